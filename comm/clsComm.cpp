@@ -1,0 +1,4 @@
+#include "comm/clsComm.h"
+
+clsComm::clsComm() = default;
+clsComm::~clsComm() = default;

@@ -1,0 +1,7 @@
+#pragma once
+// The serial port of the program (termios underneath).
+class clsComm {
+public:
+    clsComm();
+    virtual ~clsComm();
+};

@@ -1,0 +1,120 @@
+#include "platform/ansi.h"
+
+#include <iconv.h>
+#include <cerrno>
+#include <mutex>
+
+namespace zx::ansi {
+namespace {
+
+// iconv descriptors are not thread-safe: one per direction, guarded.
+struct Converter {
+    iconv_t cd;
+    std::mutex lock;
+    Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+};
+
+Converter &encoder()
+{
+    static Converter c("CP936", "UTF-16LE");
+    return c;
+}
+
+Converter &decoder()
+{
+    static Converter c("UTF-16LE", "CP936");
+    return c;
+}
+
+} // namespace
+
+QByteArray encode(const QString &text)
+{
+    QByteArray out;
+    if (text.isEmpty())
+        return out;
+    Converter &c = encoder();
+    std::lock_guard<std::mutex> g(c.lock);
+    out.reserve(text.size() * 2);
+    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    char buf[8];
+    for (qsizetype i = 0; i < n;) {
+        // one code point at a time, so an unmappable one becomes a single '?'
+        int len = (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) ? 2 : 1;
+        char *in = reinterpret_cast<char *>(const_cast<char16_t *>(units + i));
+        size_t inLeft = size_t(len) * 2;
+        char *o = buf;
+        size_t outLeft = sizeof buf;
+        size_t r = iconv(c.cd, &in, &inLeft, &o, &outLeft);
+        if (r == size_t(-1)) {
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            out.append('?');
+        } else {
+            out.append(buf, int(o - buf));
+        }
+        i += len;
+    }
+    return out;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QString out;
+    if (bytes.isEmpty())
+        return out;
+    Converter &c = decoder();
+    std::lock_guard<std::mutex> g(c.lock);
+    iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+    out.reserve(bytes.size());
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.append(QChar(p[i]));
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) // a lead byte with nothing after it
+            break;
+        char16_t u[2];
+        char *in = reinterpret_cast<char *>(const_cast<unsigned char *>(p + i));
+        size_t inLeft = 2;
+        char *o = reinterpret_cast<char *>(u);
+        size_t outLeft = sizeof u;
+        size_t r = iconv(c.cd, &in, &inLeft, &o, &outLeft);
+        if (r == size_t(-1) || inLeft != 0) {
+            iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+            // a single byte (0x80 is the euro sign in CP936) or a bad pair
+            inLeft = 1;
+            in = reinterpret_cast<char *>(const_cast<unsigned char *>(p + i));
+            o = reinterpret_cast<char *>(u);
+            outLeft = sizeof u;
+            r = iconv(c.cd, &in, &inLeft, &o, &outLeft);
+            if (r == size_t(-1)) {
+                iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+                out.append(QChar(QChar::ReplacementCharacter));
+            } else {
+                out.append(QString::fromUtf16(u, (reinterpret_cast<char16_t *>(o) - u)));
+            }
+            ++i;
+            continue;
+        }
+        out.append(QString::fromUtf16(u, (reinterpret_cast<char16_t *>(o) - u)));
+        i += 2;
+    }
+    return out;
+}
+
+int byteLength(const QString &text)
+{
+    int n = 0;
+    for (QChar ch : text)
+        n += ch.unicode() < 0x80 ? 1 : 0;
+    if (n == text.size())
+        return n;
+    return int(encode(text).size());
+}
+
+} // namespace zx::ansi

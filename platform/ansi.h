@@ -1,0 +1,17 @@
+#pragma once
+// The system ANSI code page of the program: CP936 (GBK) on every machine.
+// Every text that goes to a file in ANSI, to a card or a relay server, and
+// every byte-length check, goes through here.
+#include <QByteArray>
+#include <QString>
+
+namespace zx::ansi {
+
+// Unmappable characters become '?', as the system conversion does.
+QByteArray encode(const QString &text);
+// Invalid byte sequences become U+FFFD; a lone trailing lead byte is dropped.
+QString decode(const QByteArray &bytes);
+// Length of the text in bytes of the code page.
+int byteLength(const QString &text);
+
+} // namespace zx::ansi

@@ -1,0 +1,31 @@
+#pragma once
+// Millisecond and wall clocks that tests can replace, and the one helper that
+// waits while window events go on being processed (long operations keep the
+// window alive this way, as designed).
+#include <QDateTime>
+#include <functional>
+
+namespace zx::clock {
+
+// Milliseconds since an arbitrary start (the design's tick count).
+qint64 ms();
+// The wall clock.
+QDateTime now();
+
+struct Source {
+    std::function<qint64()> ms;
+    std::function<QDateTime()> now;
+    // Called by wait(); a fake clock advances itself here instead of sleeping.
+    std::function<void(qint64)> sleep;
+};
+// Replace the clocks (an empty member keeps the real one); reset() restores them.
+void install(const Source &s);
+void reset();
+
+// Waits until `ms` milliseconds have passed or `done` returns true, letting
+// window events through. Returns true when `done` ended the wait.
+bool wait(qint64 ms, const std::function<bool()> &done = {});
+// Lets pending window events through once.
+void doEvents();
+
+} // namespace zx::clock

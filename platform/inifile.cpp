@@ -1,0 +1,190 @@
+#include "platform/inifile.h"
+
+#include "platform/ansi.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace zx::ini {
+namespace {
+
+// A line split into its parts; raw keeps the original bytes for lines we do not touch.
+struct Line {
+    QByteArray raw;
+    enum Kind { Other, Section, Key } kind = Other;
+    QString name;  // section name or key name (trimmed)
+    QString value; // key value as read
+};
+
+QString trimValue(const QString &v)
+{
+    QString t = v.trimmed();
+    if (t.size() >= 2 && ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
+        t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+QList<Line> parse(const QByteArray &data)
+{
+    QList<Line> lines;
+    if (data.isEmpty())
+        return lines;
+    const QList<QByteArray> raws = data.split('\n');
+    for (int i = 0; i < raws.size(); ++i) {
+        QByteArray raw = raws[i];
+        if (i == raws.size() - 1 && raw.isEmpty())
+            break; // text after the last line break
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        Line l;
+        l.raw = raw;
+        const QString text = ansi::decode(raw);
+        const QString t = text.trimmed();
+        if (t.startsWith(u'[')) {
+            int close = t.indexOf(u']');
+            l.kind = Line::Section;
+            l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        } else if (!t.startsWith(u';')) {
+            int eq = text.indexOf(u'=');
+            if (eq > 0 || (eq == 0)) {
+                l.kind = Line::Key;
+                l.name = text.left(eq).trimmed();
+                l.value = text.mid(eq + 1);
+            } else if (!t.isEmpty()) {
+                l.kind = Line::Key; // a bare word is a key without a value
+                l.name = t;
+            }
+        }
+        lines.append(l);
+    }
+    return lines;
+}
+
+QByteArray readAll(const QString &file, bool *exists = nullptr)
+{
+    QFile f(file);
+    if (exists)
+        *exists = f.exists();
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool save(const QString &file, const QList<Line> &lines)
+{
+    QByteArray out;
+    for (const Line &l : lines) {
+        out += l.raw;
+        out += "\r\n";
+    }
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size())
+        return false;
+    return f.commit();
+}
+
+} // namespace
+
+QString read(const QString &file, const QString &section, const QString &key, int maxBytes)
+{
+    const QList<Line> lines = parse(readAll(file));
+    bool in = false;
+    for (const Line &l : lines) {
+        if (l.kind == Line::Section) {
+            in = same(l.name, section);
+        } else if (in && l.kind == Line::Key && same(l.name, key)) {
+            QString v = trimValue(l.value);
+            QByteArray b = ansi::encode(v);
+            if (maxBytes > 0 && b.size() > maxBytes - 1) {
+                b.truncate(maxBytes - 1);
+                v = ansi::decode(b);
+            }
+            return v;
+        }
+    }
+    return {};
+}
+
+bool write(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    QList<Line> lines = parse(readAll(file));
+    const QByteArray keyLine = ansi::encode(key + u'=' + value);
+    int sectionAt = -1, lastInSection = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line &l = lines[i];
+        if (l.kind == Line::Section) {
+            if (sectionAt >= 0)
+                break;
+            if (same(l.name, section)) {
+                sectionAt = i;
+                lastInSection = i;
+            }
+        } else if (sectionAt >= 0) {
+            if (l.kind == Line::Key && same(l.name, key)) {
+                lines[i].raw = keyLine;
+                return save(file, lines);
+            }
+            if (!l.raw.trimmed().isEmpty())
+                lastInSection = i;
+        }
+    }
+    Line nl;
+    nl.raw = keyLine;
+    nl.kind = Line::Key;
+    if (sectionAt >= 0) {
+        lines.insert(lastInSection + 1, nl);
+    } else {
+        Line sl;
+        sl.raw = ansi::encode(u'[' + section + u']');
+        sl.kind = Line::Section;
+        lines.append(sl);
+        lines.append(nl);
+    }
+    return save(file, lines);
+}
+
+bool remove(const QString &file, const QString &section, const QString &key)
+{
+    QList<Line> lines = parse(readAll(file));
+    bool in = false, changed = false;
+    for (int i = 0; i < lines.size();) {
+        const Line &l = lines[i];
+        if (l.kind == Line::Section)
+            in = same(l.name, section);
+        if (in && (key.isEmpty() || (l.kind == Line::Key && same(l.name, key)))) {
+            lines.removeAt(i);
+            changed = true;
+            continue;
+        }
+        ++i;
+    }
+    return changed ? save(file, lines) : true;
+}
+
+QStringList sections(const QString &file)
+{
+    QStringList out;
+    for (const Line &l : parse(readAll(file)))
+        if (l.kind == Line::Section)
+            out << l.name;
+    return out;
+}
+
+QStringList keys(const QString &file, const QString &section)
+{
+    QStringList out;
+    bool in = false;
+    for (const Line &l : parse(readAll(file))) {
+        if (l.kind == Line::Section)
+            in = same(l.name, section);
+        else if (in && l.kind == Line::Key)
+            out << l.name;
+    }
+    return out;
+}
+
+} // namespace zx::ini

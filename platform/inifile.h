@@ -1,0 +1,21 @@
+#pragma once
+// Ini files with the private-profile semantics of the original platform:
+// section and key names compared without regard to case, text in the ANSI
+// code page, values as written (blanks around them and one pair of matching
+// quotes removed on reading), ";" comment lines kept, a missing file, section
+// or key reads as "". Every call goes to the file itself; nothing is cached.
+#include <QString>
+#include <QStringList>
+
+namespace zx::ini {
+
+// Value of key in section, cut to maxBytes - 1 bytes (the reader's buffer).
+QString read(const QString &file, const QString &section, const QString &key, int maxBytes = 1000);
+// Sets the key, creating file, section or key as needed. Returns false on failure.
+bool write(const QString &file, const QString &section, const QString &key, const QString &value);
+// Removes a key; an empty key removes the whole section.
+bool remove(const QString &file, const QString &section, const QString &key = QString());
+QStringList sections(const QString &file);
+QStringList keys(const QString &file, const QString &section);
+
+} // namespace zx::ini

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/tools/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+cd "${ZENTRIX_BUILD_DIR:-$here/build}"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900

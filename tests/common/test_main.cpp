@@ -1,0 +1,21 @@
+// Test entry: a QApplication on the offscreen platform and a fresh program
+// folder for the whole run.
+#include "platform/fonts.h"
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("ZENTRIX_HOME", home.path().toLocal8Bit());
+    zx::folder::setProgramFolder(home.path());
+    QApplication app(argc, argv);
+    zx::fonts::installSubstitutions();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

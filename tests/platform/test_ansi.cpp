@@ -1,0 +1,36 @@
+#include "platform/ansi.h"
+
+#include <gtest/gtest.h>
+
+using namespace zx;
+
+TEST(Ansi, EncodesGbkBytes)
+{
+    // 中 = D6 D0, 文 = CE C4 in GBK; ASCII passes through.
+    EXPECT_EQ(ansi::encode(QStringLiteral("A中文")), QByteArray::fromHex("41d6d0cec4"));
+    EXPECT_EQ(ansi::encode(QStringLiteral("显示屏0")), QByteArray::fromHex("cfd4cabec6c130"));
+    EXPECT_EQ(ansi::encode(QString()), QByteArray());
+}
+
+TEST(Ansi, UnmappableBecomesQuestionMark)
+{
+    // U+1F600 (outside GBK, a surrogate pair) gives one '?'
+    EXPECT_EQ(ansi::encode(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));
+}
+
+TEST(Ansi, DecodesAndSurvivesBadBytes)
+{
+    EXPECT_EQ(ansi::decode(QByteArray::fromHex("41d6d0cec4")), QStringLiteral("A中文"));
+    // a trailing lone lead byte is dropped, never read past the end
+    EXPECT_EQ(ansi::decode(QByteArray::fromHex("41d6")), QStringLiteral("A"));
+    // a lead byte followed by an invalid trail byte
+    QString s = ansi::decode(QByteArray::fromHex("81ff41"));
+    EXPECT_TRUE(s.endsWith(u'A'));
+}
+
+TEST(Ansi, ByteLength)
+{
+    EXPECT_EQ(ansi::byteLength(QStringLiteral("abc")), 3);
+    EXPECT_EQ(ansi::byteLength(QStringLiteral("字幕ab")), 6);
+    EXPECT_EQ(ansi::byteLength(QString()), 0);
+}

@@ -1,0 +1,67 @@
+#include "platform/inifile.h"
+#include "common/testutil.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zx;
+using zxtest::readFile;
+using zxtest::writeFile;
+
+class IniFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("a.ini")); }
+};
+
+TEST_F(IniFile, MissingFileSectionOrKeyReadsEmpty)
+{
+    EXPECT_EQ(ini::read(path(), "Comm", "Port"), QString());
+    writeFile(path(), "[Comm]\r\nPort=3\r\n");
+    EXPECT_EQ(ini::read(path(), "Other", "Port"), QString());
+    EXPECT_EQ(ini::read(path(), "Comm", "Baud"), QString());
+}
+
+TEST_F(IniFile, NamesAreCaseInsensitiveValuesTrimmed)
+{
+    writeFile(path(), "; comment\r\n[comm]\r\n  PORT =  7  \r\nq=\"  x \"\r\n[LedCfg0]\r\nPort=9\r\n");
+    EXPECT_EQ(ini::read(path(), "COMM", "port"), QStringLiteral("7"));
+    EXPECT_EQ(ini::read(path(), "Comm", "Q"), QStringLiteral("  x "));
+    EXPECT_EQ(ini::read(path(), "ledcfg0", "port"), QStringLiteral("9"));
+}
+
+TEST_F(IniFile, WritesByteForByte)
+{
+    ASSERT_TRUE(ini::write(path(), "Comm", "Port", "1"));
+    ASSERT_TRUE(ini::write(path(), "Comm", "GP2", "97"));
+    ASSERT_TRUE(ini::write(path(), "LedCfg0", "CtrName", QStringLiteral("显示屏0")));
+    ASSERT_TRUE(ini::write(path(), "comm", "port", "2")); // replaced in place, name kept
+    ASSERT_TRUE(ini::write(path(), "Comm", "BT", ""));    // empty value stays a key
+    EXPECT_EQ(readFile(path()),
+              QByteArray("[Comm]\r\nport=2\r\nGP2=97\r\nBT=\r\n[LedCfg0]\r\nCtrName=") +
+                  QByteArray::fromHex("cfd4cabec6c130") + "\r\n");
+    EXPECT_EQ(ini::read(path(), "LedCfg0", "CtrName"), QStringLiteral("显示屏0"));
+}
+
+TEST_F(IniFile, KeepsCommentsAndUnknownLines)
+{
+    writeFile(path(), "[A]\n;note\nx=1\n\n[B]\ny=2\n");
+    ASSERT_TRUE(ini::write(path(), "A", "z", "3"));
+    EXPECT_EQ(readFile(path()), QByteArray("[A]\r\n;note\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"));
+}
+
+TEST_F(IniFile, ValueCutAtBufferSize)
+{
+    writeFile(path(), "[A]\r\nk=" + QByteArray(1500, 'x') + "\r\n");
+    EXPECT_EQ(ini::read(path(), "A", "k").size(), 999);
+}
+
+TEST_F(IniFile, ListsAndRemoves)
+{
+    writeFile(path(), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
+    EXPECT_EQ(ini::sections(path()), QStringList({"A", "B"}));
+    EXPECT_EQ(ini::keys(path(), "a"), QStringList({"x", "y"}));
+    ini::remove(path(), "A", "x");
+    ini::remove(path(), "B");
+    EXPECT_EQ(readFile(path()), QByteArray("[A]\r\ny=2\r\n"));
+}
