@@ -1,0 +1,347 @@
+#include "project/ProjectFile.h"
+
+#include "platform/ansi.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
+
+namespace zx::projectfile {
+
+// ---- writer -----------------------------------------------------------------
+namespace {
+
+bool xmlCharOk(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    QString esc;
+    esc.reserve(text.size() + 8);
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            esc.append(*it);
+            ++it;
+            esc.append(*it);
+            continue;
+        }
+        if (it->isSurrogate() || !xmlCharOk(c))
+            continue; // XML cannot carry it
+        switch (c) {
+        case '&': esc.append(QLatin1String("&amp;")); break;
+        case '<': esc.append(QLatin1String("&lt;")); break;
+        case '>': esc.append(QLatin1String("&gt;")); break;
+        case '\r': esc.append(QLatin1String("&#13;")); break;
+        default: esc.append(*it);
+        }
+    }
+    out.append(esc.toUtf8());
+}
+
+} // namespace
+
+Writer::Writer() { m_body.reserve(4096); }
+
+void Writer::add(const QString &key, const QString &value)
+{
+    const QByteArray name = key.toUtf8();
+    m_body.append("    <");
+    m_body.append(name);
+    if (value.isEmpty()) {
+        m_body.append("/>\r\n");
+    } else {
+        m_body.append('>');
+        appendEscaped(m_body, value);
+        m_body.append("</");
+        m_body.append(name);
+        m_body.append(">\r\n");
+    }
+    ++m_count;
+}
+
+QByteArray Writer::bytes() const
+{
+    QByteArray out;
+    out.reserve(m_body.size() + 32);
+    out.append("<VaDuv>\r\n");
+    out.append(m_body);
+    out.append("</VaDuv>\r\n");
+    return out;
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---- value codings ------------------------------------------------------------
+QString formatR4(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(double(value), 'g', 7);
+    const int e = s.indexOf(u'e');
+    if (e >= 0)
+        s[e] = u'E';
+    return s;
+}
+
+QString formatBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString encodeSpaces(const QString &text)
+{
+    QString s = text;
+    return s.replace(u' ', QStringLiteral("_CHR(_32_)_"));
+}
+
+QString decodeSpaces(const QString &text)
+{
+    QString s = text;
+    return s.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
+}
+
+std::optional<double> parseNumber(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    QString t = text.trimmed();
+    if (t.isEmpty() || !re.match(t).hasMatch())
+        return std::nullopt;
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+namespace {
+template <typename T>
+std::optional<T> readInteger(const QString &text)
+{
+    const auto v = parseNumber(text);
+    if (!v)
+        return std::nullopt;
+    const double r = std::nearbyint(*v); // ties to even in the default rounding mode
+    if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+        return std::nullopt;
+    return T(r);
+}
+} // namespace
+
+std::optional<qint16> readI2(const QString &text) { return readInteger<qint16>(text); }
+std::optional<qint32> readI4(const QString &text) { return readInteger<qint32>(text); }
+
+std::optional<float> readR4(const QString &text)
+{
+    const auto v = parseNumber(text);
+    if (!v || std::fabs(*v) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(*v);
+}
+
+std::optional<bool> readBool(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto v = parseNumber(t))
+        return *v != 0.0;
+    return std::nullopt;
+}
+
+bool readIsTrue(const QString &text) { return text == QLatin1String("True"); }
+
+qint16 fileToInt(const QString &text)
+{
+    const auto v = parseNumber(text);
+    if (!v || *v > 30000.0)
+        return 0;
+    const double r = std::nearbyint(*v);
+    if (r < -32768.0)
+        return 0;
+    return qint16(r);
+}
+
+qint32 fileToLong(const QString &text)
+{
+    return readI4(text).value_or(0);
+}
+
+// ---- paths ------------------------------------------------------------------
+QString fileNamePart(const QString &path)
+{
+    const int i = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return i < 0 ? path : path.mid(i + 1);
+}
+
+QString folderPart(const QString &path)
+{
+    const int i = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return i < 0 ? QString() : path.left(i);
+}
+
+// ---- reading ----------------------------------------------------------------
+QString decodeFileText(const QByteArray &bytes)
+{
+    const auto startsWith = [&](std::initializer_list<unsigned char> b) {
+        if (bytes.size() < qsizetype(b.size()))
+            return false;
+        int i = 0;
+        for (unsigned char c : b)
+            if (static_cast<unsigned char>(bytes[i++]) != c)
+                return false;
+        return true;
+    };
+    if (startsWith({0xEF, 0xBB, 0xBF}))
+        return QString::fromUtf8(bytes.mid(3));
+    if (startsWith({0xFF, 0xFE}) || startsWith({'<', 0x00})) {
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        return QString(d(startsWith({0xFF, 0xFE}) ? bytes.mid(2) : bytes));
+    }
+    if (startsWith({0xFE, 0xFF}) || startsWith({0x00, '<'})) {
+        QStringDecoder d(QStringDecoder::Utf16BE);
+        return QString(d(startsWith({0xFE, 0xFF}) ? bytes.mid(2) : bytes));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8(bytes);
+    if (!utf8.hasError())
+        return s;
+    return zx::ansi::decode(bytes); // a file from a system that wrote its code page
+}
+
+Document Document::load(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        Document d;
+        d.m_error = f.errorString();
+        return d;
+    }
+    return parse(f.readAll());
+}
+
+Document Document::parse(const QByteArray &bytes)
+{
+    Document d;
+    if (bytes.trimmed().isEmpty()) {
+        d.m_error = QStringLiteral("empty file");
+        return d;
+    }
+    QString text = decodeFileText(bytes);
+    // The text is decoded already: an encoding named by a declaration must
+    // not be applied a second time.
+    if (text.startsWith(QLatin1String("<?xml"))) {
+        const int end = text.indexOf(QLatin1String("?>"));
+        if (end > 0)
+            text.remove(0, end + 2);
+    }
+    QXmlStreamReader xml(text);
+    xml.setNamespaceProcessing(false);
+
+    struct Open {
+        QString name;
+        int buffer; // index into pending, -1 when this is not a first occurrence
+    };
+    QVector<Open> stack;
+    QVector<QString> pending;
+    QVector<QString> pendingNames;
+    QSet<QString> seen;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            d.m_error = QStringLiteral("a document type declaration is not accepted");
+            d.m_index.clear();
+            return d;
+        case QXmlStreamReader::EntityReference:
+            d.m_error = QStringLiteral("entity references are not accepted");
+            d.m_index.clear();
+            return d;
+        case QXmlStreamReader::StartElement: {
+            const QString name = xml.name().toString();
+            if (depth == 0) {
+                d.m_root = name;
+            } else {
+                int buf = -1;
+                if (!seen.contains(name)) {
+                    seen.insert(name);
+                    buf = int(pending.size());
+                    pending.append(QString());
+                    pendingNames.append(name);
+                }
+                stack.append({name, buf});
+            }
+            ++depth;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (!stack.isEmpty() && depth >= 1)
+                stack.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 2) {
+                const QStringView t = xml.text();
+                for (const Open &o : std::as_const(stack))
+                    if (o.buffer >= 0)
+                        pending[o.buffer].append(t);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError() || d.m_root.isEmpty()) {
+        d.m_error = xml.hasError() ? xml.errorString() : QStringLiteral("no root element");
+        d.m_index.clear();
+        d.m_status = NoDocument;
+        return d;
+    }
+    d.m_status = d.m_root == QLatin1String("VaDuv") ? Ok : WrongRoot;
+    // The first element of each name in document order.
+    QHash<QString, QString> ordered;
+    ordered.reserve(pendingNames.size());
+    for (int i = 0; i < pendingNames.size(); ++i)
+        if (!ordered.contains(pendingNames[i]))
+            ordered.insert(pendingNames[i], pending[i]);
+    d.m_index = std::move(ordered);
+    return d;
+}
+
+QString Document::text(const QString &key, const QString &defaultValue) const
+{
+    const auto it = m_index.constFind(key);
+    return it == m_index.cend() ? defaultValue : it.value();
+}
+
+} // namespace zx::projectfile

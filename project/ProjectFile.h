@@ -1,0 +1,104 @@
+#pragma once
+// The project file (root element VaDuv, extension .LED) at byte level: the
+// writer that lays out one element per value, the reader that parses a file
+// once and answers key look-ups through an index, and the value codings.
+//
+// Layout written: no XML declaration, UTF-8 without byte-order mark,
+//   <VaDuv>CR LF
+//   four spaces <KEY>value</KEY> CR LF      (one line per value; <KEY/> when empty)
+//   </VaDuv>CR LF
+// Text escapes: & < > as entities, CR as &#13; (so it survives parsing);
+// characters XML cannot carry are left out.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace zx::projectfile {
+
+class Writer {
+public:
+    Writer();
+    // Appends one value line.
+    void add(const QString &key, const QString &value);
+    int count() const { return m_count; }
+    // The whole file.
+    QByteArray bytes() const;
+
+private:
+    QByteArray m_body;
+    int m_count = 0;
+};
+
+// Writes bytes to path through a temporary file in the same folder that is
+// renamed over the old file only when everything was written; a failure
+// leaves the old file as it was. Returns false with a description on failure.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// ---- value codings --------------------------------------------------------
+// A 32-bit float, 7 significant digits, trailing zeros and a trailing point
+// dropped, always "." as the decimal separator ("7", "2.5", "0.05").
+QString formatR4(float value);
+// "True" for any value other than 0, "False" for 0.
+QString formatBool(bool value);
+// Every space as "_CHR(_32_)_", and back.
+QString encodeSpaces(const QString &text);
+QString decodeSpaces(const QString &text);
+
+// A number as a file may hold it: blanks around it, a sign, "." or "," as
+// the decimal separator, an exponent. Nothing else.
+std::optional<double> parseNumber(const QString &text);
+// Strict readings: nothing for a text that is not a number or out of range
+// (fractions round to the nearest integer, ties to even).
+std::optional<qint16> readI2(const QString &text);
+std::optional<qint32> readI4(const QString &text);
+std::optional<float> readR4(const QString &text);
+// "True"/"False" in any letter case, or a number (0 false, other true).
+std::optional<bool> readBool(const QString &text);
+// True only for exactly "True".
+bool readIsTrue(const QString &text);
+// Tolerant readings: 0 for a text that is not a number; fileToInt also gives 0
+// above 30000 and below -32768; fileToLong 0 outside 32 bits.
+qint16 fileToInt(const QString &text);
+qint32 fileToLong(const QString &text);
+
+// ---- paths as stored ------------------------------------------------------
+// The file name part of a stored path (after the last "\" or "/").
+QString fileNamePart(const QString &path);
+// The folder part (before the last "\" or "/"; empty when there is none).
+QString folderPart(const QString &path);
+
+// ---- reading --------------------------------------------------------------
+class Document {
+public:
+    enum Status { Ok, NoDocument, WrongRoot };
+
+    // Reads and parses the file once. A missing, empty, unreadable or not
+    // well-formed file, and any file with a DTD, gives NoDocument.
+    static Document load(const QString &path);
+    static Document parse(const QByteArray &bytes);
+
+    Status status() const { return m_status; }
+    bool ok() const { return m_status == Ok; }
+    QString rootName() const { return m_root; }
+    QString error() const { return m_error; }
+
+    // The text of the first element named key below the root (its whole
+    // character content); default when there is none. An element that exists
+    // with no text gives "".
+    QString text(const QString &key, const QString &defaultValue = QString()) const;
+    bool has(const QString &key) const { return m_index.contains(key); }
+    int elementCount() const { return int(m_index.size()); }
+
+private:
+    Status m_status = NoDocument;
+    QString m_root;
+    QString m_error;
+    QHash<QString, QString> m_index;
+};
+
+// Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
+// UTF-16 without a mark, UTF-8, and as the last resort the ANSI code page.
+QString decodeFileText(const QByteArray &bytes);
+
+} // namespace zx::projectfile

@@ -1,0 +1,121 @@
+#include "project/TreeView.h"
+
+#include "platform/errors.h"
+
+#include <QSet>
+
+TreeNode *TreeNode::Previous() const
+{
+    QTreeWidgetItem *p = parent();
+    int i = p ? p->indexOfChild(const_cast<TreeNode *>(this))
+              : treeWidget()->indexOfTopLevelItem(const_cast<TreeNode *>(this));
+    if (i <= 0)
+        return nullptr;
+    return static_cast<TreeNode *>(p ? p->child(i - 1) : treeWidget()->topLevelItem(i - 1));
+}
+
+TreeNode *TreeNode::Next() const
+{
+    QTreeWidgetItem *p = parent();
+    int i = p ? p->indexOfChild(const_cast<TreeNode *>(this))
+              : treeWidget()->indexOfTopLevelItem(const_cast<TreeNode *>(this));
+    int n = p ? p->childCount() : treeWidget()->topLevelItemCount();
+    if (i < 0 || i + 1 >= n)
+        return nullptr;
+    return static_cast<TreeNode *>(p ? p->child(i + 1) : treeWidget()->topLevelItem(i + 1));
+}
+
+TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+TreeView::~TreeView() = default;
+
+TreeNode *TreeView::Item(int index) const
+{
+    if (index < 1 || index > m_nodes.size())
+        return nullptr;
+    return m_nodes[index - 1];
+}
+
+TreeNode *TreeView::Find(const QString &key) const { return m_byKey.value(key, nullptr); }
+
+TreeNode *TreeView::Add(const QString &relativeKey, const QString &key, const QString &text,
+                        int image, int selectedImage)
+{
+    if (key.isEmpty())
+        zx::raise(zx::ErrInvalidArgument, QStringLiteral("Invalid key"));
+    if (m_byKey.contains(key))
+        zx::raise(ErrKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    TreeNode *rel = nullptr;
+    if (!relativeKey.isEmpty()) {
+        rel = Find(relativeKey);
+        if (!rel)
+            zx::raise(zx::ErrInvalidArgument, QStringLiteral("Element not found"));
+    }
+    auto *node = new TreeNode(key);
+    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, Qt::Unchecked);
+    node->setText(text);
+    node->Image = image;
+    node->SelectedImage = selectedImage;
+    if (rel)
+        rel->addChild(node);
+    else
+        addTopLevelItem(node);
+    m_nodes.append(node);
+    node->m_index = int(m_nodes.size());
+    m_byKey.insert(key, node);
+    return node;
+}
+
+void TreeView::collect(TreeNode *node, QVector<TreeNode *> &out) const
+{
+    out.append(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->ChildAt(i), out);
+}
+
+void TreeView::Remove(TreeNode *node)
+{
+    if (!node || !m_byKey.contains(node->Key()) || m_byKey.value(node->Key()) != node)
+        return;
+    QVector<TreeNode *> gone;
+    collect(node, gone);
+    QSet<TreeNode *> goneSet(gone.begin(), gone.end());
+    for (TreeNode *n : gone)
+        m_byKey.remove(n->Key());
+    if (goneSet.contains(m_selected))
+        m_selected = nullptr;
+    QVector<TreeNode *> kept;
+    kept.reserve(m_nodes.size() - gone.size());
+    for (TreeNode *n : std::as_const(m_nodes))
+        if (!goneSet.contains(n)) {
+            kept.append(n);
+            n->m_index = int(kept.size());
+        }
+    m_nodes = std::move(kept);
+    delete node; // deletes the child items too
+}
+
+void TreeView::Remove(const QString &key) { Remove(Find(key)); }
+
+void TreeView::Clear()
+{
+    m_selected = nullptr;
+    m_nodes.clear();
+    m_byKey.clear();
+    QTreeWidget::clear();
+}
+
+void TreeView::setSelectedItem(TreeNode *node)
+{
+    if (node && m_byKey.value(node->Key()) != node)
+        return;
+    m_selected = node;
+    const QSignalBlocker block(this);
+    setCurrentItem(node);
+}

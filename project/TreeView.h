@@ -1,0 +1,85 @@
+#pragma once
+// The project tree control: a tree view with check boxes whose nodes carry a
+// unique key, a text, a tag, an image number and a 1-based index in the order
+// in which they were added. Node 1 is the first node ever added that is still
+// present; removing a node (with its descendants) renumbers the later ones.
+#include <QHash>
+#include <QString>
+#include <QTreeWidget>
+#include <QVector>
+
+class TreeView;
+
+class TreeNode : public QTreeWidgetItem {
+public:
+    const QString &Key() const { return m_key; }
+    QString Text() const { return text(0); }
+    void setText(const QString &t) { QTreeWidgetItem::setText(0, t); }
+    // Free text the program keeps with the node (area numbers, "|" lists).
+    QString Tag;
+    int Image = 0;
+    int SelectedImage = 0;
+
+    bool Checked() const { return checkState(0) == Qt::Checked; }
+    void setChecked(bool on) { setCheckState(0, on ? Qt::Checked : Qt::Unchecked); }
+    bool Expanded() const { return isExpanded(); }
+    void setExpanded(bool on) { QTreeWidgetItem::setExpanded(on); }
+
+    // 1-based position in the tree's node collection.
+    int Index() const { return m_index; }
+    TreeNode *Parent() const { return static_cast<TreeNode *>(parent()); }
+    int Children() const { return childCount(); }
+    // First child, or nothing.
+    TreeNode *Child() const { return childCount() ? static_cast<TreeNode *>(child(0)) : nullptr; }
+    TreeNode *ChildAt(int i) const { return static_cast<TreeNode *>(child(i)); }
+    // Previous and next sibling, or nothing.
+    TreeNode *Previous() const;
+    TreeNode *Next() const;
+
+private:
+    friend class TreeView;
+    explicit TreeNode(const QString &key) : m_key(key) {}
+    QString m_key;
+    int m_index = 0;
+};
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget *parent = nullptr);
+    ~TreeView() override;
+
+    int Count() const { return int(m_nodes.size()); }
+    // Node by 1-based index; nothing when out of range.
+    TreeNode *Item(int index) const;
+    // Node by key (exact); nothing when no node has that key.
+    TreeNode *Find(const QString &key) const;
+    bool Exists(const QString &key) const { return m_byKey.contains(key); }
+
+    // Adds a node as the last child of the node relativeKey (a top-level node
+    // when relativeKey is empty). A key that exists already, an empty key or
+    // an unknown relative fail with a run-time error and add nothing.
+    TreeNode *Add(const QString &relativeKey, const QString &key, const QString &text,
+                  int image = 0, int selectedImage = 0);
+    // Removes the node and all its descendants.
+    void Remove(TreeNode *node);
+    void Remove(const QString &key);
+    // Removes every node.
+    void Clear();
+
+    TreeNode *SelectedItem() const { return m_selected; }
+    // Marks the node as selected (no handler runs; nothing selects the root's absence).
+    void setSelectedItem(TreeNode *node);
+
+    // Nodes in collection order (index 1 first).
+    const QVector<TreeNode *> &Nodes() const { return m_nodes; }
+
+    // Error number of a duplicate key, as the collection reports it.
+    static constexpr int ErrKeyNotUnique = 35602;
+
+private:
+    void collect(TreeNode *node, QVector<TreeNode *> &out) const;
+    QVector<TreeNode *> m_nodes;
+    QHash<QString, TreeNode *> m_byKey;
+    TreeNode *m_selected = nullptr;
+};

@@ -1,0 +1,176 @@
+// The project file at byte level: the written layout, the value codings and
+// the reader's index, checked against bytes worked out by hand.
+#include "platform/ansi.h"
+#include "project/ProjectFile.h"
+#include "tests/common/testutil.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zx::projectfile;
+
+namespace {
+
+TEST(ProjectFileWriter, LayoutEscapesAndEmptyValues)
+{
+    Writer w;
+    w.add("VERSION", "3.1");
+    w.add("NM0", QString::fromUtf8("显示屏0"));
+    w.add("STRBR", "");
+    w.add("C0TXT0", "a<b>&c\r\nd");
+    const QByteArray expected = "<VaDuv>\r\n"
+                                "    <VERSION>3.1</VERSION>\r\n"
+                                "    <NM0>\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F" "0</NM0>\r\n"
+                                "    <STRBR/>\r\n"
+                                "    <C0TXT0>a&lt;b&gt;&amp;c&#13;\nd</C0TXT0>\r\n"
+                                "</VaDuv>\r\n";
+    EXPECT_EQ(w.bytes(), expected);
+    EXPECT_EQ(w.count(), 4);
+
+    Writer none;
+    EXPECT_EQ(none.bytes(), QByteArray("<VaDuv>\r\n</VaDuv>\r\n"));
+}
+
+TEST(ProjectFileWriter, CharactersXmlCannotCarryAreLeftOut)
+{
+    Writer w;
+    w.add("T", QString("a") + QChar(1) + "b" + QChar(0xFFFF) + "c");
+    EXPECT_EQ(w.bytes(), QByteArray("<VaDuv>\r\n    <T>abc</T>\r\n</VaDuv>\r\n"));
+}
+
+TEST(ProjectFileCodings, FloatsAreWrittenWithSevenDigitsAndAPoint)
+{
+    const struct {
+        float v;
+        const char *text;
+    } cases[] = {{7.0f, "7"}, {2.5f, "2.5"}, {0.05f, "0.05"}, {-3.0f, "-3"}, {0.0f, "0"},
+                 {-0.0f, "0"}, {123.456f, "123.456"}, {1.0f / 3.0f, "0.3333333"},
+                 {12345678.0f, "1.234568E+07"}, {40000.0f, "40000"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(formatR4(c.v), QString(c.text)) << c.v;
+}
+
+TEST(ProjectFileCodings, StrictReadings)
+{
+    EXPECT_EQ(readI2("12"), qint16(12));
+    EXPECT_EQ(readI2(" -7 "), qint16(-7));
+    EXPECT_EQ(readI2("2.5"), qint16(2)); // ties to even
+    EXPECT_EQ(readI2("3,5"), qint16(4)); // a comma is a decimal separator too
+    EXPECT_EQ(readI2("32767"), qint16(32767));
+    EXPECT_FALSE(readI2("32768"));
+    EXPECT_FALSE(readI2("12abc"));
+    EXPECT_FALSE(readI2(""));
+    EXPECT_FALSE(readI2("1.2.3"));
+    EXPECT_EQ(readI4("70000"), 70000);
+    EXPECT_FALSE(readI4("3000000000"));
+    EXPECT_EQ(readR4("2,5"), 2.5f);
+    EXPECT_EQ(readR4("1.5E+02"), 150.0f);
+    EXPECT_EQ(readR4(".05"), 0.05f);
+    EXPECT_FALSE(readR4("x"));
+    EXPECT_EQ(readBool("tRUE"), true);
+    EXPECT_EQ(readBool("False"), false);
+    EXPECT_EQ(readBool("0"), false);
+    EXPECT_EQ(readBool("-1"), true);
+    EXPECT_FALSE(readBool("yes"));
+    EXPECT_TRUE(readIsTrue("True"));
+    EXPECT_FALSE(readIsTrue("true"));
+    EXPECT_FALSE(readIsTrue("1"));
+}
+
+TEST(ProjectFileCodings, TolerantReadings)
+{
+    EXPECT_EQ(fileToInt("42"), 42);
+    EXPECT_EQ(fileToInt("30000"), 30000);
+    EXPECT_EQ(fileToInt("30001"), 0);
+    EXPECT_EQ(fileToInt("12.5"), 12);
+    EXPECT_EQ(fileToInt("12,7"), 13);
+    EXPECT_EQ(fileToInt("abc"), 0);
+    EXPECT_EQ(fileToInt("-40000"), 0);
+    EXPECT_EQ(fileToLong("70000"), 70000);
+    EXPECT_EQ(fileToLong("9999999999"), 0);
+    EXPECT_EQ(decodeSpaces(encodeSpaces(" a b ")), " a b ");
+    EXPECT_EQ(encodeSpaces(" a"), "_CHR(_32_)_a");
+    EXPECT_EQ(fileNamePart("C:\\x\\b.bmp"), "b.bmp");
+    EXPECT_EQ(fileNamePart("/p/IMG/a b.jpg"), "a b.jpg");
+    EXPECT_EQ(fileNamePart("a.bmp"), "a.bmp");
+    EXPECT_EQ(folderPart("D:\\P\\a.bmp"), "D:\\P");
+    EXPECT_EQ(folderPart("a.bmp"), "");
+}
+
+TEST(ProjectFileReader, FirstElementByNameAtAnyDepth)
+{
+    const QByteArray file = "<VaDuv>\r\n"
+                            "    <A>1</A>\r\n"
+                            "    <B/>\r\n"
+                            "    <A>2</A>\r\n"
+                            "    <G><X>in</X>side</G>\r\n"
+                            "    <T> two  spaces </T>\r\n"
+                            "    <CR>a&#13;\nb</CR>\r\n"
+                            "</VaDuv>";
+    const Document d = Document::parse(file);
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    EXPECT_EQ(d.text("A"), "1");
+    EXPECT_TRUE(d.has("B"));
+    EXPECT_EQ(d.text("B", "dflt"), "");
+    EXPECT_EQ(d.text("missing", "dflt"), "dflt");
+    EXPECT_EQ(d.text("X"), "in");
+    EXPECT_EQ(d.text("G"), "inside");
+    EXPECT_EQ(d.text("T"), " two  spaces ");
+    EXPECT_EQ(d.text("CR"), "a\r\nb");
+    EXPECT_EQ(d.text("VaDuv", "root is not below itself"), "root is not below itself");
+}
+
+TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
+{
+    const QString body = QString::fromUtf8("<VaDuv>\r\n    <NM0>显示屏0</NM0>\r\n</VaDuv>\r\n");
+    const QString decl = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
+    QStringEncoder le(QStringEncoder::Utf16LE), be(QStringEncoder::Utf16BE);
+    const QByteArray variants[] = {
+        body.toUtf8(),
+        QByteArray("\xEF\xBB\xBF") + body.toUtf8(),
+        QByteArray("\xFF\xFE") + QByteArray(le(decl + body)),
+        QByteArray(le(body)),
+        QByteArray("\xFE\xFF") + QByteArray(be(body)),
+        zx::ansi::encode(body),
+        QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + zx::ansi::encode(body),
+    };
+    int i = 0;
+    for (const QByteArray &bytes : variants) {
+        const Document d = Document::parse(bytes);
+        ASSERT_TRUE(d.ok()) << "variant " << i << ": " << d.error().toStdString();
+        EXPECT_EQ(d.text("NM0"), QString::fromUtf8("显示屏0")) << "variant " << i;
+        ++i;
+    }
+}
+
+TEST(ProjectFileReader, DocumentsThatAreRefused)
+{
+    EXPECT_EQ(Document::parse("").status(), Document::NoDocument);
+    EXPECT_EQ(Document::parse("   \r\n").status(), Document::NoDocument);
+    EXPECT_EQ(Document::parse("<VaDuv><A>1</A>").status(), Document::NoDocument);
+    EXPECT_EQ(Document::parse("<VaDuv><A>&x;</A></VaDuv>").status(), Document::NoDocument);
+    EXPECT_EQ(Document::parse("<!DOCTYPE VaDuv [<!ENTITY x \"boom\">]><VaDuv><A>&x;</A></VaDuv>").status(),
+              Document::NoDocument);
+    EXPECT_EQ(Document::parse("<!DOCTYPE VaDuv SYSTEM \"file:///etc/passwd\"><VaDuv/>").status(),
+              Document::NoDocument);
+    const Document other = Document::parse("<Other><A>1</A></Other>");
+    EXPECT_EQ(other.status(), Document::WrongRoot);
+    EXPECT_EQ(Document::load("/nonexistent/x.LED").status(), Document::NoDocument);
+}
+
+TEST(ProjectFileWriter, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.LED");
+    ASSERT_TRUE(zxtest::writeFile(path, "old"));
+    ASSERT_TRUE(writeAtomically(path, "new bytes"));
+    EXPECT_EQ(zxtest::readFile(path), QByteArray("new bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.LED"});
+    QString err;
+    EXPECT_FALSE(writeAtomically(dir.filePath("missing/folder/p.LED"), "x", &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+} // namespace
