@@ -1,0 +1,185 @@
+// Packing of rendered pictures into colour planes, checked against bytes
+// worked out by hand.
+#include "areadata/AreaBitmap.h"
+#include "pixels.h"
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace zx::areadata;
+using zxtest::bytes;
+
+namespace {
+
+// 16 x 8: red on the falling diagonal (x = y), green on the rising one
+// (x = 15 - y), blue along column 8.
+QImage diagonals()
+{
+    QImage img = zxtest::blackImage(16, 8);
+    for (int y = 0; y < 8; ++y) {
+        zxtest::addPx(img, y, y, 255, 0, 0);
+        zxtest::addPx(img, 15 - y, y, 0, 255, 0);
+        zxtest::addPx(img, 8, y, 0, 0, 255);
+    }
+    return img;
+}
+
+// Plane bytes of the diagonals picture, by hand: each row gives two bytes.
+QByteArray redPlane(bool mirrored)
+{
+    QByteArray a;
+    for (int y = 0; y < 8; ++y) {
+        // unmirrored: pixel y of the row is bit 7-y of byte 0;
+        // mirrored: it is stream position 15-y, bit y of byte 1.
+        a.append(char(mirrored ? 0 : 0x80 >> y));
+        a.append(char(mirrored ? 1 << y : 0));
+    }
+    return a;
+}
+QByteArray greenPlane(bool mirrored) { return redPlane(!mirrored); }
+QByteArray bluePlane(bool mirrored)
+{
+    QByteArray a;
+    for (int y = 0; y < 8; ++y) {
+        a.append(char(mirrored ? 0x01 : 0x00));
+        a.append(char(mirrored ? 0x00 : 0x80));
+    }
+    return a;
+}
+
+} // namespace
+
+TEST(AreaBitmap, SixteenByEightInEveryColourModeAndDirection)
+{
+    struct Case {
+        int planesMinusOne, dataFX, dzData;
+        const char *order; // plane letters in output order
+    } cases[] = {
+        {0, 0, 0, "r"},   {0, 1, 0, "r"},   {0, 0, 1, "r"},   {1, 0, 0, "rg"}, {1, 1, 0, "rg"},
+        {1, 0, 1, "gr"},  {1, 1, 1, "gr"},  {2, 0, 0, "rgb"}, {2, 1, 0, "rgb"}, {2, 0, 1, "rgb"},
+    };
+    const QImage img = diagonals();
+    for (const Case &c : cases) {
+        PackSettings s;
+        s.kind = KindSubtitle;
+        s.planesMinusOne = c.planesMinusOne;
+        s.dataFX = c.dataFX;
+        s.dzData = c.dzData;
+        QByteArray expect;
+        for (const char *p = c.order; *p; ++p) {
+            const bool m = c.dataFX == 1;
+            expect += *p == 'r' ? redPlane(m) : *p == 'g' ? greenPlane(m) : bluePlane(m);
+        }
+        EXPECT_EQ(packAreaBitmap(img, s).toHex(' '), expect.toHex(' '))
+            << "planes " << c.planesMinusOne + 1 << " fx " << c.dataFX << " dz " << c.dzData;
+    }
+}
+
+TEST(AreaBitmap, GroupsRunAcrossRowEndsAndTheTailIsDropped)
+{
+    PackSettings s;
+    s.kind = KindTable;
+    // 12 x 2: pixels 8..11 of row 0 and 0..3 of row 1 share byte 1.
+    QImage a = zxtest::blackImage(12, 2);
+    zxtest::setPx(a, 9, 0, 255, 0, 0);  // stream 9  -> byte 1 bit 6
+    zxtest::setPx(a, 0, 1, 255, 0, 0);  // stream 12 -> byte 1 bit 3
+    zxtest::setPx(a, 11, 1, 255, 0, 0); // stream 23 -> byte 2 bit 0
+    EXPECT_EQ(packAreaBitmap(a, s), bytes({0x00, 0x48, 0x01}));
+
+    // 12 x 3: 36 pixels, 4 bytes; the last four pixels of row 2 are dropped.
+    QImage b = zxtest::blackImage(12, 3);
+    for (int x = 8; x < 12; ++x)
+        zxtest::setPx(b, x, 2, 255, 0, 0);
+    zxtest::setPx(b, 7, 2, 255, 0, 0); // stream 31 -> byte 3 bit 0
+    EXPECT_EQ(packAreaBitmap(b, s), bytes({0, 0, 0, 0x01}));
+
+    // Mirrored rows with a width that is not a multiple of 8: row 0 is read
+    // 11..0, row 1 11..0.
+    s.dataFX = 1;
+    EXPECT_EQ(packAreaBitmap(a, s), bytes({0x20, 0x08, 0x01}));
+}
+
+TEST(AreaBitmap, ThresholdDependsOnKindAndNegative)
+{
+    struct Case {
+        int kind, isFX, value;
+        bool lit;
+    } cases[] = {
+        {KindPicture, 0, 128, false},  {KindPicture, 0, 129, true},  {KindPicture, -1, 128, true},
+        {KindPicture, -1, 129, false}, {KindAnalogClock, 0, 129, true}, {KindAnimation, -1, 0, true},
+        {KindTable, 0, 1, true},       {KindTable, -1, 1, true},     {KindRichText, -1, 0, false},
+        {KindSubtitle, 0, 1, true},    {KindDigitalClock, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        QImage img = zxtest::blackImage(8, 1);
+        img.fill(qRgb(0, 0, 0));
+        zxtest::setPx(img, 0, 0, c.value, c.value, c.value);
+        PackSettings s;
+        s.kind = c.kind;
+        s.isFX = c.isFX;
+        s.planesMinusOne = 2;
+        const QByteArray got = packAreaBitmap(img, s);
+        ASSERT_EQ(got.size(), 3);
+        const bool firstLit = (uchar(got[0]) & 0x80) != 0;
+        EXPECT_EQ(firstLit, c.lit) << "kind " << c.kind << " fx " << c.isFX << " v " << c.value;
+        EXPECT_EQ(got[0], got[1]);
+        EXPECT_EQ(got[1], got[2]);
+    }
+}
+
+TEST(AreaBitmap, SizeChecksRaiseInsteadOfReadingOutside)
+{
+    const QImage img = zxtest::blackImage(8, 2);
+    PackSettings s;
+    try {
+        packAreaBitmap(img, 16, 2, s);
+        FAIL() << "no error";
+    } catch (const zx::RuntimeError &e) {
+        EXPECT_EQ(e.number(), 9);
+    }
+    EXPECT_EQ(packAreaBitmap(img, 0, 0, s).size(), 0);
+}
+
+TEST(AreaBitmap, SharedHelpers)
+{
+    EXPECT_EQ(bytesForBits(0), 0);
+    EXPECT_EQ(bytesForBits(1), 1);
+    EXPECT_EQ(bytesForBits(8), 1);
+    EXPECT_EQ(bytesForBits(9), 2);
+    EXPECT_THROW(bytesForBits(32768LL * 8 + 1), zx::RuntimeError);
+
+    EXPECT_EQ(toIntOrZero(QStringLiteral("30000")), 30000);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("30001")), 0);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("3.5")), 4);
+    EXPECT_EQ(toIntOrZero(QStringLiteral("abc")), 0);
+    EXPECT_THROW(toIntOrZero(QStringLiteral("-40000")), zx::RuntimeError);
+
+    QByteArray dst(4, 'x');
+    copyByteRange(dst, QByteArray("ab"), 1, 0, 0);
+    EXPECT_EQ(dst, QByteArray("xaxx"));
+    try {
+        copyByteRange(dst, QByteArray("ab"), 3, 0, 1);
+        FAIL();
+    } catch (const zx::RuntimeError &e) {
+        EXPECT_EQ(e.number(), 9);
+    }
+    EXPECT_EQ(dst, QByteArray("xaxx"));
+
+    QByteArray a(3, '\0');
+    EXPECT_THROW(putByte(a, 0, 256), zx::RuntimeError);
+    EXPECT_THROW(putWord(a, 0, -1), zx::RuntimeError);
+    put24(a, 0, 0x123456);
+    EXPECT_EQ(a, bytes({0x12, 0x34, 0x56}));
+
+    // Palette colours: bit 0 red, 1 green, 2 blue; swapped red/green on DZ 1.
+    const int codes[] = {12, 10, 14, 9, 13, 11, 15, 3};
+    const int plain[] = {1, 2, 3, 4, 5, 6, 7, 0};
+    const int swapped[] = {2, 1, 3, 4, 5, 6, 7, 0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(colorByteOf(QString::number(codes[i]), 0), plain[i]);
+        EXPECT_EQ(colorByteOf(QString::number(codes[i]), 1), swapped[i]);
+    }
+    EXPECT_EQ(rgbToColorCode(0xFFFF00), 11);
+    EXPECT_EQ(rgbToColorCode(0x123456), 12);
+}
