@@ -1,0 +1,155 @@
+#include "area/clock_common.h"
+
+#include "platform/ansi.h"
+#include "platform/errors.h"
+#include "platform/fonts.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <cmath>
+
+namespace zx::clocks {
+
+int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+int bytesForBits(qint64 n) { return n <= 0 ? 0 : static_cast<int>((n + 7) / 8); }
+
+int ansiLength(const QString &text) { return zx::ansi::byteLength(text); }
+
+static const QRgb kPalette[16] = {
+    qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
+    qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),   qRgb(0, 255, 255),
+    qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
+
+QColor paletteColor(int code)
+{
+    if (code < 0 || code > 15)
+        zx::raise(zx::ErrSubscript);
+    return QColor(kPalette[code]);
+}
+
+bool tryPaletteColor(const QString &code, QColor *out)
+{
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > 15)
+        return false;
+    *out = QColor(kPalette[n]);
+    return true;
+}
+
+QColor paletteColor(const QString &code)
+{
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    if (!ok)
+        zx::raise(zx::ErrTypeMismatch);
+    return paletteColor(n);
+}
+
+QColor colorCodeToRgb(int code)
+{
+    switch (code) {
+    case 9: return QColor(0, 0, 255);
+    case 10: return QColor(0, 255, 0);
+    case 11: return QColor(0, 255, 255);
+    case 13: return QColor(255, 0, 255);
+    case 14: return QColor(255, 255, 0);
+    case 15: return QColor(255, 255, 255);
+    default: return QColor(255, 0, 0);
+    }
+}
+
+AreaFont AreaFont::fromSize(const QString &face, int size, bool bold, bool italic, bool underline)
+{
+    AreaFont f;
+    f.face = face;
+    f.height = size;
+    f.width = nearest(size / 2.0);
+    f.bold = bold;
+    f.italic = italic;
+    f.underline = underline;
+    return f;
+}
+
+static int numberOrZero(const QString &s)
+{
+    bool ok = false;
+    const double v = s.trimmed().toDouble(&ok);
+    if (!ok || v > 30000 || v < -32768)
+        return 0;
+    return nearest(v);
+}
+
+bool AreaFont::fromSpec(const QString &spec, AreaFont *out)
+{
+    const QStringList p = spec.split(QLatin1Char(','));
+    if (p.size() < 7)
+        return false;
+    AreaFont f = fromSize(p[2], numberOrZero(p[3]), p[4] == QLatin1String("1"), numberOrZero(p[5]) != 0,
+                          numberOrZero(p[6]) != 0);
+    f.dx = numberOrZero(p[0]);
+    f.dy = numberOrZero(p[1]);
+    *out = f;
+    return true;
+}
+
+QFont AreaFont::qfont() const
+{
+    static QHash<QString, QFont> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4%5%6").arg(face).arg(height).arg(width).arg(bold).arg(italic).arg(underline);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    int px = qMax(1, height);
+    QFont f = zx::fonts::ledFont(face, px, bold, italic, underline);
+    // The record's height is the whole character cell: shrink the face until
+    // its line fits in it.
+    while (px > 1 && QFontMetrics(f).height() > height) {
+        --px;
+        f.setPixelSize(px);
+    }
+    if (width > 0) {
+        const int adv = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
+        if (adv > width)
+            f.setStretch(qBound(25, (100 * width) / adv, 100));
+    }
+    cache.insert(key, f);
+    return f;
+}
+
+int maxLineWidth(const QFont &font, const QString &text)
+{
+    const QFontMetrics fm(font);
+    if (text.isEmpty())
+        return fm.horizontalAdvance(QLatin1Char('A'));
+    int w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+void drawText(QImage &img, const QFont &font, const QColor &colour, int x, int y, const QString &text)
+{
+    if (img.isNull() || text.isEmpty())
+        return;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+}
+
+QImage blankSurface(int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return QImage();
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    return img;
+}
+
+} // namespace zx::clocks
