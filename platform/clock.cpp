@@ -41,6 +41,20 @@ void doEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+void sleep(qint64 duration)
+{
+    const qint64 start = ms();
+    for (;;) {
+        const qint64 left = duration - (ms() - start);
+        if (left <= 0)
+            return;
+        if (current().sleep)
+            current().sleep(left);
+        else
+            QThread::msleep(quint64(left));
+    }
+}
+
 bool wait(qint64 duration, const std::function<bool()> &done)
 {
     const qint64 start = ms();

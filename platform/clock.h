@@ -27,5 +27,8 @@ void reset();
 bool wait(qint64 ms, const std::function<bool()> &done = {});
 // Lets pending window events through once.
 void doEvents();
+// Pauses `ms` milliseconds without letting window events through (the
+// installed sleeper of a test clock advances its time instead).
+void sleep(qint64 ms);
 
 } // namespace zx::clock

@@ -1,0 +1,181 @@
+#include "comm/CardDetect.h"
+
+#include "app/globals.h"
+#include "comm/CommandFrame.h"
+#include "comm/ModelTable.h"
+#include "comm/clsComm.h"
+#include "comm/commhost.h"
+#include "comm/commutil.h"
+#include "platform/errors.h"
+
+#include <QStringList>
+
+namespace zx {
+
+bool QueryControllerSerial(qint32 hComm, qint16 mode)
+{
+    clsComm &sc = Serial();
+    sc.setCommHandle(hComm);
+    sc.ClearComm(1, 1);
+    sc.WriteComm(CommandFrame(CmdQueryCard));
+    DetectedController.model.clear();
+    if (IsSending == 0) {
+        DetectedController.versionHigh = 0;
+        DetectedController.versionLow = 0;
+        DetectedController.typeCode = 0;
+    }
+    QByteArray answer;
+    if (IsSending == -1) {
+        if (!comm::waitMs(500, [&] { return sc.InCnt() >= 1; })) {
+            sc.CloseComm(-1);
+            DetectedController.model = UnknownText();
+            return false;
+        }
+        answer = sc.ReadComm();
+        if (answer.size() != 3) {
+            DetectedController.model = UnknownText();
+            sc.CloseComm(-1);
+            return true;
+        }
+        mode = 0;
+    } else {
+        if (!comm::waitMs(500, [&] { return sc.InCnt() == 3; })) {
+            sc.CloseComm(-1);
+            DetectedController.model = UnknownText();
+            return false;
+        }
+        answer = sc.ReadComm();
+        if (answer.size() < 3) {
+            sc.CloseComm(-1);
+            DetectedController.model = UnknownText();
+            return false;
+        }
+    }
+    const quint8 type = quint8(answer[0]);
+    DetectedController.model = ModelName(qint16(type), mode);
+    DetectedController.versionHigh = quint8(answer[1]);
+    DetectedController.versionLow = quint8(answer[2]);
+    DetectedController.typeCode = type;
+    sc.CloseComm(-1);
+    return true;
+}
+
+QString ListComPorts(qint16 currentPort)
+{
+    QStringList ports;
+    clsComm &sc = Serial();
+    for (qint16 n = 1; n <= 100; ++n) {
+        if (n == currentPort) {
+            ports << QString::number(n);
+            continue;
+        }
+        if (sc.InitComm(n, 9600, 0))
+            ports << QString::number(n);
+        sc.CloseComm(0);
+    }
+    return ports.join(u'|');
+}
+
+namespace {
+QString fill(int slot, qint16 port, const QString &reason = {})
+{
+    QString t = comm::text(slot);
+    t.replace(QStringLiteral("@N"), QString::number(port));
+    t.replace(QStringLiteral("@M"), reason);
+    return t;
+}
+} // namespace
+
+qint16 ScanComPorts(qint16 ask)
+{
+    clsComm &sc = Serial();
+    qint16 result = 0;
+    try {
+        const qint32 baud = comm::baudOfIndex(Settings.BT);
+        const qint16 port = Settings.Port;
+        QString reason;
+        if (sc.InitComm(port, baud, -1)) {
+            if (QueryControllerSerial(sc.hWnd(), 0))
+                return port;
+        } else {
+            reason = sc.ErrMsg();
+        }
+        const QString list = ListComPorts(qint16(sc.ComNum()));
+        if (list.isEmpty()) {
+            sc.CloseComm(-1);
+            comm::host().message(comm::text(914), comm::IconInformation);
+            return 0;
+        }
+        qint16 declined = 0;
+        bool decided = false;
+        for (const QString &p : list.split(u'|')) {
+            const qint16 n = qint16(p.toShort());
+            if (!sc.InitComm(n, baud, -1) || !QueryControllerSerial(sc.hWnd(), 0)) {
+                sc.CloseComm(-1);
+                continue;
+            }
+            if (p == QString::number(port)) {
+                result = n;
+                decided = true;
+                break;
+            }
+            declined = n;
+            const comm::Answer a = comm::host().question(fill(915, n), comm::ButtonsYesNoCancel);
+            if (a == comm::AnswerYes) {
+                result = n;
+                decided = true;
+                break;
+            }
+            if (a == comm::AnswerCancel) {
+                result = -1;
+                decided = true;
+                break;
+            }
+        }
+        if (!decided) {
+            if (!reason.isEmpty() && declined == 0) {
+                comm::host().message(fill(916, port, reason), comm::IconInformation);
+                result = -1;
+            } else if (declined != 0) {
+                result = comm::host().question(fill(917, declined), comm::ButtonsYesNo) == comm::AnswerYes
+                             ? declined
+                             : qint16(-1);
+            } else if (ask == -1) {
+                comm::host().message(comm::text(918), comm::IconInformation);
+                result = -1;
+            } else {
+                result = port;
+            }
+        }
+        sc.CloseComm(-1);
+    } catch (const zx::RuntimeError &e) {
+        sc.CloseComm(-1);
+        comm::logError(QStringLiteral("066"), e.number(), e.description());
+    }
+    return result;
+}
+
+qint16 GetWorkingComPort(qint16 ask)
+{
+    if (AutoMode == 1)
+        return (ParamFormOpen == 1 ? EditSettings : Settings).Port;
+    // The block the screen-parameter window edits while it is open, else the
+    // live settings (a stale working copy must not decide about the probe).
+    const LedSettings &block = ActiveSettings();
+    const ScreenRecord &rec = block.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))];
+    if (rec.CurType == 17 || rec.Type == 1)
+        return block.Port;
+    clsComm &sc = Serial();
+    qint16 result;
+    if (sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1) && QueryControllerSerial(sc.hWnd(), 0)) {
+        result = Settings.Port;
+    } else {
+        result = ScanComPorts(ask);
+        if (result > 0)
+            Settings.Port = result;
+    }
+    sc.CloseComm(-1);
+    return result;
+}
+
+} // namespace zx

@@ -1,0 +1,39 @@
+#include "comm/CommandFrame.h"
+
+#include "app/globals.h"
+#include "platform/errors.h"
+
+namespace zx {
+
+void BuildFrameHeader(QByteArray &frame, qint16 force)
+{
+    if (frame.size() < FrameHeaderSize)
+        zx::raise(zx::ErrSubscript);
+    const ScreenRecord &s = CurScreenRecord();
+    quint8 hi = 0, lo = 0;
+    if (s.Type == 1 && (Settings.SendMode != 1 || force != 0)) {
+        if (s.sAddr < 0 || s.sAddr > 65535)
+            zx::raise(zx::ErrOverflow);
+        hi = quint8(s.sAddr / 256);
+        lo = quint8(s.sAddr % 256);
+    }
+    frame[0] = char(0xAA);
+    frame[1] = char(0x55);
+    frame[2] = char(0xAA);
+    frame[3] = char(0x55);
+    frame[4] = char(hi);
+    frame[5] = char(lo);
+}
+
+QByteArray CommandFrame(quint8 command, const QByteArray &params, bool closing, qint16 force)
+{
+    QByteArray f(FrameHeaderSize, '\0');
+    BuildFrameHeader(f, force);
+    f.append(char(command));
+    f.append(params);
+    if (closing)
+        f.append(char(FrameClose));
+    return f;
+}
+
+} // namespace zx

@@ -1,0 +1,23 @@
+#pragma once
+// Program delivery: opens the current screen's link, announces the image
+// with a start command, compiles it, checks it against the card's memory,
+// waits for the card to be ready, sends it in chunks and reports the result.
+#include <QString>
+
+namespace zx {
+
+enum class Delivery {
+    Confirmed, // the card confirmed the whole image (answer 136)
+    Sent,      // handed over on a link that gives no confirmation (RS-485, a file, a relay window)
+    Failed,    // the card did not answer, answered wrongly or the link dropped (status text shown)
+    Ended,     // nothing to send, refused or cancelled (the user has been told where needed)
+};
+
+// Delivers the current screen; `name` is the screen's name for the status
+// texts. Run-time errors (file, port, conversion) are raised to the caller
+// after the link is closed and IsSending cleared.
+Delivery SendNewData(const QString &name);
+// The parameter byte of the start command: SWRG*32 + IOE*16 + (SMFS & 15).
+qint16 GetSMInt();
+
+} // namespace zx

@@ -1,0 +1,29 @@
+#pragma once
+// Files for cards without a live link: LedRom (the compiled image, on a USB
+// disk), ConRom (the USB-disk card settings) and GPRSData (the image kept in
+// the program folder by the save-only mode).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zx {
+
+// The folder dialog of the exports: the chosen folder, or "" when cancelled.
+QString BrowseFolder();
+// 0 when ConRom was written into ExportFolder, -1 otherwise.
+qint16 WriteConRom(const QByteArray &block);
+// Runs the Send command with DeliveryMode 5: the image goes to GPRSData.
+void SaveGPRSData(const std::function<void()> &pressSend);
+
+namespace comm {
+// Mount points of removable drives (block devices whose "removable" flag is
+// set). Tests replace the source with temporary folders.
+QStringList removableMounts();
+void setRemovableMountSource(const std::function<QStringList()> &source);
+bool onRemovableDrive(const QString &path);
+// True when the current screen has settings that belong in ConRom.
+bool screenHasConRomSettings();
+} // namespace comm
+
+} // namespace zx

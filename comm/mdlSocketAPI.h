@@ -1,0 +1,51 @@
+#pragma once
+// The socket module: one current socket (CurSocket) for talking to network
+// and WiFi cards, ping, and the PC's own IPv4 addresses with their masks.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace zx {
+
+// Fixed card endpoints, overridable by settings and tests.
+struct CardEndpoints {
+    QString wifiIp = QStringLiteral("192.168.47.1");
+    QString wifiPort = QStringLiteral("25622");
+    QString cardPort = QStringLiteral("8004");    // datagrams to a card
+    QString commandPort = QStringLiteral("8003"); // single command datagrams
+};
+CardEndpoints &Endpoints();
+
+// CurSocket holds the descriptor + 1 (0 = no socket).
+extern qint16 SocketsReady;
+
+bool SockStartup(QString *description);
+void SockCleanup();
+// 0 = open (or nothing to do), -1 = failed (the user has been told).
+qint16 SockOpen(const QString &ip, const QString &port, qint16 screen, qint16 mode);
+// Sends every byte (a partial send is finished or reported as -1).
+qint32 SockSend(qint32 sock, const QByteArray &data);
+qint32 SockSend(qint32 sock, const QString &text);
+qint32 SockRecv(qint16 size, QByteArray &buf);
+qint32 SockSendTo(const QByteArray &buf, const QString &ip, const QString &port);
+qint32 SockRecvFrom(QByteArray &buf, const QString &ip, const QString &port);
+qint16 SockReadable();
+void SockClose();
+QString SockErrorText(qint32 code);
+qint32 SockLastError();
+bool PingHost(const QString &ip);
+QString IpToString(quint32 addr);
+QString GetLocalIpTable();
+QString DirectedBroadcast(const QString &ip, const QString &mask);
+void GetLocalBroadcast(QString &broadcast, QString &ipMask);
+void GetAllLocalBroadcasts(QString &broadcasts, QString &ipMasks);
+
+namespace comm {
+// Seam for the modal adapter choice (frmIPSelect): given the table, returns
+// the chosen entry "address,mask". Without it the first entry is taken.
+void setAdapterChooser(const std::function<QString(const QString &table)> &chooser);
+// Seam for the echo (tests of a card that never answers).
+void setPingOverride(const std::function<bool(const QString &ip)> &ping);
+} // namespace comm
+
+} // namespace zx

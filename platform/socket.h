@@ -1,0 +1,55 @@
+#pragma once
+// IPv4 sockets over POSIX: the few calls the socket module needs. Every call
+// that can block takes a millisecond limit; sends never raise SIGPIPE.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace zx::net {
+
+// Dotted text to an address in host order; false for anything that is not
+// four decimal parts 0..255.
+bool parseIPv4(const QString &text, quint32 *addr);
+QString ipv4Text(quint32 addr);
+
+int udpSocket(int *err);
+int tcpSocket(int *err);
+void close(int fd);
+
+// Allows datagrams to broadcast addresses (Linux refuses them otherwise).
+bool allowBroadcast(int fd);
+bool setSendTimeout(int fd, int ms);
+bool bindTo(int fd, quint32 addr, quint16 port, int *err);
+// Connects, giving up after timeoutMs. Returns 0 or the errno value.
+int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs);
+
+// Sends every byte on a connection; a partial send is continued while the
+// peer keeps taking bytes, and a stall longer than stallMs ends it.
+// Returns the count sent, or -1 with *err set when nothing could be sent.
+qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err);
+// One datagram; -1 with *err on failure.
+qint64 sendTo(int fd, const QByteArray &data, quint32 addr, quint16 port, int *err);
+// One receive of at most size bytes (blocking); 0 when the peer closed, -1 on error.
+qint64 recv(int fd, char *buf, int size, int *err);
+qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err);
+// 1 when data (or a closed connection) waits, 0 nothing within timeoutUs, -1 error.
+int readable(int fd, int timeoutUs);
+
+// One echo to the host: an unprivileged ICMP datagram socket when the system
+// allows it, else a TCP connect probe (a refused connection also proves the
+// host is there). Only loopback and real hosts are ever asked.
+bool ping(quint32 addr, int timeoutMs);
+
+struct LocalAddress {
+    quint32 addr = 0;
+    quint32 mask = 0;
+};
+// The IPv4 addresses of the machine with their masks, sorted by address.
+// Tests replace the source (an empty function restores getifaddrs).
+QList<LocalAddress> localAddresses();
+void setLocalAddressSource(const std::function<QList<LocalAddress>()> &source);
+
+QString errorText(int code);
+
+} // namespace zx::net

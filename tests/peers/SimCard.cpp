@@ -1,0 +1,359 @@
+#include "peers/SimCard.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace zxpeer {
+
+namespace {
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+sockaddr_in addrOf(const QString &a, quint16 port)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    inet_pton(AF_INET, a.toLatin1().constData(), &sa.sin_addr);
+    return sa;
+}
+quint16 boundPort(int fd)
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
+    return ntohs(sa.sin_port);
+}
+} // namespace
+
+struct SimCard::Session {
+    enum Kind { Serial, Tcp, Udp } kind;
+    QByteArray buf;
+    bool inImage = false;
+    bool firmware = false;
+    bool skipClose = false;
+    qint64 lastData = 0;
+    qint64 imageBytes = 0;
+    int dgramIndex = 0;
+    sockaddr_in peer{};
+    explicit Session(Kind k) : kind(k) {}
+};
+
+SimCard::SimCard(const CardBehaviour &b) : m_b(b)
+{
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake[0] = m_wake[1] = -1;
+}
+
+SimCard::~SimCard()
+{
+    m_stop = true;
+    if (m_wake[1] >= 0)
+        (void)::write(m_wake[1], "x", 1);
+    if (m_thread.joinable())
+        m_thread.join();
+    for (int fd : {m_master, m_slave, m_udp, m_listen, m_tcp, m_wake[0], m_wake[1]})
+        if (fd >= 0)
+            ::close(fd);
+    delete m_serialS;
+    delete m_tcpS;
+    delete m_udpS;
+}
+
+void SimCard::setBehaviour(const CardBehaviour &b)
+{
+    std::lock_guard<std::mutex> l(m_mx);
+    m_b = b;
+}
+
+QString SimCard::openSerial()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        return {};
+    termios t{};
+    ::tcgetattr(m_slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(m_slave, TCSANOW, &t);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_serialS = new Session(Session::Serial);
+    return QString::fromLocal8Bit(name);
+}
+
+quint16 SimCard::listenUdp(const QString &addr, quint16 port)
+{
+    m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(m_udp, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in sa = addrOf(addr, port);
+    if (::bind(m_udp, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) != 0)
+        return 0;
+    m_udpS = new Session(Session::Udp);
+    return boundPort(m_udp);
+}
+
+quint16 SimCard::listenTcp(const QString &addr, quint16 port)
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in sa = addrOf(addr, port);
+    if (::bind(m_listen, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) != 0 || ::listen(m_listen, 4) != 0)
+        return 0;
+    m_tcpS = new Session(Session::Tcp);
+    return boundPort(m_listen);
+}
+
+void SimCard::start() { m_thread = std::thread([this] { run(); }); }
+
+void SimCard::answer(Session &s, quint8 byte)
+{
+    CardBehaviour b;
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        b = m_b;
+    }
+    if (b.silent)
+        return;
+    if (b.lateMs > 0)
+        ::usleep(useconds_t(b.lateMs) * 1000);
+    const char c = char(byte);
+    switch (s.kind) {
+    case Session::Serial: (void)::write(m_master, &c, 1); break;
+    case Session::Tcp:
+        if (m_tcp >= 0)
+            (void)::send(m_tcp, &c, 1, MSG_NOSIGNAL);
+        break;
+    case Session::Udp:
+        ::sendto(m_udp, &c, 1, 0, reinterpret_cast<const sockaddr *>(&s.peer), sizeof s.peer);
+        break;
+    }
+}
+
+void SimCard::endImage(Session &s)
+{
+    s.inImage = false;
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        m_imageDone = true;
+    }
+    m_cv.notify_all();
+    if (m_b.confirm)
+        answer(s, 136);
+}
+
+void SimCard::feed(Session &s, const char *data, int n)
+{
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        m_received.append(data, n);
+    }
+    s.lastData = nowMs();
+    if (s.inImage) {
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            m_image.append(data, n);
+        }
+        s.imageBytes += n;
+        if (s.kind == Session::Tcp && m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
+            ::close(m_tcp);
+            m_tcp = -1;
+            s.inImage = false;
+        }
+        return;
+    }
+    s.buf.append(data, n);
+    for (;;) {
+        if (s.skipClose && !s.buf.isEmpty()) {
+            if (s.buf[0] == char(4))
+                s.buf.remove(0, 1);
+            s.skipClose = false;
+        }
+        const int sync = s.buf.indexOf(QByteArray::fromHex("AA55AA55"));
+        if (sync < 0) {
+            if (s.buf.size() > 3)
+                s.buf = s.buf.right(3);
+            return;
+        }
+        s.buf.remove(0, sync);
+        if (s.buf.size() < 7)
+            return;
+        const int addr = quint8(s.buf[4]) * 256 + quint8(s.buf[5]);
+        const bool forMe = m_b.address < 0 || addr == m_b.address;
+        const quint8 cmd = quint8(s.buf[6]);
+        if (cmd == 131) {
+            s.buf.remove(0, 7);
+            s.skipClose = true;
+            if (forMe) {
+                {
+                    std::lock_guard<std::mutex> l(m_mx);
+                    ++m_queries;
+                }
+                if (!m_b.silent) {
+                    if (m_b.lateMs > 0)
+                        ::usleep(useconds_t(m_b.lateMs) * 1000);
+                    const char id[3] = {char(m_b.type), char(m_b.versionHigh), char(m_b.versionLow)};
+                    if (s.kind == Session::Serial)
+                        (void)::write(m_master, id, 3);
+                    else if (s.kind == Session::Tcp && m_tcp >= 0)
+                        (void)::send(m_tcp, id, 3, MSG_NOSIGNAL);
+                    else if (s.kind == Session::Udp)
+                        ::sendto(m_udp, id, 3, 0, reinterpret_cast<const sockaddr *>(&s.peer), sizeof s.peer);
+                }
+            }
+            continue;
+        }
+        if (cmd == 120 || cmd == 121 || cmd == 122 || cmd == 112) {
+            if (s.buf.size() < 8)
+                return;
+            const QByteArray frame = s.buf.left(8);
+            const QByteArray rest = s.buf.mid(8);
+            s.buf.clear();
+            if (!forMe)
+                continue;
+            {
+                std::lock_guard<std::mutex> l(m_mx);
+                m_cmd = cmd;
+                m_param = quint8(frame[7]);
+                m_header = frame.left(6);
+                m_image.clear();
+                m_imageDone = false;
+            }
+            s.inImage = true;
+            s.firmware = cmd == 112;
+            s.imageBytes = 0;
+            s.dgramIndex = 0;
+            quint8 ready = m_b.readyAnswer ? m_b.readyAnswer : quint8(s.firmware && s.kind == Session::Serial ? 4 : 3);
+            answer(s, ready);
+            if (!rest.isEmpty())
+                feed(s, rest.constData(), int(rest.size()));
+            return;
+        }
+        // Any other command: kept in received(), nothing answered.
+        s.buf.remove(0, 7);
+    }
+}
+
+void SimCard::run()
+{
+    char buf[65536];
+    while (!m_stop) {
+        QList<pollfd> fds;
+        fds.append({m_wake[0], POLLIN, 0});
+        if (m_master >= 0)
+            fds.append({m_master, POLLIN, 0});
+        if (m_udp >= 0)
+            fds.append({m_udp, POLLIN, 0});
+        if (m_listen >= 0)
+            fds.append({m_listen, POLLIN, 0});
+        if (m_tcp >= 0)
+            fds.append({m_tcp, POLLIN, 0});
+        int timeout = 200;
+        for (Session *s : {m_serialS, m_tcpS, m_udpS})
+            if (s && s->inImage && s->imageBytes > 0)
+                timeout = qMin<int>(timeout, qMax<qint64>(1, s->lastData + m_b.idleMs - nowMs()));
+        ::poll(fds.data(), nfds_t(fds.size()), timeout);
+        for (const pollfd &p : fds) {
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            if (p.fd == m_wake[0]) {
+                continue;
+            } else if (p.fd == m_master) {
+                const ssize_t n = ::read(m_master, buf, sizeof buf);
+                if (n > 0)
+                    feed(*m_serialS, buf, int(n));
+            } else if (p.fd == m_udp) {
+                socklen_t len = sizeof m_udpS->peer;
+                const ssize_t n = ::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&m_udpS->peer), &len);
+                if (n <= 0)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> l(m_mx);
+                    m_dgrams.append(int(n));
+                }
+                if (m_udpS->inImage) {
+                    feed(*m_udpS, buf, int(n));
+                    const int idx = m_udpS->dgramIndex++;
+                    if (idx != m_b.dropChunkAnswer) {
+                        answer(*m_udpS, 128);
+                        std::lock_guard<std::mutex> l(m_mx);
+                        ++m_chunkAnswers;
+                    }
+                } else {
+                    m_udpS->buf.clear();
+                    feed(*m_udpS, buf, int(n));
+                }
+            } else if (p.fd == m_listen) {
+                const int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    if (m_tcp >= 0)
+                        ::close(m_tcp);
+                    m_tcp = c;
+                    *m_tcpS = Session(Session::Tcp);
+                    std::lock_guard<std::mutex> l(m_mx);
+                    ++m_connections;
+                }
+            } else if (p.fd == m_tcp) {
+                const ssize_t n = ::recv(m_tcp, buf, sizeof buf, 0);
+                if (n > 0) {
+                    feed(*m_tcpS, buf, int(n));
+                } else {
+                    if (m_tcpS->inImage && m_tcpS->imageBytes > 0) {
+                        m_tcpS->inImage = false;
+                        std::lock_guard<std::mutex> l(m_mx);
+                        m_imageDone = true;
+                        m_cv.notify_all();
+                    }
+                    ::close(m_tcp);
+                    m_tcp = -1;
+                }
+            }
+        }
+        for (Session *s : {m_serialS, m_tcpS, m_udpS})
+            if (s && s->inImage && s->imageBytes > 0 && nowMs() - s->lastData >= m_b.idleMs)
+                endImage(*s);
+    }
+}
+
+bool SimCard::waitImage(int ms)
+{
+    std::unique_lock<std::mutex> l(m_mx);
+    return m_cv.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_imageDone; });
+}
+
+bool SimCard::waitReceived(int bytes, int ms)
+{
+    const qint64 end = nowMs() + ms;
+    while (nowMs() < end) {
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            if (m_received.size() >= bytes)
+                return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
+}
+
+QByteArray SimCard::image() const { std::lock_guard<std::mutex> l(m_mx); return m_image; }
+QByteArray SimCard::received() const { std::lock_guard<std::mutex> l(m_mx); return m_received; }
+quint8 SimCard::startCommand() const { std::lock_guard<std::mutex> l(m_mx); return m_cmd; }
+quint8 SimCard::startParameter() const { std::lock_guard<std::mutex> l(m_mx); return m_param; }
+QByteArray SimCard::startHeader() const { std::lock_guard<std::mutex> l(m_mx); return m_header; }
+int SimCard::queries() const { std::lock_guard<std::mutex> l(m_mx); return m_queries; }
+int SimCard::chunkAnswers() const { std::lock_guard<std::mutex> l(m_mx); return m_chunkAnswers; }
+QList<int> SimCard::datagramSizes() const { std::lock_guard<std::mutex> l(m_mx); return m_dgrams; }
+int SimCard::connections() const { std::lock_guard<std::mutex> l(m_mx); return m_connections; }
+
+} // namespace zxpeer

@@ -1,0 +1,86 @@
+#pragma once
+// A simulated controller card for the tests. It listens on a pseudo-terminal
+// (serial, or RS-485 with a card address), on UDP and on TCP at 127.0.0.x,
+// answers the type-and-version query with its identity, a start command with
+// 3 (4 for a firmware announcement on serial), every data datagram with a
+// datagram starting with 128, and a finished image with 136. It collects the
+// image for the test and can stay silent, answer late, drop one chunk answer
+// or close the connection in the middle of a transfer.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace zxpeer {
+
+struct CardBehaviour {
+    quint8 type = 83;
+    quint8 versionHigh = 3;
+    quint8 versionLow = 12;
+    bool silent = false;        // answers nothing, still collects
+    int lateMs = 0;             // real delay before every answer
+    int dropChunkAnswer = -1;   // index (from 0) of the data datagram left unanswered
+    qint64 closeAfter = -1;     // TCP: close the connection after this many image bytes
+    bool confirm = true;        // answer 136 when an image is complete
+    int idleMs = 30;            // a gap this long ends an image
+    int address = -1;           // RS-485: only frames with this card address (-1: any)
+    quint8 readyAnswer = 0;     // answer to a start command (0: 3, or 4 for firmware on serial)
+};
+
+class SimCard {
+public:
+    explicit SimCard(const CardBehaviour &b = {});
+    ~SimCard();
+    SimCard(const SimCard &) = delete;
+    SimCard &operator=(const SimCard &) = delete;
+
+    // Creates the pseudo-terminal; returns the device path the program opens.
+    QString openSerial();
+    // Listens on addr (dotted, in 127.0.0.0/8); returns the port.
+    quint16 listenUdp(const QString &addr = QStringLiteral("127.0.0.1"), quint16 port = 0);
+    quint16 listenTcp(const QString &addr = QStringLiteral("127.0.0.1"), quint16 port = 0);
+    void start();
+
+    // Waits (real time) until an image is complete; returns it.
+    bool waitImage(int ms);
+    QByteArray image() const;
+    // Every byte the card received on any link, in order of arrival per link.
+    QByteArray received() const;
+    bool waitReceived(int bytes, int ms);
+    quint8 startCommand() const;   // code of the last start command (120, 121, 122, 112)
+    quint8 startParameter() const; // its byte 7
+    QByteArray startHeader() const; // its bytes 0..5
+    int queries() const;
+    int chunkAnswers() const;
+    QList<int> datagramSizes() const;
+    int connections() const;
+    void setBehaviour(const CardBehaviour &b);
+
+private:
+    struct Session;
+    void run();
+    void feed(Session &s, const char *data, int n);
+    void answer(Session &s, quint8 byte);
+    void endImage(Session &s);
+
+    CardBehaviour m_b;
+    int m_master = -1, m_slave = -1;
+    int m_udp = -1, m_listen = -1, m_tcp = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mx;
+    std::condition_variable m_cv;
+    QByteArray m_image, m_received, m_header;
+    bool m_imageDone = false;
+    quint8 m_cmd = 0, m_param = 0;
+    int m_queries = 0, m_chunkAnswers = 0, m_connections = 0;
+    QList<int> m_dgrams;
+    Session *m_serialS = nullptr, *m_tcpS = nullptr, *m_udpS = nullptr;
+};
+
+} // namespace zxpeer
