@@ -1,0 +1,31 @@
+#pragma once
+// Small shared services the area control uses: number rounding as the
+// design's conversions do it, byte counts for bit widths, the card-family
+// test for the border inset, the colour map of the dial texts, encoded file
+// names and an error sink. Kept in zx::area so they never clash with the
+// application core's own helpers of the same purpose.
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <functional>
+
+namespace zx::area {
+
+// Round half to even (the conversions' rounding).
+double roundEven(double v);
+// 0 when v is above 30000, else v rounded half to even; values below -32768
+// give -32768 (the design's overflow error cannot happen for the sizes passed).
+qint16 ToIntOrZero(double v);
+// Whole bytes that n bits need (n / 8 rounded up); 0 for n <= 0.
+qint16 BytesForBits(qint32 n);
+// Card types whose areas honour the border inset: 80 and 17.
+bool IsSimpleModel(qint32 cardType);
+// 9, 10, 11, 13, 14, 15 map to their light colours; every other code to red.
+QColor ColorCodeToRgb(qint16 code);
+// Base64 of the text's ANSI bytes with every "/" removed.
+QString EncodedFileName(const QString &text);
+// Where the area's trapped failures go (location code, number, description).
+// The main window points it at its LogError; by default it writes a warning.
+extern std::function<void(const QString &, int, const QString &)> logError;
+
+} // namespace zx::area

@@ -1,0 +1,416 @@
+#pragma once
+// The area control: one display area of a program. It keeps the area's whole
+// state in its properties, draws its content at one pixel per LED into the
+// hidden render picture pText and shows it on the visible picture pSkin.
+//
+// Properties are getter/setter pairs named as the project stores them
+// (CtrlStyle()/setCtrlStyle(), PrtMsg()/setPrtMsg(), ...). Flags that the
+// project model treats as Boolean are bool; 16-bit integers are qint16.
+// Colours (ForeColor) are windows colour values: red in the low byte.
+//
+// Parts that other folders build plug in here:
+//  - the preview effect engine: an AreaEffectEngine made by
+//    ucLed::effectEngineFactory (effects/);
+//  - the animated-GIF player of kind 5: an AreaGifPlayer made by
+//    ucLed::gifPlayerFactory (effects/);
+//  - the controller bytes: ucLed::dataHooks (areadata/);
+//  - the clock, timer and lunar drawing: the member functions in
+//    area/ucLed_clockkinds.cpp (DrawDial, RenderDigitalClock, RenderTimer,
+//    RenderLunar, PrintClockText).
+// The render pictures and the layout state are public so those parts can
+// read and draw them.
+#include "platform/gdi.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class ucLed;
+
+namespace zx {
+class RichEdit;
+
+// One message of a subtitle area.
+struct SubtitleMessage {
+    QString text;
+    QString fontName;
+    qint16 fontSize = 16;
+    qint32 color = 0x0000FF;   // windows colour value, red
+    qint16 bold = 0;           // -1 / 0
+    qint16 underline = 0;
+    qint16 italic = 0;
+    qint32 effect = 19;
+    qint32 holdTime = 5;
+    qint16 speed = 3;
+    qint16 frameCount = 0;
+    qint16 centre = 0;         // -1 = a single page is centred
+};
+
+// The area's logical font record.
+struct AreaFontRecord {
+    qint32 height = 0;
+    qint32 width = 0;
+    qint32 weight = 400;
+    quint8 italic = 0;
+    quint8 underline = 0;
+    QString faceName;          // at most 31 ANSI bytes
+};
+
+// Left, top, right, bottom in pixels.
+struct AreaRect {
+    qint32 left = 0, top = 0, right = 0, bottom = 0;
+    qint32 width() const { return right - left; }
+    qint32 height() const { return bottom - top; }
+};
+
+// The preview engine of an area (effects/). ucLed owns one when the factory
+// is set; without one Play does nothing.
+class AreaEffectEngine {
+public:
+    virtual ~AreaEffectEngine() = default;
+    // Play := -1 (true) starts the preview, 0 stops it.
+    virtual void setPlay(bool on) = 0;
+    virtual bool playing() const = 0;
+    // Effect step ranges of the current entrance (mode 1) or exit (mode 2) effect.
+    virtual void initEffectSteps(int mode) = 0;
+    // One tick of the area's Timer.
+    virtual void tick() = 0;
+};
+
+// The animated-GIF player of kind 5 (effects/): a child widget of the area.
+class AreaGifPlayer : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual bool LoadAnimatedGIF_File(const QString &path) = 0;
+    virtual qint32 Action() const = 0;
+    virtual void setAction(qint32 command) = 0;
+    virtual qint16 SteppedDelay() const = 0;
+    virtual void setSteppedDelay(qint16 v) = 0;
+    virtual qint16 GetDelay() const = 0;
+    virtual qint16 FrameCount() const = 0;
+    virtual void HideLP(bool visible) = 0;
+    virtual void SetLPColor(const QColor &c) = 0;
+    virtual void setGifHBG(qint16 inset) = 0;
+    virtual void Refresh() = 0;
+    // The current frame's surface (the device context of hDC).
+    virtual QImage *frameImage() = 0;
+signals:
+    // Re-raised by the area as its own events.
+    void DblClick();
+    void MouseDown(qint16 button, qint16 shift, float x, float y);
+    void MouseMove(qint16 button, qint16 shift, float x, float y);
+    void MouseUp(qint16 button, qint16 shift, float x, float y);
+    void FrameChanged(qint32 frame, bool fromTimer);
+    void KeyDown(qint16 key, qint16 shift);
+    void lPMouseDown(qint16 index, qint16 button);
+    void lPMouseMove(qint16 index, qint16 button);
+    void LPMouseUp(qint16 index, qint16 button);
+};
+
+// The area-to-bytes conversion (areadata/). Unset hooks give empty results.
+struct AreaDataHooks {
+    std::function<QByteArray(ucLed &)> getPoints;
+    std::function<QByteArray(ucLed &)> getBAPoints;
+    std::function<QByteArray(ucLed &, const QString &)> getPicPoints;
+    std::function<qint32(ucLed &)> getBytesCnt;
+};
+
+} // namespace zx
+
+class ucLed : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucLed(QWidget *parent = nullptr);
+    ~ucLed() override;
+
+    // ---- plug-in points ---------------------------------------------------
+    static std::function<std::unique_ptr<zx::AreaEffectEngine>(ucLed &)> effectEngineFactory;
+    static std::function<zx::AreaGifPlayer *(ucLed &)> gifPlayerFactory;
+    static zx::AreaDataHooks dataHooks;
+    zx::AreaEffectEngine *effectEngine() { return m_effects.get(); }
+    void setEffectEngine(std::unique_ptr<zx::AreaEffectEngine> engine);
+    zx::AreaGifPlayer *gifPlayer() { return m_gif; }
+
+    // ---- public variables -------------------------------------------------
+    qint16 ControlType = 0;
+    qint16 iSM = 0;
+    qint16 iSMMX = 0;
+    qint16 cColor = 0;
+    qint16 tColor = 0;
+    qint16 bRefresh = 0;
+
+    // ---- properties -------------------------------------------------------
+    qint32 CtrlStyle() const { return m_ctrlStyle; }
+    void setCtrlStyle(qint32 v);
+    QString PKey() const { return m_pKey; }
+    void setPKey(const QString &v) { m_pKey = v; }
+    QString PrtMsg() const;
+    void setPrtMsg(const QString &v);
+    qint32 StyleOfEnter() const;
+    void setStyleOfEnter(qint32 v);
+    qint16 SpeedOfEnter() const;
+    void setSpeedOfEnter(qint16 v);
+    qint32 StyleOfShow() const { return m_styleOfShow; }
+    void setStyleOfShow(qint32 v);
+    qint16 SpeedOfExit() const { return m_speedOfExit; }
+    void setSpeedOfExit(qint16 v) { m_speedOfExit = v; }
+    qint32 TimeOfShow() const;
+    void setTimeOfShow(qint32 v);
+    qint32 StyleOfExit() const { return m_styleOfExit; }
+    void setStyleOfExit(qint32 v);
+    qint16 FontSize() const { return m_fontSize; }
+    void setFontSize(qint16 v);
+    bool FontBold() const { return m_fontBold; }
+    void setFontBold(bool v);
+    QString FontName() const { return m_fontName; }
+    void setFontName(const QString &v);
+    bool FontUnderLine() const { return m_fontUnderline; }
+    void setFontUnderLine(bool v);
+    bool FontItalic() const { return m_fontItalic; }
+    void setFontItalic(bool v);
+    qint32 ForeColor() const { return m_foreColor; }
+    void setForeColor(qint32 colorRef);
+    void setPlay(bool on);
+    bool Play() const;
+    qint16 DoubleColor() const { return m_doubleColor; }
+    void setDoubleColor(qint16 v) { m_doubleColor = v; }
+    qint16 DataFX() const { return m_dataFX; }
+    void setDataFX(qint16 v) { m_dataFX = v; }
+    qint32 txtH() const { return m_txtH; }
+    void settxtH(qint32 v) { m_txtH = v; }
+    qint32 txtW() const { return m_txtW; }
+    void settxtW(qint32 v) { m_txtW = v; }
+    qint64 hWnd() const { return qint64(winId()); }
+    qint16 FrameCount();
+    // Written by the effect-frame exporters (the stored count).
+    void setStoredFrameCount(qint16 v) { m_frameCount = v; }
+    qint16 SteppedDelay() const;
+    void setSteppedDelay(qint16 v);
+    qint32 Action() const;
+    void setAction(qint32 v);
+    qint16 GetDelay() const;
+    QString Loc() const { return m_loc; }
+    void setLoc(const QString &v);
+    bool IsFX() const { return m_isFX; }
+    void setIsFX(bool v) { m_isFX = v; }
+    qint16 StretchPic() const { return m_stretchPic; }
+    void setStretchPic(qint16 v);
+    qint32 GetBytesCnt();
+    qint16 DZData() const { return m_dzData; }
+    void setDZData(qint16 v) { m_dzData = v; }
+    qint16 HBG() const { return m_hbg; }
+    void setHBG(qint16 v);
+    qint16 JM() const { return m_jm; }
+    void setJM(qint16 v);
+    qint16 HBH() const { return m_hbh; }
+    void setHBH(qint16 v);
+    bool xh() const { return m_xh; }
+    void setxh(bool v);
+    qint16 Scrns() const { return m_scrns; }
+    // Written by the data builders while they convert the area.
+    void setScrns(qint16 v) { m_scrns = v; }
+    QString DialStyle() const { return m_dialStyle; }
+    void setDialStyle(const QString &v);
+    qint16 LeftMargin() const { return m_leftMargin; }
+    void setLeftMargin(qint16 v);
+    qint16 RightMargin() const { return m_rightMargin; }
+    void setRightMargin(qint16 v);
+    qint32 HBYS() const { return m_hbys; }
+    void setHBYS(qint32 v);
+    bool HasHB() const { return m_hasHB; }
+    void setHasHB(bool v);
+    qint16 HBStyle() const { return m_hbStyle; }
+    void setHBStyle(qint16 v) { m_hbStyle = v; }
+    qint16 SJJX() const { return m_sjjx; }
+    void setSJJX(qint16 v) { m_sjjx = v; }
+    qint16 SIdx() const { return m_curMsg; }
+    QString TmpFileLoc() const { return m_tmpFileLoc; }
+    void setTmpFileLoc(const QString &v) { m_tmpFileLoc = v; }
+    QString TmpFileMsg() const { return m_tmpFileMsg; }
+    void setTmpFileMsg(const QString &v) { m_tmpFileMsg = v; }
+    qint16 GetHBData() const { return m_getHBData; }
+    void setGetHBData(qint16 v) { m_getHBData = v; }
+    qint16 BHBH() const { return m_bhbh; }
+    void setBHBH(qint16 v) { m_bhbh = v; }
+    qint16 CurMsgIdx() const { return m_curMsg; }
+    qint16 SingleCenter() const;
+    void setSingleCenter(qint16 v);
+
+    // ---- methods ----------------------------------------------------------
+    void Refresh() { RedrawContent(); }
+    bool LoadAnimatedGIF_File(const QString &path);
+    // Loads a picture into the area; throws zx::RuntimeError when the file is
+    // missing or no picture (nothing changes then).
+    void LoadPic(const QString &path);
+    qint32 TextWidth(const QString &text) const;
+    qint32 TextHeight(const QString &text) const;
+    void GetTxtWH(qint32 &width, qint32 &height, qint16 &direction);
+    qint16 IsUpDown() const;
+    static qint16 IsUpDownOf(qint32 effect);
+    // Returns false (font unchanged) for a specification of fewer than 7 fields.
+    bool SetNewFnt(const QString &spec);
+    void AddMsg(const QString &text);
+    void DelMsg(qint16 index);
+    void MoveIdx(qint16 index, const QString &direction);
+    QStringList GetstrMsgs() const;
+    void ShowMsg(qint16 index, bool redraw = false);
+    void ChangeBK(qint16 flag);
+    // The drawing surface of hDC: the GIF's current frame (kind 5), else pSkin.
+    QImage *hDC();
+    void rf();
+    void HideLP(bool visible);
+    void SetLPColor(const QColor &c);
+    void PrintREPic(const QString &ss);
+    void PrintToPic(qint16 prtAll);
+    void PrintClockText();
+    QByteArray GetPoints();
+    QByteArray GetBAPoints();
+    QByteArray GetPicPoints(const QString &planesMinusOne);
+    qint16 IsTxtGif() const;
+
+    // ---- internal procedures (public for the effect engine and data builders)
+    void RedrawContent();
+    void ApplyKindDefaults();
+    QStringList SplitPages();
+    void RenderSubtitle();
+    void RenderPicture();
+    void BlitToSkin();
+    void DrawBorder();
+    void LayoutHandles();
+    void SelectAreaFont(zx::gdi::Canvas *target = nullptr);
+    QFont CreateAreaFont(qint16 size);
+    void InitEffectSteps(int mode);
+    // Clock, timer and lunar drawing (area/ucLed_clockkinds.cpp).
+    void DrawDial(const QStringList &settings);
+    void RenderDigitalClock();
+    void RenderTimer();
+    void RenderLunar();
+    static QStringList defaultDialSettings();
+    // Resizing: the area redraws for its new size at once, shown or hidden
+    // (Qt delivers no resize event to a hidden widget, so these do it).
+    void resize(int w, int h);
+    void resize(const QSize &s) { resize(s.width(), s.height()); }
+    void setGeometry(int x, int y, int w, int h);
+    void setGeometry(const QRect &r) { setGeometry(r.x(), r.y(), r.width(), r.height()); }
+    void HandleResize();
+
+    // ---- state --------------------------------------------------------------
+    zx::gdi::Canvas pText;
+    zx::gdi::Canvas pSkin;
+    zx::gdi::Canvas pShow;
+    zx::gdi::Canvas pCache;
+    std::array<zx::gdi::Canvas, 2> pTmp;
+    QTimer Timer;
+    zx::AreaRect textBox;      // where subtitles are laid out and the border drawn
+    zx::AreaRect drawRect;     // the area narrowed by HBG
+    qint16 dataBuild = 0;      // -1 while the data builders convert the area
+    qint16 RandomEffect = 0;
+    QString SavedText;
+    double Pi = 0;
+    zx::AreaFontRecord fontRecord;
+    QFont areaFont;            // the font made from fontRecord
+    // Status text of the last failed load (damaged picture or document).
+    QString lastError;
+    // The rich-text document (the rich-edit child txt).
+    zx::RichEdit &txt();
+
+    const QVector<zx::SubtitleMessage> &Messages() const { return m_msgs; }
+    zx::SubtitleMessage &currentMessage() { return m_msgs[m_curMsg]; }
+    int innerWidth() const { return width(); }
+    int innerHeight() const { return height(); }
+    QLabel *handle(int i) { return m_lp[size_t(i)]; }
+    // The image the canvas shows: pShow while it is visible, else pSkin.
+    const QImage &visibleImage() const;
+
+signals:
+    void Resize();
+    void DblClick();
+    void MouseDown(qint16 button, qint16 shift, float x, float y);
+    void MouseMove(qint16 button, qint16 shift, float x, float y);
+    void MouseUp(qint16 button, qint16 shift, float x, float y);
+    void FrameChanged(qint32 frame, bool fromTimer);
+    void KeyDown(qint16 key, qint16 shift);
+    void lPMouseDown(qint16 index, qint16 button);
+    void lPMouseMove(qint16 index, qint16 button);
+    void LPMouseUp(qint16 index, qint16 button);
+    void ReCount();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool redrawAllowed() const;
+    void applyFontToCanvases();
+    void saveRenderedPage(QStringList &list);
+    bool ownsTempFile(const QString &path) const;
+    void renderPictureSteps();
+    void showPicturePath(const QString &path);
+
+    qint32 m_ctrlStyle = 0;
+    QString m_pKey;
+    QString m_prtMsg;
+    qint32 m_styleOfEnter = 19;
+    qint16 m_speedOfEnter = 3;
+    qint32 m_styleOfShow = 19;
+    qint16 m_speedOfExit = 3;
+    qint32 m_timeOfShow = 5;
+    qint32 m_styleOfExit = 19;
+    qint16 m_fontSize = 16;
+    bool m_fontBold = false;
+    QString m_fontName;
+    bool m_fontUnderline = false;
+    bool m_fontItalic = false;
+    qint32 m_foreColor = 0x0000FF;
+    qint16 m_doubleColor = 0;
+    qint16 m_dataFX = 0;
+    qint32 m_txtH = 0;
+    qint32 m_txtW = 0;
+    qint16 m_frameCount = 0;
+    qint16 m_steppedDelay = 0;
+    QString m_loc;
+    bool m_isFX = false;
+    qint16 m_stretchPic = 3;
+    qint16 m_dzData = 0;
+    qint16 m_hbg = 0;
+    qint16 m_jm = 0;
+    qint16 m_hbh = 0;
+    bool m_xh = false;
+    qint16 m_scrns = 0;
+    QString m_dialStyle;
+    qint16 m_leftMargin = 0;
+    qint16 m_rightMargin = 0;
+    qint32 m_hbys = 12;
+    bool m_hasHB = false;
+    qint16 m_hbStyle = 1;
+    qint16 m_sjjx = 0;
+    QString m_tmpFileLoc;
+    QString m_tmpFileMsg;
+    qint16 m_getHBData = 0;
+    qint16 m_bhbh = 0;
+
+    QVector<zx::SubtitleMessage> m_msgs;
+    qint16 m_curMsg = 0;
+    std::array<QLabel *, 8> m_lp{};
+    zx::AreaGifPlayer *m_gif = nullptr;
+    std::unique_ptr<zx::AreaEffectEngine> m_effects;
+    std::unique_ptr<zx::RichEdit> m_txt;
+    QStringList m_createdTmp;  // temporary bitmaps this area wrote
+    bool m_inResize = false;
+    QSize m_handledSize;
+};

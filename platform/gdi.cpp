@@ -1,0 +1,163 @@
+#include "platform/gdi.h"
+
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+
+namespace zx::gdi {
+
+QImage newBitmap(int w, int h)
+{
+    w = qBound(0, w, MaxBitmapSide);
+    h = qBound(0, h, MaxBitmapSide);
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    return img;
+}
+
+QColor fromColorRef(qint32 ref)
+{
+    const quint32 v = quint32(ref);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+qint32 toColorRef(const QColor &c)
+{
+    return qint32(quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16));
+}
+
+bool paletteColor(int code, QColor *out)
+{
+    static const int rgb[16][3] = {{0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
+                                   {128, 0, 0},   {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
+                                   {128, 128, 128}, {0, 0, 255}, {0, 255, 0},   {0, 255, 255},
+                                   {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    if (code < 0 || code > 15)
+        return false;
+    if (out)
+        *out = QColor(rgb[code][0], rgb[code][1], rgb[code][2]);
+    return true;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+int textHeight(const QFont &font) { return QFontMetrics(font).height(); }
+
+void drawText(QImage &img, const QFont &font, const QColor &color, qreal x, qreal y, const QString &text)
+{
+    if (img.isNull() || text.isEmpty())
+        return;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont f = font;
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(QPointF(x, y + QFontMetrics(f).ascent()), text);
+}
+
+void invertRect(QImage &img, const QRect &r)
+{
+    const QRect c = r.intersected(img.rect());
+    if (c.isEmpty())
+        return;
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
+        for (int x = c.left(); x <= c.right(); ++x)
+            line[x] = (line[x] ^ 0x00FFFFFFu) | 0xFF000000u;
+    }
+}
+
+void stretchBlt(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect, bool smooth)
+{
+    if (dst.isNull() || src.isNull() || dstRect.width() <= 0 || dstRect.height() <= 0 || srcRect.width() <= 0
+        || srcRect.height() <= 0)
+        return;
+    if (dstRect.size() == srcRect.size()) {
+        // one to one: plain row copies, clipped on both sides
+        int sx = srcRect.x(), sy = srcRect.y(), dx = dstRect.x(), dy = dstRect.y();
+        int w = srcRect.width(), h = srcRect.height();
+        if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+        if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+        if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+        if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+        w = qMin(w, qMin(src.width() - sx, dst.width() - dx));
+        h = qMin(h, qMin(src.height() - sy, dst.height() - dy));
+        if (w <= 0 || h <= 0)
+            return;
+        const QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            memcpy(dst.scanLine(dy + y) + 4 * dx, s.constScanLine(sy + y) + 4 * sx, size_t(w) * 4);
+        return;
+    }
+    QPainter p(&dst);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(dstRect), src, QRectF(srcRect));
+}
+
+void paint(QImage &dst, const QImage &src, int x, int y)
+{
+    stretchBlt(dst, QRect(x, y, src.width(), src.height()), src, src.rect());
+}
+
+QImage loadPicture(const QString &path, QString *error)
+{
+    QImageReader r(path);
+    r.setAutoTransform(false);
+    if (!r.canRead()) {
+        if (error)
+            *error = QStringLiteral("not a picture: %1").arg(path);
+        return {};
+    }
+    const QSize s = r.size();
+    if (s.isValid() && (s.width() > MaxBitmapSide || s.height() > MaxBitmapSide
+                        || qint64(s.width()) * s.height() > MaxPicturePixels)) {
+        if (error)
+            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(path);
+        return {};
+    }
+    QImage img = r.read();
+    if (img.isNull()) {
+        if (error)
+            *error = QStringLiteral("damaged picture: %1 (%2)").arg(path, r.errorString());
+        return {};
+    }
+    if (img.width() > MaxBitmapSide || img.height() > MaxBitmapSide) {
+        if (error)
+            *error = QStringLiteral("picture too large: %1").arg(path);
+        return {};
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+Canvas::Canvas() : m_img(newBitmap(0, 0)) {}
+
+void Canvas::resize(int w, int h)
+{
+    w = qBound(0, w, MaxBitmapSide);
+    h = qBound(0, h, MaxBitmapSide);
+    if (w == m_img.width() && h == m_img.height())
+        return;
+    QImage n = newBitmap(w, h);
+    const int cw = qMin(w, m_img.width()), ch = qMin(h, m_img.height());
+    for (int y = 0; y < ch; ++y)
+        memcpy(n.scanLine(y), m_img.constScanLine(y), size_t(cw) * 4);
+    m_img = n;
+}
+
+void Canvas::clear() { m_img.fill(Qt::black); }
+
+void Canvas::setPicture(const QImage &pic)
+{
+    m_picture = pic.format() == QImage::Format_RGB32 ? pic : pic.convertToFormat(QImage::Format_RGB32);
+    resize(m_picture.width(), m_picture.height());
+    clear();
+    gdi::paint(m_img, m_picture, 0, 0);
+}
+
+} // namespace zx::gdi

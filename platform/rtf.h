@@ -1,0 +1,60 @@
+#pragma once
+// Rich text: our own RTF reader and writer over QTextDocument, for what the
+// editors and renderers use (font faces, sizes, bold, italic, underline,
+// colours, character spacing, line spacing, alignment), and RichEdit, the
+// stand-in for the rich-edit control: load a file and read, character by
+// character, its text and formatting.
+#include <QByteArray>
+#include <QString>
+#include <QTextDocument>
+#include <memory>
+
+namespace zx::rtf {
+
+// Input larger than this is refused.
+constexpr qint64 MaxRtfBytes = 16LL * 1024 * 1024;
+// Deepest group nesting accepted.
+constexpr int MaxGroupDepth = 256;
+
+// Parses RTF into doc (replacing its content). Returns false with a reason
+// for input that is not RTF or is damaged beyond reading; doc is then empty.
+bool read(const QByteArray &data, QTextDocument &doc, QString *error = nullptr);
+// Writes doc as RTF (ANSI code page 936, \uN for characters outside it).
+QByteArray write(const QTextDocument &doc);
+
+} // namespace zx::rtf
+
+namespace zx {
+
+// The formatting of one character position.
+struct RichChar {
+    QString text;            // the character; "\r" for a paragraph break
+    QString fontName;
+    double size = 12;        // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    qint32 foreColor = -1;   // windows colour value; negative = automatic
+    double spacing = 0;      // character spacing, extra pixels after the character
+    double lineSpacing = 1;  // paragraph line spacing as a multiple
+};
+
+class RichEdit {
+public:
+    RichEdit();
+    ~RichEdit();
+    // Loads an RTF (or plain text) file, replacing the document. On failure the
+    // document is empty and error holds the reason.
+    bool LoadFile(const QString &path, QString *error = nullptr);
+    // Character positions including the final paragraph mark (0 when empty).
+    qint32 Length() const;
+    RichChar charAt(int pos) const;
+    // Rewrites the face name of one position (the loaded copy only).
+    void setFontName(int pos, const QString &name);
+    QTextDocument &document() { return *m_doc; }
+
+private:
+    std::unique_ptr<QTextDocument> m_doc;
+};
+
+} // namespace zx
