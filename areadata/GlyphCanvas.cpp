@@ -1,49 +1,23 @@
 #include "areadata/GlyphCanvas.h"
 
-#include "platform/fonts.h"
-
-#include <QFontMetrics>
-#include <QPainter>
-
 namespace zx::areadata {
 
-QtGlyphCanvas::QtGlyphCanvas(const QFont &font) : m_font(font) {}
-
-QtGlyphCanvas::QtGlyphCanvas(const QString &family, int size, bool bold, bool italic, bool underline)
-    : m_font(zx::fonts::ledFont(family, size, bold, italic, underline))
-{
-}
+QtGlyphCanvas::QtGlyphCanvas(const zx::clocks::AreaFont &font) : m_font(font) {}
 
 QImage QtGlyphCanvas::draw(const QString &text, int w, int h, int x, int y, QRgb colour)
 {
-    QImage img(std::max(0, w), std::max(0, h), QImage::Format_RGB32);
-    img.fill(0xFF000000);
-    if (img.isNull() || text.isEmpty())
-        return img;
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(m_font);
-    p.setPen(QColor::fromRgb(colour));
-    const QFontMetrics fm(m_font);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int top = y;
-    for (const QString &line : lines) {
-        p.drawText(x, top + fm.ascent(), line);
-        top += fm.height();
-    }
+    QImage img = zx::clocks::blankSurface(w, h);
+    if (!img.isNull() && !text.isEmpty())
+        zx::clocks::drawText(img, m_font.qfont(), QColor::fromRgb(colour), x, y, text);
     return img;
 }
 
-int QtGlyphCanvas::textWidth(const QString &text)
-{
-    const QFontMetrics fm(m_font);
-    int widest = 0;
-    for (const QString &line : (text.isEmpty() ? QStringLiteral("A") : text).split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return widest;
-}
+int QtGlyphCanvas::textWidth(const QString &text) { return zx::clocks::maxLineWidth(m_font.qfont(), text); }
 
-void QtGlyphCanvas::setFontSize(int size) { m_font.setPixelSize(std::max(1, size)); }
+void QtGlyphCanvas::setFontSize(int size)
+{
+    const zx::clocks::AreaFont f = m_font;
+    m_font = zx::clocks::AreaFont::fromSize(f.face, size, f.bold, f.italic, f.underline);
+}
 
 } // namespace zx::areadata

@@ -2,6 +2,8 @@
 // The render target on which the time kinds draw their glyphs: a cleared
 // black picture of a given size with one text drawn in the area font. The
 // area control supplies one bound to its own font; tests supply their own.
+#include "area/clock_common.h"
+
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -20,18 +22,18 @@ public:
     virtual void setFontSize(int size) = 0;
 };
 
-// A canvas drawing with a Qt font at LED scale (no anti-aliasing).
+// A canvas drawing in an area font at LED scale (no anti-aliasing), the way
+// the area renderers draw.
 class QtGlyphCanvas : public GlyphCanvas {
 public:
-    explicit QtGlyphCanvas(const QFont &font);
-    QtGlyphCanvas(const QString &family, int size, bool bold, bool italic, bool underline);
+    explicit QtGlyphCanvas(const zx::clocks::AreaFont &font);
     QImage draw(const QString &text, int w, int h, int x, int y, QRgb colour) override;
     int textWidth(const QString &text) override;
     void setFontSize(int size) override;
-    const QFont &font() const { return m_font; }
+    const zx::clocks::AreaFont &font() const { return m_font; }
 
 private:
-    QFont m_font;
+    zx::clocks::AreaFont m_font;
 };
 
 } // namespace zx::areadata

@@ -2,6 +2,8 @@
 
 #include "areadata/AreaBitmap.h"
 #include "areadata/ScanPack.h"
+#include "area/clock_digital.h"
+#include "area/clock_tokens.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
 
@@ -58,19 +60,6 @@ void appendAt(QByteArray &out, qint64 &pos, const QByteArray &block)
     pos += block.size();
 }
 
-// The date separator of the shown formats: "/", "-", "." or "" (blank glyph).
-QString dateSeparator(const QStringList &f)
-{
-    QString joined;
-    for (int i : {0, 1, 2})
-        if (f.value(i) != QLatin1String("-1"))
-            joined += f.value(i);
-    for (const char *sep : {"/", "-", "."})
-        if (joined.contains(QLatin1String(sep)))
-            return QString::fromLatin1(sep);
-    return {};
-}
-
 int ansiChar(QChar c)
 {
     const QByteArray b = zx::ansi::encode(QString(c));
@@ -83,80 +72,15 @@ int ansiChar(QChar c)
 
 QString clockDateTokens(const QString &dateFormat)
 {
-    if (dateFormat == QLatin1String("-1"))
-        return {};
-    QString t = dateFormat;
-    t.replace(QStringLiteral("年"), QStringLiteral("nn"))
-        .replace(QStringLiteral("月"), QStringLiteral("yy"))
-        .replace(QStringLiteral("日"), QStringLiteral("rr"))
-        .replace(QLatin1Char('/'), QLatin1Char('.'))
-        .replace(QLatin1Char('-'), QLatin1Char('.'))
-        .remove(QLatin1Char('\\'));
-    return t;
+    return dateFormat == QLatin1String("-1") ? QString() : zx::clocks::dateFormatTokens(dateFormat);
 }
 
 QString clockTimeTokens(const QString &timeFormat, int lanIndex)
 {
-    if (timeFormat == QLatin1String("-1"))
-        return {};
-    QString t = timeFormat;
-    t.replace(lanIndex == 1 ? QStringLiteral("時") : QStringLiteral("时"), QStringLiteral("zz"))
-        .replace(QStringLiteral("分"), QStringLiteral("ff"))
-        .replace(QStringLiteral("秒"), QStringLiteral("SS"));
-    return t;
+    return timeFormat == QLatin1String("-1") ? QString() : zx::clocks::timeFormatTokens(timeFormat, lanIndex);
 }
 
-QString weekdayName(const QString &style, int weekday)
-{
-    if (weekday < 1 || weekday > 7)
-        return {};
-    if (style == QStringLiteral("星期"))
-        return QStringLiteral("星期") + QStringLiteral("一二三四五六日").at(weekday - 1);
-    if (style == QLatin1String("Mon"))
-        return QStringLiteral("Mon,Tue,Wed,Thu,Fri,Sat,Sun").split(QLatin1Char(','))[weekday - 1];
-    return {};
-}
-
-QString formatClockSample(const QString &format, const QDateTime &t, bool time)
-{
-    QString s = format;
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    if (!time) {
-        s.replace(QStringLiteral("YYYY"), QString::number(t.date().year()))
-            .replace(QStringLiteral("YY"), two(t.date().year() % 100))
-            .replace(QStringLiteral("MM"), two(t.date().month()))
-            .replace(QStringLiteral("DD"), two(t.date().day()));
-    } else {
-        // The short time form carries hours and minutes; its seconds are 0.
-        s.replace(QStringLiteral("HH"), two(t.time().hour()))
-            .replace(QStringLiteral("hh"), two(t.time().hour()))
-            .replace(QStringLiteral("mm"), two(t.time().minute()))
-            .replace(QStringLiteral("ss"), QStringLiteral("00"));
-    }
-    return s;
-}
-
-QByteArray buildClockGlyphs(const QStringList &f, int fontSize, int dataFX, GlyphCanvas &canvas, int *fullOffset)
-{
-    if (f.value(0) == QLatin1String("-1") && f.value(1) == QLatin1String("-1") && f.value(2) == QLatin1String("-1")) {
-        if (fullOffset)
-            *fullOffset = 0;
-        return QByteArray(3, '\0');
-    }
-    const int F = fontSize;
-    const int w2 = roundEven16(F / 2.0);
-    const int half = 8 * bytesForBits(w2), full = 8 * bytesForBits(F);
-    QByteArray out;
-    for (int d = 0; d <= 9; ++d)
-        out += glyph(canvas, QString::number(d), half, F, dataFX);
-    out += glyph(canvas, dateSeparator(f), half, F, dataFX);
-    out += glyph(canvas, QStringLiteral(":"), half, F, dataFX);
-    if (fullOffset)
-        *fullOffset = int(out.size());
-    for (QChar c : QStringLiteral("年月日时分秒星期一二三四五六日"))
-        out += glyph(canvas, QString(c), full, F, dataFX);
-    return out;
-}
+QString weekdayName(const QString &style, int weekday) { return zx::clocks::WeekdayName(style, weekday); }
 
 QByteArray buildDigitalClockData(const TimeAreaInput &in, GlyphCanvas &canvas)
 {
@@ -220,8 +144,11 @@ QByteArray buildDigitalClockData(const TimeAreaInput &in, GlyphCanvas &canvas)
         }
     } else {
         const QDateTime now = in.now.isValid() ? in.now : QDateTime::currentDateTime();
-        const QString sample[3] = {formatClockSample(f[0], now, false), weekdayName(f[1], now.date().dayOfWeek()),
-                                   formatClockSample(f[2], now, true)};
+        // The time sample is the short time form: hours and minutes, seconds 0.
+        const QDateTime shortTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+        const QString sample[3] = {zx::clocks::FormatClockPattern(f[0], now, true),
+                                   weekdayName(f[1], now.date().dayOfWeek()),
+                                   zx::clocks::FormatClockPattern(f[2], shortTime, false)};
         const int k = int(dateOn) + int(weekOn) + int(timeOn);
         double y = 0;
         bool first = true;
@@ -262,7 +189,21 @@ QByteArray buildDigitalClockData(const TimeAreaInput &in, GlyphCanvas &canvas)
     // Clock glyphs.
     put24(out, 14, pos);
     int j = 0;
-    const QByteArray block = buildClockGlyphs(f, F, in.dataFX, canvas, &j);
+    QByteArray block;
+    if (in.clockGlyphs) {
+        block = in.clockGlyphs(&j);
+    } else {
+        zx::clocks::GlyphInput gi;
+        gi.kind = KindDigitalClock;
+        gi.prtMsg = in.prtMsg;
+        gi.fontName = in.fontName;
+        gi.fontSize = F;
+        gi.fontBold = in.fontBold;
+        gi.fontItalic = in.fontItalic;
+        gi.fontUnderline = in.fontUnderline;
+        gi.dataFX = in.dataFX == 1;
+        j = zx::clocks::BuildClockGlyphs(gi, block);
+    }
     put24(out, 18, pos + j);
     appendAt(out, pos, block);
     return out;
@@ -409,10 +350,7 @@ QString scanClockTokens(const QStringList &p, int lanIndex, const QDateTime &now
         T = QStringLiteral(" ");
     }
     if (p.value(1) != QLatin1String("-1")) {
-        T += weekdayName(p.value(1), now.date().dayOfWeek());
-        T.replace(QStringLiteral("星期"), QStringLiteral("xxqq"));
-        for (QChar c : QStringLiteral("一二三四五六日"))
-            T.remove(c);
+        T = zx::clocks::weekdayTokens(T + weekdayName(p.value(1), now.date().dayOfWeek()));
     }
     T += QLatin1Char(' ');
     if (p.value(2) != QLatin1String("-1")) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace zx::areadata {
 
@@ -26,6 +27,11 @@ struct TimeAreaInput {
     quint32 foreColor = 0xFF;    // the area's text colour (red in the low byte)
     bool foregroundPureGreen = false; // card type 17, two planes: glyphs keep the green plane
     QDateTime now;           // the present moment (today's sample lines, timer direction)
+    QString fontName;        // the area font, for the clock glyph block
+    bool fontBold = false, fontItalic = false, fontUnderline = false;
+    // The clock glyph block and the offset of its first full-width glyph; by
+    // default the area renderers' glyph builder.
+    std::function<QByteArray(int *fullOffset)> clockGlyphs;
 };
 
 // Card tokens of a digital clock's date format (field 0) and time format
@@ -34,15 +40,6 @@ QString clockDateTokens(const QString &dateFormat);
 QString clockTimeTokens(const QString &timeFormat, int lanIndex);
 // "星期一".."星期日" for "星期", "Mon".."Sun" for "Mon", "" otherwise; weekday 1 = Monday.
 QString weekdayName(const QString &style, int weekday);
-// A date or time format of the panels applied to a moment (only its width is used).
-QString formatClockSample(const QString &format, const QDateTime &t, bool time);
-
-// The glyph block of a clock: twelve half-width glyphs ("0".."9", the date
-// separator, ":") and fifteen full-width ones; three zero bytes when date,
-// weekday and time are all hidden. *fullOffset receives the offset of the
-// first full-width glyph (0 for the empty block).
-QByteArray buildClockGlyphs(const QStringList &fields, int fontSize, int dataFX, GlyphCanvas &canvas,
-                            int *fullOffset);
 
 // Ordinary cards.
 QByteArray buildDigitalClockData(const TimeAreaInput &in, GlyphCanvas &canvas);

@@ -40,9 +40,23 @@ void expectGlyphs(const QByteArray &a, int at, int count, int size, const QList<
     }
 }
 
+// A stand-in for the clock glyph block: 12 half glyphs of 16 bytes then 15
+// full ones of 32 (F = 16), filled with a marker; three zeros when all parts
+// of the clock are hidden.
+QByteArray fakeGlyphBlock(const QString &prtMsg, int *full)
+{
+    if (prtMsg.startsWith(QLatin1String("-1|-1|-1|"))) {
+        *full = 0;
+        return QByteArray(3, '\0');
+    }
+    *full = 192;
+    return QByteArray(192, '\x11') + QByteArray(480, '\x22');
+}
+
 TimeAreaInput clockInput(const QString &prtMsg, int F, int w, int h)
 {
     TimeAreaInput in;
+    in.clockGlyphs = [prtMsg](int *full) { return fakeGlyphBlock(prtMsg, full); };
     in.prtMsg = prtMsg;
     in.fontSize = F;
     in.areaWidth = w;
@@ -65,11 +79,10 @@ TEST(DigitalClockData, DefaultSettingsSixteenPixels)
     EXPECT_EQ(uchar(a[37]), 14);
     EXPECT_EQ(a.mid(38, 14), QByteArray("YYYYnnMMyyDDrr"));
     EXPECT_EQ(a[52], '\0'); // empty time tokens
-    // 12 half-width glyphs of 16 bytes from 53 (separator blank), 15 full of 32 from 245.
-    expectGlyphs(a, 53, 12, 16, {true, true, true, true, true, true, true, true, true, true, false, true});
-    expectGlyphs(a, 245, 15, 32, {});
+    // the glyph block from 53, its full-width glyphs from 245
+    int full = 0;
+    EXPECT_EQ(a.mid(53, 672), fakeGlyphBlock(QStringLiteral("x"), &full));
     EXPECT_EQ(a.mid(725), QByteArray(2, '\0'));
-    EXPECT_EQ(canvas.drawn.mid(12, 15).join(QString()), QStringLiteral("年月日时分秒星期一二三四五六日"));
 }
 
 TEST(DigitalClockData, OneLineDateAndTimeOnTwoPlanesWithSwappedColours)
@@ -86,7 +99,6 @@ TEST(DigitalClockData, OneLineDateAndTimeOnTwoPlanesWithSwappedColours)
     // date at (0, 2); weekday 0,0; time at ((10 + 1) * 8, 2) = (88, 2)
     EXPECT_EQ(a.mid(25, 12), bytes({0, 0, 0, 2, 0, 0, 0, 0, 0, 88, 0, 2}));
     EXPECT_EQ(a.mid(37, 20), QByteArray("\x0aYYYY.MM.DD\x08HH:mm:ss"));
-    EXPECT_EQ(canvas.drawn[10], QStringLiteral("-")); // separator glyph
     EXPECT_EQ(a.right(2), QByteArray(2, '\0'));
 }
 
@@ -98,7 +110,6 @@ TEST(DigitalClockData, LinePerPartAndWeekdayBlocks)
         buildDigitalClockData(clockInput(QStringLiteral("YYYY年MM月DD日|-1|HH:mm|0|0|12|12|12"), 16, 128, 40), canvas);
     // Sample "2026年12月13日" is 14 bytes (112 px): x 8; "14:05" 40 px: x 44.
     EXPECT_EQ(a.mid(25, 12), bytes({0, 8, 0, 3, 0, 0, 0, 0, 0, 44, 0, 23}));
-    EXPECT_EQ(canvas.drawn[10], QString()); // "HH:mm" alone: blank separator
 
     struct Case {
         QString style;
@@ -350,14 +361,16 @@ TEST(ScanTimeData, LunarBlock)
 
 TEST(TimeData, RealFontGlyphsAreDrawn)
 {
-    // With the program's font the glyph block holds lit pixels and the
-    // blank separator stays empty.
-    QtGlyphCanvas canvas(QStringLiteral("宋体"), 16, false, false, false);
-    int full = -1;
-    const QByteArray g = buildClockGlyphs(QStringLiteral("YYYY|-1|-1").split('|'), 16, 0, canvas, &full);
-    ASSERT_EQ(g.size(), 12 * 16 + 15 * 32);
-    EXPECT_EQ(full, 192);
-    EXPECT_NE(g.mid(16, 16), QByteArray(16, '\0'));  // "1"
-    EXPECT_EQ(g.mid(160, 16), QByteArray(16, '\0')); // blank separator
-    EXPECT_NE(g.mid(192, 32), QByteArray(32, '\0')); // 年
+    // With the area font of the renderers (and their glyph block) the digital
+    // clock's weekday glyphs hold lit pixels.
+    TimeAreaInput in = clockInput(QStringLiteral("-1|Mon|-1|1|0|12|12|12"), 16, 64, 16);
+    in.clockGlyphs = nullptr;
+    in.fontName = QStringLiteral("宋体");
+    QtGlyphCanvas canvas(zx::clocks::AreaFont::fromSize(in.fontName, 16));
+    const QByteArray a = buildDigitalClockData(in, canvas);
+    ASSERT_EQ(a.size(), 41 + 448 + 192 + 480);
+    EXPECT_NE(a.mid(41, 64), QByteArray(64, '\0')); // "Mon"
+    const int glyphAt = (uchar(a[15]) << 8) | uchar(a[16]);
+    EXPECT_EQ(glyphAt, 39 + 450);
+    EXPECT_NE(a.mid(glyphAt + 16, 16), QByteArray(16, '\0')); // "1"
 }
