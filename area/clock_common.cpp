@@ -105,6 +105,9 @@ QFont AreaFont::qfont() const
         return *it;
     int px = qMax(1, height);
     QFont f = zx::fonts::ledFont(face, px, bold, italic, underline);
+    // Full hinting drops thin strokes of some faces at small sizes (the
+    // hyphen of WenQuanYi Zen Hei at 12 pixels vanishes); the default keeps them.
+    f.setHintingPreference(QFont::PreferDefaultHinting);
     // The record's height is the whole character cell: shrink the face until
     // its line fits in it.
     while (px > 1 && QFontMetrics(f).height() > height) {
