@@ -1,5 +1,12 @@
 #include "app/globals.h"
 
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+#include <QLocale>
+
 #include "comm/clsSetting.h"
 #include "comm/clsComm.h"
 
@@ -49,6 +56,42 @@ ScreenRecord &CurScreenRecord()
     if (i < 0 || i >= ScreenCount)
         i = 0;
     return Settings.ScreenTable[size_t(i)];
+}
+
+void ResetScreenRecord(qint16 n, qint16 cardType)
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+    r.CurType = cardType;
+    r.Type = r.LedType = r.LedPnt = r.LedJX = r.LedOE = r.LedSMFS = r.LedSMFSMX = 0;
+    r.MaxP = r.MaxC = r.Btns = r.TBZ = r.TSX = r.TH = r.TS = 0;
+    r.LedSJ = r.LedH = 1;
+    r.Height = 64;
+    r.Width = 512;
+    r.LedRL = 0;
+    r.LedSM = 7;
+    r.MaxW = 1;
+    r.MaxH = 0;
+    r.sAddr = 0;
+    r.GPRSBT = 0;
+    r.KJSJ1 = QStringLiteral("7:00");
+    r.GJSJ1 = QStringLiteral("12:00");
+    r.KJSJ2 = QStringLiteral("14:00");
+    r.GJSJ2 = QStringLiteral("22:00");
+    r.STIP = QStringLiteral("255.255.255.255");
+    r.STPORT = QStringLiteral("8003");
+    r.GPRSMK.clear();
+    r.CtrName = Text(453) + QString::number(n);
+    const QDateTime now = clock::now();
+    const QLocale loc = QLocale::system();
+    r.TT = loc.toString(now.date(), QLocale::ShortFormat) + u' ' + loc.toString(now.time(), QLocale::ShortFormat);
+    Settings.BT = 2;
+    Settings.Port = 1;
+    Settings.Scs = 1;
+    r.ProgramMax = ToInt(OptionTexts(cardType, 19, QString::number(r.MaxP)));
+    r.AreaMax = ToInt(OptionTexts(cardType, 20, QString::number(r.MaxC)));
+    ShowMsg = 0;
 }
 
 } // namespace zx

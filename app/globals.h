@@ -147,4 +147,10 @@ extern DetectedCard DetectedController;
 LedSettings &ActiveSettings();
 ScreenRecord &CurScreenRecord();
 
+// Fills entry n (0..213) of Settings.ScreenTable with its defaults for card
+// type cardType (name: text 453 of the current language and n; 512 x 64;
+// program and area limits from the option lists) and sets BT 2, Port 1,
+// Scs 1 and ShowMsg 0. Another n raises 9 before anything changes.
+void ResetScreenRecord(qint16 n, qint16 cardType);
+
 } // namespace zx

@@ -187,4 +187,44 @@ QStringList keys(const QString &file, const QString &section)
     return out;
 }
 
+bool Snapshot::load(const QString &file)
+{
+    m_values.clear();
+    QFile f(file);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<Line> lines = parse(f.readAll());
+    QString current;
+    bool inSection = false;
+    for (const Line &l : lines) {
+        if (l.kind == Line::Section) {
+            current = l.name.toLower();
+            inSection = true;
+        } else if (inSection && l.kind == Line::Key) {
+            QHash<QString, QString> &keys = m_values[current];
+            const QString k = l.name.toLower();
+            if (!keys.contains(k))
+                keys.insert(k, trimValue(l.value));
+        }
+    }
+    return true;
+}
+
+QString Snapshot::value(const QString &section, const QString &key, int maxBytes) const
+{
+    const auto s = m_values.constFind(section.toLower());
+    if (s == m_values.constEnd())
+        return {};
+    const auto k = s->constFind(key.toLower());
+    if (k == s->constEnd())
+        return {};
+    QString v = *k;
+    QByteArray b = ansi::encode(v);
+    if (maxBytes > 0 && b.size() > maxBytes - 1) {
+        b.truncate(maxBytes - 1);
+        v = ansi::decode(b);
+    }
+    return v;
+}
+
 } // namespace zx::ini

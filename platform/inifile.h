@@ -4,6 +4,7 @@
 // code page, values as written (blanks around them and one pair of matching
 // quotes removed on reading), ";" comment lines kept, a missing file, section
 // or key reads as "". Every call goes to the file itself; nothing is cached.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,17 @@ bool write(const QString &file, const QString &section, const QString &key, cons
 bool remove(const QString &file, const QString &section, const QString &key = QString());
 QStringList sections(const QString &file);
 QStringList keys(const QString &file, const QString &section);
+
+// A parsed copy of one file for reading many keys at once, with the same
+// rules as read() (the first matching key wins).
+class Snapshot {
+public:
+    // False when the file does not exist or cannot be read (the copy is then empty).
+    bool load(const QString &file);
+    QString value(const QString &section, const QString &key, int maxBytes = 1000) const;
+
+private:
+    QHash<QString, QHash<QString, QString>> m_values; // lower-case section -> lower-case key -> value
+};
 
 } // namespace zx::ini

@@ -1,0 +1,32 @@
+#pragma once
+// The error log: every handler that guards against failure runs under one
+// trap that passes a fixed three-digit location code ("070" start-up, "004"
+// the main window's load, "013" opening a project, ...), the error number and
+// its description to LogError. The text goes red into the main window's
+// status bar and is appended as one line to Error.log in the program folder.
+#include <QString>
+#include <functional>
+
+namespace zx {
+
+// "070-00000009  Subscript out of range": location, "-", the number with at
+// least 8 digits (a minus sign in front of them), two blanks, the description.
+QString ErrorStatusText(const QString &location, qint64 number, const QString &description);
+
+// Shows the text in the status bar (through the sink the main window
+// installs) and appends "<date> <time>   <text>" CR LF in GBK to Error.log.
+void LogError(const QString &location, qint64 number, const QString &description);
+
+// Path of Error.log.
+QString ErrorLogPath();
+
+// The main window shows status texts through this sink: (text, colour
+// selector, "R" for red). Without a sink the text goes to the debug output.
+using StatusSink = std::function<void(const QString &text, const QString &colour)>;
+void SetErrorStatusSink(StatusSink sink);
+
+// Runs body under an error trap: a zx::RuntimeError (or any other exception)
+// is logged with the location code and false is returned.
+bool RunTrapped(const QString &location, const std::function<void()> &body);
+
+} // namespace zx

@@ -1,0 +1,315 @@
+#include "app/mdlIni.h"
+
+#include "app/base64.h"
+#include "app/errorlog.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+
+#include <QFile>
+
+namespace zx {
+namespace {
+
+const QString kComm = QStringLiteral("Comm");
+
+QString &relayOverride()
+{
+    static QString s;
+    return s;
+}
+
+// A damaged value is logged and the loader goes on with what the key gives
+// when absent.
+void complain(int number, const QString &what)
+{
+    LogError(QStringLiteral("070"), number, QStringLiteral("LedCfg.ini: ") + what);
+}
+
+QString shown(const QString &value)
+{
+    return value.size() > 40 ? value.left(40) + QStringLiteral("...") : value;
+}
+
+qint16 intKey(const QString &section, const QString &key)
+{
+    const QString v = ReadIni(section, key);
+    try {
+        return ToInt(v);
+    } catch (const RuntimeError &e) {
+        complain(e.number(), QStringLiteral("[%1] %2=\"%3\" is out of range; 0 is used")
+                                 .arg(section, key, shown(v)));
+        return 0;
+    }
+}
+
+qint32 longKey(const QString &section, const QString &key)
+{
+    const QString v = ReadIni(section, key);
+    try {
+        return ToLong(v);
+    } catch (const RuntimeError &e) {
+        complain(e.number(), QStringLiteral("[%1] %2=\"%3\" is out of range; 0 is used")
+                                 .arg(section, key, shown(v)));
+        return 0;
+    }
+}
+
+// Reads SN / SN2; false when the key is unusable.
+bool readRelayKey(const QString &key, QString *ip, qint32 *port)
+{
+    const QString v = ReadIni(kComm, key);
+    if (v.trimmed().isEmpty())
+        return false;
+    const QStringList parts = Base64DecodeString(v).split(u'&');
+    if (parts.size() != 2)
+        return false;
+    const QString p = parts.at(1);
+    double d = 0;
+    bool ok = IsNumeric(p);
+    if (ok) {
+        d = RoundHalfEven(ToDouble(p));
+        ok = d >= -2147483648.0 && d <= 2147483647.0;
+    }
+    if (!ok) {
+        complain(ErrTypeMismatch, QStringLiteral("[Comm] %1 holds the port \"%2\", which is not a number; "
+                                                 "the built-in relay server is used")
+                                      .arg(key, shown(p)));
+        return false;
+    }
+    *ip = parts.at(0);
+    *port = qint32(d);
+    return true;
+}
+
+qint16 limitFromList(qint16 cardType, int listId, qint16 index, int screen, const char *key)
+{
+    try {
+        return ToInt(OptionTexts(cardType, listId, QString::number(index)));
+    } catch (const RuntimeError &e) {
+        complain(e.number(), QStringLiteral("[LedCfg%1] %2=%3 names no choice; the first one is used")
+                                 .arg(screen)
+                                 .arg(QLatin1String(key))
+                                 .arg(index));
+        return ToInt(OptionTexts(cardType, listId, QStringLiteral("0")));
+    }
+}
+
+} // namespace
+
+QString LedCfgPath() { return folder::inProgramFolder(QStringLiteral("LedCfg.ini")); }
+
+QString ReadIni(const QString &section, const QString &key, const QString &file)
+{
+    return ini::read(file.isEmpty() ? LedCfgPath() : file, section, key, 1000);
+}
+
+bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &file)
+{
+    return ini::write(file.isEmpty() ? LedCfgPath() : file, section, key, value);
+}
+
+QString BuiltInModelTable()
+{
+    return QStringLiteral("17,PL-A;80,KV-LITE;81,KV-C1;82,KV-C2;83,KV-D1;84,KV-D2;85,KV-D3;88,KV-D4;"
+                          "89,KV-E1;86,KV-E2;87,KV-E3;92,KV-F1;91,KV-G1;93,KV-H1;94,KV-F2;95,KV-G2;90,KV-J1");
+}
+
+QVector<ControllerModel> ParseModelTable(const QString &acs, QStringList *problems)
+{
+    const QStringList entries = acs.split(u';');
+    QVector<ControllerModel> table(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString &e = entries.at(i);
+        const qsizetype p = e.indexOf(u',') + 1; // position from 1, 0 when none
+        if (p < 2 || p >= e.size())
+            continue;
+        const QString code = e.left(p - 1);
+        bool ok = IsNumeric(code);
+        double d = 0;
+        if (ok) {
+            d = RoundHalfEven(ToDouble(code));
+            ok = d >= -32768 && d <= 32767;
+        }
+        if (!ok) {
+            if (problems)
+                problems->append(QStringLiteral("model code \"%1\" is not a number from -32768 to 32767")
+                                     .arg(shown(code)));
+            continue;
+        }
+        const QString rest = e.mid(p);
+        const qsizetype next = rest.indexOf(u',');
+        table[i].name = next < 0 ? rest : rest.left(next);
+        table[i].code = qint16(d);
+    }
+    return table;
+}
+
+QString BuiltInRelayServer()
+{
+    if (!relayOverride().isEmpty())
+        return relayOverride();
+    const QString env = qEnvironmentVariable("ZENTRIX_RELAY_SERVER").trimmed();
+    return env.isEmpty() ? QStringLiteral("127.0.0.1") : env;
+}
+
+void SetBuiltInRelayServer(const QString &address) { relayOverride() = address; }
+
+void DefaultGprsServer()
+{
+    GprsServerIP = BuiltInRelayServer();
+    GprsServerPort = DefaultRelayPort;
+    WriteIni(kComm, QStringLiteral("SN"),
+             Base64EncodeString(GprsServerIP + u'&' + QString::number(DefaultRelayPort)));
+}
+
+void DefaultGprsServer2()
+{
+    GprsServerIP2 = BuiltInRelayServer();
+    GprsServerPort2 = DefaultRelayPort2;
+    WriteIni(kComm, QStringLiteral("SN2"),
+             Base64EncodeString(GprsServerIP2 + u'&' + QString::number(DefaultRelayPort2)));
+}
+
+void WriteDefaultConfig(qint16 cardType)
+{
+    DefaultGprsServer();
+    ResetScreenRecord(0, cardType);
+    ProgCap.clear();
+    const ScreenRecord &r = Settings.ScreenTable[0];
+    auto comm = [](const char *k, const QString &v) { WriteIni(kComm, QLatin1String(k), v); };
+    comm("Port", QString::number(Settings.Port));
+    comm("GP2", QStringLiteral("97"));
+    comm("BT", QString::number(Settings.BT));
+    comm("Scs", QString::number(Settings.Scs));
+    comm("ProgCap", QString());
+    comm("ShowMsg", QStringLiteral("1"));
+    comm("CURLAN", QStringLiteral("0"));
+    const QString s0 = QStringLiteral("LedCfg0");
+    auto scr = [&s0](const char *k, const QString &v) { WriteIni(s0, QLatin1String(k), v); };
+    auto num = [](double v) { return QString::number(v, 'g', 10); };
+    scr("CtrName", r.CtrName);
+    scr("sAddr", QString::number(r.sAddr));
+    scr("CurType", QString::number(r.CurType));
+    scr("Type", QString::number(r.Type));
+    scr("Width", QString::number(r.Width));
+    scr("Height", QString::number(r.Height));
+    scr("LedType", QString::number(r.LedType));
+    scr("LedPnt", QString::number(r.LedPnt));
+    scr("LedSJ", QString::number(r.LedSJ));
+    scr("LedJX", QString::number(r.LedJX));
+    scr("LedH", QString::number(r.LedH));
+    scr("LedOE", QString::number(r.LedOE));
+    scr("LedRL", num(r.LedRL));
+    scr("LedSM", num(r.LedSM));
+    scr("LedSMFS", QString::number(r.LedSMFS));
+    scr("LedSMFSMX", QString::number(r.LedSMFSMX));
+    scr("MaxH", QStringLiteral("0"));
+    scr("MaxW", QStringLiteral("1"));
+    scr("MaxP", QStringLiteral("0"));
+    scr("MaxC", QStringLiteral("0"));
+    scr("Btns", QStringLiteral("0"));
+}
+
+void LoadConfig()
+{
+    const QString file = LedCfgPath();
+    bool writtenDefault = false;
+    if (!QFile::exists(file)) {
+        WriteDefaultConfig(83);
+        writtenDefault = true;
+        if (!QFile::exists(file))
+            complain(ErrPermissionDenied, QStringLiteral("the default file cannot be written to ") + file);
+    }
+
+    // GP2: card types sent through the relay client library.
+    const QString gp2 = ReadIni(kComm, QStringLiteral("GP2"));
+    const QStringList gp2Parts = gp2.isEmpty() ? QStringList{QStringLiteral("97")} : gp2.split(u',');
+    Gp2CardTypes.clear();
+    for (const QString &part : gp2Parts) {
+        qint16 v = 0;
+        try {
+            v = ToInt(part);
+        } catch (const RuntimeError &e) {
+            complain(e.number(), QStringLiteral("[Comm] GP2 holds \"%1\", out of range; 0 is used").arg(shown(part)));
+        }
+        Gp2CardTypes.append(v);
+    }
+
+    // ACS: the card-model table.
+    QString acs = ReadIni(kComm, QStringLiteral("ACS"));
+    if (acs.endsWith(u';'))
+        acs.chop(1);
+    if (acs.trimmed().isEmpty()) {
+        acs = BuiltInModelTable();
+        WriteIni(kComm, QStringLiteral("ACS"), acs);
+    }
+    QStringList problems;
+    ModelTable = ParseModelTable(acs, &problems);
+    for (const QString &p : problems)
+        complain(ErrTypeMismatch, QStringLiteral("[Comm] ACS: ") + p + QStringLiteral("; the entry is skipped"));
+
+    Settings.Port = intKey(kComm, QStringLiteral("Port"));
+    Settings.BT = longKey(kComm, QStringLiteral("BT"));
+    Settings.Scs = intKey(kComm, QStringLiteral("Scs"));
+    ProgCap = ReadIni(kComm, QStringLiteral("ProgCap"));
+    Settings.AutoUpdate = intKey(kComm, QStringLiteral("AutoUpdate"));
+    ShowMsg = intKey(kComm, QStringLiteral("ShowMsg"));
+    AutoMode = intKey(kComm, QStringLiteral("AutoMode"));
+
+    if (!readRelayKey(QStringLiteral("SN"), &GprsServerIP, &GprsServerPort))
+        DefaultGprsServer();
+    if (!readRelayKey(QStringLiteral("SN2"), &GprsServerIP2, &GprsServerPort2))
+        DefaultGprsServer2();
+
+    if (Settings.Scs > ScreenCount) {
+        complain(ErrSubscript, QStringLiteral("[Comm] Scs=%1 is above %2; the first %2 screens are loaded")
+                                   .arg(Settings.Scs)
+                                   .arg(ScreenCount));
+        Settings.Scs = ScreenCount;
+    }
+    for (int n = 0; n < Settings.Scs; ++n) {
+        const QString sec = QStringLiteral("LedCfg") + QString::number(n);
+        ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        r.InUse = 1;
+        r.CtrName = ReadIni(sec, QStringLiteral("CtrName"));
+        auto k = [&sec](const char *key) { return intKey(sec, QLatin1String(key)); };
+        r.sAddr = k("sAddr");
+        r.Type = k("Type");
+        r.Width = k("Width");
+        r.Height = k("Height");
+        r.LedType = k("LedType");
+        r.LedPnt = k("LedPnt");
+        r.LedSJ = k("LedSJ");
+        r.LedJX = k("LedJX");
+        r.LedH = k("LedH");
+        r.LedOE = k("LedOE");
+        r.CurType = k("CurType");
+        r.Btns = k("Btns");
+        r.MaxW = k("MaxW");
+        r.MaxH = k("MaxH");
+        r.MaxP = k("MaxP");
+        r.MaxC = k("MaxC");
+        r.LedSMFS = k("LedSMFS");
+        r.LedSMFSMX = k("LedSMFSMX");
+        r.LedRL = k("LedRL");
+        r.LedSM = k("LedSM");
+        r.ProgramMax = limitFromList(r.CurType, 19, r.MaxP, n, "MaxP");
+        r.Programs = QVector<ProgramRecord>(r.ProgramMax < 0 ? 1 : r.ProgramMax + 1);
+        r.AreaMax = limitFromList(r.CurType, 20, r.MaxC, n, "MaxC");
+    }
+
+    if (writtenDefault && !QFile::exists(file)) {
+        // Nothing could be written: go on with the defaults in memory.
+        Settings.ScreenTable[0].InUse = 1;
+        Settings.ScreenTable[0].Programs = QVector<ProgramRecord>(Settings.ScreenTable[0].ProgramMax + 1);
+        Settings.Port = 1;
+        Settings.BT = 2;
+        Settings.Scs = 1;
+        ShowMsg = 1;
+    }
+}
+
+} // namespace zx

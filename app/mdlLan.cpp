@@ -1,0 +1,293 @@
+#include "app/mdlLan.h"
+
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace zx {
+
+std::array<std::array<QString, TextCount>, LanguageSlotCount> TextTable;
+std::array<std::array<QString, OptionListCount>, LanguageSlotCount> OptionLists;
+std::array<std::array<QString, ContentKindNameCount>, LanguageSlotCount> ContentKindNames;
+
+namespace {
+
+std::array<int, OptionListIdCount> g_listOfId{};
+bool g_loaded = false;
+
+QJsonDocument loadJson(const QString &resource)
+{
+    QFile f(resource);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrFileNotFound, QStringLiteral("Missing resource ") + resource);
+    QJsonParseError err{};
+    QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError)
+        raise(ErrInvalidArgument, QStringLiteral("Damaged resource ") + resource + u' ' + err.errorString());
+    return d;
+}
+
+template <size_t N>
+void fillSlots(std::array<std::array<QString, N>, LanguageSlotCount> &table, const QJsonArray &perSlot)
+{
+    for (int s = 0; s < 3 && s < perSlot.size(); ++s) {
+        const QJsonArray a = perSlot.at(s).toArray();
+        for (size_t i = 0; i < N && i < size_t(a.size()); ++i)
+            table[size_t(s)][i] = a.at(qsizetype(i)).toString();
+    }
+}
+
+int slot() { return (LanIndex >= 0 && LanIndex < LanguageSlotCount) ? LanIndex : 0; }
+
+// ContentKind 1..9 -> position of its name prefix.
+constexpr int kPrefixOfKind[10] = {-1, 0, 1, 5, 4, 8, 6, 7, 2, 3};
+
+} // namespace
+
+void EnsureBuiltInTexts()
+{
+    if (g_loaded)
+        return;
+    const QJsonObject o = loadJson(QStringLiteral(":/texts/texts.json")).object();
+    fillSlots(TextTable, o.value(QLatin1String("texts")).toArray());
+    fillSlots(OptionLists, o.value(QLatin1String("lists")).toArray());
+    fillSlots(ContentKindNames, o.value(QLatin1String("kinds")).toArray());
+    const QJsonArray ids = o.value(QLatin1String("listIds")).toArray();
+    for (int i = 0; i < OptionListIdCount; ++i)
+        g_listOfId[size_t(i)] = i < ids.size() ? ids.at(i).toInt(-1) : -1;
+    g_loaded = true;
+}
+
+QString TextOf(int s, int n)
+{
+    EnsureBuiltInTexts();
+    if (s < 0 || s >= LanguageSlotCount || n < 0 || n >= TextCount)
+        return {};
+    return TextTable[size_t(s)][size_t(n)];
+}
+
+QString Text(int n) { return TextOf(slot(), n); }
+
+QString OptionList(int list)
+{
+    EnsureBuiltInTexts();
+    if (list < 0 || list >= OptionListCount)
+        return {};
+    return OptionLists[size_t(slot())][size_t(list)];
+}
+
+QStringList OptionItems(int list)
+{
+    const QString v = OptionList(list);
+    return v.isEmpty() ? QStringList() : v.split(u',');
+}
+
+QString ContentKindName(int name)
+{
+    EnsureBuiltInTexts();
+    if (name < 0 || name >= ContentKindNameCount)
+        return {};
+    return ContentKindNames[size_t(slot())][size_t(name)];
+}
+
+QString ContentKindPrefix(int contentKind)
+{
+    if (contentKind < 1 || contentKind > 9)
+        return {};
+    return ContentKindName(kPrefixOfKind[contentKind]);
+}
+
+QString EffectName(int code)
+{
+    const QStringList items = OptionItems(30);
+    return (code >= 1 && code <= items.size()) ? items.at(code - 1) : QString();
+}
+
+int OptionListOfId(int id)
+{
+    EnsureBuiltInTexts();
+    if (id < 0 || id >= OptionListIdCount)
+        return -1;
+    const int l = g_listOfId[size_t(id)];
+    return l < 0 ? 28 : l;
+}
+
+QString OptionTexts(qint16 cardType, int listId, const QString &positions)
+{
+    Q_UNUSED(cardType);
+    const int list = OptionListOfId(listId);
+    const QStringList items = list < 0 ? QStringList() : OptionItems(list);
+    const qsizetype last = items.size() - 1;
+    QString result;
+    for (const QString &part : positions.split(u',')) {
+        if (part.isEmpty())
+            continue;
+        if (list < 0)
+            raise(ErrSubscript);
+        if (!IsNumeric(part))
+            raise(ErrTypeMismatch);
+        if (ToDouble(part) > 30000)
+            raise(ErrSubscript);
+        qsizetype pos = ToInt(part);
+        if (pos > last)
+            pos = last;
+        if (pos < 0)
+            raise(ErrSubscript);
+        result += u',' + items.at(pos);
+    }
+    if (result.startsWith(u','))
+        result.remove(0, 1);
+    return result;
+}
+
+qint16 OptionIndex(int listId, const QString &name)
+{
+    const int list = OptionListOfId(listId);
+    if (list < 0)
+        raise(ErrSubscript);
+    const QStringList items = OptionList(list).split(u',');
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i) == name)
+            return qint16(i);
+    return 0;
+}
+
+qint16 SlotForLocale(const QString &localeName)
+{
+    const QLocale loc(localeName);
+    if (loc.language() != QLocale::Chinese)
+        return 2;
+    if (loc.script() == QLocale::TraditionalChineseScript)
+        return 1;
+    if (loc.script() == QLocale::SimplifiedChineseScript)
+        return 0;
+    switch (loc.territory()) {
+    case QLocale::Taiwan:
+    case QLocale::HongKong:
+    case QLocale::Macao:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void BuildTexts()
+{
+    FontList.clear();
+    const QString curlan = ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"));
+    qint16 lan = 0;
+    try {
+        lan = ToInt(curlan);
+    } catch (const RuntimeError &) {
+        lan = 99; // below -32768: no usable slot
+    }
+    if (lan == -1)
+        lan = SlotForLocale(QLocale::system().name());
+    EnsureBuiltInTexts();
+    if (lan < 0 || lan > 3 || (lan == 3 && curlan != QLatin1String("3"))) {
+        LogError(QStringLiteral("070"), ErrInvalidArgument,
+                 QStringLiteral("LedCfg.ini [Comm] CURLAN=\"%1\" names no language; Simplified Chinese is used")
+                     .arg(curlan.left(40)));
+        lan = 0;
+    }
+    LanIndex = lan;
+    if (curlan != QLatin1String("3"))
+        return;
+    const QString path = ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"));
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !LoadLanguageFile(path))
+        LanIndex = 2;
+    else
+        LanIndex = 3;
+}
+
+namespace {
+struct KeyEntry {
+    QString section, key, fixed;
+    enum Kind { Name, List, FixedList, Text, FixedText } kind;
+    int index;
+};
+
+const QVector<KeyEntry> &languageKeys()
+{
+    static QVector<KeyEntry> keys;
+    if (!keys.isEmpty())
+        return keys;
+    const QJsonArray a = loadJson(QStringLiteral(":/texts/langkeys.json")).array();
+    for (const QJsonValue &v : a) {
+        const QJsonObject o = v.toObject();
+        KeyEntry e;
+        e.section = o.value(QLatin1String("s")).toString();
+        e.key = o.value(QLatin1String("k")).toString();
+        if (o.contains(QLatin1String("kind"))) {
+            e.kind = KeyEntry::Name;
+            e.index = o.value(QLatin1String("kind")).toInt();
+        } else if (o.contains(QLatin1String("list"))) {
+            e.kind = KeyEntry::List;
+            e.index = o.value(QLatin1String("list")).toInt();
+        } else if (o.contains(QLatin1String("fixedList"))) {
+            e.kind = KeyEntry::FixedList;
+            e.index = o.value(QLatin1String("fixedList")).toInt();
+        } else if (o.contains(QLatin1String("fixed"))) {
+            e.kind = KeyEntry::FixedText;
+            e.fixed = o.value(QLatin1String("fixed")).toString();
+            e.index = o.value(QLatin1String("t")).toInt();
+        } else {
+            e.kind = KeyEntry::Text;
+            e.index = o.value(QLatin1String("t")).toInt();
+        }
+        keys.append(e);
+    }
+    return keys;
+}
+} // namespace
+
+bool LoadLanguageFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    EnsureBuiltInTexts();
+    ini::Snapshot file;
+    if (!file.load(path))
+        return false;
+    auto &texts = TextTable[3];
+    auto &lists = OptionLists[3];
+    auto &names = ContentKindNames[3];
+    for (const KeyEntry &e : languageKeys()) {
+        const size_t i = size_t(e.index);
+        switch (e.kind) {
+        case KeyEntry::Name:
+            if (i < names.size())
+                names[i] = file.value(e.section, e.key);
+            break;
+        case KeyEntry::List:
+            if (i < lists.size())
+                lists[i] = file.value(e.section, e.key);
+            break;
+        case KeyEntry::FixedList:
+            if (i < lists.size())
+                lists[i] = OptionLists[0][i];
+            break;
+        case KeyEntry::Text:
+            if (i < texts.size())
+                texts[i] = file.value(e.section, e.key);
+            break;
+        case KeyEntry::FixedText:
+            if (i < texts.size())
+                texts[i] = e.fixed;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace zx

@@ -1,0 +1,70 @@
+#pragma once
+// The UI text tables of the four language slots (0 Simplified Chinese,
+// 1 Traditional Chinese, 2 English, 3 a language file): 933 texts, 31
+// comma-separated option lists and 9 name prefixes of new areas. Windows take
+// their captions, messages and list entries from them by fixed number in the
+// slot LanIndex. Slots 0..2 come from the resource texts/texts.json (made by
+// tools/gen_texts.py); slot 3 from a language file.
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace zx {
+
+constexpr int TextCount = 933;
+constexpr int OptionListCount = 31;
+constexpr int ContentKindNameCount = 9;
+constexpr int LanguageSlotCount = 4;
+constexpr int OptionListIdCount = 27;
+
+extern std::array<std::array<QString, TextCount>, LanguageSlotCount> TextTable;
+extern std::array<std::array<QString, OptionListCount>, LanguageSlotCount> OptionLists;
+extern std::array<std::array<QString, ContentKindNameCount>, LanguageSlotCount> ContentKindNames;
+
+// Fills slots 0..2 from the resources once (every reader below does this
+// itself, so tests and tools may read texts without BuildTexts).
+void EnsureBuiltInTexts();
+
+// Text n of the slot LanIndex ("" for n outside 0..932).
+QString Text(int n);
+// Text n of a given slot.
+QString TextOf(int slot, int n);
+// Option list k of the slot LanIndex as one text, and split at ",".
+QString OptionList(int list);
+QStringList OptionItems(int list);
+// Name prefix k (0..8, the name numbering, not the content kind) of slot LanIndex.
+QString ContentKindName(int name);
+// The name prefix of a content kind 1..9 ("" outside).
+QString ContentKindPrefix(int contentKind);
+// Name of entrance effect code 1..59 in slot LanIndex ("" when the list has none).
+QString EffectName(int code);
+
+// The option list an option-list id (0..26) names; -1 outside. Id 24, which
+// no window passes, names list 28 (the seven colour names).
+int OptionListOfId(int id);
+
+// The items at the comma-separated positions of the list of that id, joined
+// by ","; positions beyond the end give the last item; empty parts are
+// skipped. A part that is negative, above 30000 or not a number raises an
+// error (9, or 13 for a non-number), as does an unknown id when a part is given.
+QString OptionTexts(qint16 cardType, int listId, const QString &positions);
+// Position of name in the list of that id (exact comparison), 0 when absent.
+// An unknown id raises 9.
+qint16 OptionIndex(int listId, const QString &name);
+
+// The language slot for a user locale: 0 for Simplified Chinese (China,
+// Singapore), 1 for Traditional Chinese, 2 for every other locale.
+qint16 SlotForLocale(const QString &localeName);
+
+// Start-up: creates FontList, sets LanIndex from CURLAN of LedCfg.ini (-1:
+// by the user's locale; 3: the language file LANFILE, English when it does not
+// load) and fills slots 0..2. A CURLAN that names no usable slot starts in
+// Simplified Chinese and is logged.
+void BuildTexts();
+
+// Fills slot 3 from a language file (ini format, GBK). False when no file
+// exists at path or it cannot be read (then nothing changes). Keys that are
+// missing leave empty texts. Never changes LanIndex.
+bool LoadLanguageFile(const QString &path);
+
+} // namespace zx

@@ -1,0 +1,283 @@
+#include "apptest.h"
+
+#include "app/base64.h"
+#include "app/mdlIni.h"
+#include "platform/errors.h"
+#include "common/testutil.h"
+
+using namespace zx;
+
+class Config : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        SetBuiltInRelayServer(QStringLiteral("127.0.0.1"));
+    }
+    void TearDown() override
+    {
+        SetBuiltInRelayServer(QString());
+        AppTest::TearDown();
+    }
+    void writeCfg(const QByteArray &bytes) { ASSERT_TRUE(zxtest::writeFile(LedCfgPath(), bytes)); }
+    QByteArray cfg() const { return zxtest::readFile(LedCfgPath()); }
+    QByteArray errorLog() const { return zxtest::readFile(path(QStringLiteral("Error.log"))); }
+};
+
+// The default file of a first start, worked out by hand: the keys in the order
+// they are written, CR LF line ends, GBK text ("显示屏0" = CF D4 CA BE C6 C1 30),
+// SN = Base64 of "127.0.0.1&25601", SN2 = Base64 of "127.0.0.1&36999".
+TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
+{
+    LoadConfig();
+    const QByteArray want =
+        "[Comm]\r\n"
+        "SN=MTI3LjAuMC4xJjI1NjAx\r\n"
+        "Port=1\r\n"
+        "GP2=97\r\n"
+        "BT=2\r\n"
+        "Scs=1\r\n"
+        "ProgCap=\r\n"
+        "ShowMsg=1\r\n"
+        "CURLAN=0\r\n"
+        "ACS=17,PL-A;80,KV-LITE;81,KV-C1;82,KV-C2;83,KV-D1;84,KV-D2;85,KV-D3;88,KV-D4;89,KV-E1;86,KV-E2;"
+        "87,KV-E3;92,KV-F1;91,KV-G1;93,KV-H1;94,KV-F2;95,KV-G2;90,KV-J1\r\n"
+        "SN2=MTI3LjAuMC4xJjM2OTk5\r\n"
+        "[LedCfg0]\r\n"
+        "CtrName=\xcf\xd4\xca\xbe\xc6\xc1" "0\r\n"
+        "sAddr=0\r\n"
+        "CurType=83\r\n"
+        "Type=0\r\n"
+        "Width=512\r\n"
+        "Height=64\r\n"
+        "LedType=0\r\n"
+        "LedPnt=0\r\n"
+        "LedSJ=1\r\n"
+        "LedJX=0\r\n"
+        "LedH=1\r\n"
+        "LedOE=0\r\n"
+        "LedRL=0\r\n"
+        "LedSM=7\r\n"
+        "LedSMFS=0\r\n"
+        "LedSMFSMX=0\r\n"
+        "MaxH=0\r\n"
+        "MaxW=1\r\n"
+        "MaxP=0\r\n"
+        "MaxC=0\r\n"
+        "Btns=0\r\n";
+    EXPECT_EQ(cfg(), want);
+
+    const ScreenRecord &r = Settings.ScreenTable[0];
+    EXPECT_EQ(r.InUse, 1);
+    EXPECT_EQ(r.CtrName, QStringLiteral("显示屏0"));
+    EXPECT_EQ(r.CurType, 83);
+    EXPECT_EQ(r.Width, 512);
+    EXPECT_EQ(r.Height, 64);
+    EXPECT_EQ(r.LedSM, 7.0f);
+    EXPECT_EQ(r.ProgramMax, 1000);
+    EXPECT_EQ(r.Programs.size(), 1001);
+    EXPECT_EQ(r.AreaMax, 8);
+    EXPECT_EQ(Settings.ScreenTable[1].InUse, 0);
+    EXPECT_EQ(Settings.Port, 1);
+    EXPECT_EQ(Settings.BT, 2);
+    EXPECT_EQ(Settings.Scs, 1);
+    EXPECT_EQ(ShowMsg, 1);
+    EXPECT_EQ(AutoMode, 0);
+    EXPECT_EQ(Gp2CardTypes, QVector<qint16>{97});
+    ASSERT_EQ(ModelTable.size(), 17);
+    EXPECT_EQ(ModelTable[4].name, QStringLiteral("KV-D1"));
+    EXPECT_EQ(ModelTable[4].code, 83);
+    EXPECT_EQ(ModelTable[16].code, 90);
+    EXPECT_EQ(GprsServerIP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(GprsServerPort, 25601);
+    EXPECT_EQ(GprsServerIP2, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(GprsServerPort2, 36999);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Error.log"))));
+
+    // A second start reads the same file and writes nothing.
+    Settings = LedSettings{};
+    LoadConfig();
+    EXPECT_EQ(cfg(), want);
+    EXPECT_EQ(Settings.ScreenTable[0].CtrName, QStringLiteral("显示屏0"));
+}
+
+TEST_F(Config, DefaultNameFollowsTheLanguage)
+{
+    LanIndex = 2;
+    LoadConfig();
+    EXPECT_TRUE(cfg().contains("\r\nCtrName=Screen0\r\n"));
+}
+
+TEST_F(Config, EmptyFileWritesOnlyTheMissingTables)
+{
+    writeCfg(QByteArray());
+    LoadConfig();
+    EXPECT_EQ(Settings.Port, 0);
+    EXPECT_EQ(Settings.Scs, 0);
+    EXPECT_EQ(Settings.ScreenTable[0].InUse, 0);
+    EXPECT_EQ(ShowMsg, 0);
+    EXPECT_EQ(cfg(), QByteArray("[Comm]\r\nACS=") + BuiltInModelTable().toLatin1()
+                         + "\r\nSN=MTI3LjAuMC4xJjI1NjAx\r\nSN2=MTI3LjAuMC4xJjM2OTk5\r\n");
+}
+
+TEST_F(Config, ModelTableParsing)
+{
+    struct Case {
+        const char *acs;
+        QVector<QPair<int, QString>> want;
+    } cases[] = {
+        {"83,A;84,B;", {{83, "A"}, {84, "B"}}},
+        {"83,A;x;,B;85,", {{83, "A"}, {0, ""}, {0, ""}, {0, ""}}},
+        {"83,A,extra", {{83, "A"}}},
+        {" 83 ,B", {{83, "B"}}},
+        {"x1,A;83,B", {{0, ""}, {83, "B"}}},      // a code that is not a number: skipped, logged
+        {"40000,A;-40000,B", {{0, ""}, {0, ""}}}, // outside 16 bits
+    };
+    for (const Case &c : cases) {
+        QFile::remove(LedCfgPath());
+        writeCfg(QByteArray("[Comm]\r\nACS=") + c.acs + "\r\n");
+        LoadConfig();
+        ASSERT_EQ(ModelTable.size(), c.want.size()) << c.acs;
+        for (int i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(ModelTable[i].code, c.want[i].first) << c.acs << ' ' << i;
+            EXPECT_EQ(ModelTable[i].name, c.want[i].second) << c.acs << ' ' << i;
+        }
+        EXPECT_TRUE(cfg().contains(QByteArray("ACS=") + c.acs)); // never rewritten
+    }
+    EXPECT_TRUE(errorLog().contains("070-00000013  LedCfg.ini: [Comm] ACS: model code \"x1\""));
+
+    writeCfg("[Comm]\r\nACS=;\r\n");
+    LoadConfig();
+    EXPECT_EQ(ModelTable.size(), 17);
+    EXPECT_TRUE(cfg().contains(QByteArray("ACS=") + BuiltInModelTable().toLatin1()));
+}
+
+TEST_F(Config, Gp2AndRelayKeys)
+{
+    const QString sn = Base64EncodeString(QStringLiteral("10.0.0.1&9000"));
+    writeCfg(QByteArray("[Comm]\r\nGP2=97,98,abc\r\nSN= ") + sn.toLatin1() + "\r\nSN2=MTAuMC4wLjE\r\n");
+    LoadConfig();
+    EXPECT_EQ(Gp2CardTypes, (QVector<qint16>{97, 98, 0}));
+    EXPECT_EQ(GprsServerIP, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(GprsServerPort, 9000);
+    EXPECT_EQ(GprsServerIP2, QStringLiteral("127.0.0.1")); // an address alone: built-in, written back
+    EXPECT_EQ(GprsServerPort2, 36999);
+    EXPECT_TRUE(cfg().contains("SN2=MTI3LjAuMC4xJjM2OTk5\r\n"));
+    EXPECT_TRUE(cfg().contains("SN= " + sn.toLatin1()));
+
+    // A port that is not a number no longer ends the start: built-in server, logged.
+    writeCfg("[Comm]\r\nSN=MTAuMC4wLjEmeA\r\n"); // "10.0.0.1&x"
+    LoadConfig();
+    EXPECT_EQ(GprsServerIP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(GprsServerPort, 25601);
+    EXPECT_TRUE(errorLog().contains("SN holds the port \"x\""));
+}
+
+TEST_F(Config, ScreenSections)
+{
+    writeCfg("[Comm]\r\nScs=3\r\nPort=4\r\nBT=1\r\nAutoMode=1\r\nShowMsg=-1\r\nProgCap=ACME\r\n"
+             "[LedCfg0]\r\nCtrName=Hall\r\nWidth=40000\r\nsAddr=12a\r\nHeight=32\r\nMaxC=5\r\nLedSM=3\r\n");
+    Settings.ScreenTable[2].Programs.resize(5);
+    Settings.ScreenTable[2].STIP = QStringLiteral("keep");
+    LoadConfig();
+    EXPECT_EQ(Settings.Port, 4);
+    EXPECT_EQ(Settings.BT, 1);
+    EXPECT_EQ(AutoMode, 1);
+    EXPECT_EQ(ShowMsg, -1);
+    EXPECT_EQ(ProgCap, QStringLiteral("ACME"));
+    const ScreenRecord &r0 = Settings.ScreenTable[0];
+    EXPECT_EQ(r0.CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(r0.Width, 0);
+    EXPECT_EQ(r0.sAddr, 0);
+    EXPECT_EQ(r0.Height, 32);
+    EXPECT_EQ(r0.LedSM, 3.0f);
+    EXPECT_EQ(r0.AreaMax, 3); // beyond "8,2,3": the last entry
+    for (int n : {1, 2}) {
+        const ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        EXPECT_EQ(r.InUse, 1);
+        EXPECT_TRUE(r.CtrName.isEmpty());
+        EXPECT_EQ(r.Width, 0);
+        EXPECT_EQ(r.ProgramMax, 1000);
+        EXPECT_EQ(r.AreaMax, 8);
+        EXPECT_EQ(r.Programs.size(), 1001);
+    }
+    EXPECT_EQ(Settings.ScreenTable[2].STIP, QStringLiteral("keep")); // no key: untouched
+    EXPECT_EQ(Settings.ScreenTable[3].InUse, 0);
+}
+
+TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
+{
+    const QByteArray longName(5000, 'N');
+    writeCfg("[Comm]\r\nScs=500\r\nPort=2\r\n"
+             "[LedCfg0]\r\nCtrName=" + longName + "\r\nWidth=-99999\r\nHeight=48\r\nMaxP=-3\r\n"
+             "[LedCfg213]\r\nCtrName=Last\r\n");
+    ASSERT_NO_THROW(LoadConfig());
+    EXPECT_EQ(Settings.Scs, 214);
+    EXPECT_EQ(Settings.Port, 2);
+    const ScreenRecord &r0 = Settings.ScreenTable[0];
+    EXPECT_EQ(r0.CtrName, QString(999, u'N'));
+    EXPECT_EQ(r0.Width, 0);
+    EXPECT_EQ(r0.Height, 48);
+    EXPECT_EQ(r0.ProgramMax, 1000);
+    EXPECT_EQ(Settings.ScreenTable[213].CtrName, QStringLiteral("Last"));
+    EXPECT_EQ(Settings.ScreenTable[213].InUse, 1);
+    const QByteArray log = errorLog();
+    EXPECT_TRUE(log.contains("070-00000009  LedCfg.ini: [Comm] Scs=500 is above 214"));
+    EXPECT_TRUE(log.contains("070-00000006  LedCfg.ini: [LedCfg0] Width=\"-99999\" is out of range"));
+    EXPECT_TRUE(log.contains("[LedCfg0] MaxP=-3 names no choice"));
+    EXPECT_TRUE(cfg().contains("CtrName=" + longName)); // nothing was rewritten
+}
+
+TEST_F(Config, ResetScreenRecordDefaults)
+{
+    LanIndex = 2;
+    CurScreen = 5;
+    ScreenRecord &r = Settings.ScreenTable[0];
+    r.InUse = 1;
+    r.PC = 3;
+    r.Programs.resize(4);
+    r.Width = 9;
+    ShowMsg = 1;
+    ResetScreenRecord(0, 83);
+    EXPECT_EQ(r.CtrName, QStringLiteral("Screen0"));
+    EXPECT_EQ(r.CurType, 83);
+    EXPECT_EQ(r.Height, 64);
+    EXPECT_EQ(r.Width, 512);
+    EXPECT_EQ(r.LedSM, 7.0f);
+    EXPECT_EQ(r.LedSJ, 1);
+    EXPECT_EQ(r.STPORT, QStringLiteral("8003"));
+    EXPECT_EQ(r.STIP, QStringLiteral("255.255.255.255"));
+    EXPECT_EQ(r.KJSJ1, QStringLiteral("7:00"));
+    EXPECT_EQ(r.GJSJ2, QStringLiteral("22:00"));
+    EXPECT_EQ(r.ProgramMax, 1000);
+    EXPECT_EQ(r.AreaMax, 8);
+    EXPECT_FALSE(r.TT.isEmpty());
+    EXPECT_EQ(r.PC, 3);               // untouched
+    EXPECT_EQ(r.Programs.size(), 4);  // not resized
+    EXPECT_EQ(Settings.Port, 1);
+    EXPECT_EQ(Settings.BT, 2);
+    EXPECT_EQ(Settings.Scs, 1);
+    EXPECT_EQ(ShowMsg, 0);
+    LanIndex = 0;
+    ResetScreenRecord(7, 17);
+    EXPECT_EQ(Settings.ScreenTable[7].CtrName, QStringLiteral("显示屏7"));
+
+    Settings.Port = 9;
+    EXPECT_THROW(ResetScreenRecord(214, 83), RuntimeError);
+    EXPECT_THROW(ResetScreenRecord(-1, 83), RuntimeError);
+    EXPECT_EQ(Settings.Port, 9);
+    CurScreen = 0;
+}
+
+TEST_F(Config, ReadIniAndWriteIniDefaultToLedCfg)
+{
+    EXPECT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("Port")).isEmpty());
+    WriteIni(QStringLiteral("comm"), QStringLiteral("City"), QStringLiteral("北京"));
+    EXPECT_EQ(cfg(), QByteArray("[comm]\r\nCity=\xb1\xb1\xbe\xa9\r\n"));
+    EXPECT_EQ(ReadIni(QStringLiteral("COMM"), QStringLiteral("city")), QStringLiteral("北京"));
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("Empty"), QString());
+    EXPECT_TRUE(cfg().endsWith("Empty=\r\n"));
+    const QString other = path(QStringLiteral("SCMMsg.ini"));
+    WriteIni(QStringLiteral("7"), QStringLiteral("dt"), QStringLiteral("x"), other);
+    EXPECT_EQ(ReadIni(QStringLiteral("7"), QStringLiteral("dt"), other), QStringLiteral("x"));
+}

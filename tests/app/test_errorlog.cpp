@@ -1,0 +1,59 @@
+#include "apptest.h"
+
+#include "app/errorlog.h"
+#include "platform/ansi.h"
+#include "platform/errors.h"
+#include "common/testutil.h"
+
+#include <QLocale>
+
+using namespace zx;
+
+class ErrorLog : public AppTest {};
+
+TEST_F(ErrorLog, StatusTextAndLogLines)
+{
+    const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7));
+    clock::Source s;
+    s.now = [t] { return t; };
+    clock::install(s);
+    QStringList shown;
+    SetErrorStatusSink([&](const QString &text, const QString &colour) { shown << colour + u':' + text; });
+
+    EXPECT_FALSE(QFile::exists(ErrorLogPath()));
+    LogError(QStringLiteral("070"), 9, QStringLiteral("Subscript out of range"));
+    LogError(QStringLiteral("013"), -5, QStringLiteral("文件损坏"));
+    LogError(QStringLiteral("004"), -2147221504, QStringLiteral("x"));
+    SetErrorStatusSink({});
+
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("R:070-00000009  Subscript out of range"));
+    EXPECT_EQ(shown[1], QStringLiteral("R:013--00000005  文件损坏"));
+    EXPECT_EQ(shown[2], QStringLiteral("R:004--2147221504  x"));
+
+    const QString stamp = QLocale::system().toString(t.date(), QLocale::ShortFormat) + QStringLiteral(" 05:06:07");
+    const QByteArray want = ansi::encode(stamp + QStringLiteral("   070-00000009  Subscript out of range")) + "\r\n"
+                            + ansi::encode(stamp) + "   013--00000005  \xce\xc4\xbc\xfe\xcb\xf0\xbb\xb5\r\n"
+                            + ansi::encode(stamp) + "   004--2147221504  x\r\n";
+    EXPECT_EQ(zxtest::readFile(ErrorLogPath()), want);
+}
+
+TEST_F(ErrorLog, TrapLogsRuntimeErrorsAndGoesOn)
+{
+    QString seen;
+    SetErrorStatusSink([&](const QString &text, const QString &) { seen = text; });
+    EXPECT_FALSE(RunTrapped(QStringLiteral("018"), [] { zx::raise(ErrSubscript); }));
+    EXPECT_EQ(seen, QStringLiteral("018-00000009  Subscript out of range"));
+    EXPECT_TRUE(RunTrapped(QStringLiteral("018"), [] {}));
+    SetErrorStatusSink({});
+}
+
+TEST_F(ErrorLog, UnwritableLogStillShowsTheText)
+{
+    QDir().mkpath(ErrorLogPath()); // a folder where the file should be
+    QString seen;
+    SetErrorStatusSink([&](const QString &text, const QString &) { seen = text; });
+    LogError(QStringLiteral("005"), 70, QStringLiteral("Permission denied"));
+    SetErrorStatusSink({});
+    EXPECT_EQ(seen, QStringLiteral("005-00000070  Permission denied"));
+}

@@ -1,0 +1,156 @@
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "platform/errors.h"
+
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace zx;
+
+namespace {
+template <class F>
+int errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const RuntimeError &e) {
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(Conversions, ToIntTable)
+{
+    struct Case {
+        QVariant in;
+        qint16 want;
+    };
+    const Case cases[] = {
+        {QString(), 0},          {QStringLiteral("abc"), 0},   {QStringLiteral("12abc"), 0},
+        {QVariant(), 0},         {QStringLiteral("  42  "), 42}, {QStringLiteral("30000"), 30000},
+        {QStringLiteral("30001"), 0}, {QStringLiteral("30000.4"), 0}, {QStringLiteral("2.5"), 2},
+        {QStringLiteral("3.5"), 4}, {QStringLiteral("-2.5"), -2}, {QStringLiteral("-5"), -5},
+        {QStringLiteral("-32768"), -32768}, {QStringLiteral("40000"), 0}, {QStringLiteral("1,000"), 1000},
+        {QStringLiteral("1e3"), 1000}, {QStringLiteral("+7"), 7}, {QStringLiteral(".5"), 0},
+        {QStringLiteral("-"), 0}, {QStringLiteral("."), 0}, {2.5, 2}, {QVariant(7), 7},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ToInt(c.in), c.want) << c.in.toString().toStdString();
+    EXPECT_EQ(errorOf([] { ToInt("-32769"); }), ErrOverflow);
+    EXPECT_EQ(errorOf([] { ToInt("-32768.5"); }), 0); // rounds to the even -32768
+}
+
+TEST(Conversions, ToLongAndToDouble)
+{
+    EXPECT_EQ(ToLong("70000"), 70000);
+    EXPECT_EQ(ToLong(""), 0);
+    EXPECT_EQ(ToLong("x1"), 0);
+    EXPECT_EQ(ToLong("-2147483648"), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(errorOf([] { ToLong("3000000000"); }), ErrOverflow);
+    EXPECT_DOUBLE_EQ(ToDouble(" 2.75 "), 2.75);
+    EXPECT_DOUBLE_EQ(ToDouble(".05"), 0.05);
+    EXPECT_DOUBLE_EQ(ToDouble("1e999"), 0.0); // not a finite number
+    EXPECT_DOUBLE_EQ(ToDouble("1.2.3"), 0.0);
+}
+
+TEST(BitStrings, IntToBits8AndBack)
+{
+    EXPECT_EQ(IntToBits8(0), QStringLiteral("00000000"));
+    EXPECT_EQ(IntToBits8(1), QStringLiteral("00000001"));
+    EXPECT_EQ(IntToBits8(6), QStringLiteral("00000110"));
+    EXPECT_EQ(IntToBits8(128), QStringLiteral("10000000"));
+    EXPECT_EQ(IntToBits8(255), QStringLiteral("11111111"));
+    EXPECT_EQ(IntToBits8(-5), QStringLiteral("000000-5"));
+    EXPECT_EQ(errorOf([] { IntToBits8(256); }), ErrInvalidArgument);
+
+    EXPECT_EQ(BitsToInt(QStringLiteral("00000110")), 6);
+    EXPECT_EQ(BitsToInt(QStringLiteral("0000x1")), 1);
+    EXPECT_EQ(BitsToInt(QString()), 0);
+    EXPECT_EQ(BitsToInt(QString(15, u'1')), 32767);
+    EXPECT_EQ(errorOf([] { BitsToInt(QStringLiteral("1") + QString(15, u'0')); }), ErrOverflow);
+    EXPECT_EQ(BitsToInt(QString(200, u'0') + u'1'), 1); // long strings of zeros are fine
+}
+
+TEST(Bytes, CopyBytesCopiesNPlusOneAndStopsAtTheEdge)
+{
+    const QByteArray src("ABCDEF");
+    QByteArray dst(6, '.');
+    CopyBytes(dst, src, 1, 2, 3);
+    EXPECT_EQ(dst, QByteArray(".CDEF."));
+
+    QByteArray none(3, '.');
+    CopyBytes(none, src, 0, 0, -1);
+    EXPECT_EQ(none, QByteArray("..."));
+
+    QByteArray shortDst(3, '.');
+    EXPECT_EQ(errorOf([&] { CopyBytes(shortDst, src, 0, 0, 3); }), ErrSubscript);
+    EXPECT_EQ(shortDst, QByteArray("ABC")); // the bytes that fit stay copied
+
+    QByteArray d2(4, '.');
+    EXPECT_EQ(errorOf([&] { CopyBytes(d2, src, 0, 5, 1); }), ErrSubscript);
+    EXPECT_EQ(d2, QByteArray("F..."));
+}
+
+TEST(Bytes, PreIncrement)
+{
+    qint32 p = -1;
+    EXPECT_EQ(PreIncrement(p), 0);
+    EXPECT_EQ(p, 0);
+    qint32 top = std::numeric_limits<qint32>::max();
+    EXPECT_EQ(errorOf([&] { PreIncrement(top); }), ErrOverflow);
+}
+
+TEST(Paths, ParentPath)
+{
+    EXPECT_EQ(ParentPath(QStringLiteral("C:\\a\\b.txt")), QStringLiteral("C:\\a"));
+    EXPECT_EQ(ParentPath(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a"));
+    EXPECT_EQ(ParentPath(QStringLiteral("b.txt")), QString());
+    EXPECT_EQ(ParentPath(QStringLiteral("\\b.txt")), QString());
+    EXPECT_EQ(ParentPath(QStringLiteral("/home/u/p/Last.LED")), QStringLiteral("/home/u/p"));
+}
+
+TEST(Fonts, FontOrDefaultIsASubstringTest)
+{
+    InstalledFonts = QStringLiteral("Arial Black,WenQuanYi Zen Hei");
+    DefaultFont = QStringLiteral("WenQuanYi Zen Hei");
+    EXPECT_EQ(FontOrDefault(QStringLiteral("Arial")), QStringLiteral("Arial"));
+    EXPECT_EQ(FontOrDefault(QString()), QString());
+    EXPECT_EQ(FontOrDefault(QStringLiteral("arial")), DefaultFont);
+    EXPECT_EQ(FontOrDefault(QStringLiteral("Courier")), DefaultFont);
+    InstalledFonts.clear();
+    DefaultFont.clear();
+}
+
+TEST(Tree, NodeHasGrandchildren)
+{
+    QTreeWidgetItem root;
+    EXPECT_FALSE(NodeHasGrandchildren(&root));
+    auto *a = new QTreeWidgetItem(&root);
+    auto *b = new QTreeWidgetItem(&root);
+    Q_UNUSED(a);
+    EXPECT_FALSE(NodeHasGrandchildren(&root));
+    new QTreeWidgetItem(b);
+    EXPECT_TRUE(NodeHasGrandchildren(&root));
+    EXPECT_FALSE(NodeHasGrandchildren(nullptr));
+}
+
+TEST(Urls, OnlyHttpAndHttpsAreOpened)
+{
+    EXPECT_TRUE(IsHttpUrl(QStringLiteral("http://example.com/help")));
+    EXPECT_TRUE(IsHttpUrl(QStringLiteral(" HTTPS://example.com ")));
+    EXPECT_FALSE(IsHttpUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(IsHttpUrl(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(IsHttpUrl(QStringLiteral("/usr/bin/xterm")));
+    EXPECT_FALSE(IsHttpUrl(QStringLiteral("http://")));
+    EXPECT_FALSE(IsHttpUrl(QString()));
+    EXPECT_FALSE(OpenHttpUrl(QStringLiteral("file:///etc/passwd")));
+}
+
+TEST(Process, WaitProcessExitReturnsForEndedProcess)
+{
+    WaitProcessExit(0);
+    WaitProcessExit(std::numeric_limits<qint32>::max()); // no such process
+    SUCCEED();
+}

@@ -1,0 +1,235 @@
+#include "apptest.h"
+
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "platform/errors.h"
+#include "common/testutil.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace zx;
+
+class Texts : public AppTest {
+protected:
+    void TearDown() override
+    {
+        for (auto &t : TextTable[3])
+            t.clear();
+        for (auto &l : OptionLists[3])
+            l.clear();
+        for (auto &n : ContentKindNames[3])
+            n.clear();
+        AppTest::TearDown();
+    }
+    int errorOf(int listId, const char *positions)
+    {
+        try {
+            OptionTexts(83, listId, QString::fromUtf8(positions));
+        } catch (const RuntimeError &e) {
+            return e.number();
+        }
+        return 0;
+    }
+};
+
+TEST_F(Texts, SlotRulesOfTheBuiltInTables)
+{
+    EXPECT_EQ(TextOf(0, 453), QStringLiteral("显示屏"));
+    EXPECT_EQ(TextOf(1, 453), QStringLiteral("顯示屏"));
+    EXPECT_EQ(TextOf(2, 453), QStringLiteral("Screen"));
+    EXPECT_EQ(TextOf(0, 704), QStringLiteral("正在加载，请稍后......"));
+    EXPECT_EQ(TextOf(2, 704), QStringLiteral("Loading,please wait......"));
+    // Relay login texts exist in Simplified Chinese only.
+    EXPECT_EQ(TextOf(0, 14), QStringLiteral("请输入用户代码!"));
+    EXPECT_TRUE(TextOf(1, 14).isEmpty());
+    EXPECT_TRUE(TextOf(2, 14).isEmpty());
+    // 467 exists in both Chinese slots only; 567 nowhere; 23 is not listed.
+    EXPECT_EQ(TextOf(0, 467), QStringLiteral("无法通讯，请检查连线"));
+    EXPECT_FALSE(TextOf(1, 467).isEmpty());
+    EXPECT_TRUE(TextOf(2, 467).isEmpty());
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_TRUE(TextOf(s, 567).isEmpty());
+        EXPECT_TRUE(TextOf(s, 23).isEmpty());
+    }
+    // Escapes: "\n\r" line breaks and a quoted backslash.
+    EXPECT_EQ(TextOf(0, 46), QStringLiteral("修改【@NAME】的名称\n\r请输入名称!"));
+    EXPECT_EQ(TextOf(0, 234), QStringLiteral("总数\\在线\\离线"));
+    EXPECT_EQ(TextOf(2, 878), QStringLiteral("\" + \"Add"));
+    EXPECT_TRUE(TextOf(0, 933).isEmpty());
+    EXPECT_TRUE(TextOf(-1, 0).isEmpty());
+
+    LanIndex = 2;
+    EXPECT_EQ(Text(705), QStringLiteral("Zentrix LED Edit System"));
+    EXPECT_EQ(OptionList(9), QStringLiteral("1,3,.05,2.5,.5,.25"));
+    EXPECT_EQ(OptionList(13), QStringLiteral("Snake,P10,P16 "));
+    EXPECT_EQ(OptionItems(30).size(), 58);
+    EXPECT_EQ(EffectName(19), QStringLiteral("Continuous Move Left"));
+    EXPECT_EQ(ContentKindPrefix(3), QStringLiteral("Dial"));
+    EXPECT_EQ(ContentKindPrefix(8), QStringLiteral("Grid"));
+    LanIndex = 0;
+    EXPECT_EQ(OptionList(9), QStringLiteral("1,2.8,.05,2.5,.5,.25"));
+    EXPECT_EQ(OptionItems(30).size(), 59);
+    EXPECT_EQ(EffectName(59), QStringLiteral("闪烁"));
+    EXPECT_EQ(ContentKindName(5), QStringLiteral("表盘"));
+    EXPECT_TRUE(OptionList(29).isEmpty());
+    LanIndex = 1;
+    EXPECT_EQ(ContentKindPrefix(3), QStringLiteral("錶盤"));
+    EXPECT_EQ(OptionList(28), QStringLiteral("紅色,綠色,黃色,蘭色,青色,洋紅色,白色"));
+}
+
+TEST_F(Texts, OptionTextsLookups)
+{
+    LanIndex = 2;
+    EXPECT_EQ(OptionTexts(83, 1, QStringLiteral("0,2")), QStringLiteral("115200,9600"));
+    EXPECT_EQ(OptionTexts(83, 26, QStringLiteral("58")), QStringLiteral("Fan-shaped Open"));
+    EXPECT_EQ(OptionTexts(83, 4, QStringLiteral("1,1,0")), QStringLiteral("Normal,Normal,Mirror"));
+    LanIndex = 0;
+    EXPECT_EQ(OptionTexts(83, 0, QStringLiteral("4")), QStringLiteral("U盘"));
+    EXPECT_EQ(OptionTexts(83, 19, QStringLiteral("5")), QStringLiteral("1000"));
+    EXPECT_EQ(OptionTexts(83, 20, QStringLiteral("1")), QStringLiteral("2"));
+    EXPECT_EQ(OptionTexts(83, 20, QStringLiteral("5")), QStringLiteral("3"));
+    EXPECT_EQ(OptionTexts(83, 1, QStringLiteral(",1,,0")), QStringLiteral("38400,115200"));
+    EXPECT_EQ(OptionTexts(83, 2, QString()), QString());
+    EXPECT_EQ(OptionTexts(83, 27, QStringLiteral(",")), QString());
+
+    EXPECT_EQ(errorOf(1, "-1"), ErrSubscript);
+    EXPECT_EQ(errorOf(1, "30001"), ErrSubscript);
+    EXPECT_EQ(errorOf(1, "abc"), ErrTypeMismatch);
+    EXPECT_EQ(errorOf(27, "0"), ErrSubscript);
+    LanIndex = 3; // an empty list in slot 3
+    EXPECT_EQ(errorOf(0, "0"), ErrSubscript);
+}
+
+TEST_F(Texts, OptionIndexLookups)
+{
+    LanIndex = 0;
+    EXPECT_EQ(OptionIndex(1, QStringLiteral("9600")), 2);
+    EXPECT_EQ(OptionIndex(1, QStringLiteral("4800")), 0);
+    LanIndex = 2;
+    EXPECT_EQ(OptionIndex(4, QStringLiteral("Normal")), 1);
+    EXPECT_EQ(OptionIndex(4, QStringLiteral("normal")), 0);
+    EXPECT_EQ(OptionIndex(26, QStringLiteral("Zoom In")), 55);
+    EXPECT_THROW(OptionIndex(27, QStringLiteral("x")), RuntimeError);
+}
+
+TEST_F(Texts, LocaleChoosesTheSlot)
+{
+    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_CN")), 0);
+    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_SG")), 0);
+    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_TW")), 1);
+    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_HK")), 1);
+    EXPECT_EQ(SlotForLocale(QStringLiteral("en_US")), 2);
+    EXPECT_EQ(SlotForLocale(QStringLiteral("fr_CA")), 2);
+}
+
+TEST_F(Texts, BuildTextsTakesTheSlotFromCurlan)
+{
+    const struct {
+        const char *curlan; // nullptr: no key
+        int slot;
+    } cases[] = {{nullptr, 0}, {"", 0}, {"abc", 0}, {"1", 1}, {"2", 2}, {"7", 0}, {"03", 0}, {"-40000", 0}, {"-2", 0}};
+    for (auto c : cases) {
+        QFile::remove(LedCfgPath());
+        if (c.curlan)
+            WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::fromUtf8(c.curlan));
+        LanIndex = 9;
+        BuildTexts();
+        EXPECT_EQ(LanIndex, c.slot) << (c.curlan ? c.curlan : "(none)");
+    }
+    // The out-of-range values were logged, and the program went on.
+    EXPECT_TRUE(zxtest::readFile(path(QStringLiteral("Error.log"))).contains("CURLAN"));
+}
+
+TEST_F(Texts, BuildTextsWithALanguageFile)
+{
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QStringLiteral("3"));
+    BuildTexts();
+    EXPECT_EQ(LanIndex, 2); // no LANFILE
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"), path(QStringLiteral("missing.lan")));
+    BuildTexts();
+    EXPECT_EQ(LanIndex, 2);
+    EXPECT_TRUE(TextTable[3][373].isEmpty()); // not read
+
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("fr.lan")), "[frmMainLan]\r\nmnuF_N=Nouveau\r\n"));
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"), path(QStringLiteral("fr.lan")));
+    BuildTexts();
+    EXPECT_EQ(LanIndex, 3);
+    EXPECT_EQ(Text(373), QStringLiteral("Nouveau"));
+    EXPECT_EQ(TextOf(2, 373), QStringLiteral("&New")); // built-in slots stay complete
+}
+
+TEST_F(Texts, LanguageFileFillsSlotThree)
+{
+    // GBK bytes: "新建" = D0 C2 BD A8.
+    const QByteArray lan = "[strCS]\r\ncsText=Texte\r\ncsDial=Cadran\r\n"
+                           "[strPCfg]\r\nstr_PColor2=Rouge,Vert,Jaune,Bleu,Cyan,Magenta,Blanc\r\n"
+                           "str_PShowStyle=A,B\r\n"
+                           "[frmMainLan]\r\nmnuF_N=\xd0\xc2\xbd\xa8\r\nRtxtPath=Fichier\r\ncmdEditRtxt=Editer\r\n"
+                           "SysStatus10=Choisi:@SKB\r\n"
+                           "[frmWiFiLan]\r\nlb`=Backquote\r\nlb0=Label\r\n"
+                           "[frmMoreLan]\r\nlb=More label\r\n"
+                           "[frmGPWDLan]\r\nMsg0=Code?\r\n"
+                           "[frmADCLan]\r\nmsg0=Nom\r\n"
+                           "[frmSplashLan]\r\nMsg=Chargement\r\nlbPN=Zentrix\r\n";
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("a.lan")), lan));
+    TextTable[3][7] = QStringLiteral("kept");
+    ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("a.lan"))));
+    const auto &t = TextTable[3];
+    EXPECT_EQ(ContentKindNames[3][0], QStringLiteral("Texte"));
+    EXPECT_EQ(ContentKindNames[3][5], QStringLiteral("Cadran"));
+    EXPECT_TRUE(ContentKindNames[3][1].isEmpty());
+    EXPECT_EQ(OptionLists[3][28], QStringLiteral("Rouge,Vert,Jaune,Bleu,Cyan,Magenta,Blanc"));
+    EXPECT_EQ(OptionLists[3][30], QStringLiteral("A,B"));
+    EXPECT_EQ(OptionLists[3][9], QStringLiteral("1,2.8,.05,2.5,.5,.25")); // slot 0's value
+    EXPECT_EQ(OptionLists[3][2], QStringLiteral("115200,38400,9600"));
+    EXPECT_EQ(OptionLists[3][0], OptionLists[0][0]);
+    EXPECT_TRUE(OptionLists[3][29].isEmpty());
+    EXPECT_TRUE(OptionLists[3][1].isEmpty()); // key missing
+    EXPECT_EQ(t[373], QStringLiteral("新建"));
+    EXPECT_EQ(t[523], QStringLiteral("Fichier"));
+    EXPECT_EQ(t[524], QStringLiteral("Editer"));
+    EXPECT_EQ(t[477], QStringLiteral("Choisi:@SKB"));
+    EXPECT_EQ(t[835], QStringLiteral("Backquote"));
+    EXPECT_EQ(t[834], QStringLiteral("Label"));
+    EXPECT_EQ(t[657], QStringLiteral("More label"));
+    EXPECT_EQ(t[14], QStringLiteral("Code?"));
+    EXPECT_EQ(t[46], QStringLiteral("Nom"));
+    EXPECT_EQ(t[704], QStringLiteral("Chargement"));
+    EXPECT_EQ(t[360], QStringLiteral("*.xls|*.xls"));
+    EXPECT_EQ(t[647], QStringLiteral("*.jpg;*.bmp;*.jpeg"));
+    EXPECT_EQ(t[464], QStringLiteral("Version(S)："));
+    EXPECT_EQ(t[465], QStringLiteral("Version(C)："));
+    EXPECT_EQ(t[7], QStringLiteral("kept")); // a slot no key fills is not written
+
+    // A second file without mnuF_N empties that slot.
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("b.lan")), "[frmMainLan]\r\nmnuF_O=Ouvrir\r\n"));
+    ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("b.lan"))));
+    EXPECT_TRUE(t[373].isEmpty());
+    EXPECT_EQ(t[375], QStringLiteral("Ouvrir"));
+    EXPECT_TRUE(ContentKindNames[3][0].isEmpty());
+}
+
+TEST_F(Texts, LanguageFileEdgeCases)
+{
+    TextTable[3][373] = QStringLiteral("before");
+    EXPECT_FALSE(LoadLanguageFile(QString()));
+    EXPECT_FALSE(LoadLanguageFile(path(QStringLiteral("none.lan"))));
+    EXPECT_FALSE(LoadLanguageFile(m_dir.path())); // a folder
+    EXPECT_EQ(TextTable[3][373], QStringLiteral("before"));
+
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("empty.lan")), QByteArray()));
+    ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("empty.lan"))));
+    EXPECT_TRUE(TextTable[3][373].isEmpty());
+    EXPECT_EQ(TextTable[3][360], QStringLiteral("*.xls|*.xls"));
+    EXPECT_EQ(OptionLists[3][17], QStringLiteral("6*7*8*9*10*11*12*13*14*15*28*29*30*31"));
+
+    // Damaged: binary noise, broken GBK, a line of 5000 bytes, no line ends.
+    QByteArray noise("[frmMainLan]\nmnuF_N=");
+    noise += QByteArray(5000, 'x') + "\n\x81\x00\xff[\xfe]=\x80\nmnuF_O=\xd0";
+    for (int i = 0; i < 256; ++i)
+        noise += char(i);
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("noise.lan")), noise));
+    ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("noise.lan"))));
+    EXPECT_EQ(TextTable[3][373], QString(999, u'x')); // cut like every ini value
+}
