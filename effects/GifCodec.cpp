@@ -1,0 +1,674 @@
+#include "effects/GifCodec.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zx::gif {
+
+namespace {
+
+struct EndOfData {};
+
+// Bounds-checked reader over the GIF bytes; p is 0-based.
+struct Reader {
+    const uchar *d;
+    qsizetype n;
+    qsizetype p = 0;
+
+    int byte()
+    {
+        if (p >= n)
+            throw EndOfData{};
+        return d[p++];
+    }
+    int word()
+    {
+        if (p + 1 >= n)
+            throw EndOfData{};
+        const int v = d[p] | (d[p + 1] << 8);
+        p += 2;
+        return v;
+    }
+    // n bytes into a scratch buffer; zero and p unmoved when they are not all there.
+    QByteArray bytes(int count)
+    {
+        if (p + count > n)
+            return QByteArray(count, '\0');
+        QByteArray b(reinterpret_cast<const char *>(d + p), count);
+        p += count;
+        return b;
+    }
+    void colorTable(Palette &slot, int sizeCode)
+    {
+        const int count = 1 << sizeCode;
+        if (p + 3 * count > n)
+            throw EndOfData{};
+        slot.count = count;
+        for (int i = 0; i < count; ++i) {
+            slot.colors[i] = (quint32(d[p]) << 16) | (quint32(d[p + 1]) << 8) | d[p + 2];
+            p += 3;
+        }
+    }
+    // Returns false when the chain runs past the end of the data.
+    bool skipSubBlocks()
+    {
+        while (p < n && d[p] != 0)
+            p += d[p] + 1;
+        if (p >= n) {
+            p += 1;
+            return false;
+        }
+        p += 1;
+        return true;
+    }
+};
+
+int lzwMinCode(const uchar *d, qsizetype n, qsizetype pos) { return pos < n ? d[pos] : -1; }
+
+} // namespace
+
+void GifAnimation::reset()
+{
+    data.clear();
+    frames.clear();
+    palettes.clear();
+    hasGlobal = false;
+    W = H = 0;
+    loops = 0;
+    comp = QImage();
+    mask.clear();
+    savedComp = QImage();
+    savedMask.clear();
+}
+
+int GifAnimation::parse(const QByteArray &bytes)
+{
+    data = bytes;
+    frames.clear();
+    palettes.clear();
+    hasGlobal = false;
+    W = H = 0;
+    loops = 0;
+    Reader r{reinterpret_cast<const uchar *>(data.constData()), data.size()};
+    GifFrameInfo rec;
+    int lastSlot = 0;
+    qint64 pixelBudget = 0;
+    try {
+        const QByteArray sig = r.bytes(6).toLower();
+        if (sig != "gif89a" && sig != "gif87a")
+            return 0;
+        r.p = 10;
+        const int packed = r.byte();
+        r.p = 13;
+        palettes.resize(1);
+        if (packed & 0x80) {
+            r.colorTable(palettes[0], (packed & 7) + 1);
+            lastSlot = 0;
+            hasGlobal = true;
+        }
+        for (;;) {
+            const int b = r.byte();
+            if (b == 0x00)
+                continue;
+            if (b == 0x21) {
+                const int label = r.byte();
+                if (label == 0xFF) {
+                    const int size = r.byte();
+                    const QByteArray app = r.bytes(size).toUpper();
+                    if (app == "NETSCAPE2.0") {
+                        if (r.byte() == 3) {
+                            r.p += 1;
+                            loops = r.word();
+                        } else {
+                            r.p -= 1;
+                        }
+                    }
+                    r.skipSubBlocks();
+                } else if (label == 0xF9) {
+                    rec = GifFrameInfo{};
+                    rec.stripX = qint32(r.p - 2);
+                    r.byte(); // block size
+                    const int pk = r.byte();
+                    rec.disposal = quint8((pk >> 2) & 3);
+                    if (rec.disposal == 3 && frames.isEmpty())
+                        rec.disposal = 0;
+                    rec.delay = r.word() * 10;
+                    rec.transparent = quint8(pk & 1);
+                    if (rec.transparent)
+                        rec.transIndex = quint8(r.byte());
+                    else
+                        r.p = rec.stripX + 7;
+                    r.skipSubBlocks();
+                } else {
+                    r.skipSubBlocks();
+                }
+            } else if (b == 0x2C) {
+                const qint32 start = qint32(r.p - 1);
+                if (rec.stripX == 0)
+                    rec.stripX = start;
+                rec.left = r.word();
+                rec.top = r.word();
+                rec.width = r.word();
+                rec.height = r.word();
+                const int pk = r.byte();
+                if (pk & 0x80) {
+                    const int slot = lastSlot + 1;
+                    if (palettes.size() <= slot)
+                        palettes.resize(slot + 1);
+                    r.colorTable(palettes[slot], (pk & 7) + 1);
+                    rec.palette = slot;
+                    lastSlot = slot;
+                } else if (!hasGlobal) {
+                    frames.clear();
+                    return 0;
+                }
+                r.byte(); // LZW code size
+                const bool whole = r.skipSubBlocks();
+                const qint32 length = qint32(r.p - start);
+                // A frame whose data is cut off by the end of the file is not taken.
+                if (!whole)
+                    break;
+                if (length < 3) {
+                    rec = GifFrameInfo{};
+                    continue;
+                }
+                const qint64 right = qint64(rec.left) + rec.width, bottom = qint64(rec.top) + rec.height;
+                const qint64 nw = qMax<qint64>(W, right), nh = qMax<qint64>(H, bottom);
+                pixelBudget += qint64(rec.width) * rec.height;
+                if (frames.size() >= kMaxFrames || nw > kMaxDimension || nh > kMaxDimension
+                    || nw * nh > kMaxLogicalPixels || pixelBudget > kMaxFramePixels)
+                    break;
+                rec.blockStart = start;
+                rec.blockLength = length;
+                frames.append(rec);
+                W = int(nw);
+                H = int(nh);
+                rec = GifFrameInfo{};
+            } else {
+                break; // trailer or anything unknown
+            }
+        }
+    } catch (const EndOfData &) {
+        // the frames accepted so far stay
+    }
+    return int(frames.size());
+}
+
+bool lzwDecode(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsizetype total)
+{
+    if (minCodeSize < 1 || minCodeSize > 8)
+        return false;
+    const int clear = 1 << minCodeSize, eoi = clear + 1;
+    int codeSize = minCodeSize + 1;
+    int next = clear + 2;
+    static thread_local qint32 offs[4096];
+    static thread_local qint32 lens[4096];
+    qsizetype pos = 0;
+    int prev = -1;
+    qsizetype prevStart = 0;
+    quint32 acc = 0;
+    int bits = 0;
+    qsizetype ip = 0;
+    while (pos < total) {
+        while (bits < codeSize) {
+            if (ip >= size)
+                return false;
+            acc |= quint32(in[ip++]) << bits;
+            bits += 8;
+        }
+        const int code = int(acc & ((1u << codeSize) - 1));
+        acc >>= codeSize;
+        bits -= codeSize;
+        if (code == clear) {
+            codeSize = minCodeSize + 1;
+            next = clear + 2;
+            prev = -1;
+            continue;
+        }
+        if (code == eoi)
+            return true;
+        const qsizetype start = pos;
+        if (prev < 0) {
+            if (code >= clear)
+                return false;
+            out[pos++] = uchar(code);
+            prev = code;
+            prevStart = start;
+            continue;
+        }
+        const qint32 prevLen = prev < clear ? 1 : lens[prev];
+        if (code < clear) {
+            out[pos++] = uchar(code);
+        } else if (code < next && code > eoi) {
+            const qint32 len = lens[code];
+            const qsizetype n = qMin<qsizetype>(len, total - pos);
+            std::memmove(out + pos, out + offs[code], size_t(n));
+            pos += n;
+        } else if (code == next) {
+            // the string of the previous code and its own first byte
+            const qsizetype n = qMin<qsizetype>(prevLen, total - pos);
+            std::memmove(out + pos, out + prevStart, size_t(n));
+            pos += n;
+            if (pos < total)
+                out[pos++] = out[prevStart];
+        } else {
+            return false;
+        }
+        if (next < 4096) {
+            offs[next] = qint32(prevStart);
+            lens[next] = prevLen + 1;
+            ++next;
+            if (next == (1 << codeSize) && codeSize < 12)
+                ++codeSize;
+        }
+        prev = code;
+        prevStart = start;
+    }
+    return true;
+}
+
+bool GifAnimation::decodeFrame(int k)
+{
+    if (k < 1 || k > frames.size())
+        return false;
+    GifFrameInfo &f = frames[k - 1];
+    const qsizetype total = qsizetype(f.width) * f.height;
+    f.pixels = QByteArray(total, '\0');
+    f.decoded = true;
+    const uchar *d = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype p = f.blockStart;
+    if (p + 10 > n)
+        return false;
+    const int packed = d[p + 9];
+    p += 10;
+    if (packed & 0x80)
+        p += 3 * (qsizetype(1) << ((packed & 7) + 1));
+    const int minCode = lzwMinCode(d, n, p);
+    if (minCode < 0)
+        return false;
+    ++p;
+    // Gather the data sub-blocks.
+    QByteArray lzw;
+    lzw.reserve(qMin<qsizetype>(f.blockLength, n - p));
+    while (p < n && d[p] != 0) {
+        const int len = d[p];
+        const qsizetype take = qMin<qsizetype>(len, n - p - 1);
+        lzw.append(reinterpret_cast<const char *>(d + p + 1), take);
+        p += len + 1;
+    }
+    if (total == 0)
+        return true;
+    QByteArray linear(total, '\0');
+    const bool ok = lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
+                              reinterpret_cast<uchar *>(linear.data()), total);
+    if (packed & 0x40) {
+        // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
+        static const int startRow[4] = {0, 4, 2, 1};
+        static const int stepRow[4] = {8, 8, 4, 2};
+        int src = 0;
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = startRow[pass]; y < f.height; y += stepRow[pass], ++src)
+                std::memcpy(f.pixels.data() + qsizetype(y) * f.width, linear.constData() + qsizetype(src) * f.width,
+                            size_t(f.width));
+    } else {
+        f.pixels = linear;
+    }
+    return ok;
+}
+
+void GifAnimation::setupComposition()
+{
+    comp = QImage();
+    mask.clear();
+    const int n = frameCount();
+    if (n <= 1)
+        return;
+    bool anyTransparent = false, allDisposal2 = true, masked = false;
+    for (const GifFrameInfo &f : frames) {
+        anyTransparent |= f.transparent != 0;
+        allDisposal2 &= f.disposal == 2;
+        masked |= f.disposal == 2 || f.disposal == 3;
+    }
+    if (allDisposal2)
+        return;
+    const GifFrameInfo &f1 = frames[0];
+    if (!masked)
+        masked = f1.transparent || (anyTransparent && (f1.height != H || f1.width != W));
+    comp = QImage(W, H, QImage::Format_RGB32);
+    comp.fill(0xFF000000);
+    if (masked)
+        mask = QByteArray(qsizetype(W) * H, '\1');
+}
+
+void GifAnimation::blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int y, int w, int h, bool stretched)
+{
+    if (w < 1 || h < 1 || f.width < 1 || f.height < 1 || f.pixels.size() < qsizetype(f.width) * f.height)
+        return;
+    const Palette &pal = palettes.value(f.palette);
+    const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
+    const int tw = target.width(), th = target.height();
+    const int sw = stretched ? f.width : qMin(w, f.width);
+    const int sh = stretched ? f.height : qMin(h, f.height);
+    const int dw = stretched ? w : sw, dh = stretched ? h : sh;
+    for (int j = qMax(0, -y); j < dh && y + j < th; ++j) {
+        const int sy = stretched ? int(qint64(j) * sh / dh) : j;
+        const uchar *srow = px + qsizetype(sy) * f.width;
+        QRgb *drow = reinterpret_cast<QRgb *>(target.scanLine(y + j));
+        for (int i = qMax(0, -x); i < dw && x + i < tw; ++i) {
+            const int sx = stretched ? int(qint64(i) * sw / dw) : i;
+            const uchar idx = srow[sx];
+            if (f.transparent && idx == f.transIndex)
+                continue;
+            drow[x + i] = 0xFF000000 | pal.colors[idx];
+        }
+    }
+}
+
+void GifAnimation::blitComposition(QImage &target, int x, int y, int w, int h, bool stretched)
+{
+    if (w < 1 || h < 1 || comp.isNull())
+        return;
+    const bool withMask = hasMask();
+    const int tw = target.width(), th = target.height();
+    const int sw = stretched ? W : qMin(w, W), sh = stretched ? H : qMin(h, H);
+    const int dw = stretched ? w : sw, dh = stretched ? h : sh;
+    for (int j = qMax(0, -y); j < dh && y + j < th; ++j) {
+        const int sy = stretched ? int(qint64(j) * sh / dh) : j;
+        const QRgb *crow = reinterpret_cast<const QRgb *>(comp.constScanLine(sy));
+        const char *mrow = withMask ? mask.constData() + qsizetype(sy) * W : nullptr;
+        QRgb *drow = reinterpret_cast<QRgb *>(target.scanLine(y + j));
+        for (int i = qMax(0, -x); i < dw && x + i < tw; ++i) {
+            const int sx = stretched ? int(qint64(i) * sw / dw) : i;
+            if (mrow && mrow[sx])
+                drow[x + i] = drow[x + i] | crow[sx]; // AND white keeps the target
+            else
+                drow[x + i] = crow[sx];
+        }
+    }
+}
+
+void GifAnimation::applyDisposalBefore(int k)
+{
+    const GifFrameInfo &f = frames[k - 1];
+    if (k == 1) {
+        comp.fill(0xFF000000);
+        if (hasMask())
+            mask.fill('\1');
+    }
+    const int x0 = qMax(0, f.left), y0 = qMax(0, f.top);
+    const int x1 = qMin(W, f.left + f.width), y1 = qMin(H, f.top + f.height);
+    if (f.disposal == 3) {
+        savedComp = comp.copy(f.left, f.top, f.width, f.height);
+        savedMask = mask;
+    }
+    if (hasMask()) {
+        const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
+        const bool havePx = f.pixels.size() >= qsizetype(f.width) * f.height;
+        for (int y = y0; y < y1; ++y) {
+            char *m = mask.data() + qsizetype(y) * W;
+            for (int x = x0; x < x1; ++x) {
+                if (f.transparent && havePx) {
+                    const uchar idx = px[qsizetype(y - f.top) * f.width + (x - f.left)];
+                    m[x] = char(m[x] && idx == f.transIndex);
+                } else {
+                    m[x] = 0;
+                }
+            }
+        }
+    }
+}
+
+void GifAnimation::applyDisposalAfter(int k)
+{
+    const GifFrameInfo &f = frames[k - 1];
+    const int x0 = qMax(0, f.left), y0 = qMax(0, f.top);
+    const int x1 = qMin(W, f.left + f.width), y1 = qMin(H, f.top + f.height);
+    if (f.disposal == 2) {
+        for (int y = y0; y < y1; ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(comp.scanLine(y));
+            for (int x = x0; x < x1; ++x)
+                row[x] = 0xFF000000;
+            if (hasMask())
+                std::memset(mask.data() + qsizetype(y) * W + x0, 1, size_t(x1 - x0));
+        }
+    } else if (f.disposal == 3 && !savedComp.isNull()) {
+        for (int y = y0; y < y1; ++y) {
+            const QRgb *s = reinterpret_cast<const QRgb *>(savedComp.constScanLine(y - f.top));
+            QRgb *row = reinterpret_cast<QRgb *>(comp.scanLine(y));
+            for (int x = x0; x < x1; ++x)
+                row[x] = s[x - f.left];
+        }
+        if (hasMask() && savedMask.size() == mask.size())
+            mask = savedMask;
+    }
+}
+
+bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg)
+{
+    if (k < 1 || k > frames.size())
+        return false;
+    const bool stretched = sx != 1.0f || sy != 1.0f;
+    if (bgUsed) {
+        QRgb *bits = reinterpret_cast<QRgb *>(target.bits());
+        const int fw = qMin(target.width(), int(std::lround(sx * W)));
+        const int fh = qMin(target.height(), int(std::lround(sy * H)));
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x)
+                bits[qsizetype(y) * target.width() + x] = bg | 0xFF000000;
+    }
+    const GifFrameInfo &f = frames[k - 1];
+    if (!hasComposition()) {
+        blitFrameTo(f, target, int(std::nearbyint(sx * (offX + f.left))), int(std::nearbyint(sy * (offY + f.top))),
+                    int(std::nearbyint(sx * f.width)), int(std::nearbyint(sy * f.height)), stretched);
+        return true;
+    }
+    applyDisposalBefore(k);
+    blitFrameTo(f, comp, f.left, f.top, f.width, f.height, false);
+    blitComposition(target, offX, offY, target.width(), target.height(), stretched);
+    if (f.disposal == 2 || f.disposal == 3)
+        applyDisposalAfter(k);
+    return true;
+}
+
+void GifAnimation::mirrorFrames(int from, int to, int first, int last, bool alsoComposition)
+{
+    if (from == to)
+        return;
+    const bool hor = ((from ^ to) & 1) != 0;
+    const bool ver = ((from ^ to) & 2) != 0;
+    for (int k = qMax(1, first); k <= qMin(last, frameCount()); ++k) {
+        GifFrameInfo &f = frames[k - 1];
+        const bool havePx = f.pixels.size() >= qsizetype(f.width) * f.height;
+        if (hor) {
+            f.left = W - f.width - f.left;
+            if (havePx)
+                for (int y = 0; y < f.height; ++y) {
+                    char *row = f.pixels.data() + qsizetype(y) * f.width;
+                    std::reverse(row, row + f.width);
+                }
+        }
+        if (ver) {
+            f.top = H - f.height - f.top;
+            if (havePx)
+                for (int y = 0; y < f.height / 2; ++y)
+                    std::swap_ranges(f.pixels.data() + qsizetype(y) * f.width,
+                                     f.pixels.data() + qsizetype(y + 1) * f.width,
+                                     f.pixels.data() + qsizetype(f.height - 1 - y) * f.width);
+        }
+    }
+    if (alsoComposition && hasComposition()) {
+        comp = comp.mirrored(hor, ver);
+        if (hasMask()) {
+            QByteArray m(mask.size(), '\0');
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    m[qsizetype(ver ? H - 1 - y : y) * W + (hor ? W - 1 - x : x)] = mask[qsizetype(y) * W + x];
+            mask = m;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+class LzwWriter {
+public:
+    explicit LzwWriter(QByteArray &out) : m_out(out) {}
+
+    void encode(const uchar *px, qsizetype count)
+    {
+        std::fill(std::begin(m_keys), std::end(m_keys), -1);
+        m_codeSize = 9;
+        m_maxCode = 511;
+        m_free = 258;
+        output(256);
+        if (count == 0) {
+            output(257);
+            output(-1);
+            return;
+        }
+        qint32 ent = px[0];
+        for (qsizetype k = 1; k < count; ++k) {
+            const qint32 c = px[k];
+            const qint32 key = c * 4096 + ent;
+            qint32 i = (c << 4) ^ ent;
+            if (m_keys[i] == key) {
+                ent = m_codes[i];
+                continue;
+            }
+            bool found = false;
+            if (m_keys[i] != -1) {
+                const qint32 d = i == 0 ? 1 : 5003 - i;
+                do {
+                    i -= d;
+                    if (i < 0)
+                        i += 5003;
+                    if (m_keys[i] == key) {
+                        found = true;
+                        break;
+                    }
+                } while (m_keys[i] > 0);
+            }
+            if (found) {
+                ent = m_codes[i];
+                continue;
+            }
+            output(ent);
+            ent = c;
+            m_codes[i] = m_free;
+            m_keys[i] = key;
+            if (m_free > m_maxCode) {
+                if (m_free >= 4096) {
+                    output(256);
+                    std::fill(std::begin(m_keys), std::end(m_keys), -1);
+                    m_codeSize = 9;
+                    m_maxCode = 511;
+                    m_free = 258;
+                } else {
+                    ++m_codeSize;
+                    m_maxCode = (1 << m_codeSize) - 1;
+                    ++m_free;
+                }
+            } else {
+                ++m_free;
+            }
+        }
+        output(ent);
+        output(257);
+        output(-1);
+    }
+
+private:
+    void output(qint32 code)
+    {
+        if (code < 0) {
+            if (m_bits > 0)
+                m_block[m_blockLen++] = char(m_acc & 0xFF);
+            m_acc = 0;
+            m_bits = 0;
+            writeBlock();
+            return;
+        }
+        m_acc |= quint32(code) << m_bits;
+        m_bits += m_codeSize;
+        while (m_bits >= 8) {
+            m_block[m_blockLen++] = char(m_acc & 0xFF);
+            m_acc >>= 8;
+            m_bits -= 8;
+            if (m_blockLen == 254)
+                writeBlock();
+        }
+    }
+    void writeBlock()
+    {
+        if (m_blockLen == 0)
+            return;
+        m_out.append(char(m_blockLen));
+        m_out.append(m_block, m_blockLen);
+        m_blockLen = 0;
+    }
+
+    QByteArray &m_out;
+    qint32 m_keys[5003];
+    qint32 m_codes[5003] = {};
+    int m_codeSize = 9;
+    qint32 m_maxCode = 511;
+    qint32 m_free = 258;
+    quint32 m_acc = 0;
+    int m_bits = 0;
+    char m_block[255];
+    int m_blockLen = 0;
+};
+
+void putWord(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+} // namespace
+
+QByteArray GifAnimation::encodeGif(int k) const
+{
+    if (k < 1 || k > frames.size())
+        return {};
+    const GifFrameInfo &f = frames[k - 1];
+    QByteArray out;
+    out.reserve(qsizetype(f.width) * f.height + 801);
+    out.append("GIF89a", 6);
+    putWord(out, f.width);
+    putWord(out, f.height);
+    out.append(char(0x87));
+    out.append(char(0));
+    out.append(char(0));
+    const Palette pal = palettes.value(f.palette);
+    for (int i = 0; i < 256; ++i) {
+        const quint32 c = i < pal.count ? pal.colors[i] : 0;
+        out.append(char((c >> 16) & 0xFF));
+        out.append(char((c >> 8) & 0xFF));
+        out.append(char(c & 0xFF));
+    }
+    if (f.transparent) {
+        const char gce[8] = {0x21, char(0xF9), 0x04, 0x01, 0x00, 0x00, char(f.transIndex), 0x00};
+        out.append(gce, 8);
+    }
+    out.append(char(0x2C));
+    putWord(out, 0);
+    putWord(out, 0);
+    putWord(out, f.width);
+    putWord(out, f.height);
+    out.append(char(0));
+    out.append(char(8));
+    QByteArray px = f.pixels;
+    px.resize(qsizetype(f.width) * f.height, '\0');
+    auto writer = std::make_unique<LzwWriter>(out);
+    writer->encode(reinterpret_cast<const uchar *>(px.constData()), px.size());
+    out.append(char(0));
+    out.append(char(0x3B));
+    return out;
+}
+
+} // namespace zx::gif

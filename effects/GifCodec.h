@@ -1,0 +1,91 @@
+#pragma once
+// The animation behind the animated-GIF control: block parser, frame
+// decoding into palette indices, composition with the disposal methods and
+// transparency, painting with stretching, offsets and mirroring, and the
+// one-frame GIF writer. GIF data is untrusted: every read is bounds-checked
+// and sizes and counts are capped.
+#include <QByteArray>
+#include <QImage>
+#include <QVector>
+
+namespace zx::gif {
+
+// Caps on what a GIF may ask for.
+constexpr int kMaxDimension = 8192;          // logical width or height
+constexpr qint64 kMaxLogicalPixels = 16 << 20;
+constexpr int kMaxFrames = 4096;
+constexpr qint64 kMaxFramePixels = 128 << 20; // all frames together
+
+struct GifFrameInfo {
+    qint32 left = 0, top = 0, width = 0, height = 0;
+    qint32 delay = 0;      // ms
+    qint32 palette = 0;    // 0 global table, n > 0 the frame's own
+    qint32 stripX = 0;     // while parsing: position of the control block
+    quint8 transIndex = 0;
+    quint8 transparent = 0;
+    quint8 disposal = 0;
+    qint32 blockStart = 0; // image separator position
+    qint32 blockLength = 0;
+    QByteArray pixels;     // width x height palette indices, rows from the top
+    bool decoded = false;
+};
+
+// A palette slot: up to 256 colours 0xRRGGBB and the colour count.
+struct Palette {
+    QVector<quint32> colors = QVector<quint32>(256, 0);
+    int count = 0;
+};
+
+class GifAnimation {
+public:
+    // Parses the block structure; returns the number of accepted frames.
+    int parse(const QByteArray &data);
+    // Decodes the pixels of frame k (1-based) from the parsed data.
+    bool decodeFrame(int k);
+    void reset();
+
+    int frameCount() const { return int(frames.size()); }
+    const GifFrameInfo &frame(int k) const { return frames[k - 1]; }
+
+    // Composition surface: decides whether it is needed and makes it.
+    void setupComposition();
+    bool hasComposition() const { return !comp.isNull(); }
+    bool hasMask() const { return !mask.isEmpty(); }
+
+    // Paints frame k onto target with scale sx, sy, offsets and the target's
+    // size (for the composed copy). bgUsed fills the background first.
+    bool paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg);
+
+    // Mirrors frames [first, last] from style `from` to style `to` (bit 0
+    // horizontal, bit 1 vertical), and the composition when asked.
+    void mirrorFrames(int from, int to, int first, int last, bool alsoComposition);
+
+    // Frame k as a one-frame GIF89a stream (its own size, palette and
+    // transparency).
+    QByteArray encodeGif(int k) const;
+
+    QByteArray data;          // raw bytes, released when decoding ends
+    QVector<GifFrameInfo> frames;
+    QVector<Palette> palettes; // slot 0 global
+    bool hasGlobal = false;
+    int W = 0, H = 0;
+    int loops = 0;
+
+private:
+    void applyDisposalBefore(int k);
+    void applyDisposalAfter(int k);
+    void blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int y, int w, int h, bool stretched);
+    void blitComposition(QImage &target, int x, int y, int w, int h, bool stretched);
+
+    QImage comp;          // W x H RGB32
+    QByteArray mask;      // W x H, 1 = transparent (nothing opaque yet)
+    QImage savedComp;
+    QByteArray savedMask;
+};
+
+// Decodes LZW image data (the concatenated sub-block bytes) into `out`
+// (width x height indices, pre-filled). Returns false on a damaged stream;
+// the pixels decoded so far stay.
+bool lzwDecode(const uchar *data, qsizetype size, int minCodeSize, uchar *out, qsizetype total);
+
+} // namespace zx::gif

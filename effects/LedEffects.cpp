@@ -1,0 +1,904 @@
+#include "effects/LedEffects.h"
+
+#include "platform/ansi.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRandomGenerator>
+#include <QVarLengthArray>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+namespace zx::fx {
+
+qint32 nint(double x)
+{
+    // nearbyint follows the current rounding mode, which is to-nearest-even.
+    return qint32(std::nearbyint(x));
+}
+
+QRgb paletteColor(int code)
+{
+    static const QRgb table[16] = {
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
+        qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255)};
+    if (code < 0 || code > 15)
+        return qRgb(0, 0, 0);
+    return table[code];
+}
+
+// ---------------------------------------------------------------------------
+// Step ranges
+
+namespace {
+qint32 upToEven(double x) { return (nint(x) % 2 != 0) ? nint(x + 1) : nint(x); }
+qint32 downToEven(double x) { return (nint(x) % 2 != 0) ? nint(x - 1) : nint(x); }
+qint32 idiv(double a, double b)
+{
+    const qint32 d = nint(b);
+    return d == 0 ? 0 : nint(a) / d;
+}
+} // namespace
+
+StepRange initEffectSteps(int mode, int code, const StepSizes &s, StepRange r)
+{
+    const double W = s.W, H = s.H;
+    auto set = [&](double start, double end, double step) {
+        r.Start = nint(start);
+        r.End = nint(end);
+        r.Step = nint(step);
+    };
+    const qint32 moveEnd = s.kind == 1 ? upToEven(s.TH) : (s.CH >= H ? upToEven(s.CH) : upToEven(H));
+    if (mode == 1) {
+        switch (code) {
+        case 1: set(0, 1, 1); break;
+        case 3: case 4: set(0, H, 1); break;
+        case 5: case 6: set(0, W, 1); break;
+        case 7: case 8: set(0, qint16(nint(H / 2)) + 1, 1); break;
+        case 9: case 10: set(0, nint(W / 2), 1); break;
+        case 11: case 12: set(0, 16, 1); break;
+        case 13: case 14: case 17: set(0, moveEnd, 2); break;
+        case 15: case 16: set(0, s.TW, 2); break;
+        case 18: set(0, s.TH, 2); break;
+        case 19: case 20: set(0, s.TW, 2); break;
+        case 21: case 22: set(0, upToEven(H), 2); break;
+        case 23: case 24: set(0, W, 4); break;
+        case 25: set(0, s.SW, 10); break;
+        case 26: set(0, upToEven(H), 2); break;
+        case 27: set(0, 10, 1); break;
+        case 28: set(0, 16, 1); break;
+        case 29: set(0, idiv(H + W, 32) + 1, 1); break;
+        case 30: set(idiv(H, 2), idiv(-H, 2), -2); break;
+        case 31: set(0, s.SH, 2); break;
+        case 32: set(0, 360, 45); break;
+        case 33: set(0, -360, -45); break;
+        case 34: case 35: case 36: set(0, upToEven(H), 2); break;
+        case 37: set(0, H, 2); break;
+        case 38: case 39: case 44: set(0, upToEven(H), 2); break;
+        case 40: set(W, -W, -8); break;
+        case 41: set(nint(2 * W), 0, -8); break;
+        case 42: set(1, nint(2 * W), 8); break;
+        case 43: set(-W, W, 8); break;
+        case 45: case 47: set(-upToEven(H), 0, 2); break;
+        case 46: set(0, downToEven(H), 2); break;
+        case 48: set(nint(-H / 2), nint(H / 2), 2); break;
+        case 49: set(0, nint(H / 2 + 1), 1); break;
+        case 50: set(0, nint(W / 2), 4); break;
+        case 51: set(0, nint(W / 2 + 1), 4); break;
+        case 52: set(nint(H / 2), nint(-H / 2), -2); break;
+        case 53: set(nint(H / 2), 0, -1); break;
+        case 54: set(0, nint(W / 2 + 60), 4); break;
+        case 55: set(nint(W / 2), 0, -4); break;
+        case 56: set(0, nint(H / 2), 1); break;
+        case 57: set(nint(W / 2), W, 4); break;
+        case 58: set(nint(W / 2), nint(H + W), 4); break;
+        case 59: set(0, 30, 1); break;
+        default: break; // 2 (random) and unknown codes keep the range
+        }
+    } else if (mode == 2) {
+        auto se = [&](double start, double end) {
+            r.Start = nint(start);
+            r.End = nint(end);
+        };
+        switch (code) {
+        case 3: case 4: case 13: case 14: case 17: case 18: se(0, H); break;
+        case 5: case 6: case 15: case 16: case 19: case 20: se(0, W); break;
+        case 7: case 8: se(0, nint(H / 2) + 1); break;
+        case 9: case 10: se(0, nint(W / 2)); break;
+        case 11: case 12: se(0, 16); break;
+        default: break;
+        }
+    }
+    return r;
+}
+
+int getCircleSteps(double W, double H)
+{
+    if (W <= 0)
+        return 0;
+    double a = W / 2;
+    const double halfDiag = std::sqrt((W / 2) * (W / 2) + (H / 2) * (H / 2));
+    for (int guard = 0; guard < 100000; ++guard) {
+        const double b = H / W * a;
+        const double n = std::sqrt(a * a + b * b);
+        const double c = a / n, s = b / n;
+        const double r = a * b / std::sqrt(b * b * c * c + a * a * s * s);
+        if (!(halfDiag > r))
+            break;
+        a += 8;
+    }
+    return nint(a - W / 2);
+}
+
+bool isTxtGif(int code, int controlType)
+{
+    if (code > 24)
+        return true;
+    if (controlType == 17 && (code == 3 || code == 4 || code == 13 || code == 14 || code > 20))
+        return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Picture helpers
+
+void resizeKeep(QImage &img, int w, int h)
+{
+    w = qMax(w, 0);
+    h = qMax(h, 0);
+    if (img.width() == w && img.height() == h && img.format() == QImage::Format_RGB32)
+        return;
+    QImage n(w, h, QImage::Format_RGB32);
+    n.fill(0xFF000000);
+    if (!img.isNull()) {
+        const QImage s = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+        const int cw = qMin(w, s.width()), ch = qMin(h, s.height());
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(n.scanLine(y), s.constScanLine(y), size_t(cw) * 4);
+    }
+    img = n;
+}
+
+void fillBox(QImage &img, int left, int top, int right, int bottom, QRgb c)
+{
+    left = qMax(left, 0);
+    top = qMax(top, 0);
+    right = qMin(right, img.width());
+    bottom = qMin(bottom, img.height());
+    for (int y = top; y < bottom; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = left; x < right; ++x)
+            row[x] = c;
+    }
+}
+
+void stretchBlt(QImage &dst, int dx, int dy, int dw, int dh, const QImage &srcIn, int sx, int sy,
+                int sw, int sh, Rop rop)
+{
+    if (dw == 0 || dh == 0 || sw <= 0 || sh <= 0 || dst.isNull() || srcIn.isNull())
+        return;
+    // A copy within one picture reads its source first.
+    QImage tmp;
+    const QImage *src = &srcIn;
+    int ox = 0, oy = 0; // offset of the source rectangle in *src
+    if (srcIn.constBits() == dst.constBits()) {
+        const QRect want = QRect(sx, sy, sw, sh).intersected(srcIn.rect());
+        if (want.isEmpty())
+            return;
+        tmp = srcIn.copy(want);
+        src = &tmp;
+        ox = want.x();
+        oy = want.y();
+    }
+    const int SW = src->width(), SH = src->height();
+    const bool mirrorX = dw < 0, mirrorY = dh < 0;
+    const int aw = std::abs(dw), ah = std::abs(dh);
+    const int x0 = mirrorX ? dx + dw : dx;
+    const int y0 = mirrorY ? dy + dh : dy;
+    const int jx0 = qMax(0, -x0), jx1 = qMin(aw, dst.width() - x0);
+    const int jy0 = qMax(0, -y0), jy1 = qMin(ah, dst.height() - y0);
+    if (jx0 >= jx1 || jy0 >= jy1)
+        return;
+    // Column map once per call.
+    QVarLengthArray<int, 2048> cols(jx1 - jx0);
+    for (int j = jx0; j < jx1; ++j) {
+        const int k = int((qint64(j) * sw) / aw);
+        const int srcX = sx + (mirrorX ? sw - 1 - k : k) - ox;
+        cols[j - jx0] = (srcX >= 0 && srcX < SW) ? srcX : -1;
+    }
+    const bool same = aw == sw && !mirrorX;
+    for (int j = jy0; j < jy1; ++j) {
+        const int k = int((qint64(j) * sh) / ah);
+        const int srcY = sy + (mirrorY ? sh - 1 - k : k) - oy;
+        if (srcY < 0 || srcY >= SH)
+            continue;
+        const QRgb *s = reinterpret_cast<const QRgb *>(src->constScanLine(srcY));
+        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(y0 + j)) + x0;
+        if (same && rop == Rop::Copy) {
+            // contiguous run of valid columns
+            int a = jx0;
+            while (a < jx1) {
+                while (a < jx1 && cols[a - jx0] < 0)
+                    ++a;
+                int b = a;
+                while (b < jx1 && cols[b - jx0] >= 0)
+                    ++b;
+                if (b > a)
+                    std::memcpy(d + a, s + cols[a - jx0], size_t(b - a) * 4);
+                a = b;
+            }
+            continue;
+        }
+        for (int i = jx0; i < jx1; ++i) {
+            const int c = cols[i - jx0];
+            if (c < 0)
+                continue;
+            switch (rop) {
+            case Rop::Copy: d[i] = s[c]; break;
+            case Rop::And: d[i] = (d[i] & s[c]) | 0xFF000000; break;
+            case Rop::Or: d[i] = d[i] | s[c]; break;
+            }
+        }
+    }
+}
+
+void copyRect(QImage &dst, const QImage &src, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    stretchBlt(dst, x, y, w, h, src, x, y, w, h);
+}
+
+namespace {
+
+bool litAt(const QImage &img, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+        return false;
+    return (img.pixel(x, y) & 0xFFFFFF) != 0;
+}
+
+void setPix(QImage &img, int x, int y, QRgb c)
+{
+    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+        reinterpret_cast<QRgb *>(img.scanLine(y))[x] = c | 0xFF000000;
+}
+
+// A vertical or horizontal line from (x1, y1) to (x2, y2), the end point not drawn.
+void line(QImage &img, int x1, int y1, int x2, int y2, QRgb c)
+{
+    if (x1 == x2) {
+        const int step = y2 >= y1 ? 1 : -1;
+        for (int y = y1; y != y2; y += step)
+            setPix(img, x1, y, c);
+    } else if (y1 == y2) {
+        const int step = x2 >= x1 ? 1 : -1;
+        for (int x = x1; x != x2; x += step)
+            setPix(img, x, y1, c);
+    }
+}
+
+// A round dot of the given diameter around (cx, cy); diameter 1 is one pixel.
+void dot(QImage &img, int cx, int cy, int d, QRgb c)
+{
+    if (d <= 1) {
+        setPix(img, cx, cy, c);
+        return;
+    }
+    const int left = cx - d / 2, top = cy - d / 2;
+    const double r = d / 2.0;
+    for (int j = 0; j < d; ++j)
+        for (int i = 0; i < d; ++i) {
+            const double ex = i + 0.5 - r, ey = j + 0.5 - r;
+            if (ex * ex + ey * ey <= r * r)
+                setPix(img, left + i, top + j, c);
+        }
+}
+
+// Dotted line: two pixels on, two off, the pattern counted from the start point.
+void dottedLine(QImage &img, int x1, int y1, int x2, int y2, QRgb c)
+{
+    if (y1 == y2) {
+        for (int x = qMax(x1, 0); x < qMin(x2, img.width()); ++x)
+            if (((x - x1) & 3) < 2)
+                setPix(img, x, y1, c);
+    } else if (x1 == x2) {
+        for (int y = qMax(y1, 0); y < qMin(y2, img.height()); ++y)
+            if (((y - y1) & 3) < 2)
+                setPix(img, x1, y, c);
+    }
+}
+
+void fillPolygons(QImage &img, const QVector<QPolygonF> &polys, QRgb c)
+{
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(c));
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const QPolygonF &poly : polys)
+        path.addPolygon(poly), path.closeSubpath();
+    p.drawPath(path);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Effect drawing
+
+LedEffects::LedEffects()
+    : m_rnd([] { return QRandomGenerator::global()->generateDouble(); })
+{
+}
+
+QRgb LedEffects::litColor(const EffectParams &e) const
+{
+    return e.kind == 1 ? (e.foreColor | 0xFF000000) : qRgb(255, 255, 255);
+}
+
+void LedEffects::revealMask(const EffectParams &e, QImage &dst, const QImage &src, int andW, int andH)
+{
+    stretchBlt(dst, 0, 0, andW, andH, src, 0, 0, andW, andH, Rop::And);
+    if (src.width() < dst.width())
+        fillBox(dst, src.width(), 0, dst.width(), e.H, 0xFF000000);
+    if (src.height() < dst.height())
+        fillBox(dst, 0, src.height(), e.W, dst.height(), 0xFF000000);
+}
+
+void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &text, QImage &canvas)
+{
+    const int W = e.W, H = e.H;
+    const int code = e.code;
+    const qint32 s = e.range.Step;
+    const int TW = text.width(), TH = text.height();
+    resizeKeep(canvas, W, H);
+
+    // 3: clear, except for the moving effects, which scroll what is shown.
+    bool clear = true;
+    if (code >= 17 && code <= 20)
+        clear = false;
+    else if (code >= 13 && code <= 16)
+        clear = (p == s && e.pageIdx == 0);
+    if (clear)
+        canvas.fill(0xFF000000);
+
+    // 5: take off the previous frame's border before the canvas scrolls.
+    if (e.hasBorder) {
+        line(canvas, 0, 0, W, 0, 0xFF000000);
+        line(canvas, 0, 0, 0, H, 0xFF000000);
+        line(canvas, W - 1, 0, W - 1, H, 0xFF000000);
+        line(canvas, 0, H - 1, W, H - 1, 0xFF000000);
+    }
+
+    const int B = H - e.borderInset;
+    const int L = e.leftMargin;
+    auto copy = [&](int x, int y, int w, int h) { copyRect(canvas, text, x, y, w, h); };
+    auto render = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, Rop rop = Rop::Copy) {
+        stretchBlt(canvas, dx, dy, dw, dh, text, sx, sy, sw, sh, rop);
+    };
+    auto self = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+        stretchBlt(canvas, dx, dy, sw, sh, canvas, sx, sy, sw, sh);
+    };
+    auto paintWhole = [&] { render(0, 0, TW, TH, 0, 0, TW, TH); };
+
+    switch (code) {
+    case 1: paintWhole(); break;
+    case 3: copy(0, H - p, W, p); break;
+    case 4: copy(0, 0, W, p); break;
+    case 5: copy(W - p, 0, p, H); break;
+    case 6: copy(0, 0, p, H); break;
+    case 7: copy(0, 0, W, p); copy(0, H - p, W, p); break;
+    case 8: copy(0, nint(H / 2.0 - p), W, 2 * p); break;
+    case 9: copy(0, 0, p, H); copy(W - p, 0, p, H); break;
+    case 10: copy(nint(W / 2.0 - p), 0, 2 * p, H); break;
+    case 11:
+        for (int i = 0; i <= W / 15 - 1; ++i)
+            copy(16 * i, 0, p, H);
+        break;
+    case 12:
+        for (int i = 0; i <= H / 15; ++i)
+            copy(0, 16 * i, W, p);
+        break;
+    case 13:
+        if (H - p > 0)
+            self(0, s, W, H - p, 0, 0);
+        render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H);
+        break;
+    case 14:
+        self(L, 0, W, H, L, s);
+        render(0, nint(TH - p), W, s + 1, L, 0, W, s + 1);
+        break;
+    case 15:
+        if (W - p > 0)
+            self(s, 0, W - p, H, 0, 0);
+        render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
+        break;
+    case 16:
+        self(0, 0, W, H, s, 0);
+        render(nint(W - p), 0, s + 1, H, 0, 0, s + 1, H);
+        break;
+    case 17: render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H); break;
+    case 18:
+        self(0, 0, W, H - s, 0, s);
+        render(0, nint(TH - p), W, s + 1, 0, 0, W, s + 1);
+        break;
+    case 19:
+        if (W > p)
+            self(0, 0, W, H, -2, 0);
+        render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
+        break;
+    case 20:
+        self(0, 0, W - s, H, s, 0);
+        render(nint(TW - p), 0, s + 1, H, 0, 0, s + 1, H);
+        break;
+    case 21:
+        copy(0, B - p, W, p);
+        for (int x = 0; x < W; ++x)
+            if (litAt(text, x, B - p))
+                line(canvas, x, 0, x, B - p, text.pixel(x, B - p));
+        break;
+    case 22:
+        copy(0, 0, W, p);
+        for (int x = 0; x < W; ++x)
+            if (litAt(text, x, p))
+                line(canvas, x, B, x, p, text.pixel(x, p));
+        break;
+    case 23:
+        copy(0, 0, p, H);
+        for (int y = 0; y < H; ++y)
+            if (litAt(text, p, y))
+                line(canvas, p, y, W, y, text.pixel(p, y));
+        break;
+    case 24:
+        copy(W - p, 0, p, H);
+        for (int y = 0; y < H; ++y)
+            if (litAt(text, W - p, y))
+                line(canvas, 0, y, W - p, y, text.pixel(W - p, y));
+        break;
+    case 25:
+        copy(0, 0, p, H);
+        render(p, 0, W - p, H, p, 0, 5 * (W - p), H);
+        break;
+    case 26: {
+        const int n = nint(W / 16.0 - 1);
+        for (int i = 0; i <= n; ++i) {
+            if (i % 2 != 0)
+                render(16 * i, 0, 16, H, 16 * i, H - p, 16, H);
+            else
+                render(16 * i, 0, 16, H, 16 * i, p - H, 16, H);
+        }
+        if (p >= e.range.End)
+            paintWhole();
+        break;
+    }
+    case 27:
+        if (p == 10) {
+            canvas.fill(0xFF000000);
+            copy(0, 0, W, H);
+        } else {
+            // 64-bit count: p x W x H overflows 16 bits on areas of some size.
+            const qint64 n = qint64(nint(double(p) * W * H)) / 20;
+            for (qint64 i = 0; i < n; ++i) {
+                const int x = int(std::floor(m_rnd() * W));
+                const int y = int(std::floor(m_rnd() * H));
+                setPix(canvas, x, y, 0xFFFFFFFF);
+            }
+            render(0, 0, W, H, 0, 0, W, H, Rop::And);
+        }
+        break;
+    case 28:
+        if (p == 16) {
+            canvas.fill(0xFF000000);
+            copy(0, 0, W, H);
+        } else {
+            const int ni = nint(W / 16.0), nj = nint(H / 16.0);
+            for (int i = 0; i <= ni; ++i)
+                for (int j = 0; j <= nj; ++j)
+                    dot(canvas, 16 * i + 8, 16 * j + 8, p, 0xFFFFFFFF);
+            render(0, 0, W, H, 0, 0, W, H, Rop::And);
+        }
+        break;
+    case 29: drawWindmillStep(p, e, canvas, text); break;
+    case 30:
+    case 52:
+        if (p == e.range.End)
+            paintWhole();
+        else
+            szzj(p, 1, 1, e, canvas, text);
+        break;
+    case 31: {
+        const int y = nint(H - double(p));
+        const int h = H - 2 * y;
+        render(0, 0, W, H, 0, y, W, h);
+        break;
+    }
+    case 32:
+    case 33: drawRotateStep(p, e, text, canvas); break;
+    case 34:
+    case 35: drawSnowStep(p, e, text, canvas); break;
+    case 36: drawCornerStep(p, 0, 1, e, canvas, text); break;
+    case 37: drawCornerStep(p, 1, 1, e, canvas, text); break;
+    case 38: drawCornerStep(p, 2, 1, e, canvas, text); break;
+    case 39: drawCornerStep(p, 3, 1, e, canvas, text); break;
+    case 40: drawCornerStep(p, 0, 0, e, canvas, text); break;
+    case 41: drawCornerStep(p, 2, 0, e, canvas, text); break;
+    case 42: drawCornerStep(p, 1, 0, e, canvas, text); break;
+    case 43: drawCornerStep(p, 3, 0, e, canvas, text); break;
+    case 44: render(0, 0, TW, TH, nint(W - double(p) * W / H), nint(H - double(p)), TW, TH); break;
+    case 45: render(0, 0, TW, TH, nint(-double(p) * W / H), p, TW, TH); break;
+    case 46: render(0, 0, TW, TH, nint(double(p) * W / H - W), nint(H - double(p)), TW, TH); break;
+    case 47: render(0, 0, TW, TH, nint(double(p) * W / H), p, TW, TH); break;
+    case 48: szzj(p, 0, 1, e, canvas, text); break;
+    case 49: szzj(p, 0, 0, e, canvas, text); break;
+    case 50: szzj(p, 0, 2, e, canvas, text); break;
+    case 51: szzj(p, 0, 3, e, canvas, text); break;
+    case 53: szzj(p, 1, 0, e, canvas, text); break;
+    case 54: szzj(p, 1, 2, e, canvas, text); break;
+    case 55: szzj(p, 1, 3, e, canvas, text); break;
+    case 56:
+        render(0, 0, W, H, nint(W / 2.0 - double(p) * W / H), nint(H / 2.0 - p), nint(double(p) * 2 * W / H),
+               2 * p);
+        break;
+    case 57: {
+        copy(nint(W - double(p)), 0, nint(2 * (p - W / 2.0)), H);
+        const QRgb fc = e.foreColor | 0xFF000000;
+        line(canvas, W - p - 1, 0, W - p - 1, H, fc);
+        line(canvas, p + 1, 0, p + 1, H, fc);
+        break;
+    }
+    case 58: drawFanStep(p, e, canvas, text); break;
+    case 59:
+        if (FlashShown == -1) {
+            const QRgb c = e.canvasForeColor | 0xFF000000;
+            line(canvas, 0, 0, W, 0, c);
+            line(canvas, 0, H - 1, W, H - 1, c);
+            line(canvas, 0, 0, 0, H, c);
+            line(canvas, W - 1, 0, W - 1, H, c);
+            FlashShown = 0;
+        } else {
+            render(0, 0, TW, TH, 0, 0, W, H);
+            FlashShown = -1;
+        }
+        break;
+    default: break; // 2 and unknown codes draw nothing
+    }
+
+    if (e.hasBorder)
+        borderOverlay(e, canvas);
+}
+
+void LedEffects::borderOverlay(const EffectParams &e, QImage &canvas)
+{
+    const int W = e.W, H = e.H;
+    const QRgb c = paletteColor(e.borderColor);
+    if (BorderPhase == 8 || BorderPhase == -8)
+        BorderPhase = 0;
+    const int o = BorderPhase;
+    dottedLine(canvas, o - 10, 0, W + 10 + o, 0, c);
+    // The left and bottom lines run against the pattern, so they are counted
+    // from their far ends' images: start points as drawn.
+    dottedLine(canvas, 0, -o - 10, 0, H + 10 - o, c);
+    dottedLine(canvas, W - 1, o - 10, W - 1, H + 10 + o, c);
+    dottedLine(canvas, -o - 10, H - 1, W + 10 - o, H - 1, c);
+    if (e.borderStyle == 1)
+        BorderPhase = qint16(o + 1);
+    else if (e.borderStyle == 2)
+        BorderPhase = qint16(o - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Shaped reveals
+
+void LedEffects::drawCornerStep(qint32 p, int c, int straight, const EffectParams &e, QImage &dst,
+                                const QImage &src)
+{
+    const double W = e.W, H = e.H;
+    const double k = H / W;
+    const QRgb lit = litColor(e);
+    const QRgb black = 0xFF000000;
+    if (straight == 1) {
+        fillBox(dst, 0, 0, e.W, e.H, black);
+        double l = 0, t = 0, r = 0, b = 0;
+        switch (c) {
+        case 0: l = W - p / k; t = H - p; r = W; b = H; break;
+        case 1: l = 0; t = H - p; r = p / k; b = H; break;
+        case 2: l = W - p / k; t = 0; r = W; b = p; break;
+        case 3: l = 0; t = 0; r = p / k; b = p; break;
+        default: break;
+        }
+        fillBox(dst, nint(l), nint(t), nint(r), nint(b), lit);
+    } else {
+        QPolygonF tri;
+        bool litInside = true;
+        if (c == 0 || c == 3) {
+            if (p >= 0) {
+                tri << QPointF(W, H) << QPointF(p, H) << QPointF(W, nint(p * k));
+                litInside = (c == 0);
+            } else {
+                const qint32 x1 = nint(p + W);
+                tri << QPointF(0, 0) << QPointF(x1, 0) << QPointF(0, nint(x1 * k));
+                litInside = (c == 3);
+            }
+        } else {
+            if (p <= W) {
+                tri << QPointF(0, H) << QPointF(p, H) << QPointF(0, nint(H - p * k));
+                litInside = (c == 1);
+            } else {
+                const qint32 x0 = nint(p - W);
+                tri << QPointF(x0, 0) << QPointF(W, 0) << QPointF(W, nint((W - x0) * k));
+                litInside = (c == 2);
+            }
+        }
+        fillBox(dst, 0, 0, e.W, e.H, litInside ? black : lit);
+        fillPolygons(dst, {tri}, litInside ? lit : black);
+    }
+    revealMask(e, dst, src, e.W, e.H);
+}
+
+void LedEffects::szzj(qint32 pos, int fx, int lb, const EffectParams &e, QImage &dst, const QImage &src)
+{
+    const double W = e.W, H = e.H;
+    const double k = H / W;
+    const QRgb lit = litColor(e);
+    const QRgb black = 0xFF000000;
+    const QRgb area = fx == 0 ? lit : black;
+    const QRgb shape = fx == 0 ? black : lit;
+    fillBox(dst, 0, 0, e.W, e.H, area);
+    switch (lb) {
+    case 0: {
+        const qint32 x0 = nint(pos / k);
+        fillBox(dst, x0, pos, nint(W - x0), nint(H - pos), shape);
+        break;
+    }
+    case 1: {
+        const qint32 x0 = nint(pos / k);
+        QPolygonF d;
+        d << QPointF(nint(W / 2), pos) << QPointF(x0, nint(H / 2)) << QPointF(nint(W / 2), nint(H - pos))
+          << QPointF(nint(W - x0), nint(H / 2));
+        fillPolygons(dst, {d}, shape);
+        break;
+    }
+    case 2: {
+        const double radius = fx == 1 ? double(pos) : W / 2 - pos;
+        if (radius > 0) {
+            double rx, ry;
+            if (k < 1) {
+                rx = radius;
+                ry = radius * k;
+            } else {
+                ry = radius;
+                rx = radius / k;
+            }
+            const QRgb c = fx == 1 ? 0xFFFFFFFF : black;
+            QPainter pt(&dst);
+            pt.setRenderHint(QPainter::Antialiasing, false);
+            pt.setPen(Qt::NoPen);
+            pt.setBrush(QColor::fromRgb(c));
+            pt.drawEllipse(QPointF(W / 2, H / 2), rx, ry);
+        }
+        break;
+    }
+    case 3: {
+        const qint32 y0 = nint(pos / W * H);
+        fillBox(dst, pos, 0, nint(W - pos), e.H, shape);
+        fillBox(dst, 0, y0, e.W, nint(H - y0), shape);
+        break;
+    }
+    default: break;
+    }
+    revealMask(e, dst, src, e.W, e.H);
+}
+
+void LedEffects::drawWindmillStep(qint32 p, const EffectParams &e, QImage &dst, const QImage &src)
+{
+    const double W = e.W, H = e.H;
+    dst.fill(0xFF000000);
+    const qint32 r = 16 * p; // 32 bits: 16 x p leaves 16 bits on wide areas
+    const double half = (H + W) / 2;
+    const int i = e.borderInset;
+    if (half > r) {
+        const QPointF C(W / 2, H / 2);
+        QPolygonF b1, b2, b3, b4;
+        b1 << C << QPointF(W / 2, 0);
+        if (r < W / 2) b1 << QPointF(r + W / 2, 0) << QPointF(r + W / 2, 0);
+        else b1 << QPointF(W, 0) << QPointF(W, r - W / 2);
+        b2 << C << QPointF(W, H / 2);
+        if (r < H / 2) b2 << QPointF(W, r + H / 2) << QPointF(W, r + H / 2);
+        else b2 << QPointF(W, H) << QPointF(W - (r - H / 2), H);
+        b3 << C << QPointF(W / 2, H);
+        if (r < W / 2) b3 << QPointF(W / 2 - r, H) << QPointF(W / 2 - r, H);
+        else b3 << QPointF(0, H) << QPointF(0, H - (r - W / 2));
+        b4 << C << QPointF(0, H / 2);
+        if (r < H / 2) b4 << QPointF(0, H / 2 - r) << QPointF(0, H / 2 - r);
+        else b4 << QPointF(0, 0) << QPointF(r - H / 2, 0);
+        // Each blade is its own polygon; the blades never overlap.
+        for (const QPolygonF &b : {b1, b2, b3, b4})
+            fillPolygons(dst, {b}, litColor(e));
+        stretchBlt(dst, 0, i, e.W, e.H - i, src, 0, 0, e.W, e.H - 2 * i, Rop::And);
+        if (src.width() < dst.width())
+            fillBox(dst, src.width(), 0, dst.width(), e.H, 0xFF000000);
+        if (src.height() < dst.height())
+            fillBox(dst, 0, src.height(), e.W, dst.height(), 0xFF000000);
+    } else {
+        stretchBlt(dst, 0, i, e.W, e.H - i, src, 0, 0, e.W, e.H - 2 * i, Rop::Copy);
+    }
+}
+
+void LedEffects::drawFanStep(qint32 p, const EffectParams &e, QImage &dst, const QImage &src)
+{
+    const double W = e.W, H = e.H;
+    QPolygonF poly;
+    const QPointF P0(W / 2, H);
+    if (p <= W)
+        poly << P0 << QPointF(W - p, 0) << QPointF(W - p, 0) << QPointF(p, 0) << QPointF(p, 0);
+    else
+        poly << P0 << QPointF(0, p - W) << QPointF(0, 0) << QPointF(W, 0) << QPointF(W, p - W);
+    fillPolygons(dst, {poly}, litColor(e));
+    revealMask(e, dst, src, dst.width(), dst.height());
+}
+
+void LedEffects::setSnowPnt(int W, const QRect &dr, int doubleColor)
+{
+    const int n = nint(W / 2.0) + 1;
+    flakes.resize(qMax(n, 0));
+    const double left = dr.left(), top = dr.top();
+    const double right = dr.left() + dr.width(), bottom = dr.top() + dr.height();
+    for (SnowFlake &f : flakes) {
+        f.X = qint16(int((right - left) * m_rnd() + left));
+        f.Y = qint16(int((bottom - top) * m_rnd() + top));
+        f.BaseX = f.X;
+        f.Fall = qint16(int(m_rnd() * 2) + 1);
+        f.Sway = qint16(int(m_rnd() * 20));
+        f.Drift = 1;
+        const double u = m_rnd();
+        f.ColorCode = doubleColor == 0 ? 1 : qint16(int(u * 3 + 1));
+    }
+}
+
+void LedEffects::drawSnowStep(qint32 p, const EffectParams &e, const QImage &src, QImage &dst)
+{
+    const int W = e.W, H = e.H;
+    const int i = e.borderInset;
+    qint32 r;
+    if (p > 0) {
+        r = nint(H - double(p));
+        fillBox(dst, 0, 0, W, r, 0xFF000000);
+        stretchBlt(dst, 0, r + i, W, H - r, src, 0, r, W, H - r);
+    } else {
+        r = p;
+    }
+    for (SnowFlake &f : flakes) {
+        if (f.Sway < f.X - f.BaseX)
+            f.Drift = -1;
+        else if (f.X - f.BaseX < -f.Sway)
+            f.Drift = 1;
+        f.X = qint16(f.X + f.Drift);
+        f.Y = qint16(f.Y + f.Fall);
+        if (f.Y > H)
+            f.Y = 0;
+        const QRgb c = f.ColorCode == 1 ? qRgb(255, 0, 0) : f.ColorCode == 2 ? qRgb(0, 255, 0) : qRgb(255, 255, 0);
+        if (e.code == 35 || (f.Y <= r && r >= 1))
+            dot(dst, f.X, f.Y, f.Fall, c);
+    }
+    if (r >= e.range.End || r < 1)
+        stretchBlt(dst, 0, 0, src.width(), src.height(), src, 0, 0, src.width(), src.height());
+}
+
+// ---------------------------------------------------------------------------
+// Rotations
+
+float LedEffects::angleRadians(qint32 degrees)
+{
+    const double t = double(degrees) / 180.0;
+    const double t15 = QString::number(t, 'g', 15).toDouble();
+    const double pi = 4.0 * std::atan(1.0);
+    return float(t15 * pi);
+}
+
+QPoint LedEffects::rotatePoint(float theta, qint32 cx, qint32 cy, qint32 x, qint32 y)
+{
+    const qint32 dx = x - cx, dy = y - cy;
+    const float d = std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
+    const float s = d == 0 ? 0.0f : float(dy) / d;
+    float phi;
+    if (std::fabs(s) >= 1)
+        phi = s > 0 ? float(M_PI / 2) : float(-M_PI / 2);
+    else
+        phi = std::atan(s / std::sqrt(1 - s * s));
+    if (dx < 0)
+        phi = float(-M_PI) - phi;
+    return QPoint(nint(d * std::cos(double(phi) + theta) + cx), nint(d * std::sin(double(phi) + theta) + cy));
+}
+
+QImage LedEffects::rotatePicture(const QImage &src, float theta, int w, int h)
+{
+    QImage out(qMax(w, 0), qMax(h, 0), QImage::Format_RGB32);
+    out.fill(0xFF000000);
+    if (w <= 0 || h <= 0)
+        return out;
+    const qint32 cx = nint(w * 0.5), cy = nint(h * 0.5);
+    const QPoint p0 = rotatePoint(theta, cx, cy, 0, 0);
+    const QPoint p1 = rotatePoint(theta, cx, cy, w, 0);
+    const QPoint p2 = rotatePoint(theta, cx, cy, 0, h);
+    // dest = p0 + u * (p1 - p0) / w + v * (p2 - p0) / h; invert per pixel.
+    const double ax = double(p1.x() - p0.x()) / w, ay = double(p1.y() - p0.y()) / w;
+    const double bx = double(p2.x() - p0.x()) / h, by = double(p2.y() - p0.y()) / h;
+    const double det = ax * by - bx * ay;
+    if (std::fabs(det) < 1e-12)
+        return out;
+    const int SW = qMin(w, src.width()), SH = qMin(h, src.height());
+    for (int y = 0; y < h; ++y) {
+        QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const double qy = y + 0.5 - p0.y();
+        for (int x = 0; x < w; ++x) {
+            const double qx = x + 0.5 - p0.x();
+            const double u = (qx * by - qy * bx) / det;
+            const double v = (ax * qy - ay * qx) / det;
+            const int iu = int(std::floor(u)), iv = int(std::floor(v));
+            if (iu >= 0 && iv >= 0 && iu < SW && iv < SH)
+                d[x] = reinterpret_cast<const QRgb *>(src.constScanLine(iv))[iu];
+        }
+    }
+    return out;
+}
+
+void LedEffects::drawRotateStep(qint32 angle, const EffectParams &e, const QImage &text, QImage &target)
+{
+    const float theta = angleRadians(qint16(angle));
+    if (e.kind != 1) {
+        QImage scratch = text.convertToFormat(QImage::Format_RGB32);
+        resizeKeep(scratch, e.W, e.H);
+        const QImage rotated = rotatePicture(scratch, theta, e.W, e.H);
+        stretchBlt(target, 0, 0, target.width(), target.height(), rotated, 0, 0, rotated.width(),
+                   rotated.height());
+        return;
+    }
+    // Subtitles turn character by character inside their cells.
+    target.fill(0xFF000000);
+    const QString page = e.rotText;
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    const int fh = e.fontHeight;
+    const double fw = fh / 2.0;
+    double y = (e.H - double(lines.size()) * fh) / 2.0;
+    const QString first = lines.value(0);
+    QString firstLine = first;
+    firstLine.remove(QLatin1Char('\r'));
+    const int n = zx::ansi::byteLength(firstLine);
+    const double L = e.leftMargin, R = e.textRight;
+    // A first line without characters has no spacing to spread.
+    const float gap = n > 0 ? float(((R - L) - fw * n) / n) : 0.0f;
+    double x = L + gap;
+    QFont font = e.areaFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    const QRgb fore = e.foreColor | 0xFF000000;
+    for (const QChar c : page) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            y += fh + e.borderInset;
+            x = L + gap;
+            continue;
+        }
+        const int cw = qMax(1, fm.horizontalAdvance(c));
+        const int ch = qMax(1, fm.height());
+        QImage cell(cw, ch, QImage::Format_RGB32);
+        cell.fill(0xFF000000);
+        {
+            QPainter p(&cell);
+            p.setFont(font);
+            p.setPen(QColor::fromRgb(fore));
+            p.drawText(0, fm.ascent(), QString(c));
+        }
+        const QImage rotated = rotatePicture(cell, theta, cw, ch);
+        stretchBlt(target, nint(x), nint(y), cw, ch, rotated, 0, 0, cw, ch);
+        const int b = zx::ansi::byteLength(QString(c));
+        x += fw * b + (b == 1 ? gap : 2 * gap);
+    }
+}
+
+} // namespace zx::fx
