@@ -227,8 +227,8 @@ bool ucGIF::loadGifData()
     if (n == 0) {
         m_anim.data.clear();
         resetGif();
-        Refresh();
     }
+    Refresh();
     return n > 0;
 }
 
