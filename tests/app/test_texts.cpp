@@ -78,6 +78,18 @@ TEST_F(Texts, SlotRulesOfTheBuiltInTables)
     EXPECT_EQ(OptionList(28), QStringLiteral("紅色,綠色,黃色,蘭色,青色,洋紅色,白色"));
 }
 
+TEST_F(Texts, EveryEnglishTextHasChineseWording)
+{
+    QStringList missing;
+    for (int n = 0; n < TextCount; ++n) {
+        if (!TextOf(2, n).isEmpty() && (TextOf(0, n).isEmpty() || TextOf(1, n).isEmpty()))
+            missing << QString::number(n);
+        if (!TextOf(2, n).isEmpty() && TextOf(0, n) == TextOf(2, n) && TextOf(2, n).contains(QRegularExpression("[a-z]{4}")))
+            missing << QStringLiteral("%1 (English in slot 0)").arg(n);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+}
+
 TEST_F(Texts, OptionTextsLookups)
 {
     LanIndex = 2;
