@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
+#include "platform/secrets.h"
 
 #include <QFile>
 
@@ -94,6 +95,26 @@ qint16 limitFromList(qint16 cardType, int listId, qint16 index, int screen, cons
                                  .arg(QLatin1String(key))
                                  .arg(index));
         return ToInt(OptionTexts(cardType, listId, QStringLiteral("0")));
+    }
+}
+
+// Passwords that a settings file from an older version still holds in
+// readable form move to the secret store (or are dropped where none runs)
+// and leave the file.
+void moveSecretsOut()
+{
+    const struct {
+        const char *key;
+        bool encoded;
+    } keys[] = {{"GPWD", true}, {"GPWD2", true}, {"Skinp", false}};
+    for (const auto &k : keys) {
+        const QString key = QLatin1String(k.key);
+        const QString v = ReadIni(kComm, key);
+        if (v.isEmpty() && !ini::keys(LedCfgPath(), kComm).contains(key, Qt::CaseInsensitive))
+            continue;
+        if (!v.isEmpty())
+            secrets::store(key, k.encoded ? DecodeText(v) : v);
+        ini::remove(LedCfgPath(), kComm, key);
     }
 }
 
@@ -223,6 +244,8 @@ void LoadConfig()
         if (!QFile::exists(file))
             complain(ErrPermissionDenied, QStringLiteral("the default file cannot be written to ") + file);
     }
+
+    moveSecretsOut();
 
     // GP2: card types sent through the relay client library.
     const QString gp2 = ReadIni(kComm, QStringLiteral("GP2"));

@@ -281,3 +281,16 @@ TEST_F(Config, ReadIniAndWriteIniDefaultToLedCfg)
     WriteIni(QStringLiteral("7"), QStringLiteral("dt"), QStringLiteral("x"), other);
     EXPECT_EQ(ReadIni(QStringLiteral("7"), QStringLiteral("dt"), other), QStringLiteral("x"));
 }
+
+TEST_F(Config, PasswordsLeaveTheSettingsFile)
+{
+    writeCfg("[Comm]\r\nPort=3\r\nGPWD=c2VjcmV0\r\nSkinp=skinpass\r\nGPWD2=\r\nGU=user\r\n[LedCfg0]\r\nGPWD=other\r\n");
+    LoadConfig();
+    const QByteArray after = cfg();
+    EXPECT_FALSE(after.contains("GPWD=c2VjcmV0"));
+    EXPECT_FALSE(after.contains("Skinp"));
+    EXPECT_FALSE(after.contains("GPWD2"));
+    EXPECT_TRUE(after.startsWith("[Comm]\r\nPort=3\r\nGU=user\r\n"));
+    EXPECT_TRUE(after.contains("[LedCfg0]\r\nGPWD=other\r\n")); // only the Comm keys are passwords
+    EXPECT_EQ(Settings.Port, 3);
+}
