@@ -245,3 +245,27 @@ TEST_F(Texts, LanguageFileEdgeCases)
     ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("noise.lan"))));
     EXPECT_EQ(TextTable[3][373], QString(999, u'x')); // cut like every ini value
 }
+
+// Keys picked from the far ends of the runs of the language-file key map,
+// with the slots worked out from the key list by hand.
+TEST_F(Texts, LanguageFileKeyRunsLandInTheirSlots)
+{
+    const struct {
+        const char *section, *key;
+        int slot;
+    } cases[] = {
+        {"frmGPRSLan", "txtState37", 200}, {"frmGPRSLan", "msg64", 315},     {"frmGPRSLan", "msg67", 318},
+        {"frmGPRSLan", "msg81", 332},      {"frmGPRSLan", "lvCap15", 162},   {"frmMainLan", "DIalCmbColor4", 601},
+        {"frmMainLan", "SysStatus0", 467}, {"frmMainLan", "mnuEditA10", 416}, {"frmstLan", "lbS_Msg9", 826},
+        {"frmstLan", "strSSTab2", 711},    {"frmstLan", "cmbFast6", 729},    {"frmstLan", "strCmb13", 747},
+        {"frmCKZDLan", "CKMsgExtra", 119}, {"frmCKZDLan", "CKMsg25", 118},   {"clsCommLan", "strErrMsg3", 928},
+        {"frmWiFiLan", "Msg21", 864},      {"mdlSOCK", "Msg1", 924},         {"frmULan", "Msg", 932},
+    };
+    QByteArray lan;
+    for (const auto &c : cases)
+        lan += QByteArray("[") + c.section + "]\r\n" + c.key + "=v" + QByteArray::number(c.slot) + "\r\n";
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("runs.lan")), lan));
+    ASSERT_TRUE(LoadLanguageFile(path(QStringLiteral("runs.lan"))));
+    for (const auto &c : cases)
+        EXPECT_EQ(TextTable[3][size_t(c.slot)], QStringLiteral("v%1").arg(c.slot)) << c.key;
+}
