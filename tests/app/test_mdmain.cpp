@@ -1,7 +1,10 @@
 #include "app/globals.h"
+#include "area/ucLed.h"
 #include "app/mdMain.h"
 #include "platform/errors.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <limits>
@@ -153,4 +156,25 @@ TEST(Process, WaitProcessExitReturnsForEndedProcess)
     WaitProcessExit(0);
     WaitProcessExit(std::numeric_limits<qint32>::max()); // no such process
     SUCCEED();
+}
+
+TEST(Process, WaitProcessExitWaitsForARunningChild)
+{
+    QProcess p;
+    p.start(QStringLiteral("sleep"), {QStringLiteral("0.3")});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    WaitProcessExit(p.processId());
+    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_TRUE(p.waitForFinished(2000));
+}
+
+TEST(Areas, IsAreaControlOnlyForAreaControls)
+{
+    QObject plain;
+    EXPECT_FALSE(IsAreaControl(nullptr));
+    EXPECT_FALSE(IsAreaControl(&plain));
+    ucLed area;
+    EXPECT_TRUE(IsAreaControl(&area));
 }
