@@ -1,6 +1,8 @@
 #include "area/areaservices.h"
 
+#include "app/globals.h"
 #include "platform/ansi.h"
+#include "platform/fonts.h"
 
 #include <QDebug>
 #include <cmath>
@@ -46,6 +48,13 @@ QString EncodedFileName(const QString &text)
     QString s = QString::fromLatin1(ansi::encode(text).toBase64());
     s.remove(u'/');
     return s;
+}
+
+QString FontOrDefault(const QString &face)
+{
+    if (InstalledFonts.contains(face))
+        return face;
+    return DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont;
 }
 
 std::function<void(const QString &, int, const QString &)> logError =

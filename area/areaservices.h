@@ -24,6 +24,9 @@ bool IsSimpleModel(qint32 cardType);
 QColor ColorCodeToRgb(qint16 code);
 // Base64 of the text's ANSI bytes with every "/" removed.
 QString EncodedFileName(const QString &text);
+// The face itself when InstalledFonts holds it (a substring test), else
+// DefaultFont (the program's Chinese face while DefaultFont is unset).
+QString FontOrDefault(const QString &face);
 // Where the area's trapped failures go (location code, number, description).
 // The main window points it at its LogError; by default it writes a warning.
 extern std::function<void(const QString &, int, const QString &)> logError;

@@ -12,6 +12,9 @@ QImage newBitmap(int w, int h)
     h = qBound(0, h, MaxBitmapSide);
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::black);
+    // 96 dots per inch: point sizes map to the pixel scale the areas use
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
     return img;
 }
 
