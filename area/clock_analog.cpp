@@ -2,9 +2,10 @@
 
 #include "area/clock_digital.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
 
 #include <QFile>
-#include <QImageReader>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -65,6 +66,15 @@ QString formatDialDate(const QString &format, const QDate &date, const QString &
         }
     }
     return out;
+}
+
+QString systemDateSeparator()
+{
+    const QString f = QLocale::system().dateFormat(QLocale::ShortFormat);
+    for (QChar c : f)
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral("/");
 }
 
 AnalogDial::AnalogDial(DialInput in) : m_in(std::move(in))
@@ -156,11 +166,10 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
     }
     // 3. The face picture.
     if ((mode == 0 || mode == 1) && !m_in.loc.isEmpty() && QFile::exists(m_in.loc)) {
-        QImageReader reader(m_in.loc);
-        reader.setAllocationLimit(256);
-        const QImage pic = reader.read();
+        QString why;
+        const QImage pic = zx::gdi::loadPicture(m_in.loc, &why);
         if (pic.isNull())
-            return fail(zx::ErrInvalidArgument, QStringLiteral("the face picture cannot be read"));
+            return fail(zx::ErrInvalidArgument, QStringLiteral("the face picture cannot be read (%1)").arg(why));
         {
             QPainter p(&m_surface);
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);

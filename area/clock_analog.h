@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace zx::clocks {
 
@@ -30,6 +31,9 @@ inline const char *kDefaultDialStyle =
 // case), "\" makes the next character literal, an unescaped "/" becomes the
 // system's date separator; every other character is literal.
 QString formatDialDate(const QString &format, const QDate &date, const QString &separator);
+
+// The separator of the system's short date format ("/" when it has none).
+QString systemDateSeparator();
 
 struct DialInput {
     QSize surface;          // the control's inner size (the drawing surface)
@@ -76,7 +80,7 @@ public:
     const std::array<QPoint, 4> &handPoints() const { return m_handPoints; }
     // The font of the last face-text specification selected (the area font
     // after printClockText).
-    const AreaFont &lastFont() const { return m_lastFont; }
+    std::optional<AreaFont> lastFont() const { return m_lastFont; }
     QString error() const { return m_error; }
     DialInput &input() { return m_in; }
 
@@ -87,7 +91,7 @@ private:
     QImage m_surface;
     QImage m_pText;
     std::array<QPoint, 4> m_handPoints{};
-    AreaFont m_lastFont;
+    std::optional<AreaFont> m_lastFont;
     QString m_error;
 };
 

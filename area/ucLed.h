@@ -21,6 +21,7 @@
 // read and draw them.
 #include "platform/gdi.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -291,6 +292,12 @@ public:
     void InitEffectSteps(int mode);
     // Clock, timer and lunar drawing (area/ucLed_clockkinds.cpp).
     void DrawDial(const QStringList &settings);
+    // The data builders' form: mode 0 face and hands, 1 face, 2 hour hand
+    // (given hours, minutes), 3 minute hand (given minutes, seconds), 4 second
+    // hand (given seconds). While dataBuild is -1 the hands leave their corner
+    // points in HandPoints (1..4 at indexes 0..3).
+    void DrawDial(int mode, const QStringList &settings, int given1 = 0, int given2 = 0);
+    std::array<QPoint, 4> HandPoints{};
     void RenderDigitalClock();
     void RenderTimer();
     void RenderLunar();

@@ -1,0 +1,88 @@
+// The area control drawing its clock-like kinds through the renderers.
+#include "area/clock_common.h"
+#include "area/lunar.h"
+#include "area/ucLed.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ClockKinds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zx::clock::Source s;
+        s.now = [] { return QDateTime(QDate(2024, 1, 5), QTime(15, 30, 0)); };
+        zx::clock::install(s);
+        a.bRefresh = 1;
+        a.setFontName(QStringLiteral("WenQuanYi Zen Hei"));
+        a.resize(40, 20);
+    }
+    void TearDown() override { zx::clock::reset(); }
+    int redIn(const QImage &img, QRect r = QRect())
+    {
+        if (r.isNull())
+            r = img.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += img.pixel(x, y) == qRgb(255, 0, 0);
+        return n;
+    }
+    QFont font() const { return zx::clocks::AreaFont::fromSize(QStringLiteral("WenQuanYi Zen Hei"), 16).qfont(); }
+    ucLed a;
+};
+} // namespace
+
+TEST_F(ClockKinds, DigitalClockSizesTheArea)
+{
+    a.setCtrlStyle(4);
+    EXPECT_EQ(a.size(), QSize(112, 20)); // 2024年01月05日, the height kept
+    EXPECT_EQ(a.pText.size(), QSize(112, 20));
+    EXPECT_GT(redIn(a.pSkin.image()), 50);
+    a.setPrtMsg(QStringLiteral("-1|-1|HH:mm|1|0|12|12|12"));
+    EXPECT_EQ(a.size(), QSize(40, 20));
+    EXPECT_EQ(redIn(a.pText.image(), QRect(40, 0, 72, 20)), 0);
+}
+
+TEST_F(ClockKinds, TimerAndLunarCalendar)
+{
+    a.setCtrlStyle(6);
+    EXPECT_EQ(a.PrtMsg().left(19), QStringLiteral("2024-02-04 15:30:00"));
+    a.Refresh();
+    EXPECT_EQ(a.size(), QSize(8 * zx::clocks::bytesForBits(zx::clocks::maxLineWidth(font(), QStringLiteral(" 30天"))), 16));
+    EXPECT_GT(redIn(a.pSkin.image()), 20);
+
+    ucLed l;
+    l.bRefresh = 1;
+    l.setFontName(QStringLiteral("WenQuanYi Zen Hei"));
+    l.resize(40, 20);
+    l.setCtrlStyle(7); // 5 January 2024: 十一月廿四, no spaces before a two-character month
+    EXPECT_EQ(zx::lunar::LunarDate(QDate(2024, 1, 5)), QStringLiteral("癸卯(兔)年|十一月廿四"));
+    EXPECT_EQ(l.size(), QSize(zx::clocks::maxLineWidth(font(), QStringLiteral("十一月廿四")), 16));
+    EXPECT_GT(redIn(l.pSkin.image()), 20);
+}
+
+TEST_F(ClockKinds, AnalogClockAndHandPoints)
+{
+    a.setCtrlStyle(3);
+    EXPECT_EQ(a.size(), QSize(80, 80));
+    // The quarter dot at 12 o'clock and the centre show on the visible picture.
+    EXPECT_EQ(redIn(a.pSkin.image(), QRect(38, 1, 3, 3)), 9);
+    EXPECT_EQ(a.pSkin.image().pixel(39, 39), qRgb(255, 0, 0));
+    // A malformed PrtMsg draws the defaults.
+    a.setPrtMsg(QStringLiteral("1|2|3"));
+    EXPECT_EQ(redIn(a.pSkin.image(), QRect(38, 1, 3, 3)), 9);
+
+    // The data builders' form: the hour hand at 15:30 leaves its corners.
+    a.dataBuild = -1;
+    a.DrawDial(2, ucLed::defaultDialSettings(), 15, 30);
+    const std::array<QPoint, 4> hour{QPoint(57, 44), QPoint(38, 43), QPoint(32, 37), QPoint(40, 35)};
+    EXPECT_EQ(a.HandPoints, hour);
+    a.dataBuild = 0;
+
+    // Incomplete face texts: the area stays up and says why.
+    a.setDialStyle(QStringLiteral("0,x"));
+    a.Refresh();
+    EXPECT_FALSE(a.lastError.isEmpty());
+}
