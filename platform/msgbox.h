@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes of the program. Every window asks through here, so tests
+// (and unattended runs) can answer in place of a user.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zx {
+
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
+
+struct MsgRequest {
+    QWidget *parent = nullptr;
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+MsgResult MsgBox(const MsgRequest &request);
+// Short form: information icon, OK button, title "Zentrix".
+void MsgInfo(QWidget *parent, const QString &text);
+
+// Replaces the dialog (tests); an empty function restores it.
+using MsgHandler = std::function<MsgResult(const MsgRequest &)>;
+void setMsgHandler(const MsgHandler &handler);
+
+} // namespace zx

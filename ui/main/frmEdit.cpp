@@ -1,0 +1,255 @@
+#include "ui/main/frmEdit.h"
+
+#include "app/colors.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/textmeasure.h"
+#include "area/ucLed.h"
+#include "platform/ansi.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+std::function<void(const QString &)> frmEdit::setMessageListRow;
+
+frmEdit::frmEdit(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    txtFntName = new QComboBox(this);
+    txtFntSize = new QComboBox(this);
+    txtFntColor = new QComboBox(this);
+    CT2 = new QCheckBox(this);
+    CT1 = new QCheckBox(this);
+    CT3 = new QCheckBox(this);
+    CT = new QCheckBox(this);
+    txtStr = new QPlainTextEdit(this);
+    txtStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtStr->setStyleSheet(QStringLiteral("QPlainTextEdit{color:red;background:black;}"));
+    txtStr->installEventFilter(this);
+    Label23 = new QLabel(this);
+    Label19 = new QLabel(this);
+    Label15 = new QLabel(this);
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(Label23, 0, 0);
+    g->addWidget(txtFntName, 0, 1);
+    g->addWidget(Label19, 0, 2);
+    g->addWidget(txtFntSize, 0, 3);
+    g->addWidget(Label15, 0, 4);
+    g->addWidget(txtFntColor, 0, 5);
+    g->addWidget(CT2, 1, 0);
+    g->addWidget(CT1, 1, 1);
+    g->addWidget(CT3, 1, 2);
+    g->addWidget(CT, 1, 3);
+    g->addWidget(txtStr, 2, 0, 1, 6);
+
+    // user actions only (code calls the handlers itself)
+    connect(txtFntName, qOverload<int>(&QComboBox::activated), this, [this] { txtFntName_Click(); });
+    connect(txtFntSize, qOverload<int>(&QComboBox::activated), this, [this] { txtFntSize_Click(); });
+    connect(txtFntColor, qOverload<int>(&QComboBox::activated), this, [this] { txtFntColor_Click(); });
+    for (QCheckBox *b : {CT, CT1, CT2, CT3})
+        connect(b, &QCheckBox::clicked, this, [this, b] { CT_Click(b); });
+    connect(txtStr, &QPlainTextEdit::textChanged, this, [this] { txtStr_Change(); });
+}
+
+frmEdit::~frmEdit() = default;
+
+bool frmEdit::SizeFits(const QString &text, qint64 size)
+{
+    const qint64 lines = text.isEmpty() ? 0 : text.count(u'\n') + 1;
+    const qint64 bytes = zx::ansi::byteLength(zx::LongestLine(text));
+    return !(lines * size > 65535 || bytes * size > 131070);
+}
+
+void frmEdit::refuseTooLong()
+{
+    zx::MsgRequest r;
+    r.parent = this;
+    r.text = zx::Text(636);
+    r.icon = zx::MsgIcon::Information;
+    zx::MsgBox(r);
+    m_inChange = true;
+    txtStr->setPlainText(ctrl ? ctrl->PrtMsg() : QString());
+    m_inChange = false;
+}
+
+void frmEdit::Form_Load()
+{
+    m_loading = true;
+    setWindowTitle(zx::Text(133));
+    Label23->setText(zx::Text(134));
+    Label19->setText(zx::Text(135));
+    Label15->setText(zx::Text(136));
+    CT1->setText(zx::Text(139));
+    CT2->setText(zx::Text(140));
+    CT3->setText(zx::Text(141));
+    CT->setText(zx::Text(143));
+
+    txtFntName->clear();
+    txtFntName->addItems(zx::FontList);
+    txtFntSize->clear();
+    for (int s = 5; s <= 300; ++s)
+        txtFntSize->addItem(QString::number(s));
+    txtFntSize->setCurrentIndex(-1);
+    txtFntColor->clear();
+    const int mode = zx::CurScreenRecord().LedType;
+    txtFntColor->addItems(zx::OptionList(26 + qBound(0, mode, 2)).split(u','));
+    txtFntColor->setCurrentIndex(-1);
+
+    if (!ctrl) {
+        m_loading = false;
+        return;
+    }
+    // the text box gets the message with CR LF line breaks; the change
+    // handling joins the lines again and stores the joined text
+    txtStr->setPlainText(ctrl->PrtMsg().replace(u'\n', QStringLiteral("\r\n")));
+    txtStr_Change();
+
+    const int face = txtFntName->findText(ctrl->FontName());
+    txtFntName->setCurrentIndex(face);
+    if (face >= 0)
+        txtFntName_Click();
+    const int size = txtFntSize->findText(QString::number(ctrl->FontSize()));
+    txtFntSize->setCurrentIndex(size);
+    if (size >= 0)
+        txtFntSize_Click();
+    const int colour = txtFntColor->findText(zx::ColorCodeToName(zx::RgbToColorCode(ctrl->ForeColor())));
+    txtFntColor->setCurrentIndex(colour);
+    if (colour >= 0)
+        txtFntColor_Click();
+
+    CT1->setChecked(ctrl->FontItalic());
+    CT_Click(CT1);
+    CT2->setChecked(ctrl->FontBold());
+    CT_Click(CT2);
+    CT3->setChecked(ctrl->FontUnderLine());
+    CT_Click(CT3);
+    CT->setChecked(ctrl->SingleCenter() != 0);
+    CT_Click(CT);
+    m_loading = false;
+}
+
+void frmEdit::txtStr_Change()
+{
+    if (m_inChange || !ctrl)
+        return;
+    zx::RunTrapped(QStringLiteral("031"), [this] {
+        QString text = txtStr->toPlainText();
+        // the box keeps CR LF as typed; a plain text edit reports LF only
+        if (text.contains(u'\n') || text.contains(u'\r')) {
+            text.remove(u'\n');
+            text.remove(u'\r');
+            m_inChange = true;
+            txtStr->setPlainText(text);
+            txtStr->moveCursor(QTextCursor::End);
+            m_inChange = false;
+        }
+        if (text == ctrl->PrtMsg())
+            return;
+        if (!SizeFits(text, zx::ToLong(txtFntSize->currentText()))) {
+            refuseTooLong();
+            return;
+        }
+        ctrl->setPrtMsg(text);
+        if (setMessageListRow)
+            setMessageListRow(text);
+    });
+}
+
+void frmEdit::txtFntSize_Click()
+{
+    if (!ctrl)
+        return;
+    zx::RunTrapped(QStringLiteral("030"), [this] {
+        const qint64 size = zx::ToLong(txtFntSize->currentText());
+        if (!SizeFits(txtStr->toPlainText(), size)) {
+            refuseTooLong();
+            return;
+        }
+        ctrl->setFontSize(qint16(size));
+    });
+}
+
+void frmEdit::txtFntName_Click()
+{
+    if (!ctrl)
+        return;
+    zx::RunTrapped(QStringLiteral("029"), [this] {
+        const QString face = txtFntName->currentText();
+        if (face != ctrl->FontName())
+            ctrl->setFontName(face);
+    });
+}
+
+void frmEdit::txtFntColor_Click()
+{
+    if (!ctrl || txtFntColor->currentIndex() < 0)
+        return;
+    const qint32 rgb = zx::ColorCodeToRgb(zx::ColorNameToCode(txtFntColor->currentText()));
+    if (rgb != ctrl->ForeColor())
+        ctrl->setForeColor(rgb);
+}
+
+void frmEdit::CT_Click(QCheckBox *box)
+{
+    if (!ctrl)
+        return;
+    const bool on = box->isChecked();
+    if (box == CT1)
+        ctrl->setFontItalic(on);
+    else if (box == CT2)
+        ctrl->setFontBold(on);
+    else if (box == CT3)
+        ctrl->setFontUnderLine(on);
+    else if (box == CT) {
+        ctrl->setSingleCenter(on ? -1 : 0);
+        ctrl->Refresh();
+    }
+}
+
+bool frmEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtStr && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true; // the message stays one line
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEdit::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (!ctrl)
+        return;
+    QString t = ctrl->PrtMsg();
+    int end = int(t.size());
+    while (end > 0 && t.at(end - 1) == u' ')
+        --end;
+    ctrl->setPrtMsg(t.left(end));
+}
+
+void frmEdit::done(int r)
+{
+    Form_Unload();
+    QDialog::done(r);
+}
+
+void frmEdit::Edit(QWidget *owner, ucLed *area)
+{
+    frmEdit dlg(owner);
+    dlg.ctrl = area;
+    dlg.Form_Load();
+    dlg.exec();
+}

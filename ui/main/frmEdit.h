@@ -1,0 +1,63 @@
+#pragma once
+// Edits the current message of a subtitle area: text, face, size, colour,
+// bold, italic, underline and single-screen centring. Every change goes into
+// the area at once, which redraws itself; the dialog keeps no copy.
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class ucLed;
+
+class frmEdit : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEdit(QWidget *parent = nullptr);
+    ~frmEdit() override;
+
+    // The area whose current message is edited; set before Show.
+    QPointer<ucLed> ctrl;
+
+    QComboBox *txtFntName = nullptr;
+    QComboBox *txtFntSize = nullptr;
+    QComboBox *txtFntColor = nullptr;
+    QCheckBox *CT2 = nullptr; // bold
+    QCheckBox *CT1 = nullptr; // italic
+    QCheckBox *CT3 = nullptr; // underline
+    QCheckBox *CT = nullptr;  // centre on a single screen
+    QPlainTextEdit *txtStr = nullptr;
+    QLabel *Label23 = nullptr, *Label19 = nullptr, *Label15 = nullptr;
+
+    // Loads the controls from ctrl (the form's load).
+    void Form_Load();
+    // Handlers, also called by code where a control is set.
+    void txtStr_Change();
+    void txtFntSize_Click();
+    void txtFntName_Click();
+    void txtFntColor_Click();
+    void CT_Click(QCheckBox *box);
+    void Form_Unload();
+
+    // The size check: false when the text at that size is too large for a card.
+    static bool SizeFits(const QString &text, qint64 size);
+
+    // Sets the text of the selected row of the subtitle panel's message list
+    // (the property panel installs it; it raises an error when no row is selected).
+    static std::function<void(const QString &)> setMessageListRow;
+
+    // Opens the dialog modally on an area.
+    static void Edit(QWidget *owner, ucLed *area);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int r) override;
+
+private:
+    void refuseTooLong();
+    bool m_loading = false;
+    bool m_inChange = false;
+    bool m_unloaded = false;
+};
