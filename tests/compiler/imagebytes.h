@@ -4,6 +4,7 @@
 #include "common/testutil.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,32 @@ struct Expected {
         b.replace(at, v.size(), v);
     }
 };
+
+// The trailer of an ordinary image, its sums added up over the expected bytes.
+inline void expectTrailer(Expected &e, const QDateTime &stamp)
+{
+    QByteArray &b = e.b;
+    const qsizetype N = b.size();
+    auto u = [&](qsizetype i) { return quint32(quint8(b[i])); };
+    b[N - 17] = 4;
+    quint32 s1 = 0;
+    for (qsizetype i = 3; i <= N - 17; ++i)
+        s1 += u(i);
+    for (int k = 0; k < 4; ++k)
+        b[N - 16 + k] = char(s1 >> (24 - 8 * k));
+    const int ms = stamp.time().msec();
+    const char t[] = {char(stamp.date().month()), char(stamp.date().day()), char(stamp.time().hour()),
+                      char(stamp.time().minute()), char(stamp.time().second()), char(ms >> 8), char(ms & 0xFF)};
+    for (int k = 0; k < 7; ++k)
+        b[N - 12 + k] = t[k];
+    quint32 s = 0;
+    for (qsizetype i = 3; i <= N - 6; ++i)
+        s += u(i);
+    b[N - 5] = char(s & 0xFF);
+    s += s & 0xFF;
+    for (int k = 0; k < 4; ++k)
+        b[N - 4 + k] = char(s >> (24 - 8 * k));
+}
 
 // Index of the first differing byte, or -1; reports a window around it.
 inline ::testing::AssertionResult sameBytes(const QByteArray &want, const QByteArray &got)

@@ -54,28 +54,7 @@ NewDataArea area(int kind, int w, int h, int left, int top)
 
 const QDateTime stamp(QDate(2024, 3, 5), QTime(14, 7, 9, 300));
 
-// The sums of the trailer, added up over the expected bytes.
-void expectTrailer(Expected &e)
-{
-    const qsizetype N = e.b.size();
-    auto u = [&](qsizetype i) { return quint32(quint8(e.b[i])); };
-    e.b[N - 17] = 4;
-    quint32 s1 = 0;
-    for (qsizetype i = 3; i <= N - 17; ++i)
-        s1 += u(i);
-    for (int k = 0; k < 4; ++k)
-        e.b[N - 16 + k] = char(s1 >> (24 - 8 * k));
-    const char t[] = {3, 5, 14, 7, 9, 1, 44};
-    for (int k = 0; k < 7; ++k)
-        e.b[N - 12 + k] = t[k];
-    quint32 s = 0;
-    for (qsizetype i = 3; i <= N - 6; ++i)
-        s += u(i);
-    e.b[N - 5] = char(s & 0xFF);
-    s += s & 0xFF;
-    for (int k = 0; k < 4; ++k)
-        e.b[N - 4 + k] = char(s >> (24 - 8 * k));
-}
+void expectTrailer(Expected &e) { zxtest::expectTrailer(e, stamp); }
 
 } // namespace
 

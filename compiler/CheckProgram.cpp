@@ -1,0 +1,132 @@
+// CheckProgram: tidies the project before a send (programs without areas go,
+// area and program counts are recounted) and stops on an area outside its
+// screen, overlapping areas and a program that would play for no time.
+#include "compiler/Compiler.h"
+#include "compiler/CompilerCommon.h"
+
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "project/TreeView.h"
+
+namespace zx {
+
+using namespace compiler;
+
+namespace {
+
+int screenOfKey(const QString &key)
+{
+    bool ok = false;
+    const double v = key.mid(1).trimmed().toDouble(&ok);
+    return ok && v >= 0 && v < ScreenCount ? int(v) : -1;
+}
+
+QString trimEnd(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s;
+}
+
+void stopAt(CompilerHost &host, TreeNode *node, bool selectParent)
+{
+    if (selectParent && node->Parent())
+        host.SetTvClick(node->Parent());
+    host.SetTvClick(node);
+    IsSending = 0;
+    host.resetPointer();
+}
+
+} // namespace
+
+qint16 CheckProgram(CompilerHost &host)
+{
+    TreeView &tv = host.tree();
+    for (auto &scr : Settings.ScreenTable)
+        scr.CC = 0;
+
+    // Backwards, so that nodes can go on the way.
+    for (int i = tv.Count(); i >= 1; --i) {
+        TreeNode *node = tv.Item(i);
+        if (!node)
+            continue;
+        const QString key = node->Key();
+        if (key.startsWith(QLatin1Char('c'))) {
+            const int s = node->Parent() ? screenOfKey(node->Parent()->Key()) : -1;
+            if (node->Children() == 0) {
+                if (s >= 0) {
+                    ScreenRecord &scr = Settings.ScreenTable[size_t(s)];
+                    for (auto &rec : scr.Programs)
+                        if (trimEnd(rec.PK) == key) {
+                            rec.PT = 0;
+                            break;
+                        }
+                }
+                tv.Remove(node);
+            } else if (s >= 0) {
+                Settings.ScreenTable[size_t(s)].PC = qint16(node->Parent()->Children());
+            }
+        } else if (key.startsWith(QLatin1Char('m'))) {
+            const TreeNode *g = node->Parent() ? node->Parent()->Parent() : nullptr;
+            const int s = g ? screenOfKey(g->Key()) : -1;
+            if (s >= 0)
+                ++Settings.ScreenTable[size_t(s)].CC;
+        }
+    }
+
+    host.statusText(host.text(475), QStringLiteral("b"));
+    const QString overlap = host.FindOverlap();
+
+    // Areas outside their screen (touching the right or bottom edge is inside).
+    for (int i = 1; i <= host.areaUpperBound(); ++i) {
+        const int s = host.GetScrNum(i);
+        ucLed *a = host.area(i);
+        if (!a || s < 0 || s >= ScreenCount)
+            continue;
+        const ScreenRecord &scr = Settings.ScreenTable[size_t(s)];
+        const qint64 l = a->x(), t = a->y(), w = a->width(), h = a->height();
+        if (l >= 0 && t >= 0 && l + w <= scr.Width && t + h <= scr.Height)
+            continue;
+        const QString nl = QStringLiteral("\n\r");
+        host.information(host.text(629) + nl + host.text(631) + QString::number(t) + nl + host.text(633) +
+                         QString::number(t + h) + nl + host.text(630) + QString::number(l) + nl + host.text(632) +
+                         QString::number(l + w));
+        for (int n = 2; n <= tv.Count(); ++n) {
+            TreeNode *node = tv.Item(n);
+            if (node->Key().startsWith(QLatin1Char('m')) && areaIndex(node) == i) {
+                stopAt(host, node, true);
+                return -1;
+            }
+        }
+    }
+
+    if (!overlap.isEmpty()) {
+        host.information(host.text(618));
+        for (int n = 1; n <= tv.Count(); ++n) {
+            TreeNode *node = tv.Item(n);
+            if (node->Key().startsWith(QLatin1Char('m')) && node->Tag == overlap) {
+                stopAt(host, node, true);
+                break;
+            }
+        }
+        host.hideWait();
+        return -1;
+    }
+
+    if (Settings.ScreenTable[size_t(CurScreen)].PC <= 1)
+        return 0;
+    const QString program = trimEnd(host.HasTxt());
+    if (program.isEmpty())
+        return 0;
+    host.information(host.text(634));
+    TreeNode *node = tv.Find(program);
+    if (!node)
+        return 0;
+    host.SetTvClick(node);
+    host.hideWait();
+    IsSending = 0;
+    host.resetPointer();
+    return -1;
+}
+
+} // namespace zx

@@ -1,0 +1,92 @@
+#pragma once
+// Compiling the current screen into a program image (MakeNewData for every
+// card type but 17, MakeBAData for card type 17), the memory estimate
+// CountMem and the pre-send checks CheckProgram.
+//
+// The compile works through the editor: it selects each area's program in
+// the project tree, copies the screen's card settings into the area and asks
+// it for its bytes. It reaches the editor through CompilerHost, which the
+// main window implements over its tree, its area array and its hidden
+// background area; tests implement it over a plain tree and areas.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class TreeView;
+class TreeNode;
+class ucLed;
+
+namespace zx {
+
+// What a compile hands back: the image, or why there is none.
+struct CompileResult {
+    bool ok = false;
+    // Card type 17 only: the screen does not fit the card's memory (the
+    // message has been shown, the links closed where the design does so).
+    bool refused = false;
+    QByteArray image;
+    int errNumber = 0;      // run-time error number of a failed compile
+    QString error;          // its description
+    explicit operator bool() const { return ok; }
+};
+
+class CompilerHost {
+public:
+    virtual ~CompilerHost() = default;
+    // The project tree tvList.
+    virtual TreeView &tree() = 0;
+    // The area of MyContent at an index, nothing when no area is loaded there.
+    virtual ucLed *area(int index) = 0;
+    virtual int areaUpperBound() = 0;
+    // Marks the node selected and runs the tree's click handler for it
+    // (a program node makes its program current and shows its areas).
+    virtual void SetTvClick(TreeNode *node) = 0;
+    // The main window's selected area, ctrl.
+    virtual void setSelectedArea(ucLed *area) = 0;
+    // The hidden background area BK.
+    virtual ucLed &backgroundArea() = 0;
+    // Inner size of the edited-screen canvas Picedit, in pixels.
+    virtual int canvasWidth() = 0;
+    virtual int canvasHeight() = 0;
+    // The live-check setting of the main window.
+    virtual bool liveChecks() = 0;
+    // Progress picture psv.
+    virtual void progress(double percent) { Q_UNUSED(percent); }
+    virtual void hideProgress() {}
+    // Lets waiting window messages run.
+    virtual void doEvents() {}
+    // Project queries of the main window.
+    virtual QString FindOverlap() = 0;
+    virtual QString HasTxt() = 0;
+    virtual int GetScrNum(int areaIndex) = 0;
+    // An information message box.
+    virtual void information(const QString &text) = 0;
+    // The status bar's fourth panel; colour code "R" shows red.
+    virtual void statusText(const QString &text, const QString &colour) { Q_UNUSED(text); Q_UNUSED(colour); }
+    // The please-wait panel sv and the mouse pointer.
+    virtual void hideWait() {}
+    virtual void resetPointer() {}
+    // Memory of a card type in megabytes (the card-capability file).
+    virtual double romSize(int cardType) = 0;
+    // Closes the serial port and the socket of the current link.
+    virtual void closeLinks() {}
+    // Text of a slot of the UI text table in the current language.
+    virtual QString text(int slot) = 0;
+    // Local time written into the ordinary image's trailer.
+    virtual QDateTime now();
+};
+
+// Compiles the current screen (CurScreen) into a NewDataImage.
+CompileResult MakeNewData(CompilerHost &host);
+// Compiles the current screen into a BADataImage, refusing a screen that
+// exceeds the card's memory.
+CompileResult MakeBAData(CompilerHost &host);
+// Estimated bytes of the whole current screen (idx -1) or of one area;
+// empty while live checks are off and no send is running.
+std::optional<qint32> CountMem(CompilerHost &host, int idx);
+// Tidies the project and checks it before a send: 0 when nothing was found,
+// -1 when a problem was reported.
+qint16 CheckProgram(CompilerHost &host);
+
+} // namespace zx

@@ -1,0 +1,493 @@
+// MakeNewData and MakeBAData: the area pass over the current screen, the
+// border and background pass, and the hand-over to the image layouts.
+#include "compiler/BADataImage.h"
+#include "compiler/BorderData.h"
+#include "compiler/Compiler.h"
+#include "compiler/CompilerCommon.h"
+#include "compiler/NewDataImage.h"
+
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "project/TreeView.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+
+namespace zx {
+
+using namespace compiler;
+
+QDateTime CompilerHost::now() { return clock::now(); }
+
+namespace {
+
+CompileResult failed(const RuntimeError &e)
+{
+    CompileResult r;
+    r.errNumber = e.number();
+    r.error = e.description();
+    return r;
+}
+
+ucLed &areaAt(CompilerHost &host, int index)
+{
+    ucLed *a = index >= 0 ? host.area(index) : nullptr;
+    if (!a)
+        raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(index));
+    return *a;
+}
+
+// Asks an area for its bytes; an area that gives none stops the compile.
+QByteArray areaBytes(ucLed &a, int index)
+{
+    QByteArray b = a.GetPoints();
+    if (b.isEmpty())
+        raise(ErrSubscript, QStringLiteral("Area %1 gave no data").arg(index));
+    return b;
+}
+
+void copyScreenValues(ucLed &a, const ScreenRecord &scr)
+{
+    a.iSM = scr.LedSMFS;
+    a.iSMMX = scr.LedSMFSMX;
+    a.ControlType = scr.CurType;
+    a.setDZData(scr.LedPnt);
+    a.setDoubleColor(scr.LedType);
+    a.setSJJX(scr.LedJX);
+}
+
+double progressOf(qint64 done, qint64 total)
+{
+    return total > 0 ? double(done) / double(total) * 18.0 + 5.0 : 5.0;
+}
+
+NewDataMessage recordOf(ucLed &a)
+{
+    NewDataMessage m;
+    m.StyleOfEnter = a.StyleOfEnter();
+    m.SpeedOfEnter = a.SpeedOfEnter();
+    m.TimeOfShow = a.TimeOfShow();
+    m.StyleOfShow = a.StyleOfShow();
+    m.StyleOfExit = a.StyleOfExit();
+    m.txtW = a.txtW();
+    m.txtH = a.txtH();
+    m.FrameCount = a.FrameCount();
+    m.SteppedDelay = a.SteppedDelay();
+    return m;
+}
+
+// The background of one program slot, made through the hidden area BK.
+std::optional<NewDataBackground> makeBackground(CompilerHost &host, const ScreenRecord &scr, int p)
+{
+    const ProgramRecord &rec = scr.Programs[p];
+    if (rec.PBKPATH.isEmpty() || !rec.PBKGIF || !QFileInfo(rec.PBKPATH).isFile())
+        return std::nullopt;
+    for (int i = 1; i <= host.areaUpperBound(); ++i)
+        if (ucLed *a = host.area(i))
+            a->setVisible(false);
+    ucLed &bk = host.backgroundArea();
+    bk.iSM = scr.LedSMFS;
+    bk.iSMMX = scr.LedSMFSMX;
+    bk.ControlType = scr.CurType;
+    bk.setDZData(scr.LedPnt);
+    bk.setDoubleColor(scr.LedType);
+    bk.setSJJX(scr.LedJX);
+    bk.setIsFX(rec.PBKFX);
+    bk.setxh(rec.PBKXH);
+    bk.resize(host.canvasWidth(), host.canvasHeight());
+    NewDataBackground bg;
+    bg.recordIndex = p;
+    if (isGifFile(rec.PBKPATH)) {
+        bk.setCtrlStyle(5);
+        bk.setSteppedDelay(rec.PBKZSD);
+        bk.LoadAnimatedGIF_File(rec.PBKPATH);
+        bg.frameCount = bk.FrameCount();
+        bg.delay = rec.PBKZSD < 0 ? 0 : rec.PBKZSD;
+    } else {
+        bk.setCtrlStyle(2);
+        bk.LoadPic(rec.PBKPATH);
+        bg.frameCount = 1;
+        bg.delay = 1;
+    }
+    bk.move(0, 0);
+    bk.setVisible(true);
+    bg.data = bk.GetPoints();
+    bk.setVisible(false);
+    if (bg.data.isEmpty())
+        return std::nullopt;
+    return bg;
+}
+
+CompileResult makeNewData(CompilerHost &host)
+{
+    const ScreenRecord &scr = Settings.ScreenTable[size_t(CurScreen)];
+    const qint64 T = CountMem(host, -1).value_or(0);
+    TreeView &tv = host.tree();
+
+    // Area pass: every area of the screen renders and gives its bytes.
+    QHash<int, QByteArray> areaBlocks;
+    QHash<int, QVector<QByteArray>> messageBlocks;
+    qint64 S = 0;
+    const QVector<TreeNode *> nodes = tv.Nodes();
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (isAreaOf(node, CurScreen)) {
+            host.SetTvClick(node->Parent());
+            const int idx = areaIndex(node);
+            ucLed &a = areaAt(host, idx);
+            host.setSelectedArea(&a);
+            SavedArea saved(a);
+            try {
+                copyScreenValues(a, scr);
+                if (a.CtrlStyle() == 1) {
+                    const int n = a.GetstrMsgs().size();
+                    QVector<QByteArray> blocks;
+                    for (int j = 0; j < n; ++j) {
+                        a.ShowMsg(qint16(j));
+                        blocks.append(areaBytes(a, idx));
+                        S += blocks.back().size() + 4 + (j > 0 ? 13 : 0);
+                    }
+                    messageBlocks.insert(idx, blocks);
+                } else {
+                    areaBlocks.insert(idx, areaBytes(a, idx));
+                    S += areaBlocks[idx].size();
+                }
+            } catch (...) {
+                saved.restore();
+                throw;
+            }
+            host.progress(progressOf(S, T));
+        }
+        host.doEvents();
+    }
+
+    // Border and background pass, by program slot.
+    QHash<int, BorderStripSet> borders;
+    QHash<int, NewDataBackground> backgrounds;
+    for (int p = 0; p < scr.Programs.size(); ++p) {
+        const ProgramRecord &rec = scr.Programs[p];
+        if (rec.PT == 0)
+            continue;
+        if (auto bg = makeBackground(host, scr, p))
+            backgrounds.insert(p, *bg);
+        if (rec.PHB == 1)
+            borders.insert(p, MakeHBData(rec.PHBT, rec.PHBH, scr.LedType, scr.LedPnt));
+    }
+
+    // The programs in tree order, each area's records as the area shows them.
+    NewDataScreen model;
+    model.CURT = scr.CurType;
+    model.W = scr.Width;
+    model.H = scr.Height;
+    model.CDP = scr.LedType;
+    model.IOE = scr.LedOE;
+    model.SWRG = scr.LedJX;
+    model.SMFS = scr.LedSMFS;
+    model.HSX = scr.LedH;
+    model.CDZ = scr.LedPnt;
+    model.canvasWidth = host.canvasWidth();
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
+            continue;
+        const int r = recordIndex(scr, node->Key());
+        if (r < 0 || scr.Programs[r].PT == 0)
+            continue;
+        const ProgramRecord &rec = scr.Programs[r];
+        NewDataProgram prog;
+        prog.PT = rec.PT;
+        prog.PP = rec.PP;
+        prog.PHB = rec.PHB;
+        prog.PBKGIF = rec.PBKGIF;
+        for (int idx : areaList(node)) {
+            ucLed &a = areaAt(host, idx);
+            NewDataArea na;
+            na.CtrlStyle = a.CtrlStyle();
+            na.Width = a.width();
+            na.Height = a.height();
+            na.Left = a.x();
+            na.Top = a.y();
+            na.HasHB = a.HasHB();
+            na.HBYS = a.HBYS();
+            na.HBStyle = a.HBStyle();
+            if (a.CtrlStyle() == 1) {
+                const auto it = messageBlocks.constFind(idx);
+                if (it == messageBlocks.constEnd())
+                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+                const QVector<QByteArray> &blocks = *it;
+                for (int m = 0; m < blocks.size(); ++m) {
+                    if (blocks.size() > 1)
+                        a.ShowMsg(qint16(m));
+                    NewDataMessage rm = recordOf(a);
+                    rm.data = blocks[m];
+                    na.messages.append(rm);
+                }
+            } else {
+                const auto it = areaBlocks.constFind(idx);
+                if (it == areaBlocks.constEnd())
+                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+                NewDataMessage rm = recordOf(a);
+                rm.data = *it;
+                na.messages.append(rm);
+            }
+            prog.areas.append(na);
+        }
+        if (rec.PHB == 1 && borders.contains(r)) {
+            const BorderStripSet &b = borders[r];
+            NewDataBorder nb;
+            nb.PHBY = rec.PHBY;
+            nb.PHBH = rec.PHBH;
+            nb.PHBT = rec.PHBT;
+            nb.PHBST = rec.PHBST;
+            nb.PHBS = rec.PHBS;
+            nb.PHBBC = rec.PHBBC;
+            nb.top = b.strip[0];
+            nb.bottom = b.strip[1];
+            nb.left = b.strip[2];
+            nb.right = b.strip[3];
+            nb.reserve = b.reserve;
+            prog.border = nb;
+        }
+        if (backgrounds.contains(r))
+            prog.background = backgrounds[r];
+        model.programs.append(prog);
+    }
+
+    host.progress(24);
+    CompileResult res;
+    res.image = BuildNewDataImage(model, host.now());
+    res.ok = true;
+    return res;
+}
+
+QString refusalText(CompilerHost &host, double rom)
+{
+    QString t = host.text(622);
+    t.replace(QLatin1String("@C"), QString::number(CurScreen));
+    t.replace(QLatin1String("@M"), QString::number(rom));
+    return t;
+}
+
+CompileResult refuse(CompilerHost &host, double rom)
+{
+    IsSending = 0;
+    host.information(refusalText(host, rom));
+    CompileResult r;
+    r.refused = true;
+    r.error = refusalText(host, rom);
+    return r;
+}
+
+CompileResult makeBAData(CompilerHost &host)
+{
+    const ScreenRecord &scr = Settings.ScreenTable[size_t(CurScreen)];
+    const double rom = host.romSize(scr.CurType);
+    const qint64 limit = static_cast<qint64>(std::floor(rom * 1048576.0));
+    const qint64 E = qint64(CountMem(host, -1).value_or(0)) + 24 * qint64(scr.PC) + 22 * qint64(scr.CC) + 323;
+    if (scr.InUse == 1) {
+        if (E > limit)
+            return refuse(host, rom);
+    }
+    host.progress(5);
+    if (scr.InUse != 1) {
+        CompileResult r;
+        r.error = QStringLiteral("Screen %1 is not in use").arg(CurScreen);
+        return r;
+    }
+
+    TreeView &tv = host.tree();
+    const QVector<TreeNode *> nodes = tv.Nodes();
+
+    // Pass 1: the program whose analog clock renders the shared clock block:
+    // one with a single clock, or two areas one of them a clock, and the
+    // highest border among them.
+    int clockProgram = -1, bestHeight = 0;
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (!isProgramOf(node, CurScreen))
+            continue;
+        const QVector<int> list = areaList(node);
+        auto isClock = [&](int idx) { ucLed *a = idx >= 0 ? host.area(idx) : nullptr; return a && a->CtrlStyle() == 3; };
+        const bool qualifies = (list.size() == 1 && isClock(list[0])) ||
+                               (list.size() == 2 && (isClock(list[0]) || isClock(list[1])));
+        if (!qualifies)
+            continue;
+        const int r = recordIndex(scr, node->Key());
+        if (r < 0 || scr.Programs[r].PT == 0)
+            continue;
+        const ProgramRecord &rec = scr.Programs[r];
+        if (rec.PHB == 1 && rec.PHBH > bestHeight) {
+            bestHeight = rec.PHBH;
+            clockProgram = r;
+        }
+    }
+
+    // Pass 2: every area once (of the analog clocks only the chosen one).
+    QHash<int, QByteArray> blocks;
+    QByteArray sharedClock;
+    bool clockCollected = false;
+    qint64 D = 0;
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (isAreaOf(node, CurScreen)) {
+            TreeNode *progNode = node->Parent();
+            host.SetTvClick(progNode);
+            const int r = recordIndex(scr, progNode->Key());
+            const ProgramRecord *rec = r >= 0 ? &scr.Programs[r] : nullptr;
+            const int idx = areaIndex(node);
+            ucLed &a = areaAt(host, idx);
+            host.setSelectedArea(&a);
+            SavedArea saved(a);
+            try {
+                a.iSM = scr.LedSMFS;
+                a.iSMMX = scr.LedSMFSMX;
+                a.setSJJX(scr.LedJX);
+                a.ControlType = scr.CurType;
+                a.setDoubleColor(scr.LedType);
+                const bool border = rec && rec->PHB != 0;
+                a.setHBG(border ? rec->PHBH : 0);
+                if (border)
+                    a.setJM(areaList(progNode).size() == 2 ? 2 : 1);
+                a.setDZData(scr.LedPnt);
+                if (a.CtrlStyle() == 3) {
+                    if (!clockCollected && (clockProgram < 0 || clockProgram == r)) {
+                        sharedClock = areaBytes(a, idx);
+                        clockCollected = true;
+                        D += sharedClock.size();
+                        host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
+                    }
+                } else {
+                    if (a.CtrlStyle() == 5)
+                        a.raise();
+                    blocks.insert(idx, areaBytes(a, idx));
+                    D += blocks[idx].size();
+                    host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
+                }
+            } catch (...) {
+                saved.restore();
+                throw;
+            }
+        }
+        host.doEvents();
+    }
+
+    // Border strips.
+    QHash<int, BorderStripSet> borders;
+    for (int p = 0; p < scr.Programs.size(); ++p) {
+        const ProgramRecord &rec = scr.Programs[p];
+        if (rec.PT != 0 && rec.PHB == 1)
+            borders.insert(p, MakeHBDataBA(rec.PHBT, rec.PHBH, scr.LedType, scr.LedPnt));
+    }
+
+    BADataScreen model;
+    model.W = scr.Width;
+    model.H = scr.Height;
+    model.CDP = scr.LedType;
+    model.IOE = scr.LedOE;
+    model.SWRG = scr.LedJX;
+    model.SMFS = scr.LedSMFS;
+    model.HSX = scr.LedH;
+    model.sharedClock = sharedClock;
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
+            continue;
+        const int r = recordIndex(scr, node->Key());
+        if (r < 0 || scr.Programs[r].PT == 0)
+            continue;
+        const ProgramRecord &rec = scr.Programs[r];
+        BADataProgram prog;
+        prog.PT = rec.PT;
+        prog.PP = rec.PP;
+        for (int idx : areaList(node)) {
+            ucLed &a = areaAt(host, idx);
+            BADataArea ba;
+            ba.CtrlStyle = a.CtrlStyle();
+            ba.IsTxtGif = a.IsTxtGif() != 0;
+            ba.ForeColor = a.ForeColor();
+            ba.StyleOfEnter = a.StyleOfEnter();
+            ba.SpeedOfEnter = a.SpeedOfEnter();
+            ba.StyleOfShow = a.StyleOfShow();
+            ba.StyleOfExit = a.StyleOfExit();
+            ba.SpeedOfExit = a.SpeedOfExit();
+            ba.TimeOfShow = a.TimeOfShow();
+            ba.Left = a.x();
+            ba.Top = a.y();
+            ba.Width = a.width();
+            ba.Height = a.height();
+            ba.txtW = a.txtW();
+            ba.txtH = a.txtH();
+            ba.Scrns = a.Scrns();
+            ba.FrameCount = a.FrameCount();
+            ba.SteppedDelay = a.SteppedDelay();
+            if (a.CtrlStyle() != 3) {
+                const auto it = blocks.constFind(idx);
+                if (it == blocks.constEnd())
+                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+                ba.data = *it;
+            } else if (!clockCollected) {
+                raise(ErrSubscript, QStringLiteral("Analog clock area %1 gave no data").arg(idx));
+            }
+            if (BAIsFrameEntry(ba)) {
+                // Frame entries start and end on whole bytes; the area keeps it.
+                ba.Left = BASnap8(ba.Left);
+                ba.Width = BASnap8(ba.Width);
+                if (a.x() != ba.Left || a.width() != ba.Width)
+                    a.setGeometry(ba.Left, a.y(), ba.Width, a.height());
+            }
+            prog.areas.append(ba);
+        }
+        if (borders.contains(r)) {
+            const BorderStripSet &b = borders[r];
+            BADataBorder bb;
+            bb.PHBH = rec.PHBH;
+            bb.PHBT = rec.PHBT;
+            bb.PHBST = rec.PHBST;
+            bb.PHBS = rec.PHBS;
+            bb.PHBBC = rec.PHBBC;
+            bb.top = b.strip[0];
+            bb.left = b.strip[1];
+            bb.right = b.strip[2];
+            bb.bottom = b.strip[3];
+            bb.reserve = b.reserve;
+            prog.border = bb;
+        }
+        model.programs.append(prog);
+    }
+
+    if (BADataImageLength(model) - 1 > limit) {
+        host.closeLinks();
+        host.hideProgress();
+        return refuse(host, rom);
+    }
+    CompileResult res;
+    res.image = BuildBADataImage(model);
+    res.ok = true;
+    host.progress(25);
+    return res;
+}
+
+} // namespace
+
+CompileResult MakeNewData(CompilerHost &host)
+{
+    try {
+        return makeNewData(host);
+    } catch (const RuntimeError &e) {
+        return failed(e);
+    }
+}
+
+CompileResult MakeBAData(CompilerHost &host)
+{
+    try {
+        return makeBAData(host);
+    } catch (const RuntimeError &e) {
+        return failed(e);
+    }
+}
+
+} // namespace zx

@@ -1,0 +1,96 @@
+#pragma once
+// A compile host over a plain project tree, real area controls on a canvas
+// and a hidden background area, with the area-data hooks replaced by small
+// deterministic byte makers so that images can be worked out by hand.
+#include "compiler/Compiler.h"
+#include "compiler/CompilerCommon.h"
+
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "project/TreeView.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <map>
+
+namespace zxtest {
+
+class TestHost : public zx::CompilerHost {
+public:
+    TestHost()
+    {
+        canvas.resize(64, 16);
+        bk = new ucLed(&canvas);
+        bk->hide();
+        tv.Add(QString(), QStringLiteral("Root"), QStringLiteral("Root"));
+    }
+    ~TestHost() override = default;
+
+    QWidget canvas;
+    TreeView tv;
+    std::map<int, ucLed *> areas;
+    ucLed *bk = nullptr;
+    bool live = true;
+    double rom = 8;
+    QDateTime stamp{QDate(2024, 6, 1), QTime(9, 30, 0, 5)};
+    QString overlap, hasTxt;
+    QStringList infos, clicked;
+    int closed = 0, progressHidden = 0;
+
+    TreeNode *addNode(const QString &parent, const QString &key, const QString &tag = QString())
+    {
+        TreeNode *n = tv.Add(parent, key, key);
+        n->Tag = tag;
+        return n;
+    }
+    ucLed *addArea(int index, int kind, int x, int y, int w, int h)
+    {
+        auto *a = new ucLed(&canvas);
+        a->setCtrlStyle(kind);
+        a->setGeometry(x, y, w, h);
+        areas[index] = a;
+        return a;
+    }
+
+    TreeView &tree() override { return tv; }
+    ucLed *area(int i) override
+    {
+        auto it = areas.find(i);
+        return it == areas.end() ? nullptr : it->second;
+    }
+    int areaUpperBound() override { return areas.empty() ? 0 : areas.rbegin()->first; }
+    void SetTvClick(TreeNode *n) override
+    {
+        tv.setSelectedItem(n);
+        clicked << n->Key();
+        if (n->Key().startsWith(QLatin1Char('c')))
+            zx::CurProgram = qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
+    }
+    void setSelectedArea(ucLed *) override {}
+    ucLed &backgroundArea() override { return *bk; }
+    int canvasWidth() override { return canvas.width(); }
+    int canvasHeight() override { return canvas.height(); }
+    bool liveChecks() override { return live; }
+    void hideProgress() override { ++progressHidden; }
+    QString FindOverlap() override { return overlap; }
+    QString HasTxt() override { return hasTxt; }
+    int GetScrNum(int i) override
+    {
+        for (TreeNode *n : tv.Nodes())
+            if (n->Key().startsWith(QLatin1Char('m')) && n->Tag == QString::number(i))
+                return n->Parent()->Parent()->Key().mid(1).toInt();
+        return 0;
+    }
+    void information(const QString &t) override { infos << t; }
+    double romSize(int) override { return rom; }
+    void closeLinks() override { ++closed; }
+    QString text(int slot) override
+    {
+        if (slot == 622)
+            return QStringLiteral("Screen @C needs more than @M MB");
+        return QStringLiteral("<%1>").arg(slot);
+    }
+    QDateTime now() override { return stamp; }
+};
+
+} // namespace zxtest

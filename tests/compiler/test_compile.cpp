@@ -1,0 +1,296 @@
+// Compiling a screen through the editor: the area pass, the order of the
+// programs and areas, the records written from the areas, memory checks,
+// the estimate and the checks before a send.
+#include "compilerhost.h"
+#include "imagebytes.h"
+
+#include "platform/errors.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zx;
+using zxtest::Expected;
+using zxtest::sameBytes;
+using zxtest::TestHost;
+
+namespace {
+
+struct HookLog {
+    QStringList asked; // "index:message" of every GetPoints
+};
+
+class Compile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedHooks = ucLed::dataHooks;
+        Settings = LedSettings{};
+        CurScreen = 0;
+        IsSending = 0;
+        ScreenRecord &s = Settings.ScreenTable[0];
+        s.InUse = 1;
+        s.CurType = 83;
+        s.Width = 64;
+        s.Height = 16;
+        s.Programs.resize(4);
+        s.ProgramMax = 3;
+        host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+        // Area bytes: (message index + 1) bytes of A0 + message index; a
+        // clock gets its fields as long data, a picture 3 bytes of its index.
+        ucLed::dataHooks.getPoints = [this](ucLed &a) -> QByteArray {
+            const int idx = indexOf(&a);
+            log.asked << QStringLiteral("%1:%2").arg(idx).arg(a.CurMsgIdx());
+            if (failOn == idx)
+                raise(ErrOverflow, QStringLiteral("area data failed"));
+            switch (a.CtrlStyle()) {
+            case 1: return QByteArray(a.CurMsgIdx() + 1, char(0xA0 + a.CurMsgIdx()));
+            case 3: return QByteArray(dialBytes, char(0xD0 + idx));
+            case 4: return QByteArray(21, '\0');
+            default: return QByteArray(3, char(idx));
+            }
+        };
+        ucLed::dataHooks.getBytesCnt = [this](ucLed &a) -> qint32 {
+            return a.CtrlStyle() == 3 ? dialBytes : a.CtrlStyle() == 1 ? 10 * (a.CurMsgIdx() + 1) : 100;
+        };
+    }
+    void TearDown() override
+    {
+        ucLed::dataHooks = savedHooks;
+        Settings = LedSettings{};
+        IsSending = 0;
+    }
+    int indexOf(const ucLed *a) const
+    {
+        for (const auto &[i, p] : host.areas)
+            if (p == a)
+                return i;
+        return -1;
+    }
+    ProgramRecord &program(int slot, const QString &key, int PT = 1)
+    {
+        ProgramRecord &r = Settings.ScreenTable[0].Programs[slot];
+        r.PK = key + QStringLiteral("  "); // keys may carry trailing blanks
+        r.PT = qint16(PT);
+        return r;
+    }
+    // A subtitle with two messages whose text boxes are the area size.
+    ucLed *subtitle(int index, int x, int y, int w, int h)
+    {
+        ucLed *a = host.addArea(index, 1, x, y, w, h);
+        a->AddMsg(QStringLiteral("two"));
+        a->ShowMsg(0);
+        SubtitleMessage &m0 = a->currentMessage();
+        m0.effect = 25;
+        m0.holdTime = 3;
+        m0.speed = 2;
+        m0.frameCount = 4;
+        a->ShowMsg(1);
+        SubtitleMessage &m1 = a->currentMessage();
+        m1.effect = 30;
+        m1.holdTime = 6;
+        m1.speed = 1;
+        m1.frameCount = 0;
+        a->ShowMsg(0);
+        return a;
+    }
+
+    TestHost host;
+    HookLog log;
+    int failOn = -999;
+    int dialBytes = 4;
+    AreaDataHooks savedHooks;
+};
+
+} // namespace
+
+TEST_F(Compile, SubtitleWithTwoMessagesByHand)
+{
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    subtitle(1, 8, 0, 32, 16);
+
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(log.asked, QStringList({"1:0", "1:1"})); // once per message, after ShowMsg
+
+    // S = 8 + (1 + 4) + (2 + 4 + 13) = 32; N = 32 + 29 + 34 + 36 = 131.
+    Expected e(131);
+    e.at(0, "00 00 74 53 FF 00 00 00 11 00 40 00 10 00 00 00 00 00 01");
+    e.at(19, "00 00 00 16 01 00 00 00 00 25 00 00 00 00 00 00 00 00 00");
+    e.at(38, "01 00 20 00 10 00 38 00 00 02 00 00 00 00 00 00 3A 00 00 00 47");
+    e.at(59, "19 02 03 13 13 00 20 00 04 00 00 00 54"); // message 0: 4 frames
+    e.at(72, "1E 01 06 13 13 00 20 00 01 00 00 00 55"); // message 1: no frames counts 1
+    e.at(85, "A0 A1 A1");
+    zxtest::expectTrailer(e, host.stamp);
+    EXPECT_TRUE(sameBytes(e.b, r.image));
+    EXPECT_EQ(host.areas[1]->CurMsgIdx(), 1); // left showing its last message
+}
+
+TEST_F(Compile, ProgramsInTreeOrderOtherScreensSkipped)
+{
+    // Two programs of screen 0 (records in the opposite slots) and one of screen 1.
+    program(1, QStringLiteral("c01"));
+    program(0, QStringLiteral("c02"), 3).PP = QStringLiteral("10|20000000|30|410");
+    Settings.ScreenTable[1].Programs.resize(1);
+    Settings.ScreenTable[1].Programs[0].PK = QStringLiteral("c11");
+    Settings.ScreenTable[1].Programs[0].PT = 1;
+    host.addNode(QStringLiteral("Root"), QStringLiteral("R1"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("2|1"));
+    host.addNode(QStringLiteral("R1"), QStringLiteral("c11"), QStringLiteral("4"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("3"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c03")); // no areas, no record: not in the image
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    host.addNode(QStringLiteral("c11"), QStringLiteral("m_c11_4"), QStringLiteral("4"));
+    host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_3"), QStringLiteral("3"));
+    host.addArea(1, 2, 0, 0, 32, 16);
+    host.addArea(2, 2, 32, 0, 32, 16);
+    host.addArea(3, 2, 0, 0, 64, 16);
+    host.addArea(4, 2, 0, 0, 8, 8);
+    for (int i = 1; i <= 3; ++i)
+        host.areas[i]->setStyleOfEnter(30);
+
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(log.asked, QStringList({"1:0", "2:0", "3:0"}));
+    EXPECT_EQ(host.clicked.last(), QStringLiteral("c02")); // left on the last area's program
+    EXPECT_EQ(host.areas[3]->ControlType, 83);
+    EXPECT_EQ(host.areas[4]->ControlType, 0);            // other screen: untouched
+    const QByteArray &img = r.image;
+    EXPECT_EQ(quint8(img[18]), 2);                       // programs in the image
+    // Program table: c01's entry right after the two slots, listing area 2 before area 1.
+    EXPECT_EQ(img.mid(19, 4), zxtest::hex("00 00 00 1A"));
+    EXPECT_EQ(img.mid(27, 2), zxtest::hex("02 00"));
+    const int a2 = 27 + 2 + 8 + 8 + 1; // first area entry
+    EXPECT_EQ(img.mid(a2 + 5, 2), zxtest::hex("00 20"));  // area 2: 64 - 32 from the right edge
+    EXPECT_EQ(img.mid(a2 + 30 + 5, 2), zxtest::hex("00 40"));
+    // The second entry is the fixed-length program with its 2 schedule bytes.
+    const int e2 = a2 + 30 + 30;
+    EXPECT_EQ(img.mid(23, 4), QByteArray("\0\0\0", 3) + char(e2 - 1));
+    EXPECT_EQ(img.mid(e2, 2), zxtest::hex("01 02"));
+    EXPECT_EQ(img.mid(e2 + 15, 2), zxtest::hex("00 0A"));
+    // Data blocks in program, area order: 02 02 02, 01 01 01, 03 03 03.
+    EXPECT_EQ(img.mid(e2 + 17 + 30, 9), zxtest::hex("02 02 02 01 01 01 03 03 03"));
+}
+
+TEST_F(Compile, FailedAreaIsLeftAsItWas)
+{
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    Settings.ScreenTable[0].LedType = 1;
+    Settings.ScreenTable[0].LedSMFS = 5;
+    host.addArea(1, 2, 0, 0, 32, 16);
+    ucLed *two = subtitle(2, 32, 0, 32, 16);
+    two->ShowMsg(1);
+    failOn = 2;
+    host.live = false; // no estimate first (it sets the card values itself); progress then has no divisor
+
+    const CompileResult r = MakeNewData(host);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errNumber, int(ErrOverflow));
+    EXPECT_EQ(r.error, QStringLiteral("area data failed"));
+    EXPECT_EQ(two->ControlType, 0);
+    EXPECT_EQ(two->DoubleColor(), 0);
+    EXPECT_EQ(two->iSM, 0);
+    EXPECT_EQ(two->CurMsgIdx(), 1);
+    EXPECT_EQ(host.areas[1]->ControlType, 83); // compiled before the failure: keeps the screen's values
+
+    // An area that gives no bytes fails the compile with a clear error.
+    failOn = -999;
+    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(); };
+    const CompileResult empty = MakeNewData(host);
+    EXPECT_FALSE(empty.ok);
+    EXPECT_TRUE(empty.error.contains(QStringLiteral("gave no data"))) << empty.error.toStdString();
+}
+
+TEST_F(Compile, BorderAndBackgroundReachTheImage)
+{
+    QTemporaryDir dir;
+    const QString pic = dir.filePath(QStringLiteral("bg.bmp"));
+    QImage img(64, 16, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(pic));
+    ProgramRecord &p = program(0, QStringLiteral("c01"), 2);
+    p.PP = QStringLiteral("12024010120241231|21111100|3080000180000|40");
+    p.PHB = 1;
+    p.PHBH = 1;
+    p.PHBT = 6;
+    p.PHBY = 12;
+    p.PBKGIF = true;
+    p.PBKPATH = pic;
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addArea(1, 2, 0, 0, 32, 16)->setStyleOfEnter(30);
+    host.bk->setCtrlStyle(2);
+
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QByteArray &b = r.image;
+    // Entry at 23: one area, flags 1D, area slot, border slot, background slot.
+    EXPECT_EQ(b.mid(23, 2), zxtest::hex("01 1D"));
+    const int border = (quint8(b[30]) << 16 | quint8(b[31]) << 8 | quint8(b[32])) + 1;
+    const int background = (quint8(b[34]) << 16 | quint8(b[35]) << 8 | quint8(b[36])) + 1;
+    EXPECT_EQ(b.mid(border, 25), zxtest::hex("00 01 08 01 00 01 01 FF FF 80 80 80 80 80 80 80 80 01 01 01 01 01 01 01 01"));
+    EXPECT_EQ(background, border + 25);
+    // The background's data is what the background area gives (3 bytes of index -1 here).
+    EXPECT_EQ(b.mid(background, 8), zxtest::hex("00 00 01 00 01 FF FF FF"));
+    EXPECT_FALSE(host.areas[1]->isVisible()); // areas are hidden by a background pass
+}
+
+TEST_F(Compile, CountMemGateAndSums)
+{
+    // Gate: live checks off and no send running gives nothing.
+    host.live = false;
+    EXPECT_FALSE(CountMem(host, -1).has_value());
+    IsSending = -1;
+    EXPECT_EQ(CountMem(host, -1).value_or(-1), 10244); // empty screen
+    IsSending = 0;
+    host.live = true;
+    Settings.ScreenTable[0].CurType = 80;
+    EXPECT_EQ(CountMem(host, -1).value_or(-1), 516);
+
+    program(0, QStringLiteral("c01"));
+    program(1, QStringLiteral("c02"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|3"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("2"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_3"), QStringLiteral("3"));
+    host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_2"), QStringLiteral("2"));
+    host.addArea(1, 3, 0, 0, 16, 16);
+    host.addArea(2, 3, 16, 0, 16, 16);
+    ucLed *sub = subtitle(3, 32, 0, 32, 16);
+    sub->ShowMsg(1);
+    dialBytes = 1000;
+    struct Case { int type; qint32 want; } cases[] = {
+        {80, 1000 + 20 + 4 + 512},          // simple model: the second dial adds nothing
+        {17, 1000 + 20 + 4 + 10240},
+        {83, 2000 + 20 + 4 + 10240},        // both dials count
+    };
+    for (const auto &c : cases) {
+        Settings.ScreenTable[0].CurType = qint16(c.type);
+        EXPECT_EQ(CountMem(host, -1).value_or(-1), c.want) << c.type;
+        EXPECT_EQ(sub->CurMsgIdx(), 1) << c.type;         // the subtitle shows what it showed
+        EXPECT_EQ(host.areas[2]->ControlType, c.type);
+    }
+    EXPECT_EQ(CountMem(host, 2).value_or(-1), 1000);
+}
+
+TEST_F(Compile, CountMemAgreesWithTheImage)
+{
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    host.addArea(1, 2, 0, 0, 32, 16);
+    host.addArea(2, 2, 32, 0, 32, 16);
+    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(100, 'x'); };
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok);
+    const qint32 est = CountMem(host, -1).value_or(0);
+    EXPECT_GE(est, r.image.size());
+    EXPECT_LE(est - r.image.size(), 10244);
+}
