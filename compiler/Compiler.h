@@ -68,11 +68,11 @@ public:
     virtual void hideWait() {}
     virtual void resetPointer() {}
     // Memory of a card type in megabytes (the card-capability file).
-    virtual double romSize(int cardType) = 0;
+    virtual double romSize(int cardType);
     // Closes the serial port and the socket of the current link.
     virtual void closeLinks() {}
     // Text of a slot of the UI text table in the current language.
-    virtual QString text(int slot) = 0;
+    virtual QString text(int slot);
     // Local time written into the ordinary image's trailer.
     virtual QDateTime now();
 };

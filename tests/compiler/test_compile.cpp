@@ -294,3 +294,179 @@ TEST_F(Compile, CountMemAgreesWithTheImage)
     EXPECT_GE(est, r.image.size());
     EXPECT_LE(est - r.image.size(), 10244);
 }
+
+TEST_F(Compile, CardType17ByHand)
+{
+    ScreenRecord &s = Settings.ScreenTable[0];
+    s.CurType = 17;
+    s.PC = 1;
+    s.CC = 1;
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    ucLed *a = host.addArea(1, 2, 8, 4, 32, 8);
+    a->setStyleOfEnter(1);
+    a->setSpeedOfEnter(3);
+    a->setStyleOfShow(0);
+    a->setStyleOfExit(2);
+    a->setSpeedOfExit(4);
+    a->setTimeOfShow(5);
+    a->settxtW(64);
+    a->settxtH(8);
+
+    const CompileResult r = MakeBAData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(a->ControlType, 17);
+    EXPECT_EQ(a->HBG(), 0);
+    // N = 3 + 24 + 22 + 24 = 73.
+    Expected e(73);
+    e.at(0, "00 00 46 11 FF 00 00 00 19 00 40 00 10 00 00 00 00 00 FF FF FF FF");
+    e.at(22, "00 00 00 00 01 00 00 00 2E 01");
+    e.at(47, "01 00 00 00 44 05 02 01 03 00 02 04 00 04 00 08 00 08 00 08 F9 04");
+    e.at(69, "01 01 01 04");
+    EXPECT_TRUE(sameBytes(e.b, r.image));
+}
+
+TEST_F(Compile, CardType17SharedClockAndBorderSettings)
+{
+    ScreenRecord &s = Settings.ScreenTable[0];
+    s.CurType = 17;
+    s.Width = 128;
+    s.Height = 32;
+    s.PC = 3;
+    s.CC = 4;
+    ProgramRecord &p1 = program(0, QStringLiteral("c01"));
+    p1.PHB = 1;
+    p1.PHBH = 2;
+    p1.PHBT = 1;
+    ProgramRecord &p2 = program(1, QStringLiteral("c02"));
+    p2.PHB = 1;
+    p2.PHBH = 4;
+    p2.PHBT = 1;
+    program(2, QStringLiteral("c03"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("2|3"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c03"), QStringLiteral("4"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_2"), QStringLiteral("2"));
+    host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_3"), QStringLiteral("3"));
+    host.addNode(QStringLiteral("c03"), QStringLiteral("m_c03_4"), QStringLiteral("4"));
+    host.addArea(1, 3, 0, 0, 32, 32);
+    host.addArea(2, 3, 0, 0, 32, 32);
+    host.addArea(3, 2, 32, 0, 32, 16);
+    host.addArea(4, 2, 0, 0, 32, 16)->setJM(7);
+
+    const CompileResult r = MakeBAData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    // The clock of the program with the higher border renders the shared block, once.
+    EXPECT_EQ(log.asked, QStringList({"2:0", "3:0", "4:0"}));
+    EXPECT_EQ(host.areas[2]->HBG(), 4);
+    EXPECT_EQ(host.areas[2]->JM(), 2);  // bordered program with two areas
+    EXPECT_EQ(host.areas[4]->HBG(), 0); // no border: JM left as it was
+    EXPECT_EQ(host.areas[4]->JM(), 7);
+    const QByteArray &b = r.image;
+    EXPECT_EQ(quint8(b[22 + 12]), 3);  // program count after three border slots
+    EXPECT_EQ(quint8(b[22]), 1);       // both bordered programs have border blocks
+    EXPECT_EQ(quint8(b[26]), 1);
+    EXPECT_EQ(quint8(b[30]), 0);
+    // Both dial slots name the one block (4 bytes of D2).
+    const int sec1 = 22 + 12 + 1 + 60;
+    const QByteArray slot1 = b.mid(sec1 + 1, 4), slot2 = b.mid(sec1 + 26 + 1, 4);
+    // Section 1: count, slot, stay, entry, then the block; section 2 follows it.
+    EXPECT_EQ(b.mid(sec1 + 1 + 4 + 1 + 16, 4), zxtest::hex("D2 D2 D2 D2"));
+    EXPECT_EQ(slot1, slot2);
+}
+
+TEST_F(Compile, CardType17Refusals)
+{
+    ScreenRecord &s = Settings.ScreenTable[0];
+    s.CurType = 17;
+    s.PC = 1;
+    s.CC = 1;
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addArea(1, 2, 0, 0, 32, 16);
+    IsSending = -1;
+
+    // Early: the estimate (10244 + 24 + 22 + 323) exceeds 0.01 MB.
+    host.rom = 0.01;
+    CompileResult r = MakeBAData(host);
+    EXPECT_TRUE(r.refused);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(log.asked.isEmpty());
+    EXPECT_EQ(IsSending, 0);
+    EXPECT_EQ(host.infos, QStringList({"Screen 0 needs more than 0.01 MB"}));
+    EXPECT_EQ(host.closed, 0);
+
+    // Late: no estimate (checks off, no send), the image itself is too large.
+    host.live = false;
+    host.infos.clear();
+    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(20000, 'x'); };
+    r = MakeBAData(host);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(host.progressHidden, 1);
+    EXPECT_EQ(host.infos.size(), 1);
+
+    // A card of 0.4 MB takes a screen that fits it.
+    host.rom = 0.4;
+    r = MakeBAData(host);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.image.size(), 20000 + 24 + 22 + 24);
+}
+
+TEST_F(Compile, CheckProgramTidiesAndStops)
+{
+    Settings.ScreenTable[0].Width = 64;
+    Settings.ScreenTable[0].Height = 16;
+    program(0, QStringLiteral("c01"));
+    program(1, QStringLiteral("c02"));
+    program(2, QStringLiteral("c03"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c02"));       // empty: removed
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c03"), QStringLiteral("3"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    host.addNode(QStringLiteral("c03"), QStringLiteral("m_c03_3"), QStringLiteral("3"));
+    host.addArea(1, 2, 0, 0, 32, 16);
+    host.addArea(2, 2, 32, 0, 32, 16);   // right edge on the screen's edge: inside
+    host.addArea(3, 3, 0, 0, 16, 16);
+    IsSending = -1;
+
+    EXPECT_EQ(CheckProgram(host), 0);
+    EXPECT_FALSE(host.tv.Exists(QStringLiteral("c02")));
+    EXPECT_EQ(Settings.ScreenTable[0].Programs[1].PT, 0);
+    EXPECT_EQ(Settings.ScreenTable[0].PC, 2);
+    EXPECT_EQ(Settings.ScreenTable[0].CC, 3);
+    EXPECT_TRUE(host.infos.isEmpty());
+
+    // One pixel past the right edge: reported with its four edges, area selected.
+    host.areas[2]->setGeometry(33, 0, 32, 16);
+    EXPECT_EQ(CheckProgram(host), -1);
+    ASSERT_EQ(host.infos.size(), 1);
+    EXPECT_EQ(host.infos[0], QStringLiteral("<629>\n\r<631>0\n\r<633>16\n\r<630>33\n\r<632>65"));
+    EXPECT_EQ(host.clicked.mid(host.clicked.size() - 2), QStringList({"c01", "m_c01_2"}));
+    EXPECT_EQ(IsSending, 0);
+
+    // An overlap comes after the outside check; its area node is selected.
+    host.areas[2]->setGeometry(32, 0, 32, 16);
+    host.infos.clear();
+    host.overlap = QStringLiteral("3");
+    host.areas[1]->setGeometry(-1, 0, 32, 16);
+    EXPECT_EQ(CheckProgram(host), -1);
+    EXPECT_EQ(host.infos.size(), 1);                 // only the first problem
+    host.areas[1]->setGeometry(0, 0, 32, 16);
+    host.infos.clear();
+    EXPECT_EQ(CheckProgram(host), -1);
+    EXPECT_EQ(host.infos, QStringList({"<618>"}));
+    EXPECT_EQ(host.clicked.last(), QStringLiteral("m_c03_3")); // the area, not the program listing "3"
+
+    // A program without play time (two programs on the screen).
+    host.overlap.clear();
+    host.infos.clear();
+    host.hasTxt = QStringLiteral("c03  ");
+    EXPECT_EQ(CheckProgram(host), -1);
+    EXPECT_EQ(host.infos, QStringList({"<634>"}));
+    EXPECT_EQ(host.clicked.last(), QStringLiteral("c03"));
+}
