@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TreeView;
@@ -88,5 +89,9 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx);
 // Tidies the project and checks it before a send: 0 when nothing was found,
 // -1 when a problem was reported.
 qint16 CheckProgram(CompilerHost &host);
+
+// Gives the sender (SendNewData and the send windows) the compile entry
+// points over the editor that `hostOf` returns at the time of the call.
+void InstallCompilerEntryPoints(std::function<CompilerHost *()> hostOf);
 
 } // namespace zx

@@ -4,6 +4,7 @@
 #include "compilerhost.h"
 #include "imagebytes.h"
 
+#include "comm/commhost.h"
 #include "platform/errors.h"
 
 #include <QTemporaryDir>
@@ -469,4 +470,35 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
     EXPECT_EQ(CheckProgram(host), -1);
     EXPECT_EQ(host.infos, QStringList({"<634>"}));
     EXPECT_EQ(host.clicked.last(), QStringLiteral("c03"));
+}
+
+TEST_F(Compile, SenderEntryPoints)
+{
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addArea(1, 2, 0, 0, 32, 16)->setStyleOfEnter(30);
+    const comm::Compiler saved = comm::compiler();
+    InstallCompilerEntryPoints([this] { return &host; });
+
+    QByteArray image("old");
+    comm::compiler().MakeNewData(image);
+    EXPECT_EQ(image, MakeNewData(host).image);
+    EXPECT_EQ(comm::compiler().CountMem(-1), 100 + 4 + 10240);
+
+    // A failed compile reaches the sender's caller as its run-time error.
+    failOn = 1;
+    try {
+        comm::compiler().MakeNewData(image);
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError &e) {
+        EXPECT_EQ(e.number(), int(ErrOverflow));
+    }
+    // A card-17 screen that does not fit leaves the array empty.
+    failOn = -999;
+    Settings.ScreenTable[0].CurType = 17;
+    host.rom = 0.001;
+    comm::compiler().MakeBAData(image);
+    EXPECT_TRUE(image.isEmpty());
+    comm::compiler() = saved;
 }
