@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -158,8 +160,24 @@ int outQueue(int fd)
     return fd >= 0 && ::ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
 }
 
+namespace {
+// The slave side of a pseudo-terminal has no transmit queue of its own: what
+// it writes is already in the other end's receive buffer, which a purge
+// would discard. Its transmit side is therefore never purged.
+bool isPseudoTerminal(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
+}
+} // namespace
+
 void purge(int fd, bool in, bool out)
 {
+    if (out && fd >= 0 && isPseudoTerminal(fd))
+        out = false;
     if (fd < 0 || (!in && !out))
         return;
     ::tcflush(fd, in && out ? TCIOFLUSH : in ? TCIFLUSH : TCOFLUSH);

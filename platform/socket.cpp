@@ -9,7 +9,9 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -128,6 +130,12 @@ int tcpSocket(int *err)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     *err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // Chunks go out as they are handed over; the card answers per image,
+        // so small segments must not wait for acknowledgements.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     return fd;
 }
 
@@ -254,7 +262,8 @@ int readable(int fd, int timeoutUs)
     if (fd < 0)
         return -1;
     pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, (timeoutUs + 999) / 1000);
+    const timespec ts{timeoutUs / 1000000, long(timeoutUs % 1000000) * 1000};
+    const int r = ::ppoll(&p, 1, &ts, nullptr);
     if (r < 0)
         return -1;
     if (r == 0)

@@ -1,0 +1,443 @@
+// Program delivery to the simulated card on every link.
+#include "commfixture.h"
+#include "comm/SendFrame.h"
+#include "comm/SendNewData.h"
+#include "comm/UsbExport.h"
+#include "peers/SimCard.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace zxtest;
+using zx::Delivery;
+
+namespace {
+
+enum class LinkKind { Rs232, Rs485, Tcp, Udp, Wifi };
+
+const char *linkName(LinkKind k)
+{
+    switch (k) {
+    case LinkKind::Rs232: return "Rs232";
+    case LinkKind::Rs485: return "Rs485";
+    case LinkKind::Tcp: return "Tcp";
+    case LinkKind::Udp: return "Udp";
+    case LinkKind::Wifi: return "Wifi";
+    }
+    return "";
+}
+
+class DeliveryTest : public CommTest {
+protected:
+    // Starts the card and points the current screen at it.
+    void connect(zxpeer::SimCard &card, LinkKind k)
+    {
+        auto &r = screen();
+        switch (k) {
+        case LinkKind::Rs232:
+        case LinkKind::Rs485:
+            mapPort(1, card.openSerial());
+            r.Type = k == LinkKind::Rs232 ? 0 : 1;
+            r.sAddr = 258;
+            break;
+        case LinkKind::Tcp:
+            r.Type = 2;
+            r.NMODE = 0;
+            r.STIP = QStringLiteral("127.0.0.1");
+            r.STPORT = QString::number(card.listenTcp());
+            break;
+        case LinkKind::Udp:
+            r.Type = 2;
+            r.NMODE = 2;
+            zx::Endpoints().cardPort = QString::number(card.listenUdp(QStringLiteral("127.0.0.9")));
+            break;
+        case LinkKind::Wifi:
+            r.Type = 5;
+            zx::Endpoints().wifiIp = QStringLiteral("127.0.0.1");
+            zx::Endpoints().wifiPort = QString::number(card.listenTcp());
+            break;
+        }
+        card.start();
+    }
+};
+
+class EveryLink : public DeliveryTest, public ::testing::WithParamInterface<LinkKind> {};
+
+TEST_P(EveryLink, ImageArrivesByteForByteAndTheCardConfirmsIt)
+{
+    zxpeer::CardBehaviour b;
+    b.address = 258; // only the RS-485 frames carry it; other links send 00 00
+    if (GetParam() != LinkKind::Rs485)
+        b.address = -1;
+    zxpeer::SimCard card(b);
+    connect(card, GetParam());
+    compiled = pattern(5000);
+    const zx::LedSettings before = zx::Settings;
+
+    const Delivery d = zx::SendNewData(QStringLiteral("S1"));
+
+    ASSERT_TRUE(card.waitImage(3000));
+    EXPECT_EQ(card.image().size(), compiled.size());
+    EXPECT_EQ(card.image(), compiled);
+    EXPECT_EQ(card.startCommand(), zx::CmdStartData);
+    const bool rs485 = GetParam() == LinkKind::Rs485;
+    EXPECT_EQ(card.startHeader(), hex(rs485 ? "AA 55 AA 55 01 02" : "AA 55 AA 55 00 00"));
+    EXPECT_EQ(card.startParameter(), GetParam() == LinkKind::Wifi ? zx::GetSMInt() : 4);
+    EXPECT_EQ(d, rs485 ? Delivery::Sent : Delivery::Confirmed);
+    EXPECT_EQ(zx::IsSending, 0);
+    EXPECT_FALSE(zx::Serial().PortOpen());
+    EXPECT_EQ(zx::CurSocket, 0);
+    EXPECT_EQ(before.Port, zx::Settings.Port);
+    EXPECT_TRUE(statusContains(QStringLiteral("【S1】正在发送数据")));
+    if (GetParam() == LinkKind::Tcp || GetParam() == LinkKind::Udp) {
+        EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EveryLink,
+                         ::testing::Values(LinkKind::Rs232, LinkKind::Rs485, LinkKind::Tcp, LinkKind::Udp,
+                                           LinkKind::Wifi),
+                         [](const auto &info) { return std::string(linkName(info.param)); });
+
+TEST_F(DeliveryTest, Rs485CardWithAnotherAddressGetsNothing)
+{
+    zxpeer::CardBehaviour b;
+    b.address = 7;
+    zxpeer::SimCard card(b);
+    connect(card, LinkKind::Rs485);
+    compiled = pattern(600);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
+    EXPECT_FALSE(card.waitImage(200));
+    EXPECT_TRUE(card.image().isEmpty());
+}
+
+TEST_F(DeliveryTest, SilentOrDroppingCardsFailWithAClearStatus)
+{
+    struct Case {
+        LinkKind link;
+        zxpeer::CardBehaviour b;
+        const char *status;
+    };
+    zxpeer::CardBehaviour silent;
+    silent.silent = true;
+    zxpeer::CardBehaviour closes;
+    closes.closeAfter = 3000;
+    zxpeer::CardBehaviour noConfirm;
+    noConfirm.confirm = false;
+    const Case cases[] = {
+        {LinkKind::Tcp, silent, "控制卡没有应答"},
+        {LinkKind::Udp, silent, "控制卡没有应答"},
+        {LinkKind::Wifi, silent, "控制卡没有应答"},
+        {LinkKind::Tcp, closes, "连接中断"},
+        {LinkKind::Tcp, noConfirm, "未确认"},
+        {LinkKind::Udp, noConfirm, "未确认"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(linkName(c.link)) + c.status);
+        statuses.clear();
+        messages.clear();
+        zxpeer::SimCard card(c.b);
+        connect(card, c.link);
+        compiled = pattern(20000);
+        const zx::ScreenRecord before = screen();
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+        EXPECT_TRUE(statusContains(QString::fromUtf8(c.status))) << statuses.join(u'|').toStdString();
+        EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
+        EXPECT_EQ(zx::IsSending, 0);
+        EXPECT_EQ(zx::CurSocket, 0);
+        EXPECT_EQ(screen().STIP, before.STIP);
+        EXPECT_EQ(screen().CurType, before.CurType);
+        if (c.b.silent) {
+            EXPECT_TRUE(card.image().isEmpty()); // nothing follows an unanswered start command
+        }
+    }
+}
+
+TEST_F(DeliveryTest, SilentSerialCardGetsNoImage)
+{
+    // The card answers the probe of the port but not the start command.
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Rs232);
+    compiled = pattern(2000);
+    zx::AutoMode = 1; // no probe: the configured port is used as it is
+    zxpeer::CardBehaviour b;
+    b.silent = true;
+    card.setBehaviour(b);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+    EXPECT_TRUE(statusContains(QStringLiteral("控制卡没有应答")));
+    EXPECT_TRUE(card.image().isEmpty());
+    EXPECT_FALSE(zx::Serial().PortOpen());
+}
+
+TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
+{
+    zxpeer::CardBehaviour b;
+    b.lateMs = 150; // 1.5 s of program time
+    zxpeer::SimCard card(b);
+    connect(card, LinkKind::Tcp);
+    compiled = pattern(3000);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(card.image(), compiled);
+}
+
+TEST_F(DeliveryTest, UdpLastPieceIsNeverAwaitedAndADroppedAnswerFails)
+{
+    setCfg("UDPBUFF", QStringLiteral("1000"));
+    {
+        zxpeer::SimCard card;
+        connect(card, LinkKind::Udp);
+        compiled = pattern(2000); // exactly two chunks
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
+        EXPECT_EQ(card.image(), compiled);
+    }
+    messages.clear();
+    {
+        zxpeer::CardBehaviour b;
+        b.dropChunkAnswer = 1;
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
+        compiled = pattern(5500);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")});
+        EXPECT_EQ(card.datagramSizes().size(), 1 + 2); // start, chunk 0, chunk 1 (unanswered); nothing more
+    }
+}
+
+TEST_F(DeliveryTest, ChunkBoundaries)
+{
+    // TCP: exactly TCPBUFF bytes go in one send without the sending text.
+    setCfg("TCPBUFF", QStringLiteral("1000"));
+    for (int size : {1000, 1001}) {
+        statuses.clear();
+        zxpeer::SimCard card;
+        connect(card, LinkKind::Tcp);
+        compiled = pattern(size);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(card.image(), compiled);
+        EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 1000) << size;
+    }
+    // Serial: COMBUFF + 1 bytes still go in one write.
+    setCfg("COMBUFF", QStringLiteral("100"));
+    for (int size : {101, 102}) {
+        statuses.clear();
+        zxpeer::SimCard card;
+        connect(card, LinkKind::Rs232);
+        compiled = pattern(size);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(card.image(), compiled);
+        EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 101) << size;
+    }
+}
+
+TEST_F(DeliveryTest, StartCommandOfArmCards)
+{
+    struct Case {
+        qint16 type;
+        double mem;
+        quint8 cmd;
+    } cases[] = {
+        {89, 1048576, 120}, {89, 2097152, 121}, {89, 2097153, 122}, {83, 5e6, 120},
+    };
+    for (const Case &c : cases) {
+        zxpeer::SimCard card;
+        connect(card, LinkKind::Tcp);
+        screen().CurType = c.type;
+        screen().LedJX = 1;
+        screen().LedSMFS = 18;
+        countMem = c.mem;
+        compiled = pattern(100);
+        zx::SendNewData(QStringLiteral("S"));
+        EXPECT_EQ(card.startCommand(), c.cmd) << c.mem;
+        EXPECT_EQ(card.startParameter(), c.type == 83 ? 4 : 34);
+    }
+}
+
+TEST_F(DeliveryTest, ImageLargerThanTheCardIsRefused)
+{
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Tcp);
+    zx::CurScreen = 3;
+    zx::Settings.ScreenTable[3] = screen();
+    compiled = pattern(1048577); // card 83 has 1 MB: last index 1048576 still fits
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    compiled = pattern(1048578);
+    messages.clear();
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Ended);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("显示屏3节目数据超过1M，无法发送，请重新设计节目！")});
+    EXPECT_EQ(zx::CurSocket, 0);
+}
+
+TEST_F(DeliveryTest, NothingToSendOpensNothing)
+{
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Tcp);
+    screen().PC = 0;
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Ended);
+    EXPECT_EQ(card.connections(), 0);
+    // A compiler that refuses the screen (card type 17) ends the delivery after the announcement.
+    screen().PC = 1;
+    screen().CurType = 17;
+    compiled.clear();
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Ended);
+    EXPECT_TRUE(card.image().isEmpty());
+    EXPECT_EQ(zx::IsSending, 0);
+}
+
+TEST_F(DeliveryTest, CommandsFromWindowEventsCannotTakeTheBusyPort)
+{
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Rs232);
+    compiled = pattern(4000);
+    QList<qint16> results;
+    zx::comm::host().progress = [&](double, bool) {
+        if (results.size() < 3) {
+            zx::comm::ForeignScope event; // as when the window runs a menu item during a wait
+            results << zx::SendFrame(zx::CommandFrame(zx::CmdPowerOff, {}, true), -1);
+            EXPECT_EQ(zx::SendNewData(QStringLiteral("again")), Delivery::Ended);
+        }
+    };
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(results, (QList<qint16>{0, 0, 0}));
+    EXPECT_EQ(card.image(), compiled);
+    EXPECT_FALSE(card.received().contains(hex("AA 55 AA 55 00 00 09 04")));
+    EXPECT_FALSE(zx::comm::linkBusy());
+}
+
+TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
+{
+    QTemporaryDir dir;
+    const QString fw = dir.filePath(QStringLiteral("fw.bin"));
+    const QByteArray bytes = pattern(3000, 99);
+    ASSERT_TRUE(writeFile(fw, bytes));
+    QString chosen = fw;
+    zx::comm::host().wifiUpdateFile = [&] { return chosen; };
+    {
+        zxpeer::SimCard card;
+        connect(card, LinkKind::Wifi);
+        compiled = pattern(100);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
+        EXPECT_EQ(card.image(), bytes);
+    }
+    chosen = dir.filePath(QStringLiteral("missing.bin"));
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Wifi);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+    EXPECT_EQ(card.connections(), 0);
+}
+
+// ---- USB disk, save-only mode and relay hand-over ---------------------------
+
+class ExportTest : public CommTest {
+protected:
+    QTemporaryDir usb, fixed;
+    void SetUp() override
+    {
+        CommTest::SetUp();
+        const QString mount = usb.path();
+        zx::comm::setRemovableMountSource([mount] { return QStringList{mount}; });
+        screen().Type = 4;
+        compiled = pattern(777);
+    }
+    void TearDown() override
+    {
+        zx::comm::setRemovableMountSource({});
+        CommTest::TearDown();
+    }
+};
+
+TEST_F(ExportTest, LedRomOnARemovableDriveKeepsTheFolder)
+{
+    folders = {usb.path()};
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("U")), Delivery::Sent);
+    const QString target = usb.path() + QStringLiteral("/LedRom");
+    EXPECT_EQ(readFile(target), compiled);
+    EXPECT_EQ(zx::ExportFolder, usb.path());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("文件保存为 ") + target});
+    EXPECT_EQ(timeWindows, 0);
+    // The next delivery goes to the same folder without asking.
+    compiled = pattern(10);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("U")), Delivery::Sent);
+    EXPECT_EQ(readFile(target), compiled);
+}
+
+TEST_F(ExportTest, FixedDiskFolderIsUsedButNotKept)
+{
+    zx::ExportFolder = fixed.path();
+    folders = {fixed.path()};
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("U")), Delivery::Sent);
+    EXPECT_EQ(readFile(fixed.path() + QStringLiteral("/LedRom")), compiled);
+    EXPECT_TRUE(zx::ExportFolder.isEmpty());
+    EXPECT_TRUE(folders.empty()); // the dialog was asked, since the fixed folder was dropped
+}
+
+TEST_F(ExportTest, CancelAskNoThenYesEndsWithoutAFile)
+{
+    answers = {zx::comm::AnswerNo, zx::comm::AnswerYes};
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("U")), Delivery::Ended);
+    EXPECT_EQ(questions, (QStringList{QStringLiteral("不保存本屏数据吗?"), QStringLiteral("不保存本屏数据吗?")}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(zx::IsSending, 0);
+}
+
+TEST_F(ExportTest, CardSettingsShowTheSettingsWindowFirst)
+{
+    struct Case {
+        float smdp;
+        qint16 zdkj1, br;
+        int shown;
+    } cases[] = {{7.0f, 0, 0, 0}, {7.0f, 0, 1, 1}, {6.5f, 0, 0, 1}, {7.0f, 1, 0, 1}};
+    for (const Case &c : cases) {
+        timeWindows = 0;
+        folders = {usb.path()};
+        screen().LedSM = c.smdp;
+        screen().ZDKJ1 = c.zdkj1;
+        screen().BR = c.br;
+        zx::SendNewData(QStringLiteral("U"));
+        EXPECT_EQ(timeWindows, c.shown);
+    }
+}
+
+TEST_F(ExportTest, ConRomAndSaveOnlyMode)
+{
+    // ConRom: a cancelled dialog touches nothing; a chosen folder is kept whatever the drive.
+    EXPECT_EQ(zx::WriteConRom(hex("01 02 03")), -1);
+    folders = {fixed.path()};
+    EXPECT_EQ(zx::WriteConRom(hex("01 02 03")), 0);
+    EXPECT_EQ(readFile(fixed.path() + QStringLiteral("/ConRom")), hex("01 02 03"));
+    EXPECT_EQ(zx::ExportFolder, fixed.path());
+    EXPECT_EQ(zx::WriteConRom(hex("09")), 0);
+    EXPECT_EQ(readFile(fixed.path() + QStringLiteral("/ConRom")), hex("09"));
+
+    // Save-only: the image replaces GPRSData, nothing is shown, DeliveryMode goes back to 0.
+    const QString gprs = zx::folder::inProgramFolder(QStringLiteral("GPRSData"));
+    ASSERT_TRUE(writeFile(gprs, pattern(5000)));
+    screen().Type = 3; // a relay screen is compiled directly
+    messages.clear();
+    zx::SaveGPRSData([] { EXPECT_EQ(zx::SendNewData(QStringLiteral("G")), Delivery::Sent); });
+    EXPECT_EQ(readFile(gprs), compiled);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(relayWindows.isEmpty());
+    EXPECT_EQ(zx::comm::DeliveryMode, 0);
+}
+
+TEST_F(ExportTest, RelayScreensGoToTheirWindow)
+{
+    screen().Type = 3;
+    screen().CurType = 97;
+    zx::comm::host().relayGrouped = [] { return true; };
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Sent);
+    screen().CurType = 83;
+    zx::comm::host().relayGrouped = [] { return false; };
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Sent);
+    EXPECT_EQ(relayWindows, (QList<QPair<bool, qint16>>{{true, 0}, {false, 1}}));
+    // The adaptive mode refused by the template check opens nothing.
+    screen().CurType = 97;
+    zx::comm::host().relayAdaptive = [] { return true; };
+    zx::comm::host().canAdaptive = [] { return false; };
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Ended);
+    EXPECT_EQ(relayWindows.size(), 2);
+}
+
+} // namespace
