@@ -118,6 +118,7 @@ private:
     QString m_bcast;
     QString m_usbTarget;
     QString m_wifiFile;
+    bool m_dropped = false;
 };
 
 QByteArray Deliverer::startCommand()
@@ -295,8 +296,10 @@ bool Deliverer::awaitDone(qint64 ms)
         QByteArray b;
         const qint32 n = m_rec.Type == 2 && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
                                                              : SockRecv(1, b);
-        if (n <= 0)
-            return true; // the card dropped the connection: no confirmation
+        if (n <= 0) {
+            m_dropped = true; // the card closed the connection: no confirmation
+            return true;
+        }
         done = quint8(b[0]) == ReplyDone;
         return done;
     });
@@ -412,7 +415,7 @@ Delivery Deliverer::finish()
     const bool done = awaitDone(wait);
     m_link.close();
     if (!done)
-        return fail(notConfirmedText());
+        return fail(m_dropped ? droppedText() : notConfirmedText());
     if (Settings.SendMode == 0 && m_rec.Type == 2) {
         status(comm::text(623));
         host().message(comm::text(623), comm::IconInformation);
