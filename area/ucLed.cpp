@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "area/areaservices.h"
 #include "area/textmeasure.h"
+#include "effects/ucLedEffects.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -18,8 +19,8 @@
 
 using namespace zx;
 
-std::function<std::unique_ptr<AreaEffectEngine>(ucLed &)> ucLed::effectEngineFactory;
-std::function<AreaGifPlayer *(ucLed &)> ucLed::gifPlayerFactory;
+std::function<std::unique_ptr<AreaEffectEngine>(ucLed &)> ucLed::effectEngineFactory = zx::fx::areaEffectEngineFactory();
+std::function<AreaGifPlayer *(ucLed &)> ucLed::gifPlayerFactory = zx::fx::areaGifPlayerFactory();
 AreaDataHooks ucLed::dataHooks;
 
 namespace {

@@ -158,6 +158,9 @@ public:
     void setPrtMsg(const QString &v);
     qint32 StyleOfEnter() const;
     void setStyleOfEnter(qint32 v);
+    // Stores the area's own entrance effect alone (no redraw, no event): the
+    // code the random effect drew, or 2 again when the preview stops.
+    void storeStyleOfEnter(qint32 v) { m_styleOfEnter = v; }
     qint16 SpeedOfEnter() const;
     void setSpeedOfEnter(qint16 v);
     qint32 StyleOfShow() const { return m_styleOfShow; }

@@ -7,12 +7,14 @@
 
 namespace zx::fx {
 
-LedPreview::LedPreview(EffectHost *host, QObject *parent)
-    : QObject(parent), m_host(host)
+LedPreview::LedPreview(EffectHost *host, QTimer *timer, QObject *parent)
+    : QObject(parent), m_host(host), m_timer(timer ? timer : &m_ownTimer)
 {
-    m_timer.setInterval(25);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &LedPreview::tick);
+    if (!timer) {
+        m_ownTimer.setInterval(25);
+        m_ownTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_ownTimer, &QTimer::timeout, this, &LedPreview::tick);
+    }
     m_clock = [] { return quint32(zx::clock::ms()); };
 }
 
@@ -24,7 +26,7 @@ void LedPreview::setSpeed(int speedOfEnter)
     setInterval(qMax(1, speedOfEnter) * 25);
 }
 
-void LedPreview::setInterval(int ms) { m_timer.setInterval(qMax(1, ms)); }
+void LedPreview::setInterval(int ms) { m_timer->setInterval(qMax(1, ms)); }
 
 EffectParams LedPreview::params()
 {
@@ -161,7 +163,7 @@ void LedPreview::setPlay(bool on)
             if (kind == 5)
                 m_host->gifAction(1);
             else
-                m_timer.start();
+                m_timer->start();
         } else {
             const int code = m_host->enterCode();
             if (code == 34 || code == 35) {
@@ -170,9 +172,9 @@ void LedPreview::setPlay(bool on)
                 EffectPos = 0;
                 RunEnded = false;
                 HoldStart = 0;
-                m_timer.start();
+                m_timer->start();
             } else {
-                m_timer.start();
+                m_timer->start();
                 EffectPos = range.Start;
                 if (kind == 2 || kind == 8 || kind == 9) {
                     const int sw = qMax(1, m_host->showPic().width());
@@ -186,14 +188,14 @@ void LedPreview::setPlay(bool on)
     } else {
         startStopCommon();
         m_play = false;
-        if (RandomEffect) {
+        if (m_host->randomEffect()) {
             m_host->storeEnterCode(2);
             initEffectSteps(1);
         }
         m_host->setPreviewShown(false);
         if (kind == 5)
             m_host->gifAction(0);
-        m_timer.stop();
+        m_timer->stop();
         PageIdx = 0;
         if (kind == 1) {
             // Back to the message the preview started with, showing its whole
@@ -302,7 +304,7 @@ void LedPreview::tick()
     const int kind = m_host->kind();
     // 1
     if (range.Start == range.End && PageIdx == LastPage) {
-        m_timer.stop();
+        m_timer->stop();
         return;
     }
     // 2, 3: clocks redraw for the current time
@@ -320,7 +322,7 @@ void LedPreview::tick()
     if ((range.Step > 0 && EffectPos > range.End) || (range.Step < 0 && EffectPos < range.End))
         EffectPos = range.Start;
     // 4.2 random draw
-    if (RandomEffect && m_host->enterCode() == 2)
+    if (m_host->randomEffect() && m_host->enterCode() == 2)
         drawRandom(true);
     int code = m_host->enterCode();
     // 4.3 continuous moves
@@ -332,7 +334,7 @@ void LedPreview::tick()
     if (RunEnded) {
         if (!holdElapsed())
             return;
-        if (RandomEffect)
+        if (m_host->randomEffect())
             drawRandom(true);
         if (m_host->enterCode() == 27)
             m_host->showPic().fill(0xFF000000);
@@ -347,7 +349,7 @@ void LedPreview::tick()
     }
     code = m_host->enterCode();
     const int ct = m_host->controlType();
-    const bool drawn = ((code == 13 || code == 14) && ct == 17) || RandomEffect || !isTxtGif(code, ct);
+    const bool drawn = ((code == 13 || code == 14) && ct == 17) || m_host->randomEffect() || !isTxtGif(code, ct);
     if (drawn) {
         const int W = m_host->effectParams().W, H = m_host->effectParams().H;
         if ((code == 14 || code == 16) && PageIdx == 0) {
@@ -374,7 +376,7 @@ void LedPreview::tick()
             if (!holdElapsed())
                 return;
             HoldStart = 0;
-            if (RandomEffect)
+            if (m_host->randomEffect())
                 drawRandom(false);
             initEffectSteps(1);
             EffectPos = range.Start;

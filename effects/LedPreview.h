@@ -27,6 +27,8 @@ public:
     virtual void storeEnterCode(int code) = 0;
     virtual int speedOfEnter() const = 0;  // the area's (current message's) speed
     virtual int timeOfShow() const = 0;    // seconds, the area's copy
+    // True while the area's chosen entrance effect is 2 (random).
+    virtual bool randomEffect() const = 0;
 
     virtual QImage &textPic() = 0;         // pText
     virtual QImage &showPic() = 0;         // pShow
@@ -67,10 +69,12 @@ public:
 class LedPreview : public QObject {
     Q_OBJECT
 public:
-    explicit LedPreview(EffectHost *host, QObject *parent = nullptr);
+    // With `timer` the engine drives the area's own timer (whose expiry the
+    // area hands to tick()); without one it keeps a timer of its own.
+    explicit LedPreview(EffectHost *host, QTimer *timer = nullptr, QObject *parent = nullptr);
 
-    // The area's own timer: interval speed x 25 ms.
-    QTimer *timer() { return &m_timer; }
+    // The area's timer: interval speed x 25 ms.
+    QTimer *timer() { return m_timer; }
     void setSpeed(int speedOfEnter);
     void setInterval(int ms);
 
@@ -96,7 +100,6 @@ public:
     int PageIdx = 0;
     int LastPage = 0;
     QString SavedText;
-    bool RandomEffect = false;
 
 private:
     bool holdElapsed();
@@ -112,7 +115,8 @@ private:
     EffectParams params();
 
     EffectHost *m_host;
-    QTimer m_timer;
+    QTimer m_ownTimer;
+    QTimer *m_timer;
     bool m_play = false;
     std::function<quint32()> m_clock;
 };

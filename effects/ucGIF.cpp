@@ -462,11 +462,13 @@ void ucGIF::resizeHandling()
     if (m_inResize)
         return;
     m_inResize = true;
+    m_handledSize = size();
     if (FrameCount() > 0) {
         int w = width(), h = height();
         computeStretch(w, h);
         if (w != width() || h != height())
             resize(qMax(1, w), qMax(1, h));
+        m_handledSize = size();
     }
     m_inResize = false;
     SetLPPos();
@@ -475,6 +477,13 @@ void ucGIF::resizeHandling()
 
 void ucGIF::paintSurface()
 {
+    if (size() != m_handledSize && !m_inResize) {
+        // a hidden control gets no resize event: take its new size here
+        m_handledSize = size();
+        int cw = width(), ch = height();
+        computeStretch(cw, ch);
+        SetLPPos();
+    }
     const int w = qMax(1, width()), h = qMax(1, height());
     if (m_surface.width() != w || m_surface.height() != h)
         m_surface = QImage(w, h, QImage::Format_RGB32);

@@ -76,6 +76,7 @@ public:
     void Refresh();
     WId GethWnd() { return winId(); }
     const QImage &hDC() const { return m_surface; } // the surface as last painted
+    QImage &surfaceImage() { return m_surface; }
     void SetLPPos();
     void HideLP(bool flag);
     void SetLPColor(QRgb clr);
@@ -142,6 +143,7 @@ private:
     QTimer m_timer;
     int m_timerMode = 0; // 1 frame timer, 2 deferred build
     bool m_inResize = false;
+    QSize m_handledSize;
     bool m_firstMirrored = false;
 
     QString m_fileName;
