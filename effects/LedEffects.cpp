@@ -333,7 +333,7 @@ void fillPolygons(QImage &img, const QVector<QPolygonF> &polys, QRgb c)
 // Effect drawing
 
 LedEffects::LedEffects()
-    : m_rnd([] { return QRandomGenerator::global()->generateDouble(); })
+    : m_state(QRandomGenerator::global()->generate64() | 1)
 {
 }
 
@@ -484,10 +484,13 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
         } else {
             // 64-bit count: p x W x H overflows 16 bits on areas of some size.
             const qint64 n = qint64(nint(double(p) * W * H)) / 20;
+            QRgb *bits = reinterpret_cast<QRgb *>(canvas.bits());
+            const qsizetype stride = canvas.bytesPerLine() / 4;
             for (qint64 i = 0; i < n; ++i) {
-                const int x = int(std::floor(m_rnd() * W));
-                const int y = int(std::floor(m_rnd() * H));
-                setPix(canvas, x, y, 0xFFFFFFFF);
+                const int x = int(std::floor(random() * W));
+                const int y = int(std::floor(random() * H));
+                if (x >= 0 && y >= 0 && x < W && y < H)
+                    bits[y * stride + x] = 0xFFFFFFFF;
             }
             render(0, 0, W, H, 0, 0, W, H, Rop::And);
         }
@@ -750,13 +753,13 @@ void LedEffects::setSnowPnt(int W, const QRect &dr, int doubleColor)
     const double left = dr.left(), top = dr.top();
     const double right = dr.left() + dr.width(), bottom = dr.top() + dr.height();
     for (SnowFlake &f : flakes) {
-        f.X = qint16(int((right - left) * m_rnd() + left));
-        f.Y = qint16(int((bottom - top) * m_rnd() + top));
+        f.X = qint16(int((right - left) * random() + left));
+        f.Y = qint16(int((bottom - top) * random() + top));
         f.BaseX = f.X;
-        f.Fall = qint16(int(m_rnd() * 2) + 1);
-        f.Sway = qint16(int(m_rnd() * 20));
+        f.Fall = qint16(int(random() * 2) + 1);
+        f.Sway = qint16(int(random() * 20));
         f.Drift = 1;
-        const double u = m_rnd();
+        const double u = random();
         f.ColorCode = doubleColor == 0 ? 1 : qint16(int(u * 3 + 1));
     }
 }
@@ -833,16 +836,19 @@ QImage LedEffects::rotatePicture(const QImage &src, float theta, int w, int h)
     if (std::fabs(det) < 1e-12)
         return out;
     const int SW = qMin(w, src.width()), SH = qMin(h, src.height());
+    // u and v move by fixed amounts along a row.
+    const double dux = by / det, dvx = -ay / det;
     for (int y = 0; y < h; ++y) {
         QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
         const double qy = y + 0.5 - p0.y();
-        for (int x = 0; x < w; ++x) {
-            const double qx = x + 0.5 - p0.x();
-            const double u = (qx * by - qy * bx) / det;
-            const double v = (ax * qy - ay * qx) / det;
-            const int iu = int(std::floor(u)), iv = int(std::floor(v));
-            if (iu >= 0 && iv >= 0 && iu < SW && iv < SH)
-                d[x] = reinterpret_cast<const QRgb *>(src.constScanLine(iv))[iu];
+        const double qx0 = 0.5 - p0.x();
+        double u = (qx0 * by - qy * bx) / det;
+        double v = (ax * qy - ay * qx0) / det;
+        for (int x = 0; x < w; ++x, u += dux, v += dvx) {
+            if (u < 0 || v < 0 || u >= SW || v >= SH)
+                continue;
+            const int iu = int(u), iv = int(v);
+            d[x] = reinterpret_cast<const QRgb *>(src.constScanLine(iv))[iu];
         }
     }
     return out;

@@ -83,7 +83,16 @@ public:
     LedEffects();
 
     void setRandom(std::function<double()> rnd) { m_rnd = std::move(rnd); }
-    double random() { return m_rnd(); }
+    // Uniform in [0, 1): the replaced source, else a fast generator of its own.
+    double random()
+    {
+        if (m_rnd)
+            return m_rnd();
+        m_state ^= m_state >> 12;
+        m_state ^= m_state << 25;
+        m_state ^= m_state >> 27;
+        return double((m_state * 2685821657736338717ULL) >> 11) * (1.0 / 9007199254740992.0);
+    }
 
     // Draws the frame of p.code at position p onto `canvas` (W x H), reading
     // the render picture `text`. The canvas keeps what it held for the moving
@@ -117,6 +126,7 @@ private:
     QRgb litColor(const EffectParams &e) const;
 
     std::function<double()> m_rnd;
+    quint64 m_state;
 };
 
 // Picture helpers on RGB32 images. Rectangles are (x, y, width, height);
