@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -110,6 +111,20 @@ QFont AreaFont::qfont() const
     f.setHintingPreference(QFont::PreferDefaultHinting);
     // The record's height is the whole character cell: shrink the face until
     // its line fits in it.
+    const int first = QFontMetrics(f).height();
+    if (first > height && first > 0) {
+        px = qMax(1, int(qint64(px) * height / first));
+        f.setPixelSize(px);
+        // the estimate may fall short by a size or two
+        for (;;) {
+            QFont bigger = f;
+            bigger.setPixelSize(px + 1);
+            if (px + 1 >= height || QFontMetrics(bigger).height() > height)
+                break;
+            f = bigger;
+            ++px;
+        }
+    }
     while (px > 1 && QFontMetrics(f).height() > height) {
         --px;
         f.setPixelSize(px);
@@ -150,7 +165,10 @@ QImage blankSurface(int w, int h)
 {
     if (w <= 0 || h <= 0)
         return QImage();
-    QImage img(w, h, QImage::Format_RGB32);
+    // The drawing layer's largest side: a damaged size never allocates more.
+    QImage img(qMin(w, zx::gdi::MaxBitmapSide), qMin(h, zx::gdi::MaxBitmapSide), QImage::Format_RGB32);
+    if (img.isNull())
+        return img;
     img.fill(Qt::black);
     return img;
 }

@@ -55,7 +55,8 @@ struct AreaFont {
 int maxLineWidth(const QFont &font, const QString &text);
 // Draws text transparently with its top-left corner at (x, y), no anti-aliasing.
 void drawText(QImage &img, const QFont &font, const QColor &colour, int x, int y, const QString &text);
-// A black RGB32 picture (a null picture when a side is 0 or less).
+// A black RGB32 picture (a null picture when a side is 0 or less); sides
+// are clamped to the drawing layer's largest bitmap side.
 QImage blankSurface(int w, int h);
 // Fields of a "|"-separated settings text.
 inline QStringList fields(const QString &s, QChar sep = QLatin1Char('|')) { return s.split(sep); }

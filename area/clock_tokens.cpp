@@ -1,6 +1,7 @@
 #include "area/clock_tokens.h"
 
 #include "platform/errors.h"
+#include "platform/gdi.h"
 
 #include <QPainter>
 
@@ -138,6 +139,11 @@ GlyphBlock BuildClockGlyphs(const GlyphInput &in)
     b.halfWidth = qMax(8, 8 * bytesForBits(font.width));
     b.fullWidth = qMax(8, 8 * bytesForBits(hf));
     b.height = hf;
+    // Offsets and lengths in the program image are 24-bit: a block that does
+    // not fit (a damaged font size) is an overflow, not a huge allocation.
+    const qint64 total = 12LL * (b.halfWidth / 8) * hf + 15LL * (b.fullWidth / 8) * hf;
+    if (total > 0xFFFFFF || hf > zx::gdi::MaxBitmapSide)
+        zx::raise(zx::ErrOverflow);
     if (source.contains(QLatin1Char('/')))
         b.separator = QStringLiteral("/");
     else if (source.contains(QLatin1Char('-')))

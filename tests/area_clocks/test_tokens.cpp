@@ -162,4 +162,6 @@ TEST(ClockGlyphs, TinyFontsStayConsistent)
     const GlyphBlock one = BuildClockGlyphs(digital(QStringLiteral("YYYY|-1|-1|1|0|12|12|12"), 1));
     EXPECT_EQ(one.fullStart, 12);
     EXPECT_EQ(one.data.size(), 27);
+    // A size whose block cannot be addressed in the program image.
+    EXPECT_THROW(BuildClockGlyphs(digital(QStringLiteral("YYYY|-1|-1|1|0|12|12|12"), 3000)), zx::RuntimeError);
 }
