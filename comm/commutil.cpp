@@ -1,6 +1,10 @@
 #include "comm/commutil.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -9,42 +13,14 @@
 
 #include <QFile>
 #include <QHash>
-#include <cmath>
 
 namespace zx::comm {
 
-qint16 toInt(const QString &v)
-{
-    bool ok = false;
-    const double d = v.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d > 30000.0 || d < -32768.0)
-        return 0;
-    return qint16(std::nearbyint(d));
-}
+qint16 toInt(const QString &v) { return zx::ToInt(v); }
+qint32 toLong(const QString &v) { return zx::ToLong(v); }
+double toDouble(const QString &v) { return zx::ToDouble(v); }
 
-qint32 toLong(const QString &v)
-{
-    bool ok = false;
-    const double d = v.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return 0;
-    const double r = std::nearbyint(d);
-    if (r > 2147483647.0 || r < -2147483648.0)
-        zx::raise(zx::ErrOverflow);
-    return qint32(r);
-}
-
-double toDouble(const QString &v)
-{
-    bool ok = false;
-    const double d = v.trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
-}
-
-QString readCfg(const QString &section, const QString &key)
-{
-    return zx::ini::read(zx::folder::inProgramFolder(QStringLiteral("LedCfg.ini")), section, key);
-}
+QString readCfg(const QString &section, const QString &key) { return zx::ReadIni(section, key); }
 
 qint32 readCfgNumber(const QString &key, qint32 def)
 {
@@ -54,13 +30,7 @@ qint32 readCfgNumber(const QString &key, qint32 def)
 
 void logError(const QString &where, int number, const QString &description)
 {
-    const QString line = where + QStringLiteral("-") + QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'))
-                         + QStringLiteral("  ") + description;
-    QFile f(zx::folder::inProgramFolder(QStringLiteral("Error.log")));
-    if (f.open(QIODevice::Append)) {
-        f.write(zx::ansi::encode(zx::clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("   ")
-                                 + line + QStringLiteral("\r\n")));
-    }
+    zx::LogError(where, number, description);
 }
 
 namespace {
@@ -110,6 +80,10 @@ QString text(int slot)
 {
     if (textSource())
         return textSource()(slot);
+    const QString t = zx::Text(slot);
+    if (!t.isEmpty())
+        return t;
+    // Slots the text table holds for language 0 only (923, 924) fall back here.
     const auto it = builtinTexts().constFind(slot);
     if (it == builtinTexts().constEnd())
         return {};

@@ -16,7 +16,10 @@
 #include "platform/serial.h"
 #include "platform/socket.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
+#include "platform/ansi.h"
 #include <QStringList>
 #include <QThread>
 #include <deque>

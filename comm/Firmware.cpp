@@ -1,0 +1,397 @@
+#include "comm/Firmware.h"
+
+#include "app/globals.h"
+#include "comm/CardDetect.h"
+#include "comm/CommandFrame.h"
+#include "comm/UsbExport.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/commhost.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/ansi.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <cmath>
+
+namespace zx {
+
+namespace {
+using comm::host;
+
+QString u8(const char *s) { return QString::fromUtf8(s); }
+
+bool pollFor(qint64 ms, const std::function<bool()> &done)
+{
+    const qint64 start = zx::clock::ms();
+    for (;;) {
+        if (done())
+            return true;
+        if (zx::clock::ms() - start > ms)
+            return false;
+        zx::clock::sleep(1);
+    }
+}
+
+QString firmwarePath(const QString &name)
+{
+    return folder::inProgramFolder(QStringLiteral("Scanning/") + name);
+}
+
+class Upgrade {
+public:
+    Upgrade(const QString &address, const QString &file) : m_address(address), m_byFile(!file.isEmpty()), m_file(file) {}
+    void run();
+
+private:
+    bool isSerial() const { return m_rec.Type == 0; }
+    bool datagrams() const { return m_rec.NMODE == 2 && m_rec.Type == 2; }
+    qint32 sendChunk(const QByteArray &c)
+    {
+        if (isSerial())
+            return Serial().WriteComm(c);
+        return datagrams() ? SockSendTo(c, m_address, Endpoints().cardPort) : SockSend(CurSocket, c);
+    }
+    // Reads one answer; returns its first byte or -1.
+    int readAnswer()
+    {
+        if (isSerial()) {
+            if (Serial().InCnt() != 1)
+                return -1;
+            const QByteArray b = Serial().ReadComm();
+            return b.isEmpty() ? -1 : quint8(b[0]);
+        }
+        if (SockReadable() != 1)
+            return -1;
+        QByteArray b;
+        const qint32 n = datagrams() ? SockRecvFrom(b, m_address, Endpoints().cardPort) : SockRecv(1, b);
+        return n > 0 ? quint8(b[0]) : -2; // -2: the link is gone
+    }
+    void restore();
+    void endWindow(qint64 pause)
+    {
+        comm::pauseMs(pause);
+        host().upgradeWindow(false);
+    }
+
+    QString m_address;
+    bool m_byFile;
+    QString m_file;
+    const ScreenRecord &m_rec = CurScreenRecord();
+    bool m_switched = false;
+};
+
+void Upgrade::restore()
+{
+    if (m_switched) {
+        Capabilities().SetControllerType(m_rec.CurType);
+        Capabilities().SetScanning(m_rec.LedSMFS);
+        m_switched = false;
+    }
+}
+
+void Upgrade::run()
+{
+    if (AutoMode == 1)
+        return;
+    const qint32 com = comm::readCfgNumber(QStringLiteral("COMBUFF"), 512);
+    const qint32 tcp = comm::readCfgNumber(QStringLiteral("TCPBUFF"), 1460);
+    const qint32 udp = comm::readCfgNumber(QStringLiteral("UDPBUFF"), 1458);
+    clsSetting &cs = Capabilities();
+    QString path = m_byFile ? m_file : firmwarePath(cs.GetRomFile());
+    if ((!m_byFile && cs.GetRomFile().isEmpty()) || !QFile::exists(path)) {
+        AppendUpdateLog(u8("升级文件不存在，升级失败"));
+        return;
+    }
+    qint16 type, high, low;
+    if (isSerial()) {
+        type = DetectedController.typeCode;
+        high = DetectedController.versionHigh;
+        low = DetectedController.versionLow;
+    } else {
+        const QByteArray q = QByteArray::fromHex("AA55AA55000083");
+        if (datagrams())
+            SockSendTo(q, m_address, Endpoints().cardPort);
+        else
+            SockSend(CurSocket, q);
+        AppendUpdateLog(u8("发送查询版本号命令"));
+        const qint64 limit = m_byFile ? 500 : 5000;
+        if (!pollFor(limit, [] { return SockReadable() == 1; })) {
+            AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+            return;
+        }
+        QByteArray b;
+        const qint32 n = datagrams() ? SockRecvFrom(b, m_address, Endpoints().cardPort) : SockRecv(3, b);
+        if (n < 3) {
+            AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+            return;
+        }
+        type = quint8(b[0]);
+        high = quint8(b[1]);
+        low = quint8(b[2]);
+    }
+    if (!m_byFile && type == 104 && m_rec.CurType == 84) {
+        cs.SetControllerType(104);
+        cs.SetScanning(m_rec.LedSMFS);
+        m_switched = true;
+        path = firmwarePath(cs.GetRomFile());
+        if (!QFile::exists(path)) {
+            AppendUpdateLog(u8("升级文件不存在，升级失败"));
+            restore();
+            return;
+        }
+    } else if (type != m_rec.CurType) {
+        AppendUpdateLog(u8("卡类型不同，升级失败"));
+        return;
+    }
+    bool need;
+    {
+        comm::ForeignScope f;
+        need = cs.NeedUpdate(high, low);
+    }
+    if (!need) {
+        restore();
+        if (!m_byFile)
+            comm::pauseMs(500);
+        return;
+    }
+    if (m_byFile)
+        host().message(cs.GetUpdateDesc(), comm::IconInformation);
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        zx::raise(zx::ErrFileNotFound, path);
+    QByteArray image = f.readAll();
+    qint32 pad = comm::toInt(comm::readCfg(QStringLiteral("Comm"), QStringLiteral("BCZJ")));
+    if (pad <= 0)
+        pad = 20;
+    image.append(QByteArray(pad, char(0xFF)));
+    const QByteArray cmd = QByteArray::fromHex("AA55AA55000070") + char(FrameClose);
+    clsComm &sc = Serial();
+    const qint32 size = qint32(image.size());
+
+    auto sendAll = [&](qint32 chunk, qint64 slp, bool acks) -> bool {
+        if (size > chunk) {
+            const qint32 n = (size - 1) / chunk;
+            AppendUpdateLog(u8("升级文件为:") + path + u8(",大小为:") + QString::number(size) + u8(",发送")
+                            + QString::number(n) + u8("次,每次") + QString::number(chunk) + u8("大小"));
+            for (qint32 j = 0; j <= n; ++j) {
+                const qint32 len = j < n ? chunk : ((size - 1) % chunk) + 1;
+                const QByteArray piece = image.mid(j * chunk, len);
+                if (isSerial()) {
+                    if (!pollFor(5000, [&] { return sc.OutCnt() == 0; })) {
+                        AppendUpdateLog(u8("发送失败"));
+                        endWindow(1000);
+                        return false;
+                    }
+                    sc.ClearComm(1, 1);
+                }
+                if (sendChunk(piece) != len) {
+                    AppendUpdateLog(u8("发送失败"));
+                    endWindow(1000);
+                    return false;
+                }
+                comm::pauseMs(slp);
+                if (acks && j < n) {
+                    const bool ok = pollFor(2000, [&] { return readAnswer() == ReplyChunkReceived; });
+                    if (!ok) {
+                        AppendUpdateLog(u8("擦除未返回成功"));
+                        host().upgradeWindow(false);
+                        return false;
+                    }
+                }
+                comm::pumpEvents();
+                if (j < n)
+                    host().upgradeProgress(int(std::nearbyint(double(j + 1) * chunk / size * 100)));
+            }
+            if (isSerial())
+                pollFor(5000, [&] { return sc.OutCnt() == 0; });
+        } else {
+            if (isSerial())
+                sc.ClearComm(1, 1);
+            if (sendChunk(image) != size) {
+                AppendUpdateLog(u8("发送失败"));
+                endWindow(1000);
+                return false;
+            }
+            comm::pauseMs(slp);
+            if (isSerial())
+                pollFor(5000, [&] { return sc.OutCnt() == 0; });
+        }
+        return true;
+    };
+
+    if (isSerial()) {
+        sc.WriteComm(cmd);
+        AppendUpdateLog(u8("发送升级命令"));
+        if (!pollFor(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
+            AppendUpdateLog(u8("超过20秒未回复，升级失败"));
+            restore();
+            return;
+        }
+        comm::pauseMs(1000);
+        host().upgradeWindow(true);
+        if (!sendAll(com, 0, false)) {
+            restore();
+            return;
+        }
+        sc.ClearComm(1, 1);
+    } else {
+        if (datagrams())
+            SockSendTo(cmd, m_address, Endpoints().cardPort);
+        else
+            SockSend(CurSocket, cmd);
+        AppendUpdateLog(u8("发送升级擦除命令"));
+        // The card answers the announcement (3) before it erases its memory.
+        int a = -1;
+        if (!pollFor(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
+            AppendUpdateLog(u8("超过10秒未回复，升级失败"));
+            restore();
+            return;
+        }
+        if (!m_byFile)
+            comm::pauseMs(5000);
+        host().upgradeWindow(true);
+        const qint64 slp = comm::readCfgNumber(QStringLiteral("NetSlp"), 100);
+        if (!sendAll(m_rec.NMODE == 0 ? tcp : udp, slp, datagrams())) {
+            restore();
+            return;
+        }
+    }
+    // The card answers 136 once the whole image is in.
+    if (!pollFor(10000, [&] { return readAnswer() == ReplyDone; })) {
+        AppendUpdateLog(u8("升级后超过10秒未返回成功，升级可能失败!"));
+        host().upgradeLabel(u8("升级后超过10秒未返回成功，升级可能失败，将继续发送数据!"));
+        endWindow(1000);
+        restore();
+        return;
+    }
+    host().upgradeProgress(100);
+    if (!m_byFile) {
+        host().message(u8("升级完成"), comm::IconInformation);
+        host().upgradeLabel(u8("升级完成"));
+        host().upgradeWindow(false);
+        restore();
+        comm::pauseMs(500);
+        return;
+    }
+    AppendUpdateLog(u8("升级完成，等待与下位机通讯"));
+    host().upgradeLabel(u8("升级完成，等待与下位机通讯"));
+    const bool back = pollFor(20000, [&] {
+        if (isSerial()) {
+            sc.ClearComm(1, 1);
+            sc.WriteComm(QByteArray::fromHex("AA55AA55000083") + char(FrameClose));
+            comm::pauseMs(100);
+            if (sc.InCnt() == 3)
+                return true;
+            comm::pauseMs(500);
+            return false;
+        }
+        return PingHost(m_address);
+    });
+    AppendUpdateLog(back ? u8("找到卡") : u8("未找到卡"));
+    host().upgradeLabel(back ? u8("通讯成功，继续发送节目") : u8("未找到卡，尝试发送数据"));
+    endWindow(1000);
+}
+} // namespace
+
+QString UpdateLogPath() { return folder::inProgramFolder(QStringLiteral("update")); }
+
+void AppendUpdateLog(const QString &text)
+{
+    QFile f(UpdateLogPath());
+    if (f.open(QIODevice::Append))
+        f.write(ansi::encode(QLocale::system().toString(zx::clock::now().date(), QLocale::ShortFormat) + u'\t' + text
+                             + QStringLiteral("\r\n")));
+}
+
+void UpdateController(const QString &address)
+{
+    comm::BusyScope busy;
+    Upgrade(address, QString()).run();
+}
+
+void UpdateControllerByFile(const QString &path, const QString &address)
+{
+    comm::BusyScope busy;
+    Upgrade(address, path.isEmpty() ? QStringLiteral("\x01missing") : path).run();
+}
+
+void updateD2BU_Click()
+{
+    if (comm::linkBusy()) {
+        host().message(comm::text(925), comm::IconInformation);
+        return;
+    }
+    comm::BusyScope busy;
+    const ScreenRecord &r = CurScreenRecord();
+    clsComm &sc = Serial();
+    try {
+        switch (r.Type) {
+        case 0: {
+            const qint32 baud = comm::baudOfIndex(Settings.BT);
+            if (!sc.InitComm(Settings.Port, baud, -1)) {
+                host().message(sc.ErrMsg(), comm::IconInformation);
+                sc.CloseComm(-1);
+                return;
+            }
+            if (QueryControllerSerial(sc.hWnd(), 0)) {
+                if (sc.InitComm(Settings.Port, baud, -1)) {
+                    UpdateController(QString());
+                }
+            }
+            sc.CloseComm(-1);
+            return;
+        }
+        case 1:
+        case 2: host().message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
+        case 3: host().message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
+        case 4: {
+            const QString dir = folder::inProgramFolder(QStringLiteral("Scanning"));
+            if (r.CurType == 84 || r.CurType == 104) {
+                const QString d2 = dir + QStringLiteral("/D2.bin"), d2x = dir + QStringLiteral("/D2X.bin");
+                if (!QFile::exists(d2) || !QFile::exists(d2x)) {
+                    host().message(comm::text(422), comm::IconInformation);
+                    return;
+                }
+                const QString target = BrowseFolder();
+                if (target.isEmpty() || !QDir(target).exists())
+                    return;
+                QFile::remove(target + QStringLiteral("/rom.bin"));
+                QFile::copy(d2, target + QStringLiteral("/rom.bin"));
+                QFile::remove(target + QStringLiteral("/D2X.bin"));
+                QFile::copy(d2x, target + QStringLiteral("/D2X.bin"));
+                host().message(comm::text(421), comm::IconInformation);
+                return;
+            }
+            const QString target = BrowseFolder();
+            const QString rom = Capabilities().GetRomFile();
+            if (target.isEmpty() || !QDir(target).exists() || rom.isEmpty() || !QFile::exists(dir + u'/' + rom))
+                return;
+            const bool ownName = r.CurType == 86 || r.CurType == 91 || r.CurType == 92;
+            const QString dest = target + u'/' + (ownName ? rom : QStringLiteral("ROM.bin"));
+            QFile::remove(dest);
+            QFile::copy(dir + u'/' + rom, dest);
+            return;
+        }
+        case 5:
+            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
+                return; // no card to talk to: nothing is sent into a dead socket
+            UpdateController(r.STIP);
+            SockClose();
+            return;
+        default: return;
+        }
+    } catch (const zx::RuntimeError &e) {
+        sc.CloseComm(-1);
+        SockClose();
+        host().message(e.description(), comm::IconInformation);
+    }
+}
+
+} // namespace zx
