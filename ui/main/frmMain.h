@@ -3,9 +3,16 @@
 // file) lives in methods of this window, as the rest of the program expects;
 // their definitions sit in project/, the commands in ui/main/.
 #include <QMainWindow>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 
 class ucLed;
+class TreeNode;
+class TreeView;
+namespace zx::projectfile {
+class Document;
+}
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -22,6 +29,128 @@ public:
     bool LiveChecks = true;           // key RFRN
     bool WindowActivated = false;
     bool AutoProjectIO = false;
+
+    // ==== project model (definitions in project/) ==========================
+    // Screens are Settings.ScreenTable, programs their Programs, areas the
+    // elements 1.. of MyContent (element 0 is the hidden template; a deleted
+    // area leaves nullptr), all tied together by the project tree tvList.
+    TreeView *tvList = nullptr;
+    QWidget *Picedit = nullptr;        // the canvas, one pixel per LED
+    QVector<ucLed *> MyContent;
+    ucLed *BK = nullptr;               // program background
+    ucLed *MyHB = nullptr;             // program border strips
+    ucLed *ucCpy = nullptr;            // copy buffer
+    qint16 CopiedNode = -1;            // tree index of the copied node, -1 none
+
+    // What the last load skipped or mended, and keys refused because they
+    // would collide with an existing one; shown in the status bar too.
+    QStringList LoadReport;
+    QStringList KeyReport;
+
+    // Services of windows not built here (panels, memory figure, message
+    // boxes). Unset hooks do nothing, except showMessage, which shows an
+    // information box.
+    struct ModelHooks {
+        std::function<void()> getContent;       // fill the panel of ctrl
+        std::function<void()> getProgram;       // fill the program panel
+        std::function<void()> updateColorCombox;
+        std::function<void(bool)> enableBK;
+        std::function<void()> calcShowTime;
+        std::function<void(int)> reCount;       // memory figure of an area
+        std::function<void(const QString &)> showMessage;
+        std::function<void(const QString &)> showHint; // frmMsg with MsgText
+    } hooks;
+
+    // Values of an area stored in a project file (AddContent in load mode).
+    struct StoredArea {
+        qint16 CT = 0, CFS = 0;
+        QString CFN;
+        qint32 CFC = 0;
+        bool CFI = false, CFB = false, CFU = false;
+        QString CPK, CTXT, CLOC;
+        qint16 CH = 0, CW = 0, CTP = 0, CLFT = 0;
+        qint32 CSTOE = 0;
+        qint16 CSPOE = 0;
+        qint32 CSTOS = 0;
+        qint16 CTOS = 0;
+        qint32 CSTOEX = 0;
+        qint16 CSPOEX = 0, CTL = 0;
+        bool CFX = false;
+        qint16 CSTRETCH = 0;
+        bool CXH = false;
+        QString CDIAL;
+        bool CHB = false;
+        qint16 CHBYS = 0, CHBYD = 0;
+    };
+    struct CenterRect {
+        qint32 x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+    };
+
+    // Creates the tree with its root, the canvas, the template and the three
+    // hidden areas (once).
+    void InitModel();
+    // Element i holds a live area.
+    bool IsArea(int i) const;
+    ucLed *Area(int i) const { return IsArea(i) ? MyContent[i] : nullptr; }
+    int IndexOfArea(const ucLed *area) const;
+    // What File New/Open do before a project is built: every area unloaded,
+    // every node but the root removed, the screen table erased, ctrl cleared,
+    // the content numbers freed.
+    void ClearProject();
+
+    // Selection.
+    void SetTvClick(TreeNode *nodeX);
+    // The area mouse-down as far as the model needs it: ctrl, handles, panel.
+    void MyContent_MouseDown(int index, int button, int shift, float x, float y);
+
+    // Programs and nodes.
+    void AddProgram();
+    void AddProgram(const QString &screenKey, const QString &programKey);
+    void AddContentNode(const QString &index, const QString &name, qint16 image,
+                        const QString &programKey);
+    void ShowProgramAreas(qint16 index);
+    void SetNodeColor(int index);
+
+    // Queries.
+    QString FindOverlap();
+    CenterRect GetCenterRect(const ucLed *area) const;
+    static float ClampToZero(float x);
+    QString HasTxt();
+    bool IsFull(int bz);
+    qint16 GetDefaultValue(qint32 val, const QString &sX) const;
+    QString GetCtrlMsg() const;
+    void CheckAllMsgToch();
+    qint16 GetCurProIdx(const QString &strKey) const;
+    qint16 GetChildStyle(const TreeNode *nd) const;
+    static void SwapNum(QString &numA, QString &numB);
+    static bool IsCtrlTime(int bz);
+    qint16 GetScrNum(int idx) const;
+
+    // Areas.
+    void AddContent(qint32 kind);
+    void AddContent(qint32 kind, const StoredArea &stored);
+    void CopyContent(int srcIdx, int desIdx);
+    void AddContentByCopy(int srcIdx);
+    void AddProgramByCopy(int node);
+    // Paste of a copied screen node (tree index).
+    void AddScreenByCopy(int node);
+    QString CopyFileEx(const QString &strName);
+
+    // The project file. SaveValue raises a zx::RuntimeError when the file
+    // cannot be written; the old file then stays as it was.
+    void SaveValue(const QString &path);
+    QByteArray ProjectBytes();
+    bool LoadProject(const QString &path);
+    static QString FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
+
+private:
+    void addScreenNode(int n, const QString &key, const QString &text);
+    void applyKind(int i, int kind, bool stored, const StoredArea &v);
+    void reportKey(const QString &what);
+    const zx::projectfile::Document *m_loadDoc = nullptr;
+    int m_copySerial = 0;
+    // ==== end of project model =============================================
+public:
 
 signals:
     void statusText(const QString &text);

@@ -1,0 +1,40 @@
+#include "project/ModelServices.h"
+
+#include "project/ProjectFile.h"
+
+
+namespace zx::model {
+
+int ScreenOfKey(const QString &screenKey) { return projectfile::fileToInt(screenKey.mid(1)); }
+
+QString ProgramKey(const QString &screenKey, int slot)
+{
+    return QStringLiteral("c") + screenKey + QString::number(slot);
+}
+
+int SlotOfProgramKey(const QString &programKey, const QString &screenKey)
+{
+    const QString head = QStringLiteral("c") + screenKey;
+    if (!programKey.startsWith(head))
+        return -1;
+    const QString rest = programKey.mid(head.size());
+    bool ok = false;
+    const int slot = rest.toInt(&ok);
+    return ok && slot >= 0 ? slot : -1;
+}
+
+QString TrimRight(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.left(n);
+}
+
+int KindImage(int kind)
+{
+    static const int images[] = {0, 7, 8, 11, 10, 9, 13, 11, 29, 28};
+    return kind >= 1 && kind <= 9 ? images[kind] : 0;
+}
+
+} // namespace zx::model

@@ -1,0 +1,813 @@
+// Creating areas (new ones with the defaults of their kind, stored ones from
+// a project file) and copying areas, programs and screens with their media.
+#include "ui/main/frmMain.h"
+
+#include "app/base64.h"
+#include "app/colors.h"
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "platform/programfolder.h"
+#include "comm/ModelTable.h"
+#include "project/ModelServices.h"
+#include "project/ProjectFile.h"
+#include "project/TreeView.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+using namespace zx;
+namespace pf = zx::projectfile;
+using zx::model::TrimRight;
+
+namespace {
+
+bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
+
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+QString imgFolder() { return folder::inProgramFolder(QStringLiteral("Project/IMG")); }
+QString tmpFolder() { return folder::inProgramFolder(QStringLiteral("Project/TMP")); }
+
+bool copyReplacing(const QString &from, const QString &to)
+{
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return true;
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The extension a duplicate keeps: that of the source, or, for a copy-buffer
+// duplicate ("x.jpg.cpy"), the one before ".cpy".
+QString duplicateExtension(const QString &path)
+{
+    QString name = pf::fileNamePart(path);
+    if (name.endsWith(QLatin1String(".cpy"), Qt::CaseInsensitive))
+        name.chop(4);
+    const int dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+} // namespace
+
+// ---- AddContent ---------------------------------------------------------------
+void frmMain::AddContent(qint32 kind) { AddContent(kind, StoredArea()); }
+
+void frmMain::AddContent(qint32 kind, const StoredArea &v)
+{
+    InitModel();
+    const bool stored = kind == 0;
+    const int K = stored ? v.CT : kind;
+    if (stored && (K < 1 || K > 9)) {
+        // No kind, no name, no node: such an area would be unreachable. It is
+        // left out and reported.
+        LoadReport << QStringLiteral("area of unknown kind %1 in program %2 skipped").arg(K).arg(v.CPK);
+        return;
+    }
+    if (!stored && (K < 1 || K > 9))
+        zx::raise(ErrSubscript);
+
+    // Stage 1: checks and target program (new areas).
+    if (!stored) {
+        if (K == 4 && (Picedit->width() < 64 || Picedit->height() < 16)) {
+            if (hooks.showMessage)
+                hooks.showMessage(Text(627));
+            else
+                QMessageBox::information(this, QString(), Text(627));
+            return;
+        }
+        TreeNode *sel = tvList->SelectedItem();
+        if (!sel)
+            sel = tvList->Item(1);
+        if (sel->Key() == QLatin1String("Root")) {
+            if (sel->Children() == 0) {
+                tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+                if (Settings.ScreenTable[0].InUse != 1)
+                    Settings.ScreenTable[0].InUse = 1;
+                AddProgram();
+            } else if (sel->Child()->Children() == 0) {
+                AddProgram();
+            } else {
+                // The first screen holds programs already: its first program
+                // takes the area.
+                TreeNode *prog = sel->Child()->Child();
+                CurScreen = qint16(model::ScreenOfKey(sel->Child()->Key()));
+                CurProgram = GetCurProIdx(prog->Key());
+                tvList->setSelectedItem(prog);
+            }
+        } else if (keyStarts(sel, u'R') || keyStarts(sel, u'r')) {
+            if (sel->Children() == 0) {
+                AddProgram();
+            } else if (sel->Children() == 1) {
+                tvList->setSelectedItem(sel->Child());
+            } else {
+                if (hooks.showMessage)
+                    hooks.showMessage(Text(637));
+                else
+                    QMessageBox::information(this, QString(), Text(637));
+                return;
+            }
+        }
+        if (!IsFull(K)) {
+            const qint16 type = CurScreenRecord().CurType;
+            if (ShowMsg == 0) {
+                MsgText = Text(type == 80 ? 626 : type == 17 ? 624 : 625);
+                if (hooks.showHint)
+                    hooks.showHint(MsgText);
+            }
+            AddProgram();
+        }
+    }
+
+    // A stored area takes its card type and border from its own screen and
+    // program (found through its program key), not from whichever was current.
+    TreeNode *progNode = nullptr;
+    if (stored) {
+        progNode = tvList->Find(v.CPK);
+        if (!keyStarts(progNode, u'c') || !progNode->Parent()) {
+            LoadReport << QStringLiteral("area of kind %1 skipped: its program %2 does not exist").arg(K).arg(v.CPK);
+            return;
+        }
+        CurScreen = qint16(model::ScreenOfKey(progNode->Parent()->Key()));
+        CurProgram = GetCurProIdx(v.CPK);
+    } else {
+        TreeNode *sel = tvList->SelectedItem();
+        progNode = keyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);
+        if (!keyStarts(progNode, u'c'))
+            zx::raise(ErrObjectRequired);
+    }
+    ScreenRecord &scr = CurScreenRecord();
+    if (scr.Programs.isEmpty())
+        scr.Programs.resize(1);
+    if (CurProgram < 0 || CurProgram >= scr.Programs.size())
+        CurProgram = 0;
+
+    // Stage 2: the control.
+    int i = 1;
+    while (i < MyContent.size() && MyContent[i])
+        ++i;
+    auto *area = new ucLed(Picedit);
+    area->setObjectName(QStringLiteral("MyContent%1").arg(i));
+    area->bRefresh = 0;
+    if (MyContent[0])
+        area->setGeometry(MyContent[0]->geometry());
+    if (i == MyContent.size())
+        MyContent.append(area);
+    else
+        MyContent[i] = area;
+    ctrl = area;
+    QString nodeName;
+    auto rollback = [&]() {
+        // Nothing half-made stays: the node, the number and the control go.
+        const QString nodeKey = QStringLiteral("m_") + progNode->Key() + u'_' + QString::number(i);
+        if (TreeNode *n = tvList->Find(nodeKey)) {
+            QStringList tags = progNode->Tag.split(u'|', Qt::SkipEmptyParts);
+            tags.removeAll(QString::number(i));
+            progNode->Tag = tags.join(u'|');
+            tvList->Remove(n);
+        }
+        if (!nodeName.isEmpty())
+            FreeContentNumber(nodeName);
+        MyContent[i] = nullptr;
+        delete area;
+        if (ctrl == area)
+            ctrl = nullptr;
+    };
+
+    try {
+        const ProgramRecord &prog = scr.Programs[CurProgram];
+        area->ControlType = scr.CurType;
+        area->show();
+        if (scr.CurType == 80)
+            area->raise();
+        area->move(area->x(), stored ? v.CTP : prog.InnerTop);
+        if (zx::IsSimpleModel(scr.CurType) && prog.PHB == 1)
+            area->setHBG(prog.PHBH);
+        area->setPKey(stored ? v.CPK : progNode->Key());
+        StoredArea sv = v;
+        if (stored)
+            sv.CTXT.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
+
+        // Stage 3: the kind.
+        area->bRefresh = LiveChecks ? -1 : 0;
+        if (K == 4 && sv.CTXT.size() <= 10)
+            sv.CTXT = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
+        const qint16 number = AllocContentNumber(K);
+        nodeName = ContentKindPrefix(K) + QString::number(number);
+        AddContentNode(QString::number(i), nodeName, qint16(model::KindImage(K)), stored ? v.CPK : QString());
+        applyKind(i, K, stored, sv);
+        if (!IsArea(i))
+            return; // the kind gave up (a subtitle whose file could not be read)
+
+        // Stage 4: stored effects.
+        if (stored && K != 1) {
+            area->setStyleOfEnter(v.CSTOE);
+            area->setSpeedOfEnter(v.CSPOE);
+            area->setStyleOfShow(v.CSTOS);
+            area->setTimeOfShow(v.CTOS);
+            area->setStyleOfExit(v.CSTOEX);
+            area->setSpeedOfExit(v.CSPOEX);
+        }
+
+        // Stage 5: placement.
+        const ProgramRecord &cur = CurScreenRecord().Programs[CurProgram];
+        int left = stored ? v.CLFT : cur.InnerRight - area->width();
+        if (left < 0)
+            left = 0;
+        area->move(left, area->y());
+        if (area->x() + area->width() > cur.InnerRight)
+            area->resize(std::max(0, cur.InnerRight - area->x()), area->height());
+        const ScreenRecord &s = CurScreenRecord();
+        if (!stored && s.LedType == 1) {
+            const int k = area->CtrlStyle();
+            QString t = area->PrtMsg();
+            if (k == 1 || k == 7)
+                area->setForeColor(0x00FFFF);
+            else if (k == 4)
+                area->setPrtMsg(t.replace(QStringLiteral("12|12|12"), QStringLiteral("14|14|14")));
+            else if (k == 3)
+                area->setPrtMsg(t.replace(QStringLiteral("12"), QStringLiteral("14")));
+            else if (k == 6)
+                area->setPrtMsg(t.replace(QStringLiteral("|12|12|"), QStringLiteral("|14|14|")));
+        }
+        if (s.CurType == 80) {
+            area->setGeometry(0, 0, Picedit->width(), Picedit->height());
+            area->raise();
+            area->HideLP(false);
+        }
+        if (s.CurType == 17) {
+            area->move(area->x(), 0);
+            TreeNode *me = tvList->SelectedItem();
+            TreeNode *prevNode = me ? me->Previous() : nullptr;
+            ucLed *P = prevNode ? Area(prevNode->Tag.toInt()) : nullptr;
+            TreeNode *pn = me ? me->Parent() : nullptr;
+            const int cw = Picedit->width();
+            if (pn && pn->Children() >= 2 && P) {
+                if (!IsCtrlTime(area->CtrlStyle()))
+                    area->resize(std::max(0, cw - P->width()), area->height());
+                else
+                    P->resize(std::max(0, cw - area->width()), P->height());
+                if (IsCtrlTime(P->CtrlStyle())) {
+                    area->move(P->width(), area->y());
+                } else {
+                    area->move(0, area->y());
+                    P->move(area->width(), P->y());
+                }
+            } else if (IsCtrlTime(area->CtrlStyle())) {
+                area->move(0, 0);
+            }
+            area->lower();
+        }
+
+        // Stage 6: finishing.
+        if (WindowActivated && LiveChecks) {
+            area->bRefresh = -1;
+            area->Refresh();
+        }
+        if (kind > 0 && LiveChecks && hooks.getContent)
+            hooks.getContent();
+        ctrl = area;
+        CurScreenRecord().CC = qint16(CurScreenRecord().CC + 1);
+        if (!stored && LiveChecks)
+            MyContent_MouseDown(i, 1, 0, 0, 0);
+        if (!AutoProjectIO)
+            ShowProgramAreas(qint16(i));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+// ---- the nine kinds -------------------------------------------------------------
+void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
+{
+    ucLed *a = MyContent[i];
+    const bool simple = zx::IsSimpleModel(CurScreenRecord().CurType);
+    const int cw = Picedit->width(), ch = Picedit->height();
+    auto setH = [&](int h) { a->resize(a->width(), std::max(0, h)); };
+    auto setW = [&](int w) { a->resize(std::max(0, w), a->height()); };
+    auto border = [&]() {
+        a->setHasHB(v.CHB);
+        a->setHBYS(v.CHBYS);
+        a->setHBStyle(v.CHBYD);
+    };
+    auto storedFont = [&]() {
+        a->setFontBold(v.CFB);
+        a->setFontItalic(v.CFI);
+        a->setFontUnderLine(v.CFU);
+    };
+
+    switch (K) {
+    case 1:
+        if (!stored) {
+            a->setFontSize(16);
+            a->setFontName(DefaultFont);
+            a->setForeColor(ColorCodeToRgb(12));
+            a->setFontBold(false);
+            a->setFontItalic(false);
+            a->setFontUnderLine(false);
+            a->setCtrlStyle(1);
+            setW(GetDefaultValue(200, QStringLiteral("w")));
+            setH(GetDefaultValue(64, QStringLiteral("h")));
+            a->setPrtMsg(Text(564));
+        } else {
+            std::unique_ptr<pf::Document> own;
+            const pf::Document *doc = m_loadDoc;
+            if (!doc) {
+                own = std::make_unique<pf::Document>(pf::Document::load(ProjectPath));
+                doc = own.get();
+            }
+            if (!doc->ok())
+                zx::raise(ErrFileNotFound, QStringLiteral("the project file cannot be read again"));
+            const QStringList parts = v.CTXT.split(u'|');
+            const QString k = parts.value(0);
+            int count = 0;
+            if (parts.size() < 2 || !pf::readI2(parts[1])) {
+                LoadReport << QStringLiteral("subtitle area %1: message count missing in \"%2\"; messages skipped")
+                                  .arg(k, v.CTXT);
+            } else {
+                count = std::max<int>(0, *pf::readI2(parts[1]));
+            }
+            a->setCtrlStyle(1);
+            auto key = [&](int m, const char *name) {
+                return QStringLiteral("C%1%2%3").arg(m).arg(QLatin1String(name)).arg(k);
+            };
+            auto num = [&](int m, const char *name, const QString &dflt, bool wide) -> qint32 {
+                const QString t = doc->text(key(m, name), dflt);
+                const auto r = wide ? pf::readI4(t) : std::optional<qint32>(pf::readI2(t));
+                if (r)
+                    return *r;
+                LoadReport << QStringLiteral("%1: \"%2\" is not a number; %3 used").arg(key(m, name), t, dflt);
+                return wide ? *pf::readI4(dflt) : *pf::readI2(dflt);
+            };
+            auto flag = [&](int m, const char *name) -> bool {
+                const QString t = doc->text(key(m, name), QStringLiteral("False"));
+                if (const auto b = pf::readBool(t))
+                    return *b;
+                LoadReport << QStringLiteral("%1: \"%2\" is not True or False; False used").arg(key(m, name), t);
+                return false;
+            };
+            for (int m = 0; m < count; ++m) {
+                const QString txt = doc->text(key(m, "TXT"), Text(564));
+                if (m > 0)
+                    a->AddMsg(txt);
+                a->ShowMsg(qint16(m), false);
+                a->setPrtMsg(pf::decodeSpaces(txt));
+                a->setFontSize(qint16(num(m, "FS", QStringLiteral("16"), false)));
+                a->setFontName(FontOrDefault(doc->text(key(m, "FN"), DefaultFont)));
+                a->setForeColor(ColorCodeToRgb(qint16(num(m, "FC", QStringLiteral("12"), false))));
+                a->setFontBold(flag(m, "FB"));
+                a->setFontItalic(flag(m, "FI"));
+                a->setFontUnderLine(flag(m, "FU"));
+                a->setStyleOfEnter(num(m, "STOE", QStringLiteral("17"), true));
+                a->setSpeedOfEnter(qint16(num(m, "SPOE", QStringLiteral("1"), false)));
+                a->setStyleOfShow(num(m, "STOS", QStringLiteral("17"), true));
+                a->setTimeOfShow(num(m, "TOS", QStringLiteral("5"), false));
+                a->setStyleOfExit(num(m, "STOEX", QStringLiteral("1"), true));
+                a->setSpeedOfExit(qint16(num(m, "SPOEX", QStringLiteral("1"), false)));
+                a->setHasHB(flag(m, "HB"));
+                a->setHBYS(num(m, "HBYS", QStringLiteral("12"), true));
+                a->setHBStyle(qint16(num(m, "HBYD", QStringLiteral("0"), false)));
+                a->setSingleCenter(flag(m, "SC") ? -1 : 0);
+            }
+            setW(v.CW);
+            setH(v.CH);
+            a->ShowMsg(0);
+        }
+        break;
+    case 2:
+        a->setCtrlStyle(2);
+        setH(stored ? v.CH : GetDefaultValue(80, QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(80, QStringLiteral("w")));
+        a->setIsFX(stored ? v.CFX : false);
+        a->setStretchPic(stored ? v.CSTRETCH : 3);
+        a->setxh(v.CXH);
+        border();
+        if (stored) {
+            const QString p = CopyFileEx(v.CLOC);
+            if (!p.isEmpty()) {
+                try {
+                    a->LoadPic(p);
+                } catch (const RuntimeError &e) {
+                    LoadReport << QStringLiteral("picture %1: %2").arg(v.CLOC, e.description());
+                }
+            } else if (!v.CLOC.isEmpty()) {
+                LoadReport << QStringLiteral("picture %1 is missing").arg(v.CLOC);
+            }
+        }
+        break;
+    case 3: {
+        a->setCtrlStyle(3);
+        if (simple) {
+            setH(ch);
+            setW(ch);
+        } else {
+            setH(stored ? v.CH : GetDefaultValue(64, QStringLiteral("h")));
+            setW(stored ? v.CW : GetDefaultValue(64, QStringLiteral("w")));
+        }
+        border();
+        a->setLoc(v.CLOC);
+        QString dial = v.CTXT;
+        const int items = int(dial.split(u'|').size());
+        if (items == 9)
+            dial += QStringLiteral("|0");
+        else if (items < 9 || dial.isEmpty())
+            dial = QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0");
+        if (stored) {
+            a->setFontName(FontOrDefault(v.CFN));
+            a->setFontSize(v.CFS);
+            a->setFontBold(v.CFB);
+            a->setFontItalic(v.CFI);
+            a->setFontUnderLine(v.CFU);
+        }
+        a->setPrtMsg(stored ? dial : QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0"));
+        if (stored)
+            a->setDialStyle(v.CDIAL);
+        break;
+    }
+    case 4: {
+        a->setFontSize(stored ? v.CFS : 16);
+        a->setFontName(FontOrDefault(stored ? v.CFN : DefaultFont));
+        a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
+        a->setCtrlStyle(4);
+        border();
+        if (simple) {
+            setH(ch);
+            setW(stored ? v.CW : GetDefaultValue(a->TextWidth(todayText()), QStringLiteral("w")));
+            if (stored) {
+                a->setPrtMsg(v.CTXT);
+            } else if (ch < 32) {
+                a->setPrtMsg(QStringLiteral("-1|-1|hh:mm:ss|1|0|12|12|12"));
+            } else if (ch < 48) {
+                a->setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|hh:mm:ss|0|0|12|12|12"));
+            } else {
+                a->setPrtMsg(QStringLiteral("YYYY年MM月DD日|星期|hh:mm:ss|0|0|12|12|12"));
+            }
+            if (a->width() > cw) {
+                const QStringList p = a->PrtMsg().split(u'|');
+                a->setPrtMsg((p.value(0) == QLatin1String("-1") ? QStringLiteral("-1") : QStringLiteral("YY.MM.DD"))
+                             + u'|' + p.value(1) + u'|'
+                             + (p.value(2) == QLatin1String("-1") ? QStringLiteral("-1") : QStringLiteral("hh:mm"))
+                             + QStringLiteral("|0"));
+            }
+        } else {
+            setH(stored ? v.CH : GetDefaultValue(a->TextHeight(todayText()), QStringLiteral("h")));
+            setW(stored ? v.CW : GetDefaultValue(a->TextWidth(todayText()), QStringLiteral("w")));
+            a->setPrtMsg(stored ? v.CTXT : QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
+        }
+        if (stored)
+            storedFont();
+        break;
+    }
+    case 5:
+        a->setCtrlStyle(5);
+        setH(stored ? v.CH : GetDefaultValue(80, QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(80, QStringLiteral("w")));
+        a->setIsFX(stored ? v.CFX : true);
+        a->setxh(v.CXH);
+        border();
+        if (stored) {
+            const QString p = CopyFileEx(v.CLOC);
+            if (p.isEmpty() && !v.CLOC.isEmpty())
+                LoadReport << QStringLiteral("animation %1 is missing").arg(v.CLOC);
+            a->LoadAnimatedGIF_File(p);
+            a->setSteppedDelay(v.CTL);
+        }
+        break;
+    case 6: {
+        a->setCtrlStyle(6);
+        a->setFontSize(stored ? v.CFS : 16);
+        a->setFontName(FontOrDefault(stored ? v.CFN : DefaultFont));
+        a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
+        const QString sample = QStringLiteral("  0天");
+        setH(stored ? v.CH : GetDefaultValue(a->TextHeight(sample), QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(a->TextWidth(sample), QStringLiteral("w")));
+        border();
+        if (stored) {
+            a->setPrtMsg(v.CTXT);
+        } else if (LanIndex >= 0 && LanIndex <= 2) {
+            static const char *const tails[] = {"|1|0|0|0|1|12|12|天|时|分|秒|0|0",
+                                                "|1|0|0|0|1|12|12|天|時|分|秒|0|0",
+                                                "|1|0|0|0|1|12|12|Day|Hour|Minute|Second|0|0"};
+            a->setPrtMsg(QDateTime::currentDateTime().addDays(30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         + QString::fromUtf8(tails[LanIndex]));
+        }
+        a->setLoc(stored ? v.CLOC : QString());
+        if (stored)
+            storedFont();
+        break;
+    }
+    case 7:
+        a->setCtrlStyle(7);
+        a->setFontSize(stored ? v.CFS : 16);
+        a->setFontName(FontOrDefault(stored ? v.CFN : DefaultFont));
+        a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
+        setH(stored ? v.CH : GetDefaultValue(a->height(), QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(a->width(), QStringLiteral("w")));
+        a->setPrtMsg(stored ? v.CTXT : QStringLiteral("0|1|1"));
+        border();
+        if (stored)
+            storedFont();
+        break;
+    case 8:
+        a->setCtrlStyle(8);
+        a->setFontSize(stored ? v.CFS : 16);
+        a->setFontName(FontOrDefault(stored ? v.CFN : DefaultFont));
+        a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
+        setH(stored ? v.CH : GetDefaultValue(64, QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(200, QStringLiteral("w")));
+        a->setStretchPic(stored ? v.CSTRETCH : 3);
+        border();
+        if (stored) {
+            const QString P = CopyFileEx(v.CTXT);
+            const QString G = CopyFileEx(v.CLOC);
+            storedFont();
+            if (!G.isEmpty() && QFile::exists(G))
+                a->setLoc(G);
+            else if (!v.CLOC.isEmpty())
+                LoadReport << QStringLiteral("table file %1 is missing").arg(v.CLOC);
+            if (!P.isEmpty() && QFile::exists(P)) {
+                try {
+                    a->LoadPic(P);
+                } catch (const RuntimeError &e) {
+                    LoadReport << QStringLiteral("table picture %1: %2").arg(v.CTXT, e.description());
+                }
+            }
+        }
+        break;
+    case 9:
+        a->setCtrlStyle(9);
+        a->setFontSize(stored ? v.CFS : 0);
+        a->setFontName(FontOrDefault(stored ? v.CFN : DefaultFont));
+        a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
+        setH(stored ? v.CH : GetDefaultValue(64, QStringLiteral("h")));
+        setW(stored ? v.CW : GetDefaultValue(200, QStringLiteral("w")));
+        a->setStretchPic(0);
+        border();
+        a->setSteppedDelay(v.CTL);
+        if (stored) {
+            const QString R = CopyFileEx(v.CLOC);
+            if (!R.isEmpty() && QFile::exists(R)) {
+                a->setTmpFileLoc(R);
+                a->setLoc(R);
+            } else if (!v.CLOC.isEmpty()) {
+                LoadReport << QStringLiteral("rich-text file %1 is missing").arg(v.CLOC);
+            }
+            QString L;
+            for (const QString &item : v.CTXT.split(u'|'))
+                L += u'|' + CopyFileEx(item);
+            L = L.mid(1);
+            if (!L.isEmpty()) {
+                a->setTmpFileMsg(L);
+                a->setPrtMsg(L);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- media ----------------------------------------------------------------------
+QString frmMain::CopyFileEx(const QString &strName)
+{
+    const QString name = strName.trimmed();
+    if (name.isEmpty())
+        return QString();
+    const QString img = imgFolder(), tmp = tmpFolder();
+    QDir().mkpath(img);
+    QDir().mkpath(tmp);
+    const QString file = folder::safeMediaName(pf::fileNamePart(name));
+    if (file.isEmpty())
+        return QString();
+    QString local = name;
+    local.replace(u'\\', u'/');
+    const QFileInfo fi(local);
+    if (fi.isFile()) {
+        const QString dir = QDir::cleanPath(fi.absolutePath());
+        if (dir == QDir::cleanPath(img)) {
+            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
+        } else if (dir == QDir::cleanPath(tmp)) {
+            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
+        } else {
+            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
+            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
+        }
+        return tmp + u'/' + file;
+    }
+    if (QFile::exists(img + u'/' + file)) {
+        copyReplacing(img + u'/' + file, tmp + u'/' + file);
+        return tmp + u'/' + file;
+    }
+    if (QFile::exists(tmp + u'/' + file)) {
+        copyReplacing(tmp + u'/' + file, img + u'/' + file);
+        return tmp + u'/' + file;
+    }
+    return QString();
+}
+
+// ---- copy and paste ---------------------------------------------------------------
+void frmMain::CopyContent(int srcIdx, int desIdx)
+{
+    ucLed *S = srcIdx == 0 ? ucCpy : Area(srcIdx);
+    ucLed *D = desIdx == 0 ? ucCpy : Area(desIdx);
+    if (!S || !D)
+        zx::raise(ErrObjectRequired);
+    if (D->CtrlStyle() == 1)
+        for (int m = int(D->GetstrMsgs().size()) - 1; m >= 0; --m)
+            D->DelMsg(qint16(m));
+    D->setCtrlStyle(S->CtrlStyle());
+    auto fonts = [&]() {
+        D->setFontBold(S->FontBold());
+        D->setFontItalic(S->FontItalic());
+        D->setFontName(S->FontName());
+        D->setFontSize(S->FontSize());
+        D->setFontUnderLine(S->FontUnderLine());
+        D->setForeColor(S->ForeColor());
+    };
+    if (S->CtrlStyle() == 1) {
+        const QStringList msgs = S->GetstrMsgs();
+        for (int m = 0; m < msgs.size(); ++m) {
+            if (m == 0)
+                D->setPrtMsg(msgs[0]);
+            else
+                D->AddMsg(msgs[m]);
+            S->ShowMsg(qint16(m), false);
+            fonts();
+        }
+    } else {
+        D->setPrtMsg(S->PrtMsg());
+        fonts();
+    }
+    D->setDialStyle(S->DialStyle());
+    D->setDZData(S->DZData());
+    D->setHasHB(S->HasHB());
+    D->setHBG(S->HBG());
+    D->setHBStyle(S->HBStyle());
+    D->setHBYS(S->HBYS());
+    D->resize(S->width(), S->height());
+    D->setIsFX(S->IsFX());
+    D->move(S->x(), D->y());
+    D->setLeftMargin(S->LeftMargin());
+    D->setLoc(S->Loc());
+    D->setTmpFileLoc(S->TmpFileLoc());
+    D->setTmpFileMsg(S->TmpFileMsg());
+    D->setRightMargin(S->RightMargin());
+    D->setSingleCenter(S->SingleCenter());
+    D->setSpeedOfEnter(S->SpeedOfEnter());
+    D->setSpeedOfExit(S->SpeedOfExit());
+    D->setSteppedDelay(S->SteppedDelay());
+    D->setStretchPic(S->StretchPic());
+    D->setStyleOfEnter(S->StyleOfEnter());
+    D->setStyleOfExit(S->StyleOfExit());
+    D->setStyleOfShow(S->StyleOfShow());
+    D->setTimeOfShow(S->TimeOfShow());
+    D->setxh(S->xh());
+
+    // Media: every copy gets files of its own, named by a time stamp; a
+    // name taken in the same second gets a running number, so a duplicate
+    // never replaces another area's file.
+    const bool toBuffer = D == ucCpy;
+    auto duplicate = [&](const QString &source, const QString &position) {
+        QString src = source;
+        src.replace(u'\\', u'/');
+        const QFileInfo fi(src);
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + position;
+        const QString tail = u'.' + duplicateExtension(src) + (toBuffer ? QStringLiteral(".cpy") : QString());
+        QString target = fi.absolutePath() + u'/' + EncodedFileName(stamp) + tail;
+        while (QFile::exists(target))
+            target = fi.absolutePath() + u'/' + EncodedFileName(stamp + u'_' + QString::number(++m_copySerial)) + tail;
+        if (!QFile::copy(fi.absoluteFilePath(), target))
+            zx::raise(ErrPermissionDenied, QStringLiteral("cannot copy %1").arg(source));
+        return target;
+    };
+    const int k = S->CtrlStyle();
+    auto exists = [](const QString &p) {
+        QString l = p;
+        return !p.trimmed().isEmpty() && QFileInfo(l.replace(u'\\', u'/')).isFile();
+    };
+    if ((k == 2 || k == 8 || k == 9) && exists(S->Loc()))
+        D->setLoc(duplicate(S->Loc(), QString()));
+    if (k == 9) {
+        QStringList pages;
+        const QStringList src = S->PrtMsg().split(u'|');
+        for (int p = 0; p < src.size(); ++p)
+            if (exists(src[p]))
+                pages << duplicate(src[p], QString::number(p));
+        D->setPrtMsg(pages.join(u'|'));
+    }
+    if (k == 8 && exists(S->PrtMsg()))
+        D->setPrtMsg(duplicate(S->PrtMsg(), QString()));
+}
+
+void frmMain::AddContentByCopy(int srcIdx)
+{
+    ucLed *S = srcIdx == 0 ? ucCpy : Area(srcIdx);
+    if (!S)
+        zx::raise(ErrObjectRequired);
+    const int kind = S->CtrlStyle();
+    if (kind < 1 || kind > 9)
+        return; // nothing with a kind was copied
+    AddContent(kind);
+    const int i = IndexOfArea(ctrl);
+    if (i < 1)
+        return;
+    CopyContent(srcIdx, i);
+    MyContent_MouseDown(i, 1, 1, 1, 1);
+}
+
+void frmMain::AddProgramByCopy(int node)
+{
+    try {
+        if (DebugMode == 1 && hooks.showMessage)
+            hooks.showMessage(QStringLiteral("1"));
+        if (CopiedNode == -1)
+            return;
+        TreeNode *P = tvList->Item(node);
+        if (!keyStarts(P, u'c') || !P->Parent())
+            return;
+        const QStringList areas = P->Tag.split(u'|', Qt::SkipEmptyParts);
+        const int before = tvList->Count();
+        AddProgram();
+        if (tvList->Count() == before)
+            return; // no program was added: nothing may be written into another
+        const qint16 dstScreen = CurScreen, dstSlot = CurProgram;
+        const QString parentKey = P->Parent()->Key();
+        const int srcSlot = model::SlotOfProgramKey(P->Key(), parentKey);
+        const ScreenRecord &srcScreen = Settings.ScreenTable[size_t(model::ScreenOfKey(parentKey))];
+        if (srcSlot >= 0 && srcSlot < srcScreen.Programs.size()) {
+            const ProgramRecord src = srcScreen.Programs[srcSlot];
+            ProgramRecord &d = Settings.ScreenTable[size_t(dstScreen)].Programs[dstSlot];
+            d.InnerBottom = src.InnerBottom;
+            d.InnerRight = src.InnerRight;
+            d.InnerLeft = src.InnerLeft;
+            d.InnerTop = src.InnerTop;
+            d.PBKPATH = src.PBKPATH;
+            d.PBKFX = src.PBKFX;
+            d.PBKXH = src.PBKXH;
+            d.PBKZSD = src.PBKZSD;
+            d.PBKGIF = src.PBKGIF;
+            d.PHB = src.PHB;
+            d.PHBBC = src.PHBBC;
+            d.PHBH = src.PHBH;
+            d.PHBS = src.PHBS;
+            d.PHBST = src.PHBST;
+            d.PHBT = src.PHBT;
+            d.PHBY = src.PHBY;
+            d.PP = src.PP;
+            d.PT = src.PT;
+        }
+        for (const QString &a : areas)
+            AddContentByCopy(a.toInt());
+    } catch (const RuntimeError &e) {
+        if (hooks.showMessage)
+            hooks.showMessage(e.description());
+        else
+            QMessageBox::information(this, QString(), e.description());
+    }
+}
+
+void frmMain::AddScreenByCopy(int node)
+{
+    TreeNode *src = tvList->Item(node);
+    if (!keyStarts(src, u'R') || src->Key() == QLatin1String("Root"))
+        return;
+    int slot = -1;
+    for (int n = 0; n < ScreenCount; ++n)
+        if (Settings.ScreenTable[size_t(n)].InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
+            slot = n;
+            break;
+        }
+    if (slot < 0)
+        return;
+    ScreenRecord rec = Settings.ScreenTable[size_t(model::ScreenOfKey(src->Key()))];
+    // The new screen starts without programs: they are pasted one by one.
+    for (ProgramRecord &p : rec.Programs)
+        p = ProgramRecord();
+    rec.PC = 0;
+    rec.CC = 0;
+    rec.InUse = 1;
+    rec.CtrName = Text(453) + QString::number(slot);
+    Settings.ScreenTable[size_t(slot)] = rec;
+    Settings.Scs = qint16(Settings.Scs + 1);
+    TreeNode *scr = tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
+    CurScreen = qint16(slot);
+    SetTvClick(scr);
+    QVector<int> programs;
+    for (int c = 0; c < src->Children(); ++c)
+        programs << src->ChildAt(c)->Index();
+    for (int idx : programs) {
+        tvList->setSelectedItem(scr);
+        AddProgramByCopy(idx);
+    }
+}

@@ -1,0 +1,554 @@
+// The project file of the main window: SaveValue writes the model, LoadProject
+// rebuilds it. Layout and codings are in ProjectFile.h.
+#include "ui/main/frmMain.h"
+
+#include "app/colors.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "platform/programfolder.h"
+#include "comm/ModelTable.h"
+#include "project/ModelServices.h"
+#include "project/ProjectFile.h"
+#include "project/TreeView.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cmath>
+
+using namespace zx;
+namespace pf = zx::projectfile;
+using zx::model::TrimRight;
+
+namespace {
+
+QString num(qint64 v) { return QString::number(v); }
+
+const QString &dialDefault()
+{
+    static const QString d = QStringLiteral("0,北京|0,YYYY-MM-DD|0,xq|0,0");
+    return d;
+}
+
+// Reads keys of one document with the defaults and conversions of the
+// format; a value that does not convert takes the default and is reported.
+class KeyReader {
+public:
+    KeyReader(const pf::Document &doc, QStringList &report) : m_doc(doc), m_report(report) {}
+
+    QString text(const QString &key, const QString &dflt) const { return m_doc.text(key, dflt); }
+    bool has(const QString &key) const { return m_doc.has(key); }
+
+    template <typename T, typename F>
+    T strict(const QString &key, const QString &dflt, F convert) const
+    {
+        const QString t = m_doc.text(key, dflt);
+        if (const auto v = convert(t))
+            return T(*v);
+        m_report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? "0" : dflt);
+        if (const auto d = convert(dflt))
+            return T(*d);
+        return T(0);
+    }
+    qint16 i2(const QString &key, const QString &dflt) const { return strict<qint16>(key, dflt, pf::readI2); }
+    qint32 i4(const QString &key, const QString &dflt) const { return strict<qint32>(key, dflt, pf::readI4); }
+    float r4(const QString &key, const QString &dflt) const { return strict<float>(key, dflt, pf::readR4); }
+    bool b(const QString &key, const QString &dflt) const { return strict<bool>(key, dflt, pf::readBool); }
+    qint16 toInt(const QString &key, const QString &dflt) const { return pf::fileToInt(m_doc.text(key, dflt)); }
+    qint32 toLong(const QString &key, const QString &dflt) const { return pf::fileToLong(m_doc.text(key, dflt)); }
+    bool isTrue(const QString &key, const QString &dflt) const { return pf::readIsTrue(m_doc.text(key, dflt)); }
+
+private:
+    const pf::Document &m_doc;
+    QStringList &m_report;
+};
+
+qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QStringList &report)
+{
+    try {
+        return ToInt(OptionTexts(cardType, listId, QString::number(position)));
+    } catch (const RuntimeError &) {
+        report << QStringLiteral("limit index %1 of list %2 is out of range; %3 used").arg(position).arg(listId).arg(fallback);
+        return fallback;
+    }
+}
+
+} // namespace
+
+// ---- writing ---------------------------------------------------------------------
+QByteArray frmMain::ProjectBytes()
+{
+    InitModel();
+    pf::Writer w;
+    w.add(QStringLiteral("VERSION"), QStringLiteral("3.1"));
+    w.add(QStringLiteral("Scs"), num(Settings.Scs));
+    w.add(QStringLiteral("SDMD"), num(Settings.SendMode));
+    w.add(QStringLiteral("BT"), num(Settings.BT));
+
+    for (int n = 0; n < ScreenCount; ++n) {
+        const ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        if (s.InUse != 1)
+            continue;
+        const QString sn = num(n);
+        auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sn, value); };
+        add("NM", s.CtrName);
+        add("SADDR", num(s.sAddr));
+        add("CURT", num(s.CurType));
+        add("CMOD", num(s.Type));
+        add("CDP", num(s.LedType));
+        add("CDZ", num(s.LedPnt));
+        add("MEM", pf::formatR4(s.LedRL));
+        add("H", num(s.Height));
+        add("W", num(s.Width));
+        add("SWRG", num(s.LedJX));
+        add("IRGB", num(s.LedSJ));
+        add("IOE", num(s.LedOE));
+        add("HSX", num(s.LedH));
+        add("SMDP", pf::formatR4(s.LedSM));
+        add("CC", num(s.CC));
+        add("PC", num(s.PC));
+        add("BTNS", num(s.Btns));
+        add("MaxH", num(s.MaxH));
+        add("MaxW", num(s.MaxW));
+        add("MaxP", num(s.MaxP));
+        add("MaxC", num(s.MaxC));
+        add("SMFS", num(s.LedSMFS));
+        add("SMFSMX", num(s.LedSMFSMX));
+        add("ZDKJ1", num(s.ZDKJ1));
+        add("ZDKJ2", num(s.ZDKJ2));
+        add("KJSJ1", s.KJSJ1);
+        add("GJSJ1", s.GJSJ1);
+        add("KJSJ2", s.KJSJ2);
+        add("GJSJ2", s.GJSJ2);
+        add("TJS", num(s.TJS));
+        add("TBZ", num(s.TBZ));
+        add("TSX", num(s.TSX));
+        add("TH", num(s.TH));
+        add("TS", num(s.TS));
+        add("TT", s.TT);
+        add("STIP", s.STIP);
+        add("STPORT", s.STPORT);
+        add("BR", num(s.BR));
+        add("STRBR", s.STRBR);
+        add("SPK", QStringLiteral("R") + sn);
+        add("NMODE", num(s.NMODE));
+        add("GPRSBT", num(s.GPRSBT));
+        add("GPRSMK", s.GPRSMK);
+        add("SetPra", num(s.SetPra));
+        add("SCRRMK", ScreenRemarks[size_t(n)]);
+        QString list;
+        const QString screenKey = QStringLiteral("R") + sn;
+        const int cut = int(screenKey.size()) + 1;
+        for (TreeNode *node : tvList->Nodes())
+            if (node->Key().startsWith(u'c') && node->Parent() && node->Parent()->Key() == screenKey)
+                list += u'|' + node->Key().mid(cut);
+        add("JMXH", list.mid(1));
+    }
+
+    for (int n = 0; n < ScreenCount; ++n) {
+        const ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        if (s.InUse != 1)
+            continue;
+        for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
+            const ProgramRecord &r = s.Programs[p];
+            if (r.PT == 0)
+                continue;
+            const QString sfx = num(n) + num(p);
+            auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sfx, value); };
+            add("PK", r.PK);
+            add("PPK", r.PPK);
+            add("PT", num(r.PT));
+            add("PP", r.PP);
+            add("PHB", num(r.PHB));
+            add("PHBS", num(r.PHBS));
+            add("PHBH", num(r.PHBH));
+            add("PHBT", num(r.PHBT));
+            add("PHBY", num(r.PHBY));
+            add("PHBBC", num(r.PHBBC));
+            add("PHBST", num(r.PHBST));
+            add("PBKGIF", pf::formatBool(r.PBKGIF));
+            add("PBKPATH", pf::fileNamePart(r.PBKPATH));
+            add("PBKFX", pf::formatBool(r.PBKFX));
+            add("PBKXH", pf::formatBool(r.PBKXH));
+            add("PBKZSD", num(r.PBKZSD));
+        }
+    }
+
+    int k = 0;
+    for (TreeNode *node : tvList->Nodes()) {
+        if (!node->Key().startsWith(u'm'))
+            continue;
+        ucLed *a = Area(node->Tag.toInt());
+        if (!a)
+            zx::raise(ErrObjectRequired, QStringLiteral("the area of node %1 is not loaded").arg(node->Key()));
+        const QString sk = num(k);
+        auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sk, value); };
+        add("CT", num(a->CtrlStyle()));
+        add("CPK", a->PKey());
+        add("CTP", pf::formatR4(float(a->y())));
+        add("CLFT", pf::formatR4(float(a->x())));
+        add("CH", pf::formatR4(float(a->height())));
+        add("CW", pf::formatR4(float(a->width())));
+        const int kind = a->CtrlStyle();
+        if (kind == 1) {
+            const QStringList msgs = a->GetstrMsgs();
+            const qint16 current = a->CurMsgIdx();
+            add("CTXT", sk + u'|' + num(msgs.size()));
+            for (int m = 0; m < msgs.size(); ++m) {
+                a->ShowMsg(qint16(m), false);
+                auto msg = [&](const char *key, const QString &value) {
+                    w.add(QStringLiteral("C") + num(m) + QLatin1String(key) + sk, value);
+                };
+                msg("FC", num(RgbToColorCode(a->ForeColor())));
+                msg("TXT", pf::encodeSpaces(a->PrtMsg()));
+                msg("LOC", QString());
+                msg("FS", num(a->FontSize()));
+                msg("FN", a->FontName());
+                msg("FI", pf::formatBool(a->FontItalic()));
+                msg("FB", pf::formatBool(a->FontBold()));
+                msg("FU", pf::formatBool(a->FontUnderLine()));
+                msg("STOE", num(a->StyleOfEnter()));
+                msg("TL", num(a->SteppedDelay()));
+                msg("SPOE", num(a->SpeedOfEnter()));
+                msg("STOS", num(a->StyleOfShow()));
+                msg("TOS", num(a->TimeOfShow()));
+                msg("STOEX", num(a->StyleOfExit()));
+                msg("SPOEX", num(a->SpeedOfExit()));
+                msg("HB", pf::formatBool(a->HasHB()));
+                msg("HBYS", num(a->HBYS()));
+                msg("HBYD", num(a->HBStyle()));
+                msg("SC", pf::formatBool(a->SingleCenter() != 0));
+            }
+            // Saving leaves the message that was current current again.
+            a->ShowMsg(current, false);
+        } else {
+            QString content;
+            if (kind == 8) {
+                content = pf::fileNamePart(a->PrtMsg());
+            } else if (kind == 9) {
+                const QString pages = a->TmpFileMsg().trimmed();
+                if (!pages.isEmpty()) {
+                    QStringList names;
+                    for (const QString &p : pages.split(u'|'))
+                        names << pf::fileNamePart(p);
+                    content = names.join(u'|');
+                }
+            } else {
+                content = a->PrtMsg().trimmed();
+            }
+            QString loc;
+            if (kind == 9)
+                loc = pf::fileNamePart(a->TmpFileLoc().trimmed());
+            else if (kind == 2 || kind == 3 || kind == 5 || kind == 8)
+                loc = pf::fileNamePart(a->Loc());
+            else
+                loc = a->Loc().trimmed();
+            add("CFC", num(RgbToColorCode(a->ForeColor())));
+            add("CTXT", pf::encodeSpaces(content));
+            add("CLOC", loc);
+            add("CFS", num(a->FontSize()));
+            add("CFN", a->FontName());
+            add("CFI", pf::formatBool(a->FontItalic()));
+            add("CFB", pf::formatBool(a->FontBold()));
+            add("CFU", pf::formatBool(a->FontUnderLine()));
+            add("CSTOE", num(a->StyleOfEnter()));
+            add("CTL", num(a->SteppedDelay()));
+            add("CSPOE", num(a->SpeedOfEnter()));
+            add("CSTOS", num(a->StyleOfShow()));
+            add("CTOS", num(a->TimeOfShow()));
+            add("CSTOEX", num(a->StyleOfExit()));
+            add("CSPOEX", num(a->SpeedOfExit()));
+            add("CHB", pf::formatBool(a->HasHB()));
+            add("CHBYS", num(a->HBYS()));
+            add("CHBYD", num(a->HBStyle()));
+        }
+        add("CFX", pf::formatBool(a->IsFX()));
+        add("CSTRETCH", num(a->StretchPic()));
+        add("CXH", pf::formatBool(a->xh()));
+        add("CDIAL", a->DialStyle());
+        ++k;
+    }
+    w.add(QStringLiteral("CMSGC"), num(k));
+    return w.bytes();
+}
+
+void frmMain::SaveValue(const QString &path)
+{
+    const QByteArray bytes = ProjectBytes();
+    QString error;
+    if (!pf::writeAtomically(path, bytes, &error))
+        zx::raise(ErrPermissionDenied, QStringLiteral("%1: %2").arg(path, error));
+}
+
+// ---- reading ---------------------------------------------------------------------
+QString frmMain::FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation)
+{
+    if (!(kind == 2 || kind == 5 || kind == 8 || kind == 9 || (kind == 3 && isLocation)))
+        return list;
+    if (list.isEmpty())
+        return QString();
+    QStringList out;
+    for (const QString &item : list.split(u'|')) {
+        if (item.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        // A stored media name is a bare file name inside the IMG folder
+        // beside the project file; a path or ".." is refused.
+        const QString name = folder::safeMediaName(item);
+        out << (name.isEmpty() ? QString() : folder + QStringLiteral("/IMG/") + name);
+    }
+    return out.join(u'|');
+}
+
+bool frmMain::LoadProject(const QString &path)
+{
+    InitModel();
+    LoadReport.clear();
+    const pf::Document doc = pf::Document::load(path);
+    if (!doc.ok()) {
+        if (doc.status() == pf::Document::WrongRoot)
+            LoadReport << QStringLiteral("%1 is not a project file (root %2)").arg(path, doc.rootName());
+        LoadConfig();
+        if (!tvList->Exists(QStringLiteral("R0")))
+            tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+        if (hooks.showMessage)
+            hooks.showMessage(Text(628));
+        else
+            QMessageBox::information(this, QString(), Text(628));
+        return false;
+    }
+    const KeyReader r(doc, LoadReport);
+    QString projectFolder = pf::folderPart(path);
+    if (projectFolder.isEmpty())
+        projectFolder = QStringLiteral(".");
+
+    Settings.Scs = r.i2(QStringLiteral("Scs"), QStringLiteral("1"));
+    Settings.BT = r.i4(QStringLiteral("BT"), QStringLiteral("0"));
+    Settings.SendMode = r.i2(QStringLiteral("SDMD"), QStringLiteral("0"));
+    CurScreen = 0;
+
+    bool haveCurrent = false;
+    QVector<int> present;
+    for (int n = 0; n < ScreenCount; ++n) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        const QString sn = num(n);
+        auto key = [&](const char *k) { return QLatin1String(k) + sn; };
+        if (doc.text(key("H")).isEmpty()) {
+            s.Programs.clear();
+            continue;
+        }
+        present << n;
+        s.CtrName = r.text(key("NM"), Text(453) + sn);
+        s.sAddr = r.i4(key("SADDR"), QStringLiteral("0"));
+        s.CurType = zx::ValidModelOr83(r.i2(key("CURT"), QStringLiteral("0")));
+        s.Type = r.i2(key("CMOD"), QStringLiteral("0"));
+        s.LedType = r.i2(key("CDP"), QStringLiteral("0"));
+        s.LedPnt = r.i2(key("CDZ"), QStringLiteral("0"));
+        s.LedRL = r.r4(key("MEM"), QStringLiteral("1"));
+        s.Height = r.i4(key("H"), QStringLiteral("0"));
+        s.Width = r.i4(key("W"), QStringLiteral("768"));
+        s.LedJX = r.i2(key("SWRG"), QStringLiteral("0"));
+        s.LedSJ = r.i2(key("IRGB"), QStringLiteral("0"));
+        s.LedOE = r.i2(key("IOE"), QStringLiteral("0"));
+        s.LedH = r.i2(key("HSX"), QStringLiteral("2"));
+        s.LedSM = r.r4(key("SMDP"), QStringLiteral("5"));
+        s.CC = r.i2(key("CC"), QStringLiteral("0"));
+        s.PC = r.i2(key("PC"), QStringLiteral("0"));
+        s.Btns = r.i2(key("BTNS"), QStringLiteral("0"));
+        s.MaxH = r.i4(key("MaxH"), QStringLiteral("0"));
+        s.MaxW = r.i4(key("MaxW"), QStringLiteral("0"));
+        s.MaxP = r.i2(key("MaxP"), QStringLiteral("0"));
+        s.MaxC = r.i2(key("MaxC"), QStringLiteral("0"));
+        s.LedSMFS = r.i2(key("SMFS"), QStringLiteral("0"));
+        s.LedSMFSMX = r.i2(key("SMFSMX"), QStringLiteral("0"));
+        s.ZDKJ1 = r.i2(key("ZDKJ1"), QStringLiteral("0"));
+        s.ZDKJ2 = r.i2(key("ZDKJ2"), QStringLiteral("0"));
+        s.KJSJ1 = r.text(key("KJSJ1"), QStringLiteral("7:00"));
+        s.GJSJ1 = r.text(key("GJSJ1"), QStringLiteral("12:00"));
+        s.KJSJ2 = r.text(key("KJSJ2"), QStringLiteral("14:00"));
+        s.GJSJ2 = r.text(key("GJSJ2"), QStringLiteral("22:00"));
+        s.TJS = r.i2(key("TJS"), QStringLiteral("0"));
+        s.TBZ = r.i2(key("TBZ"), QStringLiteral("0"));
+        s.TSX = r.i2(key("TSX"), QStringLiteral("0"));
+        s.TH = r.i2(key("TH"), QStringLiteral("0"));
+        s.TS = r.i2(key("TS"), QStringLiteral("0"));
+        s.TT = r.text(key("TT"), QStringLiteral("0"));
+        s.STIP = r.text(key("STIP"), QStringLiteral("255.255.255.255"));
+        s.STPORT = r.text(key("STPORT"), QStringLiteral("8003"));
+        s.BR = r.toInt(key("BR"), QStringLiteral("0"));
+        s.STRBR = r.text(key("STRBR"), QString());
+        s.NMODE = r.toInt(key("NMODE"), QStringLiteral("0"));
+        s.GPRSBT = r.toLong(key("GPRSBT"), QStringLiteral("0"));
+        s.GPRSMK = r.text(key("GPRSMK"), QString());
+        s.SetPra = qint16(r.toLong(key("SetPra"), QStringLiteral("0")));
+        s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, LoadReport);
+        s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, LoadReport);
+        if (s.ProgramMax < 0 || s.ProgramMax > 1000)
+            s.ProgramMax = 1000;
+        s.InUse = 1;
+        s.Programs = QVector<ProgramRecord>(s.ProgramMax + 1);
+        if (!haveCurrent) {
+            CurScreen = qint16(n);
+            haveCurrent = true;
+        }
+        ScreenRemarks[size_t(n)] = r.text(key("SCRRMK"), QString());
+        // A screen's node key is "R" and its index, whatever SPK says: any
+        // other key would tie the node to another screen's record.
+        const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
+        if (spk != QStringLiteral("R") + sn)
+            LoadReport << QStringLiteral("screen %1: node key %2 replaced by R%1").arg(n).arg(spk);
+        tvList->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(453) + sn : s.CtrName,
+                    4, 4);
+    }
+
+    if (hooks.updateColorCombox)
+        hooks.updateColorCombox();
+
+    // Programs. Stored program keys are mapped to the keys the scheme gives
+    // them, so areas find their program even when a file spelt a key oddly.
+    QHash<QString, QString> programKeyOf;
+    for (int n : std::as_const(present)) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        const QString screenKey = QStringLiteral("R") + num(n);
+        for (const QString &item : doc.text(QStringLiteral("JMXH") + num(n)).split(u'|', Qt::SkipEmptyParts)) {
+            const auto slot = pf::readI4(item);
+            if (!slot || *slot < 0 || *slot > s.ProgramMax || *slot >= s.Programs.size()) {
+                LoadReport << QStringLiteral("screen %1: program slot \"%2\" skipped").arg(n).arg(item);
+                continue;
+            }
+            const int p = *slot;
+            const QString sfx = num(n) + item.trimmed();
+            auto key = [&](const char *k) { return QLatin1String(k) + sfx; };
+            const QString pk = model::ProgramKey(screenKey, p);
+            if (tvList->Exists(pk)) {
+                LoadReport << QStringLiteral("screen %1: program slot %2 skipped: its key %3 is taken by another program")
+                                  .arg(n).arg(p).arg(pk);
+                continue;
+            }
+            const auto pt = pf::readI2(doc.text(key("PT")));
+            if (!pt || *pt == 0) {
+                LoadReport << QStringLiteral("screen %1: program slot %2 skipped: no valid play type").arg(n).arg(p);
+                continue;
+            }
+            ProgramRecord &rec = s.Programs[p];
+            const QString storedKey = TrimRight(r.text(key("PK"), QString()));
+            if (!storedKey.isEmpty() && storedKey != pk)
+                LoadReport << QStringLiteral("program key %1 replaced by %2").arg(storedKey, pk);
+            if (!storedKey.isEmpty())
+                programKeyOf.insert(storedKey, pk);
+            programKeyOf.insert(pk, pk);
+            rec.PK = pk;
+            rec.PT = *pt;
+            rec.PP = r.text(key("PP"), QString());
+            rec.PHB = r.toInt(key("PHB"), QString());
+            rec.PHBS = r.toInt(key("PHBS"), QString());
+            rec.PPK = screenKey;
+            rec.PHBBC = r.toInt(key("PHBBC"), QString());
+            rec.PHBH = r.toInt(key("PHBH"), QString());
+            rec.PHBST = r.toInt(key("PHBST"), QString());
+            rec.PHBT = r.toInt(key("PHBT"), QStringLiteral("1"));
+            rec.PHBY = r.toInt(key("PHBY"), QString());
+            rec.PBKFX = r.b(key("PBKFX"), QStringLiteral("False"));
+            rec.PBKXH = r.b(key("PBKXH"), QStringLiteral("False"));
+            rec.PBKGIF = r.b(key("PBKGIF"), QStringLiteral("False"));
+            rec.PBKZSD = r.i2(key("PBKZSD"), QStringLiteral("1"));
+            rec.PBKPATH.clear();
+            if (rec.PBKGIF) {
+                const QString bk = r.text(key("PBKPATH"), QString());
+                const QString name = folder::safeMediaName(bk);
+                if (!bk.isEmpty() && name.isEmpty())
+                    LoadReport << QStringLiteral("background %1 refused: not a bare file name").arg(bk);
+                else if (!name.isEmpty())
+                    rec.PBKPATH = projectFolder + QStringLiteral("/IMG/") + name;
+            }
+            // The file carries no inner bounds: every program spans its screen.
+            rec.InnerLeft = 0;
+            rec.InnerTop = 0;
+            rec.InnerRight = qint16(std::clamp<qint32>(s.Width, 0, 32767));
+            rec.InnerBottom = qint16(std::clamp<qint32>(s.Height, 0, 32767));
+            AddProgram(screenKey, pk);
+            s.PC = qint16(s.PC - 1);
+        }
+    }
+
+    // Areas.
+    const int count = r.toInt(QStringLiteral("CMSGC"), QStringLiteral("0"));
+    m_loadDoc = &doc;
+    struct Reset {
+        const pf::Document *&p;
+        ~Reset() { p = nullptr; }
+    } reset{m_loadDoc};
+    for (int k = 0; k < count; ++k) {
+        const QString sk = num(k);
+        auto key = [&](const char *name) { return QLatin1String(name) + sk; };
+        if (!doc.has(key("CT")) && !doc.has(key("CPK"))) {
+            LoadReport << QStringLiteral("area %1 is missing from the file").arg(k);
+            continue;
+        }
+        StoredArea v;
+        v.CT = r.toInt(key("CT"), QStringLiteral("1"));
+        const QString cpk = TrimRight(r.text(key("CPK"), QStringLiteral("0")));
+        v.CPK = programKeyOf.value(cpk, cpk);
+        v.CTP = r.toInt(key("CTP"), QStringLiteral("0"));
+        v.CLFT = r.toInt(key("CLFT"), QStringLiteral("0"));
+        v.CH = r.toInt(key("CH"), QStringLiteral("0"));
+        v.CW = r.toInt(key("CW"), QStringLiteral("0"));
+        v.CFC = r.i4(key("CFC"), QStringLiteral("12"));
+        const QString ctxt = r.text(key("CTXT"), QString());
+        const QString cloc = r.text(key("CLOC"), QString());
+        v.CFS = r.toInt(key("CFS"), QStringLiteral("12"));
+        v.CFN = r.text(key("CFN"), DefaultFont);
+        v.CFI = r.isTrue(key("CFI"), QStringLiteral("False"));
+        v.CFB = r.isTrue(key("CFB"), QStringLiteral("False"));
+        v.CFU = r.isTrue(key("CFU"), QStringLiteral("False"));
+        v.CSTOE = r.toInt(key("CSTOE"), QStringLiteral("1"));
+        v.CTL = r.toInt(key("CTL"), QStringLiteral("50"));
+        v.CSPOE = r.toInt(key("CSPOE"), QStringLiteral("1"));
+        v.CSTOS = r.toInt(key("CSTOS"), QStringLiteral("1"));
+        v.CTOS = r.toInt(key("CTOS"), QStringLiteral("1"));
+        v.CSTOEX = r.toInt(key("CSTOEX"), QStringLiteral("1"));
+        v.CSPOEX = r.toInt(key("CSPOEX"), QStringLiteral("1"));
+        v.CHB = r.b(key("CHB"), QStringLiteral("False"));
+        v.CHBYS = r.i2(key("CHBYS"), QStringLiteral("12"));
+        v.CHBYD = r.i2(key("CHBYD"), QStringLiteral("0"));
+        v.CFX = r.isTrue(key("CFX"), QStringLiteral("False"));
+        v.CSTRETCH = r.i2(key("CSTRETCH"), QStringLiteral("0"));
+        v.CXH = r.isTrue(key("CXH"), QStringLiteral("False"));
+        v.CDIAL = r.text(key("CDIAL"), dialDefault());
+        // Spaces of the content text are restored by AddContent itself.
+        v.CTXT = FixMediaPaths(projectFolder, ctxt, v.CT, false);
+        v.CLOC = FixMediaPaths(projectFolder, cloc, v.CT, true);
+        if (v.CLOC.isEmpty() != cloc.isEmpty())
+            LoadReport << QStringLiteral("area %1: media name %2 refused").arg(k).arg(cloc);
+        try {
+            AddContent(0, v);
+        } catch (const RuntimeError &e) {
+            LoadReport << QStringLiteral("area %1 skipped: %2").arg(k).arg(e.description());
+        }
+        if ((k & 31) == 31)
+            QApplication::processEvents();
+    }
+
+    // Every area added one to its screen's count on top of the stored count.
+    for (int n : std::as_const(present)) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        s.CC = qint16(std::nearbyint(s.CC / 2.0));
+    }
+
+    int first = -1;
+    for (int i = 1; i < MyContent.size() && first < 0; ++i)
+        if (MyContent[i])
+            first = i;
+    if (first > 0) {
+        if (TreeNode *node = tvList->Find(TrimRight(MyContent[first]->PKey())))
+            SetTvClick(node);
+        MyContent_MouseDown(first, 1, 0, 0, 0);
+    }
+    if (!LoadReport.isEmpty())
+        emit statusText(LoadReport.join(QStringLiteral("; ")));
+    return true;
+}

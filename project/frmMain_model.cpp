@@ -1,0 +1,593 @@
+// The project model of the main window: the tree, the selection, programs and
+// area nodes, and the model queries.
+#include "ui/main/frmMain.h"
+
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "comm/ModelTable.h"
+#include "project/ModelServices.h"
+#include "project/TreeView.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QPalette>
+#include <cmath>
+
+using namespace zx;
+using zx::model::TrimRight;
+
+namespace {
+
+ScreenRecord &screenAt(int n)
+{
+    if (n < 0 || n >= ScreenCount)
+        zx::raise(ErrSubscript);
+    return Settings.ScreenTable[size_t(n)];
+}
+
+// The program table of a screen always holds slots 0..ProgramMax.
+void ensureSlots(ScreenRecord &s)
+{
+    const int want = std::max<int>(s.ProgramMax, 0) + 1;
+    if (s.Programs.size() < want)
+        s.Programs.resize(want);
+}
+
+QString defaultSchedule()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QStringLiteral("1") + d.toString(QStringLiteral("yyyyMMdd")) + d.addDays(1).toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral("|21111111|3") + t.toString(QStringLiteral("HHmmss"))
+        + t.addSecs(3600).toString(QStringLiteral("HHmmss")) + QStringLiteral("|4300");
+}
+
+bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
+
+} // namespace
+
+// ---- set-up ---------------------------------------------------------------
+void frmMain::InitModel()
+{
+    if (tvList)
+        return;
+    tvList = new TreeView(this);
+    tvList->setObjectName(QStringLiteral("tvList"));
+    tvList->Add({}, QStringLiteral("Root"), Text(452), 4, 4);
+    Picedit = new QWidget(this);
+    Picedit->setObjectName(QStringLiteral("Picedit"));
+    Picedit->setAutoFillBackground(true);
+    QPalette pal = Picedit->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    Picedit->setPalette(pal);
+    auto hidden = [this](const char *name) {
+        auto *a = new ucLed(Picedit);
+        a->setObjectName(QString::fromLatin1(name));
+        a->bRefresh = 0;
+        a->hide();
+        return a;
+    };
+    MyContent = {hidden("MyContent0")};
+    BK = hidden("BK");
+    MyHB = hidden("MyHB");
+    ucCpy = hidden("ucCpy");
+}
+
+bool frmMain::IsArea(int i) const { return i >= 1 && i < MyContent.size() && MyContent[i]; }
+
+int frmMain::IndexOfArea(const ucLed *area) const
+{
+    if (!area)
+        return -1;
+    for (int i = 1; i < MyContent.size(); ++i)
+        if (MyContent[i] == area)
+            return i;
+    return -1;
+}
+
+void frmMain::ClearProject()
+{
+    InitModel();
+    ctrl = nullptr;
+    for (int i = 1; i < MyContent.size(); ++i)
+        delete MyContent[i];
+    MyContent.resize(1);
+    while (tvList->Count() > 1)
+        tvList->Remove(tvList->Item(tvList->Count()));
+    for (ScreenRecord &s : Settings.ScreenTable)
+        s = ScreenRecord();
+    ScreenRemarks.fill(QString());
+    CopiedNode = -1;
+    ResetContentNumbers();
+}
+
+void frmMain::reportKey(const QString &what)
+{
+    KeyReport << what;
+    emit statusText(what);
+}
+
+// ---- selection -------------------------------------------------------------
+void frmMain::SetTvClick(TreeNode *nodeX)
+{
+    InitModel();
+    if (!nodeX)
+        return;
+    tvList->setSelectedItem(nodeX);
+    const QString key = nodeX->Key();
+    auto sizeCanvas = [this]() {
+        const ScreenRecord &s = CurScreenRecord();
+        Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+    };
+    auto hideAll = [this]() {
+        for (int i = 1; i < MyContent.size(); ++i)
+            if (MyContent[i])
+                MyContent[i]->hide();
+    };
+    auto showAreasOf = [this](const QString &programKey) {
+        for (TreeNode *n : tvList->Nodes()) {
+            if (n->Index() == 1 || !keyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+                continue;
+            ucLed *a = Area(n->Tag.toInt());
+            if (!a)
+                continue;
+            a->show();
+            if (!ctrl)
+                ctrl = a;
+        }
+    };
+
+    if (keyStarts(nodeX, u'm')) {
+        TreeNode *prog = nodeX->Parent();
+        TreeNode *scr = prog ? prog->Parent() : nullptr;
+        if (!scr)
+            zx::raise(ErrObjectRequired);
+        CurScreen = qint16(model::ScreenOfKey(scr->Key()));
+        sizeCanvas();
+        ScreenRecord &s = CurScreenRecord();
+        for (int p = 0; p < s.Programs.size(); ++p)
+            if (TrimRight(s.Programs[p].PK) == prog->Key()) {
+                CurProgram = qint16(p);
+                break;
+            }
+        ctrl = Area(nodeX->Tag.toInt());
+        for (int i = 1; i < MyContent.size(); ++i)
+            if (MyContent[i])
+                MyContent[i]->HideLP(false);
+        if (ctrl) {
+            ctrl->setFocus();
+            if (hooks.reCount)
+                hooks.reCount(IndexOfArea(ctrl));
+            if (!zx::IsSimpleModel(s.CurType))
+                ctrl->HideLP(true);
+        }
+        if (hooks.updateColorCombox)
+            hooks.updateColorCombox();
+        if (hooks.getContent)
+            hooks.getContent();
+        if (ctrl) {
+            ShowProgramAreas(qint16(IndexOfArea(ctrl)));
+            ctrl->Refresh();
+        }
+    } else if (keyStarts(nodeX, u'c')) {
+        ctrl = nullptr;
+        if (!nodeX->Parent())
+            zx::raise(ErrObjectRequired);
+        CurScreen = qint16(model::ScreenOfKey(nodeX->Parent()->Key()));
+        sizeCanvas();
+        ScreenRecord &s = CurScreenRecord();
+        for (int p = 0; p < s.Programs.size(); ++p)
+            if (TrimRight(s.Programs[p].PK) == key) {
+                CurProgram = qint16(p);
+                break;
+            }
+        if (hooks.updateColorCombox)
+            hooks.updateColorCombox();
+        hideAll();
+        if (nodeX->Children() > 0)
+            showAreasOf(key);
+        if (hooks.getProgram)
+            hooks.getProgram();
+    } else if (key != QLatin1String("Root") && keyStarts(nodeX, u'R')) {
+        ctrl = nullptr;
+        CurScreen = qint16(model::ScreenOfKey(key));
+        sizeCanvas();
+        ScreenRecord &s = CurScreenRecord();
+        if (nodeX->Children() > 0) {
+            for (int p = 0; p < s.Programs.size(); ++p)
+                if (s.Programs[p].PT != 0 && TrimRight(s.Programs[p].PPK) == key) {
+                    CurProgram = qint16(p);
+                    break;
+                }
+        }
+        if (hooks.updateColorCombox)
+            hooks.updateColorCombox();
+        hideAll();
+        // A screen without programs keeps CurProgram, which may lie outside
+        // this screen's table: the panel is only filled from a slot in range.
+        const bool slotOk = CurProgram >= 0 && CurProgram < s.Programs.size();
+        if (hooks.getProgram && slotOk)
+            hooks.getProgram();
+        if (nodeX->Children() > 0 && slotOk)
+            showAreasOf(s.Programs[CurProgram].PK.trimmed());
+    } else if (hooks.updateColorCombox) {
+        hooks.updateColorCombox();
+    }
+
+    // Tail for every node.
+    ApplyScreenModel();
+    if (hooks.calcShowTime)
+        hooks.calcShowTime();
+    if (ctrl)
+        ctrl->raise();
+    SetNodeColor(nodeX->Index());
+    if (hooks.enableBK)
+        hooks.enableBK(zx::IsARMCard(CurScreenRecord().CurType));
+}
+
+void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
+{
+    if (IsSending == -1 || !IsArea(index))
+        return;
+    ctrl = MyContent[index];
+    ctrl->Refresh();
+    ctrl->HideLP(!zx::IsSimpleModel(CurScreenRecord().CurType));
+    if (hooks.getContent)
+        hooks.getContent();
+    Q_UNUSED(button);
+}
+
+// ---- programs and nodes ------------------------------------------------------
+void frmMain::addScreenNode(int n, const QString &key, const QString &text)
+{
+    Q_UNUSED(n);
+    tvList->Add(QStringLiteral("Root"), key, text, 4, 4);
+}
+
+void frmMain::AddProgram()
+{
+    InitModel();
+    if (tvList->Count() == 1) {
+        addScreenNode(0, QStringLiteral("R0"), Text(453) + QStringLiteral("0"));
+        tvList->setSelectedItem(tvList->Item(2));
+    }
+    if (!tvList->SelectedItem())
+        tvList->setSelectedItem(tvList->Item(2));
+    TreeNode *sel = tvList->SelectedItem();
+    TreeNode *scr = nullptr;
+    if (keyStarts(sel, u'R') && sel->Key() != QLatin1String("Root"))
+        scr = sel;
+    else if (keyStarts(sel, u'c'))
+        scr = sel->Parent();
+    else if (keyStarts(sel, u'm'))
+        scr = sel->Parent() ? sel->Parent()->Parent() : nullptr;
+    else
+        scr = tvList->Item(2);
+    if (!scr)
+        return;
+    if (scr->Children() > 1000) {
+        if (hooks.showMessage)
+            hooks.showMessage(Text(616));
+        else
+            QMessageBox::information(this, QString(), Text(616));
+        return;
+    }
+    const int n = model::ScreenOfKey(scr->Key());
+    CurScreen = qint16(n);
+    ScreenRecord &s = screenAt(n);
+    ensureSlots(s);
+    int slot = -1;
+    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
+        if (s.Programs[p].PT != 0)
+            continue;
+        // Program keys carry no separator between screen and slot (screen 1
+        // slot 13 and screen 11 slot 3 both give cR113): a slot whose key
+        // exists already is passed over, so no key is ever made twice.
+        const QString k = model::ProgramKey(scr->Key(), p);
+        if (tvList->Exists(k)) {
+            reportKey(QStringLiteral("program slot %1 of screen %2 skipped: its key %3 is taken")
+                          .arg(p).arg(n).arg(k));
+            continue;
+        }
+        slot = p;
+        break;
+    }
+    if (slot < 0)
+        return;
+    ProgramRecord &r = s.Programs[slot];
+    r.PT = 1;
+    r.PK = model::ProgramKey(scr->Key(), slot);
+    r.PPK = scr->Key();
+    r.PP = defaultSchedule();
+    r.PHB = 0;
+    r.PHBT = 1;
+    r.PHBH = 2;
+    r.PHBST = 1;
+    r.InnerLeft = 0;
+    r.InnerTop = 0;
+    r.InnerRight = qint16(Picedit->width());
+    r.InnerBottom = qint16(Picedit->height());
+    CurProgram = qint16(slot);
+    TreeNode *node = tvList->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
+    node->setChecked(true);
+    scr->setExpanded(true);
+    scr->Tag = scr->Tag.isEmpty() ? QString::number(node->Index())
+                                  : scr->Tag + u'|' + QString::number(node->Index());
+    tvList->setSelectedItem(node);
+    if (LiveChecks)
+        SetTvClick(node);
+    s.PC = qint16(s.PC + 1);
+    SetNodeColor(node->Index());
+}
+
+void frmMain::AddProgram(const QString &screenKey, const QString &programKey)
+{
+    InitModel();
+    QString text = programKey.mid(1);
+    text.remove(screenKey);
+    TreeNode *node = tvList->Add(screenKey, programKey, Text(454) + text, 6, 6);
+    TreeNode *scr = node->Parent();
+    const int keep = int(programKey.size() - screenKey.size() - 1);
+    CurProgram = qint16(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
+    CurScreen = qint16(model::ScreenOfKey(screenKey));
+    tvList->setSelectedItem(node);
+    if (hooks.getProgram)
+        hooks.getProgram();
+    scr->setExpanded(true);
+    scr->Tag = scr->Tag.isEmpty() ? QString::number(node->Index())
+                                  : scr->Tag + u'|' + QString::number(node->Index());
+    CurScreenRecord().PC = qint16(CurScreenRecord().PC + 1);
+    SetNodeColor(node->Index());
+}
+
+void frmMain::AddContentNode(const QString &index, const QString &name, qint16 image,
+                             const QString &programKey)
+{
+    InitModel();
+    TreeNode *prog = nullptr;
+    if (!programKey.isEmpty()) {
+        prog = tvList->Find(programKey);
+        if (!prog || !prog->Parent())
+            zx::raise(ErrInvalidArgument, QStringLiteral("Element not found"));
+        CurScreen = qint16(model::ScreenOfKey(prog->Parent()->Key()));
+        ScreenRecord &s = CurScreenRecord();
+        for (int p = 0; p < s.Programs.size(); ++p)
+            if (TrimRight(s.Programs[p].PK) == programKey) {
+                CurProgram = qint16(p);
+                break;
+            }
+    } else {
+        TreeNode *sel = tvList->SelectedItem();
+        if (keyStarts(sel, u'c'))
+            prog = sel;
+        else if (keyStarts(sel, u'm'))
+            prog = sel->Parent();
+        if (!prog)
+            zx::raise(ErrObjectRequired);
+    }
+    TreeNode *node = tvList->Add(prog->Key(), QStringLiteral("m_") + prog->Key() + u'_' + index, name, image, image);
+    node->Tag = index;
+    prog->setExpanded(true);
+    tvList->setSelectedItem(node);
+    prog->Tag = prog->Tag.isEmpty() ? index : prog->Tag + u'|' + index;
+}
+
+void frmMain::ShowProgramAreas(qint16 index)
+{
+    if (!LiveChecks || CurScreenRecord().CurType == 17)
+        return;
+    if (index >= 1) {
+        const ScreenRecord &s = CurScreenRecord();
+        if (Picedit->width() != s.Width || Picedit->height() != s.Height)
+            Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+        return;
+    }
+    for (TreeNode *n : tvList->Nodes()) {
+        if (!keyStarts(n, u'c') || !n->Parent())
+            continue;
+        const ScreenRecord &s = screenAt(model::ScreenOfKey(n->Parent()->Key()));
+        Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+        for (int i = 1; i < MyContent.size(); ++i)
+            if (MyContent[i])
+                MyContent[i]->hide();
+        for (int c = 0; c < n->Children(); ++c)
+            if (ucLed *a = Area(n->ChildAt(c)->Tag.toInt()))
+                a->show();
+        QApplication::processEvents();
+    }
+}
+
+void frmMain::SetNodeColor(int index)
+{
+    const QColor hl = tvList->palette().color(QPalette::Highlight);
+    for (TreeNode *n : tvList->Nodes()) {
+        const bool sel = n->Index() == index && index != 1;
+        n->setForeground(0, sel ? QBrush(Qt::white) : QBrush(Qt::black));
+        n->setBackground(0, sel ? QBrush(hl) : QBrush(Qt::white));
+    }
+}
+
+// ---- queries -------------------------------------------------------------------
+frmMain::CenterRect frmMain::GetCenterRect(const ucLed *area) const
+{
+    CenterRect r;
+    const int w = area->width(), h = area->height();
+    r.x = area->x() + w / 2;
+    r.y = area->y() + h / 2;
+    r.halfWidth = w / 2;
+    r.halfHeight = h / 2;
+    return r;
+}
+
+float frmMain::ClampToZero(float x) { return x < 0 ? 0.0f : x; }
+
+QString frmMain::GetCtrlMsg() const
+{
+    QString out;
+    for (int i = 2; i <= tvList->Count(); ++i) {
+        TreeNode *n = tvList->Item(i);
+        if (!keyStarts(n, u'c') || n->Children() == 0)
+            continue;
+        out += u'-' + n->ChildAt(0)->Tag;
+        for (int c = 1; c < n->Children(); ++c)
+            out += u'|' + n->ChildAt(c)->Tag;
+    }
+    return out.mid(1);
+}
+
+QString frmMain::FindOverlap()
+{
+    const QStringList groups = GetCtrlMsg().split(u'-', Qt::SkipEmptyParts);
+    for (const QString &g : groups) {
+        const QStringList ids = g.split(u'|');
+        for (int j = 0; j < ids.size(); ++j) {
+            const ucLed *a = Area(ids[j].toInt());
+            if (!a)
+                continue;
+            const CenterRect rj = GetCenterRect(a);
+            for (int k = j + 1; k < ids.size(); ++k) {
+                const ucLed *b = Area(ids[k].toInt());
+                if (!b)
+                    continue;
+                const CenterRect rk = GetCenterRect(b);
+                if (std::abs(rj.x - rk.x) < rj.halfWidth + rk.halfWidth
+                    && std::abs(rj.y - rk.y) < rj.halfHeight + rk.halfHeight)
+                    return ids[j];
+            }
+        }
+    }
+    return QString();
+}
+
+QString frmMain::HasTxt()
+{
+    for (int n = 0; n < ScreenCount; ++n) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        if (s.InUse != 1)
+            continue;
+        for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
+            ProgramRecord &r = s.Programs[p];
+            if (r.PT == 0)
+                continue;
+            bool ends = false;
+            if (TreeNode *node = tvList->Find(TrimRight(r.PK)))
+                for (const QString &id : node->Tag.split(u'|', Qt::SkipEmptyParts))
+                    if (const ucLed *a = Area(id.toInt())) {
+                        const int k = a->CtrlStyle();
+                        if (k == 1 || k == 2 || k == 5 || k == 8 || k == 9)
+                            ends = true;
+                    }
+            if (r.PT != 3 && !ends) {
+                r.PT = 3;
+                return TrimRight(r.PK);
+            }
+        }
+    }
+    return QString();
+}
+
+bool frmMain::IsFull(int bz)
+{
+    TreeNode *sel = tvList->SelectedItem();
+    if (keyStarts(sel, u'm') && sel->Parent()) {
+        sel = sel->Parent();
+        tvList->setSelectedItem(sel);
+    }
+    const ScreenRecord &s = CurScreenRecord();
+    const bool isProgram = keyStarts(sel, u'c');
+    const int areas = isProgram ? sel->Children() : 0;
+    if (s.CurType == 17 && areas > 0) {
+        const ucLed *first = Area(sel->ChildAt(0)->Tag.toInt());
+        const int k = first ? first->CtrlStyle() : 0;
+        if (IsCtrlTime(k) == IsCtrlTime(bz))
+            return false;
+    }
+    if (s.CurType == 80 && areas > 0)
+        return false;
+    if (s.CurType == 17 && areas >= 2)
+        return false;
+    if (!isProgram)
+        return true;
+    return areas < s.AreaMax;
+}
+
+qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
+{
+    const QString axis = sX.toUpper();
+    const ScreenRecord &s = CurScreenRecord();
+    if (zx::IsSimpleModel(s.CurType)) {
+        if (axis == QLatin1String("H"))
+            return qint16(Picedit->height());
+        if (axis == QLatin1String("W"))
+            return qint16(Picedit->width());
+        return qint16(val);
+    }
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return qint16(val);
+    const ProgramRecord &r = s.Programs[CurProgram];
+    if (axis == QLatin1String("H"))
+        return qint16(std::min<qint32>(val, r.InnerBottom - r.InnerTop));
+    if (axis == QLatin1String("W"))
+        return qint16(std::min<qint32>(val, r.InnerRight - r.InnerLeft));
+    return qint16(val);
+}
+
+void frmMain::CheckAllMsgToch()
+{
+    const qint16 keep = CurScreen;
+    ShowProgramAreas(0);
+    CurScreen = keep;
+}
+
+qint16 frmMain::GetCurProIdx(const QString &strKey) const
+{
+    const ScreenRecord &s = CurScreenRecord();
+    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p)
+        if (TrimRight(s.Programs[p].PK) == strKey)
+            return qint16(p);
+    return 0;
+}
+
+bool frmMain::IsCtrlTime(int bz) { return bz == 3 || bz == 4; }
+
+qint16 frmMain::GetChildStyle(const TreeNode *nd) const
+{
+    if (!nd)
+        return -1;
+    const int n = nd->Children();
+    auto clock = [&](int i) {
+        const ucLed *a = Area(nd->ChildAt(i)->Tag.toInt());
+        return a && IsCtrlTime(a->CtrlStyle());
+    };
+    switch (n) {
+    case 1: return clock(0) ? 0 : 1;
+    case 2: return clock(0) || clock(1) ? 2 : 3;
+    case 3: return 4;
+    default: return -1;
+    }
+}
+
+void frmMain::SwapNum(QString &numA, QString &numB)
+{
+    const QString a = numA;
+    numA = numB;
+    numB = QString::number(qint32(a.toDouble()));
+}
+
+qint16 frmMain::GetScrNum(int idx) const
+{
+    for (int i = 2; i <= tvList->Count(); ++i) {
+        TreeNode *n = tvList->Item(i);
+        TreeNode *p = n->Parent();
+        if (!p || !p->Parent())
+            continue;
+        if (n->Key() == QStringLiteral("m_") + p->Key() + u'_' + QString::number(idx))
+            return qint16(model::ScreenOfKey(p->Parent()->Key()));
+    }
+    return 0;
+}

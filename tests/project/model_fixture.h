@@ -1,0 +1,98 @@
+#pragma once
+// A main window with an empty project model, and helpers that build screens
+// the way the settings file and the screen-parameter window leave them.
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/clsSetting.h"
+#include "platform/programfolder.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <QDir>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct ModelFixture : ::testing::Test {
+    std::unique_ptr<frmMain> w;
+    QStringList messages; // message boxes, in order
+    QStringList hints;    // the hint window
+
+    void SetUp() override
+    {
+        using namespace zx;
+        clsSetting::InstallFiles();
+        LanIndex = 0;
+        DefaultFont = QStringLiteral("宋体");
+        InstalledFonts = QStringLiteral("宋体,Arial");
+        ModelTable = {{"KV-A", 17}, {"KV-B", 80}, {"KV-D1", 83}, {"KV-D2", 84}};
+        for (ScreenRecord &s : Settings.ScreenTable)
+            s = ScreenRecord();
+        ScreenRemarks.fill(QString());
+        CurScreen = 0;
+        CurProgram = 0;
+        ShowMsg = 0;
+        ProjectPath.clear();
+        ResetContentNumbers();
+        w = std::make_unique<frmMain>();
+        w->InitModel();
+        w->hooks.showMessage = [this](const QString &t) { messages << t; };
+        w->hooks.showHint = [this](const QString &t) { hints << t; };
+        QDir(zx::folder::inProgramFolder("Project/IMG")).removeRecursively();
+        QDir(zx::folder::inProgramFolder("Project/TMP")).removeRecursively();
+    }
+    void TearDown() override { w.reset(); }
+
+    // Screen n in use with its node under the root.
+    TreeNode *addScreen(int n, qint16 type = 83, int width = 128, int height = 32, qint16 colours = 0)
+    {
+        zx::ScreenRecord &s = zx::Settings.ScreenTable[size_t(n)];
+        s.InUse = 1;
+        s.CtrName = zx::Text(453) + QString::number(n);
+        s.CurType = type;
+        s.Width = width;
+        s.Height = height;
+        s.LedType = colours;
+        s.LedSMFS = 2;
+        s.ProgramMax = 1000;
+        s.AreaMax = 8;
+        s.Programs.resize(1001);
+        return w->tvList->Add("Root", "R" + QString::number(n), s.CtrName, 4, 4);
+    }
+    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    ucLed *area(int i) const { return w->Area(i); }
+
+    // Selects the node as a click does and adds a new area of the kind.
+    int addArea(const QString &selectKey, int kind)
+    {
+        w->SetTvClick(node(selectKey));
+        w->AddContent(kind);
+        return w->IndexOfArea(w->ctrl);
+    }
+
+    // Every area has exactly one node and every area node names a live area;
+    // program tags list exactly their children.
+    void expectConsistent() const
+    {
+        QSet<int> seen;
+        for (TreeNode *n : w->tvList->Nodes()) {
+            if (n->Key().startsWith('m')) {
+                const int i = n->Tag.toInt();
+                EXPECT_TRUE(w->IsArea(i)) << n->Key().toStdString();
+                EXPECT_EQ(n->Key(), "m_" + n->Parent()->Key() + "_" + n->Tag);
+                EXPECT_FALSE(seen.contains(i));
+                seen.insert(i);
+            } else if (n->Key().startsWith('c')) {
+                QStringList kids;
+                for (int c = 0; c < n->Children(); ++c)
+                    kids << n->ChildAt(c)->Tag;
+                EXPECT_EQ(n->Tag, kids.join('|')) << n->Key().toStdString();
+            }
+        }
+        for (int i = 1; i < w->MyContent.size(); ++i)
+            if (w->MyContent[i])
+                EXPECT_TRUE(seen.contains(i)) << "area " << i << " has no node";
+    }
+};

@@ -1,0 +1,366 @@
+// The project model: programs and area nodes, the selection, the queries and
+// area creation with the defaults and limits of each card type.
+#include "model_fixture.h"
+
+#include <QRegularExpression>
+
+using namespace zx;
+
+namespace {
+
+using Model = ModelFixture;
+
+TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    ASSERT_NE(node("cR00"), nullptr);
+    ASSERT_NE(node("cR01"), nullptr);
+    EXPECT_EQ(node("cR01")->Text(), Text(454) + "1");
+    EXPECT_TRUE(node("cR01")->Checked());
+    EXPECT_EQ(node("R0")->Tag, QString("%1|%2").arg(node("cR00")->Index()).arg(node("cR01")->Index()));
+    const ScreenRecord &s = Settings.ScreenTable[0];
+    EXPECT_EQ(s.PC, 2);
+    const ProgramRecord &p = s.Programs[1];
+    EXPECT_EQ(p.PT, 1);
+    EXPECT_EQ(p.PK, "cR01");
+    EXPECT_EQ(p.PPK, "R0");
+    EXPECT_EQ(p.PHBT, 1);
+    EXPECT_EQ(p.PHBH, 2);
+    EXPECT_EQ(p.PHBST, 1);
+    EXPECT_EQ(p.InnerRight, 128);
+    EXPECT_EQ(p.InnerBottom, 32);
+    EXPECT_TRUE(QRegularExpression("^1\\d{16}\\|21111111\\|3\\d{12}\\|4300$").match(p.PP).hasMatch()) << p.PP.toStdString();
+
+    const int a = addArea("cR00", 1);
+    const int b = addArea("cR00", 2);
+    const int c = addArea("cR01", 3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3);
+    ASSERT_NE(node("m_cR00_2"), nullptr);
+    EXPECT_EQ(node("cR00")->Tag, "1|2");
+    EXPECT_EQ(node("m_cR00_2")->Tag, "2");
+    EXPECT_EQ(node("m_cR00_1")->Text(), ContentKindPrefix(1) + "0");
+    EXPECT_EQ(node("m_cR00_1")->Image, 7);
+    EXPECT_EQ(node("m_cR01_3")->Image, 11);
+    EXPECT_EQ(area(2)->PKey(), "cR00");
+    EXPECT_EQ(Settings.ScreenTable[0].CC, 3);
+    expectConsistent();
+}
+
+TEST_F(Model, SelectionByNodeKind)
+{
+    addScreen(0);
+    addScreen(1, 83, 64, 16);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    const int a1 = addArea("cR00", 1), a2 = addArea("cR00", 2), b1 = addArea("cR01", 2);
+
+    // program: exactly its areas, the first one current
+    w->SetTvClick(node("cR01"));
+    EXPECT_EQ(CurProgram, 1);
+    EXPECT_EQ(w->ctrl, area(b1));
+    EXPECT_FALSE(area(a1)->isVisibleTo(w->Picedit));
+    EXPECT_TRUE(area(b1)->isVisibleTo(w->Picedit));
+
+    // area: its program current, visibility unchanged
+    w->SetTvClick(node("m_cR00_" + QString::number(a2)));
+    EXPECT_EQ(CurProgram, 0);
+    EXPECT_EQ(w->ctrl, area(a2));
+    EXPECT_TRUE(area(b1)->isVisibleTo(w->Picedit));
+
+    // screen: its first in-use program's areas, that program's first area
+    w->SetTvClick(node("R0"));
+    EXPECT_EQ(w->ctrl, area(a1));
+    EXPECT_TRUE(area(a2)->isVisibleTo(w->Picedit));
+    EXPECT_FALSE(area(b1)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->Picedit->size(), QSize(128, 32));
+
+    // a screen without programs: no area, nothing current, canvas of that screen
+    w->SetTvClick(node("R1"));
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(w->ctrl, nullptr);
+    EXPECT_FALSE(area(a1)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->Picedit->size(), QSize(64, 16));
+
+    // the root changes nothing
+    w->SetTvClick(node("Root"));
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(w->tvList->SelectedItem(), node("Root"));
+
+    // an empty program: nothing shown, nothing current
+    w->SetTvClick(node("R1"));
+    w->AddProgram();
+    w->SetTvClick(node("cR10"));
+    EXPECT_EQ(w->ctrl, nullptr);
+    for (int i : {a1, a2, b1})
+        EXPECT_FALSE(area(i)->isVisibleTo(w->Picedit));
+}
+
+TEST_F(Model, NoProgramKeyIsEverMadeTwice)
+{
+    // Screen 1 slot 13 and screen 11 slot 3 would both be cR113.
+    addScreen(1);
+    addScreen(11);
+    ScreenRecord &s1 = Settings.ScreenTable[1];
+    for (int p = 0; p < 13; ++p)
+        s1.Programs[p].PT = 1; // slots 0..12 taken (nodes not needed for the search)
+    w->SetTvClick(node("R1"));
+    w->AddProgram();
+    ASSERT_NE(node("cR113"), nullptr);
+    w->SetTvClick(node("R11"));
+    for (int i = 0; i < 4; ++i)
+        w->AddProgram();
+    EXPECT_NE(node("cR110"), nullptr);
+    EXPECT_NE(node("cR112"), nullptr);
+    EXPECT_EQ(node("cR113")->Parent()->Key(), "R1");
+    EXPECT_NE(node("cR114"), nullptr);
+    EXPECT_EQ(Settings.ScreenTable[11].Programs[3].PT, 0);
+    EXPECT_EQ(Settings.ScreenTable[11].Programs[4].PK, "cR114");
+    ASSERT_EQ(w->KeyReport.size(), 1);
+    EXPECT_TRUE(w->KeyReport[0].contains("cR113"));
+}
+
+TEST_F(Model, OverlapQueries)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    const int a = addArea("cR00", 2), b = addArea("cR00", 2), c = addArea("cR01", 2);
+    const struct {
+        QRect ra, rb;
+        const char *result;
+    } cases[] = {
+        {{0, 0, 32, 16}, {32, 0, 32, 16}, ""},   // touching
+        {{0, 0, 33, 16}, {32, 0, 32, 16}, ""},   // one shared column lost to the halving
+        {{0, 0, 40, 16}, {32, 0, 32, 16}, "1"},  // overlapping: the first of the pair
+        {{0, 0, 32, 16}, {0, 16, 32, 16}, ""},
+    };
+    for (const auto &t : cases) {
+        area(a)->setGeometry(t.ra);
+        area(b)->setGeometry(t.rb);
+        area(c)->setGeometry(t.ra); // other program: never compared
+        EXPECT_EQ(w->FindOverlap(), QString(t.result));
+    }
+    EXPECT_EQ(w->GetCtrlMsg(), QString("%1|%2-%3").arg(a).arg(b).arg(c));
+    EXPECT_EQ(w->GetScrNum(c), 0);
+    EXPECT_EQ(w->GetScrNum(99), 0);
+    EXPECT_EQ(w->GetCurProIdx("cR01"), 1);
+    EXPECT_EQ(w->GetCurProIdx("nope"), 0);
+    EXPECT_EQ(w->GetChildStyle(node("cR00")), 3);
+    EXPECT_FLOAT_EQ(frmMain::ClampToZero(-2.5f), 0.0f);
+}
+
+TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    addArea("cR00", 1);
+    addArea("cR01", 4);
+    addArea("cR01", 6);
+    EXPECT_EQ(w->HasTxt(), "cR01");
+    EXPECT_EQ(Settings.ScreenTable[0].Programs[1].PT, 3);
+    EXPECT_EQ(w->HasTxt(), "");
+    EXPECT_EQ(w->GetChildStyle(node("cR01")), 2);
+}
+
+TEST_F(Model, IsFullByCardType)
+{
+    struct Step {
+        qint16 card;
+        QVector<int> present;
+        int adding;
+        bool expected;
+    };
+    const Step steps[] = {
+        {17, {1}, 3, true},  {17, {1}, 1, false}, {17, {3}, 1, true}, {17, {4}, 3, false},
+        {17, {1, 3}, 4, false}, {80, {}, 1, true}, {80, {2}, 2, false}, {83, {}, 1, true},
+    };
+    for (const Step &st : steps) {
+        SetUp();
+        addScreen(0, st.card, 128, 32);
+        w->SetTvClick(node("R0"));
+        w->AddProgram();
+        w->LiveChecks = false;
+        for (int k : st.present)
+            addArea("cR00", k);
+        w->tvList->setSelectedItem(node("cR00"));
+        EXPECT_EQ(w->IsFull(st.adding), st.expected) << "card " << st.card << " adding " << st.adding;
+    }
+    // the area limit of ordinary cards
+    SetUp();
+    addScreen(0);
+    Settings.ScreenTable[0].AreaMax = 2;
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    addArea("cR00", 1);
+    w->tvList->setSelectedItem(node("cR00"));
+    EXPECT_TRUE(w->IsFull(1));
+    addArea("cR00", 1);
+    w->tvList->setSelectedItem(w->tvList->Find("m_cR00_2"));
+    EXPECT_FALSE(w->IsFull(1));
+    EXPECT_EQ(w->tvList->SelectedItem(), node("cR00")); // moved from the area to its program
+}
+
+TEST_F(Model, DefaultSizes)
+{
+    addScreen(0, 80, 64, 32);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
+    EXPECT_EQ(w->GetDefaultValue(200, "H"), 32);
+    EXPECT_EQ(w->GetDefaultValue(200, "x"), 200);
+    Settings.ScreenTable[0].CurType = 83;
+    EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
+    Settings.ScreenTable[0].Programs[0].InnerRight = 256;
+    EXPECT_EQ(w->GetDefaultValue(200, "w"), 200);
+}
+
+TEST_F(Model, NewAreaChecksAndTargetProgram)
+{
+    // a digital clock on a canvas too small: text 627, nothing made, no number taken
+    addScreen(0, 83, 63, 32);
+    w->SetTvClick(node("R0"));
+    w->AddContent(4);
+    EXPECT_EQ(messages, QStringList{Text(627)});
+    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_EQ(AllocContentNumber(4), 0);
+
+    // a screen with two programs: text 637
+    Settings.ScreenTable[0].Width = 64;
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    messages.clear();
+    w->SetTvClick(node("R0"));
+    w->AddContent(1);
+    EXPECT_EQ(messages, QStringList{Text(637)});
+    EXPECT_EQ(w->MyContent.size(), 1);
+}
+
+TEST_F(Model, RootWithNoScreenGetsScreenAndProgram)
+{
+    w->SetTvClick(node("Root"));
+    w->AddContent(1);
+    ASSERT_NE(node("R0"), nullptr);
+    ASSERT_NE(node("cR00"), nullptr);
+    EXPECT_NE(node("m_cR00_1"), nullptr);
+    EXPECT_EQ(Settings.ScreenTable[0].InUse, 1);
+}
+
+TEST_F(Model, DeletedElementsAreReusedLowestFirst)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    for (int i = 0; i < 3; ++i)
+        addArea("cR00", 2);
+    // delete area 2 as the delete command does
+    FreeContentNumber(node("m_cR00_2")->Text());
+    w->tvList->Remove("m_cR00_2");
+    node("cR00")->Tag = "1|3";
+    delete w->MyContent[2];
+    w->MyContent[2] = nullptr;
+    EXPECT_EQ(addArea("cR00", 2), 2);
+    EXPECT_EQ(addArea("cR00", 2), 4);
+    expectConsistent();
+}
+
+TEST_F(Model, FullProgramOpensANewOneAfterTheHint)
+{
+    addScreen(0);
+    Settings.ScreenTable[0].AreaMax = 1;
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    addArea("cR00", 1);
+    const int b = addArea("cR00", 1);
+    EXPECT_EQ(hints, QStringList{Text(625)});
+    EXPECT_EQ(area(b)->PKey(), "cR01");
+    ShowMsg = -1;
+    const int c = addArea("cR01", 2);
+    EXPECT_EQ(hints.size(), 1);
+    EXPECT_EQ(area(c)->PKey(), "cR02");
+}
+
+TEST_F(Model, PlacementOfNewAndStoredAreas)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    ProgramRecord &p = Settings.ScreenTable[0].Programs[0];
+    p.InnerLeft = 0;
+    p.InnerRight = 100;
+    const int pic = addArea("cR00", 2);
+    EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
+
+    frmMain::StoredArea v;
+    v.CT = 2;
+    v.CPK = "cR00";
+    v.CH = 10;
+    v.CW = 40;
+    v.CLFT = -5;
+    w->AddContent(0, v);
+    EXPECT_EQ(w->ctrl->geometry(), QRect(0, 0, 40, 10));
+    v.CLFT = 90;
+    w->AddContent(0, v);
+    EXPECT_EQ(w->ctrl->geometry(), QRect(90, 0, 10, 10));
+}
+
+TEST_F(Model, TwoColourScreensGiveNewAreasYellow)
+{
+    addScreen(0, 83, 128, 64, 1);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const int t = addArea("cR00", 1);
+    EXPECT_EQ(area(t)->ForeColor(), 0x00FFFF);
+    const int d = addArea("cR00", 3);
+    EXPECT_EQ(area(d)->PrtMsg(), "14|14|14|14|14|2|3|2|2|0|0|0");
+    const int c = addArea("cR00", 4);
+    EXPECT_EQ(area(c)->PrtMsg(), QString::fromUtf8("YYYY年MM月DD日|-1|-1|1|0|14|14|14"));
+}
+
+TEST_F(Model, SimpleCardsPlaceAreasThemselves)
+{
+    addScreen(0, 80, 64, 40);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const int d = addArea("cR00", 4);
+    EXPECT_EQ(area(d)->geometry(), QRect(0, 0, 64, 40));
+    EXPECT_EQ(area(d)->PrtMsg(), QString::fromUtf8("YYYY年MM月DD日|-1|hh:mm:ss|0|0|12|12|12"));
+
+    SetUp();
+    addScreen(0, 17, 128, 32);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const int clock = addArea("cR00", 3);
+    EXPECT_EQ(area(clock)->geometry(), QRect(0, 0, 32, 32));
+    const int text = addArea("cR00", 1);
+    EXPECT_EQ(area(text)->geometry(), QRect(32, 0, 96, 32));
+    EXPECT_EQ(area(clock)->x(), 0);
+    EXPECT_EQ(area(text)->PKey(), "cR00");
+}
+
+TEST_F(Model, EnglishNamesAndImages)
+{
+    LanIndex = 2;
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    addArea("cR00", 1);
+    addArea("cR00", 3);
+    addArea("cR00", 9);
+    EXPECT_EQ(node("m_cR00_1")->Text(), "Text0");
+    EXPECT_EQ(node("m_cR00_2")->Text(), "Dial0");
+    EXPECT_EQ(area(3)->FontSize(), 0);
+    EXPECT_EQ(area(3)->StretchPic(), 0);
+    LanIndex = 0;
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+// Saving and loading whole projects: a hand-written file in the exact format,
+// round trips of every content kind, damaged files, and copy and paste with
+// media files.
+#include "model_fixture.h"
+#include "platform/errors.h"
+#include "project/ProjectFile.h"
+#include "tests/common/testutil.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace zx;
+
+namespace {
+
+struct ProjectIO : ModelFixture {
+    QTemporaryDir dir;
+
+    QString copyFixture(const QString &name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/") + name, target));
+        return target;
+    }
+    static void writePicture(const QString &path, int w = 8, int h = 8)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(path, "BMP"));
+    }
+    void writeMedia(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        writePicture(folder + "/pic.bmp");
+        writePicture(folder + "/sky.bmp");
+        writePicture(folder + "/grid.bmp");
+        writePicture(folder + "/page0.bmp");
+        writePicture(folder + "/page1.bmp");
+        zxtest::writeFile(folder + "/anim.gif", "GIF89a");
+        zxtest::writeFile(folder + "/grid.tbl", "table");
+        zxtest::writeFile(folder + "/text.rtf", "{\\rtf1 hello}");
+    }
+    bool load(const QString &path)
+    {
+        w->ClearProject();
+        ProjectPath = path;
+        return w->LoadProject(path);
+    }
+};
+
+TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBytes)
+{
+    const QString path = copyFixture("Hand.LED");
+    writeMedia(dir.filePath("IMG"));
+    ASSERT_TRUE(load(path));
+    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
+
+    QStringList keys;
+    for (TreeNode *n : w->tvList->Nodes())
+        keys << n->Key();
+    EXPECT_EQ(keys, QStringList({"Root", "R0", "R3", "cR00", "cR02", "cR31", "m_cR00_1", "m_cR00_2", "m_cR02_3",
+                                 "m_cR02_4", "m_cR31_5", "m_cR31_6", "m_cR31_7", "m_cR31_8", "m_cR31_9"}));
+    EXPECT_EQ(node("R0")->Text(), QString::fromUtf8("主屏"));
+    EXPECT_EQ(node("R3")->Text(), Text(453) + "3"); // empty name: the default text, the record keeps ""
+    EXPECT_EQ(node("cR02")->Text(), Text(454) + "2");
+    EXPECT_EQ(node("cR31")->Tag, "5|6|7|8|9");
+    EXPECT_EQ(node("m_cR00_2")->Text(), ContentKindPrefix(3) + "0");
+    EXPECT_EQ(node("m_cR31_9")->Text(), ContentKindPrefix(9) + "0");
+
+    const ScreenRecord &s0 = Settings.ScreenTable[0], &s3 = Settings.ScreenTable[3];
+    EXPECT_EQ(s0.InUse, 1);
+    EXPECT_EQ(s3.InUse, 1);
+    EXPECT_EQ(Settings.ScreenTable[1].InUse, 0);
+    EXPECT_EQ(Settings.Scs, 2);
+    EXPECT_EQ(Settings.BT, 2);
+    EXPECT_FLOAT_EQ(s0.LedRL, 2.5f);
+    EXPECT_EQ(s0.CC, 4);
+    EXPECT_EQ(s3.CC, 5);
+    EXPECT_EQ(s0.PC, 2);
+    EXPECT_EQ(s3.sAddr, 5);
+    EXPECT_EQ(s3.CtrName, "");
+    EXPECT_EQ(s0.ProgramMax, 1000);
+    EXPECT_EQ(s0.AreaMax, 8);
+    EXPECT_EQ(ScreenRemarks[0], "lobby & hall");
+    EXPECT_EQ(s3.STRBR, "7:00,10|19:00,3");
+    EXPECT_EQ(s0.Programs[2].PT, 3);
+    EXPECT_EQ(s0.Programs[2].PBKPATH, dir.filePath("IMG/sky.bmp"));
+    EXPECT_EQ(s0.Programs[1].PT, 0);
+
+    ucLed *sub = area(1);
+    EXPECT_EQ(sub->GetstrMsgs(), QStringList({"Hello world", QString::fromUtf8("第二条")}));
+    sub->ShowMsg(1);
+    EXPECT_EQ(sub->FontSize(), 24);
+    EXPECT_EQ(sub->TimeOfShow(), 10);
+    EXPECT_EQ(sub->SingleCenter(), -1);
+    sub->ShowMsg(0);
+    EXPECT_EQ(sub->ForeColor(), 0x00FFFF);
+    EXPECT_TRUE(sub->FontBold());
+    EXPECT_EQ(area(3)->Loc(), folder::inProgramFolder("Project/TMP/pic.bmp"));
+    EXPECT_TRUE(QFile::exists(folder::inProgramFolder("Project/IMG/pic.bmp")));
+    EXPECT_EQ(area(4)->PrtMsg(), QString::fromUtf8("2025-01-01 00:00:00|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
+    EXPECT_EQ(area(4)->geometry(), QRect(64, 0, 64, 16));
+    EXPECT_EQ(area(6)->SteppedDelay(), 7);
+    expectConsistent();
+
+    // the selection ends on the first area
+    EXPECT_EQ(w->ctrl, area(1));
+    EXPECT_EQ(CurScreen, 0);
+
+    const QByteArray original = zxtest::readFile(path);
+    EXPECT_EQ(w->ProjectBytes(), original);
+}
+
+TEST_F(ProjectIO, EmptyProjectHoldsOnlyTheHeader)
+{
+    const QByteArray expected = "<VaDuv>\r\n"
+                                "    <VERSION>3.1</VERSION>\r\n"
+                                "    <Scs>1</Scs>\r\n"
+                                "    <SDMD>0</SDMD>\r\n"
+                                "    <BT>2</BT>\r\n"
+                                "    <CMSGC>0</CMSGC>\r\n"
+                                "</VaDuv>\r\n";
+    Settings.Scs = 1;
+    Settings.SendMode = 0;
+    Settings.BT = 2;
+    const QString path = dir.filePath("empty.LED");
+    w->SaveValue(path);
+    EXPECT_EQ(zxtest::readFile(path), expected);
+}
+
+TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
+{
+    addScreen(0, 83, 256, 64, 1);
+    addScreen(2, 84, 128, 32);
+    addScreen(7, 83, 64, 16);
+    Settings.Scs = 3;
+    Settings.ScreenTable[2].CtrName = "Side screen";
+    ScreenRemarks[2] = "<remark> & \"quotes\"";
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->AddProgram();
+    w->SetTvClick(node("R2"));
+    w->AddProgram();
+    w->SetTvClick(node("R7"));
+    w->AddProgram();
+
+    const QString img = folder::inProgramFolder("Project/IMG");
+    writeMedia(img);
+    for (int kind = 1; kind <= 9; ++kind)
+        addArea(kind <= 5 ? "cR00" : "cR01", kind);
+    addArea("cR20", 1);
+    addArea("cR70", 6);
+    // content and media as the panels and editors leave them
+    ucLed *sub = area(1);
+    sub->setPrtMsg("  spaced  message ");
+    sub->AddMsg(QString::fromUtf8("第二条"));
+    sub->setFontSize(24);
+    sub->setTimeOfShow(9);
+    sub->AddMsg("third & <last>");
+    sub->setSingleCenter(-1);
+    area(2)->LoadPic(img + "/pic.bmp");
+    area(5)->LoadAnimatedGIF_File(img + "/anim.gif");
+    area(8)->setLoc(img + "/grid.tbl");
+    area(8)->LoadPic(img + "/grid.bmp");
+    area(9)->setTmpFileLoc(img + "/text.rtf");
+    area(9)->setTmpFileMsg(img + "/page0.bmp|" + img + "/page1.bmp");
+    Settings.ScreenTable[0].Programs[1].PBKGIF = true;
+    Settings.ScreenTable[0].Programs[1].PBKPATH = img + "/sky.bmp";
+
+    const QString path = folder::inProgramFolder("Project/Last.LED");
+    w->SaveValue(path);
+    const QByteArray first = zxtest::readFile(path);
+    ASSERT_TRUE(load(path));
+    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
+    expectConsistent();
+    const QByteArray second = w->ProjectBytes();
+    EXPECT_EQ(second, first);
+    const projectfile::Document doc = projectfile::Document::parse(second);
+    EXPECT_EQ(doc.text("CMSGC"), "11");
+    EXPECT_EQ(doc.text("C0TXT0"), "_CHR(_32_)__CHR(_32_)_spaced_CHR(_32_)__CHR(_32_)_message_CHR(_32_)_");
+    EXPECT_EQ(doc.text("CLOC1"), "pic.bmp");
+    EXPECT_EQ(doc.text("CTXT8"), "page0.bmp|page1.bmp");
+    EXPECT_EQ(doc.text("PBKPATH01"), "sky.bmp");
+}
+
+TEST_F(ProjectIO, MissingOrForeignFileGivesFalseAndTheDefaultScreen)
+{
+    EXPECT_FALSE(load(dir.filePath("nothing.LED")));
+    EXPECT_EQ(messages, QStringList{Text(628)});
+    EXPECT_EQ(w->tvList->Count(), 2);
+    EXPECT_NE(node("R0"), nullptr);
+
+    const QString foreign = dir.filePath("foreign.LED");
+    zxtest::writeFile(foreign, "<Other><H0>32</H0></Other>");
+    messages.clear();
+    EXPECT_FALSE(load(foreign));
+    EXPECT_EQ(messages, QStringList{Text(628)});
+    EXPECT_EQ(w->tvList->Count(), 2);
+}
+
+TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
+{
+    const QString path = copyFixture("Damaged.LED");
+    ASSERT_TRUE(load(path));
+    const QString report = w->LoadReport.join("\n");
+    // bad numbers take their defaults
+    EXPECT_EQ(Settings.ScreenTable[0].Width, 768);
+    EXPECT_TRUE(report.contains("W0")) << report.toStdString();
+    // a slot that is not a number, one out of range, one without play type
+    EXPECT_TRUE(report.contains("\"x\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains("\"2000\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains("slot 5")) << report.toStdString();
+    EXPECT_EQ(node("cR05"), nullptr);
+    // colliding keys: screen 1 slot 13 and screen 11 slot 3
+    EXPECT_NE(node("cR113"), nullptr);
+    EXPECT_EQ(node("cR113")->Parent()->Key(), "R1");
+    EXPECT_TRUE(report.contains("cR113")) << report.toStdString();
+    EXPECT_EQ(Settings.ScreenTable[11].Programs[3].PT, 0);
+    // unknown kind, unknown program
+    EXPECT_TRUE(report.contains("unknown kind 42")) << report.toStdString();
+    EXPECT_TRUE(report.contains("cR99")) << report.toStdString();
+    // what was sound is there
+    EXPECT_NE(node("m_cR00_1"), nullptr);
+    EXPECT_NE(node("m_cR113_2"), nullptr);
+    EXPECT_EQ(w->tvList->Count(), 8);
+    expectConsistent();
+    // a damaged number inside a message
+    EXPECT_EQ(area(1)->GetstrMsgs(), QStringList{"ok"});
+    EXPECT_EQ(area(1)->FontSize(), 16);
+    EXPECT_TRUE(report.contains("C0FS0")) << report.toStdString();
+}
+
+TEST_F(ProjectIO, MediaNamesThatLeaveTheFolderAreRefused)
+{
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp||b.bmp", 2, false), "/p/IMG/a.bmp||/p/IMG/b.bmp");
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "../x.bmp|C:\\x\\b.bmp|/etc/passwd", 2, false), "||");
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp", 3, false), "a.bmp");
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp", 3, true), "/p/IMG/a.bmp");
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "", 9, true), "");
+    EXPECT_EQ(frmMain::FixMediaPaths("/p", "12|12", 1, false), "12|12");
+}
+
+TEST_F(ProjectIO, CopyFileExKeepsMediaInBothFolders)
+{
+    const QString img = folder::inProgramFolder("Project/IMG"), tmp = folder::inProgramFolder("Project/TMP");
+    QDir().mkpath(img);
+    QDir().mkpath(tmp);
+    writePicture(tmp + "/t.bmp");
+    EXPECT_EQ(w->CopyFileEx(" " + tmp + "/t.bmp "), tmp + "/t.bmp");
+    EXPECT_TRUE(QFile::exists(img + "/t.bmp"));
+    writePicture(dir.filePath("else.bmp"));
+    EXPECT_EQ(w->CopyFileEx(dir.filePath("else.bmp")), tmp + "/else.bmp");
+    EXPECT_TRUE(QFile::exists(img + "/else.bmp"));
+    writePicture(img + "/only.bmp");
+    EXPECT_EQ(w->CopyFileEx("/gone/only.bmp"), tmp + "/only.bmp");
+    EXPECT_EQ(w->CopyFileEx("/gone/nowhere.bmp"), "");
+    EXPECT_EQ(w->CopyFileEx("  "), "");
+}
+
+TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const QString img = folder::inProgramFolder("Project/IMG");
+    writeMedia(img);
+    const int pic = addArea("cR00", 2);
+    area(pic)->LoadPic(img + "/pic.bmp");
+    w->CopyContent(pic, 0);
+    const QString buffered = w->ucCpy->Loc();
+    EXPECT_TRUE(buffered.endsWith(".bmp.cpy")) << buffered.toStdString();
+    w->AddContentByCopy(0);
+    const QString first = w->ctrl->Loc();
+    w->AddContentByCopy(0);
+    const QString second = w->ctrl->Loc();
+    const QSet<QString> files{img + "/pic.bmp", buffered, first, second};
+    EXPECT_EQ(files.size(), 4);
+    for (const QString &f : files)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(first.endsWith(".bmp") && !first.endsWith(".cpy.bmp"));
+
+    // a subtitle of three messages: texts and fonts of all, timing of the last
+    const int t = addArea("cR00", 1);
+    ucLed *s = area(t);
+    s->setPrtMsg("one");
+    s->AddMsg("two");
+    s->setFontSize(20);
+    s->AddMsg("three");
+    s->setTimeOfShow(11);
+    w->CopyContent(t, 0);
+    w->AddContentByCopy(0);
+    ucLed *c = w->ctrl;
+    EXPECT_EQ(c->GetstrMsgs(), QStringList({"one", "two", "three"}));
+    c->ShowMsg(1);
+    EXPECT_EQ(c->FontSize(), 20);
+    c->ShowMsg(2);
+    EXPECT_EQ(c->TimeOfShow(), 11);
+
+    // rich text with a missing page pastes with the pages that exist
+    const int r = addArea("cR00", 9);
+    area(r)->setPrtMsg(img + "/page0.bmp|" + img + "/missing.bmp|" + img + "/page1.bmp");
+    w->CopyContent(r, 0);
+    EXPECT_EQ(w->ucCpy->PrtMsg().split('|').size(), 2);
+    expectConsistent();
+}
+
+TEST_F(ProjectIO, ProgramAndScreenPaste)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    addArea("cR00", 1);
+    addArea("cR00", 6);
+    ProgramRecord &src = Settings.ScreenTable[0].Programs[0];
+    src.PT = 2;
+    src.PHB = 1;
+    src.PHBY = 14;
+    src.PP = "12024010120241231|21111111|3080000200000|4300";
+
+    // nothing copied: nothing pasted
+    w->AddProgramByCopy(node("cR00")->Index());
+    EXPECT_EQ(node("cR01"), nullptr);
+
+    w->CopiedNode = qint16(node("cR00")->Index());
+    w->SetTvClick(node("R0"));
+    w->AddProgramByCopy(node("cR00")->Index());
+    ASSERT_NE(node("cR01"), nullptr);
+    const ProgramRecord &dst = Settings.ScreenTable[0].Programs[1];
+    EXPECT_EQ(dst.PT, 2);
+    EXPECT_EQ(dst.PHBY, 14);
+    EXPECT_EQ(dst.PP, src.PP);
+    EXPECT_EQ(dst.PK, "cR01");
+    EXPECT_EQ(node("cR01")->Children(), 2);
+
+    w->CopiedNode = qint16(node("R0")->Index());
+    w->AddScreenByCopy(node("R0")->Index());
+    ASSERT_NE(node("R1"), nullptr);
+    EXPECT_EQ(Settings.ScreenTable[1].InUse, 1);
+    EXPECT_EQ(Settings.ScreenTable[1].CtrName, Text(453) + "1");
+    EXPECT_EQ(node("R1")->Children(), 2);
+    EXPECT_EQ(node("cR10")->Children(), 2);
+    EXPECT_EQ(Settings.ScreenTable[1].PC, 2);
+    expectConsistent();
+}
+
+TEST_F(ProjectIO, FailedSaveKeepsTheOldFile)
+{
+    const QString path = dir.filePath("keep.LED");
+    zxtest::writeFile(path, "old");
+    addScreen(0);
+    w->tvList->Add("R0", "m_bogus_5", "x")->Tag = "5"; // a node whose area is not loaded
+    EXPECT_THROW(w->SaveValue(path), RuntimeError);
+    EXPECT_EQ(zxtest::readFile(path), QByteArray("old"));
+    EXPECT_THROW(w->SaveValue(dir.filePath("no/such/folder/x.LED")), RuntimeError);
+}
+
+} // namespace
