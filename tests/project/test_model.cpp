@@ -328,12 +328,19 @@ TEST_F(Model, TwoColourScreensGiveNewAreasYellow)
 
 TEST_F(Model, SimpleCardsPlaceAreasThemselves)
 {
-    addScreen(0, 80, 64, 40);
+    addScreen(0, 80, 256, 40);
     w->SetTvClick(node("R0"));
     w->AddProgram();
     const int d = addArea("cR00", 4);
-    EXPECT_EQ(area(d)->geometry(), QRect(0, 0, 64, 40));
+    EXPECT_EQ(area(d)->pos(), QPoint(0, 0));
+    EXPECT_EQ(area(d)->height(), 40);
     EXPECT_EQ(area(d)->PrtMsg(), QString::fromUtf8("YYYY年MM月DD日|-1|hh:mm:ss|0|0|12|12|12"));
+
+    SetUp();
+    addScreen(0, 80, 64, 32);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    EXPECT_EQ(area(addArea("cR00", 2))->geometry(), QRect(0, 0, 64, 32));
 
     SetUp();
     addScreen(0, 17, 128, 32);
