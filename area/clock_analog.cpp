@@ -384,7 +384,7 @@ bool AnalogDial::printClockText(QImage &target)
     // 2. The caption.
     if (capFlag == QLatin1String("1")) {
         AreaFont f;
-        if (!AreaFont::fromSpec(fonts[0], &f))
+        if (!AreaFont::fromFontText(fonts[0], &f))
             return fail(zx::ErrSubscript, QStringLiteral("the caption font is incomplete"));
         m_lastFont = f;
         QColor c;
@@ -396,7 +396,7 @@ bool AnalogDial::printClockText(QImage &target)
     }
     // 3. The date and weekday font.
     AreaFont f;
-    if (!AreaFont::fromSpec(fonts[1], &f))
+    if (!AreaFont::fromFontText(fonts[1], &f))
         return fail(zx::ErrSubscript, QStringLiteral("the date font is incomplete"));
     m_lastFont = f;
     const QString date = formatDialDate(dateFormat, today, m_in.dateSeparator);

@@ -78,7 +78,7 @@ public:
     const QImage &pText() const { return m_pText; }
     // Corner points of the last hand drawn while building data (1..4 -> 0..3).
     const std::array<QPoint, 4> &handPoints() const { return m_handPoints; }
-    // The font of the last face-text specification selected (the area font
+    // The font of the last face-text font selected (the area font
     // after printClockText).
     std::optional<AreaFont> lastFont() const { return m_lastFont; }
     QString error() const { return m_error; }

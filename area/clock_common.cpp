@@ -84,9 +84,9 @@ static int numberOrZero(const QString &s)
     return nearest(v);
 }
 
-bool AreaFont::fromSpec(const QString &spec, AreaFont *out)
+bool AreaFont::fromFontText(const QString &fontText, AreaFont *out)
 {
-    const QStringList p = spec.split(QLatin1Char(','));
+    const QStringList p = fontText.split(QLatin1Char(','));
     if (p.size() < 7)
         return false;
     AreaFont f = fromSize(p[2], numberOrZero(p[3]), p[4] == QLatin1String("1"), numberOrZero(p[5]) != 0,

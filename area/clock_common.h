@@ -29,7 +29,7 @@ QColor colorCodeToRgb(int code);
 
 // An area font: the record's height and width fields (width = half the
 // height, halves to even), weight, italic, underline and face; dx, dy are the
-// pixel offsets that a seven-field font specification carries in front.
+// pixel offsets that a seven-field font text carries in front.
 struct AreaFont {
     QString face;
     int height = 16;
@@ -44,7 +44,7 @@ struct AreaFont {
                              bool underline = false);
     // "x,y,face,size,bold,italic,underline"; false (out untouched) for fewer
     // than seven fields. Non-numeric fields count as 0; bold only for "1".
-    static bool fromSpec(const QString &spec, AreaFont *out);
+    static bool fromFontText(const QString &fontText, AreaFont *out);
     // The drawing font: no anti-aliasing, its line fits in `height` pixels and
     // a digit fits in `width` pixels (single-byte characters stay in their cell).
     QFont qfont() const;

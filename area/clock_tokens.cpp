@@ -106,16 +106,16 @@ static bool litOther(int red, bool) { return red > 0; }
 GlyphBlock BuildClockGlyphs(const GlyphInput &in)
 {
     GlyphBlock b;
-    QString spec;
+    QString fontText;
     QString source;
     if (in.kind == 3) {
         const QStringList items = fields(in.dialStyle);
-        spec = part(part(items, 3).split(QLatin1Char('$')), 1);
+        fontText = part(part(items, 3).split(QLatin1Char('$')), 1);
         const QStringList date = part(items, 1).split(QLatin1Char(','));
         if (part(date, 0) == QLatin1String("1"))
             source = part(date, 1);
     } else {
-        spec = QStringLiteral("0,0,%1,%2,%3,%4,%5")
+        fontText = QStringLiteral("0,0,%1,%2,%3,%4,%5")
                    .arg(in.fontName)
                    .arg(in.fontSize)
                    .arg(in.fontBold ? 1 : 0)
@@ -127,7 +127,7 @@ GlyphBlock BuildClockGlyphs(const GlyphInput &in)
                 source += f[i];
     }
     AreaFont font;
-    if (!AreaFont::fromSpec(spec, &font))
+    if (!AreaFont::fromFontText(fontText, &font))
         zx::raise(zx::ErrSubscript);
     const int hf = font.height;
     if (source.isEmpty() || hf <= 0) {

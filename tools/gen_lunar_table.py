@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Generates the lunar year table (lunar years 1899..2100) of the lunar-calendar area.
 
-Usage: gen_lunar_table.py DESIGN_DOC OUTPUT_INC
+Usage: gen_lunar_table.py ROWS_DOC OUTPUT_INC
 
 The years 1900..2099 come from Debian's python3-lunardate (the published Chinese
 calendar); the first and last rows (1899 and 2100), which that library does not
-cover, are read from the table of telling rows in DESIGN_DOC, a markdown file
-whose rows look like  | 1899 | "AB500D2" | ...  The rows of DESIGN_DOC that the
+cover, are read from the table rows of ROWS_DOC, a markdown file whose rows
+look like  | 1899 | "AB500D2" | ...  The rows of ROWS_DOC that the
 library covers are checked against it, and so is the rule that every year's new
 year plus the year's length is the next year's new year.
 
@@ -62,7 +62,7 @@ def decode(entry):
     return months, leap, leap_len, code // 100, code % 100
 
 
-def design_rows(path):
+def given_rows(path):
     rows = {}
     pattern = re.compile(r'^\|\s*(\d{4})\s*\|\s*"([0-9A-F]{7})"\s*\|')
     with open(path, encoding="utf-8") as f:
@@ -76,16 +76,16 @@ def design_rows(path):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    given = design_rows(sys.argv[1])
+    given = given_rows(sys.argv[1])
     for y in (FIRST, LAST):
         if y not in given:
-            sys.exit("the design document gives no row for %d" % y)
+            sys.exit("%s gives no row for %d" % (sys.argv[1], y))
     table = {FIRST: given[FIRST], LAST: given[LAST]}
     for y in range(FIRST + 1, LAST):
         table[y] = entry_from_library(y)
     for y, e in given.items():
         if table.get(y) != e:
-            sys.exit("row %d: library gives %s, the design document %s" % (y, table.get(y), e))
+            sys.exit("row %d: library gives %s, the rows document %s" % (y, table.get(y), e))
     for y in range(FIRST, LAST):
         months, leap, leap_len, mo, d = decode(table[y])
         start = datetime.date(y, mo, d)

@@ -94,6 +94,27 @@ TEST(AnalogClock, FaceOfDots)
     EXPECT_EQ(count(c.surface(), kGreen), 4 * 9);
 }
 
+TEST(AnalogClock, OvalFaceFollowsTheEllipse)
+{
+    // 120 x 60: cx 59, cy 29, rx 54, ry 25. The rule sends mark i to the mirror
+    // direction: 3 to the top, 9 to the bottom (placed against the surface's
+    // height), 6 and 12 to the sides (6 drawn twice, mirrored).
+    DialInput in = dial80();
+    in.surface = QSize(120, 60);
+    in.textBox = QRect(0, 0, 120, 60);
+    in.dialStyle = QString::fromUtf8(kDefaultDialStyle).replace(QStringLiteral("|0|0"), QStringLiteral("|0|1"));
+    AnalogDial d(in);
+    ASSERT_TRUE(d.drawDial(1, DialSettings::defaults()));
+    const QImage &img = d.surface();
+    for (QPoint p : {QPoint(59, 4), QPoint(59, 54), QPoint(5, 29), QPoint(113, 29)})
+        EXPECT_EQ(count(img, kRed, QRect(p - QPoint(1, 1), QSize(3, 3))), 9) << p.x() << "," << p.y();
+    // Hour dots, worked out from the rule: (94.005, 9.964), (73.742, 4.95), ...
+    for (QPoint p : {QPoint(94, 10), QPoint(74, 5), QPoint(44, 5), QPoint(24, 10), QPoint(94, 48), QPoint(74, 53),
+                     QPoint(44, 53), QPoint(24, 48)})
+        EXPECT_EQ(count(img, kRed, QRect(p, QSize(2, 2))), 4) << p.x() << "," << p.y();
+    EXPECT_EQ(count(img, kRed), 1 + 4 * 9 + 8 * 4);
+}
+
 TEST(AnalogClock, HandsAndTheirCornerPoints)
 {
     // 15:30:00 in mode 0 while building data: the hour hand is drawn last,
@@ -219,9 +240,9 @@ TEST(AnalogClock, FaceTexts)
     EXPECT_EQ(formatDialDate(QStringLiteral("YY年M\\M"), QDate(2024, 1, 5), QStringLiteral("/")),
               QStringLiteral("24年MM"));
 
-    const QString fontSpec = QStringLiteral("0,0,WenQuanYi Zen Hei,16,0,0,0");
+    const QString fontText = QStringLiteral("0,0,WenQuanYi Zen Hei,16,0,0,0");
     DialInput in = dial80(); // Friday 5 January 2024
-    in.dialStyle = QStringLiteral("1,北京|1,YYYY-MM-DD|0,星期|%1$%1$12$10$12|0|0").arg(fontSpec);
+    in.dialStyle = QStringLiteral("1,北京|1,YYYY-MM-DD|0,星期|%1$%1$12$10$12|0|0").arg(fontText);
     QImage target(80, 80, QImage::Format_RGB32);
     target.fill(Qt::black);
     AnalogDial d(in);
@@ -245,7 +266,7 @@ TEST(AnalogClock, FaceTexts)
     // Colour mode 1, a date shorter than the weekday: every weekday character
     // is drawn, each two cells further right.
     in.buildingData = false;
-    in.dialStyle = QStringLiteral("0,北京|1,DD|1,星期|%1$%1$12$10$12|1|0").arg(fontSpec);
+    in.dialStyle = QStringLiteral("0,北京|1,DD|1,星期|%1$%1$12$10$12|1|0").arg(fontText);
     target.fill(Qt::black);
     ASSERT_TRUE(AnalogDial(in).printClockText(target));
     // Both lines: y1 = 40 + (40 - 32 + 1) / 2 = 44.5 -> 44, weekday at 61.5 -> 62.
