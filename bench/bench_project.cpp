@@ -1,0 +1,125 @@
+// Saving and loading projects of 100, 400 and 1600 areas (subtitles of two
+// messages, pictures, digital clocks, timers and lunar calendars, eight to a
+// program, on two screens). Both should grow linearly with the areas; 1600
+// areas should load in under a second on one core.
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "comm/clsSetting.h"
+#include "platform/programfolder.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace zx;
+
+namespace {
+
+QString g_home;
+
+void resetGlobals()
+{
+    for (ScreenRecord &s : Settings.ScreenTable)
+        s = ScreenRecord();
+    ScreenRemarks.fill(QString());
+    CurScreen = 0;
+    CurProgram = 0;
+    ShowMsg = -1;
+    ResetContentNumbers();
+}
+
+// Builds a project of n areas and saves it; returns its path.
+QString makeProject(int n)
+{
+    resetGlobals();
+    frmMain w;
+    w.InitModel();
+    w.LiveChecks = false;
+    w.hooks.showMessage = [](const QString &) {};
+    for (int sc = 0; sc < 2; ++sc) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(sc)];
+        s.InUse = 1;
+        s.CtrName = QStringLiteral("Screen%1").arg(sc);
+        s.CurType = 83;
+        s.Width = 256;
+        s.Height = 64;
+        s.LedSMFS = 2;
+        s.ProgramMax = 1000;
+        s.AreaMax = 8;
+        s.Programs.resize(1001);
+        w.tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(sc), s.CtrName, 4, 4);
+    }
+    static const int kinds[] = {1, 2, 4, 6, 7};
+    for (int i = 0; i < n; ++i) {
+        if (i % 8 == 0) {
+            w.SetTvClick(w.tvList->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
+            w.AddProgram();
+        }
+        w.AddContent(kinds[i % 5]);
+        if (kinds[i % 5] == 1)
+            w.ctrl->AddMsg(QStringLiteral("second message %1").arg(i));
+    }
+    const QString path = g_home + QStringLiteral("/bench%1.LED").arg(n);
+    w.SaveValue(path);
+    return path;
+}
+
+void BM_LoadProject(benchmark::State &state)
+{
+    const QString path = makeProject(int(state.range(0)));
+    frmMain w;
+    w.InitModel();
+    w.LiveChecks = false;
+    w.AutoProjectIO = true;
+    w.hooks.showMessage = [](const QString &) {};
+    for (auto _ : state) {
+        w.ClearProject();
+        ProjectPath = path;
+        if (!w.LoadProject(path))
+            state.SkipWithError("load failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_SaveProject(benchmark::State &state)
+{
+    const QString path = makeProject(int(state.range(0)));
+    frmMain w;
+    w.InitModel();
+    w.LiveChecks = false;
+    w.AutoProjectIO = true;
+    w.hooks.showMessage = [](const QString &) {};
+    ProjectPath = path;
+    w.LoadProject(path);
+    const QString out = g_home + QStringLiteral("/saved.LED");
+    for (auto _ : state)
+        w.SaveValue(out);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    g_home = home.path();
+    qputenv("ZENTRIX_HOME", home.path().toLocal8Bit());
+    folder::setProgramFolder(home.path());
+    QApplication app(argc, argv);
+    clsSetting::InstallFiles();
+    DefaultFont = QStringLiteral("宋体");
+    InstalledFonts = QStringLiteral("宋体");
+    ModelTable = {{QStringLiteral("KV-D1"), 83}};
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
