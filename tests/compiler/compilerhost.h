@@ -48,6 +48,7 @@ public:
         auto *a = new ucLed(&canvas);
         a->setCtrlStyle(kind);
         a->setGeometry(x, y, w, h);
+        a->show();
         areas[index] = a;
         return a;
     }

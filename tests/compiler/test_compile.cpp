@@ -239,7 +239,7 @@ TEST_F(Compile, BorderAndBackgroundReachTheImage)
     EXPECT_EQ(background, border + 25);
     // The background's data is what the background area gives (3 bytes of index -1 here).
     EXPECT_EQ(b.mid(background, 8), zxtest::hex("00 00 01 00 01 FF FF FF"));
-    EXPECT_FALSE(host.areas[1]->isVisible()); // areas are hidden by a background pass
+    EXPECT_TRUE(host.areas[1]->isHidden()); // areas are hidden by a background pass
 }
 
 TEST_F(Compile, CountMemGateAndSums)
@@ -501,4 +501,22 @@ TEST_F(Compile, SenderEntryPoints)
     comm::compiler().MakeBAData(image);
     EXPECT_TRUE(image.isEmpty());
     comm::compiler() = saved;
+}
+
+TEST_F(Compile, MissingBackgroundFileKeepsTheFlagOnly)
+{
+    ProgramRecord &p = program(0, QStringLiteral("c01"));
+    p.PBKGIF = true;
+    p.PBKPATH = QStringLiteral("/nonexistent/zentrix-bg.gif");
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    ucLed *a = host.addArea(1, 2, 0, 0, 32, 16);
+    a->setStyleOfEnter(30);
+    a->show();
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.image.mid(23, 2), zxtest::hex("01 18"));
+    EXPECT_EQ(r.image.mid(29, 8), QByteArray(8, '\0')); // border and background slots
+    EXPECT_EQ(r.image.size(), 8 + 3 + 29 + 34 + 36);    // nothing reserved for the background
+    EXPECT_FALSE(a->isHidden());
 }
