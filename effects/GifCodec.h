@@ -14,7 +14,7 @@ namespace zx::gif {
 constexpr int kMaxDimension = 8192;          // logical width or height
 constexpr qint64 kMaxLogicalPixels = 16 << 20;
 constexpr int kMaxFrames = 4096;
-constexpr qint64 kMaxFramePixels = 128 << 20; // all frames together
+constexpr qint64 kMaxFramePixels = 64 << 20; // all frames together
 
 struct GifFrameInfo {
     qint32 left = 0, top = 0, width = 0, height = 0;

@@ -380,6 +380,16 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
     const int L = e.leftMargin;
     auto copy = [&](int x, int y, int w, int h) { copyRect(canvas, text, x, y, w, h); };
     auto render = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, Rop rop = Rop::Copy) {
+        if (e.kind == 8 && sw > 0 && sh > 0 && dw != 0 && dh != 0 && (std::abs(dw) != sw || std::abs(dh) != sh)) {
+            // tables stretch in the halftone mode: averaged, not sampled
+            const QImage part = text.copy(sx, sy, sw, sh)
+                                    .scaled(std::abs(dw), std::abs(dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .mirrored(dw < 0, dh < 0)
+                                    .convertToFormat(QImage::Format_RGB32);
+            stretchBlt(canvas, dw < 0 ? dx + dw : dx, dh < 0 ? dy + dh : dy, part.width(), part.height(), part, 0, 0,
+                       part.width(), part.height(), rop);
+            return;
+        }
         stretchBlt(canvas, dx, dy, dw, dh, text, sx, sy, sw, sh, rop);
     };
     auto self = [&](int sx, int sy, int sw, int sh, int dx, int dy) {

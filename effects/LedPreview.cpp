@@ -186,6 +186,7 @@ void LedPreview::setPlay(bool on)
         }
         m_host->drawBorder();
     } else {
+        const bool wasPlaying = m_play;
         startStopCommon();
         m_play = false;
         if (m_host->randomEffect()) {
@@ -197,7 +198,7 @@ void LedPreview::setPlay(bool on)
             m_host->gifAction(0);
         m_timer->stop();
         PageIdx = 0;
-        if (kind == 1) {
+        if (kind == 1 && wasPlaying) {
             // Back to the message the preview started with, showing its whole
             // text again.
             if (m_host->currentMessage() != 0 && m_host->messageCount() > 0)

@@ -18,8 +18,9 @@ void LedAreaEffects::setPlay(bool on)
         for (const SubtitleMessage &m : m_led.Messages())
             m_originals.append({m.text, m.effect});
     }
+    const bool wasPlaying = m_preview.playing();
     m_preview.setPlay(on);
-    if (!on && m_led.CtrlStyle() == 1) {
+    if (!on && wasPlaying && m_led.CtrlStyle() == 1) {
         // only the current message is ever changed by the preview
         restoreMessage(m_led.CurMsgIdx());
         m_originals.clear();

@@ -472,3 +472,23 @@ TEST(EffectDraw, LargeAreasDoNotOverflow)
     fx.drawEffectStep(2100, e, wide, c2); // r = 33600 > (H + W) / 2: plain copy
     EXPECT_EQ(c2.pixel(3990, 35), qRgb(255, 255, 255));
 }
+
+TEST(EffectDraw, TablesStretchByAveraging)
+{
+    // A one-pixel checker halved by the zoom: a table averages it to grey,
+    // other kinds take single pixels.
+    QImage checker(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    for (int kind : {2, 8}) {
+        LedEffects fx;
+        QImage canvas(W, H, QImage::Format_RGB32);
+        fx.drawEffectStep(4, params(56, kind), checker, canvas);
+        const int g = qGreen(canvas.pixel(12, 6));
+        if (kind == 8)
+            EXPECT_TRUE(g > 60 && g < 200) << g;
+        else
+            EXPECT_TRUE(g == 0 || g == 255) << g;
+    }
+}

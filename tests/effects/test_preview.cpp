@@ -326,6 +326,12 @@ TEST(AreaPreview, SubtitleAreaPlaysAndKeepsItsMessages)
     led.setSpeedOfEnter(2);
     const QStringList before = led.GetstrMsgs();
     ASSERT_NE(led.effectEngine(), nullptr);
+    // Stopping an area that is not previewing leaves its messages alone.
+    led.ShowMsg(1);
+    led.setPlay(false);
+    EXPECT_EQ(led.CurMsgIdx(), 1);
+    EXPECT_EQ(led.GetstrMsgs(), before);
+    led.ShowMsg(0);
     led.setPlay(true);
     EXPECT_TRUE(led.Play());
     EXPECT_TRUE(led.pShow.visible);
