@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "platform/socket.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,8 @@ QString busyText()
 }
 
 // Polls `done` on the program's clock without letting window events through.
+// Between polls it waits up to a millisecond for data on the current socket,
+// so an answer is taken the moment it arrives.
 bool pollFor(qint64 ms, const std::function<bool()> &done)
 {
     const qint64 start = zx::clock::ms();
@@ -57,6 +60,8 @@ bool pollFor(qint64 ms, const std::function<bool()> &done)
             return true;
         if (zx::clock::ms() - start > ms)
             return false;
+        if (CurSocket > 0 && zx::net::readable(CurSocket - 1, 1000) != 0)
+            continue;
         zx::clock::sleep(1);
     }
 }

@@ -166,6 +166,10 @@ void SimCard::feed(Session &s, const char *data, int n)
             m_image.append(data, n);
         }
         s.imageBytes += n;
+        if (m_b.imageSize > 0 && s.imageBytes >= m_b.imageSize) {
+            endImage(s);
+            return;
+        }
         if (s.kind == Session::Tcp && m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
             ::close(m_tcp);
             m_tcp = -1;

@@ -27,6 +27,7 @@ struct CardBehaviour {
     qint64 closeAfter = -1;     // TCP: close the connection after this many image bytes
     bool confirm = true;        // answer 136 when an image is complete
     int idleMs = 30;            // a gap this long ends an image
+    qint64 imageSize = 0;       // when set, an image ends as soon as this many bytes are in
     int address = -1;           // RS-485: only frames with this card address (-1: any)
     quint8 readyAnswer = 0;     // answer to a start command (0: 3, or 4 for firmware on serial)
 };
