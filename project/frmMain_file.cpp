@@ -405,6 +405,8 @@ bool frmMain::LoadProject(const QString &path)
                     4, 4);
     }
 
+    // The effect lists follow the card of the screen that became current.
+    fillEffectLists(CurScreenRecord().CurType);
     if (hooks.updateColorCombox)
         hooks.updateColorCombox();
 
@@ -533,10 +535,23 @@ bool frmMain::LoadProject(const QString &path)
             QApplication::processEvents();
     }
 
-    // Every area added one to its screen's count on top of the stored count.
+    // Counts: the programs and areas actually built. (Adding the created
+    // areas to the stored count and halving it, with ties to even, is wrong
+    // whenever the stored count was; a damaged file may also lose some.)
     for (int n : std::as_const(present)) {
         ScreenRecord &s = Settings.ScreenTable[size_t(n)];
-        s.CC = qint16(std::nearbyint(s.CC / 2.0));
+        TreeNode *scr = tvList->Find(QStringLiteral("R") + num(n));
+        int programs = 0, areas = 0;
+        for (int c = 0; scr && c < scr->Children(); ++c) {
+            ++programs;
+            areas += scr->ChildAt(c)->Children();
+        }
+        const int storedAreas = s.CC - areas; // every area built added one
+        if (storedAreas != areas || s.PC != programs)
+            LoadReport << QStringLiteral("screen %1: counts %2 programs, %3 areas corrected to %4, %5")
+                              .arg(n).arg(s.PC).arg(storedAreas).arg(programs).arg(areas);
+        s.PC = qint16(programs);
+        s.CC = qint16(areas);
     }
 
     int first = -1;

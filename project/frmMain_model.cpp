@@ -4,6 +4,7 @@
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
@@ -12,6 +13,7 @@
 #include "project/TreeView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QPalette>
@@ -29,9 +31,23 @@ ScreenRecord &screenAt(int n)
     return Settings.ScreenTable[size_t(n)];
 }
 
-// The program table of a screen always holds slots 0..ProgramMax.
+// The program table of a screen always holds slots 0..ProgramMax. A record
+// that never got its limits (a screen made by the tree alone) takes those of
+// its MaxP and MaxC.
 void ensureSlots(ScreenRecord &s)
 {
+    if (s.ProgramMax <= 0 && s.Programs.size() <= 1) {
+        try {
+            s.ProgramMax = ToInt(OptionTexts(s.CurType, 19, QString::number(s.MaxP)));
+            s.AreaMax = s.AreaMax > 0 ? s.AreaMax : ToInt(OptionTexts(s.CurType, 20, QString::number(s.MaxC)));
+        } catch (const RuntimeError &) {
+            s.ProgramMax = 1000;
+        }
+        if (s.ProgramMax <= 0 || s.ProgramMax > 1000)
+            s.ProgramMax = 1000;
+        if (s.AreaMax <= 0)
+            s.AreaMax = 8;
+    }
     const int want = std::max<int>(s.ProgramMax, 0) + 1;
     if (s.Programs.size() < want)
         s.Programs.resize(want);
@@ -112,6 +128,38 @@ void frmMain::reportKey(const QString &what)
     emit statusText(what);
 }
 
+// ---- effect lists ------------------------------------------------------------
+QVector<int> frmMain::EffectPositionsFor(qint16 cardType, int nameCount)
+{
+    QVector<int> out;
+    if (cardType == 80) {
+        for (int p : {0, 16, 17, 18, 19})
+            if (p < nameCount)
+                out << p;
+        return out;
+    }
+    for (int p = 0; p < nameCount; ++p) {
+        if (cardType == 17 && (p == 1 || (p >= 6 && p <= 11) || p == 16 || p == 17))
+            continue;
+        out << p;
+    }
+    return out;
+}
+
+void frmMain::fillEffectLists(qint16 cardType)
+{
+    const QStringList names = OptionItems(30);
+    const QVector<int> positions = EffectPositionsFor(cardType, int(names.size()));
+    for (QComboBox *box : std::as_const(EffectLists)) {
+        if (!box)
+            continue;
+        const QSignalBlocker block(box);
+        box->clear();
+        for (int p : positions)
+            box->addItem(names[p]);
+    }
+}
+
 // ---- selection -------------------------------------------------------------
 void frmMain::SetTvClick(TreeNode *nodeX)
 {
@@ -150,6 +198,13 @@ void frmMain::SetTvClick(TreeNode *nodeX)
         CurScreen = qint16(model::ScreenOfKey(scr->Key()));
         sizeCanvas();
         ScreenRecord &s = CurScreenRecord();
+        // Effect lists: card 80 keeps exactly its five entries; other cards
+        // refill only when the lists hold the short card-80 list (or less).
+        if (!EffectLists.isEmpty() && EffectLists[0]) {
+            const int count = EffectLists[0]->count();
+            if (s.CurType == 80 ? count != 5 : count <= 5)
+                fillEffectLists(s.CurType);
+        }
         for (int p = 0; p < s.Programs.size(); ++p)
             if (TrimRight(s.Programs[p].PK) == prog->Key()) {
                 CurProgram = qint16(p);
@@ -254,6 +309,7 @@ void frmMain::AddProgram()
     InitModel();
     if (tvList->Count() == 1) {
         addScreenNode(0, QStringLiteral("R0"), Text(453) + QStringLiteral("0"));
+        Settings.ScreenTable[0].InUse = 1; // a screen with a node is in use
         tvList->setSelectedItem(tvList->Item(2));
     }
     if (!tvList->SelectedItem())

@@ -2,6 +2,7 @@
 // area creation with the defaults and limits of each card type.
 #include "model_fixture.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 
 using namespace zx;
@@ -368,6 +369,49 @@ TEST_F(Model, EnglishNamesAndImages)
     EXPECT_EQ(area(3)->FontSize(), 0);
     EXPECT_EQ(area(3)->StretchPic(), 0);
     LanIndex = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
+{
+    QComboBox lists[4];
+    for (QComboBox &b : lists)
+        w->EffectLists << &b;
+    addScreen(0, 80, 64, 32);
+    addScreen(1, 17, 128, 32);
+    addScreen(2, 83, 128, 32);
+    for (const char *s : {"R0", "R1", "R2"}) {
+        w->SetTvClick(node(s));
+        w->AddProgram();
+    }
+    const int a80 = addArea("cR00", 2), a17 = addArea("cR10", 1), a83 = addArea("cR20", 1);
+    const QStringList names = OptionItems(30);
+    auto select = [&](int i) {
+        TreeNode *n = w->tvList->Find(QStringLiteral("m_%1_%2").arg(area(i)->PKey()).arg(i));
+        w->SetTvClick(n->Parent());
+        w->SetTvClick(n);
+    };
+    select(a80);
+    for (QComboBox &b : lists)
+        ASSERT_EQ(b.count(), 5);
+    EXPECT_EQ(lists[0].itemText(0), names[0]);
+    EXPECT_EQ(lists[3].itemText(1), names[16]);
+    EXPECT_EQ(lists[2].itemText(4), names[19]);
+
+    select(a17); // after the card-80 list: refilled without codes 2, 7..12, 17, 18
+    EXPECT_EQ(lists[0].count(), names.size() - 9);
+    EXPECT_EQ(lists[1].findText(names[1]), -1);
+    EXPECT_EQ(lists[1].findText(names[16]), -1);
+    EXPECT_NE(lists[1].findText(names[18]), -1);
+
+    select(a83); // a full-length list is left as it is
+    EXPECT_EQ(lists[0].count(), names.size() - 9);
+    select(a80);
+    select(a83);
+    EXPECT_EQ(lists[0].count(), names.size());
 }
 
 } // namespace

@@ -241,6 +241,12 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     EXPECT_NE(node("m_cR113_2"), nullptr);
     EXPECT_EQ(w->tvList->Count(), 8);
     expectConsistent();
+    // counts are those of what was built, not the stored ones (absent: 0)
+    EXPECT_EQ(Settings.ScreenTable[0].PC, 1);
+    EXPECT_EQ(Settings.ScreenTable[0].CC, 1);
+    EXPECT_EQ(Settings.ScreenTable[1].CC, 1);
+    EXPECT_EQ(Settings.ScreenTable[11].PC, 0);
+    EXPECT_TRUE(report.contains("corrected")) << report.toStdString();
     // a damaged number inside a message
     EXPECT_EQ(area(1)->GetstrMsgs(), QStringList{"ok"});
     EXPECT_EQ(area(1)->FontSize(), 16);

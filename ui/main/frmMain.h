@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 
+class QComboBox;
 class ucLed;
 class TreeNode;
 class TreeView;
@@ -60,6 +61,15 @@ public:
         std::function<void(const QString &)> showMessage;
         std::function<void(const QString &)> showHint; // frmMsg with MsgText
     } hooks;
+
+    // The four entrance-effect lists of the panels (txtShow first, then
+    // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
+    // selection refills them for the current card.
+    QVector<QComboBox *> EffectLists;
+    // Positions in the effect-name list that the lists hold for a card type:
+    // card 80 the five static and continuous moves, card 17 all but the
+    // effects it cannot play, other cards all.
+    static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
 
     // Values of an area stored in a project file (AddContent in load mode).
     struct StoredArea {
@@ -145,6 +155,7 @@ public:
 
 private:
     void addScreenNode(int n, const QString &key, const QString &text);
+    void fillEffectLists(qint16 cardType);
     void applyKind(int i, int kind, bool stored, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
