@@ -30,6 +30,10 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A node the user clicks becomes the selected node.
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
+        m_selected = static_cast<TreeNode *>(cur);
+    });
 }
 
 TreeView::~TreeView() = default;
@@ -98,6 +102,7 @@ void TreeView::Remove(TreeNode *node)
             n->m_index = int(kept.size());
         }
     m_nodes = std::move(kept);
+    const QSignalBlocker block(this);
     delete node; // deletes the child items too
 }
 
@@ -108,6 +113,7 @@ void TreeView::Clear()
     m_selected = nullptr;
     m_nodes.clear();
     m_byKey.clear();
+    const QSignalBlocker block(this);
     QTreeWidget::clear();
 }
 

@@ -1,6 +1,7 @@
 // The project model: programs and area nodes, the selection, the queries and
 // area creation with the defaults and limits of each card type.
 #include "model_fixture.h"
+#include "platform/errors.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -412,6 +413,30 @@ TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
     select(a80);
     select(a83);
     EXPECT_EQ(lists[0].count(), names.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    ProjectPath = "/nonexistent/project.LED";
+    frmMain::StoredArea v;
+    v.CT = 1;
+    v.CPK = "cR00";
+    v.CTXT = "0|1";
+    EXPECT_THROW(w->AddContent(0, v), RuntimeError);
+    EXPECT_EQ(node("m_cR00_1"), nullptr);
+    EXPECT_EQ(node("cR00")->Tag, "");
+    EXPECT_FALSE(w->IsArea(1));
+    EXPECT_EQ(w->ctrl, nullptr);
+    EXPECT_EQ(Settings.ScreenTable[0].CC, 0);
+    EXPECT_EQ(AllocContentNumber(1), 0); // the number was given back
+    expectConsistent();
 }
 
 } // namespace

@@ -89,3 +89,11 @@ TEST_F(TreeFixture, CheckedAndSelection)
 }
 
 } // namespace
+
+namespace {
+TEST_F(TreeFixture, ANodeTheUserMakesCurrentIsTheSelectedNode)
+{
+    tv.setCurrentItem(tv.Find("cR01"));
+    EXPECT_EQ(tv.SelectedItem(), tv.Find("cR01"));
+}
+} // namespace
