@@ -119,6 +119,8 @@ void frmMain::ClearProject()
         s = ScreenRecord();
     ScreenRemarks.fill(QString());
     CopiedNode = -1;
+    KeyReport.clear();
+    LoadReport.clear();
     ResetContentNumbers();
 }
 
