@@ -12,6 +12,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Zentrix"));
     resize(1024, 700);
     InitModel(); // the project tree, the canvas and the hidden areas
+    InstallCompiler();
 }
 
 frmMain::~frmMain()

@@ -6,11 +6,15 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class ucLed;
 class TreeNode;
 class TreeView;
+namespace zx {
+struct CompileResult;
+}
 namespace zx::projectfile {
 class Document;
 }
@@ -162,6 +166,19 @@ private:
     int m_copySerial = 0;
     // ==== end of project model =============================================
 public:
+
+    // ==== program compiler (definitions in compiler/) ======================
+    // The image of the current screen: MakeNewData for every card type but
+    // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
+    // card's memory); CountMem is empty while the estimate is switched off;
+    // CheckProgram answers 0 (go on) or -1 (a problem was reported).
+    zx::CompileResult MakeNewData();
+    zx::CompileResult MakeBAData();
+    std::optional<qint32> CountMem(qint16 idx);
+    qint16 CheckProgram();
+    // Gives the sender the compile entry points over the main window, unless
+    // it has its own.
+    static void InstallCompiler();
 
 signals:
     void statusText(const QString &text);

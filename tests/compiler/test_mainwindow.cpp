@@ -1,0 +1,160 @@
+// The compile methods of the main window over its own project model: a
+// screen holding every content kind the window makes by itself compiles in
+// both layouts, the checks tidy it first and the estimate covers the image.
+// Areas give small stand-in bytes of their kind (time kinds long enough for
+// their offset fields), so this covers the window's side of the compile.
+#include "compiler/Compiler.h"
+
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "comm/clsSetting.h"
+#include "comm/commhost.h"
+#include "platform/msgbox.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zx;
+
+namespace {
+
+int be24(const QByteArray &b, qsizetype at) { return quint8(b[at]) << 16 | quint8(b[at + 1]) << 8 | quint8(b[at + 2]); }
+
+struct MainWindowCompile : ::testing::Test {
+    std::unique_ptr<frmMain> w;
+    QStringList messages;
+    AreaDataHooks savedHooks;
+
+    void SetUp() override
+    {
+        clsSetting::InstallFiles();
+        LanIndex = 2;
+        DefaultFont = QStringLiteral("宋体");
+        for (ScreenRecord &s : Settings.ScreenTable)
+            s = ScreenRecord();
+        CurScreen = 0;
+        CurProgram = 0;
+        IsSending = 0;
+        ResetContentNumbers();
+        savedHooks = ucLed::dataHooks;
+        ucLed::dataHooks.getPoints = [](ucLed &a) {
+            const bool time = a.CtrlStyle() == 3 || a.CtrlStyle() == 4 || a.CtrlStyle() == 6 || a.CtrlStyle() == 7;
+            return QByteArray(time ? 520 : 16 * (a.CurMsgIdx() + 1), char(a.CtrlStyle()));
+        };
+        ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
+        w = std::make_unique<frmMain>();
+        setMainWindow(w.get());
+        w->hooks.showMessage = [this](const QString &t) { messages << t; };
+        setMsgHandler([this](const MsgRequest &r) { messages << r.text; return MsgResult::Ok; });
+    }
+    void TearDown() override
+    {
+        setMsgHandler({});
+        w.reset();
+        ucLed::dataHooks = savedHooks;
+        for (ScreenRecord &s : Settings.ScreenTable)
+            s = ScreenRecord();
+    }
+
+    void screen(qint16 type)
+    {
+        ScreenRecord &s = Settings.ScreenTable[0];
+        s.InUse = 1;
+        s.CurType = type;
+        s.Width = 256;
+        s.Height = 64;
+        s.LedType = 1;
+        s.LedSMFS = 0;
+        s.ProgramMax = 20;
+        s.AreaMax = 16;
+        s.Programs.resize(21);
+        w->tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("screen"), 4, 4);
+        w->Picedit->resize(256, 64);
+    }
+    // The two programs holding only time kinds are switched to fixed
+    // length, one per check, each reported; then the check lets it through.
+    void checkUntilClean()
+    {
+        int reports = 0;
+        while (w->CheckProgram() == -1 && reports < 4)
+            ++reports;
+        EXPECT_EQ(reports, 2) << messages.join(QLatin1Char('\n')).toStdString();
+        int fixed = 0;
+        for (const ProgramRecord &p : Settings.ScreenTable[0].Programs)
+            fixed += p.PT == 3;
+        EXPECT_EQ(fixed, 2);
+        EXPECT_EQ(Settings.ScreenTable[0].CC, 8);
+    }
+    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    // A program per pair of kinds, the two areas side by side.
+    void programsWithEveryKind()
+    {
+        const QVector<QVector<int>> groups = {{1, 2}, {3, 4}, {6, 7}, {8, 9}};
+        for (int p = 0; p < groups.size(); ++p) {
+            w->SetTvClick(node(QStringLiteral("R0")));
+            w->AddProgram();
+            const QString key = QStringLiteral("cR0%1").arg(p);
+            int x = 0;
+            for (int kind : groups[p]) {
+                w->SetTvClick(node(key));
+                w->AddContent(kind);
+                ucLed *a = w->ctrl;
+                ASSERT_NE(a, nullptr);
+                a->setGeometry(x, 0, std::max(8, std::min(a->width(), 128) / 8 * 8), std::min(a->height(), 64));
+                x += 128;
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
+{
+    screen(83);
+    programsWithEveryKind();
+    checkUntilClean();
+    IsSending = -1;
+    const CompileResult r = w->MakeNewData();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QByteArray &b = r.image;
+    EXPECT_EQ(be24(b, 0), b.size() - 15);
+    EXPECT_EQ(quint8(b[18]), 4);
+    EXPECT_EQ(quint8(b[b.size() - 17]), 4);
+    // Every area slot of every program names an area entry of its kind.
+    const int kinds[4][2] = {{1, 1}, {2, 3}, {5, 6}, {1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const int entry = be24(b, 19 + 4 * k + 1) + 1;
+        ASSERT_EQ(quint8(b[entry]), 2);
+        for (int j = 0; j < quint8(b[entry]); ++j)
+            EXPECT_EQ(quint8(b[be24(b, entry + 2 + 4 * j + 1) + 1]), kinds[k][j]) << k << " " << j;
+    }
+    EXPECT_GE(w->CountMem(-1).value_or(0), b.size());
+    // The sender's entry point gives the same image layout.
+    QByteArray viaSender;
+    comm::compiler().MakeNewData(viaSender);
+    EXPECT_EQ(viaSender.size(), b.size());
+    IsSending = 0;
+}
+
+TEST_F(MainWindowCompile, EveryKindOnCardType17)
+{
+    screen(17);
+    programsWithEveryKind();
+    checkUntilClean();
+    IsSending = -1;
+    const CompileResult r = w->MakeBAData();
+    ASSERT_TRUE(r.ok) << (r.error + messages.join(QLatin1Char('\n'))).toStdString();
+    const QByteArray &b = r.image;
+    EXPECT_EQ(be24(b, 0), b.size() - 3);
+    // The simple card model keeps its own area rules, so count its programs.
+    const int P = node(QStringLiteral("R0"))->Children();
+    EXPECT_GE(P, 4);
+    EXPECT_EQ(be24(b, 6), 21 + 4 * P);
+    EXPECT_EQ(quint8(b[22 + 4 * P]), P);
+    EXPECT_EQ(quint8(b[b.size() - 1]), 4);
+    IsSending = 0;
+}
