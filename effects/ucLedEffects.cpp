@@ -52,13 +52,7 @@ void LedAreaEffects::storeEnterCode(int code)
     m_led.storeStyleOfEnter(code);
 }
 
-QImage &LedAreaEffects::cachePic()
-{
-    gdi::Canvas &c = m_led.pCache;
-    if (c.hasPicture() && c.image().size() != c.picture().size())
-        c.setPicture(c.picture());
-    return c.image();
-}
+QImage &LedAreaEffects::cachePic() { return m_led.pCache.image(); }
 
 EffectParams LedAreaEffects::effectParams() const
 {

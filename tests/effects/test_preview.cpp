@@ -5,6 +5,7 @@
 #include "effects/LedPreview.h"
 #include "effects/ucLedEffects.h"
 #include "gifbuilder.h"
+#include "platform/clock.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -395,4 +396,53 @@ TEST(AreaPreview, AnimationAreaPlaysItsGif)
     EXPECT_EQ(led.hDC()->pixel(0, 0), qRgb(0, 255, 0));
     led.setPlay(false);
     EXPECT_EQ(led.Action(), 0);
+}
+
+TEST(AreaPreview, PictureAreaRevealsHoldsOnTheClockAndRestarts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pic.bmp");
+    QImage pic(32, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            pic.setPixel(x, y, qRgb(8 * x + 4, 16 * y + 8, 100));
+    ASSERT_TRUE(pic.save(path, "BMP"));
+    qint64 now = 50000;
+    zx::clock::install({[&] { return now; }, {}, {}});
+
+    ucLed led;
+    led.bRefresh = -1;
+    led.setCtrlStyle(2);
+    led.resize(32, 16);
+    led.setLoc(path);
+    led.setStyleOfEnter(3);
+    led.setSpeedOfEnter(1);
+    led.setTimeOfShow(2);
+    led.Refresh();
+    led.setPlay(true);
+    const QImage text = led.pText.image().copy();
+    auto &eng = *led.effectEngine();
+    for (int i = 0; i < 5; ++i)
+        eng.tick();
+    const QImage &show = led.pShow.image();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; x += 7)
+            EXPECT_EQ(show.pixel(x, y), y >= 11 ? text.pixel(x, y) : qRgb(0, 0, 0)) << x << "," << y;
+    for (int i = 0; i < 11; ++i)
+        eng.tick();
+    EXPECT_EQ(show.pixel(5, 0), text.pixel(5, 0));
+    // 2 s hold measured on the program clock
+    eng.tick();
+    now += 2000;
+    eng.tick();
+    eng.tick();
+    EXPECT_EQ(show.pixel(5, 0), text.pixel(5, 0)); // still holding
+    now += 1;
+    eng.tick(); // hold over
+    eng.tick(); // first step again
+    EXPECT_EQ(show.pixel(5, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(show.pixel(5, 15), text.pixel(5, 15));
+    led.setPlay(false);
+    EXPECT_FALSE(led.pShow.visible);
+    zx::clock::reset();
 }
