@@ -276,6 +276,11 @@ public:
     void PrintREPic(const QString &ss);
     void PrintToPic(qint16 prtAll);
     void PrintClockText();
+    // Shaped reveal from pSrc onto pDest at position pos: fx 0 edges to middle,
+    // 1 middle to edges; lb 0 rectangle, 1 diamond, 2 ellipse, 3 cross.
+    void szzj(qint16 pos, qint16 fx, qint16 lb, QImage &pDest, const QImage &pSrc);
+    // Makes the snowflakes of the snow effects for the area's size.
+    void SetSnowPnt();
     QByteArray GetPoints();
     QByteArray GetBAPoints();
     QByteArray GetPicPoints(const QString &planesMinusOne);

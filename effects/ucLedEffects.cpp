@@ -211,3 +211,16 @@ std::function<zx::AreaGifPlayer *(ucLed &)> areaGifPlayerFactory()
 }
 
 } // namespace zx::fx
+
+// The two public effect methods of the area control.
+void ucLed::szzj(qint16 pos, qint16 fx, qint16 lb, QImage &pDest, const QImage &pSrc)
+{
+    if (zx::fx::LedEffects *e = zx::fx::effectsOf(*this))
+        e->szzj(pos, fx, lb, zx::fx::effectParamsOf(*this), pDest, pSrc);
+}
+
+void ucLed::SetSnowPnt()
+{
+    if (zx::fx::LedEffects *e = zx::fx::effectsOf(*this))
+        e->setSnowPnt(width(), QRect(drawRect.left, drawRect.top, drawRect.width(), drawRect.height()), DoubleColor());
+}

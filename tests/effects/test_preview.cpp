@@ -446,3 +446,24 @@ TEST(AreaPreview, PictureAreaRevealsHoldsOnTheClockAndRestarts)
     EXPECT_FALSE(led.pShow.visible);
     zx::clock::reset();
 }
+
+TEST(AreaPreview, PublicRevealAndSnowMethods)
+{
+    ucLed led;
+    led.bRefresh = -1;
+    led.setCtrlStyle(2);
+    led.resize(32, 16);
+    QImage src(32, 16, QImage::Format_RGB32);
+    src.fill(qRgb(10, 20, 30));
+    QImage dst(32, 16, QImage::Format_RGB32);
+    led.szzj(4, 1, 0, dst, src); // a lit rectangle from (8, 4) to (24, 12)
+    EXPECT_EQ(dst.pixel(16, 8), qRgb(10, 20, 30));
+    EXPECT_EQ(dst.pixel(2, 2), qRgb(0, 0, 0));
+    led.SetSnowPnt();
+    ASSERT_NE(zx::fx::effectsOf(led), nullptr);
+    EXPECT_EQ(zx::fx::effectsOf(led)->flakes.size(), 17);
+    for (const zx::fx::SnowFlake &f : zx::fx::effectsOf(led)->flakes) {
+        EXPECT_TRUE(f.X >= 0 && f.X < 32 && f.Y >= 0 && f.Y < 16);
+        EXPECT_EQ(f.ColorCode, 1);
+    }
+}
