@@ -341,12 +341,53 @@ void GifAnimation::setupComposition()
         mask = QByteArray(qsizetype(W) * H, '\1');
 }
 
+namespace {
+
+// Halftone shrinking: the colour picture and the mask are each averaged down
+// to w x h, then combined with the target as target AND mask OR colour.
+void halftoneBlit(QImage &target, int x, int y, int w, int h, const QImage &colour, const QImage *mask)
+{
+    const QImage c = colour.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    QImage m;
+    if (mask)
+        m = mask->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    for (int j = qMax(0, -y); j < h && y + j < target.height(); ++j) {
+        const QRgb *cr = reinterpret_cast<const QRgb *>(c.constScanLine(j));
+        const QRgb *mr = mask ? reinterpret_cast<const QRgb *>(m.constScanLine(j)) : nullptr;
+        QRgb *d = reinterpret_cast<QRgb *>(target.scanLine(y + j));
+        for (int i = qMax(0, -x); i < w && x + i < target.width(); ++i)
+            d[x + i] = mr ? (((d[x + i] & mr[i]) | cr[i]) | 0xFF000000) : (cr[i] | 0xFF000000);
+    }
+}
+
+} // namespace
+
 void GifAnimation::blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int y, int w, int h, bool stretched)
 {
     if (w < 1 || h < 1 || f.width < 1 || f.height < 1 || f.pixels.size() < qsizetype(f.width) * f.height)
         return;
     const Palette &pal = palettes.value(f.palette);
     const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
+    if (stretched && w <= f.width && h <= f.height && (w < f.width || h < f.height)) {
+        QImage colour(f.width, f.height, QImage::Format_RGB32);
+        QImage mask;
+        if (f.transparent)
+            mask = QImage(f.width, f.height, QImage::Format_RGB32);
+        for (int j = 0; j < f.height; ++j) {
+            QRgb *c = reinterpret_cast<QRgb *>(colour.scanLine(j));
+            QRgb *m = f.transparent ? reinterpret_cast<QRgb *>(mask.scanLine(j)) : nullptr;
+            for (int i = 0; i < f.width; ++i) {
+                const uchar idx = px[qsizetype(j) * f.width + i];
+                const bool t = f.transparent && idx == f.transIndex;
+                c[i] = t ? 0xFF000000 : (0xFF000000 | pal.colors[idx]);
+                if (m)
+                    m[i] = t ? 0xFFFFFFFF : 0xFF000000;
+            }
+        }
+        halftoneBlit(target, x, y, w, h, colour, f.transparent ? &mask : nullptr);
+        return;
+    }
     const int tw = target.width(), th = target.height();
     const int sw = stretched ? f.width : qMin(w, f.width);
     const int sh = stretched ? f.height : qMin(h, f.height);
@@ -370,6 +411,20 @@ void GifAnimation::blitComposition(QImage &target, int x, int y, int w, int h, b
     if (w < 1 || h < 1 || comp.isNull())
         return;
     const bool withMask = hasMask();
+    if (stretched && w <= W && h <= H && (w < W || h < H)) {
+        QImage m;
+        if (withMask) {
+            m = QImage(W, H, QImage::Format_RGB32);
+            for (int j = 0; j < H; ++j) {
+                QRgb *row = reinterpret_cast<QRgb *>(m.scanLine(j));
+                const char *mr = mask.constData() + qsizetype(j) * W;
+                for (int i = 0; i < W; ++i)
+                    row[i] = mr[i] ? 0xFFFFFFFF : 0xFF000000;
+            }
+        }
+        halftoneBlit(target, x, y, w, h, comp, withMask ? &m : nullptr);
+        return;
+    }
     const int tw = target.width(), th = target.height();
     const int sw = stretched ? W : qMin(w, W), sh = stretched ? H : qMin(h, H);
     const int dw = stretched ? w : sw, dh = stretched ? h : sh;

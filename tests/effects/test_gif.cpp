@@ -529,3 +529,18 @@ TEST(GifControl, HandlesAndSavedState)
     EXPECT_EQ(other.FrameCount(), 4);
     EXPECT_EQ(other.Loops(), 3);
 }
+
+TEST(GifDecode, ShrinkingAveragesLikeTheHalftoneMode)
+{
+    // A 4 x 4 one-pixel red/black checker in a 2 x 2 area: each area pixel
+    // takes the average of its four, not one sampled pixel.
+    Frame f;
+    f.w = f.h = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            f.px << uchar((x + y) % 2 ? 1 : 0);
+    GifFixture fx(2, 2);
+    ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(gif(4, 4, kGlobal, {f})));
+    const int r = int((fx.gif->point(0, 0) >> 16) & 0xFF);
+    EXPECT_TRUE(r > 90 && r < 165) << r;
+}
