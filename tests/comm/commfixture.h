@@ -100,6 +100,8 @@ protected:
         r.CurType = 83;
         r.LedSM = 7.0f;
         zx::Settings.Port = 1;
+        // Room for a loaded machine: the card's closing answer comes in real time.
+        setCfg("NetWait", QStringLiteral("5000"));
     }
 
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "comm/SendNewData.h"
 #include "comm/UsbExport.h"
 #include "peers/SimCard.h"
+#include "platform/errors.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -124,6 +125,8 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsFailWithAClearStatus)
     closes.closeAfter = 3000;
     zxpeer::CardBehaviour noConfirm;
     noConfirm.confirm = false;
+    zxpeer::CardBehaviour wrong;
+    wrong.readyAnswer = 9;
     const Case cases[] = {
         {LinkKind::Tcp, silent, "控制卡没有应答"},
         {LinkKind::Udp, silent, "控制卡没有应答"},
@@ -131,6 +134,7 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsFailWithAClearStatus)
         {LinkKind::Tcp, closes, "连接中断"},
         {LinkKind::Tcp, noConfirm, "未确认"},
         {LinkKind::Udp, noConfirm, "未确认"},
+        {LinkKind::Tcp, wrong, "控制卡没有应答"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(linkName(c.link)) + c.status);
@@ -147,7 +151,7 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsFailWithAClearStatus)
         EXPECT_EQ(zx::CurSocket, 0);
         EXPECT_EQ(screen().STIP, before.STIP);
         EXPECT_EQ(screen().CurType, before.CurType);
-        if (c.b.silent) {
+        if (c.b.silent || c.b.readyAnswer) {
             EXPECT_TRUE(card.image().isEmpty()); // nothing follows an unanswered start command
         }
     }
@@ -440,4 +444,22 @@ TEST_F(ExportTest, RelayScreensGoToTheirWindow)
     EXPECT_EQ(relayWindows.size(), 2);
 }
 
+} // namespace
+
+namespace {
+TEST_F(DeliveryTest, ErrorsReachTheCallerWithTheLinkClosed)
+{
+    zxpeer::SimCard card;
+    connect(card, LinkKind::Tcp);
+    setCfg("TCPBUFF", QStringLiteral("40000")); // cannot be held in 16 bits
+    EXPECT_THROW(zx::SendNewData(QStringLiteral("S")), zx::RuntimeError);
+    EXPECT_EQ(zx::IsSending, 0);
+    EXPECT_EQ(card.connections(), 0);
+    setCfg("TCPBUFF", QString());
+    zx::comm::compiler().MakeNewData = [](QByteArray &) { zx::raise(zx::ErrDiskFull); };
+    EXPECT_THROW(zx::SendNewData(QStringLiteral("S")), zx::RuntimeError);
+    EXPECT_EQ(zx::IsSending, 0);
+    EXPECT_EQ(zx::CurSocket, 0);
+    EXPECT_FALSE(zx::comm::linkBusy());
+}
 } // namespace

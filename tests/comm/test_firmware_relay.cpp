@@ -1,5 +1,6 @@
 // Firmware upgrade through the simulated card, and packing a project with the real archiver.
 #include "commfixture.h"
+#include "comm/CardDetect.h"
 #include "comm/Firmware.h"
 #include "comm/RelayHandOver.h"
 #include "peers/SimCard.h"
@@ -126,6 +127,34 @@ TEST_F(FirmwareTest, WifiUpgradeGoesThroughTheConnection)
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     EXPECT_EQ(messages, QStringList{QStringLiteral("升级完成")});
     EXPECT_EQ(zx::CurSocket, 0);
+}
+
+TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
+{
+    QTemporaryDir dir;
+    const QString fw = dir.filePath(QStringLiteral("any.bin"));
+    ASSERT_TRUE(writeFile(fw, pattern(700, 11)));
+    zxpeer::CardBehaviour b;
+    b.versionLow = 5;
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    zx::Capabilities().SetControllerType(83);
+    zx::Capabilities().SetScanning(1);
+    clsComm &sc = zx::Serial();
+    ASSERT_TRUE(sc.InitComm(1, 115200, -1));
+    ASSERT_TRUE(zx::QueryControllerSerial(sc.hWnd(), 0));
+    ASSERT_TRUE(sc.InitComm(1, 115200, -1));
+    QStringList labels;
+    zx::comm::host().upgradeLabel = [&](const QString &l) { labels << l; };
+
+    zx::UpdateControllerByFile(fw, QString());
+    sc.CloseComm(-1);
+
+    EXPECT_EQ(card.image(), readFile(fw) + QByteArray(20, char(0xFF)));
+    EXPECT_EQ(messages, QStringList{zx::Capabilities().GetUpdateDesc()});
+    EXPECT_TRUE(log().last().endsWith(QStringLiteral("找到卡")));
+    EXPECT_EQ(labels.last(), QStringLiteral("通讯成功，继续发送节目"));
 }
 
 TEST_F(FirmwareTest, UsbDiskCopiesTheFirmware)
