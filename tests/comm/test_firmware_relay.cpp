@@ -2,6 +2,7 @@
 #include "commfixture.h"
 #include "comm/CardDetect.h"
 #include "comm/Firmware.h"
+#include "comm/SendFrame.h"
 #include "comm/RelayHandOver.h"
 #include "peers/SimCard.h"
 
@@ -41,17 +42,25 @@ TEST_F(FirmwareTest, SerialUpgradeSendsThePaddedImageInChunksAndLogsIt)
     card.start();
     zx::Capabilities().SetControllerType(83);
     zx::Capabilities().SetScanning(1);
+    QList<qint16> foreign; // menu commands run from window events between chunks
+    zx::comm::host().upgradeProgress = [&](int) {
+        if (foreign.isEmpty()) {
+            zx::comm::ForeignScope event;
+            foreign << zx::SendFrame(zx::CommandFrame(zx::CmdPowerOn, {}, true), -1);
+        }
+    };
 
     zx::updateD2BU_Click();
 
     ASSERT_TRUE(card.waitImage(2000));
+    EXPECT_EQ(foreign, QList<qint16>{0});
     EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     const QStringList l = log();
     ASSERT_GE(l.size(), 2);
     EXPECT_TRUE(l[0].endsWith(QStringLiteral("发送升级命令")));
     EXPECT_TRUE(l[1].endsWith(QStringLiteral(",大小为:10020,发送19次,每次512大小")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("升级完成")});
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("端口已打开！"), QStringLiteral("升级完成")}));
     EXPECT_FALSE(zx::Serial().PortOpen());
 }
 
