@@ -16,6 +16,7 @@
 #include "project/TreeView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <cmath>
 
@@ -558,7 +559,13 @@ bool frmMain::LoadProject(const QString &path)
     for (int i = 1; i < MyContent.size() && first < 0; ++i)
         if (MyContent[i])
             first = i;
-    if (first > 0) {
+    if (first < 0) {
+        // No area: the subtitle and picture effect lists start at their
+        // first entry (the border step list belongs to the program panel).
+        for (int l = 0; l < std::min<int>(2, int(EffectLists.size())); ++l)
+            if (QComboBox *box = EffectLists[l])
+                box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    } else {
         if (TreeNode *node = tvList->Find(TrimRight(MyContent[first]->PKey())))
             SetTvClick(node);
         MyContent_MouseDown(first, 1, 0, 0, 0);

@@ -439,25 +439,76 @@ void frmMain::ShowProgramAreas(qint16 index)
 {
     if (!LiveChecks || CurScreenRecord().CurType == 17)
         return;
+    // The tree positions to visit: every node for index 0 or below (the count
+    // read once), else the single program node above the selected area.
+    int first = 1, last = tvList->Count();
     if (index >= 1) {
-        const ScreenRecord &s = CurScreenRecord();
-        if (Picedit->width() != s.Width || Picedit->height() != s.Height)
-            Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
-        return;
+        TreeNode *sel = tvList->SelectedItem();
+        TreeNode *prog = sel ? sel->Parent() : nullptr;
+        if (!prog)
+            return; // the root or nothing selected: no program to mark
+        first = last = prog->Index();
     }
-    for (TreeNode *n : tvList->Nodes()) {
+    for (int p = first; p <= last; ++p) {
+        // Window events run between programs and may remove nodes: the node
+        // is looked up afresh at every position.
+        TreeNode *n = tvList->Item(p);
         if (!keyStarts(n, u'c') || !n->Parent())
             continue;
         const ScreenRecord &s = screenAt(model::ScreenOfKey(n->Parent()->Key()));
-        Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
-        for (int i = 1; i < MyContent.size(); ++i)
-            if (MyContent[i])
-                MyContent[i]->hide();
-        for (int c = 0; c < n->Children(); ++c)
-            if (ucLed *a = Area(n->ChildAt(c)->Tag.toInt()))
-                a->show();
+        if (Picedit->width() != s.Width)
+            Picedit->resize(std::max(0, int(s.Width)), Picedit->height());
+        if (Picedit->height() != s.Height)
+            Picedit->resize(Picedit->width(), std::max(0, int(s.Height)));
+        const QStringList list = n->Tag.split(u'|', Qt::SkipEmptyParts);
+        if (first != last) {
+            for (int i = 1; i < MyContent.size(); ++i)
+                if (MyContent[i])
+                    MyContent[i]->hide();
+            for (const QString &e : list)
+                if (ucLed *a = Area(ToInt(e)))
+                    a->show();
+        }
+        testToch(list);
         QApplication::processEvents();
     }
+}
+
+void frmMain::testToch(const QStringList &ss)
+{
+    if (ss.isEmpty())
+        return;
+    QVector<ucLed *> areas;
+    areas.reserve(ss.size());
+    for (const QString &e : ss) {
+        ucLed *a = Area(ToInt(e));
+        areas << a;
+        if (a)
+            a->tColor = 0;
+    }
+    // Two visible areas overlap when their centres lie closer than the sum of
+    // their half sizes on both axes; areas that only share an edge do not.
+    auto visible = [this](const ucLed *a) { return a && a->isVisibleTo(Picedit); };
+    for (int i = 0; i < areas.size(); ++i) {
+        ucLed *a = areas[i];
+        if (!visible(a))
+            continue;
+        const double ax = a->x() + a->width() / 2.0, ay = a->y() + a->height() / 2.0;
+        for (int j = i + 1; j < areas.size(); ++j) {
+            ucLed *b = areas[j];
+            if (!visible(b) || b == a)
+                continue;
+            const double bx = b->x() + b->width() / 2.0, by = b->y() + b->height() / 2.0;
+            if (std::fabs(a->width() / 2.0 + b->width() / 2.0) > std::fabs(ax - bx)
+                && a->height() / 2.0 + b->height() / 2.0 > std::fabs(ay - by)) {
+                a->tColor = 1;
+                b->tColor = 1;
+            }
+        }
+    }
+    for (ucLed *a : std::as_const(areas))
+        if (a && a->cColor != a->tColor)
+            a->ChangeBK(1);
 }
 
 void frmMain::SetNodeColor(int index)

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QRegularExpression>
 
 using namespace zx;
@@ -156,6 +157,74 @@ TEST_F(Model, OverlapQueries)
     EXPECT_EQ(w->GetCurProIdx("nope"), 0);
     EXPECT_EQ(w->GetChildStyle(node("cR00")), 3);
     EXPECT_FLOAT_EQ(frmMain::ClampToZero(-2.5f), 0.0f);
+}
+
+TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
+{
+    addScreen(0);
+    addScreen(1, 83, 64, 16);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    w->SetTvClick(node("R1"));
+    w->AddProgram();
+    const int a = addArea("cR00", 2), b = addArea("cR00", 2), c = addArea("cR00", 2);
+    const int d = addArea("cR10", 2), e = addArea("cR10", 2);
+    const struct {
+        const char *what;
+        QRect ra, rb, rc;
+        int ta, tb, tc;
+    } cases[] = {
+        {"side by side", {0, 0, 8, 8}, {8, 0, 8, 8}, {16, 0, 8, 8}, 0, 0, 0},
+        {"one column shared", {0, 0, 8, 8}, {7, 0, 8, 8}, {40, 0, 8, 8}, 1, 1, 0},
+        {"a chain marks all three", {0, 0, 10, 8}, {8, 0, 10, 8}, {16, 0, 10, 8}, 1, 1, 1},
+        {"corners only", {0, 0, 8, 8}, {8, 8, 8, 8}, {40, 0, 8, 8}, 0, 0, 0},
+        {"apart again", {0, 0, 8, 8}, {20, 0, 8, 8}, {40, 0, 8, 8}, 0, 0, 0},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        area(a)->setGeometry(t.ra);
+        area(b)->setGeometry(t.rb);
+        area(c)->setGeometry(t.rc);
+        // as a click on the area's node: its program, then the area, whose
+        // selection marks the overlaps of its program
+        w->SetTvClick(node("cR00"));
+        w->SetTvClick(node(QString("m_cR00_%1").arg(a)));
+        EXPECT_EQ(area(a)->tColor, t.ta);
+        EXPECT_EQ(area(b)->tColor, t.tb);
+        EXPECT_EQ(area(c)->tColor, t.tc);
+        // the picture is inverted exactly while marked
+        for (int i : {a, b, c})
+            EXPECT_EQ(area(i)->cColor, area(i)->tColor) << "area " << i;
+    }
+
+    // a hidden area lying over a visible one marks neither
+    area(a)->setGeometry(0, 0, 16, 8);
+    area(b)->setGeometry(0, 0, 16, 8);
+    area(b)->hide();
+    w->ShowProgramAreas(qint16(a));
+    EXPECT_EQ(area(a)->tColor, 0);
+    EXPECT_EQ(area(b)->tColor, 0);
+    area(b)->show();
+
+    // index 0: every program in turn, alone on its screen's canvas; the pass
+    // ends on the last program, and the other screen's overlaps are marked too
+    area(d)->setGeometry(0, 0, 16, 8);
+    area(e)->setGeometry(4, 0, 16, 8);
+    w->SetTvClick(node("cR00"));
+    w->ShowProgramAreas(0);
+    EXPECT_EQ(area(d)->tColor, 1);
+    EXPECT_EQ(area(e)->tColor, 1);
+    EXPECT_EQ(area(a)->tColor, 1);
+    EXPECT_EQ(w->Picedit->size(), QSize(64, 16));
+    EXPECT_FALSE(area(a)->isVisibleTo(w->Picedit));
+    EXPECT_TRUE(area(d)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(CurScreen, 0); // the pass leaves the selection alone
+
+    // live checks off: nothing is marked or unmarked
+    w->LiveChecks = false;
+    area(e)->setGeometry(40, 0, 16, 8);
+    w->ShowProgramAreas(0);
+    EXPECT_EQ(area(e)->tColor, 1);
 }
 
 TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
@@ -354,6 +423,81 @@ TEST_F(Model, SimpleCardsPlaceAreasThemselves)
     EXPECT_EQ(area(text)->geometry(), QRect(32, 0, 96, 32));
     EXPECT_EQ(area(clock)->x(), 0);
     EXPECT_EQ(area(text)->PKey(), "cR00");
+
+    // the other way round: a clock joining a full-width subtitle takes the
+    // left, and the subtitle gives up the clock's width on the right
+    SetUp();
+    addScreen(0, 17, 128, 32);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const int wide = addArea("cR00", 1);
+    EXPECT_EQ(area(wide)->geometry(), QRect(0, 0, 128, 32));
+    const int dial = addArea("cR00", 3);
+    EXPECT_EQ(area(dial)->geometry(), QRect(0, 0, 32, 32));
+    EXPECT_EQ(area(wide)->geometry(), QRect(32, 0, 96, 32));
+}
+
+TEST_F(Model, NewAreasTakeTheDefaultsOfTheirKind)
+{
+    addScreen(0, 83, 256, 128);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    Settings.ScreenTable[0].AreaMax = 20;
+    const struct {
+        int kind;
+        QSize size; // empty: the kind sizes itself to its text
+        qint16 fontSize;
+        qint16 stretch; // -1: not the kind's concern
+        bool fx;
+        const char *text; // nullptr: not checked here
+    } cases[] = {
+        {1, {200, 64}, 16, -1, false, nullptr},
+        {2, {80, 80}, -1, 3, false, nullptr},
+        {3, {64, 64}, -1, -1, false, "12|12|12|12|12|2|3|2|2|0|0|0"},
+        {5, {80, 80}, -1, -1, true, nullptr},
+        {7, {}, 16, -1, false, "0|1|1"},
+        {8, {200, 64}, 16, 3, false, nullptr},
+        {9, {200, 64}, 0, 0, false, nullptr},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.kind);
+        ucLed *a = area(addArea("cR00", t.kind));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->CtrlStyle(), t.kind);
+        if (!t.size.isEmpty()) {
+            EXPECT_EQ(a->size(), t.size);
+            EXPECT_EQ(a->x(), 256 - t.size.width()); // against the program's right edge
+        }
+        EXPECT_EQ(a->y(), 0);
+        if (t.fontSize >= 0)
+            EXPECT_EQ(a->FontSize(), t.fontSize);
+        if (t.stretch >= 0)
+            EXPECT_EQ(a->StretchPic(), t.stretch);
+        EXPECT_EQ(a->IsFX(), t.fx);
+        if (t.text)
+            EXPECT_EQ(a->PrtMsg(), QString::fromUtf8(t.text));
+    }
+    ucLed *sub = area(1);
+    EXPECT_EQ(sub->GetstrMsgs(), QStringList{Text(564)});
+    EXPECT_EQ(sub->ForeColor(), 0x0000FF);
+    EXPECT_EQ(sub->FontName(), DefaultFont);
+
+    // a timer counts down to thirty days from now, with the units of the language
+    for (int lan : {0, 2}) {
+        LanIndex = lan;
+        const QDateTime before = QDateTime::currentDateTime().addDays(30);
+        ucLed *timer = area(addArea("cR00", 6));
+        const QDateTime after = QDateTime::currentDateTime().addDays(30);
+        const QStringList parts = timer->PrtMsg().split('|');
+        ASSERT_EQ(parts.size(), 14) << timer->PrtMsg().toStdString();
+        const QDateTime at = QDateTime::fromString(parts[0], "yyyy-MM-dd HH:mm:ss");
+        EXPECT_TRUE(at.isValid() && at >= before.addSecs(-1) && at <= after) << parts[0].toStdString();
+        EXPECT_EQ(parts.mid(1).join('|'), lan == 0 ? QString::fromUtf8("1|0|0|0|1|12|12|天|时|分|秒|0|0")
+                                                   : QString("1|0|0|0|1|12|12|Day|Hour|Minute|Second|0|0"));
+        EXPECT_EQ(timer->FontSize(), 16);
+    }
+    LanIndex = 0;
+    expectConsistent();
 }
 
 TEST_F(Model, EnglishNamesAndImages)

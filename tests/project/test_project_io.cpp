@@ -6,7 +6,10 @@
 #include "project/ProjectFile.h"
 #include "tests/common/testutil.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include "app/base64.h"
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -251,6 +254,148 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     EXPECT_EQ(area(1)->GetstrMsgs(), QStringList{"ok"});
     EXPECT_EQ(area(1)->FontSize(), 16);
     EXPECT_TRUE(report.contains("C0FS0")) << report.toStdString();
+}
+
+TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
+{
+    // Only the keys without which nothing loads: a screen's height, its
+    // program list and the program's play type, and each area's program.
+    Settings.Scs = 9;
+    Settings.SendMode = 3;
+    Settings.BT = 5;
+    w->LiveChecks = false;
+    ASSERT_TRUE(load(copyFixture("Defaults.LED")));
+
+    EXPECT_EQ(Settings.Scs, 1);
+    EXPECT_EQ(Settings.SendMode, 0);
+    EXPECT_EQ(Settings.BT, 0);
+    const ScreenRecord &s = Settings.ScreenTable[0];
+    EXPECT_EQ(s.CtrName, Text(453) + "0");
+    EXPECT_EQ(node("R0")->Text(), Text(453) + "0");
+    EXPECT_EQ(s.CurType, 83); // 0 is no model
+    EXPECT_EQ(s.Height, 32);
+    EXPECT_EQ(s.Width, 768);
+    EXPECT_EQ(s.LedH, 2);
+    EXPECT_FLOAT_EQ(s.LedRL, 1.0f);
+    EXPECT_FLOAT_EQ(s.LedSM, 5.0f);
+    const struct {
+        QString value, expected;
+    } texts[] = {{s.KJSJ1, "7:00"}, {s.GJSJ1, "12:00"}, {s.KJSJ2, "14:00"},  {s.GJSJ2, "22:00"},
+                 {s.TT, "0"},       {s.STIP, "255.255.255.255"},             {s.STPORT, "8003"},
+                 {s.STRBR, ""},     {s.GPRSMK, ""},       {ScreenRemarks[0], ""}};
+    for (const auto &t : texts)
+        EXPECT_EQ(t.value, t.expected);
+    // (SMFS 0 is no scanning of the card: selecting the screen puts the
+    // card's first scanning there, so it is not among these.)
+    for (qint32 v : {qint32(s.sAddr), qint32(s.Type), qint32(s.LedType), qint32(s.LedPnt), qint32(s.LedJX),
+                     qint32(s.LedSJ), qint32(s.LedOE), qint32(s.Btns), qint32(s.MaxH), qint32(s.MaxW),
+                     qint32(s.LedSMFSMX), qint32(s.ZDKJ1), qint32(s.ZDKJ2), qint32(s.TJS),
+                     qint32(s.TBZ), qint32(s.TSX), qint32(s.TH), qint32(s.TS), qint32(s.BR), qint32(s.NMODE),
+                     qint32(s.GPRSBT), qint32(s.SetPra)})
+        EXPECT_EQ(v, 0);
+
+    const ProgramRecord &p = s.Programs[0];
+    EXPECT_EQ(p.PK, "cR00");
+    EXPECT_EQ(p.PT, 2);
+    EXPECT_EQ(p.PP, "");
+    EXPECT_EQ(p.PHBT, 1);
+    EXPECT_EQ(p.PBKZSD, 1);
+    EXPECT_EQ(p.PHB + p.PHBS + p.PHBH + p.PHBY + p.PHBBC + p.PHBST, 0);
+    EXPECT_FALSE(p.PBKGIF || p.PBKFX || p.PBKXH);
+
+    // area 0: no CT, so a subtitle; its messages are those of area 7 named
+    // by its CTXT, all absent, so one message of defaults
+    ucLed *sub = area(1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->CtrlStyle(), 1);
+    EXPECT_EQ(sub->GetstrMsgs(), QStringList{Text(564)});
+    EXPECT_EQ(sub->FontSize(), 16);
+    EXPECT_EQ(sub->FontName(), DefaultFont);
+    EXPECT_EQ(sub->ForeColor(), 0x0000FF);
+    EXPECT_EQ(sub->StyleOfEnter(), 17);
+    EXPECT_EQ(sub->SpeedOfEnter(), 1);
+    EXPECT_EQ(sub->StyleOfShow(), 17);
+    EXPECT_EQ(sub->TimeOfShow(), 5);
+    EXPECT_EQ(sub->StyleOfExit(), 1);
+    EXPECT_EQ(sub->SpeedOfExit(), 1);
+    EXPECT_EQ(sub->HBYS(), 12);
+    EXPECT_EQ(sub->HBStyle(), 0);
+    EXPECT_FALSE(sub->HasHB() || sub->FontBold() || sub->FontItalic() || sub->FontUnderLine());
+    EXPECT_EQ(sub->SingleCenter(), 0);
+
+    // a timer: the area keys of the other kinds
+    ucLed *timer = area(2);
+    EXPECT_EQ(timer->FontSize(), 12);
+    EXPECT_EQ(timer->FontName(), DefaultFont);
+    EXPECT_EQ(timer->ForeColor(), 0x0000FF);
+    EXPECT_EQ(timer->StyleOfEnter(), 1);
+    EXPECT_EQ(timer->SpeedOfEnter(), 1);
+    EXPECT_EQ(timer->StyleOfShow(), 1);
+    EXPECT_EQ(timer->TimeOfShow(), 1);
+    EXPECT_EQ(timer->StyleOfExit(), 1);
+    EXPECT_EQ(timer->SpeedOfExit(), 1);
+    EXPECT_EQ(timer->HBYS(), 12);
+    EXPECT_FALSE(timer->HasHB());
+
+    ucLed *pic = area(3);
+    EXPECT_FALSE(pic->IsFX());
+    EXPECT_EQ(pic->StretchPic(), 0);
+    EXPECT_FALSE(pic->xh());
+
+    // an analog clock: the dial default and the 12-item clock text
+    ucLed *dial = area(4);
+    EXPECT_EQ(dial->DialStyle(), QString::fromUtf8("0,北京|0,YYYY-MM-DD|0,xq|0,0"));
+    EXPECT_EQ(dial->PrtMsg(), "12|12|12|12|12|2|3|2|2|0|0|0");
+    EXPECT_EQ(dial->FontSize(), 12);
+
+    // rich text: the frame delay
+    EXPECT_EQ(area(5)->SteppedDelay(), 50);
+
+    // the counts are those built
+    EXPECT_EQ(s.PC, 1);
+    EXPECT_EQ(s.CC, 5);
+    expectConsistent();
+}
+
+TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    const QString img = folder::inProgramFolder("Project/IMG");
+    writeMedia(img);
+    const int r = addArea("cR00", 9);
+    area(r)->setLoc(img + "/text.rtf");
+    area(r)->setPrtMsg(img + "/page0.bmp|" + img + "/page1.bmp");
+
+    const QDateTime before = QDateTime::currentDateTime();
+    w->CopyContent(r, 0);
+    const QDateTime after = QDateTime::currentDateTime();
+    // the stamp is yyMMddHHmmss (hours 00 to 23) of a moment of the copy
+    auto stampOf = [](const QString &path, const QString &tail) {
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_TRUE(name.endsWith(tail)) << name.toStdString();
+        return DecodeText(name.left(name.size() - tail.size()));
+    };
+    auto inCopy = [&](const QString &stamp) {
+        const QString a = before.toString("yyMMddHHmmss"), b = after.toString("yyMMddHHmmss");
+        return stamp == a || stamp == b;
+    };
+    const QString loc = w->ucCpy->Loc();
+    EXPECT_EQ(QFileInfo(loc).absolutePath(), QFileInfo(img + "/text.rtf").absolutePath());
+    EXPECT_TRUE(inCopy(stampOf(loc, ".rtf.cpy"))) << loc.toStdString();
+    const QStringList pages = w->ucCpy->PrtMsg().split('|');
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        QString stamp = stampOf(pages[p], ".bmp.cpy");
+        EXPECT_TRUE(stamp.endsWith(QString::number(p))) << stamp.toStdString();
+        stamp.chop(1);
+        EXPECT_TRUE(inCopy(stamp)) << stamp.toStdString();
+    }
+    // pasting a buffer duplicate drops ".cpy" and keeps the first extension
+    w->AddContentByCopy(0);
+    EXPECT_TRUE(w->ctrl->Loc().endsWith(".rtf") && !w->ctrl->Loc().contains(".cpy")) << w->ctrl->Loc().toStdString();
+    EXPECT_TRUE(QFile::exists(w->ctrl->Loc()));
 }
 
 TEST_F(ProjectIO, MediaNamesThatLeaveTheFolderAreRefused)

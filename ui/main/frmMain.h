@@ -123,6 +123,10 @@ public:
     void AddContentNode(const QString &index, const QString &name, qint16 image,
                         const QString &programKey);
     void ShowProgramAreas(qint16 index);
+    // Marks the areas of one program (element numbers as its node's Tag
+    // lists them) that overlap another visible area of the list: tColor 1,
+    // and the picture inverted while cColor differs from tColor.
+    void testToch(const QStringList &ss);
     void SetNodeColor(int index);
 
     // Queries.
