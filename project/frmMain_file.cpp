@@ -329,6 +329,8 @@ bool frmMain::LoadProject(const QString &path)
 
     Settings.Scs = r.i2(QStringLiteral("Scs"), QStringLiteral("1"));
     Settings.BT = r.i4(QStringLiteral("BT"), QStringLiteral("0"));
+    if (hooks.enableMultiSend)
+        hooks.enableMultiSend(Settings.Scs > 1);
     Settings.SendMode = r.i2(QStringLiteral("SDMD"), QStringLiteral("0"));
     CurScreen = 0;
 
@@ -408,6 +410,8 @@ bool frmMain::LoadProject(const QString &path)
 
     // The effect lists follow the card of the screen that became current.
     fillEffectLists(CurScreenRecord().CurType);
+    if (hooks.adaptToCard)
+        hooks.adaptToCard(CurScreenRecord().CurType);
     if (hooks.updateColorCombox)
         hooks.updateColorCombox();
 

@@ -254,6 +254,8 @@ void frmMain::SetTvClick(TreeNode *nodeX)
         ctrl = nullptr;
         CurScreen = qint16(model::ScreenOfKey(key));
         sizeCanvas();
+        if (hooks.placeCanvas)
+            hooks.placeCanvas();
         ScreenRecord &s = CurScreenRecord();
         if (nodeX->Children() > 0) {
             for (int p = 0; p < s.Programs.size(); ++p)
@@ -272,6 +274,8 @@ void frmMain::SetTvClick(TreeNode *nodeX)
             hooks.getProgram();
         if (nodeX->Children() > 0 && slotOk)
             showAreasOf(s.Programs[CurProgram].PK.trimmed());
+        if (hooks.screenSummary)
+            hooks.screenSummary();
     } else if (hooks.updateColorCombox) {
         hooks.updateColorCombox();
     }
@@ -282,6 +286,9 @@ void frmMain::SetTvClick(TreeNode *nodeX)
         hooks.calcShowTime();
     if (ctrl)
         ctrl->raise();
+    // Menus and toolbar by the link, then the border strips over the area.
+    if (hooks.cardControls)
+        hooks.cardControls();
     SetNodeColor(nodeX->Index());
     if (hooks.enableBK)
         hooks.enableBK(zx::IsARMCard(CurScreenRecord().CurType));

@@ -90,10 +90,25 @@ TEST_F(Model, SelectionByNodeKind)
     EXPECT_FALSE(area(a1)->isVisibleTo(w->Picedit));
     EXPECT_EQ(w->Picedit->size(), QSize(64, 16));
 
+    // the window's own controls: the summary and canvas placement for a
+    // screen only, the card's menus and toolbar after every node, the root too
+    QStringList calls;
+    w->hooks.placeCanvas = [&] { calls << "place"; };
+    w->hooks.screenSummary = [&] { calls << "summary"; };
+    w->hooks.cardControls = [&] { calls << "card"; };
+    w->SetTvClick(node("R1"));
+    EXPECT_EQ(calls, QStringList({"place", "summary", "card"}));
+    calls.clear();
+    w->SetTvClick(node("cR00"));
+    w->SetTvClick(node("m_cR00_" + QString::number(a2)));
+    w->SetTvClick(node("R1"));
+    calls.clear();
+
     // the root changes nothing
     w->SetTvClick(node("Root"));
     EXPECT_EQ(CurScreen, 1);
     EXPECT_EQ(w->tvList->SelectedItem(), node("Root"));
+    EXPECT_EQ(calls, QStringList{"card"});
 
     // an empty program: nothing shown, nothing current
     w->SetTvClick(node("R1"));

@@ -60,8 +60,14 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     // Live checks off: areas are not drawn while loading, so clocks and
     // timers keep their stored sizes instead of fitting them to their text.
     w->LiveChecks = false;
+    QList<int> cards;
+    QList<bool> multi;
+    w->hooks.adaptToCard = [&](qint16 card) { cards << card; };
+    w->hooks.enableMultiSend = [&](bool on) { multi << on; };
     ASSERT_TRUE(load(path));
     EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
+    EXPECT_EQ(cards, QList<int>{83}); // the card of screen 0, the first present
+    EXPECT_EQ(multi, QList<bool>{true}); // Scs 2
 
     QStringList keys;
     for (TreeNode *n : w->tvList->Nodes())

@@ -64,6 +64,19 @@ public:
         std::function<void(int)> reCount;       // memory figure of an area
         std::function<void(const QString &)> showMessage;
         std::function<void(const QString &)> showHint; // frmMsg with MsgText
+        // The window's own controls, which follow the selection and the card:
+        // placeCanvas puts the canvas and its head bar where a selected
+        // screen shows them; screenSummary shows the bottom pane with the
+        // screen's summary labels and no panel; cardControls sets the size
+        // frames, brightness and relay menus, toolbar buttons and border
+        // strips for the current screen (every selection ends with it);
+        // adaptToCard sets the toolbar, menus and lists of a loaded
+        // project's current card; enableMultiSend follows the screen count.
+        std::function<void()> placeCanvas;
+        std::function<void()> screenSummary;
+        std::function<void()> cardControls;
+        std::function<void(qint16)> adaptToCard;
+        std::function<void(bool)> enableMultiSend;
     } hooks;
 
     // The four entrance-effect lists of the panels (txtShow first, then
