@@ -431,8 +431,11 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             a->setFontUnderLine(v.CFU);
         }
         a->setPrtMsg(stored ? dial : QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0"));
-        if (stored)
+        if (stored) {
+            if (hooks.fillDialPanel)
+                hooks.fillDialPanel(DialPanelOf(a, v.CDIAL));
             a->setDialStyle(v.CDIAL);
+        }
         break;
     }
     case 4: {
@@ -576,6 +579,29 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
     default:
         break;
     }
+}
+
+frmMain::DialPanel frmMain::DialPanelOf(const ucLed *area, const QString &dial)
+{
+    DialPanel p;
+    if (area) {
+        p.fontName = area->FontName();
+        p.fontSize = QString::number(area->FontSize());
+        p.bold = area->FontBold() ? 1 : 0;
+        p.italic = area->FontItalic() ? 1 : 0;
+        p.underline = area->FontUnderLine() ? 1 : 0;
+    }
+    // A segment or item that a damaged text lacks reads as empty (0).
+    const QStringList seg = dial.split(u'|');
+    const QStringList d0 = seg.value(0).split(u','), d1 = seg.value(1).split(u','), d2 = seg.value(2).split(u',');
+    p.fixedOn = ToInt(d0.value(0));
+    p.fixedText = d0.value(1);
+    p.dateOn = ToInt(d1.value(0));
+    p.dateFormat = d1.value(1);
+    p.dateFormat.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    p.weekOn = ToInt(d2.value(0));
+    p.weekStyle = d2.value(1) == QString::fromUtf8("星期") ? 0 : 1;
+    return p;
 }
 
 // ---- media ----------------------------------------------------------------------

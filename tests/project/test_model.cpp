@@ -399,6 +399,62 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     EXPECT_EQ(w->ctrl->geometry(), QRect(90, 0, 10, 10));
 }
 
+TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
+{
+    addScreen(0);
+    w->SetTvClick(node("R0"));
+    w->AddProgram();
+    QList<frmMain::DialPanel> shown;
+    w->hooks.fillDialPanel = [&](const frmMain::DialPanel &p) { shown << p; };
+    frmMain::StoredArea v;
+    v.CT = 3;
+    v.CPK = "cR00";
+    v.CH = 32;
+    v.CW = 32;
+    v.CFN = "Arial";
+    v.CFS = 14;
+    v.CFB = true;
+    v.CFU = true;
+    v.CTXT = "1|2|3|4|5|6|7|8|9";
+    const struct {
+        const char *dial;
+        int fixedOn;
+        const char *fixedText;
+        int dateOn;
+        const char *dateFormat;
+        int weekOn, weekStyle;
+    } cases[] = {
+        {"1,北京|1,YYYY\\/MM\\/DD|1,星期|0,0", 1, "北京", 1, "YYYY/MM/DD", 1, 0},
+        {"0,Town|0,MM-DD|0,Mon|0,0", 0, "Town", 0, "MM-DD", 0, 1},
+        {"1,x", 1, "x", 0, "", 0, 1}, // a damaged text: what is missing reads empty
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.dial);
+        v.CDIAL = QString::fromUtf8(t.dial);
+        shown.clear();
+        w->AddContent(0, v);
+        ASSERT_EQ(shown.size(), 1);
+        const frmMain::DialPanel &p = shown[0];
+        EXPECT_EQ(p.fontName, "Arial");
+        EXPECT_EQ(p.fontSize, "14");
+        EXPECT_EQ(p.bold, 1);
+        EXPECT_EQ(p.italic, 0);
+        EXPECT_EQ(p.underline, 1);
+        EXPECT_EQ(p.fixedOn, t.fixedOn);
+        EXPECT_EQ(p.fixedText, QString::fromUtf8(t.fixedText));
+        EXPECT_EQ(p.dateOn, t.dateOn);
+        EXPECT_EQ(p.dateFormat, t.dateFormat);
+        EXPECT_EQ(p.weekOn, t.weekOn);
+        EXPECT_EQ(p.weekStyle, t.weekStyle);
+        EXPECT_EQ(w->ctrl->DialStyle(), v.CDIAL);
+        EXPECT_EQ(w->ctrl->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
+    }
+    // a new clock leaves the panel to the area's own selection
+    shown.clear();
+    addArea("cR00", 3);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(Model, TwoColourScreensGiveNewAreasYellow)
 {
     addScreen(0, 83, 128, 64, 1);

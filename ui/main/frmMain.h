@@ -52,6 +52,20 @@ public:
     QStringList LoadReport;
     QStringList KeyReport;
 
+    // What the analog-clock panel shows of a stored clock: the font of the
+    // area and the three segments of its dial settings ("on,text" each).
+    struct DialPanel {
+        QString fontName, fontSize;      // cmb(2), cmb(3)
+        int bold = 0, italic = 0, underline = 0; // chk(3), chk(4), chk(5)
+        int fixedOn = 0;                 // chk(0)
+        QString fixedText;               // txt(0)
+        int dateOn = 0;                  // chk(1)
+        QString dateFormat;              // cmb(0), "\/" shown as "/"
+        int weekOn = 0;                  // chk(2)
+        int weekStyle = 1;               // cmb(1): 0 for the "星期" style, else 1
+    };
+    static DialPanel DialPanelOf(const ucLed *area, const QString &dial);
+
     // Services of windows not built here (panels, memory figure, message
     // boxes). Unset hooks do nothing, except showMessage, which shows an
     // information box.
@@ -77,6 +91,8 @@ public:
         std::function<void()> cardControls;
         std::function<void(qint16)> adaptToCard;
         std::function<void(bool)> enableMultiSend;
+        // The analog-clock panel, filled from a stored clock as it loads.
+        std::function<void(const DialPanel &)> fillDialPanel;
     } hooks;
 
     // The four entrance-effect lists of the panels (txtShow first, then
