@@ -140,6 +140,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         }
         CurScreen = qint16(model::ScreenOfKey(progNode->Parent()->Key()));
         CurProgram = GetCurProIdx(v.CPK);
+        // Whole-canvas placements (card types 80 and 17) must measure the
+        // area's own screen, not whichever screen the canvas showed last.
+        const ScreenRecord &own = CurScreenRecord();
+        if (Picedit->width() != own.Width || Picedit->height() != own.Height)
+            Picedit->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     } else {
         TreeNode *sel = tvList->SelectedItem();
         progNode = keyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);

@@ -404,6 +404,31 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
     EXPECT_TRUE(QFile::exists(w->ctrl->Loc()));
 }
 
+TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
+{
+    // Screen 0 an ordinary 128 x 32 screen, screen 1 a card-80 screen of
+    // 64 x 16 and screen 2 a card-17 screen of 96 x 24; the canvas still has
+    // the size of some earlier screen when the areas are made.
+    const QByteArray file =
+        "<VaDuv>\r\n"
+        "    <H0>32</H0>\r\n    <W0>128</W0>\r\n    <CURT0>83</CURT0>\r\n    <SPK0>R0</SPK0>\r\n    <JMXH0>0</JMXH0>\r\n"
+        "    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <CURT1>80</CURT1>\r\n    <SPK1>R1</SPK1>\r\n    <JMXH1>0</JMXH1>\r\n"
+        "    <H2>24</H2>\r\n    <W2>96</W2>\r\n    <CURT2>17</CURT2>\r\n    <SPK2>R2</SPK2>\r\n    <JMXH2>0</JMXH2>\r\n"
+        "    <PT00>1</PT00>\r\n    <PT10>1</PT10>\r\n    <PT20>1</PT20>\r\n"
+        "    <CT0>2</CT0>\r\n    <CPK0>cR00</CPK0>\r\n    <CH0>32</CH0>\r\n    <CW0>40</CW0>\r\n"
+        "    <CT1>2</CT1>\r\n    <CPK1>cR10</CPK1>\r\n    <CH1>32</CH1>\r\n    <CW1>40</CW1>\r\n"
+        "    <CT2>3</CT2>\r\n    <CPK2>cR20</CPK2>\r\n    <CH2>10</CH2>\r\n    <CW2>10</CW2>\r\n"
+        "    <CMSGC>3</CMSGC>\r\n"
+        "</VaDuv>\r\n";
+    const QString path = dir.filePath("simple.LED");
+    zxtest::writeFile(path, file);
+    w->Picedit->resize(300, 200);
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(area(1)->size(), QSize(40, 32));
+    EXPECT_EQ(area(2)->geometry(), QRect(0, 0, 64, 16)); // card 80: the whole canvas of its screen
+    EXPECT_EQ(area(3)->geometry(), QRect(0, 0, 24, 24)); // card 17: a dial as high as its screen
+}
+
 TEST_F(ProjectIO, MediaNamesThatLeaveTheFolderAreRefused)
 {
     EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp||b.bmp", 2, false), "/p/IMG/a.bmp||/p/IMG/b.bmp");
