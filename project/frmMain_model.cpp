@@ -375,8 +375,10 @@ void frmMain::AddProgram()
     r.PHBST = 1;
     r.InnerLeft = 0;
     r.InnerTop = 0;
-    r.InnerRight = qint16(Picedit->width());
-    r.InnerBottom = qint16(Picedit->height());
+    // The program spans its own screen, also when the canvas still shows
+    // another one (a program added with the root selected).
+    r.InnerRight = qint16(s.Width > 0 ? std::min<qint32>(s.Width, 32767) : Picedit->width());
+    r.InnerBottom = qint16(s.Height > 0 ? std::min<qint32>(s.Height, 32767) : Picedit->height());
     CurProgram = qint16(slot);
     TreeNode *node = tvList->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
     node->setChecked(true);

@@ -341,6 +341,21 @@ TEST_F(Model, RootWithNoScreenGetsScreenAndProgram)
     EXPECT_EQ(Settings.ScreenTable[0].InUse, 1);
 }
 
+TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
+{
+    addScreen(0, 83, 128, 32);
+    addScreen(1, 83, 64, 16);
+    w->SetTvClick(node("R1")); // the canvas shows screen 1
+    w->SetTvClick(node("Root"));
+    w->AddContent(1);
+    const int a = w->IndexOfArea(w->ctrl);
+    const ProgramRecord &p = Settings.ScreenTable[0].Programs[0];
+    EXPECT_EQ(area(a)->PKey(), "cR00");
+    EXPECT_EQ(p.InnerRight, 128);
+    EXPECT_EQ(p.InnerBottom, 32);
+    EXPECT_EQ(area(a)->geometry(), QRect(0, 0, 128, 32)); // a new subtitle: 200 x 64 cut to the program
+}
+
 TEST_F(Model, DeletedElementsAreReusedLowestFirst)
 {
     addScreen(0);
