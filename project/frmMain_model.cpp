@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "comm/ModelTable.h"
 #include "project/ModelServices.h"
+#include "project/ProjectFile.h"
 #include "project/TreeView.h"
 
 #include <QApplication>
@@ -694,7 +695,11 @@ void frmMain::SwapNum(QString &numA, QString &numB)
 {
     const QString a = numA;
     numA = numB;
-    numB = QString::number(qint32(a.toDouble()));
+    // A whole number as the 32-bit conversion gives it: halves to the even
+    // neighbour; a text that is not a number gives 0.
+    const auto v = projectfile::parseNumber(a);
+    const double r = v ? std::nearbyint(*v) : 0.0;
+    numB = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
 }
 
 qint16 frmMain::GetScrNum(int idx) const

@@ -172,6 +172,17 @@ TEST_F(Model, OverlapQueries)
     EXPECT_EQ(w->GetCurProIdx("nope"), 0);
     EXPECT_EQ(w->GetChildStyle(node("cR00")), 3);
     EXPECT_FLOAT_EQ(frmMain::ClampToZero(-2.5f), 0.0f);
+
+    // SwapNum: the second takes the first as a whole number, halves to even
+    const struct {
+        const char *a, *b, *newA, *newB;
+    } swaps[] = {{"12", "7", "7", "12"}, {"2.5", "x", "x", "2"}, {"3.5", "1", "1", "4"}, {"-1.5", "", "", "-2"}};
+    for (const auto &t : swaps) {
+        QString a = t.a, b = t.b;
+        frmMain::SwapNum(a, b);
+        EXPECT_EQ(a, t.newA);
+        EXPECT_EQ(b, t.newB) << t.a;
+    }
 }
 
 TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
