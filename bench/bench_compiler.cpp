@@ -8,6 +8,8 @@
 // and a project tree; each area packs its picture into colour planes once per
 // frame (as exported effect frames are packed), so the figure covers the area
 // pass, plane packing, borders and the layout, not the drawing of effects.
+// BM_MakeNewDataRealAreas is the whole compile with the areas' own data
+// builders: rendering, exported entrance frames, clocks.
 #include "compiler/BADataImage.h"
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace zx;
@@ -242,6 +245,87 @@ void BM_MakeNewDataThroughEditor(benchmark::State &state)
     ucLed::dataHooks = saved;
 }
 BENCHMARK(BM_MakeNewDataThroughEditor)->Unit(benchmark::kMillisecond);
+
+
+// The whole compile with the real area data: subtitles whose entrance is
+// exported frame by frame, pictures and clocks rendered and packed by the
+// areas themselves.
+void BM_MakeNewDataRealAreas(benchmark::State &state)
+{
+    if (!ucLed::dataHooks.getPoints) {
+        state.SkipWithError("the area data builders are not installed");
+        return;
+    }
+    Settings = LedSettings{};
+    CurScreen = 0;
+    ScreenRecord &scr = Settings.ScreenTable[0];
+    scr.InUse = 1;
+    scr.CurType = 83;
+    scr.Width = kW;
+    scr.Height = kH;
+    scr.LedType = 2;
+    scr.Programs.resize(kPrograms);
+    scr.ProgramMax = kPrograms - 1;
+
+    zxtest::TestHost host;
+    host.canvas.resize(kW, kH);
+    host.live = false;
+    host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+    QTemporaryDir dir;
+    const QString picPath = dir.filePath(QStringLiteral("pic.png"));
+    picture(128, 64, 5).save(picPath);
+    int index = 1;
+    for (int p = 0; p < kPrograms; ++p) {
+        const QString key = QStringLiteral("c%1").arg(p);
+        ProgramRecord &rec = scr.Programs[p];
+        rec.PK = key;
+        rec.PT = 1;
+        rec.PHB = 1;
+        rec.PHBT = 6;
+        rec.PHBH = 1;
+        QStringList list;
+        struct A { int kind, x, y, w, h; } areas[] = {
+            {1, 0, 0, 256, 64}, {1, 0, 64, 256, 64}, {2, 256, 0, 128, 64},
+            {2, 384, 0, 128, 64}, {3, 256, 64, 64, 64}, {4, 320, 64, 192, 16}};
+        for (const A &a : areas) {
+            ucLed *u = host.addArea(index, a.kind, a.x, a.y, a.w, a.h);
+            if (a.kind == 1) {
+                u->setPrtMsg(QStringLiteral("Zentrix %1").arg(p));
+                u->AddMsg(QStringLiteral("Program %1").arg(p));
+                for (qint16 m = 0; m < 2; ++m) {
+                    u->ShowMsg(m);
+                    u->currentMessage().effect = 31; // exported frame by frame
+                }
+                u->ShowMsg(0);
+            } else if (a.kind == 2) {
+                u->setStretchPic(0);
+                u->LoadPic(picPath);
+            } else if (a.kind == 3) {
+                u->setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0"));
+            } else {
+                u->setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
+                u->setFontSize(16);
+            }
+            u->setGeometry(a.x, a.y, a.w, a.h);
+            list << QString::number(index++);
+        }
+        host.addNode(QStringLiteral("R0"), key, list.join(QLatin1Char('|')));
+        for (const QString &i : list)
+            host.addNode(key, QStringLiteral("m_%1_%2").arg(key, i), i);
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const CompileResult r = MakeNewData(host);
+        if (!r.ok) {
+            state.SkipWithError(r.error.toUtf8().constData());
+            break;
+        }
+        bytes += r.image.size();
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["image_bytes"] = double(bytes) / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(BM_MakeNewDataRealAreas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
