@@ -86,6 +86,26 @@ void BM_LoadProject(benchmark::State &state)
 }
 BENCHMARK(BM_LoadProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
 
+// As the user's File Open runs it: live checks on, so every area placed is
+// followed by the overlap marking of its program.
+void BM_LoadProjectLive(benchmark::State &state)
+{
+    const QString path = makeProject(int(state.range(0)));
+    frmMain w;
+    w.InitModel();
+    w.LiveChecks = true;
+    w.AutoProjectIO = false;
+    w.hooks.showMessage = [](const QString &) {};
+    for (auto _ : state) {
+        w.ClearProject();
+        ProjectPath = path;
+        if (!w.LoadProject(path))
+            state.SkipWithError("load failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadProjectLive)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_SaveProject(benchmark::State &state)
 {
     const QString path = makeProject(int(state.range(0)));

@@ -480,7 +480,10 @@ void frmMain::ShowProgramAreas(qint16 index)
                     a->show();
         }
         testToch(list);
-        QApplication::processEvents();
+        // Window events run once per program marked; while a project
+        // loads, the loader lets them run itself (every 32 areas).
+        if (!m_loadDoc)
+            QApplication::processEvents();
     }
 }
 
