@@ -414,6 +414,7 @@ TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
         "    <H0>32</H0>\r\n    <W0>128</W0>\r\n    <CURT0>83</CURT0>\r\n    <SPK0>R0</SPK0>\r\n    <JMXH0>0</JMXH0>\r\n"
         "    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <CURT1>80</CURT1>\r\n    <SPK1>R1</SPK1>\r\n    <JMXH1>0</JMXH1>\r\n"
         "    <H2>24</H2>\r\n    <W2>96</W2>\r\n    <CURT2>17</CURT2>\r\n    <SPK2>R2</SPK2>\r\n    <JMXH2>0</JMXH2>\r\n"
+        "    <H5/>\r\n    <W5>64</W5>\r\n    <SPK5>R5</SPK5>\r\n    <JMXH5>0</JMXH5>\r\n    <PT50>1</PT50>\r\n"
         "    <PT00>1</PT00>\r\n    <PT10>1</PT10>\r\n    <PT20>1</PT20>\r\n"
         "    <CT0>2</CT0>\r\n    <CPK0>cR00</CPK0>\r\n    <CH0>32</CH0>\r\n    <CW0>40</CW0>\r\n"
         "    <CT1>2</CT1>\r\n    <CPK1>cR10</CPK1>\r\n    <CH1>32</CH1>\r\n    <CW1>40</CW1>\r\n"
@@ -427,6 +428,10 @@ TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
     EXPECT_EQ(area(1)->size(), QSize(40, 32));
     EXPECT_EQ(area(2)->geometry(), QRect(0, 0, 64, 16)); // card 80: the whole canvas of its screen
     EXPECT_EQ(area(3)->geometry(), QRect(0, 0, 24, 24)); // card 17: a dial as high as its screen
+    // a screen whose height is empty is absent, whatever else it holds
+    EXPECT_EQ(node("R5"), nullptr);
+    EXPECT_EQ(node("cR50"), nullptr);
+    EXPECT_EQ(Settings.ScreenTable[5].InUse, 0);
 }
 
 TEST_F(ProjectIO, MediaNamesThatLeaveTheFolderAreRefused)
