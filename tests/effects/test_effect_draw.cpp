@@ -2,7 +2,9 @@
 // against pixels worked out from the effect rules.
 #include "effects/LedEffects.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
@@ -163,6 +165,14 @@ TEST(EffectDraw, ChosenFramesMatchTheRevealRules)
         {46, 8, [](int x, int y) { return (x < 16 && y >= 8) ? at(x + 16, y - 8) : none; }},
         {47, -8, [](int x, int y) { return (x < 16 && y < 8) ? at(x + 16, y + 8) : none; }},
         {56, 4, [](int x, int y) { return (x >= 8 && x < 24 && y >= 4 && y < 12) ? at(2 * (x - 8), 2 * (y - 4)) : none; }},
+        // A quarter turn about (16, 8): the corners (0, 0), (32, 0) and
+        // (0, 16) go to (24, -8), (24, 24) and (8, -8) clockwise, and to
+        // (8, 24), (8, -8) and (24, 24) anticlockwise; the turned picture is
+        // 16 columns wide, cut at the top and bottom edges.
+        {32, 90, [](int x, int y) { return (x >= 8 && x < 24) ? at(y + 8, 23 - x) : none; }},
+        {33, -90, [](int x, int y) { return (x >= 8 && x < 24) ? at(23 - y, x - 8) : none; }},
+        {32, 360, [](int x, int y) { return at(x, y); }},
+        {33, -180, [](int x, int y) { return at(31 - x, 15 - y); }},
     };
     for (const Case &c : cases) {
         LedEffects fx;
@@ -206,6 +216,10 @@ TEST(EffectDraw, ShapedRevealsLightTheirShapes)
     struct Probe { int code; int p; QVector<QPoint> lit; QVector<QPoint> dark; };
     const Probe probes[] = {
         {30, 4, {{16, 8}, {16, 5}, {22, 8}}, {{2, 2}, {16, 13}}},
+        // The diamond of the opening code 52 at 4: (16, 4), (8, 8), (16, 12),
+        // (24, 8); at -4 it reaches (-8, 8) and (40, 8) but not the corners.
+        {52, 4, {{16, 8}, {16, 5}, {10, 8}, {20, 9}}, {{6, 8}, {16, 2}, {2, 2}, {27, 8}}},
+        {52, -4, {{8, 4}, {16, 8}, {28, 8}, {16, 14}, {2, 8}}, {{1, 1}, {30, 14}, {1, 14}, {31, 0}}},
         {48, 0, {{1, 1}, {30, 14}}, {{16, 8}}},
         {49, 2, {{1, 1}, {30, 8}}, {{16, 8}}},
         {50, 8, {{16, 1}, {2, 8}}, {{16, 8}}},
@@ -491,4 +505,98 @@ TEST(EffectDraw, TablesStretchByAveraging)
         else
             EXPECT_TRUE(g == 0 || g == 255) << g;
     }
+}
+
+TEST(EffectDraw, SnowTwoFallsOverThePictureAndSnowOneDoesNot)
+{
+    // Two one-pixel flakes: one over the risen rows, one over the dark part.
+    // At p = 2 on a 16-row area the picture has risen to row 14; the flakes
+    // sway one column right and fall one row.
+    const QImage src = pattern();
+    SnowFlake low;
+    low.X = low.BaseX = 5;
+    low.Y = 14;
+    low.Fall = 1;
+    low.Sway = 5;
+    low.ColorCode = 2;
+    SnowFlake high = low;
+    high.X = high.BaseX = 20;
+    high.Y = 3;
+    high.ColorCode = 3;
+    for (int code : {34, 35}) {
+        LedEffects fx;
+        fx.flakes = {low, high};
+        QImage canvas(W, H, QImage::Format_RGB32);
+        canvas.fill(0xFF000000);
+        fx.drawEffectStep(2, params(code), src, canvas);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                QRgb want = y >= 14 ? src.pixel(x, y) : qRgb(0, 0, 0);
+                if (x == 21 && y == 4)
+                    want = qRgb(255, 255, 0);
+                if (code == 35 && x == 6 && y == 15)
+                    want = qRgb(0, 255, 0);
+                ASSERT_EQ(canvas.pixel(x, y) & 0xFFFFFF, want & 0xFFFFFF)
+                    << "code " << code << " at " << x << "," << y;
+            }
+        EXPECT_EQ(fx.flakes[0].X, 6);
+        EXPECT_EQ(fx.flakes[0].Y, 15);
+        // At the end the whole picture covers the flakes.
+        fx.drawEffectStep(16, params(code), src, canvas);
+        EXPECT_TRUE(matches(canvas, src, [](int x, int y) { return at(x, y); })) << code;
+    }
+}
+
+TEST(EffectDraw, SubtitleRotationTurnsEachCharacterInItsCell)
+{
+    // "A中B" over a second line "B" on a 48 x 48 box, font height 16 (cell
+    // 8 per byte): 4 bytes on the first line leave a gap of (48 - 32) / 4 = 4,
+    // so the cells start at x = 4, 4 + 8 + 4 = 16 and 16 + 16 + 8 = 40; the
+    // two lines are centred from y = (48 - 2 x 16) / 2 = 8 and the second
+    // starts at 8 + 16 = 24. At 360 degrees each cell stands upright.
+    EffectParams e;
+    e.code = 32;
+    e.kind = 1;
+    e.W = e.H = 48;
+    e.leftMargin = 0;
+    e.textRight = 48;
+    e.fontHeight = 16;
+    e.foreColor = qRgb(255, 0, 0);
+    e.areaFont = QFont();
+    e.areaFont.setPixelSize(16);
+    e.rotText = QStringLiteral("A\u4E2DB\nB");
+    e.range = {0, 360, 45};
+
+    QFont font = e.areaFont;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    QImage want(48, 48, QImage::Format_RGB32);
+    want.fill(0xFF000000);
+    struct Cell { QChar c; int x, y; };
+    const Cell cells[] = {{u'A', 4, 8}, {QChar(0x4E2D), 16, 8}, {u'B', 40, 8}, {u'B', 4, 24}};
+    int lit = 0;
+    for (const Cell &c : cells) {
+        QImage cell(qMax(1, fm.horizontalAdvance(c.c)), qMax(1, fm.height()), QImage::Format_RGB32);
+        cell.fill(0xFF000000);
+        {
+            QPainter p(&cell);
+            p.setFont(font);
+            p.setPen(QColor(255, 0, 0));
+            p.drawText(0, fm.ascent(), QString(c.c));
+        }
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                if (c.x + x < 48 && c.y + y < 48) {
+                    want.setPixel(c.x + x, c.y + y, cell.pixel(x, y));
+                    lit += (cell.pixel(x, y) & 0xFFFFFF) != 0;
+                }
+    }
+    ASSERT_GT(lit, 0);
+
+    LedEffects fx;
+    QImage canvas(48, 48, QImage::Format_RGB32);
+    fx.drawEffectStep(360, e, QImage(48, 48, QImage::Format_RGB32), canvas);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            ASSERT_EQ(canvas.pixel(x, y) & 0xFFFFFF, want.pixel(x, y) & 0xFFFFFF) << x << "," << y;
 }
