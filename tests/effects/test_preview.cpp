@@ -213,6 +213,39 @@ TEST(Preview, MovesDownAndRightShowTheLastPageFirst)
     }
 }
 
+TEST(Preview, MoveLeftPausesAtEachScreenAndNeverEndsItsRun)
+{
+    // Code 15 on a two-page message goes on past its last page: it pauses at
+    // the next screen and starts the pages again without ending the run (no
+    // final hold, the message is never made current again). Code 13 ends its
+    // run after the last page and comes back through message 0.
+    for (int code : {15, 13}) {
+        Rig r;
+        r.area.kindV = 1;
+        r.area.msgs = {{{"A", "B"}, 1, 3, code}};
+        r.area.code = code;
+        r.make();
+        r.eng->setPlay(true);
+        QStringList shown{r.area.shown};
+        bool ended = false;
+        for (int i = 0; i < 400; ++i) {
+            r.ticks(1);
+            ended |= r.eng->RunEnded;
+            if (r.area.shown != shown.last())
+                shown << r.area.shown;
+        }
+        ASSERT_GE(shown.size(), 4) << code;
+        EXPECT_EQ(shown.mid(0, 4), (QStringList{"A", "B", "A", "B"})) << code;
+        if (code == 15) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(r.area.log.count("msg0"), 1);
+        } else {
+            EXPECT_TRUE(ended);
+            EXPECT_GE(r.area.log.count("msg0"), 2);
+        }
+    }
+}
+
 TEST(Preview, RandomEffectDrawsCodesAndGoesBackToRandom)
 {
     Rig r;
