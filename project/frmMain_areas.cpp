@@ -754,6 +754,21 @@ void frmMain::AddContentByCopy(int srcIdx)
     if (i < 1)
         return;
     CopyContent(srcIdx, i);
+    // The copy takes the source's left and size, but stays inside its own
+    // program: a source from a larger screen would lie beyond this one.
+    ucLed *a = MyContent[i];
+    const ScreenRecord &s = CurScreenRecord();
+    if (CurProgram >= 0 && CurProgram < s.Programs.size()) {
+        const ProgramRecord &p = s.Programs[CurProgram];
+        if (a->x() + a->width() > p.InnerRight) {
+            const int left = std::max<int>(p.InnerLeft, p.InnerRight - a->width());
+            a->setGeometry(left, a->y(), std::max(0, std::min<int>(a->width(), p.InnerRight - left)), a->height());
+        }
+        if (a->y() + a->height() > p.InnerBottom) {
+            const int top = std::max<int>(p.InnerTop, p.InnerBottom - a->height());
+            a->setGeometry(a->x(), top, a->width(), std::max(0, std::min<int>(a->height(), p.InnerBottom - top)));
+        }
+    }
     MyContent_MouseDown(i, 1, 1, 1, 1);
 }
 
@@ -797,6 +812,15 @@ void frmMain::AddProgramByCopy(int node)
             d.PHBY = src.PHBY;
             d.PP = src.PP;
             d.PT = src.PT;
+            // A program pasted onto a smaller screen keeps its bounds only as
+            // far as that screen reaches; its areas are placed inside them.
+            const ScreenRecord &dst = Settings.ScreenTable[size_t(dstScreen)];
+            if (dst.Width > 0 && d.InnerRight > dst.Width)
+                d.InnerRight = qint16(std::min<qint32>(dst.Width, 32767));
+            if (dst.Height > 0 && d.InnerBottom > dst.Height)
+                d.InnerBottom = qint16(std::min<qint32>(dst.Height, 32767));
+            d.InnerLeft = std::min(d.InnerLeft, d.InnerRight);
+            d.InnerTop = std::min(d.InnerTop, d.InnerBottom);
         }
         for (const QString &a : areas)
             AddContentByCopy(a.toInt());

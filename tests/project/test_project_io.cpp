@@ -536,6 +536,21 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     EXPECT_EQ(dst.PK, "cR01");
     EXPECT_EQ(node("cR01")->Children(), 2);
 
+    // onto a smaller screen: the bounds stop at its edges, the areas inside
+    addScreen(3, 83, 64, 16);
+    w->SetTvClick(node("R3"));
+    w->AddProgramByCopy(node("cR00")->Index());
+    ASSERT_NE(node("cR30"), nullptr);
+    const ProgramRecord &small = Settings.ScreenTable[3].Programs[0];
+    EXPECT_EQ(small.InnerRight, 64);
+    EXPECT_EQ(small.InnerBottom, 16);
+    for (int c = 0; c < node("cR30")->Children(); ++c) {
+        const ucLed *a = area(node("cR30")->ChildAt(c)->Tag.toInt());
+        EXPECT_LE(a->x() + a->width(), 64);
+        EXPECT_LE(a->y() + a->height(), 16);
+        EXPECT_GE(a->x(), 0);
+    }
+
     w->CopiedNode = qint16(node("R0")->Index());
     w->AddScreenByCopy(node("R0")->Index());
     ASSERT_NE(node("R1"), nullptr);
