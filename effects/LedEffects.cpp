@@ -716,20 +716,22 @@ void LedEffects::drawWindmillStep(qint32 p, const EffectParams &e, QImage &dst, 
     const double half = (H + W) / 2;
     const int i = e.borderInset;
     if (half > r) {
-        const QPointF C(W / 2, H / 2);
+        // Every corner of a blade is a whole pixel position (halves to even).
+        auto P = [](double x, double y) { return QPointF(nint(x), nint(y)); };
+        const QPointF C = P(W / 2, H / 2);
         QPolygonF b1, b2, b3, b4;
-        b1 << C << QPointF(W / 2, 0);
-        if (r < W / 2) b1 << QPointF(r + W / 2, 0) << QPointF(r + W / 2, 0);
-        else b1 << QPointF(W, 0) << QPointF(W, r - W / 2);
-        b2 << C << QPointF(W, H / 2);
-        if (r < H / 2) b2 << QPointF(W, r + H / 2) << QPointF(W, r + H / 2);
-        else b2 << QPointF(W, H) << QPointF(W - (r - H / 2), H);
-        b3 << C << QPointF(W / 2, H);
-        if (r < W / 2) b3 << QPointF(W / 2 - r, H) << QPointF(W / 2 - r, H);
-        else b3 << QPointF(0, H) << QPointF(0, H - (r - W / 2));
-        b4 << C << QPointF(0, H / 2);
-        if (r < H / 2) b4 << QPointF(0, H / 2 - r) << QPointF(0, H / 2 - r);
-        else b4 << QPointF(0, 0) << QPointF(r - H / 2, 0);
+        b1 << C << P(W / 2, 0);
+        if (r < W / 2) b1 << P(r + W / 2, 0) << P(r + W / 2, 0);
+        else b1 << P(W, 0) << P(W, r - W / 2);
+        b2 << C << P(W, H / 2);
+        if (r < H / 2) b2 << P(W, r + H / 2) << P(W, r + H / 2);
+        else b2 << P(W, H) << P(W - (r - H / 2), H);
+        b3 << C << P(W / 2, H);
+        if (r < W / 2) b3 << P(W / 2 - r, H) << P(W / 2 - r, H);
+        else b3 << P(0, H) << P(0, H - (r - W / 2));
+        b4 << C << P(0, H / 2);
+        if (r < H / 2) b4 << P(0, H / 2 - r) << P(0, H / 2 - r);
+        else b4 << P(0, 0) << P(r - H / 2, 0);
         // Each blade is its own polygon; the blades never overlap.
         for (const QPolygonF &b : {b1, b2, b3, b4})
             fillPolygons(dst, {b}, litColor(e));
@@ -747,7 +749,7 @@ void LedEffects::drawFanStep(qint32 p, const EffectParams &e, QImage &dst, const
 {
     const double W = e.W, H = e.H;
     QPolygonF poly;
-    const QPointF P0(W / 2, H);
+    const QPointF P0(nint(W / 2), H); // the pivot on a whole pixel (halves to even)
     if (p <= W)
         poly << P0 << QPointF(W - p, 0) << QPointF(W - p, 0) << QPointF(p, 0) << QPointF(p, 0);
     else

@@ -600,3 +600,47 @@ TEST(EffectDraw, SubtitleRotationTurnsEachCharacterInItsCell)
         for (int x = 0; x < 48; ++x)
             ASSERT_EQ(canvas.pixel(x, y) & 0xFFFFFF, want.pixel(x, y) & 0xFFFFFF) << x << "," << y;
 }
+
+TEST(EffectDraw, WindmillAndFanCornersLieOnWholePixelsOnOddAreas)
+{
+    // 33 x 16: half the width (16.5) becomes 16.
+    constexpr int OW = 33, OH = 16;
+    QImage white(OW, OH, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    EffectParams e;
+    e.kind = 2;
+    e.W = OW;
+    e.H = OH;
+
+    // Fan at p = 20: pivot (16, 16), top edge from x = 13 to x = 20. A pixel
+    // is lit when its centre lies between the two sides.
+    e.code = 58;
+    e.range = {16, 49, 4};
+    {
+        LedEffects fx;
+        QImage canvas(OW, OH, QImage::Format_RGB32);
+        fx.drawEffectStep(20, e, white, canvas);
+        for (int y = 0; y < OH; ++y)
+            for (int x = 0; x < OW; ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const bool lit = cx >= 13 + 3 * cy / 16 && cx < 20 - cy / 4;
+                ASSERT_EQ(canvas.pixel(x, y) & 0xFFFFFF, lit ? 0xFFFFFFu : 0u) << "fan at " << x << "," << y;
+            }
+    }
+    // Windmill at p = 1 (r = 16): centre (16, 8); blade 1 runs along the top
+    // from x = 16 to 32 (16 + 16.5 rounded), blade 3 along the bottom from
+    // 16 to 0 (16.5 - 16 rounded); blade 2 ends at (25, 16).
+    e.code = 29;
+    e.range = {0, 2, 1};
+    {
+        LedEffects fx;
+        QImage canvas(OW, OH, QImage::Format_RGB32);
+        fx.drawEffectStep(1, e, white, canvas);
+        const QPoint lit[] = {{16, 3}, {30, 0}, {15, 8}, {1, 15}, {22, 12}};
+        const QPoint dark[] = {{31, 0}, {16, 8}, {0, 15}, {5, 12}, {20, 12}};
+        for (QPoint q : lit)
+            EXPECT_EQ(canvas.pixel(q) & 0xFFFFFF, 0xFFFFFFu) << "windmill lit at " << q.x() << "," << q.y();
+        for (QPoint q : dark)
+            EXPECT_EQ(canvas.pixel(q) & 0xFFFFFF, 0u) << "windmill dark at " << q.x() << "," << q.y();
+    }
+}
