@@ -31,41 +31,42 @@ QString clsDD::GetDDPic(QImage &img, qint32 w, qint32 h, qint16 planes)
     const qsizetype planeSize = qsizetype(stride) * h;
     m_planes = QByteArray(planeSize * (planes + 1), '\0');
     auto *out = reinterpret_cast<quint8 *>(m_planes.data());
-    static const int shift[3] = {16, 8, 0}; // red, green, blue in a 32-bit pixel
-    for (int p = 0; p <= planes; ++p) {
-        quint8 *plane = out + p * planeSize;
-        for (int y = 0; y < h; ++y) {
-            const quint8 *mrow = kMatrix.data() + 16 * ((h - 1 - y) % 16);
-            const auto *line = reinterpret_cast<const quint32 *>(img.constScanLine(y));
-            quint8 *row = plane + qsizetype(y) * stride;
-            for (int bx = 0; bx < stride; ++bx) {
-                quint8 byte = 0;
-                const int x0 = bx * 8;
-                const int n = qMin(8, w - x0);
-                for (int k = 0; k < n; ++k) {
-                    const int x = x0 + k;
-                    if (mrow[x % 16] < ((line[x] >> shift[p]) & 0xFF))
-                        byte |= m_mask[size_t(k)];
-                }
-                if (n == 8 && byte == 254)
-                    byte = 255;
-                row[bx] = byte;
-            }
-        }
-    }
+    // One pass: each run of eight pixels is decided for every plane, its
+    // bytes stored, and the run drawn back before the next is read.
+    quint8 *rp = out, *gp = out + planeSize, *bp = out + 2 * planeSize;
     for (int y = 0; y < h; ++y) {
+        const quint8 *mrow = kMatrix.data() + 16 * ((h - 1 - y) % 16);
         auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
-        const quint8 *r = out + qsizetype(y) * stride;
-        const quint8 *g = planes >= 1 ? out + planeSize + qsizetype(y) * stride : nullptr;
-        const quint8 *b = planes >= 2 ? out + 2 * planeSize + qsizetype(y) * stride : nullptr;
-        for (int x = 0; x < w; ++x) {
-            const quint8 m = m_mask[size_t(x & 7)];
-            const int bx = x >> 3;
-            quint32 px = 0xFF000000u;
-            if (r[bx] & m) px |= 0x00FF0000u;
-            if (g && (g[bx] & m)) px |= 0x0000FF00u;
-            if (b && (b[bx] & m)) px |= 0x000000FFu;
-            line[x] = px;
+        const qsizetype rowOff = qsizetype(y) * stride;
+        for (int bx = 0; bx < stride; ++bx) {
+            const int x0 = bx * 8;
+            const int n = qMin(8, w - x0);
+            const quint8 *t = mrow + (x0 & 15);
+            quint32 *px = line + x0;
+            unsigned r = 0, g = 0, b = 0;
+            for (int k = 0; k < n; ++k) {
+                const quint32 v = px[k];
+                const unsigned bit = 0x80u >> k;
+                r |= (t[k] < ((v >> 16) & 0xFF)) ? bit : 0u;
+                g |= (t[k] < ((v >> 8) & 0xFF)) ? bit : 0u;
+                b |= (t[k] < (v & 0xFF)) ? bit : 0u;
+            }
+            if (n == 8) {
+                // a finished byte of 254 (seven lit, the eighth dark) is stored as 255
+                if (r == 254) r = 255;
+                if (g == 254) g = 255;
+                if (b == 254) b = 255;
+            }
+            if (planes < 1) g = 0;
+            if (planes < 2) b = 0;
+            rp[rowOff + bx] = quint8(r);
+            if (planes >= 1) gp[rowOff + bx] = quint8(g);
+            if (planes >= 2) bp[rowOff + bx] = quint8(b);
+            for (int k = 0; k < n; ++k) {
+                const unsigned bit = 0x80u >> k;
+                px[k] = 0xFF000000u | ((r & bit) ? 0x00FF0000u : 0u) | ((g & bit) ? 0x0000FF00u : 0u)
+                        | ((b & bit) ? 0x000000FFu : 0u);
+            }
         }
     }
     return QString();

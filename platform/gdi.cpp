@@ -1,8 +1,14 @@
 #include "platform/gdi.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+
+#include <sys/stat.h>
 
 namespace zx::gdi {
 
@@ -108,8 +114,79 @@ void paint(QImage &dst, const QImage &src, int x, int y)
     stretchBlt(dst, QRect(x, y, src.width(), src.height()), src, src.rect());
 }
 
+// An uncompressed bitmap must hold all the rows its header promises; the
+// system loader would fill a short file with black and call it good.
+static bool bitmapTruncated(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(54);
+    if (h.size() < 2 || h[0] != 'B' || h[1] != 'M')
+        return false;
+    if (h.size() < 54)
+        return true;
+    auto u32 = [&](int o) { return quint32(uchar(h[o])) | quint32(uchar(h[o + 1])) << 8 | quint32(uchar(h[o + 2])) << 16 | quint32(uchar(h[o + 3])) << 24; };
+    auto u16 = [&](int o) { return quint32(uchar(h[o])) | quint32(uchar(h[o + 1])) << 8; };
+    const quint32 offBits = u32(10), headerSize = u32(14);
+    if (headerSize < 40)
+        return false; // old core header: left to the loader
+    const qint64 w = qint32(u32(18)), ht = qint32(u32(22));
+    const quint32 bits = u16(28), compression = u32(30);
+    if (compression != 0 || w <= 0 || bits == 0)
+        return false;
+    const qint64 stride = ((w * bits + 31) / 32) * 4;
+    return f.size() < qint64(offBits) + stride * qAbs(ht);
+}
+
+namespace {
+// The last pictures read, so a redraw that reloads the same unchanged file
+// does not decode it again. Keyed by path, size and modification time.
+struct CachedPicture {
+    QString key;
+    QImage image;
+};
+QList<CachedPicture> &pictureCache()
+{
+    static QList<CachedPicture> cache;
+    return cache;
+}
+QString cacheKey(const QString &path)
+{
+    const QFileInfo fi(path);
+    struct stat st {};
+    if (!fi.isFile() || ::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
+        return QString();
+    return fi.absoluteFilePath() + u'|' + QString::number(qint64(st.st_size)) + u'|'
+           + QString::number(qint64(st.st_ino)) + u'|' + QString::number(qint64(st.st_mtim.tv_sec)) + u'.'
+           + QString::number(qint64(st.st_mtim.tv_nsec)) + u'|' + QString::number(qint64(st.st_ctim.tv_nsec));
+}
+} // namespace
+
 QImage loadPicture(const QString &path, QString *error)
 {
+    const QString key = cacheKey(path);
+    if (!key.isEmpty())
+        for (const CachedPicture &c : pictureCache())
+            if (c.key == key)
+                return c.image;
+    QImage img = readPicture(path, error);
+    if (!img.isNull() && !key.isEmpty() && qint64(img.width()) * img.height() <= 4LL * 1024 * 1024) {
+        auto &cache = pictureCache();
+        cache.prepend({key, img});
+        while (cache.size() > 4)
+            cache.removeLast();
+    }
+    return img;
+}
+
+QImage readPicture(const QString &path, QString *error)
+{
+    if (bitmapTruncated(path)) {
+        if (error)
+            *error = QStringLiteral("damaged picture (truncated): %1").arg(path);
+        return {};
+    }
     QImageReader r(path);
     r.setAutoTransform(false);
     if (!r.canRead()) {

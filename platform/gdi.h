@@ -48,6 +48,8 @@ void paint(QImage &dst, const QImage &src, int x, int y);
 // Reads a picture file (BMP, JPEG, GIF, PNG ...) with size checks. On failure
 // returns a null image and sets *error to a readable reason.
 QImage loadPicture(const QString &path, QString *error = nullptr);
+// The same without the cache of recently read pictures.
+QImage readPicture(const QString &path, QString *error = nullptr);
 
 class Canvas {
 public:

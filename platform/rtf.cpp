@@ -102,6 +102,13 @@ public:
             ++m_pos;
         }
         flush();
+        flushText();
+        // a closing \par ends the last paragraph; it does not open an empty one
+        if (m_doc.blockCount() > 1 && m_doc.lastBlock().length() == 1 && m_endedWithPar) {
+            QTextCursor c(&m_doc);
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
         return true;
     }
 
@@ -193,6 +200,8 @@ private:
             "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr", "filetbl", "fldinst",
             "footnote", "annotation", "bkmkstart", "bkmkend", "nonshppict", "shp", "pntext", "pntxta", "pntxtb"};
         Group &gr = g();
+        if (gr.dest == Dest::ColorTable || gr.dest == Dest::FontTable)
+            flush();
         if (w == "fonttbl") {
             flush();
             gr.dest = Dest::FontTable;
@@ -355,12 +364,14 @@ private:
         if (m_pending.isEmpty())
             return;
         if (m_firstBlock) {
-            m_cur.setBlockFormat(blockFormat());
             m_cur.setBlockCharFormat(charFormat());
             m_firstBlock = false;
         }
+        // the paragraph properties in force at its text (and at its end) are the paragraph's
+        m_cur.setBlockFormat(blockFormat());
         m_cur.insertText(m_pending, charFormat());
         m_pending.clear();
+        m_endedWithPar = false;
     }
 
     void paragraph()
@@ -369,12 +380,13 @@ private:
             return;
         flushText();
         if (m_firstBlock) {
-            m_cur.setBlockFormat(blockFormat());
             m_cur.setBlockCharFormat(charFormat());
             m_firstBlock = false;
         }
+        m_cur.setBlockFormat(blockFormat());
         // the break takes the formatting in force where it stands
         m_cur.insertBlock(blockFormat(), charFormat());
+        m_endedWithPar = true;
     }
 
     const QByteArray &m_d;
@@ -387,6 +399,7 @@ private:
     int m_skipChars = 0;
     bool m_groupStart = false;
     bool m_firstBlock = true;
+    bool m_endedWithPar = false;
     QHash<int, QString> m_fonts;
     int m_fontIndex = -1;
     QString m_fontName;
