@@ -1,6 +1,9 @@
 #include "area/areaservices.h"
 
+#include "app/base64.h"
+#include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "platform/ansi.h"
 #include "platform/fonts.h"
 
@@ -43,23 +46,17 @@ QColor ColorCodeToRgb(qint16 code)
     }
 }
 
-QString EncodedFileName(const QString &text)
-{
-    QString s = QString::fromLatin1(ansi::encode(text).toBase64());
-    s.remove(u'/');
-    return s;
-}
+QString EncodedFileName(const QString &text) { return zx::EncodedFileName(text); }
 
 QString FontOrDefault(const QString &face)
 {
-    if (InstalledFonts.contains(face))
-        return face;
-    return DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont;
+    // before the main window has found the installed faces, the program's Chinese face
+    if (InstalledFonts.isEmpty() && DefaultFont.isEmpty())
+        return fonts::defaultChineseFace();
+    return zx::FontOrDefault(face);
 }
 
 std::function<void(const QString &, int, const QString &)> logError =
-    [](const QString &where, int number, const QString &what) {
-        qWarning().noquote() << QStringLiteral("%1-%2  %3").arg(where).arg(number, 8, 10, QChar(u'0')).arg(what);
-    };
+    [](const QString &where, int number, const QString &what) { zx::LogError(where, number, what); };
 
 } // namespace zx::area

@@ -27,8 +27,8 @@ QString EncodedFileName(const QString &text);
 // The face itself when InstalledFonts holds it (a substring test), else
 // DefaultFont (the program's Chinese face while DefaultFont is unset).
 QString FontOrDefault(const QString &face);
-// Where the area's trapped failures go (location code, number, description).
-// The main window points it at its LogError; by default it writes a warning.
+// Where the area's trapped failures go (location code, number, description):
+// LogError unless a test points it elsewhere.
 extern std::function<void(const QString &, int, const QString &)> logError;
 
 } // namespace zx::area

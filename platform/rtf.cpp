@@ -506,17 +506,20 @@ QByteArray write(const QTextDocument &doc)
                 body += "\\expndtw" + QByteArray::number(qRound(sp * 20));
             body += ' ';
         };
+        QTextCharFormat last = b.charFormat();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
             if (!fr.isValid())
                 continue;
+            last = fr.charFormat();
             emitFormat(fr.charFormat());
             QString t = fr.text();
             t.replace(QChar::LineSeparator, QChar(u'\n'));
             body += escapeText(t);
         }
         if (b.next().isValid()) {
-            emitFormat(b.next().charFormat().isValid() ? b.charFormat() : b.charFormat());
+            // the paragraph mark keeps the formatting of the text before it
+            emitFormat(last);
             body += "\\par\n";
         }
     }

@@ -182,3 +182,38 @@ TEST_F(RichText, AreaWithoutRenderingOrWithADamagedDocumentStaysEmpty)
     EXPECT_TRUE(litBox(a.pText.image()).isEmpty());
     EXPECT_EQ(a.PrtMsg(), QString());
 }
+
+TEST_F(RichText, QuestionMarkFaceIsRewrittenInTheLoadedCopyOnly)
+{
+    const QString path = dir.filePath("q.rtf");
+    zxtest::writeFile(path, "{\\rtf1{\\fonttbl{\\f0 @?Odd;}}\\f0\\fs24 ab\\par}");
+    RichEdit &e = load(path);
+    EXPECT_EQ(e.charAt(0).fontName, QStringLiteral("@?Odd"));
+    RenderRichText(e, 1, p1, p2, 64, 32, 0, 0, 0, 3);
+    EXPECT_EQ(e.charAt(0).fontName, QStringLiteral("@System"));
+    EXPECT_EQ(e.charAt(1).fontName, QStringLiteral("@System"));
+    EXPECT_TRUE(zxtest::readFile(path).contains("@?Odd"));
+}
+
+TEST_F(RichText, ColumnModeIsOneTallPictureAndEmptyParagraphsCountTwice)
+{
+    const QString full = doc("c1.rtf", "a\\par b\\par c\\par");
+    RenderRichText(load(full), 1, p1, p2, 64, 16, 0, 0, 0, 2);
+    const int plain = p1.height();
+    EXPECT_EQ(p1.width(), 64);
+    EXPECT_GE(plain, int(3 * lineHeight()) - 1);
+    const QString gap = doc("c2.rtf", "a\\par\\par b\\par c\\par");
+    RenderRichText(load(gap), 1, p1, p2, 64, 16, 0, 0, 0, 2);
+    EXPECT_NEAR(p1.height() - plain, 2 * lineHeight(), 1.0);
+}
+
+TEST_F(RichText, SinglePageModeDrawsALineThatStillEndsBelow120Percent)
+{
+    // a page 2.6 lines high: the third line ends at 3 lines, below 1.2 times the page, so it is drawn
+    const double lh = lineHeight();
+    const int h = int(std::ceil(2.6 * lh));
+    RenderRichText(load(doc("m0.rtf", "\\cf1 a\\par b\\par c\\par d\\par")), 1, p1, p2, 64, h, 0, 0, 0, 0);
+    EXPECT_EQ(p1.height(), h);
+    const QRect box = litBox(p1.image());
+    EXPECT_GT(box.bottom(), int(2 * lh)); // the third line is on the page
+}
