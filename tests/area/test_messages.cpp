@@ -134,3 +134,16 @@ TEST_F(MessageList, KindOneRoutesToTheCurrentMessage)
     EXPECT_EQ(a.SpeedOfEnter(), 3);
     EXPECT_EQ(a.Timer.interval(), 75);
 }
+
+TEST_F(MessageList, FrameCountFollowsTheCurrentMessage)
+{
+    a.currentMessage().frameCount = 7;
+    EXPECT_EQ(a.FrameCount(), 7);
+    a.ShowMsg(0);
+    EXPECT_EQ(a.FrameCount(), 0);
+    // on a card of type 17 the stored count is returned unchanged
+    a.setStoredFrameCount(5);
+    a.ControlType = 17;
+    a.ShowMsg(2);
+    EXPECT_EQ(a.FrameCount(), 5);
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -216,4 +217,28 @@ TEST_F(RichText, SinglePageModeDrawsALineThatStillEndsBelow120Percent)
     EXPECT_EQ(p1.height(), h);
     const QRect box = litBox(p1.image());
     EXPECT_GT(box.bottom(), int(2 * lh)); // the third line is on the page
+}
+
+TEST_F(RichText, ShowingAReadyPictureAndLoadingADamagedDocument)
+{
+    ucLed a;
+    a.setCtrlStyle(9);
+    a.resize(64, 32);
+    a.bRefresh = -1;
+    QImage pic(64, 32, QImage::Format_RGB32);
+    pic.fill(Qt::green);
+    const QString path = dir.filePath("page.bmp");
+    pic.save(path, "BMP");
+    a.PrintREPic(path);
+    EXPECT_EQ(areatest::rgb(a.pSkin.image(), 10, 10), 0x00FF00u);
+    a.PrintREPic(dir.filePath("missing.bmp")); // pictures stay, surface refreshed
+    EXPECT_EQ(areatest::rgb(a.pSkin.image(), 10, 10), 0x00FF00u);
+
+    QSignalSpy recount(&a, &ucLed::ReCount);
+    const QString bad = dir.filePath("bad.rtf");
+    zxtest::writeFile(bad, QByteArray("{\\rtf1") + QByteArray(1000, '{'));
+    a.setLoc(bad);
+    EXPECT_EQ(recount.count(), 1);
+    EXPECT_FALSE(a.lastError.isEmpty());
+    EXPECT_EQ(a.txt().Length(), 1);
 }
