@@ -469,6 +469,24 @@ TEST(GifWriter, WrittenFramesDecodeBackToTheSameFrame)
     for (int i = 0; i < 256; ++i)
         a.palettes[0].colors[i] = quint32((i << 16) | ((255 - i) << 8) | (i * 7 & 0xFF));
     const QByteArray bytes = a.encodeGif(1);
+    // The data runs in sub-blocks of 254 bytes, a shorter last one, the
+    // terminator and the trailer.
+    {
+        ASSERT_EQ(bytes.at(781), char(0x2C));
+        ASSERT_EQ(bytes.at(791), char(8));
+        qsizetype p = 792;
+        int blocks = 0;
+        while (p < bytes.size() && bytes.at(p) != 0) {
+            const int len = uchar(bytes.at(p));
+            p += len + 1;
+            ++blocks;
+            if (p < bytes.size() && bytes.at(p) != 0)
+                ASSERT_EQ(len, 254) << "block " << blocks;
+        }
+        EXPECT_GT(blocks, 10);
+        EXPECT_EQ(p, bytes.size() - 2);
+        EXPECT_EQ(bytes.right(2), QByteArray("\x00\x3B", 2));
+    }
 
     zx::gif::GifAnimation back;
     ASSERT_EQ(back.parse(bytes), 1);

@@ -246,6 +246,34 @@ TEST(Preview, MoveLeftPausesAtEachScreenAndNeverEndsItsRun)
     }
 }
 
+TEST(Preview, FinalHoldEndsStrictlyAfterItsTimeAcrossTheClockWrap)
+{
+    // Code 1 ends its run on the first tick; the hold then starts at the
+    // next tick's clock and is over only when more than TimeOfShow x 1000 ms
+    // have passed, counted modulo 2^32.
+    struct Row { int seconds; quint32 start; };
+    const Row rows[] = {{1, 5000}, {1, 0xFFFFFF00u}, {0, 7000}, {0, 0xFFFFFFFFu}};
+    for (const Row &row : rows) {
+        Rig r;
+        r.area.code = 1;
+        r.area.time = row.seconds;
+        r.make();
+        r.eng->setPlay(true);
+        r.eng->tick();
+        ASSERT_TRUE(r.eng->RunEnded);
+        const quint32 limit = quint32(row.seconds) * 1000;
+        for (quint32 dt : {0u, limit}) {
+            r.now = row.start + dt;
+            r.eng->tick();
+            EXPECT_TRUE(r.eng->RunEnded) << row.seconds << " s from " << row.start << " after " << dt;
+        }
+        r.now = row.start + limit + 1;
+        r.eng->tick();
+        EXPECT_FALSE(r.eng->RunEnded) << row.seconds << " s from " << row.start;
+        EXPECT_EQ(r.eng->HoldStart, 0u);
+    }
+}
+
 TEST(Preview, RandomEffectDrawsCodesAndGoesBackToRandom)
 {
     Rig r;
