@@ -1,24 +1,769 @@
+// The main window as a window: its panes, menus, toolbar and status bar, the
+// layout, the first activation and the close.
 #include "ui/main/frmMain.h"
+
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/SendNewData.h"
+#include "comm/clsComm.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMainParts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QUrl>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zx;
 
 namespace {
 frmMain *g_main = nullptr;
-}
+
+// Keys of the toolbar buttons 1..31 ("" for the separators 5, 17, 24, 27).
+const char *const kButtonKeys[32] = {
+    "",     "New",  "Open", "Save", "copy", "",   "pjm",  "zm",   "wb",   "bg",   "tp",
+    "ani",  "bp",   "time", "djs",  "nl",   "sc", "",     "jzsj", "ld",   "kj",   "gj",
+    "tbset", "sent", "",    "pre",  "stop", "",   "up",   "lf",   "dn",   "rt"};
+
+// Lists of the property panels: name, panel, caption slot (0: none).
+struct ListSpec {
+    const char *name;
+    int panel;
+    int caption;
+};
+const ListSpec kLists[] = {
+    {"cmbHB", 0, 505},        {"cmbHBStyle", 0, 507},   {"cmbHBSpeed", 0, 508},   {"cmbHBG", 0, 509},
+    {"cmbHBBC", 0, 510},
+    {"txtFntName", 1, 525},   {"txtFntSize", 1, 526},   {"txtFntColor", 1, 527},  {"txtShow", 1, 483},
+    {"txtSpeed", 1, 484},     {"cmb12", 1, 516},        {"cmb13", 1, 517},
+    {"cmb8", 2, 518},         {"PicShow", 2, 483},      {"PicSpeed", 2, 484},     {"cmb20", 2, 516},
+    {"cmb19", 2, 517},
+    {"cmbZD", 3, 0},          {"cmbSLJ", 3, 0},         {"cmb4", 3, 0},           {"cmb6", 3, 0},
+    {"cmb7", 3, 0},           {"cmb14", 3, 0},          {"cmb2", 3, 525},         {"cmb3", 3, 526},
+    {"CC1", 3, 568},          {"CC2", 3, 569},          {"CCH", 3, 570},          {"CCM", 3, 571},
+    {"CCS", 3, 572},          {"cmb5", 3, 527},         {"cmb0", 3, 0},           {"cmb1", 3, 0},
+    {"cmb18", 3, 516},        {"cmb17", 3, 517},
+    {"TimeFntName", 4, 525},  {"TimeFntSize", 4, 526},  {"TimeFntColor", 4, 527}, {"Tnian", 4, 0},
+    {"Txq", 4, 0},            {"TR", 4, 0},             {"cmb9", 4, 0},           {"cmb10", 4, 0},
+    {"cmb26", 4, 516},        {"cmb25", 4, 517},
+    {"cmb28", 5, 516},        {"cmb27", 5, 517},
+    {"JFntName", 6, 525},     {"JFntSize", 6, 526},     {"JFntColor", 6, 527},    {"cmb15", 6, 0},
+    {"cmb16", 6, 0},          {"cmb24", 6, 516},        {"cmb23", 6, 517},
+    {"NFntName", 7, 525},     {"NFntSize", 7, 526},     {"NFntColor", 7, 527},    {"cmb22", 7, 516},
+    {"cmb21", 7, 517},
+    {"cmb11", 8, 518},        {"cmbGridShow", 8, 483},  {"cmbGridSpeed", 8, 484}, {"cmb30", 8, 516},
+    {"cmb29", 8, 517},
+    {"cmbRtxtShow", 9, 483},  {"cmbRtxtSpeed", 9, 484}, {"cmb32", 9, 516},        {"cmb31", 9, 517},
+};
+} // namespace
 
 frmMain *MainWindow() { return g_main; }
 void setMainWindow(frmMain *w) { g_main = w; }
 
+// ---- picture box ---------------------------------------------------------------
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!m_image.isNull())
+        p.drawImage(0, 0, m_image);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *)
+{
+    if (m_image.size() == size())
+        return;
+    QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (!m_image.isNull()) {
+        QPainter p(&img);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = img;
+}
+
+// ---- toolbar buttons ---------------------------------------------------------------
+QString frmMain::ToolButton::Caption() const { return action ? action->text() : QString(); }
+QString frmMain::ToolButton::ToolTipText() const { return action ? action->toolTip() : QString(); }
+bool frmMain::ToolButton::Visible() const { return action && action->isVisible(); }
+bool frmMain::ToolButton::Enabled() const { return action && action->isEnabled(); }
+void frmMain::ToolButton::setVisible(bool on) const
+{
+    if (action)
+        action->setVisible(on);
+}
+void frmMain::ToolButton::setEnabled(bool on) const
+{
+    if (action)
+        action->setEnabled(on);
+}
+int frmMain::ToolButton::Value() const { return action && action->isCheckable() && action->isChecked() ? 1 : 0; }
+void frmMain::ToolButton::setValue(int v) const
+{
+    if (action && action->isCheckable())
+        action->setChecked(v != 0);
+}
+
+// ---- construction ----------------------------------------------------------------------
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
+    setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zentrix"));
-    resize(1024, 700);
-    InitModel(); // the project tree, the canvas and the hidden areas
-    InstallCompiler();
+    // Design size 14235 x 10830 twips; the narrowest window 13900 x 6300.
+    resize(949, 722);
+    setMinimumSize(927, 420);
+    InitModel();
+    buildPanes();
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    buildLists();
+    installHosts();
+    const QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
+        CommandLine = args.mid(1).join(u' ');
+    ExitOnLoadFailure = [] { std::exit(1); };
+    deliver = [](const QString &name) { SendNewData(name); };
+    fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
+        const QString f = filter + QStringLiteral(";;*");
+        return save ? QFileDialog::getSaveFileName(this, QString(), proposed, f)
+                    : QFileDialog::getOpenFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
+    };
+    inputBox = [this](const QString &prompt, const QString &dflt) {
+        return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
+    };
+    openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    TimerHB = new QTimer(this);
+    TimerHB->setObjectName(QStringLiteral("TimerHB"));
+    connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
+    if (!g_main)
+        g_main = this;
 }
 
 frmMain::~frmMain()
 {
+    if (TimerHB)
+        TimerHB->stop();
+    uninstallHosts(this);
     if (g_main == this)
         g_main = nullptr;
 }
 
-void frmMain::ShowMain() { show(); }
+QString frmMain::programFolder() const { return folder::programFolder(); }
+
+void frmMain::ShowMain()
+{
+    if (!Loaded) {
+        Loaded = true;
+        Form_Load();
+    }
+    show();
+    // The first activation finishes the start (it also runs on the window's
+    // own activation event; it does its work once).
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    // Tools: ZENTRIX_MAKE_SAMPLE=<path> builds a sample project with one area
+    // of every kind through the toolbar, saves it there and quits;
+    // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits.
+    const QString sample = qEnvironmentVariable("ZENTRIX_MAKE_SAMPLE");
+    const QString shot = qEnvironmentVariable("ZENTRIX_SCREENSHOT");
+    if (!sample.isEmpty())
+        QTimer::singleShot(300, this, [this, sample] {
+            MakeSampleProject(sample);
+            m_closeAccepted = true;
+            QCoreApplication::exit(0);
+        });
+    else if (!shot.isEmpty())
+        QTimer::singleShot(1500, this, [this, shot] {
+            const bool ok = grab().save(shot);
+            m_closeAccepted = true;
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+}
+
+void frmMain::MakeSampleProject(const QString &path)
+{
+    Settings.ScreenTable[0].Width = 256;
+    Settings.ScreenTable[0].Height = 96;
+    Picedit->resize(256, 96);
+    SetTvClick(tvList->Item(2));
+    PressButton(6);
+    for (int b : {7, 13, 10, 12}) {
+        SetTvClick(tvList->Item(3));
+        PressButton(b);
+    }
+    ProjectPath = path;
+    AutoProjectIO = true;
+    saveCommand();
+    AutoProjectIO = false;
+}
+
+void frmMain::buildPanes()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto *h = new QHBoxLayout;
+    h->setSpacing(2);
+    v->addLayout(h, 1);
+
+    PicTree = new QWidget(central);
+    PicTree->setObjectName(QStringLiteral("PicTree"));
+    PicTree->setFixedWidth(187); // 2805 twips
+    auto *tl = new QVBoxLayout(PicTree);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tvList->setParent(PicTree);
+    tvList->setHeaderHidden(true);
+    tl->addWidget(tvList);
+    h->addWidget(PicTree);
+    connect(tvList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (IsSending == -1 || bPreviewing)
+            return;
+        RunTrapped(QStringLiteral("018"), [&] { SetTvClick(static_cast<TreeNode *>(item)); });
+    });
+
+    EditArea = new QScrollArea(central);
+    EditArea->setObjectName(QStringLiteral("EditArea"));
+    EditArea->setBackgroundRole(QPalette::Dark);
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("canvasHolder"));
+    holder->setAutoFillBackground(false);
+    EditArea->setWidget(holder);
+    EditArea->setWidgetResizable(false);
+    Picedit->setParent(holder);
+    Picedit->move(10, 20);
+    pHead = new QWidget(holder);
+    pHead->setObjectName(QStringLiteral("pHead"));
+    pHead->setGeometry(10, 10, Picedit->width(), 10);
+    Picedit->installEventFilter(new CanvasWatcher(this));
+    holder->resize(Picedit->width() + 20, Picedit->height() + 30);
+    h->addWidget(EditArea, 1);
+    Picedit->show();
+
+    // Border strips on the canvas and their buffers (drawn by the canvas).
+    auto strip = [this](const char *name) {
+        auto *w = new QLabel(Picedit);
+        w->setObjectName(QString::fromLatin1(name));
+        w->hide();
+        return w;
+    };
+    picTHB = strip("picTHB");
+    picLHB = strip("picLHB");
+    picRHB = strip("picRHB");
+    picBHB = strip("picBHB");
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QLabel(Picedit);
+        b->setObjectName(QStringLiteral("pTmp%1").arg(i));
+        b->hide();
+        pTmp << b;
+    }
+
+    PicSta = new QWidget(central);
+    PicSta->setObjectName(QStringLiteral("PicSta"));
+    PicSta->setFixedHeight(212); // 3180 twips
+    auto *sl = new QGridLayout(PicSta);
+    sl->setContentsMargins(4, 2, 4, 2);
+    for (int k = 0; k <= 9; ++k) {
+        auto *panel = new QWidget(PicSta);
+        panel->setObjectName(QStringLiteral("PicStatus%1").arg(k));
+        sl->addWidget(panel, 0, 0);
+        panel->setVisible(k == 0);
+        PicStatus << panel;
+    }
+    auto *info = new QWidget(PicSta);
+    auto *il = new QHBoxLayout(info);
+    il->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(info);
+    Label3 = new QLabel(info);
+    Label7 = new QLabel(info);
+    for (QLabel *l : {Label1, Label3, Label7})
+        il->addWidget(l);
+    il->addStretch(1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label7->setObjectName(QStringLiteral("Label7"));
+    sl->addWidget(info, 1, 0);
+    v->addWidget(PicSta);
+
+    sv = new QWidget(central);
+    sv->setObjectName(QStringLiteral("sv"));
+    sv->setAutoFillBackground(true);
+    lsv = new QLabel(sv);
+    lsv->setObjectName(QStringLiteral("lsv"));
+    QFont f = lsv->font();
+    f.setPointSize(20);
+    f.setBold(true);
+    lsv->setFont(f);
+    sv->hide();
+}
+
+void frmMain::buildLists()
+{
+    QVector<QGridLayout *> grids;
+    for (QWidget *panel : PicStatus) {
+        auto *g = new QGridLayout(panel);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setHorizontalSpacing(6);
+        g->setVerticalSpacing(3);
+        grids << g;
+    }
+    QVector<int> counts(10, 0);
+    for (const ListSpec &spec : kLists) {
+        QWidget *panel = PicStatus[spec.panel];
+        auto *cb = new QComboBox(panel);
+        const QString name = QString::fromLatin1(spec.name);
+        cb->setObjectName(name);
+        cb->setMinimumWidth(90);
+        auto *cap = new QLabel(panel);
+        cap->setObjectName(QStringLiteral("cap_") + name);
+        cap->setProperty("slot", spec.caption);
+        const int n = counts[spec.panel]++;
+        const int row = n % 5, col = (n / 5) * 2;
+        grids[spec.panel]->addWidget(cap, row, col, Qt::AlignRight);
+        grids[spec.panel]->addWidget(cb, row, col + 1);
+        m_lists.insert(name, cb);
+        m_listOrder << name;
+    }
+    for (int k = 0; k <= 9; ++k)
+        grids[k]->setColumnStretch(12, 1);
+    auto *gif = new QLineEdit(PicStatus[5]);
+    gif->setObjectName(QStringLiteral("GifSpeed"));
+    gif->setMaximumWidth(60);
+    grids[5]->addWidget(gif, 2, 1);
+
+    // The program-border lists store their choice in the current program.
+    auto program = []() -> ProgramRecord * {
+        ScreenRecord &s = CurScreenRecord();
+        if (CurProgram < 0 || CurProgram >= s.Programs.size())
+            return nullptr;
+        return &s.Programs[CurProgram];
+    };
+    connect(List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this, program](int i) {
+        if (i < 0)
+            return;
+        iHBPattern = qint16(i + 1);
+        if (ProgramRecord *r = program())
+            r->PHBT = qint16(i + 1);
+    });
+    const std::pair<const char *, qint16 ProgramRecord::*> fields[] = {
+        {"cmbHBStyle", &ProgramRecord::PHBST}, {"cmbHBSpeed", &ProgramRecord::PHBS},
+        {"cmbHBBC", &ProgramRecord::PHBBC}};
+    for (const auto &[name, field] : fields) {
+        auto member = field;
+        connect(List(QString::fromLatin1(name)), qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [program, member](int i) {
+                    if (i < 0)
+                        return;
+                    if (ProgramRecord *r = program())
+                        r->*member = qint16(i);
+                });
+    }
+    connect(List(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [program](int i) {
+        if (i < 0)
+            return;
+        if (ProgramRecord *r = program())
+            r->PHBH = qint16(i + 1);
+    });
+
+    // Until the property panels exist, showing an area or a program shows
+    // its panel.
+    hooks.getContent = [this] {
+        const int k = ctrl ? int(ctrl->CtrlStyle()) : 0;
+        for (int i = 0; i < PicStatus.size(); ++i)
+            PicStatus[i]->setVisible(i == k);
+    };
+    hooks.getProgram = [this] {
+        for (int i = 0; i < PicStatus.size(); ++i)
+            PicStatus[i]->setVisible(i == 0);
+    };
+    hooks.calcShowTime = [this] { CalcShowTime(); };
+    hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
+    hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
+}
+
+QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
+QStringList frmMain::ListNames() const { return m_listOrder; }
+
+void frmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto item = [this](QMenu *menu, const char *name) {
+        QAction *a = menu->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto menu = [](QMenu *parent, QMenuBar *b, const char *name) {
+        QMenu *m = parent ? parent->addMenu(QString()) : b->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mnuFile = menu(nullptr, bar, "mnuFile");
+    mnuFileNew = item(mnuFile, "mnuFileNew");
+    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen = item(mnuFile, "mnuFileOpen");
+    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave = item(mnuFile, "mnuFileSave");
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    lcw = item(mnuFile, "lcw");
+    mnuFile->addSeparator();
+    mnuFileExit = item(mnuFile, "mnuFileExit");
+    connect(mnuFileNew, &QAction::triggered, this, [this] { PressButton(1); });
+    connect(mnuFileOpen, &QAction::triggered, this, [this] { PressButton(2); });
+    connect(mnuFileSave, &QAction::triggered, this, [this] { PressButton(3); });
+    connect(lcw, &QAction::triggered, this, [this] { lcw_Click(); });
+    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+
+    mnu_edit = menu(nullptr, bar, "mnu_edit");
+    static const int editButtons[18] = {6, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 0, 28, 29, 30, 31};
+    for (int i = 0; i < 18; ++i) {
+        if (editButtons[i] == 0) {
+            mnu_edit_a << mnu_edit->addSeparator();
+            continue;
+        }
+        QAction *a = item(mnu_edit, "mnu_edit_a");
+        a->setProperty("index", i);
+        const int b = editButtons[i];
+        connect(a, &QAction::triggered, this, [this, b] {
+            RunTrapped(QStringLiteral("012"), [&] { PressButton(b); });
+        });
+        mnu_edit_a << a;
+    }
+
+    mnuset = menu(nullptr, bar, "mnuset");
+    mnuscreen = item(mnuset, "mnuscreen");
+    connect(mnuscreen, &QAction::triggered, this, [this] { mnuscreen_Click(); });
+    updateD2BU = item(mnuset, "updateD2BU");
+    connect(updateD2BU, &QAction::triggered, this, [this] {
+        if (showUpgrade)
+            showUpgrade();
+        else
+            MsgInfo(this, QStringLiteral("The firmware upgrade window is not part of this build."));
+    });
+    mnuset->addSeparator();
+    mnu_lan = menu(mnuset, nullptr, "mnu_lan");
+    mnu_lan_sc = item(mnu_lan, "mnu_lan_sc");
+    mnu_l_fc = item(mnu_lan, "mnu_l_fc");
+    mnu_l_e = item(mnu_lan, "mnu_l_e");
+    m_lan_more = item(mnu_lan, "m_lan_more");
+    m_lan_more->setText(QStringLiteral("More"));
+    for (QAction *a : {mnu_lan_sc, mnu_l_fc, mnu_l_e, m_lan_more})
+        a->setCheckable(true);
+    connect(mnu_lan_sc, &QAction::triggered, this, [this] { ChooseLanguage(0); });
+    connect(mnu_l_fc, &QAction::triggered, this, [this] { ChooseLanguage(1); });
+    connect(mnu_l_e, &QAction::triggered, this, [this] { ChooseLanguage(2); });
+    connect(m_lan_more, &QAction::triggered, this, [this] { m_lan_more_Click(); });
+    mnuset->addSeparator();
+    m_s_sskin = item(mnuset, "m_s_sskin");
+    m_noskin = item(mnuset, "m_noskin");
+    m_noskin->setCheckable(true);
+    connect(m_s_sskin, &QAction::triggered, this, [this] { m_s_sskin_Click(); });
+    connect(m_noskin, &QAction::triggered, this, [this] { m_noskin_Click(); });
+
+    mnusent = menu(nullptr, bar, "mnusent");
+    mnu_c_smode = menu(mnusent, nullptr, "mnu_c_smode");
+    mnussend = item(mnu_c_smode, "mnussend");
+    mnu_mult = item(mnu_c_smode, "mnu_mult");
+    menubast = item(mnu_c_smode, "menubast");
+    for (QAction *a : {mnussend, mnu_mult, menubast})
+        a->setCheckable(true);
+    menubast->setVisible(false);
+    connect(mnussend, &QAction::triggered, this, [this] { mnuSendMode_Click(0); });
+    connect(mnu_mult, &QAction::triggered, this, [this] { mnuSendMode_Click(1); });
+    connect(menubast, &QAction::triggered, this, [this] { mnuSendMode_Click(2); });
+    mentime = item(mnusent, "mentime");
+    connect(mentime, &QAction::triggered, this, [this] { CardCommand(7); });
+    mnubright = item(mnusent, "mnubright");
+    connect(mnubright, &QAction::triggered, this, [this] {
+        if (showBrightness)
+            showBrightness();
+        else
+            MsgInfo(this, QStringLiteral("The brightness window is not part of this build."));
+    });
+    menukgj = menu(mnusent, nullptr, "menukgj");
+    menuton = item(menukgj, "menuton");
+    menutoff = item(menukgj, "menutoff");
+    menukgjds = item(menukgj, "menukgjds");
+    connect(menuton, &QAction::triggered, this, [this] { CardCommand(8); });
+    connect(menutoff, &QAction::triggered, this, [this] { CardCommand(9); });
+    connect(menukgjds, &QAction::triggered, this, [this] {
+        if (showTimedPower)
+            showTimedPower();
+        else
+            MsgInfo(this, QStringLiteral("The timed-power window is not part of this build."));
+    });
+    mnu_ckjc = item(mnusent, "mnu_ckjc");
+    connect(mnu_ckjc, &QAction::triggered, this, [this] {
+        if (showSerialDiagnosis)
+            showSerialDiagnosis();
+        else
+            MsgInfo(this, QStringLiteral("The serial diagnosis window is not part of this build."));
+    });
+    mnu_s_mode = item(mnusent, "mnu_s_mode");
+    mnu_s_mode->setCheckable(true);
+    connect(mnu_s_mode, &QAction::triggered, this, [this] { mnu_s_mode_Click(); });
+    m_gprs_md = menu(mnusent, nullptr, "m_gprs_md");
+    m_gprs_fz = item(m_gprs_md, "m_gprs_fz");
+    m_gprs_zz = item(m_gprs_md, "m_gprs_zz");
+    m_gprs_fz->setCheckable(true);
+    m_gprs_zz->setCheckable(true);
+    m_gprs_fz->setChecked(true);
+    m_gprs_md->menuAction()->setVisible(false);
+    connect(m_gprs_fz, &QAction::triggered, this, [this] { m_gprs_fz_Click(); });
+    connect(m_gprs_zz, &QAction::triggered, this, [this] { m_gprs_zz_Click(); });
+
+    mnu_s_udisk = menu(nullptr, bar, "mnu_s_udisk");
+    mnu_s_u_s = item(mnu_s_udisk, "mnu_s_u_s");
+    mnu_s_u_set_js = item(mnu_s_udisk, "mnu_s_u_set_js");
+    mnu_s_u_set_kgj = item(mnu_s_udisk, "mnu_s_u_set_kgj");
+    mnu_s_u_set_ld = item(mnu_s_udisk, "mnu_s_u_set_ld");
+    mnu_s_u_set_dp = item(mnu_s_udisk, "mnu_s_u_set_dp");
+    mnu_s_udisk->menuAction()->setVisible(false);
+    connect(mnu_s_u_s, &QAction::triggered, this, [this] { PressButton(23); });
+    for (QAction *a : {mnu_s_u_set_js, mnu_s_u_set_kgj, mnu_s_u_set_ld, mnu_s_u_set_dp})
+        connect(a, &QAction::triggered, this, [this] { PressButton(22); });
+
+    mnuHelp = menu(nullptr, bar, "mnuHelp");
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout");
+    mnuHelpAbout->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuabout = item(mnuHelp, "mnuabout");
+    connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAbout_Click(); });
+    connect(mnuabout, &QAction::triggered, this, [this] { mnuabout_Click(); });
+}
+
+void frmMain::buildToolbar()
+{
+    tbToolBar = addToolBar(QStringLiteral("tbToolBar"));
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setIconSize(QSize(24, 24));
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbToolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 2px; margin: 0px; }"));
+    Buttons.resize(32);
+    for (int i = 1; i <= 31; ++i) {
+        ToolButton &b = Buttons[i];
+        b.Index = i;
+        b.Key = QString::fromLatin1(kButtonKeys[i]);
+        if (b.Key.isEmpty()) {
+            b.action = tbToolBar->addSeparator();
+            continue;
+        }
+        if (i == 23) {
+            cmdSend = new QToolButton(tbToolBar);
+            cmdSend->setObjectName(QStringLiteral("cmdSend"));
+            cmdSend->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            cmdSend->setIcon(QIcon(QStringLiteral(":/toolbar/sent.xpm")));
+            cmdSend->setIconSize(QSize(24, 24));
+            cmdSend->setAutoRaise(true);
+            connect(cmdSend, &QToolButton::clicked, this, [this] { cmdSend_Click(); });
+            b.action = tbToolBar->addWidget(cmdSend);
+            continue;
+        }
+        b.action = tbToolBar->addAction(QIcon(QStringLiteral(":/toolbar/%1.xpm").arg(b.Key)), QString());
+        b.action->setObjectName(QStringLiteral("tb_") + b.Key);
+        if (i == 25 || i == 26)
+            b.action->setCheckable(true);
+        connect(b.action, &QAction::triggered, this, [this, i] { PressButton(i); });
+    }
+    // Button 4 is never offered to the user; it keeps its place.
+    Buttons[4].action->setText(QStringLiteral("复制"));
+    Buttons[4].action->setVisible(false);
+    Buttons[26].setValue(1);
+    cmdHBao = new QToolButton(tbToolBar);
+    cmdHBao->setObjectName(QStringLiteral("cmdHBao"));
+    cmdHBao->setIcon(QIcon(QStringLiteral(":/toolbar/link.xpm")));
+    cmdHBao->setIconSize(QSize(24, 24));
+    cmdHBao->setAutoRaise(true);
+    connect(cmdHBao, &QToolButton::clicked, this, [this] { cmdHBao_Click(); });
+    tbToolBar->addWidget(cmdHBao);
+}
+
+void frmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(false);
+    Panels.resize(6);
+    const int widths[6] = {0, 170, 150, 90, 0, 260};
+    for (int i = 1; i <= 5; ++i) {
+        auto *l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("Panel%1").arg(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+        if (widths[i])
+            l->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(l, i == 4 ? 1 : 0);
+        Panels[i] = l;
+    }
+    pSysSta = new PictureBox(bar);
+    pSysSta->setObjectName(QStringLiteral("pSysSta"));
+    pSysSta->hide();
+    pMem = new QWidget(bar);
+    pMem->setObjectName(QStringLiteral("pMem"));
+    pMem->hide();
+    psv = new PictureBox(this);
+    psv->setObjectName(QStringLiteral("psv"));
+    psv->hide();
+}
+
+QString frmMain::PanelText(int n) const
+{
+    return n >= 1 && n < Panels.size() ? Panels[n]->text() : QString();
+}
+
+// ---- layout -----------------------------------------------------------------------------
+void frmMain::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    QStatusBar *bar = statusBar();
+    if (Panels.size() > 4 && pSysSta) {
+        const QRect p4 = Panels[4]->geometry();
+        pSysSta->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
+    }
+    if (sv && sv->isVisible())
+        sv->setGeometry(PicSta->geometry());
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+bool frmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverMove || event->type() == QEvent::MouseMove) {
+        if (IsSending == -1)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    }
+    return QMainWindow::event(event);
+}
+
+void frmMain::Form_Activate()
+{
+    if (WindowActivated || !Loaded)
+        return;
+    RunTrapped(QStringLiteral("074"), [&] {
+        const QString ico = folder::inProgramFolder(QStringLiteral("Main.ico"));
+        if (QFile::exists(ico)) {
+            // An icon that is not a readable picture is passed over.
+            QIcon icon(ico);
+            if (!icon.isNull())
+                setWindowIcon(icon);
+        }
+        for (int i = 1; i < MyContent.size(); ++i) {
+            ucLed *a = Area(i);
+            if (!a)
+                continue;
+            a->bRefresh = -1;
+            if (a->isVisible())
+                a->Refresh();
+        }
+        WindowActivated = true;
+        if (tvList->Count() >= 2 && tvList->Item(2)->Children() > 0)
+            SetTvClick(tvList->Item(2)->Child());
+    });
+}
+
+// ---- close ----------------------------------------------------------------------------
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAccepted) {
+        event->accept();
+        return;
+    }
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    m_closeAccepted = true;
+    event->accept();
+}
+
+bool frmMain::QueryUnload()
+{
+    if (MsgBox({this, Text(638), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
+        RelocatingMedia = false;
+        return false;
+    }
+    if (IsSending == -1) {
+        MsgBox({this, Text(614), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    }
+    RelocatingMedia = true;
+    try {
+        if (tvList->Count() > 2) {
+            AutoProjectIO = true;
+            if (!OpenFailed)
+                saveCommand();
+        }
+        Serial().CloseComm(-1);
+        SockCleanup();
+        WriteIni(QStringLiteral("Comm"), QStringLiteral("Port"), QString::number(Settings.Port));
+        const QString base = folder::inProgramFolder(QStringLiteral("Project"));
+        QDir tmp(base + QStringLiteral("/TMP"));
+        if (tmp.exists())
+            for (const QString &f : tmp.entryList(QDir::Files | QDir::Hidden))
+                tmp.remove(f);
+        QDir img(base + QStringLiteral("/IMG"));
+        if (img.exists())
+            for (const QString &f : img.entryList(QDir::Files | QDir::Hidden))
+                if (QFileInfo(f).suffix().compare(QLatin1String("cpy"), Qt::CaseInsensitive) == 0)
+                    img.remove(f);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                w->close();
+        QFile::remove(folder::inProgramFolder(QStringLiteral("skinh.she")));
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("005"), e.number(), e.description());
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("005"), ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}
+
+void frmMain::mnuFileExit_Click() { close(); }

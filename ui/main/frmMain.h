@@ -2,11 +2,14 @@
 // The main window. The project model (selection, adding areas, the project
 // file) lives in methods of this window, as the rest of the program expects;
 // their definitions sit in project/, the commands in ui/main/.
+#include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <memory>
 
 class QComboBox;
 class ucLed;
@@ -15,9 +18,38 @@ class TreeView;
 namespace zx {
 struct CompileResult;
 }
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+class QToolButton;
 namespace zx::projectfile {
 class Document;
 }
+namespace zx::mainwin {
+class CompilerBridge;
+}
+
+// A picture box with a persistent image (the progress box psv, the red
+// status overlay pSysSta): what is drawn into `image` stays until redrawn.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+    QImage &image() { return m_image; }
+    // Text last printed into the box (for the status overlay).
+    QString printed;
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+private:
+    QImage m_image;
+};
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -31,9 +63,160 @@ public:
 
     // ---- members other subsystems reach ---------------------------------
     ucLed *ctrl = nullptr;            // the selected area, or nothing
-    bool LiveChecks = true;           // key RFRN
-    bool WindowActivated = false;
-    bool AutoProjectIO = false;
+    bool LiveChecks = true;           // bLiveCheck: key RFRN
+    bool WindowActivated = false;     // FormReady: set by the first activation
+    bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
+
+    // ---- window state ---------------------------------------------------
+    ucLed *posCtrl = nullptr;         // area of the position boxes
+    bool bPreviewing = false;
+    bool bDialReady = true;
+    qint16 iHBPattern = 1;
+    bool Loaded = false;              // the load ran
+    bool RelocatingMedia = false;
+
+    // ---- toolbar ------------------------------------------------------------
+    // Buttons 1..31 (element 0 unused); 5, 17, 24, 27 are separators, 23 the
+    // place of the send button cmdSend.
+    struct ToolButton {
+        QString Key;
+        int Index = 0;
+        QAction *action = nullptr;
+        QString Caption() const;
+        QString ToolTipText() const;
+        bool Visible() const;
+        bool Enabled() const;
+        void setVisible(bool on) const;
+        void setEnabled(bool on) const;
+        // 1 when shown pressed (Preview and Stop), else 0.
+        int Value() const;
+        void setValue(int v) const;
+    };
+    QVector<ToolButton> Buttons;
+    QToolBar *tbToolBar = nullptr;
+    QToolButton *cmdSend = nullptr;
+    QToolButton *cmdHBao = nullptr;
+    // The toolbar's click handler, and pressing a button by its index.
+    void tbToolBar_ButtonClick(ToolButton &button);
+    void PressButton(int index);
+
+    // ---- menus ---------------------------------------------------------------
+    QMenu *mnuFile = nullptr, *mnu_edit = nullptr, *mnuset = nullptr, *mnusent = nullptr,
+          *mnu_c_smode = nullptr, *menukgj = nullptr, *m_gprs_md = nullptr, *mnu_s_udisk = nullptr,
+          *mnuHelp = nullptr, *mnu_lan = nullptr;
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *lcw = nullptr,
+            *mnuFileExit = nullptr;
+    QVector<QAction *> mnu_edit_a;    // 0..17, separators at 1, 11, 13
+    QAction *mnuscreen = nullptr, *updateD2BU = nullptr, *m_s_sskin = nullptr, *m_noskin = nullptr;
+    QAction *mnu_lan_sc = nullptr, *mnu_l_fc = nullptr, *mnu_l_e = nullptr, *m_lan_more = nullptr;
+    QAction *mnussend = nullptr, *mnu_mult = nullptr, *menubast = nullptr, *mentime = nullptr,
+            *mnubright = nullptr, *menuton = nullptr, *menutoff = nullptr, *menukgjds = nullptr,
+            *mnu_ckjc = nullptr, *mnu_s_mode = nullptr, *m_gprs_fz = nullptr, *m_gprs_zz = nullptr;
+    QAction *mnu_s_u_s = nullptr, *mnu_s_u_set_js = nullptr, *mnu_s_u_set_kgj = nullptr,
+            *mnu_s_u_set_ld = nullptr, *mnu_s_u_set_dp = nullptr;
+    QAction *mnuHelpAbout = nullptr, *mnuabout = nullptr;
+
+    // ---- panes -----------------------------------------------------------------
+    QWidget *PicTree = nullptr;       // left: the project tree
+    QWidget *PicSta = nullptr;        // bottom: the property panels
+    QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
+    QScrollArea *EditArea = nullptr;  // the editing area around the canvas
+    QWidget *pHead = nullptr;         // drag bar over the canvas
+    QWidget *sv = nullptr;            // "please wait" cover of the property pane
+    QLabel *lsv = nullptr;
+    QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
+    QVector<QLabel *> pTmp;           // border buffers 0..3
+    QTimer *TimerHB = nullptr;
+    QLabel *Label1 = nullptr, *Label3 = nullptr, *Label7 = nullptr;
+    // Lists of the property panels by name ("txtFntName", "cmb8", ...).
+    QComboBox *List(const QString &name) const;
+    QStringList ListNames() const;
+
+    // ---- status bar --------------------------------------------------------
+    QVector<QLabel *> Panels;         // 1..5 (element 0 unused)
+    PictureBox *pSysSta = nullptr;
+    PictureBox *psv = nullptr;
+    QWidget *pMem = nullptr;
+    void ShowSysSta(const QString &text, const QString &code);
+    void SetPMem(const QString &text);
+    static void UpdateStatus(PictureBox *box, float percent, bool allowFull);
+    void CalcShowTime();
+    // Text of the status panel n (1..5).
+    QString PanelText(int n) const;
+    // Places psv over the status bar right of panel 4.
+    void placeProgress();
+
+    // ---- start-up, texts, lists ----------------------------------------------
+    void Form_Load();
+    void ApplyMainTexts();
+    void FillLists();
+    void SetLanguageMenu();
+    QString VersionText() const;
+    // Layout of the panes (window Resize) and the first activation.
+    void Form_Resize();
+    void Form_Activate();
+
+    // ---- commands ----------------------------------------------------------------
+    void mnuFileNew_Click();
+    void mnuFileOpen_Click();
+    void mnuFileSave_Click();
+    void lcw_Click();
+    void mnuFileExit_Click();
+    void cmdSend_Click();
+    void cmdHBao_Click();
+    void DeleteSelected();
+    void SendCommand();
+    void PreviewStart(ToolButton &b);
+    // Where an area stops when pushed up (1), down (2), left (3) or right (4).
+    int GetPos(ucLed *area, int direction);
+    // Draws the border strips of the current program on the canvas edges.
+    void DrawProgramBorder();
+    void PreviewStop(ToolButton &b);
+    void StopPreviewForSend();
+    void TimerHB_Timer();
+    void Align(int direction);
+    void mnuSendMode_Click(int mode);
+    void CardCommand(quint8 command);
+    void mnuscreen_Click();
+    void mnu_s_mode_Click();
+    void m_gprs_fz_Click();
+    void m_gprs_zz_Click();
+    void mnuHelpAbout_Click();
+    void mnuabout_Click();
+    void ChooseLanguage(int n);
+    void m_lan_more_Click();
+    void m_noskin_Click();
+    void m_s_sskin_Click();
+    void LoadSkin(const QString &path, const QString &password);
+    void MakeWeather(const QStringList &values);
+    void ResetWeth();
+    // Close sequence; false when the close was refused.
+    bool QueryUnload();
+    // A probe of the card on an RS-232 link (end of the load).
+    void ProbeCard();
+
+    // Builds a small project through the toolbar and saves it (tools).
+    void MakeSampleProject(const QString &path);
+
+    // ---- seams for tests and other windows ----------------------------------
+    // File dialogs: (save, filter, proposed name) -> chosen path or "".
+    std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
+    // Input box for a skin password: (prompt, default) -> answer ("" = cancel).
+    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+    // Windows of other subsystems, set when they exist.
+    std::function<void()> showBrightness, showTimedPower, showSerialDiagnosis, showTimeWindow,
+        showRelayLegacy, showWifi, showUpgrade;
+    std::function<bool()> canAdaptive;
+    // Opens a URL (http/https only); tests record it.
+    std::function<void(const QString &url)> openUrl;
+    // The command line: one path of a project to open ("" = Project/Last.LED).
+    QString CommandLine;
+    // What an error of the load that is not a port error does: end the program.
+    std::function<void()> ExitOnLoadFailure;
+    // Names of the screens handed to the delivery by the last Send.
+    QStringList SendLog;
+    // Delivers one screen (SendNewData); tests may replace it.
+    std::function<void(const QString &name)> deliver;
 
     // ==== project model (definitions in project/) ==========================
     // Screens are Settings.ScreenTable, programs their Programs, areas the
@@ -200,8 +383,7 @@ private:
     // ==== end of project model =============================================
 public:
 
-    // ==== program compiler (definitions in compiler/) ======================
-    // The image of the current screen: MakeNewData for every card type but
+    // ==== program compiler (definitions in compiler/) ===============    // The image of the current screen: MakeNewData for every card type but
     // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
     // card's memory); CountMem is empty while the estimate is switched off;
     // CheckProgram answers 0 (go on) or -1 (a problem was reported).
@@ -212,6 +394,40 @@ public:
     // Gives the sender the compile entry points over the main window, unless
     // it has its own.
     static void InstallCompiler();
+    // ==== end of program compiler ==========================================
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPanes();
+    void buildStatusBar();
+    void buildLists();
+    void installHosts();
+    void commonEnd();
+    bool deleteSelected();
+    bool sendCommand();
+    bool previewStart(ToolButton &b);
+    bool align(int direction);
+    void toolbarErrorPath(qint64 number, const QString &description);
+    void coverWindow(bool cover);
+    void saveCommand();
+    void openCommand();
+    void newCommand();
+    void placeButtons();
+    QString programFolder() const;
+    QHash<QString, QComboBox *> m_lists;
+    QStringList m_listOrder;
+    QStringList m_weatherSaved;
+    bool m_weatherMade = false;
+    std::unique_ptr<zx::mainwin::CompilerBridge> m_compiler;
+    bool m_closing = false;
+    bool m_closeAccepted = false;
 
 signals:
     void statusText(const QString &text);

@@ -1,0 +1,160 @@
+#pragma once
+// Set-up of the main-window tests: a fresh program folder, LedCfg.ini and
+// text tables, scripted answers for message boxes and file dialogs, a fast
+// program clock, no serial device in sight, and the window loaded.
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "common/testutil.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/secrets.h"
+#include "platform/serial.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace zxtest {
+
+class MainWin : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString oldFolder;
+    qint64 fakeMs = 0;
+    QDateTime fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
+    std::deque<zx::MsgResult> answers; // next answers of message boxes (default: Yes for questions, Ok)
+    QStringList boxes;                 // texts of every box shown
+    std::deque<QString> dialogs;       // next answers of the file dialogs ("" = cancel)
+    QStringList proposals;             // names the dialogs proposed
+    QStringList urls;
+    std::unique_ptr<frmMain> w;
+    bool exited = false;
+
+    void SetUp() override
+    {
+        oldFolder = zx::folder::programFolder();
+        zx::folder::setProgramFolder(dir.path());
+        zx::secrets::setEnabled(false);
+        zx::clock::Source src;
+        src.ms = [this] { return fakeMs; };
+        src.now = [this] { return fakeNow; };
+        src.sleep = [this](qint64 d) { fakeMs += d; };
+        zx::clock::install(src);
+        zx::setMsgHandler([this](const zx::MsgRequest &r) {
+            boxes << r.text;
+            if (!answers.empty()) {
+                const zx::MsgResult a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
+        });
+        zx::serial::setDeviceLister([] { return QStringList(); });
+        clsSetting::InstallFiles();
+        zx::LanIndex = 0;
+        zx::EnsureBuiltInTexts();
+        zx::IsSending = 0;
+        zx::SilentOpen = 0;
+        zx::OpenFailed = 0;
+        zx::ProgCap.clear();
+        zx::AutoMode = 0;
+        zx::MoveStepX = 8;
+        zx::ShowMsg = 1;
+        zx::Settings = zx::LedSettings{};
+        zx::LoadConfig();
+        zx::ResetContentNumbers();
+    }
+
+    void TearDown() override
+    {
+        if (w) {
+            w->TimerHB->stop();
+            w.reset();
+        }
+        zx::Serial().CloseComm(0);
+        zx::setMsgHandler({});
+        zx::clock::reset();
+        zx::serial::setDeviceLister({});
+        zx::secrets::setEnabled(true);
+        zx::IsSending = 0;
+        zx::folder::setProgramFolder(oldFolder);
+    }
+
+    static void comm(const char *key, const QString &value, const char *section = "Comm")
+    {
+        zx::WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value);
+    }
+
+    // Creates and loads the window (the start-up's ShowMain without showing).
+    frmMain &open(bool activate = true)
+    {
+        w = std::make_unique<frmMain>();
+        w->CommandLine.clear();
+        w->ExitOnLoadFailure = [this] { exited = true; };
+        w->fileDialog = [this](bool, const QString &, const QString &proposed) {
+            proposals << proposed;
+            if (dialogs.empty())
+                return QString();
+            const QString d = dialogs.front();
+            dialogs.pop_front();
+            return d;
+        };
+        w->openUrl = [this](const QString &u) { urls << u; };
+        w->Loaded = true;
+        w->Form_Load();
+        if (activate)
+            w->Form_Activate();
+        return *w;
+    }
+
+    QString pf(const QString &rel) const { return dir.path() + u'/' + rel; }
+    QString lastLed() const { return pf(QStringLiteral("Project/Last.LED")); }
+
+    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    QStringList keys() const
+    {
+        QStringList k;
+        for (TreeNode *n : w->tvList->Nodes())
+            k << n->Key();
+        return k;
+    }
+    int areas() const
+    {
+        int n = 0;
+        for (int i = 1; i < w->MyContent.size(); ++i)
+            n += w->IsArea(i) ? 1 : 0;
+        return n;
+    }
+    // A program on screen 0 with areas of the given kinds, added through the toolbar.
+    void addProgramWith(std::initializer_list<int> buttons)
+    {
+        w->SetTvClick(node(QStringLiteral("R0")));
+        w->PressButton(6);
+        TreeNode *prog = w->tvList->SelectedItem();
+        for (int b : buttons) {
+            w->SetTvClick(prog);
+            w->PressButton(b);
+        }
+    }
+};
+
+} // namespace zxtest

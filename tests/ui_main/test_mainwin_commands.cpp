@@ -1,0 +1,346 @@
+// The toolbar commands: busy and preview checks, adding areas, alignment,
+// delete, preview, send to the simulated card and the card commands.
+#include "mainwin.h"
+
+#include "comm/commhost.h"
+#include "peers/SimCard.h"
+#include "platform/errors.h"
+
+using namespace zx;
+using zxtest::MainWin;
+
+namespace {
+// Program time runs ten times faster than real time while the code waits,
+// so a card thread answering in real time is heard.
+void slowClock(qint64 &fakeMs)
+{
+    clock::Source src;
+    src.ms = [&fakeMs] { return fakeMs; };
+    src.now = [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); };
+    src.sleep = [&fakeMs](qint64 d) {
+        fakeMs += d;
+        QThread::usleep(quint64(d) * 100);
+    };
+    clock::install(src);
+}
+} // namespace
+
+TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
+{
+    open();
+    addProgramWith({7, 8, 9, 10, 11, 12, 13, 14, 15});
+    EXPECT_EQ(areas(), 9);
+    QList<int> kinds;
+    for (int i = 1; i < w->MyContent.size(); ++i)
+        if (ucLed *a = w->Area(i))
+            kinds << a->CtrlStyle();
+    EXPECT_EQ(kinds, (QList<int>{1, 9, 8, 2, 5, 3, 4, 6, 7}));
+    EXPECT_EQ(w->PanelText(4), Text(468));
+}
+
+TEST_F(MainWin, BusyAndPreviewRefuseCommands)
+{
+    open();
+    addProgramWith({7});
+    w->ShowSysSta(QStringLiteral("before"), QStringLiteral("b"));
+    IsSending = -1;
+    w->PressButton(7);
+    EXPECT_EQ(areas(), 1);
+    EXPECT_EQ(w->PanelText(4), QStringLiteral("before"));
+    IsSending = 0;
+
+    w->PressButton(25);
+    ASSERT_TRUE(w->bPreviewing);
+    for (int b : {1, 7, 16, 28, 6})
+        w->PressButton(b);
+    EXPECT_EQ(areas(), 1);
+    EXPECT_EQ(w->tvList->Count(), 4);
+    w->PressButton(26);
+    EXPECT_FALSE(w->bPreviewing);
+
+    // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
+    w->ShowSysSta(QStringLiteral("x"), QStringLiteral("b"));
+    w->PressButton(4);
+    EXPECT_EQ(w->PanelText(4), Text(468));
+    SilentOpen = -1;
+    ProjectPath = lastLed();
+    w->AutoProjectIO = true;
+    w->PressButton(2);
+    EXPECT_EQ(SilentOpen, 0);
+}
+
+TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
+{
+    open();
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(6);
+    w->ctrl = nullptr;
+    w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
+    boxes.clear();
+    w->PressButton(28);
+    EXPECT_EQ(boxes, QStringList{Text(619)});
+    EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
+
+    addProgramWith({10, 10});
+    ucLed *a = w->Area(1), *b = w->Area(2);
+    ASSERT_TRUE(a && b);
+    a->setGeometry(0, 0, 20, 16);
+    b->setGeometry(60, 0, 20, 16);
+    w->ctrl = b;
+    w->PressButton(29); // left: stops at the right edge of a
+    EXPECT_EQ(b->x(), 20);
+    w->PressButton(31); // right: stops at the canvas edge
+    EXPECT_EQ(b->x(), w->Picedit->width() - 20);
+}
+
+TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
+{
+    open();
+    addProgramWith({7, 7, 7});
+    TreeNode *prog = node(QStringLiteral("cR00"));
+    ASSERT_TRUE(prog);
+    ASSERT_EQ(prog->Children(), 3);
+    const qint16 cc = Settings.ScreenTable[0].CC;
+    // A later area: the one before it is selected.
+    TreeNode *third = prog->ChildAt(2);
+    const QString secondKey = prog->ChildAt(1)->Key();
+    w->SetTvClick(third);
+    w->PressButton(16);
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), secondKey);
+    EXPECT_EQ(Settings.ScreenTable[0].CC, cc - 1);
+    // The first of several: the next first area.
+    const QString nextKey = prog->ChildAt(1)->Key();
+    w->SetTvClick(prog->ChildAt(0));
+    w->PressButton(16);
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), nextKey);
+    // The only one: the program.
+    w->SetTvClick(prog->ChildAt(0));
+    w->PressButton(16);
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    EXPECT_EQ(areas(), 0);
+    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_TRUE(prog->Tag.isEmpty());
+    // A screen selected: nothing happens, not even the idle text.
+    w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(16);
+    EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
+    EXPECT_TRUE(node(QStringLiteral("R0")));
+}
+
+TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
+{
+    open();
+    addProgramWith({7, 10, 13});
+    const qint16 cc = Settings.ScreenTable[0].CC, pc = Settings.ScreenTable[0].PC;
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    answers = {MsgResult::No};
+    w->PressButton(16);
+    EXPECT_EQ(areas(), 3);
+    EXPECT_TRUE(node(QStringLiteral("cR00")));
+    EXPECT_EQ(boxes.last(), Text(617));
+    answers = {MsgResult::Yes};
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->PressButton(16);
+    EXPECT_EQ(areas(), 0);
+    EXPECT_FALSE(node(QStringLiteral("cR00")));
+    EXPECT_EQ(Settings.ScreenTable[0].CC, cc - 3);
+    EXPECT_EQ(Settings.ScreenTable[0].PC, pc - 1);
+    EXPECT_EQ(Settings.ScreenTable[0].Programs[0].PT, 0);
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("R0"));
+    // The first program of a screen without areas: the root is selected.
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(6);
+    boxes.clear();
+    w->PressButton(16);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(w->tvList->SelectedItem()->Index(), 1);
+}
+
+TEST_F(MainWin, DeletedPicturesLoseTheirMediaOnlyInsideTheProgramFolder)
+{
+    open();
+    addProgramWith({10, 10});
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString inside = pf(QStringLiteral("Project/IMG/p.bmp"));
+    QDir().mkpath(pf(QStringLiteral("elsewhere/IMG")));
+    const QString outside = pf(QStringLiteral("elsewhere/IMG/p.bmp"));
+    ASSERT_TRUE(img.save(inside) && img.save(outside));
+    w->Area(1)->setLoc(inside);
+    w->Area(2)->setLoc(outside);
+    TreeNode *prog = node(QStringLiteral("cR00"));
+    w->SetTvClick(prog->ChildAt(1));
+    w->PressButton(16);
+    w->SetTvClick(prog->ChildAt(0));
+    w->PressButton(16);
+    EXPECT_FALSE(QFileInfo::exists(inside));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
+{
+    open();
+    // No area: the buttons flip back.
+    w->PressButton(25);
+    EXPECT_EQ(w->Buttons[25].Value(), 0);
+    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    EXPECT_FALSE(w->bPreviewing);
+
+    addProgramWith({7});
+    ProgramRecord &r = Settings.ScreenTable[0].Programs[0];
+    r.PHB = 1;
+    r.PHBS = 2;
+    r.PHBST = 0;
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(25);
+    EXPECT_TRUE(w->bPreviewing);
+    EXPECT_EQ(w->Buttons[25].Value(), 1);
+    EXPECT_FALSE(w->tvList->isEnabled());
+    EXPECT_FALSE(w->PicSta->isEnabled());
+    EXPECT_TRUE(w->Area(1)->Play());
+    EXPECT_TRUE(w->TimerHB->isActive());
+    EXPECT_EQ(w->TimerHB->interval(), 150);
+    for (QLabel *b : w->pTmp)
+        EXPECT_FALSE(b->isVisibleTo(w->Picedit)); // style 0: buffers stay hidden
+
+    w->PressButton(26);
+    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_EQ(w->Buttons[25].Value(), 0);
+    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    EXPECT_FALSE(w->Area(1)->Play());
+    EXPECT_FALSE(w->TimerHB->isActive());
+    EXPECT_FALSE(w->BK->isVisibleTo(w->Picedit));
+    EXPECT_TRUE(w->tvList->isEnabled());
+}
+
+TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
+{
+    open();
+    addProgramWith({7});
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(pf(QStringLiteral("bk.bmp"))));
+    ProgramRecord &r = Settings.ScreenTable[0].Programs[0];
+    r.PBKGIF = true;
+    r.PBKPATH = pf(QStringLiteral("bk.bmp"));
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->PressButton(25);
+    EXPECT_EQ(w->BK->CtrlStyle(), 2);
+    EXPECT_EQ(w->BK->StretchPic(), 3);
+    EXPECT_TRUE(w->BK->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->BK->size(), w->Picedit->size());
+    w->PressButton(26);
+    // A GIF that does not load: no background, no message.
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.gif")), "GIF89a broken"));
+    r.PBKPATH = pf(QStringLiteral("bad.gif"));
+    boxes.clear();
+    w->PressButton(25);
+    EXPECT_EQ(w->BK->CtrlStyle(), 5);
+    EXPECT_FALSE(w->BK->isVisibleTo(w->Picedit));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
+{
+    open();
+    addProgramWith({7, 7});
+    w->Area(1)->setGeometry(0, 0, 40, 16);
+    w->Area(2)->setGeometry(20, 0, 40, 16);
+    QStringList delivered;
+    w->deliver = [&](const QString &name) { delivered << name; };
+    // Found by the pre-send check of the compiler.
+    boxes.clear();
+    w->PressButton(23);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_FALSE(boxes.isEmpty());
+    // Marked by the overlap marking: the program holding the area is selected.
+    w->Area(2)->tColor = 1;
+    w->SetTvClick(node(QStringLiteral("R0")));
+    boxes.clear();
+    w->PressButton(23);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(boxes, QStringList{Text(618)});
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    w->Area(2)->tColor = 0;
+
+    w->Area(2)->setGeometry(40, 0, 40, 16);
+    Settings.ScreenTable[2] = Settings.ScreenTable[0];
+    Settings.ScreenTable[2].CtrName = QStringLiteral("second");
+    Settings.ScreenTable[2].Programs.clear();
+    Settings.ScreenTable[0].CtrName = QStringLiteral("first");
+    Settings.SendMode = 1;
+    const qint64 before = fakeMs;
+    w->PressButton(23);
+    EXPECT_EQ(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_GE(fakeMs - before, 1000);
+    EXPECT_EQ(w->tvList->SelectedItem()->Index(), 2);
+    EXPECT_TRUE(w->tbToolBar->isEnabled());
+    EXPECT_FALSE(w->sv->isVisible());
+    // Mode 2: the window is covered and restored, nothing is sent.
+    delivered.clear();
+    Settings.SendMode = 2;
+    w->PressButton(23);
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_TRUE(w->tvList->isEnabled());
+}
+
+TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
+{
+    zxpeer::SimCard card;
+    const QString tty = card.openSerial();
+    card.start();
+    comm("COM1", tty, "Ports");
+    Settings.Port = 1;
+    open();
+    slowClock(fakeMs);
+    AutoMode = 1; // the configured port, no card search
+    addProgramWith({7});
+    w->PressButton(25);
+    ASSERT_TRUE(w->bPreviewing);
+    w->PressButton(23);
+    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    ASSERT_TRUE(card.waitImage(5000)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
+                                      << w->pSysSta->printed.toStdString();
+    EXPECT_GT(card.image().size(), 64);
+    EXPECT_EQ(IsSending, 0);
+    EXPECT_TRUE(w->tvList->isEnabled());
+    EXPECT_EQ(w->PanelText(4), Text(468));
+}
+
+TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
+{
+    zxpeer::SimCard card;
+    const QString tty = card.openSerial();
+    card.start();
+    comm("COM1", tty, "Ports");
+    Settings.Port = 1;
+    open();
+    slowClock(fakeMs);
+    AutoMode = 1; // the configured port, no card search
+    w->PressButton(18);
+    ASSERT_TRUE(card.waitReceived(15, 3000));
+    EXPECT_EQ(card.received().right(15).toHex(' '), QByteArray("aa 55 aa 55 00 00 07 09 05 0d 04 03 01 18 04"));
+    // Screen on and off: 8 bytes each.
+    w->PressButton(20);
+    ASSERT_TRUE(card.waitReceived(23, 3000));
+    EXPECT_EQ(card.received().right(8), zxtest::hex("AA 55 AA 55 00 00 08 04"));
+}
+
+TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
+{
+    open();
+    addProgramWith({7});
+    w->deliver = [](const QString &) { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
+    w->PressButton(23);
+    EXPECT_EQ(IsSending, 0);
+    EXPECT_TRUE(w->tbToolBar->isEnabled());
+    EXPECT_TRUE(w->PicSta->isEnabled());
+    EXPECT_FALSE(w->sv->isVisible());
+    EXPECT_TRUE(w->pSysSta->isVisible() || !w->pSysSta->printed.isEmpty());
+    EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("018-")));
+    EXPECT_TRUE(zxtest::readFile(pf(QStringLiteral("Error.log"))).contains("018-"));
+    w->PressButton(7);
+    EXPECT_EQ(areas(), 2);
+}

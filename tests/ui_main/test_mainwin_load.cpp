@@ -1,0 +1,257 @@
+// The load of the main window: its keys, tree, caption, captions in every
+// language, the lists of the property panels and the probe of an RS-232 card.
+#include "mainwin.h"
+
+#include "peers/SimCard.h"
+
+#include <QToolButton>
+
+using namespace zx;
+using zxtest::MainWin;
+
+TEST_F(MainWin, LiveCheckKeyIsWrittenWhenMissingAndOnlyOneMeansOn)
+{
+    struct Case {
+        const char *value;
+        bool on;
+        const char *after;
+    };
+    for (const Case &c : {Case{nullptr, true, "1"}, Case{"1", true, "1"}, Case{"0", false, "0"}, Case{"yes", false, "yes"}}) {
+        if (c.value)
+            comm("RFRN", QString::fromLatin1(c.value));
+        open(false);
+        EXPECT_EQ(w->LiveChecks, c.on) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("RFRN")), QString::fromLatin1(c.after));
+        w.reset();
+    }
+}
+
+TEST_F(MainWin, TreeHoldsOneNodePerScreenInUseAndTheFirstBecomesCurrent)
+{
+    // The start project is written from LedCfg.ini when it is missing, then opened.
+    for (int n : {2, 5}) {
+        Settings.ScreenTable[size_t(n)] = Settings.ScreenTable[0];
+        Settings.ScreenTable[size_t(n)].InUse = 1;
+    }
+    Settings.ScreenTable[0].InUse = 0;
+    Settings.Scs = 2;
+    open();
+    EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R2"), QStringLiteral("R5")}));
+    EXPECT_EQ(CurScreen, 2);
+    EXPECT_TRUE(QFileInfo::exists(lastLed()));
+    for (const char *sub : {"Project", "Project/IMG", "Project/TMP"})
+        EXPECT_TRUE(QDir(pf(QLatin1String(sub))).exists()) << sub;
+    EXPECT_FALSE(w->AutoProjectIO);
+    // Two screens: the all-screens mode may be chosen, broadcast may not.
+    EXPECT_TRUE(w->mnu_mult->isEnabled());
+    EXPECT_FALSE(w->menubast->isEnabled());
+    EXPECT_TRUE(w->mnussend->isChecked());
+}
+
+TEST_F(MainWin, CaptionIsProgCapOrTheVersion)
+{
+    open(false);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrix  v") + w->VersionText());
+    EXPECT_EQ(w->PanelText(1), Text(464) + w->VersionText());
+    w.reset();
+    ProgCap = QStringLiteral("ACME Sign");
+    open(false);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ACME Sign"));
+}
+
+TEST_F(MainWin, DebugKeyShowsTenNumberedBoxesInOrder)
+{
+    comm("DEBUG", QStringLiteral("1"));
+    open(false);
+    QStringList numbers;
+    for (const QString &b : boxes)
+        if (b.size() <= 2 && b.toInt() > 0)
+            numbers << b;
+    EXPECT_EQ(numbers.join(u','), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    w.reset();
+    boxes.clear();
+    comm("DEBUG", QStringLiteral("2"));
+    open(false);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(MainWin, CaptionsFollowTheLanguage)
+{
+    struct Case {
+        qint16 lan;
+        const char *menu, *sc, *e, *fc;
+        QAction *frmMain::*checked;
+        const char *newCaption, *newTip;
+    };
+    const Case cases[] = {
+        {0, "语言", "简体中文", "English", "繁体中文", &frmMain::mnu_lan_sc, "新建", "新建"},
+        {1, "語言", "簡體中文", "English", "繁體中文", &frmMain::mnu_l_fc, "新建", "新建"},
+        {2, "Language", "Simplified Chinese", "English", "Traditional Chinese", &frmMain::mnu_l_e, "", "New"},
+    };
+    for (const Case &c : cases) {
+        LanIndex = c.lan;
+        open(false);
+        EXPECT_EQ(w->mnu_lan->title(), QString::fromUtf8(c.menu));
+        EXPECT_EQ(w->mnu_lan_sc->text(), QString::fromUtf8(c.sc));
+        EXPECT_EQ(w->mnu_l_e->text(), QString::fromUtf8(c.e));
+        EXPECT_EQ(w->mnu_l_fc->text(), QString::fromUtf8(c.fc));
+        for (QAction *a : {w->mnu_lan_sc, w->mnu_l_fc, w->mnu_l_e, w->m_lan_more})
+            EXPECT_EQ(a->isChecked(), a == (*w).*c.checked) << a->objectName().toStdString();
+        EXPECT_EQ(w->Buttons[1].Caption(), QString::fromUtf8(c.newCaption));
+        EXPECT_EQ(w->Buttons[1].ToolTipText(), QString::fromUtf8(c.newTip));
+        EXPECT_EQ(w->cmdSend->toolTip(), Text(445));
+        EXPECT_EQ(w->mnuFile->title(), Text(372));
+        EXPECT_EQ(w->mnu_edit_a[14]->text(), Text(448) + Text(417));
+        w.reset();
+    }
+    // English: every button but the separators is icon-only, tooltips carry the texts.
+    LanIndex = 2;
+    open(false);
+    EXPECT_EQ(w->Buttons[7].ToolTipText(), ContentKindName(0));
+    EXPECT_EQ(w->Buttons[12].ToolTipText(), ContentKindName(5));
+    for (int i : {2, 3, 6, 7, 16, 25, 26, 31})
+        EXPECT_TRUE(w->Buttons[i].Caption().isEmpty()) << i;
+}
+
+TEST_F(MainWin, SendButtonTakesThePictureOfTheLanguageAndLink)
+{
+    QDir().mkpath(pf(QStringLiteral("Images")));
+    QImage one(24, 24, QImage::Format_RGB32), two(24, 24, QImage::Format_RGB32);
+    one.fill(Qt::green);
+    two.fill(Qt::blue);
+    ASSERT_TRUE(one.save(pf(QStringLiteral("Images/btn1.bmp")), "BMP"));
+    ASSERT_TRUE(two.save(pf(QStringLiteral("Images/btn11.bmp")), "BMP"));
+    auto colourOf = [this] { return w->cmdSend->icon().pixmap(24, 24).toImage().pixelColor(12, 12); };
+    LanIndex = 1;
+    open(false);
+    EXPECT_EQ(colourOf(), QColor(Qt::green));
+    w.reset();
+    Settings.ScreenTable[0].Type = 4; // USB disk
+    open(false);
+    EXPECT_EQ(colourOf(), QColor(Qt::blue));
+}
+
+TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
+{
+    LanIndex = 2;
+    open(false);
+    QComboBox *speed = w->List(QStringLiteral("txtSpeed"));
+    ASSERT_EQ(speed->count(), 15);
+    EXPECT_EQ(speed->itemText(0), QStringLiteral("1  Fast"));
+    EXPECT_EQ(speed->itemText(7), QStringLiteral("8"));
+    EXPECT_EQ(speed->itemText(14), QStringLiteral("15  Slow"));
+    EXPECT_EQ(w->List(QStringLiteral("txtFntSize"))->count(), 296);
+    EXPECT_EQ(w->List(QStringLiteral("cmb3"))->count(), 251);
+    EXPECT_EQ(w->List(QStringLiteral("txtFntSize"))->currentText(), QStringLiteral("16"));
+    QComboBox *txq = w->List(QStringLiteral("Txq"));
+    EXPECT_FALSE(txq->isEnabled());
+    EXPECT_EQ(txq->itemText(0), QStringLiteral("星期"));
+    EXPECT_EQ(txq->itemText(1), QStringLiteral("Mon"));
+    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH时mm分ss秒"));
+    EXPECT_EQ(w->List(QStringLiteral("cmb0"))->count(), 6);
+    EXPECT_EQ(w->List(QStringLiteral("txtShow"))->count(), OptionItems(30).size());
+    EXPECT_EQ(w->List(QStringLiteral("txtShow"))->itemText(0), EffectName(1));
+    // Single colour on screen 0: one colour; CC1 left on its last item, its copies on none.
+    EXPECT_EQ(w->List(QStringLiteral("txtFntColor"))->count(), 1);
+    QComboBox *cc1 = w->List(QStringLiteral("CC1"));
+    EXPECT_EQ(cc1->currentIndex(), cc1->count() - 1);
+    EXPECT_EQ(w->List(QStringLiteral("CCH"))->count(), cc1->count());
+    EXPECT_EQ(w->List(QStringLiteral("CCH"))->currentIndex(), -1);
+    // The start-up's tree before the start project replaces it.
+    EXPECT_EQ(w->tvList->Item(1)->Text(), Text(452));
+    // Pattern 12 reads "Suit12" and choosing it makes the pattern number 12.
+    QComboBox *hb = w->List(QStringLiteral("cmbHB"));
+    ASSERT_EQ(hb->count(), 29);
+    EXPECT_EQ(hb->itemText(11), Text(505) + QStringLiteral("12"));
+    EXPECT_EQ(w->iHBPattern, 1);
+    hb->setCurrentIndex(11);
+    EXPECT_EQ(w->iHBPattern, 12);
+    w.reset();
+
+    LanIndex = 1;
+    Settings.ScreenTable[0].LedType = 2;
+    open(false);
+    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH時mm分ss秒"));
+    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(2), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(w->List(QStringLiteral("txtSpeed"))->itemText(0), QStringLiteral("1  最快"));
+    EXPECT_EQ(w->List(QStringLiteral("txtFntColor"))->count(), 7);
+}
+
+TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
+{
+    struct Case {
+        quint8 high, low;
+        bool silent;
+        QString panel2, panel4;
+    };
+    const Case cases[] = {
+        {3, 7, false, Text(465) + QStringLiteral("3.07"), Text(468)},
+        {2, 15, false, Text(465) + QStringLiteral("2.15"), Text(468)},
+        {1, 105, false, Text(465) + QStringLiteral("1.105"), Text(468)},
+        {3, 7, true, Text(465), Text(467)},
+    };
+    for (const Case &c : cases) {
+        zxpeer::CardBehaviour b;
+        b.versionHigh = c.high;
+        b.versionLow = c.low;
+        b.silent = c.silent;
+        zxpeer::SimCard card(b);
+        const QString tty = card.openSerial();
+        card.start();
+        comm("COM1", tty, "Ports");
+        Settings.Port = 1;
+        Settings.ScreenTable[0].Type = 0;
+        // Program time runs on while the probe waits; the card answers in real time.
+        zx::clock::Source src;
+        src.ms = [this] { return fakeMs; };
+        src.sleep = [this](qint64 d) {
+            fakeMs += d;
+            QThread::usleep(quint64(d) * 200);
+        };
+        zx::clock::install(src);
+        open(false);
+        EXPECT_EQ(w->PanelText(2), c.panel2);
+        EXPECT_EQ(w->PanelText(4), c.panel4);
+        EXPECT_EQ(card.queries(), 1);
+        EXPECT_EQ(Serial().CommHandle(), 0) << "the port is closed after the probe";
+        w.reset();
+    }
+}
+
+TEST_F(MainWin, NoProbeOffRs232AndAPortThatCannotOpenIsReported)
+{
+    Settings.ScreenTable[0].Type = 1;
+    open(false);
+    EXPECT_EQ(w->PanelText(2), Text(465));
+    EXPECT_EQ(w->PanelText(4), Text(468));
+    w.reset();
+    QFile::remove(lastLed()); // the start project would bring its own link back
+    Settings.ScreenTable[0].Type = 0;
+    Settings.Port = 7; // nothing mapped, no device listed
+    open(false);
+    EXPECT_NE(w->PanelText(4), Text(468));
+    EXPECT_FALSE(w->PanelText(4).isEmpty());
+    EXPECT_FALSE(exited);
+}
+
+TEST_F(MainWin, CommandLineNamesTheStartProjectAndTheLinkButtonNeedsAnAddress)
+{
+    open(false);
+    addProgramWith({7});
+    w->AutoProjectIO = true;
+    ProjectPath = pf(QStringLiteral("other.LED"));
+    w->PressButton(3);
+    w.reset();
+    w = std::make_unique<frmMain>();
+    w->CommandLine = QStringLiteral("\"") + pf(QStringLiteral("other.LED")) + QStringLiteral("\"");
+    w->ExitOnLoadFailure = [this] { exited = true; };
+    w->Loaded = true;
+    w->Form_Load();
+    EXPECT_EQ(ProjectPath, pf(QStringLiteral("other.LED")));
+    EXPECT_EQ(areas(), 1);
+    bool linkShown = true;
+    for (QAction *a : w->tbToolBar->actions())
+        if (w->tbToolBar->widgetForAction(a) == w->cmdHBao)
+            linkShown = a->isVisible();
+    EXPECT_FALSE(linkShown);
+}

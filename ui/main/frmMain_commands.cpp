@@ -1,0 +1,661 @@
+// The toolbar: its dispatch with the busy and preview checks, the forwarding
+// commands, alignment, Delete, Send and the preview.
+#include "app/contentnumbers.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/ModelTable.h"
+#include "compiler/BorderData.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "project/ModelServices.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMainParts.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace zx;
+
+namespace {
+
+bool keyIs(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
+
+bool tagHolds(const QString &tag, int i)
+{
+    for (const QString &item : tag.split(u'|'))
+        if (!item.isEmpty() && ToInt(item) == i)
+            return true;
+    return false;
+}
+
+QString tagWithout(const QString &tag, int i)
+{
+    QStringList keep;
+    for (const QString &item : tag.split(u'|'))
+        if (ToInt(item) != i)
+            keep << item;
+    QString out = keep.join(u'|');
+    if (out.startsWith(u'|'))
+        out.remove(0, 1);
+    return out;
+}
+
+ProgramRecord *currentProgram()
+{
+    ScreenRecord &s = CurScreenRecord();
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[CurProgram];
+}
+
+// Deletes a media file of an area when it lies directly in one of the
+// program's two media folders.
+void deleteMedia(const QString &path)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty())
+        return;
+    const QFileInfo fi(p);
+    const QString dir = fi.path();
+    const QString base = folder::inProgramFolder(QStringLiteral("Project"));
+    if ((dir == base + QStringLiteral("/TMP") || dir == base + QStringLiteral("/IMG")) && fi.exists())
+        QFile::remove(p);
+}
+
+} // namespace
+
+void frmMain::PressButton(int index)
+{
+    if (index < 1 || index >= Buttons.size())
+        zx::raise(ErrSubscript);
+    tbToolBar_ButtonClick(Buttons[index]);
+}
+
+void frmMain::commonEnd() { ShowSysSta(Text(468), QStringLiteral("b")); }
+
+void frmMain::toolbarErrorPath(qint64 number, const QString &description)
+{
+    IsSending = 0;
+    psv->hide();
+    sv->hide();
+    commonEnd();
+    for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+        w->setEnabled(true);
+    for (int i = 1; i < PicStatus.size(); ++i)
+        PicStatus[i]->setEnabled(true);
+    Serial().CloseComm(-1);
+    unsetCursor();
+    LogError(QStringLiteral("018"), number, description);
+}
+
+void frmMain::tbToolBar_ButtonClick(ToolButton &button)
+{
+    if (IsSending == -1)
+        return;
+    const QString key = button.Key;
+    if (bPreviewing && key != QLatin1String("sent") && key != QLatin1String("stop") && key != QLatin1String("pre"))
+        return;
+    static const QHash<QString, int> kinds{{QStringLiteral("zm"), 1},  {QStringLiteral("tp"), 2},
+                                           {QStringLiteral("bp"), 3},  {QStringLiteral("time"), 4},
+                                           {QStringLiteral("ani"), 5}, {QStringLiteral("djs"), 6},
+                                           {QStringLiteral("nl"), 7},  {QStringLiteral("bg"), 8},
+                                           {QStringLiteral("wb"), 9}};
+    try {
+        bool end = true;
+        if (key == QLatin1String("New")) {
+            newCommand();
+            Panels[5]->setText(QString());
+        } else if (key == QLatin1String("Open")) {
+            openCommand();
+            SilentOpen = 0;
+        } else if (key == QLatin1String("Save")) {
+            saveCommand();
+        } else if (key == QLatin1String("pjm")) {
+            AddProgram();
+        } else if (kinds.contains(key)) {
+            AddContent(kinds.value(key));
+        } else if (key == QLatin1String("tbset")) {
+            if (showTimeWindow)
+                showTimeWindow();
+            else
+                MsgInfo(this, QStringLiteral("The USB-disk card settings window is not part of this build."));
+        } else if (key == QLatin1String("sc")) {
+            end = deleteSelected();
+        } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
+                   || key == QLatin1String("gj")) {
+            if (CurScreenRecord().Type == 3) {
+                if (showRelayLegacy)
+                    showRelayLegacy();
+                else
+                    MsgInfo(this, QStringLiteral("The relay send window is not part of this build."));
+                end = false;
+            } else if (key == QLatin1String("jzsj")) {
+                CardCommand(7);
+            } else if (key == QLatin1String("kj")) {
+                CardCommand(8);
+            } else if (key == QLatin1String("gj")) {
+                CardCommand(9);
+            } else if (showBrightness) {
+                showBrightness();
+            } else {
+                MsgInfo(this, QStringLiteral("The brightness window is not part of this build."));
+            }
+        } else if (key == QLatin1String("sent")) {
+            end = sendCommand();
+        } else if (key == QLatin1String("pre")) {
+            end = previewStart(button);
+        } else if (key == QLatin1String("stop")) {
+            PreviewStop(button);
+        } else if (key == QLatin1String("up")) {
+            end = align(1);
+        } else if (key == QLatin1String("dn")) {
+            end = align(2);
+        } else if (key == QLatin1String("lf")) {
+            end = align(3);
+        } else if (key == QLatin1String("rt")) {
+            end = align(4);
+        }
+        if (end)
+            commonEnd();
+    } catch (const RuntimeError &e) {
+        toolbarErrorPath(e.number(), e.description());
+    } catch (const std::bad_alloc &) {
+        toolbarErrorPath(ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
+    } catch (const std::exception &e) {
+        toolbarErrorPath(ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---- alignment ------------------------------------------------------------------------
+int frmMain::GetPos(ucLed *area, int direction)
+{
+    // The area's program: the visible areas beside it and the canvas edges.
+    const QRect r = area->geometry();
+    int v = direction == 1 || direction == 3 ? 0 : (direction == 2 ? Picedit->height() - r.height() : Picedit->width() - r.width());
+    for (int i = 1; i < MyContent.size(); ++i) {
+        ucLed *o = Area(i);
+        if (!o || o == area || !o->isVisibleTo(Picedit))
+            continue;
+        const QRect q = o->geometry();
+        const bool overlapX = q.left() < r.right() + 1 && r.left() < q.right() + 1;
+        const bool overlapY = q.top() < r.bottom() + 1 && r.top() < q.bottom() + 1;
+        switch (direction) {
+        case 1:
+            if (overlapX && q.bottom() < r.top())
+                v = std::max(v, q.bottom() + 1);
+            break;
+        case 2:
+            if (overlapX && q.top() > r.bottom())
+                v = std::min(v, q.top() - r.height());
+            break;
+        case 3:
+            if (overlapY && q.right() < r.left())
+                v = std::max(v, q.right() + 1);
+            break;
+        case 4:
+            if (overlapY && q.left() > r.right())
+                v = std::min(v, q.left() - r.width());
+            break;
+        }
+    }
+    return std::max(0, v);
+}
+
+bool frmMain::align(int direction)
+{
+    if (!ctrl) {
+        MsgBox({this, Text(619), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
+        return false;
+    }
+    const qint16 v = qint16(GetPos(ctrl, direction));
+    if (direction <= 2)
+        ctrl->move(ctrl->x(), v);
+    else
+        ctrl->move(v, ctrl->y());
+    ShowProgramAreas(qint16(IndexOfArea(ctrl)));
+    return true;
+}
+
+void frmMain::Align(int direction) { PressButton(direction == 1 ? 28 : direction == 2 ? 30 : direction == 3 ? 29 : 31); }
+
+// ---- delete ------------------------------------------------------------------------------
+void frmMain::DeleteSelected() { PressButton(16); }
+
+bool frmMain::deleteSelected()
+{
+    TreeNode *N = tvList->SelectedItem();
+    if (!N)
+        zx::raise(ErrObjectRequired);
+    if (N->Index() == CopiedNode)
+        CopiedNode = -1;
+    if (keyIs(N, u'R'))
+        return false;
+    ScreenRecord *screen = nullptr;
+    if (keyIs(N, u'm')) {
+        TreeNode *P = N->Parent();
+        SetTvClick(N);
+        screen = &CurScreenRecord();
+        const int idx = ToInt(N->Tag);
+        ucLed *area = Area(idx);
+        if (area) {
+            const int kind = area->CtrlStyle();
+            if (IsSimpleModel(screen->CurType) && P->Children() == 2 && (kind == 3 || kind == 4)) {
+                TreeNode *other = N->Previous() ? N->Previous() : N->Next();
+                if (ucLed *o = other ? Area(ToInt(other->Tag)) : nullptr)
+                    o->setGeometry(0, o->y(), Picedit->width(), o->height());
+            }
+            if (kind == 2 || kind == 5 || kind == 8 || kind == 9)
+                deleteMedia(area->Loc());
+            if (kind == 8 || kind == 9)
+                for (const QString &page : area->PrtMsg().split(u'|'))
+                    deleteMedia(page);
+            delete area;
+            MyContent[idx] = nullptr;
+            while (MyContent.size() > 1 && !MyContent.last())
+                MyContent.removeLast();
+        }
+        ctrl = nullptr;
+        posCtrl = nullptr;
+        P->Tag = tagWithout(P->Tag, idx);
+        TreeNode *T = nullptr;
+        const QString name = N->Text();
+        if (!N->Previous()) {
+            T = P;
+            FreeContentNumber(name);
+            tvList->Remove(N);
+            if (P->Children() > 0)
+                T = P->Child();
+        } else {
+            T = N->Previous();
+            FreeContentNumber(name);
+            tvList->Remove(N);
+        }
+        if (T->Parent())
+            SetTvClick(T->Parent());
+        SetTvClick(T);
+        screen->CC = qint16(screen->CC - 1);
+        return true;
+    }
+    if (!keyIs(N, u'c'))
+        return true;
+    TreeNode *S = N->Parent();
+    screen = &CurScreenRecord();
+    auto freeRecord = [&] {
+        for (ProgramRecord &r : screen->Programs)
+            if (model::TrimRight(r.PK) == N->Key()) {
+                r.PT = 0;
+                screen->PC = qint16(screen->PC - 1);
+                break;
+            }
+    };
+    if (N->Children() > 0) {
+        const MsgResult a = MsgBox({this, Text(617), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo});
+        if (a == MsgResult::Yes) {
+            for (int k = tvList->Count(); k >= 2; --k) {
+                TreeNode *node = tvList->Item(k);
+                if (!node || !node->Parent() || node->Parent()->Key() != N->Key())
+                    continue;
+                const int idx = ToInt(node->Tag);
+                if (ucLed *a2 = Area(idx)) {
+                    delete a2;
+                    MyContent[idx] = nullptr;
+                }
+                ctrl = nullptr;
+                posCtrl = nullptr;
+                tvList->Remove(node);
+                screen->CC = qint16(screen->CC - 1);
+            }
+            while (MyContent.size() > 1 && !MyContent.last())
+                MyContent.removeLast();
+            freeRecord();
+            TreeNode *T = N->Previous() ? N->Previous() : S;
+            S->Tag = tagWithout(S->Tag, N->Index());
+            tvList->Remove(N);
+            if (T->Parent())
+                SetTvClick(T->Parent());
+            SetTvClick(T);
+        }
+        RebuildContentNumbers(*tvList);
+        return true;
+    }
+    freeRecord();
+    TreeNode *T = tvList->Item(1);
+    if (TreeNode *prev = N->Previous()) {
+        T = prev;
+        if (prev->Children() > 0)
+            T = prev->ChildAt(prev->Children() - 1);
+    }
+    tvList->Remove(N);
+    if (T->Index() == 1) {
+        SetTvClick(T);
+    } else {
+        SetTvClick(T->Parent());
+        SetTvClick(T);
+    }
+    return true;
+}
+
+// ---- send -----------------------------------------------------------------------------------
+void frmMain::SendCommand() { PressButton(23); }
+
+void frmMain::StopPreviewForSend()
+{
+    for (int i = 1; i < MyContent.size(); ++i)
+        if (ucLed *a = Area(i))
+            a->setPlay(false);
+    bPreviewing = false;
+    TimerHB->stop();
+    for (QLabel *b : pTmp) {
+        b->hide();
+        b->resize(MoveStepX, b->height());
+    }
+    if (ProgramRecord *r = currentProgram(); r && r->PHB == 1)
+        for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+            s->show();
+    picTHB->move(0, picTHB->y());
+    picBHB->move(0, picBHB->y());
+    picLHB->move(picLHB->x(), 0);
+    picRHB->move(picRHB->x(), 0);
+    Buttons[25].setValue(0);
+    Buttons[26].setValue(1);
+}
+
+void frmMain::placeProgress()
+{
+    QStatusBar *bar = statusBar();
+    const QRect p4 = Panels[4]->geometry();
+    const QPoint origin = bar->mapTo(this, QPoint(0, 0));
+    const int left = p4.left() + p4.width() + 1;
+    psv->setGeometry(origin.x() + left, origin.y() + 1, std::max(0, bar->width() - left), std::max(1, bar->height() - 1));
+    psv->raise();
+}
+
+void frmMain::coverWindow(bool cover)
+{
+    if (cover) {
+        sv->raise();
+        for (int i = 1; i < PicStatus.size(); ++i)
+            PicStatus[i]->setEnabled(false);
+        sv->setGeometry(PicSta->geometry());
+        sv->show();
+        lsv->adjustSize();
+        lsv->move(sv->width() / 2 - lsv->width() / 2, sv->height() / 2 - lsv->height() / 2);
+        setCursor(Qt::WaitCursor);
+        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+            w->setEnabled(false);
+        placeProgress();
+    } else {
+        psv->hide();
+        sv->hide();
+        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+            w->setEnabled(true);
+        for (int i = 1; i < PicStatus.size(); ++i)
+            PicStatus[i]->setEnabled(true);
+        unsetCursor();
+    }
+}
+
+bool frmMain::sendCommand()
+{
+    const qint16 saved = CurScreen;
+    CheckAllMsgToch();
+    for (int i = 1; i < MyContent.size(); ++i) {
+        ucLed *a = Area(i);
+        if (!a || a->tColor != 1)
+            continue;
+        TreeNode *holder = nullptr;
+        for (TreeNode *n : tvList->Nodes())
+            if (keyIs(n, u'c') && tagHolds(n->Tag, i)) {
+                holder = n;
+                break;
+            }
+        if (!holder)
+            continue;
+        SetTvClick(holder);
+        MsgBox({this, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    }
+    const std::optional<qint32> need = zx::CountMem(*m_compiler, -1);
+    const double rom = Capabilities().GetRomSize(CurScreenRecord().CurType);
+    if (need && double(*need) > rom * 1048576.0) {
+        IsSending = 0;
+        QString t = Text(622);
+        t.replace(QStringLiteral("@C"), QString::number(CurScreen));
+        t.replace(QStringLiteral("@M"), QString::number(rom));
+        MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    }
+    StopPreviewForSend();
+    CurScreen = saved;
+    if (zx::CheckProgram(*m_compiler) == -1)
+        return false;
+    coverWindow(true);
+    SendLog.clear();
+    if (Settings.SendMode == 0) {
+        SendLog << CurScreenRecord().CtrName;
+        deliver(CurScreenRecord().CtrName);
+    } else if (Settings.SendMode == 1) {
+        for (CurScreen = 0; CurScreen < ScreenCount; ++CurScreen) {
+            if (Settings.ScreenTable[size_t(CurScreen)].InUse != 1)
+                continue;
+            SendLog << CurScreenRecord().CtrName;
+            deliver(CurScreenRecord().CtrName);
+            clock::sleep(500);
+        }
+        CurScreen = saved;
+    }
+    SetTvClick(tvList->Count() > 1 ? tvList->Item(2) : tvList->Item(1));
+    coverWindow(false);
+    return true;
+}
+
+// ---- preview -------------------------------------------------------------------------------
+bool frmMain::previewStart(ToolButton &b)
+{
+    ToolButton &next = Buttons[std::min<int>(b.Index + 1, Buttons.size() - 1)];
+    auto refuse = [&] {
+        b.setValue(0);
+        next.setValue(1);
+        return false;
+    };
+    if (MyContent.size() <= 1)
+        return refuse();
+    b.setValue(1);
+    TreeNode *N = tvList->SelectedItem();
+    CheckAllMsgToch();
+    for (int i = 1; i < MyContent.size(); ++i) {
+        ucLed *a = Area(i);
+        if (!a || a->tColor != 1)
+            continue;
+        for (TreeNode *n : tvList->Nodes())
+            if (keyIs(n, u'c') && tagHolds(n->Tag, i)) {
+                SetTvClick(n);
+                MsgBox({this, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+                return refuse();
+            }
+    }
+    if (keyIs(N, u'm')) {
+        SetTvClick(N->Parent());
+    } else if (keyIs(N, u'c')) {
+        SetTvClick(N);
+    } else {
+        // The first program of the first screen; none: refused like an empty project.
+        TreeNode *first = tvList->Item(1) && tvList->Item(1)->Child() ? tvList->Item(1)->Child()->Child() : nullptr;
+        if (!first)
+            return refuse();
+        SetTvClick(first);
+    }
+    tvList->setEnabled(false);
+    PicSta->setEnabled(false);
+    bPreviewing = true;
+    for (int i = 1; i < MyContent.size(); ++i)
+        if (ucLed *a = Area(i); a && a->isVisibleTo(Picedit))
+            a->setPlay(true);
+    ProgramRecord *r = currentProgram();
+    if (r && r->PBKGIF) {
+        const QString path = r->PBKPATH.trimmed();
+        bool shown = false;
+        if (QFileInfo(path).suffix().toUpper() != QLatin1String("GIF")) {
+            BK->setCtrlStyle(2);
+            if (QFileInfo::exists(path)) {
+                BK->LoadPic(path);
+                BK->setStretchPic(3);
+                shown = true;
+            }
+        } else {
+            BK->setCtrlStyle(5);
+            shown = BK->LoadAnimatedGIF_File(path);
+        }
+        if (shown) {
+            BK->show();
+            BK->setGeometry(0, 0, Picedit->width(), Picedit->height());
+            BK->setPlay(true);
+            BK->lower();
+        }
+    }
+    if (r && r->PHB == 1) {
+        const QWidget *strips[4] = {picTHB, picLHB, picRHB, picBHB};
+        for (int k = 0; k < 4; ++k) {
+            auto *src = qobject_cast<const QLabel *>(strips[k]);
+            pTmp[k]->resize(strips[k]->size());
+            if (src)
+                pTmp[k]->setPixmap(src->pixmap());
+        }
+        const int W = Picedit->width(), H = Picedit->height();
+        auto at = [&](int k, int x, int y) {
+            pTmp[k]->move(x, y);
+            pTmp[k]->show();
+        };
+        if (r->PHBST == 1 || r->PHBST == 4) {
+            at(0, -pTmp[0]->width(), 0);
+            at(1, 0, pTmp[1]->height());
+            at(2, W - pTmp[2]->width(), -pTmp[2]->height());
+            at(3, pTmp[3]->width(), H - pTmp[3]->height());
+        } else if (r->PHBST == 2 || r->PHBST == 5) {
+            at(0, pTmp[0]->width(), 0);
+            at(1, 0, -pTmp[1]->height());
+            at(2, W - pTmp[2]->width(), pTmp[2]->height());
+            at(3, -pTmp[3]->width(), H - pTmp[3]->height());
+        }
+        TimerHB->setInterval((r->PHBS + 1) * 50);
+        TimerHB->start();
+    }
+    return true;
+}
+
+void frmMain::PreviewStart(ToolButton &b) { tbToolBar_ButtonClick(b); }
+
+void frmMain::PreviewStop(ToolButton &b)
+{
+    b.setValue(1);
+    if (b.Index > 1)
+        Buttons[b.Index - 1].setValue(0);
+    bPreviewing = false;
+    tvList->setEnabled(true);
+    PicSta->setEnabled(true);
+    for (int i = 1; i < MyContent.size(); ++i)
+        if (ucLed *a = Area(i)) {
+            a->setPlay(false);
+            a->HideLP(false);
+        }
+    BK->setPlay(false);
+    BK->hide();
+    TimerHB->stop();
+    for (QLabel *t : pTmp) {
+        t->hide();
+        t->resize(MoveStepX, t->height());
+    }
+    if (ProgramRecord *r = currentProgram(); r && r->PHB == 1)
+        for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+            s->show();
+    picTHB->move(0, picTHB->y());
+    picBHB->move(0, picBHB->y());
+    picLHB->move(picLHB->x(), 0);
+    picRHB->move(picRHB->x(), 0);
+}
+
+void frmMain::TimerHB_Timer()
+{
+    ProgramRecord *r = currentProgram();
+    if (!r)
+        return;
+    // Clockwise (1, 4): the top runs right, the right down, the bottom left,
+    // the left up; anticlockwise (2, 5) the other way. Each strip and its
+    // buffer run one behind the other and wrap round.
+    const int dir = (r->PHBST == 1 || r->PHBST == 4) ? 1 : (r->PHBST == 2 || r->PHBST == 5) ? -1 : 0;
+    if (!dir)
+        return;
+    const int step = std::max<int>(1, r->PHBBC + 1);
+    auto runX = [&](QWidget *a, QWidget *b, int d) {
+        const int w = a->width();
+        if (w <= 0)
+            return;
+        int x = a->x() + d * step;
+        x = ((x % w) + w) % w;
+        a->move(x, a->y());
+        b->move(x - w, b->y());
+    };
+    auto runY = [&](QWidget *a, QWidget *b, int d) {
+        const int h = a->height();
+        if (h <= 0)
+            return;
+        int y = a->y() + d * step;
+        y = ((y % h) + h) % h;
+        a->move(a->x(), y);
+        b->move(b->x(), y - h);
+    };
+    runX(picTHB, pTmp[0], dir);
+    runY(picRHB, pTmp[2], dir);
+    runX(picBHB, pTmp[3], -dir);
+    runY(picLHB, pTmp[1], -dir);
+}
+
+// Draws the program border strips of the current program onto the canvas
+// edges (the canvas keeps them; the preview runs them).
+void frmMain::DrawProgramBorder()
+{
+    ProgramRecord *r = currentProgram();
+    const bool on = r && r->PHB == 1 && r->PHBT >= 1 && r->PHBT <= 29;
+    for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+        s->setVisible(on);
+    if (!on)
+        return;
+    const BorderStripPictures pics = DrawBorderStrips(r->PHBT, std::max<int>(1, r->PHBH));
+    const int W = Picedit->width(), H = Picedit->height();
+    auto tile = [](const QImage &unit, int w, int h) {
+        QPixmap pm(std::max(1, w), std::max(1, h));
+        pm.fill(Qt::black);
+        QPainter p(&pm);
+        if (!unit.isNull())
+            p.drawTiledPixmap(pm.rect(), QPixmap::fromImage(unit));
+        return pm;
+    };
+    const int hb = pics.top.height();
+    auto *top = static_cast<QLabel *>(picTHB), *bottom = static_cast<QLabel *>(picBHB);
+    auto *left = static_cast<QLabel *>(picLHB), *right = static_cast<QLabel *>(picRHB);
+    top->setGeometry(0, 0, W, hb);
+    top->setPixmap(tile(pics.top, W, hb));
+    bottom->setGeometry(0, H - hb, W, hb);
+    bottom->setPixmap(tile(pics.bottom, W, hb));
+    left->setGeometry(0, 0, hb, H);
+    left->setPixmap(tile(pics.left, hb, H));
+    right->setGeometry(W - hb, 0, hb, H);
+    right->setPixmap(tile(pics.right, hb, H));
+    for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+        s->raise();
+}

@@ -1,0 +1,325 @@
+// The File commands New, Open, Save and Save As with the media of the areas,
+// and the two buttons on the toolbar (send, link).
+#include "app/base64.h"
+#include "app/contentnumbers.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMainParts.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+using namespace zx;
+
+namespace {
+
+QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.readAll() == fb.readAll();
+}
+
+// Copies src into dir under name. A file of that name with the same bytes is
+// used as it is; one with other bytes is never overwritten: the copy then
+// gets the first free name with "_1", "_2", ... before the extension.
+QString copyInto(const QString &src, const QString &dir, const QString &name)
+{
+    QDir().mkpath(dir);
+    const QFileInfo fi(name);
+    const QString base = fi.completeBaseName(), ext = fi.suffix();
+    for (int n = 0;; ++n) {
+        const QString candidate = n == 0 ? name
+                                         : base + u'_' + QString::number(n) + (ext.isEmpty() ? QString() : u'.' + ext);
+        const QString target = dir + u'/' + candidate;
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(src).absoluteFilePath())
+            return target;
+        if (QFileInfo::exists(target)) {
+            if (sameBytes(src, target))
+                return target;
+            continue;
+        }
+        if (!QFile::copy(src, target))
+            zx::raise(ErrPermissionDenied, QStringLiteral("Cannot copy ") + src + QStringLiteral(" to ") + target);
+        return target;
+    }
+}
+
+// Writes a copy of the project file to Project/Last.LED; the old copy stays
+// until the new one is complete.
+void copyToLast(const QString &from)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        zx::raise(ErrFileNotFound, from);
+    QSaveFile out(lastLed());
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
+        zx::raise(ErrPermissionDenied, QStringLiteral("Cannot write ") + lastLed());
+}
+
+} // namespace
+
+void frmMain::mnuFileNew_Click() { PressButton(1); }
+void frmMain::mnuFileOpen_Click() { PressButton(2); }
+void frmMain::mnuFileSave_Click() { PressButton(3); }
+
+void frmMain::saveCommand()
+{
+    try {
+        if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && CurScreenRecord().Type != 0) {
+            const MsgResult a = MsgBox({this, Text(643) + QStringLiteral("\n\r\n\r") + Text(644), QStringLiteral("Zentrix"),
+                                        MsgIcon::Information, MsgButtons::YesNoCancel});
+            if (a == MsgResult::No) {
+                PressButton(23);
+                return;
+            }
+            if (a != MsgResult::Yes)
+                return;
+        }
+        const QString projectFolder = QFileInfo(ProjectPath).path();
+        const QString media = projectFolder + QStringLiteral("/IMG");
+        if (!AutoProjectIO && SilentOpen == 0 && ProjectPath == lastLed()) {
+            const QString dir = folder::inProgramFolder(QStringLiteral("Project"));
+            const int bound = int(QDir(dir).entryList(QDir::Files).size()) + 1;
+            int n = 0;
+            while (n < bound && QFileInfo::exists(dir + QStringLiteral("/LEDPrj%1.LED").arg(n)))
+                ++n;
+            const QString chosen = fileDialog(true, QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
+            if (chosen.isEmpty()) {
+                ProjectPath = lastLed();
+                return;
+            }
+            ProjectPath = chosen;
+        }
+        setCursor(Qt::WaitCursor);
+        const QString tmp = folder::inProgramFolder(QStringLiteral("Project/TMP"));
+        for (int i = 1; i < MyContent.size(); ++i) {
+            ucLed *a = Area(i);
+            if (!a)
+                continue;
+            const int kind = a->CtrlStyle();
+            if (!(kind == 2 || kind == 3 || kind == 5 || kind == 8 || kind == 9) || a->Loc().isEmpty())
+                continue;
+            QString p = a->Loc();
+            while (p.endsWith(u' '))
+                p.chop(1);
+            const QFileInfo fi(p);
+            if (fi.path() == media)
+                continue;
+            if (!fi.exists()) {
+                a->setLoc(QString());
+                continue;
+            }
+            QString name;
+            if (fi.path() == tmp)
+                name = fi.fileName();
+            else
+                name = fi.completeBaseName()
+                    + EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))) + u'.' + fi.suffix();
+            const QString copy = copyInto(p, media, name);
+            if (RelocatingMedia)
+                a->setLoc(copy);
+            a->setTmpFileLoc(copy);
+            if (kind == 8) {
+                const QString q = a->PrtMsg().trimmed();
+                QString target = q;
+                if (QFileInfo(q).path() != media)
+                    target = copyInto(q, media, QFileInfo(q).fileName());
+                if (RelocatingMedia)
+                    a->setPrtMsg(target);
+                a->setTmpFileMsg(target);
+            } else if (kind == 9) {
+                QString list;
+                for (const QString &page : a->PrtMsg().split(u'|')) {
+                    if (page.isEmpty() || !QFileInfo::exists(page))
+                        continue;
+                    const QString target =
+                        QFileInfo(page).path() == media ? page : copyInto(page, media, QFileInfo(page).fileName());
+                    list += u'|' + target;
+                }
+                if (list.startsWith(u'|'))
+                    list.remove(0, 1);
+                if (RelocatingMedia)
+                    a->setPrtMsg(list);
+                a->setTmpFileMsg(list);
+            }
+        }
+        const QString img = folder::inProgramFolder(QStringLiteral("Project/IMG"));
+        for (ScreenRecord &s : Settings.ScreenTable) {
+            if (s.InUse != 1)
+                continue;
+            for (ProgramRecord &r : s.Programs) {
+                if (!r.PBKGIF || r.PT == 0 || !QFileInfo::exists(r.PBKPATH))
+                    continue;
+                CopyFileEx(r.PBKPATH);
+                if (RelocatingMedia)
+                    r.PBKPATH = img + u'/' + QFileInfo(r.PBKPATH).fileName();
+                if (QFileInfo(projectFolder).absoluteFilePath()
+                    != QFileInfo(folder::inProgramFolder(QStringLiteral("Project"))).absoluteFilePath())
+                    copyInto(r.PBKPATH, media, QFileInfo(r.PBKPATH).fileName());
+            }
+        }
+        SaveValue(ProjectPath);
+        unsetCursor();
+        if (ProjectPath.toUpper() != lastLed().toUpper())
+            copyToLast(ProjectPath);
+    } catch (const RuntimeError &e) {
+        unsetCursor();
+        LogError(QStringLiteral("014"), e.number(), e.description());
+    }
+}
+
+void frmMain::lcw_Click()
+{
+    try {
+        const QString dir = folder::inProgramFolder(QStringLiteral("Project"));
+        QDir().mkpath(dir);
+        int n = 0;
+        for (const QString &f : QDir(dir).entryList(QDir::Files))
+            if (f.left(6).toUpper() == QLatin1String("LEDPRJ"))
+                ++n;
+        const QString chosen = fileDialog(true, QStringLiteral("*.LED"), QStringLiteral("LEDPrj%1.LED").arg(n));
+        if (chosen.isEmpty())
+            return; // cancelled: nothing changes
+        ProjectPath = chosen;
+        saveCommand();
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("008"), e.number(), e.description());
+    }
+}
+
+void frmMain::openCommand()
+{
+    try {
+        if (MyContent.size() > 1 && SilentOpen == 0) {
+            const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+            if (a == MsgResult::Cancel)
+                return;
+            if (a == MsgResult::Yes)
+                saveCommand();
+        }
+        for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+            s->hide();
+        bool cancelled = false;
+        if (!AutoProjectIO && SilentOpen == 0) {
+            const QString chosen = fileDialog(false, QStringLiteral("*.LED"), QString());
+            if (chosen.isEmpty())
+                cancelled = true;
+            else
+                ProjectPath = chosen;
+        }
+        if (!cancelled && !ProjectPath.isEmpty()) {
+            ClearProject();
+            posCtrl = nullptr;
+            setCursor(Qt::WaitCursor);
+            if (LoadProject(ProjectPath)) {
+                EditSettings = Settings;
+                OpenFailed = 0;
+                unsetCursor();
+                if (SilentOpen == 0 && ProjectPath.toUpper() != lastLed().toUpper())
+                    copyToLast(ProjectPath);
+            } else {
+                unsetCursor();
+                ProjectPath = lastLed();
+            }
+            const ScreenRecord &s = CurScreenRecord();
+            Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+        } else {
+            ctrl = nullptr;
+            posCtrl = nullptr;
+        }
+        if (tvList->Count() < 2)
+            tvList->setSelectedItem(tvList->Item(1));
+        else
+            SetTvClick(tvList->Item(2));
+        for (int i = 1; i < MyContent.size(); ++i)
+            if (ucLed *a = Area(i))
+                a->HideLP(false);
+    } catch (const RuntimeError &e) {
+        unsetCursor();
+        LogError(QStringLiteral("013"), e.number(), e.description());
+        OpenFailed = -1;
+    }
+}
+
+void frmMain::newCommand()
+{
+    if (MyContent.size() > 1) {
+        const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+        if (a == MsgResult::Cancel)
+            return;
+        if (a == MsgResult::Yes)
+            saveCommand();
+        ctrl = nullptr;
+        for (int i = 1; i < MyContent.size(); ++i)
+            delete MyContent[i];
+        MyContent.resize(1);
+    }
+    for (ScreenRecord &s : Settings.ScreenTable) {
+        if (s.InUse != 1)
+            continue;
+        for (ProgramRecord &r : s.Programs)
+            r.PT = 0;
+        s.InUse = 0;
+        s.CC = 0;
+        s.PC = 0;
+    }
+    CurScreen = 0;
+    Settings.ScreenTable[0].InUse = 1;
+    Settings.Scs = 1;
+    tvList->Clear();
+    tvList->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
+    tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+    SetTvClick(tvList->Item(2));
+    tvList->Item(1)->setExpanded(true);
+    ctrl = nullptr;
+    posCtrl = nullptr;
+    ProjectPath = lastLed();
+    ResetContentNumbers();
+    mnu_mult->setEnabled(false);
+    mnussend->setChecked(true);
+    mnu_mult->setChecked(false);
+    menubast->setChecked(false);
+    Settings.SendMode = 0;
+    for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+        s->hide();
+}
+
+void frmMain::cmdSend_Click()
+{
+    if (CurScreenRecord().Type == 5) {
+        if (showWifi)
+            showWifi();
+        else
+            MsgInfo(this, QStringLiteral("The WiFi window is not part of this build."));
+        return;
+    }
+    PressButton(23);
+}
+
+void frmMain::cmdHBao_Click()
+{
+    const QUrl url(ReadIni(QStringLiteral("Comm"), QStringLiteral("URL")).trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return; // only web addresses are opened
+    openUrl(url.toString());
+}

@@ -1,0 +1,144 @@
+// What the main window offers the compiler, the communication layer and the
+// error log: the editor's tree and areas, message boxes, the status bar and
+// the progress box.
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/commhost.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMainParts.h"
+#include "ui/main/frmMsg.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollArea>
+
+using namespace zx;
+
+bool CanvasWatcher::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && obj == m_w->Picedit) {
+        QWidget *canvas = m_w->Picedit;
+        if (m_w->pHead)
+            m_w->pHead->setGeometry(canvas->x(), canvas->y() - 10, canvas->width(), 10);
+        if (QWidget *holder = canvas->parentWidget())
+            holder->resize(canvas->x() + canvas->width() + 10, canvas->y() + canvas->height() + 10);
+    }
+    return false;
+}
+
+void showHintWindow(QWidget *owner, const QString &text) { frmMsg::ShowHint(owner, text); }
+
+namespace zx::mainwin {
+
+TreeView &CompilerBridge::tree() { return *m_w->tvList; }
+ucLed *CompilerBridge::area(int index) { return m_w->Area(index); }
+int CompilerBridge::areaUpperBound() { return int(m_w->MyContent.size()) - 1; }
+void CompilerBridge::SetTvClick(TreeNode *node) { m_w->SetTvClick(node); }
+void CompilerBridge::setSelectedArea(ucLed *area) { m_w->ctrl = area; }
+ucLed &CompilerBridge::backgroundArea() { return *m_w->BK; }
+int CompilerBridge::canvasWidth() { return m_w->Picedit->width(); }
+int CompilerBridge::canvasHeight() { return m_w->Picedit->height(); }
+bool CompilerBridge::liveChecks() { return m_w->LiveChecks; }
+void CompilerBridge::progress(double percent)
+{
+    m_w->placeProgress();
+    m_w->psv->show();
+    frmMain::UpdateStatus(m_w->psv, float(percent), true);
+}
+void CompilerBridge::hideProgress() { m_w->psv->hide(); }
+void CompilerBridge::doEvents() { QCoreApplication::processEvents(); }
+QString CompilerBridge::FindOverlap() { return m_w->FindOverlap(); }
+QString CompilerBridge::HasTxt() { return m_w->HasTxt(); }
+int CompilerBridge::GetScrNum(int areaIndex) { return m_w->GetScrNum(areaIndex); }
+void CompilerBridge::information(const QString &text) { MsgInfo(m_w, text); }
+void CompilerBridge::statusText(const QString &text, const QString &colour) { m_w->ShowSysSta(text, colour); }
+void CompilerBridge::hideWait()
+{
+    if (m_w->sv)
+        m_w->sv->hide();
+}
+void CompilerBridge::resetPointer() { m_w->unsetCursor(); }
+double CompilerBridge::romSize(int cardType) { return Capabilities().GetRomSize(qint16(cardType)); }
+void CompilerBridge::closeLinks()
+{
+    Serial().CloseComm(-1);
+    SockClose();
+}
+QString CompilerBridge::text(int slot) { return Text(slot); }
+
+} // namespace zx::mainwin
+
+void frmMain::installHosts()
+{
+    m_compiler = std::make_unique<mainwin::CompilerBridge>(this);
+    SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
+
+    comm::Host &h = comm::host();
+    h.message = [this](const QString &text, comm::Icon icon) {
+        MsgBox({this, text, QStringLiteral("Zentrix"),
+                icon == comm::IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok});
+    };
+    h.question = [this](const QString &text, comm::Buttons buttons) {
+        const MsgResult r = MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Question,
+                                    buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
+        return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
+    };
+    h.showStatus = [this](const QString &text, const QString &code) { ShowSysSta(text, code); };
+    h.progress = [this](double percent, bool allowFull) {
+        placeProgress();
+        psv->show();
+        UpdateStatus(psv, float(percent), allowFull);
+    };
+    h.hideProgress = [this] { psv->hide(); };
+    h.showTimeWindow = [this] {
+        if (showTimeWindow)
+            showTimeWindow();
+    };
+    h.showRelayWindow = [this](bool, qint16) {
+        if (showRelayLegacy)
+            showRelayLegacy();
+        else
+            MsgInfo(this, QStringLiteral("The relay send windows are not part of this build."));
+    };
+    h.relayGrouped = [this] { return m_gprs_fz->isChecked(); };
+    h.relayAdaptive = [this] { return m_gprs_zz->isChecked(); };
+    h.canAdaptive = [this] { return canAdaptive ? canAdaptive() : false; };
+    h.areaCount = [this] { return int(MyContent.size()) - 1; };
+
+    comm::Compiler &c = comm::compiler();
+    c.MakeNewData = [this](QByteArray &image) {
+        const CompileResult r = zx::MakeNewData(*m_compiler);
+        if (!r.ok && r.errNumber)
+            zx::raise(zx::ErrNo(r.errNumber), r.error);
+        if (r.ok)
+            image = r.image;
+    };
+    c.MakeBAData = [this](QByteArray &image) {
+        const CompileResult r = zx::MakeBAData(*m_compiler);
+        if (!r.ok && !r.refused && r.errNumber)
+            zx::raise(zx::ErrNo(r.errNumber), r.error);
+        if (r.ok)
+            image = r.image;
+        else
+            image.clear();
+    };
+    c.CountMem = [this](int idx) {
+        const std::optional<qint32> v = zx::CountMem(*m_compiler, idx);
+        return v ? double(*v) : 0.0;
+    };
+}
+
+void uninstallHosts(frmMain *w)
+{
+    Q_UNUSED(w);
+    SetErrorStatusSink({});
+    comm::resetHost();
+    comm::compiler() = comm::Compiler();
+}

@@ -1,0 +1,226 @@
+// The menu commands: send modes, card commands, configuration windows,
+// non-intelligent mode, relay send modes, help and about; language and skin.
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/CommandFrame.h"
+#include "comm/SendFrame.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/secrets.h"
+#include "project/TreeView.h"
+#include "ui/main/frmAbout.h"
+#include "ui/main/frmMainParts.h"
+#include "ui/main/frmPwd.h"
+#include "ui/main/skin.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+using namespace zx;
+
+void frmMain::mnuSendMode_Click(int mode)
+{
+    mnussend->setChecked(mode == 0);
+    mnu_mult->setChecked(mode == 1);
+    menubast->setChecked(mode == 2);
+    Settings.SendMode = qint16(mode);
+}
+
+// Clock synchronisation (7), screen on (8) and off (9) to the current card.
+void frmMain::CardCommand(quint8 command)
+{
+    const QString where = command == 7 ? QStringLiteral("009") : command == 9 ? QStringLiteral("010") : QStringLiteral("011");
+    RunTrapped(where, [&] {
+        QByteArray frame(command == 7 ? 15 : 8, '\0');
+        BuildFrameHeader(frame, 0);
+        frame[6] = char(command);
+        if (command == 7) {
+            const QDateTime now = clock::now();
+            const QDate d = now.date();
+            const QTime t = now.time();
+            frame[7] = char(t.second());
+            frame[8] = char(t.minute());
+            frame[9] = char(t.hour());
+            frame[10] = char(d.day());
+            frame[11] = char(d.month());
+            frame[12] = char(d.dayOfWeek()); // Monday 1 .. Sunday 7
+            frame[13] = char(ToInt(QString::number(d.year()).mid(1)));
+            frame[14] = char(FrameClose);
+        } else {
+            frame[7] = char(FrameClose);
+        }
+        SendFrame(frame, -1);
+    });
+}
+
+void frmMain::mnuscreen_Click()
+{
+    frmPwd dlg(this);
+    dlg.exec();
+    // The screen-parameter window may have changed the canvas size.
+    Picedit->resize(std::max(0, int(CurScreenRecord().Width)), std::max(0, int(CurScreenRecord().Height)));
+}
+
+void frmMain::mnu_s_mode_Click()
+{
+    // The action has inverted its check mark already.
+    AutoMode = mnu_s_mode->isChecked() ? 1 : 0;
+    DetectedController.model.clear();
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("AutoMode"), QString::number(AutoMode));
+}
+
+void frmMain::m_gprs_fz_Click()
+{
+    m_gprs_fz->setChecked(true);
+    m_gprs_zz->setChecked(false);
+    mnuscreen->setEnabled(true);
+    for (int i = 8; i <= 17; ++i)
+        if (Buttons[i].Visible())
+            Buttons[i].setEnabled(true);
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD"), QStringLiteral("0"));
+}
+
+void frmMain::m_gprs_zz_Click()
+{
+    if (!(canAdaptive && canAdaptive())) {
+        mnuscreen->setEnabled(true);
+        m_gprs_fz_Click();
+        return;
+    }
+    m_gprs_fz->setChecked(false);
+    m_gprs_zz->setChecked(true);
+    mnuscreen->setEnabled(false);
+    for (int i = 8; i <= 17; ++i)
+        if (Buttons[i].Visible())
+            Buttons[i].setEnabled(false);
+    for (int i : {12, 13, 16})
+        Buttons[i].setEnabled(true);
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD"), QStringLiteral("1"));
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    // The help pages lie beside the program; there is no compiled-help viewer
+    // on this system, so an HTML or PDF help file is opened by the desktop.
+    for (const char *name : {"help.html", "help.htm", "help.pdf"}) {
+        const QString path = folder::inProgramFolder(QLatin1String(name));
+        if (QFileInfo::exists(path)) {
+            openUrl(QUrl::fromLocalFile(path).toString());
+            return;
+        }
+    }
+    MsgInfo(this, QStringLiteral("No help file (help.html or help.pdf) is installed in %1.").arg(folder::programFolder()));
+}
+
+void frmMain::mnuabout_Click()
+{
+    frmAbout dlg(this);
+    dlg.exec();
+}
+
+// ---- language -------------------------------------------------------------------------
+void frmMain::ChooseLanguage(int n)
+{
+    if (LanIndex == n) {
+        SetLanguageMenu();
+        return;
+    }
+    static const char *const questions[3] = {"更改语言将清除已编辑节目，是否继续！", "更改語言將清除已編輯節目，是否繼續！",
+                                             "Change Language will clear programs,continue?"};
+    if (MyContent.size() > 1
+        && MsgBox({this, QString::fromUtf8(questions[n]), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo})
+               != MsgResult::Yes) {
+        SetLanguageMenu();
+        return;
+    }
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
+    LanIndex = qint16(n);
+    const QString name = TextOf(n, 453) + QString::number(CurScreen);
+    WriteIni(QStringLiteral("LedCfg") + QString::number(CurScreen), QStringLiteral("CtrName"), name);
+    if (n != 0)
+        CurScreenRecord().CtrName = name;
+    PressButton(1);
+    if (n == 0)
+        CurScreenRecord().CtrName = TextOf(0, 453) + QString::number(CurScreen);
+    ApplyMainTexts();
+    SetLanguageMenu();
+}
+
+void frmMain::m_lan_more_Click()
+{
+    try {
+        const QString path = fileDialog(false, QStringLiteral("*.lan"), QString());
+        if (path.isEmpty()) {
+            SetLanguageMenu();
+            return;
+        }
+        WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QStringLiteral("3"));
+        WriteIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"), path);
+        if (!LoadLanguageFile(path)) {
+            SetLanguageMenu();
+            return;
+        }
+        LanIndex = 3;
+        ApplyMainTexts();
+        mnu_lan_sc->setChecked(false);
+        mnu_l_fc->setChecked(false);
+        mnu_l_e->setChecked(false);
+        m_lan_more->setChecked(true);
+        mnu_lan_sc->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("SC")));
+        mnu_l_fc->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("FC")));
+        mnu_l_e->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("E")));
+    } catch (const RuntimeError &e) {
+        MsgInfo(this, e.description());
+    }
+}
+
+// ---- skin -------------------------------------------------------------------------------
+void frmMain::m_noskin_Click()
+{
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("Skin"), QString());
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("Skinp"), QString());
+    secrets::forget(QStringLiteral("Skinp"));
+    SkinH_Detach();
+    m_noskin->setChecked(true);
+}
+
+void frmMain::m_s_sskin_Click()
+{
+    try {
+        LoadSkin(fileDialog(false, QStringLiteral("*.she"), QString()), QString());
+        m_noskin->setChecked(false);
+    } catch (const RuntimeError &) {
+    }
+}
+
+void frmMain::LoadSkin(const QString &path, const QString &password)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        SkinH_Attach();
+        return;
+    }
+    QString pwd = password;
+    for (;;) {
+        WriteIni(QStringLiteral("Comm"), QStringLiteral("Skin"), path);
+        // The password is remembered in the desktop's secret store, not in LedCfg.ini.
+        if (pwd.isEmpty())
+            secrets::forget(QStringLiteral("Skinp"));
+        else
+            secrets::store(QStringLiteral("Skinp"), pwd);
+        if (SkinH_AttachEx(path, pwd) == 0)
+            return;
+        const QString answer = inputBox ? inputBox(Text(700), pwd) : QString();
+        if (answer.isEmpty())
+            return;
+        pwd = answer;
+    }
+}

@@ -1,0 +1,208 @@
+// The status bar: status texts (red for errors), the memory figure, the
+// progress box and the play-time estimate; the weather texts of subtitle areas.
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/clock.h"
+#include "project/ModelServices.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMainParts.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QStatusBar>
+
+using namespace zx;
+
+void frmMain::ShowSysSta(const QString &text, const QString &code)
+{
+    if (code.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+        QStatusBar *bar = statusBar();
+        const QRect p4 = Panels[4]->geometry();
+        pSysSta->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
+        QImage &img = pSysSta->image();
+        if (img.size() != pSysSta->size())
+            img = QImage(pSysSta->size(), QImage::Format_RGB32);
+        img.fill(palette().color(QPalette::Window));
+        QPainter p(&img);
+        p.setPen(QColor(255, 0, 0));
+        const int w = 11 * int(text.size());
+        const int x = w > img.width() ? 0 : (img.width() - w) / 2;
+        const int y = (img.height() - 11) / 2;
+        p.drawText(QRect(x, y - 2, img.width() - x, img.height() - y + 2), Qt::AlignLeft | Qt::AlignTop, text);
+        p.end();
+        pSysSta->printed = text;
+        pSysSta->show();
+        pSysSta->raise();
+        pSysSta->update();
+        return;
+    }
+    pSysSta->hide();
+    Panels[4]->setText(text);
+}
+
+void frmMain::SetPMem(const QString &text)
+{
+    Panels[5]->setText(text);
+    pMem->hide();
+}
+
+void frmMain::UpdateStatus(PictureBox *box, float percent, bool allowFull)
+{
+    if (!box)
+        return;
+    double v = percent;
+    if (v == 0 && !allowFull)
+        v = 1;
+    else if (v == 100 && !allowFull)
+        v = 99;
+    if (v >= 100)
+        v = 100;
+    QString num = QString::number(v, 'f', 2);
+    if (num.startsWith(QLatin1String("0.")))
+        num.remove(0, 1);
+    const QString text = num + QStringLiteral("% ");
+    QImage &img = box->image();
+    if (img.size() != box->size() || img.isNull()) {
+        img = QImage(std::max(1, box->width()), std::max(1, box->height()), QImage::Format_RGB32);
+        img.fill(Qt::white);
+    }
+    const QColor fore(0, 0, 128), back(Qt::white);
+    QPainter p(&img);
+    const QFontMetrics fm(box->font());
+    const int tw = fm.horizontalAdvance(text), th = fm.height();
+    const int x = img.width() / 2 - tw / 2, y = img.height() / 2 - th / 2;
+    p.fillRect(QRect(x, y, tw, th), back);
+    p.setPen(fore);
+    p.setFont(box->font());
+    p.drawText(QRect(x, y - 2, tw, th), Qt::AlignLeft | Qt::AlignTop, text);
+    // Not-XOR fill: the bar turns dark blue and the text inside it white.
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    if (percent > 0)
+        p.fillRect(QRect(0, 0, int(img.width() * double(percent) / 100.0), img.height()), fore);
+    p.end();
+    if (percent <= 0) {
+        // The whole box in the back colour, the text printed again.
+        img.fill(back);
+        QPainter q(&img);
+        q.setPen(fore);
+        q.setFont(box->font());
+        q.drawText(QRect(x, y - 2, tw, th), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    box->printed = text;
+    box->repaint();
+}
+
+void frmMain::CalcShowTime()
+{
+    if (!WindowActivated)
+        return;
+    const ScreenRecord &s = CurScreenRecord();
+    if (s.CurType != 97 && s.CurType != 98)
+        return;
+    TreeNode *screen = nullptr;
+    for (TreeNode *n : tvList->Nodes())
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(CurScreen)) {
+            screen = n;
+            break;
+        }
+    if (!screen)
+        return; // no node for the current screen: the panel keeps its text
+    if (screen->Children() == 0) {
+        Panels[4]->setText(QStringLiteral("空闲"));
+        return;
+    }
+    ScreenRecord &rec = CurScreenRecord();
+    auto playLength = [](const ProgramRecord &r) {
+        const QStringList seg = r.PP.split(u'|');
+        return seg.size() >= 4 ? double(ToLong(seg[3].mid(1))) : 0.0;
+    };
+    auto isTime = [](int k) { return k == 3 || k == 4 || k == 6 || k == 7; };
+    double total = 0;
+    for (int c = 0; c < screen->Children(); ++c) {
+        TreeNode *prog = screen->ChildAt(c);
+        if (prog->Tag.isEmpty())
+            continue;
+        ProgramRecord *r = nullptr;
+        for (ProgramRecord &p : rec.Programs)
+            if (p.PK == prog->Key().trimmed()) {
+                r = &p;
+                break;
+            }
+        if (!r)
+            return;
+        const QStringList items = prog->Tag.split(u'|');
+        if (items.size() == 1) {
+            ucLed *a = Area(ToInt(items[0]));
+            if (a && isTime(a->CtrlStyle())) {
+                if (r->PT != 3)
+                    r->PT = 3;
+                total += playLength(*r);
+                continue;
+            }
+        }
+        for (const QString &item : items) {
+            ucLed *a = Area(ToInt(item));
+            if (!a)
+                continue;
+            if (isTime(a->CtrlStyle()) && items.size() > 1)
+                continue;
+            if (r->PT == 1) {
+                double f = 1.0;
+                for (int k = 1; k < a->SpeedOfEnter(); ++k)
+                    f *= 2;
+                const double T = double(a->TimeOfShow());
+                const int e = a->StyleOfEnter();
+                const double W = a->width(), H = std::max(1, a->height());
+                double t;
+                if (e >= 17 && e <= 20)
+                    t = a->txtW() * 5 * f / 1000 + T;
+                else if (e == 13 || e == 14)
+                    t = (W * 5 * f / 1000 + T) * a->txtH() / H;
+                else
+                    t = (W * 5 * f / 1000 + T) * a->txtW() / H;
+                total += t;
+            } else if (r->PT != 2) {
+                total += playLength(*r);
+            }
+            break;
+        }
+    }
+    Panels[4]->setText(QStringLiteral("运行时间大约:") + QLocale().toString(total, 'g', 15) + QStringLiteral("秒"));
+}
+
+// ---- weather ------------------------------------------------------------------------------
+void frmMain::MakeWeather(const QStringList &values)
+{
+    m_weatherSaved = QStringList();
+    for (int i = 0; i < MyContent.size(); ++i)
+        m_weatherSaved << QString();
+    m_weatherMade = true;
+    const QString v0 = values.value(0), v1 = values.value(1), v2 = values.value(2);
+    for (int i = 1; i < MyContent.size(); ++i) {
+        ucLed *a = Area(i);
+        if (!a || a->CtrlStyle() != 1)
+            continue;
+        QString t = a->PrtMsg();
+        m_weatherSaved[i] = t;
+        t.replace(QStringLiteral("日期"), QLocale().toString(clock::now().date(), QLocale::LongFormat));
+        t.replace(QStringLiteral("天气"), QStringLiteral("天气:") + v0);
+        t.replace(QStringLiteral("风向"), QStringLiteral("风向:") + v2);
+        t.replace(QStringLiteral("温度"), QStringLiteral("温度:") + v1);
+        a->setPrtMsg(t);
+    }
+}
+
+void frmMain::ResetWeth()
+{
+    // Only areas that MakeWeather saw get their text back.
+    if (!m_weatherMade)
+        return;
+    for (int i = 1; i < MyContent.size() && i < m_weatherSaved.size(); ++i) {
+        ucLed *a = Area(i);
+        if (a && a->CtrlStyle() == 1)
+            a->setPrtMsg(m_weatherSaved[i]);
+    }
+}
