@@ -287,6 +287,8 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
 
 TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 {
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
     zxpeer::SimCard card;
     const QString tty = card.openSerial();
     card.start();

@@ -112,27 +112,7 @@ void frmMain::installHosts()
     h.canAdaptive = [this] { return canAdaptive ? canAdaptive() : false; };
     h.areaCount = [this] { return int(MyContent.size()) - 1; };
 
-    comm::Compiler &c = comm::compiler();
-    c.MakeNewData = [this](QByteArray &image) {
-        const CompileResult r = zx::MakeNewData(*m_compiler);
-        if (!r.ok && r.errNumber)
-            zx::raise(zx::ErrNo(r.errNumber), r.error);
-        if (r.ok)
-            image = r.image;
-    };
-    c.MakeBAData = [this](QByteArray &image) {
-        const CompileResult r = zx::MakeBAData(*m_compiler);
-        if (!r.ok && !r.refused && r.errNumber)
-            zx::raise(zx::ErrNo(r.errNumber), r.error);
-        if (r.ok)
-            image = r.image;
-        else
-            image.clear();
-    };
-    c.CountMem = [this](int idx) {
-        const std::optional<qint32> v = zx::CountMem(*m_compiler, idx);
-        return v ? double(*v) : 0.0;
-    };
+    InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
 }
 
 void uninstallHosts(frmMain *w)
