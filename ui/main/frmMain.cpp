@@ -398,6 +398,9 @@ void frmMain::buildLists()
             r->PHBH = qint16(i + 1);
     });
 
+    EffectLists = {List(QStringLiteral("txtShow")), List(QStringLiteral("PicShow")), List(QStringLiteral("cmbGridShow")),
+                   List(QStringLiteral("cmbRtxtShow"))};
+
     // Until the property panels exist, showing an area or a program shows
     // its panel.
     hooks.getContent = [this] {

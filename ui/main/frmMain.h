@@ -383,7 +383,8 @@ private:
     // ==== end of project model =============================================
 public:
 
-    // ==== program compiler (definitions in compiler/) ===============    // The image of the current screen: MakeNewData for every card type but
+    // ==== program compiler (definitions in compiler/) ======================
+    // The image of the current screen: MakeNewData for every card type but
     // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
     // card's memory); CountMem is empty while the estimate is switched off;
     // CheckProgram answers 0 (go on) or -1 (a problem was reported).
