@@ -12,6 +12,7 @@ MsgHandler &handler()
 } // namespace
 
 void setMsgHandler(const MsgHandler &h) { handler() = h; }
+bool msgHandlerInstalled() { return bool(handler()); }
 
 MsgResult MsgBox(const MsgRequest &r)
 {

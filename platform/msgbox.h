@@ -27,5 +27,7 @@ void MsgInfo(QWidget *parent, const QString &text);
 // Replaces the dialog (tests); an empty function restores it.
 using MsgHandler = std::function<MsgResult(const MsgRequest &)>;
 void setMsgHandler(const MsgHandler &handler);
+// True while a replacement answers the boxes (other dialogs then ask through it too).
+bool msgHandlerInstalled();
 
 } // namespace zx

@@ -33,7 +33,16 @@ bool CanvasWatcher::eventFilter(QObject *obj, QEvent *event)
     return false;
 }
 
-void showHintWindow(QWidget *owner, const QString &text) { frmMsg::ShowHint(owner, text); }
+void showHintWindow(QWidget *owner, const QString &text)
+{
+    // While tests answer the message boxes the hint goes to them too.
+    if (msgHandlerInstalled()) {
+        if (ShowMsg == 0)
+            MsgBox({owner, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
+    frmMsg::ShowHint(owner, text);
+}
 
 namespace zx::mainwin {
 
