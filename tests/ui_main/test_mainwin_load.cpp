@@ -169,6 +169,7 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     w.reset();
 
     LanIndex = 1;
+    QFile::remove(lastLed());
     Settings.ScreenTable[0].LedType = 2;
     open(false);
     EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH時mm分ss秒"));

@@ -413,6 +413,59 @@ void frmMain::buildLists()
             PicStatus[i]->setVisible(i == 0);
     };
     hooks.calcShowTime = [this] { CalcShowTime(); };
+    hooks.placeCanvas = [this] {
+        Picedit->move(10, 20);
+        pHead->setGeometry(Picedit->x(), Picedit->y() - 10, Picedit->width(), 10);
+    };
+    hooks.screenSummary = [this] {
+        for (QWidget *p : PicStatus)
+            p->hide();
+        static const char *const links[6] = {"RS232", "RS485", "TCP/IP", "GPRS", "U-Disk", "WiFi"};
+        const ScreenRecord &s = CurScreenRecord();
+        Label1->setText(Text(648) + QString::fromLatin1(links[std::clamp<int>(s.Type, 0, 5)]));
+        Label3->setText(Text(649) + QStringLiteral("%1 x %2").arg(s.Width).arg(s.Height));
+        Label7->setText(Text(650) + ProjectPath);
+    };
+    hooks.cardControls = [this] {
+        const ScreenRecord &s = CurScreenRecord();
+        const bool usb = s.Type == 4, relay = s.Type == 3;
+        for (int i = 18; i <= 21; ++i)
+            Buttons[i].setVisible(!usb);
+        Buttons[22].setVisible(usb);
+        mnu_s_udisk->menuAction()->setVisible(usb);
+        mnusent->menuAction()->setVisible(!usb);
+        mnubright->setVisible(!usb);
+        m_gprs_md->menuAction()->setVisible(relay);
+        if (relay) {
+            const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
+            if (adaptive != m_gprs_zz->isChecked()) {
+                if (adaptive)
+                    m_gprs_zz_Click();
+                else
+                    m_gprs_fz_Click();
+            }
+        } else if (!m_gprs_fz->isChecked()) {
+            m_gprs_fz_Click();
+        }
+        DrawProgramBorder();
+    };
+    hooks.adaptToCard = [this](qint16) {
+        // The colour lists follow the colour mode of the loaded screen
+        // (refilled without a selection, so no program value changes).
+        const QStringList colours = OptionList(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)).split(u',');
+        for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "CC2", "CCH", "CCM",
+                              "CCS", "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28",
+                              "cmb30", "cmb32"}) {
+            QComboBox *cb = List(QString::fromLatin1(n));
+            if (cb->count() == colours.size())
+                continue;
+            const QSignalBlocker block(cb);
+            cb->clear();
+            cb->addItems(colours);
+            cb->setCurrentIndex(-1);
+        }
+    };
+    hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
 }
