@@ -22,8 +22,8 @@ qint32 readCfgNumber(const QString &key, qint32 def);
 // Status bar text and the error log (location code, number, description).
 void logError(const QString &where, int number, const QString &description);
 
-// Text slot of the current language. Until the program's text table is
-// registered, the slots the communication code shows come from a small table.
+// Text slot of the current language (the program's text table; tests and
+// tools may register another source).
 QString text(int slot);
 void setTextSource(const std::function<QString(int)> &source);
 
