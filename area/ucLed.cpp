@@ -551,9 +551,9 @@ void ucLed::GetTxtWH(qint32 &w, qint32 &h, qint16 &dir)
     }
 }
 
-bool ucLed::SetNewFnt(const QString &spec)
+bool ucLed::SetNewFnt(const QString &fontText)
 {
-    const QStringList f = spec.split(u',');
+    const QStringList f = fontText.split(u',');
     if (f.size() < 7)
         return false;
     AreaFontRecord r;

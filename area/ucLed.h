@@ -260,8 +260,8 @@ public:
     void GetTxtWH(qint32 &width, qint32 &height, qint16 &direction);
     qint16 IsUpDown() const;
     static qint16 IsUpDownOf(qint32 effect);
-    // Returns false (font unchanged) for a specification of fewer than 7 fields.
-    bool SetNewFnt(const QString &spec);
+    // Returns false (font unchanged) for a font text of fewer than 7 fields.
+    bool SetNewFnt(const QString &fontText);
     void AddMsg(const QString &text);
     void DelMsg(qint16 index);
     void MoveIdx(qint16 index, const QString &direction);

@@ -34,7 +34,7 @@ TEST(TextMeasure, LongestAndLastLineCountAnsiBytes)
     EXPECT_EQ(LastLine(QString()), QString());
 }
 
-TEST(AreaFont, RecordFromSizeAndSpecification)
+TEST(AreaFont, RecordFromSizeAndFontText)
 {
     ucLed a;
     EXPECT_EQ(a.fontRecord.height, 16);
