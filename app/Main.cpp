@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/contentnumbers.h"
+#include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/frmSplash.h"
 #include "app/globals.h"
@@ -86,11 +87,11 @@ bool Main()
         FontSmoothing = (QApplication::font().styleStrategy() & QFont::NoAntialias) ? 0 : 1;
         return true;
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("070"), e.number(), e.description());
+        LogError(loc::StartUp, e.number(), e.description());
     } catch (const std::bad_alloc &) {
-        LogError(QStringLiteral("070"), ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
+        LogError(loc::StartUp, ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
     } catch (const std::exception &e) {
-        LogError(QStringLiteral("070"), ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
+        LogError(loc::StartUp, ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

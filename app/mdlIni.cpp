@@ -1,6 +1,7 @@
 #include "app/mdlIni.h"
 
 #include "app/base64.h"
+#include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -26,7 +27,7 @@ QString &relayOverride()
 // when absent.
 void complain(int number, const QString &what)
 {
-    LogError(QStringLiteral("070"), number, QStringLiteral("LedCfg.ini: ") + what);
+    LogError(loc::StartUp, number, QStringLiteral("LedCfg.ini: ") + what);
 }
 
 QString shown(const QString &value)

@@ -1,5 +1,6 @@
 #include "app/mdlLan.h"
 
+#include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
@@ -164,20 +165,19 @@ qint16 OptionIndex(int listId, const QString &name)
 
 qint16 SlotForLocale(const QString &localeName)
 {
+    // Only the two locales the built-in Chinese slots are written for choose
+    // them: Chinese of mainland China (2052) and of Taiwan (1028). Every other
+    // locale, other Chinese ones included, starts in English.
     const QLocale loc(localeName);
     if (loc.language() != QLocale::Chinese)
         return 2;
-    if (loc.script() == QLocale::TraditionalChineseScript)
-        return 1;
-    if (loc.script() == QLocale::SimplifiedChineseScript)
-        return 0;
     switch (loc.territory()) {
+    case QLocale::China:
+        return 0;
     case QLocale::Taiwan:
-    case QLocale::HongKong:
-    case QLocale::Macao:
         return 1;
     default:
-        return 0;
+        return 2;
     }
 }
 
@@ -195,7 +195,7 @@ void BuildTexts()
         lan = SlotForLocale(QLocale::system().name());
     EnsureBuiltInTexts();
     if (lan < 0 || lan > 3 || (lan == 3 && curlan != QLatin1String("3"))) {
-        LogError(QStringLiteral("070"), ErrInvalidArgument,
+        LogError(loc::StartUp, ErrInvalidArgument,
                  QStringLiteral("LedCfg.ini [Comm] CURLAN=\"%1\" names no language; Simplified Chinese is used")
                      .arg(curlan.left(40)));
         lan = 0;

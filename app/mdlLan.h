@@ -52,8 +52,8 @@ QString OptionTexts(qint16 cardType, int listId, const QString &positions);
 // An unknown id raises 9.
 qint16 OptionIndex(int listId, const QString &name);
 
-// The language slot for a user locale: 0 for Simplified Chinese (China,
-// Singapore), 1 for Traditional Chinese, 2 for every other locale.
+// The language slot for a user locale: 0 for Chinese of mainland China, 1 for
+// Chinese of Taiwan, 2 for every other locale (Hong Kong and Singapore too).
 qint16 SlotForLocale(const QString &localeName);
 
 // Start-up: creates FontList, sets LanIndex from CURLAN of LedCfg.ini (-1:

@@ -59,6 +59,37 @@ TEST_F(ContentNumbers, NamesFindTheirKindByPrefix)
     EXPECT_FALSE(ContentNumberUsed(3, 0));
 }
 
+// The number of a name is ToInt of the name with every occurrence of its
+// prefix removed: not a number gives 0, above 30000 gives 0, a prefix that
+// also appears inside the name is removed there too.
+TEST_F(ContentNumbers, NumberOfANameIsWhatRemainsWithoutThePrefix)
+{
+    LanIndex = 2;
+    const struct {
+        const char *name;
+        int kind, number;
+    } cases[] = {{"TextText7", 1, 7}, {"Text1Text2", 1, 12}, {"Gif3Gif", 5, 3}, {"Textabc", 1, 0},
+                 {"Text40000", 1, 0}, {"Text 42 ", 1, 42}, {"Timer2.5", 6, 2}, {"LC1000", 7, 1000}};
+    for (auto c : cases) {
+        ResetContentNumbers();
+        for (int n = 0; n <= ContentNumberMax; ++n)
+            AllocContentNumber(c.kind);
+        FreeContentNumber(QString::fromLatin1(c.name));
+        int freed = 0;
+        for (int k = 1; k <= 9; ++k)
+            for (int n = 0; n <= ContentNumberMax; ++n)
+                freed += k == c.kind && !ContentNumberUsed(k, n) ? 1 : 0;
+        EXPECT_EQ(freed, 1) << c.name;
+        EXPECT_FALSE(ContentNumberUsed(c.kind, c.number)) << c.name;
+    }
+    // A refused name leaves the pool as it was.
+    ResetContentNumbers();
+    AllocContentNumber(1);
+    EXPECT_THROW(FreeContentNumber(QStringLiteral("Text-1")), RuntimeError);
+    EXPECT_THROW(FreeContentNumber(QStringLiteral("banner0")), RuntimeError);
+    EXPECT_TRUE(ContentNumberUsed(1, 0));
+}
+
 TEST_F(ContentNumbers, RebuildFromTree)
 {
     LanIndex = 2;

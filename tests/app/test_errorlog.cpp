@@ -1,5 +1,6 @@
 #include "apptest.h"
 
+#include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
@@ -56,4 +57,20 @@ TEST_F(ErrorLog, UnwritableLogStillShowsTheText)
     LogError(QStringLiteral("005"), 70, QStringLiteral("Permission denied"));
     SetErrorStatusSink({});
     EXPECT_EQ(seen, QStringLiteral("005-00000070  Permission denied"));
+}
+
+// The codes in use are 001-022, 025-032, 034, 036-052 and 054-074; the list
+// callers get holds each of them once and nothing else.
+TEST(ErrorLocations, EveryCodeInUseIsNamed)
+{
+    QStringList want;
+    for (auto [from, to] : {std::pair{1, 22}, {25, 32}, {34, 34}, {36, 52}, {54, 74}})
+        for (int c = from; c <= to; ++c)
+            want << QStringLiteral("%1").arg(c, 3, 10, QChar(u'0'));
+    QStringList got;
+    for (QLatin1String c : loc::AllCodes)
+        got << QString(c);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(ErrorStatusText(loc::StartUp, 9, QStringLiteral("d")), QStringLiteral("070-00000009  d"));
+    EXPECT_EQ(ErrorStatusText(loc::MainLoad, 6, QStringLiteral("d")), QStringLiteral("004-00000006  d"));
 }

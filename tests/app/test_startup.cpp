@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "app/mdlIni.h"
 #include "common/testutil.h"
+#include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -100,6 +101,14 @@ TEST_F(StartUp, FirstStartWritesFilesAndShowsTheMainWindow)
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmSplash *>(w) && w->isVisible());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Error.log"))));
+    // The root node and the first screen (as far as the main window's load
+    // made them) are ticked; font smoothing is on (this system never turns it off).
+    frmMain *main = MainWindow();
+    ASSERT_TRUE(main && main->tvList);
+    ASSERT_GE(main->tvList->Count(), 1);
+    for (int i = 1; i <= std::min(2, main->tvList->Count()); ++i)
+        EXPECT_EQ(main->tvList->Item(i)->checkState(0), Qt::Checked) << i;
+    EXPECT_NE(FontSmoothing, 0);
 }
 
 TEST_F(StartUp, ExistingFilesStayUntouched)

@@ -90,6 +90,50 @@ TEST_F(Texts, EveryEnglishTextHasChineseWording)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
 
+// Every text slot of the three built-in languages against the slot rules of
+// the catalogue: the numbers it lists, the runs that exist in Simplified
+// Chinese only, the three that exist in both Chinese slots only, and 567,
+// listed but empty. A text the catalogue gives must not be empty, and a slot
+// it does not give must be.
+TEST_F(Texts, CatalogueFillsEverySlotItGives)
+{
+    const std::pair<int, int> notListed[] = {
+        {23, 24}, {27, 31}, {42, 45}, {60, 60}, {79, 80}, {101, 103}, {113, 119}, {131, 131}, {137, 138},
+        {142, 142}, {316, 317}, {353, 353}, {418, 419}, {462, 463}, {469, 471}, {474, 474}, {506, 506},
+        {536, 536}, {584, 586}, {620, 620}, {640, 640}, {642, 642}, {646, 646}, {651, 653}, {688, 688},
+        {691, 691}, {708, 708}, {711, 711}, {723, 730}, {756, 756}, {781, 782}, {784, 784}, {786, 786},
+        {795, 795}, {797, 798}, {805, 813}, {815, 816}, {870, 870}, {882, 882}, {886, 886}, {888, 893},
+        {902, 913}, {921, 922}, {567, 567}};
+    const std::pair<int, int> simplifiedOnly[] = {{0, 21},    {32, 48},   {65, 87},   {144, 352}, {361, 371},
+                                                  {654, 659}, {662, 671}, {828, 866}, {923, 924}};
+    auto in = [](const auto &runs, int n) {
+        for (const auto &r : runs)
+            if (n >= r.first && n <= r.second)
+                return true;
+        return false;
+    };
+    QStringList wrong;
+    int given = 0;
+    for (int n = 0; n < TextCount; ++n) {
+        bool want[3] = {true, true, true};
+        if (in(notListed, n))
+            want[0] = want[1] = want[2] = false;
+        else if (in(simplifiedOnly, n))
+            want[1] = want[2] = false;
+        else if (n == 467 || n == 468 || n == 733)
+            want[2] = false;
+        for (int s = 0; s < 3; ++s) {
+            given += want[s];
+            if (TextOf(s, n).isEmpty() == want[s])
+                wrong << QStringLiteral("%1/%2%3").arg(n).arg(s).arg(want[s] ? QStringLiteral(" empty") : QStringLiteral(" set"));
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
+    // 828 texts listed, 827 of them non-empty: 493 in all three slots, 331 in
+    // Simplified Chinese only, 3 in both Chinese slots.
+    EXPECT_EQ(given, 493 * 3 + 331 + 3 * 2);
+}
+
 TEST_F(Texts, OptionTextsLookups)
 {
     LanIndex = 2;
@@ -127,12 +171,14 @@ TEST_F(Texts, OptionIndexLookups)
 
 TEST_F(Texts, LocaleChoosesTheSlot)
 {
-    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_CN")), 0);
-    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_SG")), 0);
-    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_TW")), 1);
-    EXPECT_EQ(SlotForLocale(QStringLiteral("zh_HK")), 1);
-    EXPECT_EQ(SlotForLocale(QStringLiteral("en_US")), 2);
-    EXPECT_EQ(SlotForLocale(QStringLiteral("fr_CA")), 2);
+    // 2052 (China) and 1028 (Taiwan) choose the Chinese slots; every other
+    // locale, Hong Kong (3076) and Singapore (4100) included, English.
+    const struct {
+        const char *locale;
+        int slot;
+    } cases[] = {{"zh_CN", 0}, {"zh_TW", 1}, {"zh_HK", 2}, {"zh_SG", 2}, {"zh_MO", 2}, {"en_US", 2}, {"fr_CA", 2}};
+    for (auto c : cases)
+        EXPECT_EQ(SlotForLocale(QString::fromLatin1(c.locale)), c.slot) << c.locale;
 }
 
 TEST_F(Texts, BuildTextsTakesTheSlotFromCurlan)
