@@ -107,6 +107,18 @@ void BM_OpenProject1600Areas(benchmark::State &state)
 }
 BENCHMARK(BM_OpenProject1600Areas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The project model's part of the open: the file read into tree and areas.
+void BM_LoadProjectModelOnly(benchmark::State &state)
+{
+    const QString path = bigProject();
+    auto w = startWindow();
+    for (auto _ : state) {
+        w->ClearProject();
+        benchmark::DoNotOptimize(w->LoadProject(path));
+    }
+}
+BENCHMARK(BM_LoadProjectModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -141,7 +141,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zentrix"));
     // Design size 14235 x 10830 twips; the narrowest window 13900 x 6300.
-    resize(949, 722);
+    resize(1180, 760);
     setMinimumSize(927, 420);
     InitModel();
     buildPanes();
@@ -213,6 +213,9 @@ void frmMain::ShowMain()
 
 void frmMain::MakeSampleProject(const QString &path)
 {
+    // Nobody answers boxes in this mode: hints stay away, questions get No.
+    ShowMsg = 1;
+    setMsgHandler([](const MsgRequest &r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No; });
     Settings.ScreenTable[0].Width = 256;
     Settings.ScreenTable[0].Height = 96;
     Picedit->resize(256, 96);
@@ -226,6 +229,7 @@ void frmMain::MakeSampleProject(const QString &path)
     AutoProjectIO = true;
     saveCommand();
     AutoProjectIO = false;
+    setMsgHandler({});
 }
 
 void frmMain::buildPanes()
