@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
-out="$(realpath -m "${1:-$here/screenshot.png}")"
+out="$(realpath -m "${1:-$build/screenshot.png}")"
 lan="${2:-0}"
 [ -x "$build/Zentrix" ] || "$here/tools/setup.sh"
 home="$(mktemp -d)"

@@ -59,8 +59,8 @@ struct ListSpec {
     int caption;
 };
 const ListSpec kLists[] = {
-    {"cmbHB", 0, 505},        {"cmbHBStyle", 0, 507},   {"cmbHBSpeed", 0, 508},   {"cmbHBG", 0, 509},
-    {"cmbHBBC", 0, 510},
+    {"cmbHB", 0, 505},        {"cmbHBG", 0, 507},       {"cmbHBBC", 0, 508},      {"cmbHBSpeed", 0, 509},
+    {"cmbHBStyle", 0, 510},
     {"txtFntName", 1, 525},   {"txtFntSize", 1, 526},   {"txtFntColor", 1, 527},  {"txtShow", 1, 483},
     {"txtSpeed", 1, 484},     {"cmb12", 1, 516},        {"cmb13", 1, 517},
     {"cmb8", 2, 518},         {"PicShow", 2, 483},      {"PicSpeed", 2, 484},     {"cmb20", 2, 516},
