@@ -48,11 +48,12 @@ void prepare(const QByteArray &img)
 void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &img)
 {
     for (auto _ : state) {
-        if (zx::SendNewData(QStringLiteral("bench")) != zx::Delivery::Confirmed) {
-            state.SkipWithError("delivery not confirmed");
+        const zx::Delivery d = zx::SendNewData(QStringLiteral("bench"));
+        if (d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) {
+            state.SkipWithError("delivery failed");
             break;
         }
-        if (card.image().size() != img.size()) {
+        if (!card.waitImage(3000) || card.image().size() != img.size()) {
             state.SkipWithError("image incomplete");
             break;
         }
@@ -63,7 +64,7 @@ void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &i
 zxpeer::CardBehaviour fastCard()
 {
     zxpeer::CardBehaviour b;
-    b.imageSize = 1 << 20; // the card knows the length and confirms at once
+    b.imageSize = 1 << 20; // the card knows the length and ends the image at once
     return b;
 }
 

@@ -29,6 +29,11 @@ QString notAnsweredText()
     return LanIndex >= 2 ? QStringLiteral("The controller did not answer; nothing was sent.")
                          : QStringLiteral("控制卡没有应答，未发送节目！");
 }
+QString noReadyText()
+{
+    return LanIndex >= 2 ? QStringLiteral("The controller did not answer the start command; the program was sent without confirmation.")
+                         : QStringLiteral("控制卡没有应答，节目已发送但未确认！");
+}
 QString notConfirmedText()
 {
     return LanIndex >= 2 ? QStringLiteral("The controller did not confirm the program; please send again.")
@@ -114,6 +119,7 @@ private:
     Delivery sendNet(const QByteArray &image);
     Delivery writeLedRom(const QByteArray &image);
     Delivery finish();
+    Delivery unconfirmedOr(bool confirmed);
     bool awaitDone(qint64 ms);
 
     QString m_name;
@@ -124,6 +130,7 @@ private:
     QString m_usbTarget;
     QString m_wifiFile;
     bool m_dropped = false;
+    bool m_readyMissing = false; // the card never answered the start command
 };
 
 QByteArray Deliverer::startCommand()
@@ -348,16 +355,10 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
         m_link.close();
         return Delivery::Sent; // cards on a bus do not answer
     }
-    // RS-232: the card confirms the whole image with 136.
-    const bool done = awaitDone(comm::readCfgNumber(QStringLiteral("NetWait"), 2000));
+    // RS-232: a card may close the delivery with 136; most do not answer at all.
+    const bool done = !m_readyMissing && awaitDone(100);
     m_link.close();
-    if (!done)
-        return fail(notConfirmedText());
-    if (Settings.SendMode == 0) {
-        status(comm::text(623));
-        host().message(comm::text(623), comm::IconInformation);
-    }
-    return Delivery::Confirmed;
+    return unconfirmedOr(done);
 }
 
 Delivery Deliverer::sendNet(const QByteArray &image)
@@ -415,13 +416,48 @@ Delivery Deliverer::sendNet(const QByteArray &image)
 
 Delivery Deliverer::finish()
 {
-    // The card answers 136 once the whole image is in.
+    if (Settings.SendMode != 0 || m_rec.Type != 2) {
+        // all-screens mode and WiFi cards: no ping; a WiFi card closes a
+        // firmware image with 136
+        const bool firmware = m_rec.Type == 5 && !m_wifiFile.isEmpty();
+        const bool done =
+            !m_readyMissing && firmware && awaitDone(comm::readCfgNumber(QStringLiteral("NetWait"), 2000));
+        m_link.close();
+        if (m_dropped)
+            return fail(droppedText());
+        return unconfirmedOr(done);
+    }
+    // A network card is taken to have its program when it answers a ping of
+    // its address within NetWait (or closes the delivery with 136); a card
+    // that closed the connection has not.
     const qint64 wait = comm::readCfgNumber(QStringLiteral("NetWait"), 2000);
-    const bool done = awaitDone(wait);
+    bool done = false;
+    const qint64 start = zx::clock::ms();
+    while (!done && !m_dropped && zx::clock::ms() - start <= wait) {
+        if (awaitDone(1))
+            done = true;
+        else if (!m_dropped && PingHost(m_rec.STIP))
+            done = true;
+    }
     m_link.close();
-    if (!done)
-        return fail(m_dropped ? droppedText() : notConfirmedText());
-    if (Settings.SendMode == 0 && m_rec.Type == 2) {
+    if (m_dropped)
+        return fail(droppedText());
+    if (!done) {
+        status(notConfirmedText(), QStringLiteral("R"));
+        return Delivery::Sent;
+    }
+    return unconfirmedOr(true);
+}
+
+Delivery Deliverer::unconfirmedOr(bool confirmed)
+{
+    if (m_readyMissing) {
+        status(noReadyText(), QStringLiteral("R"));
+        return Delivery::Sent;
+    }
+    if (!confirmed)
+        return Delivery::Sent;
+    if (Settings.SendMode == 0) {
         status(comm::text(623));
         host().message(comm::text(623), comm::IconInformation);
     }
@@ -528,8 +564,9 @@ Delivery Deliverer::run()
     if (m_rec.Type == 4)
         return writeLedRom(image);
 
-    if (!waitReady())
-        return fail(notAnsweredText());
+    // A card that does not answer in time gets the image all the same; the
+    // delivery is then never reported as a success.
+    m_readyMissing = !waitReady();
     if (m_rec.Type == 0 || m_rec.Type == 1)
         return sendSerial(image);
     return sendNet(image);

@@ -7,8 +7,8 @@
 namespace zx {
 
 enum class Delivery {
-    Confirmed, // the card confirmed the whole image (answer 136)
-    Sent,      // handed over on a link that gives no confirmation (RS-485, a file, a relay window)
+    Confirmed, // the card confirmed the image (136, or a network card answered its ping)
+    Sent,      // handed over without a confirmation (serial, WiFi, a file, a relay window, no ready answer)
     Failed,    // the card did not answer, answered wrongly or the link dropped (status text shown)
     Ended,     // nothing to send, refused or cancelled (the user has been told where needed)
 };

@@ -48,7 +48,9 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
             mapPort(1, card.openSerial());
         }
         card.start();
-        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), zx::Delivery::Confirmed);
+        // a network card is confirmed by answering its ping; a serial card never answers
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")),
+                  link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
         EXPECT_EQ(card.image(), expected.image);
         zx::comm::compiler() = {};
     }

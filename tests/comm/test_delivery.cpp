@@ -50,6 +50,7 @@ protected:
         case LinkKind::Udp:
             r.Type = 2;
             r.NMODE = 2;
+            r.STIP = QStringLiteral("127.0.0.9");
             zx::Endpoints().cardPort = QString::number(card.listenUdp(QStringLiteral("127.0.0.9")));
             break;
         case LinkKind::Wifi:
@@ -64,7 +65,7 @@ protected:
 
 class EveryLink : public DeliveryTest, public ::testing::WithParamInterface<LinkKind> {};
 
-TEST_P(EveryLink, ImageArrivesByteForByteAndTheCardConfirmsIt)
+TEST_P(EveryLink, ImageArrivesByteForByte)
 {
     zxpeer::CardBehaviour b;
     b.address = 258; // only the RS-485 frames carry it; other links send 00 00
@@ -84,7 +85,10 @@ TEST_P(EveryLink, ImageArrivesByteForByteAndTheCardConfirmsIt)
     const bool rs485 = GetParam() == LinkKind::Rs485;
     EXPECT_EQ(card.startHeader(), hex(rs485 ? "AA 55 AA 55 01 02" : "AA 55 AA 55 00 00"));
     EXPECT_EQ(card.startParameter(), GetParam() == LinkKind::Wifi ? zx::GetSMInt() : 4);
-    EXPECT_EQ(d, rs485 ? Delivery::Sent : Delivery::Confirmed);
+    // only a network card confirms (it answers the ping of its address);
+    // serial and WiFi cards do not answer a program image
+    const bool net = GetParam() == LinkKind::Tcp || GetParam() == LinkKind::Udp;
+    EXPECT_EQ(d, net ? Delivery::Confirmed : Delivery::Sent);
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_FALSE(zx::Serial().PortOpen());
     EXPECT_EQ(zx::CurSocket, 0);
@@ -112,52 +116,64 @@ TEST_F(DeliveryTest, Rs485CardWithAnotherAddressGetsNothing)
     EXPECT_TRUE(card.image().isEmpty());
 }
 
-TEST_F(DeliveryTest, SilentOrDroppingCardsFailWithAClearStatus)
+TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
 {
     struct Case {
         LinkKind link;
         zxpeer::CardBehaviour b;
-        const char *status;
+        bool unreachable;   // the card does not answer the closing ping
+        Delivery result;
+        const char *status; // part of a red status text ("" for none)
+        bool imageArrives;
     };
     zxpeer::CardBehaviour silent;
     silent.silent = true;
     zxpeer::CardBehaviour closes;
     closes.closeAfter = 3000;
-    zxpeer::CardBehaviour noConfirm;
-    noConfirm.confirm = false;
+    zxpeer::CardBehaviour normal;
     zxpeer::CardBehaviour wrong;
     wrong.readyAnswer = 9;
     const Case cases[] = {
-        {LinkKind::Tcp, silent, "控制卡没有应答"},
-        {LinkKind::Udp, silent, "控制卡没有应答"},
-        {LinkKind::Wifi, silent, "控制卡没有应答"},
-        {LinkKind::Tcp, closes, "连接中断"},
-        {LinkKind::Tcp, noConfirm, "未确认"},
-        {LinkKind::Udp, noConfirm, "未确认"},
-        {LinkKind::Tcp, wrong, "控制卡没有应答"},
+        // no ready answer: the image goes out all the same, never as a success
+        {LinkKind::Tcp, silent, false, Delivery::Sent, "控制卡没有应答", true},
+        {LinkKind::Wifi, silent, false, Delivery::Sent, "控制卡没有应答", true},
+        {LinkKind::Tcp, wrong, false, Delivery::Sent, "控制卡没有应答", true},
+        // a silent card in the subnet mode leaves the first chunk unanswered
+        {LinkKind::Udp, silent, false, Delivery::Failed, "发送失败", false},
+        {LinkKind::Tcp, closes, false, Delivery::Failed, "连接中断", false},
+        // the card does not answer its ping after the image
+        {LinkKind::Tcp, normal, true, Delivery::Sent, "未确认", true},
+        {LinkKind::Udp, normal, true, Delivery::Sent, "未确认", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(linkName(c.link)) + c.status);
         statuses.clear();
         messages.clear();
+        // an unreachable card still answers the ping before the link opens
+        int pings = c.link == LinkKind::Udp ? 1 : 0; // no ping opens a datagram link
+        zx::comm::setPingOverride(c.unreachable ? std::function<bool(const QString &)>([&pings](const QString &) { return pings++ == 0; })
+                                                : std::function<bool(const QString &)>());
         zxpeer::SimCard card(c.b);
         connect(card, c.link);
         compiled = pattern(20000);
         const zx::ScreenRecord before = screen();
-        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
-        EXPECT_TRUE(statusContains(QString::fromUtf8(c.status))) << statuses.join(u'|').toStdString();
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), c.result);
+        EXPECT_TRUE(statusContains(QString::fromUtf8(c.status)) || messages.join(u'|').contains(QString::fromUtf8(c.status)))
+            << statuses.join(u'|').toStdString();
         EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
         EXPECT_EQ(zx::IsSending, 0);
         EXPECT_EQ(zx::CurSocket, 0);
         EXPECT_EQ(screen().STIP, before.STIP);
         EXPECT_EQ(screen().CurType, before.CurType);
-        if (c.b.silent || c.b.readyAnswer) {
-            EXPECT_TRUE(card.image().isEmpty()); // nothing follows an unanswered start command
+        if (c.imageArrives) {
+            EXPECT_TRUE(card.waitImage(3000));
+            EXPECT_EQ(card.image(), compiled);
         }
     }
+    zx::comm::setPingOverride({});
 }
 
-TEST_F(DeliveryTest, SilentSerialCardGetsNoImage)
+TEST_F(DeliveryTest, SilentSerialCardGetsTheImageWithoutSuccess)
 {
     // The card answers the probe of the port but not the start command.
     zxpeer::SimCard card;
@@ -167,10 +183,24 @@ TEST_F(DeliveryTest, SilentSerialCardGetsNoImage)
     zxpeer::CardBehaviour b;
     b.silent = true;
     card.setBehaviour(b);
-    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
     EXPECT_TRUE(statusContains(QStringLiteral("控制卡没有应答")));
-    EXPECT_TRUE(card.image().isEmpty());
+    EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
+    EXPECT_TRUE(card.waitImage(3000));
+    EXPECT_EQ(card.image(), compiled);
     EXPECT_FALSE(zx::Serial().PortOpen());
+}
+
+TEST_F(DeliveryTest, SerialCardThatClosesWithDoneIsConfirmed)
+{
+    zxpeer::CardBehaviour b;
+    b.confirm = true;
+    b.imageSize = 300; // the card knows the image is complete at once
+    zxpeer::SimCard card(b);
+    connect(card, LinkKind::Rs232);
+    compiled = pattern(300);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
 }
 
 TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
@@ -228,7 +258,8 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         zxpeer::SimCard card;
         connect(card, LinkKind::Rs232);
         compiled = pattern(size);
-        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
+        EXPECT_TRUE(card.waitImage(3000));
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 101) << size;
     }
@@ -301,8 +332,9 @@ TEST_F(DeliveryTest, CommandsFromWindowEventsCannotTakeTheBusyPort)
             EXPECT_EQ(zx::SendNewData(QStringLiteral("again")), Delivery::Ended);
         }
     };
-    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
     EXPECT_EQ(results, (QList<qint16>{0, 0, 0}));
+    EXPECT_TRUE(card.waitImage(3000));
     EXPECT_EQ(card.image(), compiled);
     EXPECT_FALSE(card.received().contains(hex("AA 55 AA 55 00 00 09 04")));
     EXPECT_FALSE(zx::comm::linkBusy());

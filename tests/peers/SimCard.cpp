@@ -149,7 +149,8 @@ void SimCard::endImage(Session &s)
         m_imageDone = true;
     }
     m_cv.notify_all();
-    if (m_b.confirm)
+    // a card closes a firmware image with 136; a program image gets no answer
+    if (m_b.confirm || s.firmware)
         answer(s, 136);
 }
 
