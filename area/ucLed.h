@@ -310,6 +310,13 @@ public:
     void RenderTimer();
     void RenderLunar();
     static QStringList defaultDialSettings();
+    // What a clock area (kinds 3 and 4) carries to the card: its date and time
+    // formats as card tokens, and the glyph block in the clock's font (data
+    // filled, the offset of the first full-width glyph returned).
+    QString GetDateTokens() const;
+    QString GetTimeTokens() const;
+    qint32 BuildClockGlyphs(QByteArray &data) const;
+    static QString SwapRedGreenCode(const QString &code);
     // Resizing: the area redraws for its new size at once, shown or hidden
     // (Qt delivers no resize event to a hidden widget, so these do it).
     void resize(int w, int h);

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "area/clock_analog.h"
 #include "area/clock_digital.h"
+#include "area/clock_tokens.h"
 #include "area/clsDD.h"
 #include "area/lunar.h"
 #include "area/timer_render.h"
@@ -146,3 +147,30 @@ void ucLed::RenderLunar()
     const zx::lunar::LunarOutput out = zx::lunar::RenderLunar(in);
     showSized(*this, out.picture, out.areaSize);
 }
+
+// ---------------------------------------------------------------- card tokens
+
+QString ucLed::GetDateTokens() const
+{
+    return zx::clocks::GetDateTokens(int(CtrlStyle()), PrtMsg(), DialStyle());
+}
+
+QString ucLed::GetTimeTokens() const { return zx::clocks::GetTimeTokens(int(CtrlStyle()), PrtMsg(), zx::LanIndex); }
+
+qint32 ucLed::BuildClockGlyphs(QByteArray &data) const
+{
+    zx::clocks::GlyphInput in;
+    in.kind = int(CtrlStyle());
+    in.prtMsg = PrtMsg();
+    in.dialStyle = DialStyle();
+    in.fontName = FontName();
+    in.fontSize = FontSize();
+    in.fontBold = FontBold();
+    in.fontItalic = FontItalic();
+    in.fontUnderline = FontUnderLine();
+    in.isFX = IsFX();
+    in.dataFX = DataFX() == 1;
+    return zx::clocks::BuildClockGlyphs(in, data);
+}
+
+QString ucLed::SwapRedGreenCode(const QString &code) { return zx::clocks::SwapRedGreenCode(code); }

@@ -86,3 +86,33 @@ TEST_F(ClockKinds, AnalogClockAndHandPoints)
     a.Refresh();
     EXPECT_FALSE(a.lastError.isEmpty());
 }
+
+// The control's own token and glyph members read the area's settings.
+TEST_F(ClockKinds, CardTokensAndGlyphBlockOfTheArea)
+{
+    a.setCtrlStyle(4); // default "YYYY年MM月DD日|-1|-1|..."
+    EXPECT_EQ(a.GetDateTokens(), QStringLiteral("YYYYnnMMyyDDrr"));
+    EXPECT_EQ(a.GetTimeTokens(), QString());
+    a.setPrtMsg(QStringLiteral("YYYY-MM-DD|-1|HH时mm分ss秒|1|0|12|12|12"));
+    EXPECT_EQ(a.GetDateTokens(), QStringLiteral("YYYY.MM.DD"));
+    EXPECT_EQ(a.GetTimeTokens(), QStringLiteral("HHzzmmffssSS"));
+
+    // 16 px font: Wf 8, Hf 16 -> twelve glyphs of 1 x 16 bytes, fifteen of 2 x 16
+    a.setFontSize(16);
+    QByteArray block;
+    EXPECT_EQ(a.BuildClockGlyphs(block), 192);
+    ASSERT_EQ(block.size(), 192 + 15 * 32);
+    EXPECT_NE(block.mid(16, 16).count('\0'), 16); // the digit 1 is drawn
+    EXPECT_NE(block.mid(192, 32).count('\0'), 32); // so is 年
+
+    EXPECT_EQ(ucLed::SwapRedGreenCode(QStringLiteral("12")), QStringLiteral("10"));
+    EXPECT_EQ(ucLed::SwapRedGreenCode(QStringLiteral("10")), QStringLiteral("12"));
+    EXPECT_EQ(ucLed::SwapRedGreenCode(QStringLiteral("9")), QStringLiteral("9"));
+
+    // an analog clock whose date flag is 0 carries no date and an empty block
+    a.setCtrlStyle(3);
+    EXPECT_EQ(a.GetDateTokens(), QString());
+    EXPECT_EQ(a.GetTimeTokens(), QString());
+    EXPECT_EQ(a.BuildClockGlyphs(block), 0);
+    EXPECT_EQ(block, QByteArray(3, '\0'));
+}
