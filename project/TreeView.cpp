@@ -66,6 +66,8 @@ TreeNode *TreeView::Add(const QString &relativeKey, const QString &key, const QS
     node->setText(text);
     node->Image = image;
     node->SelectedImage = selectedImage;
+    node->setForeground(0, QBrush(Qt::black));
+    node->setBackground(0, QBrush(Qt::white));
     if (rel)
         rel->addChild(node);
     else
@@ -94,6 +96,8 @@ void TreeView::Remove(TreeNode *node)
         m_byKey.remove(n->Key());
     if (goneSet.contains(m_selected))
         m_selected = nullptr;
+    if (goneSet.contains(m_lit))
+        m_lit = nullptr;
     QVector<TreeNode *> kept;
     kept.reserve(m_nodes.size() - gone.size());
     for (TreeNode *n : std::as_const(m_nodes))
@@ -108,9 +112,27 @@ void TreeView::Remove(TreeNode *node)
 
 void TreeView::Remove(const QString &key) { Remove(Find(key)); }
 
+void TreeView::HighlightOnly(int index, const QColor &highlight)
+{
+    if (m_lit) {
+        m_lit->setForeground(0, QBrush(Qt::black));
+        m_lit->setBackground(0, QBrush(Qt::white));
+        m_lit = nullptr;
+    }
+    if (index == 1)
+        return;
+    TreeNode *n = Item(index);
+    if (!n)
+        return;
+    n->setForeground(0, QBrush(Qt::white));
+    n->setBackground(0, QBrush(highlight));
+    m_lit = n;
+}
+
 void TreeView::Clear()
 {
     m_selected = nullptr;
+    m_lit = nullptr;
     m_nodes.clear();
     m_byKey.clear();
     const QSignalBlocker block(this);

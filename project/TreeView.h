@@ -73,6 +73,10 @@ public:
 
     // Nodes in collection order (index 1 first).
     const QVector<TreeNode *> &Nodes() const { return m_nodes; }
+    // Every node black on white, then the node with that 1-based index (not
+    // the root) white on the highlight colour. Nodes start black on white, so
+    // only the node lit before and the new one change.
+    void HighlightOnly(int index, const QColor &highlight);
 
     // Error number of a duplicate key, as the collection reports it.
     static constexpr int ErrKeyNotUnique = 35602;
@@ -82,4 +86,5 @@ private:
     QVector<TreeNode *> m_nodes;
     QHash<QString, TreeNode *> m_byKey;
     TreeNode *m_selected = nullptr;
+    TreeNode *m_lit = nullptr; // the node shown white on the highlight colour
 };

@@ -526,12 +526,7 @@ void frmMain::testToch(const QStringList &ss)
 
 void frmMain::SetNodeColor(int index)
 {
-    const QColor hl = tvList->palette().color(QPalette::Highlight);
-    for (TreeNode *n : tvList->Nodes()) {
-        const bool sel = n->Index() == index && index != 1;
-        n->setForeground(0, sel ? QBrush(Qt::white) : QBrush(Qt::black));
-        n->setBackground(0, sel ? QBrush(hl) : QBrush(Qt::white));
-    }
+    tvList->HighlightOnly(index, tvList->palette().color(QPalette::Highlight));
 }
 
 // ---- queries -------------------------------------------------------------------
