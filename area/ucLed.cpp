@@ -289,8 +289,8 @@ void ucLed::setFontName(const QString &v)
 
 void ucLed::setFontUnderLine(bool v)
 {
-    // the message record takes the flag whatever the kind
-    m_msgs[m_curMsg].underline = v ? -1 : 0;
+    if (m_ctrlStyle == 1)
+        m_msgs[m_curMsg].underline = v ? -1 : 0;
     m_fontUnderline = v;
     RedrawContent();
 }

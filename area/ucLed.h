@@ -317,6 +317,10 @@ public:
     QString GetTimeTokens() const;
     qint32 BuildClockGlyphs(QByteArray &data) const;
     static QString SwapRedGreenCode(const QString &code);
+    // The timer's count for the current moment ("" when nothing is shown or
+    // the settings are malformed); the area font is left selected in pText so
+    // the caller can measure the text right away.
+    QString CountdownText();
     // Resizing: the area redraws for its new size at once, shown or hidden
     // (Qt delivers no resize event to a hidden widget, so these do it).
     void resize(int w, int h);

@@ -174,3 +174,9 @@ qint32 ucLed::BuildClockGlyphs(QByteArray &data) const
 }
 
 QString ucLed::SwapRedGreenCode(const QString &code) { return zx::clocks::SwapRedGreenCode(code); }
+
+QString ucLed::CountdownText()
+{
+    SelectAreaFont();
+    return zx::clocks::CountdownText(PrtMsg(), zx::clock::now(), zx::LanIndex).value_or(QString());
+}

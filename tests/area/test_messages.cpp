@@ -147,3 +147,20 @@ TEST_F(MessageList, FrameCountFollowsTheCurrentMessage)
     a.ShowMsg(2);
     EXPECT_EQ(a.FrameCount(), 5);
 }
+
+// Font and colour setters write the current message only on a subtitle area.
+TEST(FontRouting, OnlyASubtitleAreaWritesItsMessage)
+{
+    for (int kind : {1, 2, 4}) {
+        ucLed a;
+        a.setCtrlStyle(kind);
+        a.setFontUnderLine(true);
+        a.setFontItalic(true);
+        a.setFontBold(true);
+        const qint16 want = kind == 1 ? -1 : 0;
+        EXPECT_EQ(a.Messages()[0].underline, want) << "kind " << kind;
+        EXPECT_EQ(a.Messages()[0].italic, want) << "kind " << kind;
+        EXPECT_EQ(a.Messages()[0].bold, want) << "kind " << kind;
+        EXPECT_TRUE(a.FontUnderLine());
+    }
+}

@@ -116,3 +116,14 @@ TEST_F(ClockKinds, CardTokensAndGlyphBlockOfTheArea)
     EXPECT_EQ(a.BuildClockGlyphs(block), 0);
     EXPECT_EQ(block, QByteArray(3, '\0'));
 }
+
+TEST_F(ClockKinds, CountdownTextOfATimerArea)
+{
+    a.setCtrlStyle(6); // target 30 days from now, days only, units on
+    EXPECT_EQ(a.CountdownText(), QStringLiteral(" 30天"));
+    a.setPrtMsg(QStringLiteral("2024-01-06 20:37:00|1|1|0|0|1|12|12|天|时|分|秒|0|0"));
+    EXPECT_EQ(a.CountdownText(), QStringLiteral("  1天 5时"));
+    EXPECT_EQ(a.pText.font.pixelSize(), 16); // the area font is left selected for measuring
+    a.setPrtMsg(QStringLiteral("not a date|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
+    EXPECT_EQ(a.CountdownText(), QString());
+}
