@@ -406,6 +406,8 @@ void ucLed::setxh(bool v)
     // only the picture kinds draw from a picture; other kinds keep their content
     if (m_ctrlStyle == 0 || m_ctrlStyle == 2 || m_ctrlStyle == 8 || m_ctrlStyle == 9)
         RenderPicture();
+    else if (m_ctrlStyle == 3)
+        RedrawContent(); // the clock face picture is dithered (or not) at once
 }
 
 void ucLed::setDialStyle(const QString &v)

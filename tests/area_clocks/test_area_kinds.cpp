@@ -4,6 +4,7 @@
 #include "area/ucLed.h"
 #include "platform/clock.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,4 +127,27 @@ TEST_F(ClockKinds, CountdownTextOfATimerArea)
     EXPECT_EQ(a.pText.font.pixelSize(), 16); // the area font is left selected for measuring
     a.setPrtMsg(QStringLiteral("not a date|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
     EXPECT_EQ(a.CountdownText(), QString());
+}
+
+// Turning dithering on redraws a clock's face picture in the card's colours.
+TEST_F(ClockKinds, DitheringAFacePictureRedrawsTheClock)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("face.png"));
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(qRgb(128, 128, 128));
+    ASSERT_TRUE(pic.save(png));
+    a.setCtrlStyle(3);
+    a.setLoc(png);
+    auto grey = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == 0x808080;
+        return n;
+    };
+    ASSERT_GT(grey(a.pText.image()), 1000); // most of the 80 x 80 face
+    a.setxh(true);
+    EXPECT_EQ(grey(a.pText.image()), 0);
+    EXPECT_GT(redIn(a.pText.image()), 1000); // grey 128 lights half the cells red
 }
