@@ -155,6 +155,8 @@ void copyByteRange(QByteArray &dst, const QByteArray &src, qint64 dstStart, qint
 
 void copyBlock(QByteArray &dst, const QByteArray &src, qint64 dstStart)
 {
+    if (src.isEmpty())
+        zx::raise(zx::ErrSubscript); // an empty block has no last index
     copyByteRange(dst, src, dstStart, 0, qint64(src.size()) - 1);
 }
 

@@ -55,7 +55,8 @@ int bytesForBits(qint64 n);
 // dst[dstStart+k] = src[srcStart+k] for k = 0..last; an index outside either
 // array is a subscript error (9) and nothing is written.
 void copyByteRange(QByteArray &dst, const QByteArray &src, qint64 dstStart, qint64 srcStart, qint64 last);
-// Copies the whole of src into dst at dstStart (same checks).
+// Copies the whole of src into dst at dstStart (same checks; an empty src is
+// a subscript error, as it has no last index).
 void copyBlock(QByteArray &dst, const QByteArray &src, qint64 dstStart);
 // 0 when the text is not a number or is above 30000, else the value rounded
 // (halves to even); below -32768 is an overflow error (6).

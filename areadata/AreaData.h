@@ -1,0 +1,54 @@
+#pragma once
+// The data side of the area control: how an area (ucLed) turns into its
+// controller bytes. These are the bodies of ucLed's GetPoints, GetBAPoints,
+// GetPicPoints and GetBytesCnt (installed as its data hooks) and the steps
+// they share. Each takes the area it works on.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class ucLed;
+
+namespace zx::areadata {
+
+// Puts the builders into ucLed::dataHooks (also done when the application
+// object starts).
+void installAreaDataHooks();
+// Referenced from ucLed.h so the builders are always linked in.
+bool areaDataLinked();
+
+// ---- the hooks --------------------------------------------------------------
+QByteArray GetPoints(ucLed &a);
+QByteArray GetBAPoints(ucLed &a);
+QByteArray GetPicPoints(ucLed &a, const QString &planesMinusOne);
+qint32 GetBytesCnt(ucLed &a);
+
+// ---- shared steps -------------------------------------------------------------
+// GetPicPoints with the threshold of `kind` instead of the area's own kind.
+QByteArray picPointsAs(ucLed &a, int planesMinusOne, int kind);
+// The pixels the packers read: the subtitle strip for a subtitle whose effect
+// the card plays, the render target otherwise.
+QImage AreaPixels(ucLed &a, int kind);
+// The current subtitle message laid out as one strip.
+QImage RasteriseSubtitle(ucLed &a);
+
+// Scan-layout packers working on the area's render target.
+QByteArray PackScanMode0(ucLed &a);
+QByteArray PackScanMode1(ucLed &a);
+QByteArray PackScanMode2(ucLed &a, bool pack);
+QByteArray PackRows(ucLed &a);
+// The packer the area's scan mode chooses (empty for an unknown mode).
+QByteArray ScanPack(ucLed &a);
+// The bytes of one frame: the scan packer on card type 17, else one AreaBitmap.
+QByteArray FrameToBytes(ucLed &a);
+
+// Analog clocks.
+QByteArray BuildDialData(ucLed &a, const QStringList &settings);
+QByteArray BuildDialFramesScan(ucLed &a, const QStringList &settings);
+
+// Frames per page of the area's entrance effect (the size estimate's count).
+double effectFramesPerPage(ucLed &a);
+// Entrance effects exported as frames (scan: the card-type-17 variant).
+QByteArray ExportEffectFrames(ucLed &a, bool scan);
+
+} // namespace zx::areadata
