@@ -440,3 +440,13 @@ private:
     bool m_inResize = false;
     QSize m_handledSize;
 };
+
+// ---- area data (areadata/) -------------------------------------------------
+// The builders behind ucLed::dataHooks; referencing them here links them into
+// every program that uses the area control, and they install the hooks when
+// the application object starts (installAreaDataHooks does it at once).
+namespace zx::areadata {
+bool areaDataLinked();
+void installAreaDataHooks();
+} // namespace zx::areadata
+[[maybe_unused]] static const bool zxAreaDataLinked = zx::areadata::areaDataLinked();

@@ -206,6 +206,9 @@ QByteArray contentTiles(ucLed &a)
             copyBlock(out, tile, (qint64(r) * cols + c) * tileSize);
         }
     a.RenderPicture();
+    // the tiles cover the padded cache
+    a.settxtH(ch);
+    a.settxtW(cw);
     return out;
 }
 
@@ -321,8 +324,12 @@ QByteArray buildByKind(ucLed &a, QByteArray &result)
     default:
         break;
     }
-    if (kind == KindPicture || kind == KindTable)
+    if (kind == KindPicture || kind == KindTable) {
+        const qint32 tw = a.txtW(), th = a.txtH();
         a.RenderPicture();
+        a.settxtW(tw);
+        a.settxtH(th);
+    }
     return result;
 }
 

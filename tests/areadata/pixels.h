@@ -31,4 +31,40 @@ inline QByteArray bytes(std::initializer_list<int> v)
     return a;
 }
 
+// 16 x 8: red on the falling diagonal (x = y), green on the rising one
+// (x = 15 - y), blue along column 8.
+inline QImage diagonals()
+{
+    QImage img = blackImage(16, 8);
+    for (int y = 0; y < 8; ++y) {
+        addPx(img, y, y, 255, 0, 0);
+        addPx(img, 15 - y, y, 0, 255, 0);
+        addPx(img, 8, y, 0, 0, 255);
+    }
+    return img;
+}
+
+// Plane bytes of the diagonals picture, by hand: each row gives two bytes.
+inline QByteArray redPlane(bool mirrored)
+{
+    QByteArray a;
+    for (int y = 0; y < 8; ++y) {
+        // unmirrored: pixel y of the row is bit 7-y of byte 0;
+        // mirrored: it is stream position 15-y, bit y of byte 1.
+        a.append(char(mirrored ? 0 : 0x80 >> y));
+        a.append(char(mirrored ? 1 << y : 0));
+    }
+    return a;
+}
+inline QByteArray greenPlane(bool mirrored) { return redPlane(!mirrored); }
+inline QByteArray bluePlane(bool mirrored)
+{
+    QByteArray a;
+    for (int y = 0; y < 8; ++y) {
+        a.append(char(mirrored ? 0x01 : 0x00));
+        a.append(char(mirrored ? 0x00 : 0x80));
+    }
+    return a;
+}
+
 } // namespace zxtest

@@ -9,45 +9,10 @@
 using namespace zx::areadata;
 using zxtest::bytes;
 
-namespace {
-
-// 16 x 8: red on the falling diagonal (x = y), green on the rising one
-// (x = 15 - y), blue along column 8.
-QImage diagonals()
-{
-    QImage img = zxtest::blackImage(16, 8);
-    for (int y = 0; y < 8; ++y) {
-        zxtest::addPx(img, y, y, 255, 0, 0);
-        zxtest::addPx(img, 15 - y, y, 0, 255, 0);
-        zxtest::addPx(img, 8, y, 0, 0, 255);
-    }
-    return img;
-}
-
-// Plane bytes of the diagonals picture, by hand: each row gives two bytes.
-QByteArray redPlane(bool mirrored)
-{
-    QByteArray a;
-    for (int y = 0; y < 8; ++y) {
-        // unmirrored: pixel y of the row is bit 7-y of byte 0;
-        // mirrored: it is stream position 15-y, bit y of byte 1.
-        a.append(char(mirrored ? 0 : 0x80 >> y));
-        a.append(char(mirrored ? 1 << y : 0));
-    }
-    return a;
-}
-QByteArray greenPlane(bool mirrored) { return redPlane(!mirrored); }
-QByteArray bluePlane(bool mirrored)
-{
-    QByteArray a;
-    for (int y = 0; y < 8; ++y) {
-        a.append(char(mirrored ? 0x01 : 0x00));
-        a.append(char(mirrored ? 0x00 : 0x80));
-    }
-    return a;
-}
-
-} // namespace
+using zxtest::diagonals;
+using zxtest::redPlane;
+using zxtest::greenPlane;
+using zxtest::bluePlane;
 
 TEST(AreaBitmap, SixteenByEightInEveryColourModeAndDirection)
 {

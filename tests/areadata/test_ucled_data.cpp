@@ -1,0 +1,258 @@
+// The area control's data through its hooks: real areas with hand-made
+// pictures, checked against bytes worked out by hand.
+#include "areadata/AreaData.h"
+#include "areadata/EffectFrames.h"
+#include "area/ucLed.h"
+#include "pixels.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using zxtest::bytes;
+
+namespace {
+
+struct PictureArea {
+    QTemporaryDir dir;
+    std::unique_ptr<ucLed> led;
+
+    PictureArea(const QImage &picture, int w, int h, int effect = 1)
+    {
+        const QString path = dir.filePath(QStringLiteral("pic.png"));
+        picture.save(path);
+        led = std::make_unique<ucLed>();
+        led->setCtrlStyle(2);
+        led->resize(w, h);
+        led->setStretchPic(0);
+        led->setStyleOfEnter(effect);
+        led->LoadPic(path);
+    }
+};
+
+} // namespace
+
+TEST(AreaControlData, HooksAreInstalled)
+{
+    EXPECT_TRUE(bool(ucLed::dataHooks.getPoints));
+    EXPECT_TRUE(bool(ucLed::dataHooks.getBytesCnt));
+}
+
+TEST(AreaControlData, PictureInEveryColourModeAndDirection)
+{
+    PictureArea area(zxtest::diagonals(), 16, 8);
+    struct Case {
+        int planesMinusOne, dataFX, dzData;
+        const char *order;
+    } cases[] = {{0, 0, 0, "r"},  {0, 1, 0, "r"},  {1, 0, 0, "rg"}, {1, 1, 1, "gr"},
+                 {1, 0, 1, "gr"}, {2, 0, 0, "rgb"}, {2, 1, 1, "rgb"}};
+    for (const Case &c : cases) {
+        area.led->setDoubleColor(qint16(c.planesMinusOne));
+        area.led->setDataFX(qint16(c.dataFX));
+        area.led->setDZData(qint16(c.dzData));
+        QByteArray expect;
+        for (const char *p = c.order; *p; ++p)
+            expect += *p == 'r' ? zxtest::redPlane(c.dataFX) : *p == 'g' ? zxtest::greenPlane(c.dataFX)
+                                                                          : zxtest::bluePlane(c.dataFX);
+        EXPECT_EQ(area.led->GetPoints().toHex(' '), expect.toHex(' '))
+            << "planes " << c.planesMinusOne + 1 << " fx " << c.dataFX << " dz " << c.dzData;
+        EXPECT_EQ(area.led->dataBuild, 0);
+    }
+}
+
+TEST(AreaControlData, PictureTilesTopThenBottom)
+{
+    // A 16 x 8 picture in a 16 x 4 area: the renderer lays the two screens
+    // side by side for a card-played effect (cache 32 x 4), giving two tiles,
+    // rows 0-3 then rows 4-7.
+    PictureArea area(zxtest::diagonals(), 16, 4);
+    const QByteArray red = zxtest::redPlane(false);
+    EXPECT_EQ(area.led->GetPoints().toHex(' '), red.toHex(' '));
+    EXPECT_EQ(area.led->txtH(), 4);
+    EXPECT_EQ(area.led->txtW(), 32);
+    // 16 x 4 picture in a 16 x 8 area: the cache grows to the whole screen
+    PictureArea small(zxtest::diagonals().copy(0, 0, 16, 4), 16, 8);
+    EXPECT_EQ(small.led->GetPoints().toHex(' '), (red.left(8) + QByteArray(8, '\0')).toHex(' '));
+    EXPECT_EQ(small.led->txtH(), 8);
+}
+
+TEST(AreaControlData, PictureOnCardSeventeenScanLayouts)
+{
+    PictureArea area(zxtest::diagonals(), 16, 8);
+    area.led->ControlType = 17;
+    area.led->iSM = 0;
+    // one plane: red (y, y) sits in row group y, byte y*8 + y/2; an even
+    // column is bit 7, an odd one bit 3
+    QByteArray one(128, '\0');
+    for (int y = 0; y < 8; ++y)
+        one[y * 8 + y / 2] = char(y % 2 == 0 ? 0x80 : 0x08);
+    EXPECT_EQ(area.led->GetPoints().toHex(' '), one.toHex(' '));
+
+    // two planes: green (15 - y, y) adds Q bits: column 15 - y is odd for even y (bit 1), even for odd y (bit 5)
+    area.led->setDoubleColor(1);
+    QByteArray two(128, '\0');
+    for (int y = 0; y < 8; ++y) {
+        two[y * 8 + y / 2] = char(two[y * 8 + y / 2] | (y % 2 == 0 ? 0x80 : 0x08));
+        const int x = 15 - y;
+        two[y * 8 + x / 2] = char(two[y * 8 + x / 2] | (x % 2 == 0 ? 0x20 : 0x02));
+    }
+    EXPECT_EQ(area.led->GetPoints().toHex(' '), two.toHex(' '));
+
+    // a scan mode the card does not know gives no data
+    area.led->iSM = 3;
+    EXPECT_TRUE(area.led->GetPoints().isEmpty());
+}
+
+TEST(AreaControlData, SubtitlePagesAndStrips)
+{
+    ucLed led;
+    led.setCtrlStyle(1);
+    led.resize(32, 16);
+    const QString text = QStringLiteral("AAAA\nBBBB\nCCCC");
+    led.setPrtMsg(text);
+    led.setStyleOfEnter(3);
+    const int pages = led.SplitPages().size();
+    ASSERT_EQ(pages, 3);
+    const QByteArray paged = led.GetPoints();
+    EXPECT_EQ(paged.size(), 3 * 64);
+    EXPECT_EQ(led.CtrlStyle(), 1);
+    EXPECT_EQ(led.PrtMsg(), text);
+    // every page holds lit pixels of its own text, and pages differ
+    EXPECT_NE(paged.mid(0, 64), QByteArray(64, '\0'));
+    EXPECT_NE(paged.mid(0, 64), paged.mid(64, 64));
+
+    // effect 15 fills pages side by side: twelve characters make three pages
+    led.setPrtMsg(QStringLiteral("AAAAAAAAAAAA"));
+    led.setStyleOfEnter(15);
+    ASSERT_EQ(led.SplitPages().size(), 3);
+    const QByteArray strip = led.GetPoints();
+    EXPECT_EQ(led.txtW(), 96);
+    EXPECT_EQ(led.txtH(), 16);
+    EXPECT_EQ(strip.size(), 96 * 16 / 8);
+}
+
+TEST(AreaControlData, BlankSubtitleStripOnCardSeventeenKeepsBorderRows)
+{
+    ucLed led;
+    led.ControlType = 17;
+    led.setCtrlStyle(1);
+    led.resize(16, 16);
+    led.setHBG(1);
+    led.setPrtMsg(QStringLiteral(" "));
+    led.setStyleOfEnter(1);
+    led.iSM = 0;
+    led.setIsFX(true);
+    // border rows 0 and 15 lit: groups 0 and 15, each column pair (x, x+1) 0x88
+    QByteArray expect(128, '\0');
+    for (int k = 0; k < 8; ++k) {
+        expect[k] = char(0x88);
+        expect[15 * 8 + k] = char(0x88);
+    }
+    EXPECT_EQ(led.GetPoints().toHex(' '), expect.toHex(' '));
+    led.setIsFX(false);
+    EXPECT_EQ(led.GetPoints(), QByteArray(128, '\0'));
+}
+
+TEST(AreaControlData, EffectFramesOfAPicture)
+{
+    // 16 x 8 red square picture, one plane: the whole picture packs to 16 x FF.
+    QImage pic = zxtest::blackImage(16, 8);
+    pic.fill(qRgb(255, 0, 0));
+    const QByteArray whole(16, char(0xFF));
+
+    {   // blink: ten dark frames, then twenty of the picture
+        PictureArea area(pic, 16, 8, 59);
+        const QByteArray f = area.led->GetPoints();
+        ASSERT_EQ(f.size(), 30 * 16);
+        EXPECT_EQ(f.left(160), QByteArray(160, '\0'));
+        for (int k = 10; k < 30; ++k)
+            EXPECT_EQ(f.mid(16 * k, 16), whole) << k;
+        EXPECT_EQ(area.led->FrameCount(), 30);
+        EXPECT_EQ(area.led->Scrns(), 30);
+    }
+    {   // flip, H 8: pos 0, 2, 4, 6, 8 -> 5 frames; the middle one (pos 4) empty, the last upright
+        QImage top = zxtest::blackImage(16, 8);
+        for (int x = 0; x < 16; ++x)
+            top.setPixel(x, 0, qRgb(255, 0, 0));
+        PictureArea area(top, 16, 8, 31);
+        const QByteArray f = area.led->GetPoints();
+        ASSERT_EQ(f.size(), 5 * 16);
+        QByteArray upright(16, '\0'), upside(16, '\0');
+        upright[0] = upright[1] = char(0xFF);
+        upside[14] = upside[15] = char(0xFF);
+        EXPECT_EQ(f.mid(0, 16).toHex(' '), upside.toHex(' '));
+        EXPECT_EQ(f.mid(32, 16), QByteArray(16, '\0'));
+        EXPECT_EQ(f.mid(64, 16).toHex(' '), upright.toHex(' '));
+    }
+    {   // stretch on a 64-wide area: positions 0..60, F = 8, the closing frame the picture
+        QImage wide = zxtest::blackImage(64, 8);
+        wide.fill(qRgb(255, 0, 0));
+        PictureArea area(wide, 64, 8, 25);
+        const QByteArray f = area.led->GetPoints();
+        ASSERT_EQ(f.size(), 8 * 64);
+        EXPECT_EQ(f.mid(7 * 64, 64), QByteArray(64, char(0xFF)));
+    }
+    {   // curtain down on card type 17 (scan layout): (8 - 0)\2 + 1 = 5 frames of 8 x 16 bytes
+        PictureArea area(pic, 16, 8, 4);
+        area.led->ControlType = 17;
+        area.led->iSM = 0;
+        const QByteArray f = area.led->GetPoints();
+        ASSERT_EQ(f.size(), 5 * 128);
+        EXPECT_EQ(f.left(128), QByteArray(128, '\0')); // pos 0 shows nothing
+        QByteArray last(128, '\0');                    // rows 0..7 lit: groups 0..7 every bit of rows g
+        for (int g = 0; g < 8; ++g)
+            for (int k = 0; k < 8; ++k)
+                last[g * 8 + k] = char(0x88);
+        EXPECT_EQ(f.mid(4 * 128, 128).toHex(' '), last.toHex(' '));
+    }
+}
+
+TEST(AreaControlData, EffectsWithoutTheirRoutinesGiveNoData)
+{
+    QImage pic = zxtest::blackImage(16, 8);
+    const auto saved = zx::areadata::effectStepRoutines();
+    zx::areadata::effectStepRoutines() = {};
+    PictureArea area(pic, 16, 8, 29);
+    EXPECT_TRUE(area.led->GetPoints().isEmpty());
+    EXPECT_EQ(area.led->dataBuild, 0);
+    zx::areadata::effectStepRoutines() = saved;
+}
+
+TEST(AreaControlData, TimeKindsAndFailures)
+{
+    ucLed clock;
+    clock.setCtrlStyle(4);
+    clock.setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
+    clock.setFontSize(16);
+    clock.resize(112, 16);
+    const QByteArray d = clock.GetPoints();
+    ASSERT_EQ(d.size(), 727);
+    EXPECT_EQ(d.left(25).toHex(' '),
+              QByteArray("01 00 08 00 10 00 10 00 10 00 00 00 25 00 00 00 35 00 00 00 f5 01 01 01 01"));
+
+    ucLed lunar;
+    lunar.setCtrlStyle(7);
+    lunar.setPrtMsg(QStringLiteral("0|1|1"));
+    lunar.setFontSize(16);
+    lunar.ControlType = 17;
+    const QByteArray l = lunar.GetPoints();
+    EXPECT_EQ(l.size(), 1127);
+    EXPECT_EQ(uchar(l[2]), 3);
+
+    ucLed dial;
+    dial.setCtrlStyle(3);
+    dial.setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|2|0|0")); // eleven fields
+    EXPECT_TRUE(dial.GetPoints().isEmpty());
+    dial.setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|x|0|0|0"));
+    EXPECT_TRUE(dial.GetPoints().isEmpty());
+    EXPECT_EQ(dial.dataBuild, 0);
+}
+
+TEST(AreaControlData, SizeEstimateOfAnArea)
+{
+    PictureArea area(zxtest::diagonals(), 64, 32);
+    EXPECT_EQ(area.led->GetBytesCnt(), 256);
+    ucLed dial;
+    dial.setCtrlStyle(3);
+    EXPECT_EQ(dial.GetBytesCnt(), 95232);
+}
