@@ -59,7 +59,7 @@ QByteArray assembleDialData(const DialDataInput &in, DialDrawer &drawer, GlyphCa
 
     // the font of the date and weekday lines (font 1), selected explicitly
     zx::clocks::AreaFont font1;
-    if (!zx::clocks::AreaFont::fromSpec(fontItem[1], &font1))
+    if (!zx::clocks::AreaFont::fromFontText(fontItem[1], &font1))
         zx::raise(zx::ErrSubscript);
     const int fh = font1.height, cw = font1.width;
     putByte(buf, 8, cw);

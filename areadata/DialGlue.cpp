@@ -14,25 +14,6 @@ namespace zx::areadata {
 
 namespace {
 
-zx::clocks::DialInput dialInput(ucLed &a)
-{
-    zx::clocks::DialInput in;
-    in.surface = QSize(a.innerWidth(), a.innerHeight());
-    in.textBox = QRect(a.textBox.left, a.textBox.top, a.textBox.width(), a.textBox.height());
-    in.dialStyle = a.DialStyle();
-    in.loc = a.Loc();
-    in.dither = a.xh();
-    in.doubleColor = a.DoubleColor();
-    in.ditherer = [](QImage &img, int planes) {
-        clsDD dd;
-        dd.GetDDPic(img, img.width(), img.height(), qint16(planes));
-    };
-    in.numeralFont = a.areaFont;
-    in.buildingData = true;
-    in.now = zx::clock::now();
-    return in;
-}
-
 zx::clocks::DialSettings dialSettingsOf(const QStringList &f)
 {
     if (f.size() < 12)
@@ -43,42 +24,36 @@ zx::clocks::DialSettings dialSettingsOf(const QStringList &f)
     return s;
 }
 
-void drawOrRaise(zx::clocks::AnalogDial &dial, int mode, const zx::clocks::DialSettings &s, int g1, int g2)
-{
-    if (!dial.drawDial(mode, s, g1, g2))
-        zx::raise(zx::ErrInvalidArgument, dial.error());
-}
-
+// Draws through the area's dial renderer (which copies into pText and, while
+// the area builds data, leaves the hand's corner points in HandPoints).
 class AreaDialDrawer : public DialDrawer {
 public:
-    AreaDialDrawer(zx::clocks::AnalogDial &dial, const zx::clocks::DialSettings &s) : m_dial(dial), m_s(s) {}
+    AreaDialDrawer(ucLed &a, const QStringList &settings) : m_a(a), m_settings(settings) {}
     QImage face() override
     {
-        drawOrRaise(m_dial, 1, m_s, 0, 0);
-        QImage img = m_dial.pText();
-        if (img.width() < 8)
-            resizeSurface(img, 8, img.height());
-        return img;
+        m_a.DrawDial(1, m_settings);
+        if (m_a.pText.width() < 8)
+            m_a.pText.setWidth(8);
+        return m_a.pText.image();
     }
     QImage hand(int mode, int g1, int g2, std::array<QPoint, 4> &points) override
     {
-        drawOrRaise(m_dial, mode, m_s, g1, g2);
-        points = m_dial.handPoints();
-        return m_dial.surface();
+        m_a.DrawDial(mode, m_settings, g1, g2);
+        points = m_a.HandPoints;
+        return m_a.pText.image();
     }
 
 private:
-    zx::clocks::AnalogDial &m_dial;
-    zx::clocks::DialSettings m_s;
+    ucLed &m_a;
+    QStringList m_settings;
 };
 
 } // namespace
 
 QByteArray BuildDialData(ucLed &a, const QStringList &settings)
 {
-    const zx::clocks::DialSettings s = dialSettingsOf(settings);
-    zx::clocks::AnalogDial dial(dialInput(a));
-    AreaDialDrawer drawer(dial, s);
+    dialSettingsOf(settings); // every field a number
+    AreaDialDrawer drawer(a, settings);
     DialDataInput in;
     in.settings = settings;
     in.dialStyle = a.DialStyle();
@@ -107,7 +82,7 @@ QByteArray BuildDialData(ucLed &a, const QStringList &settings)
     zx::clocks::AreaFont font1;
     const QStringList items = a.DialStyle().split(QLatin1Char('|'));
     const QStringList fonts = items.value(3).split(QLatin1Char('$'));
-    if (!zx::clocks::AreaFont::fromSpec(fonts.value(1), &font1))
+    if (!zx::clocks::AreaFont::fromFontText(fonts.value(1), &font1))
         zx::raise(zx::ErrSubscript);
     QtGlyphCanvas canvas(font1);
     const QByteArray out = assembleDialData(in, drawer, canvas);
@@ -117,13 +92,12 @@ QByteArray BuildDialData(ucLed &a, const QStringList &settings)
 
 QByteArray BuildDialFramesScan(ucLed &a, const QStringList &settings)
 {
-    const zx::clocks::DialSettings s = dialSettingsOf(settings);
-    zx::clocks::AnalogDial dial(dialInput(a));
+    dialSettingsOf(settings);
     const QByteArray out = assembleDialFramesScan(
         a.innerWidth(), a.innerHeight(), a.DoubleColor(),
         [&](int mode, int g1, int g2) {
-            drawOrRaise(dial, mode, s, g1, g2);
-            return dial.pText();
+            a.DrawDial(mode, settings, g1, g2);
+            return a.pText.image();
         },
         [&](const QImage &picture) {
             a.pText.resize(picture.width(), picture.height());
