@@ -5,6 +5,8 @@
 #include "area/areaservices.h"
 #include "area/clsDD.h"
 #include "area/ucLed.h"
+#include "effects/LedEffects.h"
+#include "effects/ucLedEffects.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 
@@ -15,9 +17,59 @@
 
 namespace zx::areadata {
 
+namespace {
+
+// The preview effect engine's drawing, reached through the area.
+zx::fx::LedEffects &engineOf(ucLed &a)
+{
+    zx::fx::LedEffects *fx = zx::fx::effectsOf(a);
+    if (!fx)
+        zx::raise(zx::ErrInvalidArgument, QStringLiteral("The area has no effect engine."));
+    return *fx;
+}
+
+zx::fx::EffectParams paramsOf(ucLed &a)
+{
+    zx::fx::EffectParams p = zx::fx::effectParamsOf(a);
+    p.code = a.StyleOfEnter();
+    return p;
+}
+
+EffectStepRoutines engineRoutines()
+{
+    EffectStepRoutines r;
+    r.setSnowPnt = [](ucLed &a) { a.SetSnowPnt(); };
+    r.drawSnowStep = [](ucLed &a, int pos, const QImage &source, QImage &surface) {
+        engineOf(a).drawSnowStep(pos, paramsOf(a), source, surface);
+    };
+    r.drawRotateStep = [](ucLed &a, double angle, QImage &surface) {
+        const int kind = a.CtrlStyle();
+        if (kind == KindPicture || kind == KindTable || kind == KindRichText)
+            a.RenderPicture();
+        const QImage text = a.pText.image().copy();
+        engineOf(a).drawRotateStep(qint32(angle), paramsOf(a), text, surface);
+    };
+    r.drawWindmillStep = [](ucLed &a, int t, QImage &surface, const QImage &source, QRgb) {
+        engineOf(a).drawWindmillStep(t, paramsOf(a), surface, source);
+    };
+    r.drawFanStep = [](ucLed &a, int pos, QImage &surface, const QImage &source, QRgb) {
+        engineOf(a).drawFanStep(pos, paramsOf(a), surface, source);
+    };
+    r.szzj = [](ucLed &a, int pos, int fx, int lb, QImage &surface, const QImage &source, QRgb) {
+        engineOf(a).szzj(pos, fx, lb, paramsOf(a), surface, source);
+    };
+    r.drawCornerStep = [](ucLed &a, int pos, int corner, int straight, QImage &surface, const QImage &source, QRgb) {
+        engineOf(a).drawCornerStep(pos, corner, straight, paramsOf(a), surface, source);
+    };
+    r.getCircleSteps = [](ucLed &a) { return zx::fx::getCircleSteps(a.innerWidth(), a.innerHeight()); };
+    return r;
+}
+
+} // namespace
+
 EffectStepRoutines &effectStepRoutines()
 {
-    static EffectStepRoutines r;
+    static EffectStepRoutines r = engineRoutines();
     return r;
 }
 

@@ -32,7 +32,8 @@ struct EffectStepRoutines {
         drawCornerStep;
     std::function<int(ucLed &)> getCircleSteps;
 };
-// Filled by the effect engine; an effect whose routine is missing yields no data.
+// The preview effect engine's routines by default; an effect whose routine is
+// missing yields no data.
 EffectStepRoutines &effectStepRoutines();
 
 // Drawing primitives of the frame sequences (parts outside a picture are cut off).

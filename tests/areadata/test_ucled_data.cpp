@@ -218,6 +218,19 @@ TEST(AreaControlData, EffectsWithoutTheirRoutinesGiveNoData)
     zx::areadata::effectStepRoutines() = saved;
 }
 
+TEST(AreaControlData, EffectsDrawnByTheEngine)
+{
+    // windmill on 64 x 32: n = 3, four frames; fan on 16 x 8: (8 + 16 - 8)\4 + 1 = 5
+    QImage pic(64, 32, QImage::Format_RGB32);
+    pic.fill(qRgb(255, 0, 0));
+    PictureArea wind(pic, 64, 32, 29);
+    const QByteArray w = wind.led->GetPoints();
+    ASSERT_EQ(w.size(), 4 * 256);
+    EXPECT_EQ(w.mid(3 * 256, 256), QByteArray(256, char(0xFF))); // the last step shows the whole picture
+    PictureArea fan(zxtest::diagonals(), 16, 8, 58);
+    EXPECT_EQ(fan.led->GetPoints().size(), 5 * 16);
+}
+
 TEST(AreaControlData, TimeKindsAndFailures)
 {
     ucLed clock;
