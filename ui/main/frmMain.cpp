@@ -345,19 +345,19 @@ void frmMain::buildLists()
         grids << g;
     }
     QVector<int> counts(10, 0);
-    for (const ListSpec &spec : kLists) {
-        QWidget *panel = PicStatus[spec.panel];
+    for (const ListSpec &entry : kLists) {
+        QWidget *panel = PicStatus[entry.panel];
         auto *cb = new QComboBox(panel);
-        const QString name = QString::fromLatin1(spec.name);
+        const QString name = QString::fromLatin1(entry.name);
         cb->setObjectName(name);
         cb->setMinimumWidth(90);
         auto *cap = new QLabel(panel);
         cap->setObjectName(QStringLiteral("cap_") + name);
-        cap->setProperty("slot", spec.caption);
-        const int n = counts[spec.panel]++;
+        cap->setProperty("slot", entry.caption);
+        const int n = counts[entry.panel]++;
         const int row = n % 5, col = (n / 5) * 2;
-        grids[spec.panel]->addWidget(cap, row, col, Qt::AlignRight);
-        grids[spec.panel]->addWidget(cb, row, col + 1);
+        grids[entry.panel]->addWidget(cap, row, col, Qt::AlignRight);
+        grids[entry.panel]->addWidget(cb, row, col + 1);
         m_lists.insert(name, cb);
         m_listOrder << name;
     }
