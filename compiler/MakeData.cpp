@@ -36,6 +36,22 @@ CompileResult failed(const RuntimeError &e)
     return r;
 }
 
+// Calls fn for every program node of the current screen that has areas and
+// a program record in use, in tree order: the programs an image holds.
+template <typename Fn>
+void forEachCompiledProgram(const QVector<TreeNode *> &nodes, const ScreenRecord &scr, Fn fn)
+{
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
+            continue;
+        const int r = recordIndex(scr, node->Key());
+        if (r < 0 || scr.Programs[r].PT == 0)
+            continue;
+        fn(node, r, scr.Programs[r]);
+    }
+}
+
 ucLed &areaAt(CompilerHost &host, int index)
 {
     ucLed *a = index >= 0 ? host.area(index) : nullptr;
@@ -193,14 +209,7 @@ CompileResult makeNewData(CompilerHost &host)
     model.HSX = scr.LedH;
     model.CDZ = scr.LedPnt;
     model.canvasWidth = host.canvasWidth();
-    for (int i = 1; i < nodes.size(); ++i) {
-        TreeNode *node = nodes[i];
-        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
-            continue;
-        const int r = recordIndex(scr, node->Key());
-        if (r < 0 || scr.Programs[r].PT == 0)
-            continue;
-        const ProgramRecord &rec = scr.Programs[r];
+    forEachCompiledProgram(nodes, scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         NewDataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;
@@ -258,7 +267,7 @@ CompileResult makeNewData(CompilerHost &host)
         if (backgrounds.contains(r))
             prog.background = backgrounds[r];
         model.programs.append(prog);
-    }
+    });
 
     host.progress(24);
     CompileResult res;
@@ -395,14 +404,7 @@ CompileResult makeBAData(CompilerHost &host)
     model.SMFS = scr.LedSMFS;
     model.HSX = scr.LedH;
     model.sharedClock = sharedClock;
-    for (int i = 1; i < nodes.size(); ++i) {
-        TreeNode *node = nodes[i];
-        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
-            continue;
-        const int r = recordIndex(scr, node->Key());
-        if (r < 0 || scr.Programs[r].PT == 0)
-            continue;
-        const ProgramRecord &rec = scr.Programs[r];
+    forEachCompiledProgram(nodes, scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         BADataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;
@@ -460,7 +462,7 @@ CompileResult makeBAData(CompilerHost &host)
             prog.border = bb;
         }
         model.programs.append(prog);
-    }
+    });
 
     if (BADataImageLength(model) - 1 > limit) {
         host.closeLinks();
