@@ -76,8 +76,13 @@ QString decode(const QByteArray &bytes)
             ++i;
             continue;
         }
-        if (i + 1 >= n) // a lead byte with nothing after it
+        if (i + 1 >= n) {
+            // the last byte: 0x80 is a character of its own (the euro sign);
+            // a lead byte with nothing after it is dropped
+            if (p[i] == 0x80)
+                out.append(QChar(0x20AC));
             break;
+        }
         char16_t u[2];
         char *in = reinterpret_cast<char *>(const_cast<unsigned char *>(p + i));
         size_t inLeft = 2;

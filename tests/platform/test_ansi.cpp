@@ -34,3 +34,26 @@ TEST(Ansi, ByteLength)
     EXPECT_EQ(ansi::byteLength(QStringLiteral("字幕ab")), 6);
     EXPECT_EQ(ansi::byteLength(QString()), 0);
 }
+
+TEST(Ansi, EuroSignIsTheSingleByte80BothWays)
+{
+    // 0x80 is a character of its own (the euro sign), not a lead byte waiting
+    // for a partner: alone, at the end and in the middle of a text.
+    const QString euro(QChar(0x20AC));
+    struct Case {
+        const char *bytes;
+        QString text;
+    } cases[] = {
+        {"80", euro},
+        {"35 80", QStringLiteral("5") + euro},
+        {"80 41", euro + QStringLiteral("A")},
+        {"d6 d0 80", QStringLiteral("中") + euro},
+        {"80 80", euro + euro},
+    };
+    for (const Case &c : cases) {
+        const QByteArray b = QByteArray::fromHex(QByteArray(c.bytes).replace(' ', ""));
+        EXPECT_EQ(ansi::decode(b), c.text) << c.bytes;
+        EXPECT_EQ(ansi::encode(c.text), b) << c.bytes;
+        EXPECT_EQ(ansi::byteLength(c.text), b.size()) << c.bytes;
+    }
+}

@@ -65,3 +65,54 @@ TEST_F(IniFile, ListsAndRemoves)
     ini::remove(path(), "B");
     EXPECT_EQ(readFile(path()), QByteArray("[A]\r\ny=2\r\n"));
 }
+
+TEST_F(IniFile, OnePairOfMatchingQuotesIsRemoved)
+{
+    struct Case {
+        const char *line; // value as it stands in the file
+        const char *read;
+    } cases[] = {
+        {"'abc'", "abc"},
+        {"\"abc\"", "abc"},
+        {"  ' x '  ", " x "},    // blanks around the value go first, those inside the quotes stay
+        {"''", ""},
+        {"\"\"", ""},
+        {"'abc\"", "'abc\""},   // quotes that do not match stay
+        {"\"abc'", "\"abc'"},
+        {"'", "'"},             // a single quote is no pair
+        {"\"", "\""},
+        {"'a'b'", "a'b"},       // only the outer pair goes
+        {"\"'a'\"", "'a'"},     // one pair only
+        {"a'", "a'"},
+        {"'a", "'a"},
+    };
+    for (const Case &c : cases) {
+        writeFile(path(), QByteArray("[S]\r\nk=") + c.line + "\r\n");
+        EXPECT_EQ(ini::read(path(), "S", "k"), QString::fromLatin1(c.read)) << c.line;
+        ini::Snapshot snap;
+        ASSERT_TRUE(snap.load(path()));
+        EXPECT_EQ(snap.value("S", "k"), QString::fromLatin1(c.read)) << c.line;
+    }
+}
+
+TEST_F(IniFile, EuroSignSurvivesTheFileBothWays)
+{
+    const QString euro(QChar(0x20AC));
+    struct Case {
+        QString value;
+        QByteArray stored; // the value's bytes in the file
+    } cases[] = {
+        {euro, QByteArray("\x80")},
+        {QStringLiteral("5") + euro, QByteArray("5\x80")},
+        {euro + QStringLiteral("5"), QByteArray("\x80" "5")},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path());
+        ASSERT_TRUE(ini::write(path(), "S", "k", c.value));
+        EXPECT_EQ(readFile(path()), QByteArray("[S]\r\nk=") + c.stored + "\r\n");
+        EXPECT_EQ(ini::read(path(), "S", "k"), c.value);
+        // the value last on a line of a file written elsewhere, without a line break
+        writeFile(path(), QByteArray("[S]\r\nk=") + c.stored);
+        EXPECT_EQ(ini::read(path(), "S", "k"), c.value);
+    }
+}
