@@ -214,6 +214,102 @@ TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
     EXPECT_EQ(card.image(), compiled);
 }
 
+TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
+{
+    // The card's answer to the start command is held back until the program
+    // clock, counted from the waiting text, reaches `answerAt`; the test then
+    // waits in real time until the answer is readable before the clock moves
+    // on. The image goes out when the wait ends: at the answer when it was
+    // taken, at the limit when it was not.
+    struct Case {
+        const char *what;
+        LinkKind link;
+        qint16 type;
+        const char *rom17; // card 17's memory in the capability file
+        qint64 answerAt;   // program ms after the waiting text; -1 answers at once
+        qint64 limit;      // the wait the card type gets
+    } cases[] = {
+        {"ordinary card, just inside", LinkKind::Tcp, 83, "1", 9997, 10000},
+        {"ordinary card, just past", LinkKind::Tcp, 83, "1", 10003, 10000},
+        {"card 17, just inside", LinkKind::Tcp, 17, "1", 9997, 10000},
+        {"card 17, just past", LinkKind::Tcp, 17, "1", 10003, 10000},
+        {"card 17 with the memory of an ARM card", LinkKind::Tcp, 17, "4", 10003, 10000},
+        {"ARM card, past 10 s", LinkKind::Tcp, 89, "1", 15001, 20000},
+        {"ARM card, just inside", LinkKind::Tcp, 89, "1", 19997, 20000},
+        {"ARM card, just past", LinkKind::Tcp, 89, "1", 20003, 20000},
+        {"ARM card on RS-232, just inside", LinkKind::Rs232, 89, "1", 19997, 20000},
+        {"ARM card on RS-232, just past", LinkKind::Rs232, 89, "1", 20003, 20000},
+        {"RS-485 reads no answer", LinkKind::Rs485, 83, "1", -1, 10000},
+        {"RS-485 ARM card reads no answer", LinkKind::Rs485, 89, "1", -1, 20000},
+    };
+    const QString waitingText = zx::comm::text(472);
+    const QString sendingText = zx::comm::text(473);
+    const QString scanning = zx::folder::inProgramFolder(QStringLiteral("Scanning0.ini"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        statuses.clear();
+        messages.clear();
+        zx::ini::write(scanning, QStringLiteral("Controller17"), QStringLiteral("ROMSize"), QString::fromLatin1(c.rom17));
+        zxpeer::CardBehaviour b;
+        b.holdReady = c.answerAt >= 0;
+        zxpeer::SimCard card(b);
+        connect(card, c.link);
+        screen().CurType = c.type;
+        zx::AutoMode = 1; // the configured port, no card search on RS-232
+        compiled = pattern(3000); // more than one chunk on every link: the sending text marks the end of the wait
+        qint64 waitFrom = -1, sendFrom = -1;
+        bool released = false;
+        zx::comm::host().showStatus = [&](const QString &t, const QString &) {
+            statuses << t;
+            if (t.contains(waitingText) && waitFrom < 0)
+                waitFrom = fakeMs;
+            if (t.contains(sendingText) && sendFrom < 0)
+                sendFrom = fakeMs;
+        };
+        zx::clock::Source src;
+        src.ms = [this] { return fakeMs; };
+        src.sleep = [&](qint64 d) {
+            const bool waiting = waitFrom >= 0 && sendFrom < 0;
+            if (waiting && !released && c.answerAt >= 0 && fakeMs + d - waitFrom >= c.answerAt) {
+                released = true;
+                card.releaseReady();
+                bool heard = false;
+                for (int i = 0; i < 3000 && !heard; ++i) {
+                    heard = c.link == LinkKind::Rs232 ? zx::Serial().InCnt() >= 1 : zx::SockReadable() == 1;
+                    if (!heard)
+                        QThread::usleep(1000);
+                }
+                EXPECT_TRUE(heard) << "the card's answer never arrived";
+            }
+            if (waiting) {
+                // Far from the answer and the limit the clock takes larger steps.
+                const qint64 rel = fakeMs - waitFrom, jump = 50;
+                const bool near = (c.answerAt > rel && c.answerAt <= rel + jump + 5) || c.limit <= rel + jump + 5;
+                fakeMs += near ? d : std::max(d, jump);
+            } else {
+                fakeMs += d;
+                QThread::usleep(quint64(d) * 100); // real peers answer in real time
+            }
+        };
+        zx::clock::install(src);
+
+        const Delivery d = zx::SendNewData(QStringLiteral("S"));
+
+        ASSERT_GE(waitFrom, 0);
+        ASSERT_GE(sendFrom, 0);
+        const bool read = c.link != LinkKind::Rs485;
+        const bool taken = read && c.answerAt < c.limit;
+        const qint64 end = taken ? c.answerAt : c.limit; // the wait ends at the next poll after this
+        EXPECT_GE(sendFrom - waitFrom, end);
+        EXPECT_LE(sendFrom - waitFrom, end + 2);
+        EXPECT_EQ(statusContains(QStringLiteral("控制卡没有应答")), read && !taken);
+        if (c.link == LinkKind::Tcp)
+            EXPECT_EQ(d, taken ? Delivery::Confirmed : Delivery::Sent);
+        EXPECT_TRUE(card.waitImage(3000));
+        EXPECT_EQ(card.image(), compiled);
+    }
+}
+
 TEST_F(DeliveryTest, UdpLastPieceIsNeverAwaitedAndADroppedAnswerFails)
 {
     setCfg("UDPBUFF", QStringLiteral("1000"));

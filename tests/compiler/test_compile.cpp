@@ -3,6 +3,7 @@
 // the estimate and the checks before a send.
 #include "compilerhost.h"
 #include "imagebytes.h"
+#include "effects/gifbuilder.h"
 
 #include "comm/commhost.h"
 #include "platform/errors.h"
@@ -240,6 +241,136 @@ TEST_F(Compile, BorderAndBackgroundReachTheImage)
     // The background's data is what the background area gives (3 bytes of index -1 here).
     EXPECT_EQ(b.mid(background, 8), zxtest::hex("00 00 01 00 01 FF FF FF"));
     EXPECT_TRUE(host.areas[1]->isHidden()); // areas are hidden by a background pass
+}
+
+TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
+{
+    // When all screens are sent, the canvas keeps the size of the screen being
+    // edited: the area entries count the place from the canvas's right edge,
+    // while the header keeps the screen's own size.
+    struct Case {
+        int canvas;
+        const char *place; // bytes 5 and 6 of the area entry: canvas width - 8
+    } cases[] = {{96, "00 58"}, {48, "00 28"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.canvas);
+        Settings.ScreenTable[0].PC = 1;
+        Settings.ScreenTable[0].CC = 1;
+        program(0, QStringLiteral("c01"));
+        TestHost h;
+        h.canvas.resize(c.canvas, 16);
+        h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+        h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+        h.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+        ucLed *a = h.addArea(1, 2, 8, 0, 32, 16);
+        a->setStyleOfEnter(13); // moving in: offsets 7-8 hold the text height
+        a->setSpeedOfEnter(2);
+        a->setTimeOfShow(3);
+        a->setStyleOfShow(0);
+        a->setStyleOfExit(0);
+        a->settxtW(32);
+        a->settxtH(16);
+        ucLed::dataHooks.getPoints = [a](ucLed &x) { return &x == a ? zxtest::hex("01 01 01") : QByteArray(); };
+
+        const CompileResult r = MakeNewData(h);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+        // S = 3 + 4 + 4 = 11; N = 11 + 29 + 34 + 36 = 110.
+        Expected e(110);
+        e.at(0, "00 00 5F 53 FF 00 00 00 11 00 40 00 10 00 00 00 00 00 01");
+        e.at(19, "00 00 00 16");
+        e.at(23, "01 00 00 00 00 25 00 00 00 00 00 00 00 00 00");
+        e.at(38, "01 00 20 00 10");
+        e.at(43, c.place);
+        e.at(45, "00 00 01 00 00 00 00 00 00 36");
+        e.at(55, "0D 02 03 00 00 00 20 00 10 00 00 00 43");
+        e.at(68, "01 01 01");
+        zxtest::expectTrailer(e, h.stamp);
+        EXPECT_TRUE(sameBytes(e.b, r.image));
+    }
+
+    // An area beyond the right edge of a narrower canvas cannot be placed.
+    TestHost h;
+    h.canvas.resize(48, 16);
+    h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+    h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    h.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    h.addArea(1, 2, 56, 0, 8, 16);
+    ucLed::dataHooks.getPoints = [](ucLed &) { return zxtest::hex("01"); };
+    const CompileResult r = MakeNewData(h);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errNumber, int(ErrOverflow)) << r.error.toStdString();
+}
+
+TEST_F(Compile, BackgroundBlocksFollowTheRecordOrder)
+{
+    // Tree order c01, c02; the records hold c02 in slot 0 and c01 in slot 1.
+    // The background blocks go in record order (c02's first), each program's
+    // background slot pointing at its own block.
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("still.bmp"));
+    QImage img(64, 16, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(still));
+    const QString anim = dir.filePath(QStringLiteral("anim.gif"));
+    giftest::Frame f1, f2;
+    f1.w = f1.h = f2.w = f2.h = 2;
+    f1.px = giftest::fill(4, 1);
+    f2.px = giftest::fill(4, 2);
+    f1.delayCs = f2.delayCs = 10;
+    ASSERT_TRUE(zxtest::writeFile(anim, giftest::gif(2, 2, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)}, {f1, f2})));
+
+    Settings.ScreenTable[0].PC = 2;
+    Settings.ScreenTable[0].CC = 2;
+    ProgramRecord &second = program(0, QStringLiteral("c02"));
+    second.PBKGIF = true;
+    second.PBKPATH = anim;
+    second.PBKZSD = 70;
+    ProgramRecord &first = program(1, QStringLiteral("c01"));
+    first.PBKGIF = true;
+    first.PBKPATH = still;
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("2"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_2"), QStringLiteral("2"));
+    for (int i : {1, 2}) {
+        ucLed *a = host.addArea(i, 2, 32 * (i - 1), 0, 32, 16);
+        a->setStyleOfEnter(13);
+        a->setSpeedOfEnter(2);
+        a->setTimeOfShow(3);
+        a->setStyleOfShow(0);
+        a->setStyleOfExit(0);
+        a->settxtW(32);
+        a->settxtH(16);
+    }
+    // The background area gives A5 A5 while it holds the animation, B2 for the picture.
+    const auto areaHook = ucLed::dataHooks.getPoints;
+    ucLed::dataHooks.getPoints = [this, areaHook](ucLed &a) {
+        if (&a != host.bk)
+            return areaHook(a);
+        return a.CtrlStyle() == 5 ? zxtest::hex("A5 A5") : zxtest::hex("B2");
+    };
+
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+    // S = (8 + 3) x 2 + 2 + 1 = 25; N = 25 + 58 + 68 + 36 = 187.
+    Expected e(187);
+    e.at(0, "00 00 AC 53 FF 00 00 00 11 00 40 00 10 00 00 00 00 00 02");
+    e.at(19, "00 00 00 1A 00 00 00 47");
+    // c01: background slot -> 130, the second background block
+    e.at(27, "01 18 00 00 00 29 00 00 00 00 00 00 00 81 00");
+    e.at(42, "01 00 20 00 10 00 40 00 00 01 00 00 00 00 00 00 3A");
+    e.at(59, "0D 02 03 00 00 00 20 00 10 00 00 00 74");
+    // c02: background slot -> 123, the first background block
+    e.at(72, "01 18 00 00 00 56 00 00 00 00 00 00 00 7A 00");
+    e.at(87, "01 00 20 00 10 00 20 00 00 01 00 00 00 00 00 00 67");
+    e.at(104, "0D 02 03 00 00 00 20 00 10 00 00 00 77");
+    e.at(117, "01 01 01 02 02 02");
+    e.at(123, "00 00 02 00 46 A5 A5"); // slot 0: two frames, 70 ms
+    e.at(130, "00 00 01 00 01 B2");    // slot 1: a still picture
+    zxtest::expectTrailer(e, host.stamp);
+    EXPECT_TRUE(sameBytes(e.b, r.image));
 }
 
 TEST_F(Compile, CountMemGateAndSums)

@@ -117,6 +117,13 @@ quint16 SimCard::listenTcp(const QString &addr, quint16 port)
 
 void SimCard::start() { m_thread = std::thread([this] { run(); }); }
 
+void SimCard::releaseReady()
+{
+    m_released = true;
+    if (m_wake[1] >= 0)
+        (void)::write(m_wake[1], "r", 1);
+}
+
 void SimCard::answer(Session &s, quint8 byte)
 {
     CardBehaviour b;
@@ -240,7 +247,12 @@ void SimCard::feed(Session &s, const char *data, int n)
             s.imageBytes = 0;
             s.dgramIndex = 0;
             quint8 ready = m_b.readyAnswer ? m_b.readyAnswer : quint8(s.firmware && s.kind == Session::Serial ? 4 : 3);
-            answer(s, ready);
+            if (m_b.holdReady && !m_released) {
+                m_held = &s;
+                m_heldByte = ready;
+            } else {
+                answer(s, ready);
+            }
             if (!rest.isEmpty())
                 feed(s, rest.constData(), int(rest.size()));
             return;
@@ -273,6 +285,13 @@ void SimCard::run()
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             if (p.fd == m_wake[0]) {
+                char drain[16];
+                while (::read(m_wake[0], drain, sizeof drain) > 0) {
+                }
+                if (m_released && m_held) {
+                    answer(*m_held, m_heldByte);
+                    m_held = nullptr;
+                }
                 continue;
             } else if (p.fd == m_master) {
                 const ssize_t n = ::read(m_master, buf, sizeof buf);

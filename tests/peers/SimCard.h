@@ -30,6 +30,7 @@ struct CardBehaviour {
     qint64 imageSize = 0;       // when set, an image ends as soon as this many bytes are in
     int address = -1;           // RS-485: only frames with this card address (-1: any)
     quint8 readyAnswer = 0;     // answer to a start command (0: 3, or 4 for firmware on serial)
+    bool holdReady = false;     // the answer to a start command waits for releaseReady()
 };
 
 class SimCard {
@@ -60,6 +61,9 @@ public:
     QList<int> datagramSizes() const;
     int connections() const;
     void setBehaviour(const CardBehaviour &b);
+    // Sends the held answer to the start command now (or at once when the
+    // command comes later), so a test decides when the card answers.
+    void releaseReady();
 
 private:
     struct Session;
@@ -82,6 +86,9 @@ private:
     int m_queries = 0, m_chunkAnswers = 0, m_connections = 0;
     QList<int> m_dgrams;
     Session *m_serialS = nullptr, *m_tcpS = nullptr, *m_udpS = nullptr;
+    std::atomic<bool> m_released{false};
+    Session *m_held = nullptr; // card thread only: the session whose ready answer waits
+    quint8 m_heldByte = 0;
 };
 
 } // namespace zxpeer
