@@ -14,6 +14,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("ZENTRIX_HOME", home.path().toLocal8Bit());
     zx::folder::setProgramFolder(home.path());
+    // Component registrations of the tests never reach the user's own registry.
+    qputenv("ZENTRIX_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
     QApplication app(argc, argv);
     zx::fonts::installSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
