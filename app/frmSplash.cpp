@@ -14,7 +14,7 @@
 
 namespace {
 
-// Positions and sizes are designed in twips, 15 to a pixel.
+// Positions and sizes are given in twips, 15 to a pixel.
 constexpr int px(int twips) { return twips / 15; }
 
 QString comm(const char *key) { return zx::ReadIni(QStringLiteral("Comm"), QLatin1String(key)); }
@@ -84,7 +84,7 @@ void applyCaption(QLabel *l, const char *key)
         l->setText(v);
 }
 
-QPixmap designedPicture(QSize size)
+QPixmap builtInPicture(QSize size)
 {
     QPixmap pm(size);
     QPainter p(&pm);
@@ -130,7 +130,7 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     Image1 = new QLabel(this);
     Image1->setGeometry(px(-45), px(-45), px(11445), px(4455));
     Image1->setScaledContents(true);
-    Image1->setPixmap(designedPicture(Image1->size()));
+    Image1->setPixmap(builtInPicture(Image1->size()));
 
     lbl = label(this, 4455, 855);
     lbl->setText(companyCaption());

@@ -3,7 +3,7 @@
 // Its labels take their look from keys of section Comm of LedCfg.ini
 // (verFntN/S/B, verCap, verV, lbMV, lbNMV, ProgFntN/S/B, ProgCap, ProgV) and
 // its picture from logo.jpg in the program folder; anything absent or
-// unusable leaves the designed look.
+// unusable leaves the built-in look.
 #include <QLabel>
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
     QLabel *lblVersion = nullptr;
     QLabel *lbMsg = nullptr;
 
-    // True when logo.jpg replaced the designed picture.
+    // True when logo.jpg replaced the built-in picture.
     bool logoLoaded() const { return m_logo; }
 
 private:

@@ -3,8 +3,8 @@
 // 1 Traditional Chinese, 2 English, 3 a language file): 933 texts, 31
 // comma-separated option lists and 9 name prefixes of new areas. Windows take
 // their captions, messages and list entries from them by fixed number in the
-// slot LanIndex. Slots 0..2 come from the resource texts/texts.json (made by
-// tools/gen_texts.py); slot 3 from a language file.
+// slot LanIndex. Slots 0..2 come from the resource texts/texts.json (the
+// maintained text table); slot 3 from a language file.
 #include <QString>
 #include <QStringList>
 #include <array>

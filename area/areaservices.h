@@ -1,6 +1,6 @@
 #pragma once
 // Small shared services the area control uses: number rounding as the
-// design's conversions do it, byte counts for bit widths, the card-family
+// program's own conversions do it, byte counts for bit widths, the card-family
 // test for the border inset, the colour map of the dial texts, encoded file
 // names and an error sink. Kept in zx::area so they never clash with the
 // application core's own helpers of the same purpose.
@@ -14,7 +14,7 @@ namespace zx::area {
 // Round half to even (the conversions' rounding).
 double roundEven(double v);
 // 0 when v is above 30000, else v rounded half to even; values below -32768
-// give -32768 (the design's overflow error cannot happen for the sizes passed).
+// give -32768 (an overflow error cannot happen for the sizes passed).
 qint16 ToIntOrZero(double v);
 // Whole bytes that n bits need (n / 8 rounded up); 0 for n <= 0.
 qint16 BytesForBits(qint32 n);

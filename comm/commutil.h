@@ -60,7 +60,7 @@ private:
 
 // Waits on the program's millisecond clock, letting window events through.
 bool waitMs(qint64 ms, const std::function<bool()> &done = {});
-// A pause that lets no events through (the design's Sleep).
+// A pause that lets no events through (a Sleep).
 void pauseMs(qint64 ms);
 void pumpEvents();
 

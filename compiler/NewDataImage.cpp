@@ -170,7 +170,7 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
     const auto &progs = scr.programs;
     const qint64 P = progs.size();
 
-    // Length: the reserves the compile counts (the design's allocation), grown
+    // Length: the reserves the compile counts (its allocation), grown
     // to what the layout really needs where they fall short.
     qint64 S = 0, C = 0, need = 19 + 4 * P;
     for (const auto &p : progs) {

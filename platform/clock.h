@@ -1,13 +1,13 @@
 #pragma once
 // Millisecond and wall clocks that tests can replace, and the one helper that
 // waits while window events go on being processed (long operations keep the
-// window alive this way, as designed).
+// window alive this way).
 #include <QDateTime>
 #include <functional>
 
 namespace zx::clock {
 
-// Milliseconds since an arbitrary start (the design's tick count).
+// Milliseconds since an arbitrary start (a tick count).
 qint64 ms();
 // The wall clock.
 QDateTime now();

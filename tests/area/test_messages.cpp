@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-TEST(AreaDefaults, NewControlHoldsTheDesignedState)
+TEST(AreaDefaults, NewControlHoldsTheDefaultState)
 {
     ucLed a;
     EXPECT_EQ(a.CtrlStyle(), 0);

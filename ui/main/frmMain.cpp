@@ -140,7 +140,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zentrix"));
-    // Design size 14235 x 10830 twips; the narrowest window 13900 x 6300.
+    // Default size 14235 x 10830 twips; the narrowest window 13900 x 6300.
     resize(1180, 760);
     setMinimumSize(927, 420);
     InitModel();
