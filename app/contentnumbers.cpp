@@ -3,7 +3,6 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "platform/errors.h"
-#include "project/TreeView.h"
 
 #include <array>
 
@@ -94,15 +93,6 @@ void RebuildContentNumbers(const QVector<QPair<QString, QString>> &nodes)
             // a number below -32768 in a hand-made name: passed over
         }
     }
-}
-
-void RebuildContentNumbers(const TreeView &tree)
-{
-    QVector<QPair<QString, QString>> nodes;
-    nodes.reserve(tree.Count());
-    for (const TreeNode *n : tree.Nodes())
-        nodes.append({n->Key(), n->Text()});
-    RebuildContentNumbers(nodes);
 }
 
 } // namespace zx

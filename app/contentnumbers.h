@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVector>
 
-class TreeView;
-
 namespace zx {
 
 constexpr int ContentNumberMax = 1000;
@@ -26,8 +24,6 @@ void ResetContentNumbers();
 // "m" are areas. Names with no known prefix or a number outside 0..1000 are
 // passed over (they cannot collide with a number the pool hands out).
 void RebuildContentNumbers(const QVector<QPair<QString, QString>> &nodes);
-// The same over the nodes of the project tree.
-void RebuildContentNumbers(const TreeView &tree);
 
 // The kind (1..9) whose prefix begins the name, 0 when none.
 int ContentKindOfName(const QString &name);

@@ -7,8 +7,6 @@
 
 #include <QLocale>
 
-#include "comm/clsSetting.h"
-#include "comm/clsComm.h"
 
 namespace zx {
 
@@ -41,8 +39,6 @@ qint32 GprsServerPort = 0;
 QString GprsServerIP2;
 qint32 GprsServerPort2 = 0;
 std::array<QString, ScreenCount> ScreenRemarks;
-std::unique_ptr<clsSetting> CardSetting;
-std::unique_ptr<clsComm> SerialComm;
 qint32 CurSocket = 0;
 QString ExportFolder;
 qint16 ParamFormOpen = 0;

@@ -7,8 +7,6 @@
 #include <array>
 #include <memory>
 
-class clsSetting;
-class clsComm;
 
 namespace zx {
 
@@ -135,8 +133,6 @@ extern qint32 GprsServerPort;
 extern QString GprsServerIP2;
 extern qint32 GprsServerPort2;
 extern std::array<QString, ScreenCount> ScreenRemarks;
-extern std::unique_ptr<clsSetting> CardSetting;
-extern std::unique_ptr<clsComm> SerialComm;
 extern qint32 CurSocket;
 extern QString ExportFolder;
 extern qint16 ParamFormOpen;

@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "ui/main/Main.h"
 
 int main(int argc, char *argv[])
 {

@@ -3,7 +3,6 @@
 #include "app/globals.h"
 #include "area/areaservices.h"
 #include "area/textmeasure.h"
-#include "effects/ucLedEffects.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -19,8 +18,9 @@
 
 using namespace zx;
 
-std::function<std::unique_ptr<AreaEffectEngine>(ucLed &)> ucLed::effectEngineFactory = zx::fx::areaEffectEngineFactory();
-std::function<AreaGifPlayer *(ucLed &)> ucLed::gifPlayerFactory = zx::fx::areaGifPlayerFactory();
+// Empty until effects/ registers its factories at start-up.
+std::function<std::unique_ptr<AreaEffectEngine>(ucLed &)> ucLed::effectEngineFactory;
+std::function<AreaGifPlayer *(ucLed &)> ucLed::gifPlayerFactory;
 AreaDataHooks ucLed::dataHooks;
 
 namespace {

@@ -14,6 +14,9 @@
 //  - the animated-GIF player of kind 5: an AreaGifPlayer made by
 //    ucLed::gifPlayerFactory (effects/);
 //  - the controller bytes: ucLed::dataHooks (areadata/);
+// effects/ and areadata/ fill these in when the application object starts
+// (their libraries make every program that links them keep the installer);
+// without them an area has no preview, no GIF player and no bytes.
 //  - the clock, timer and lunar drawing: the member functions in
 //    area/ucLed_clockkinds.cpp (DrawDial, RenderDigitalClock, RenderTimer,
 //    RenderLunar, PrintClockText).
@@ -440,13 +443,3 @@ private:
     bool m_inResize = false;
     QSize m_handledSize;
 };
-
-// ---- area data (areadata/) -------------------------------------------------
-// The builders behind ucLed::dataHooks; referencing them here links them into
-// every program that uses the area control, and they install the hooks when
-// the application object starts (installAreaDataHooks does it at once).
-namespace zx::areadata {
-bool areaDataLinked();
-void installAreaDataHooks();
-} // namespace zx::areadata
-[[maybe_unused]] static const bool zxAreaDataLinked = zx::areadata::areaDataLinked();

@@ -14,8 +14,6 @@ namespace zx::areadata {
 // Puts the builders into ucLed::dataHooks (also done when the application
 // object starts).
 void installAreaDataHooks();
-// Referenced from ucLed.h so the builders are always linked in.
-bool areaDataLinked();
 
 // ---- the hooks --------------------------------------------------------------
 QByteArray GetPoints(ucLed &a);

@@ -698,9 +698,14 @@ void installAreaDataHooks()
     ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return GetBytesCnt(a); };
 }
 
-bool areaDataLinked() { return true; }
-
 } // namespace zx::areadata
+
+// The area-data library makes every program that links it keep this symbol,
+// so the installer below is never dropped by the linker.
+extern "C" {
+extern const int zx_areadata_linked;
+const int zx_areadata_linked = 1;
+}
 
 // Installed when the application object starts, after every static object of
 // the program exists.

@@ -117,6 +117,8 @@ bool clsComm::InitComm(qint16 ComNum, qint32 ComBT, qint16 slp)
 }
 
 namespace zx {
+std::unique_ptr<clsComm> SerialComm;
+
 clsComm &Serial()
 {
     if (!SerialComm)

@@ -4,6 +4,7 @@
 // callers poll InCnt/OutCnt in their own waits.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 class clsComm {
 public:
@@ -32,7 +33,7 @@ public:
     void setCommHandle(qint32 vNewValue) { m_handle = vNewValue; }
     qint32 LastError() const { return m_lastError; }
 
-    // The device name of port n (the design's COMn); "" when none is mapped.
+    // The device name of port n (COMn); "" when none is mapped.
     static QString PortName(qint32 port);
 
 private:
@@ -48,5 +49,7 @@ private:
 
 namespace zx {
 // The one serial port object, created on first use.
+// The serial link object of the program (empty until first use).
+extern std::unique_ptr<clsComm> SerialComm;
 clsComm &Serial();
 } // namespace zx

@@ -245,6 +245,8 @@ QString clsSetting::ClearString(const QString &text)
 }
 
 namespace zx {
+std::unique_ptr<clsSetting> CardSetting;
+
 clsSetting &Capabilities()
 {
     if (!CardSetting)

@@ -4,6 +4,7 @@
 // module and maximum sizes, memory, link types, scan clock and firmware.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class clsSetting {
 public:
@@ -59,6 +60,8 @@ private:
 };
 
 namespace zx {
+// The capability object of the program (empty until first use or start-up).
+extern std::unique_ptr<clsSetting> CardSetting;
 // The one capability object, created on first use.
 clsSetting &Capabilities();
 } // namespace zx

@@ -63,10 +63,4 @@ Host &host()
 
 void resetHost() { host() = defaults(); }
 
-Compiler &compiler()
-{
-    static Compiler c;
-    return c;
-}
-
 } // namespace zx::comm

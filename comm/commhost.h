@@ -3,6 +3,8 @@
 // message boxes, the status bar, the progress box, the folder dialog, the
 // relay and USB-settings windows, and the compiled image. The window and the
 // compiler register their functions here; tests register recorders.
+#include "compiler/Compiler.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -45,16 +47,9 @@ Host &host();
 // Restores the default functions (message boxes on the active window).
 void resetHost();
 
-// The compiler's entry points: they fill the array with the image of the
-// current screen. MakeBAData leaves the array empty when the screen does not
-// fit the card (it has told the user). CountMem estimates the card memory the
-// areas need (-1 = all areas of the current screen).
-struct Compiler {
-    std::function<void(QByteArray &image)> MakeNewData;
-    std::function<void(QByteArray &image)> MakeBAData;
-    std::function<double(int area)> CountMem;
-};
-Compiler &compiler();
+// The compiler's entry points (compiler/Compiler.h) under the sender's name.
+using Compiler = zx::CompilerEntries;
+inline Compiler &compiler() { return zx::compilerEntries(); }
 
 // DeliveryMode of the main window: 5 while SaveGPRSData runs.
 extern qint16 DeliveryMode;

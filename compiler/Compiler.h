@@ -24,7 +24,7 @@ namespace zx {
 struct CompileResult {
     bool ok = false;
     // Card type 17 only: the screen does not fit the card's memory (the
-    // message has been shown, the links closed where the design does so).
+    // message has been shown, the links closed where the compile does so).
     bool refused = false;
     QByteArray image;
     int errNumber = 0;      // run-time error number of a failed compile
@@ -68,8 +68,9 @@ public:
     // The please-wait panel sv and the mouse pointer.
     virtual void hideWait() {}
     virtual void resetPointer() {}
-    // Memory of a card type in megabytes (the card-capability file).
-    virtual double romSize(int cardType);
+    // Memory of a card type in megabytes (the card-capability file; the
+    // editor's host reads it, none is known here).
+    virtual double romSize(int cardType) { Q_UNUSED(cardType); return 0.0; }
     // Closes the serial port and the socket of the current link.
     virtual void closeLinks() {}
     // Text of a slot of the UI text table in the current language.
@@ -89,6 +90,18 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx);
 // Tidies the project and checks it before a send: 0 when nothing was found,
 // -1 when a problem was reported.
 qint16 CheckProgram(CompilerHost &host);
+
+// The compiler's entry points as the sender calls them: they fill the array
+// with the image of the current screen. MakeBAData leaves the array empty
+// when the screen does not fit the card (it has told the user). CountMem
+// estimates the card memory the areas need (-1 = all areas of the current
+// screen). Empty until InstallCompilerEntryPoints; tests put recorders here.
+struct CompilerEntries {
+    std::function<void(QByteArray &image)> MakeNewData;
+    std::function<void(QByteArray &image)> MakeBAData;
+    std::function<double(int area)> CountMem;
+};
+CompilerEntries &compilerEntries();
 
 // Gives the sender (SendNewData and the send windows) the compile entry
 // points over the editor that `hostOf` returns at the time of the call.

@@ -5,7 +5,6 @@
 // user has been told).
 #include "compiler/Compiler.h"
 
-#include "comm/commhost.h"
 #include "platform/errors.h"
 
 namespace zx {
@@ -27,9 +26,15 @@ void raiseFailure(const CompileResult &r)
 
 } // namespace
 
+CompilerEntries &compilerEntries()
+{
+    static CompilerEntries c;
+    return c;
+}
+
 void InstallCompilerEntryPoints(std::function<CompilerHost *()> hostOf)
 {
-    comm::Compiler &c = comm::compiler();
+    CompilerEntries &c = compilerEntries();
     c.MakeNewData = [hostOf](QByteArray &image) {
         const CompileResult r = MakeNewData(hostFrom(hostOf));
         if (!r.ok)

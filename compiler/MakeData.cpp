@@ -8,7 +8,6 @@
 
 #include "app/globals.h"
 #include "app/mdlLan.h"
-#include "comm/clsSetting.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -24,7 +23,6 @@ using namespace compiler;
 
 QDateTime CompilerHost::now() { return clock::now(); }
 QString CompilerHost::text(int slot) { return Text(slot); }
-double CompilerHost::romSize(int cardType) { return CardSetting ? CardSetting->GetRomSize(qint16(cardType)) : 0.0; }
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "platform/gdi.h"
 
+#include <QCoreApplication>
+
 namespace zx::fx {
 
 LedAreaEffects::LedAreaEffects(ucLed &led) : m_led(led), m_preview(this, &led.Timer) {}
@@ -210,7 +212,24 @@ std::function<zx::AreaGifPlayer *(ucLed &)> areaGifPlayerFactory()
     return [](ucLed &led) -> zx::AreaGifPlayer * { return new LedGifPlayer(&led); };
 }
 
+void installAreaEffects()
+{
+    ucLed::effectEngineFactory = areaEffectEngineFactory();
+    ucLed::gifPlayerFactory = areaGifPlayerFactory();
+}
+
 } // namespace zx::fx
+
+// The effects library makes every program that links it keep this symbol, so
+// the installer below is never dropped by the linker.
+extern "C" {
+extern const int zx_effects_linked;
+const int zx_effects_linked = 1;
+}
+
+// Installed when the application object starts, before any area exists.
+static void installEffectsOnStart() { zx::fx::installAreaEffects(); }
+Q_COREAPP_STARTUP_FUNCTION(installEffectsOnStart)
 
 // The two public effect methods of the area control.
 void ucLed::szzj(qint16 pos, qint16 fx, qint16 lb, QImage &pDest, const QImage &pSrc)

@@ -106,5 +106,8 @@ LedEffects *effectsOf(ucLed &led);
 // The factories of the area control that make these two.
 std::function<std::unique_ptr<zx::AreaEffectEngine>(ucLed &)> areaEffectEngineFactory();
 std::function<zx::AreaGifPlayer *(ucLed &)> areaGifPlayerFactory();
+// Puts both into the area control (also done when the application object
+// starts).
+void installAreaEffects();
 
 } // namespace zx::fx

@@ -1,5 +1,6 @@
 #include "project/TreeView.h"
 
+#include "app/contentnumbers.h"
 #include "platform/errors.h"
 
 #include <QSet>
@@ -147,3 +148,14 @@ void TreeView::setSelectedItem(TreeNode *node)
     const QSignalBlocker block(this);
     setCurrentItem(node);
 }
+
+namespace zx {
+void RebuildContentNumbers(const TreeView &tree)
+{
+    QVector<QPair<QString, QString>> nodes;
+    nodes.reserve(tree.Count());
+    for (const TreeNode *n : tree.Nodes())
+        nodes.append({n->Key(), n->Text()});
+    RebuildContentNumbers(nodes);
+}
+} // namespace zx

@@ -88,3 +88,8 @@ private:
     TreeNode *m_selected = nullptr;
     TreeNode *m_lit = nullptr; // the node shown white on the highlight colour
 };
+
+namespace zx {
+// RebuildContentNumbers (app/contentnumbers.h) over the nodes of the tree.
+void RebuildContentNumbers(const TreeView &tree);
+} // namespace zx

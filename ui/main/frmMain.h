@@ -58,7 +58,7 @@ public:
     ~frmMain() override;
 
     // ---- shell --------------------------------------------------------
-    // Loads the window the first time and shows it (the design's frmMain.Show).
+    // Loads the window the first time and shows it (frmMain.Show).
     void ShowMain();
 
     // ---- members other subsystems reach ---------------------------------
@@ -383,7 +383,7 @@ private:
     // ==== end of project model =============================================
 public:
 
-    // ==== program compiler (definitions in compiler/) ======================
+    // ==== program compiler (through the window's compiler host) ============
     // The image of the current screen: MakeNewData for every card type but
     // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
     // card's memory); CountMem is empty while the estimate is switched off;
@@ -392,9 +392,6 @@ public:
     zx::CompileResult MakeBAData();
     std::optional<qint32> CountMem(qint16 idx);
     qint16 CheckProgram();
-    // Gives the sender the compile entry points over the main window, unless
-    // it has its own.
-    static void InstallCompiler();
     // ==== end of program compiler ==========================================
 
 protected:

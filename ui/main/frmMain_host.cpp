@@ -66,7 +66,13 @@ void CompilerBridge::doEvents() { QCoreApplication::processEvents(); }
 QString CompilerBridge::FindOverlap() { return m_w->FindOverlap(); }
 QString CompilerBridge::HasTxt() { return m_w->HasTxt(); }
 int CompilerBridge::GetScrNum(int areaIndex) { return m_w->GetScrNum(areaIndex); }
-void CompilerBridge::information(const QString &text) { MsgInfo(m_w, text); }
+void CompilerBridge::information(const QString &text)
+{
+    if (m_w->hooks.showMessage)
+        m_w->hooks.showMessage(text);
+    else
+        MsgInfo(m_w, text);
+}
 void CompilerBridge::statusText(const QString &text, const QString &colour) { m_w->ShowSysSta(text, colour); }
 void CompilerBridge::hideWait()
 {
@@ -83,6 +89,11 @@ void CompilerBridge::closeLinks()
 QString CompilerBridge::text(int slot) { return Text(slot); }
 
 } // namespace zx::mainwin
+
+zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
+zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
+std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
+qint16 frmMain::CheckProgram() { return zx::CheckProgram(*m_compiler); }
 
 void frmMain::installHosts()
 {

@@ -1,9 +1,10 @@
-#include "apptest.h"
+#include "app/apptest.h"
 
-#include "app/Main.h"
+#include "ui/main/Main.h"
 #include "app/errorlog.h"
 #include "app/frmSplash.h"
 #include "app/mdlIni.h"
+#include "comm/clsSetting.h"
 #include "common/testutil.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
@@ -18,7 +19,7 @@ protected:
     void comm(const char *key, const QString &value) { WriteIni(QStringLiteral("Comm"), QLatin1String(key), value); }
 };
 
-TEST_F(Splash, DesignedLookWithoutKeys)
+TEST_F(Splash, BuiltInLookWithoutKeys)
 {
     LanIndex = 2;
     frmSplash s;
@@ -44,7 +45,7 @@ TEST_F(Splash, KeysOfLedCfgSetTheLook)
     comm("ProgFntS", QStringLiteral("20"));
     comm("ProgFntB", QStringLiteral("0"));
     comm("lbMV", QStringLiteral("False"));
-    comm("lbNMV", QStringLiteral("maybe")); // not a truth value: designed (shown)
+    comm("lbNMV", QStringLiteral("maybe")); // not a truth value: built-in (shown)
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::green);
     ASSERT_TRUE(logo.save(path(QStringLiteral("logo.jpg")), "JPG"));
@@ -63,7 +64,7 @@ TEST_F(Splash, KeysOfLedCfgSetTheLook)
     EXPECT_TRUE(s.logoLoaded());
 }
 
-TEST_F(Splash, BrokenLogoKeepsTheDesignedPicture)
+TEST_F(Splash, BrokenLogoKeepsTheBuiltInPicture)
 {
     ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("logo.jpg")), "not a picture"));
     frmSplash s;

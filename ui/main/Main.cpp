@@ -1,4 +1,4 @@
-#include "app/Main.h"
+#include "ui/main/Main.h"
 
 #include "app/contentnumbers.h"
 #include "app/errorlocations.h"
