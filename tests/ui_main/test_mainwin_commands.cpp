@@ -6,6 +6,9 @@
 #include "peers/SimCard.h"
 #include "platform/errors.h"
 
+#include <QMenuBar>
+#include <QTest>
+
 using namespace zx;
 using zxtest::MainWin;
 
@@ -328,6 +331,177 @@ TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
     w->PressButton(20);
     ASSERT_TRUE(card.waitReceived(23, 3000));
     EXPECT_EQ(card.received().right(8), zxtest::hex("AA 55 AA 55 00 00 08 04"));
+}
+
+namespace {
+// An action as the user finds it: a toolbar button by its text, or a menu
+// item by the title of its menu on the menu bar and its own text (in that
+// menu or one of its submenus). Only shown and enabled items are found.
+QAction *findIn(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions()) {
+        if (!a->isVisible() || !a->isEnabled())
+            continue;
+        if (a->menu()) {
+            if (QAction *found = findIn(a->menu(), text))
+                return found;
+        } else if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+QAction *menuItem(frmMain &w, const QString &menuTitle, const QString &text)
+{
+    for (QAction *top : w.menuBar()->actions())
+        if (top->menu() && top->isVisible() && top->text() == menuTitle)
+            return findIn(top->menu(), text);
+    return nullptr;
+}
+QAction *toolbarButton(frmMain &w, const QString &text)
+{
+    for (QAction *a : w.tbToolBar->actions())
+        if (a->isVisible() && a->isEnabled() && a->text() == text)
+            return a;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MainWin, CardCommandsFromTheToolbarAndTheMenuReachTheCard)
+{
+    zxpeer::SimCard card;
+    const QString tty = card.openSerial();
+    card.start();
+    comm("COM1", tty, "Ports");
+    Settings.Port = 1;
+    open();
+    slowClock(fakeMs); // 2024-03-04 13:05:09, a Monday
+    AutoMode = 1;      // the configured port, no card search
+    const QByteArray header = zxtest::hex("AA 55 AA 55 00 00");
+    struct Case {
+        const char *menu; // nullptr: the toolbar
+        const char *item;
+        const char *frame;
+    } cases[] = {
+        {nullptr, "校时", "AA 55 AA 55 00 00 07 09 05 0D 04 03 01 18 04"},
+        {nullptr, "开机", "AA 55 AA 55 00 00 08 04"},
+        {nullptr, "关机", "AA 55 AA 55 00 00 09 04"},
+        {"通讯(&C)", "校时(&T)", "AA 55 AA 55 00 00 07 09 05 0D 04 03 01 18 04"},
+        {"通讯(&C)", "开机", "AA 55 AA 55 00 00 08 04"},
+        {"通讯(&C)", "关机", "AA 55 AA 55 00 00 09 04"},
+    };
+    for (const Case &c : cases) {
+        const QString where = QString::fromUtf8(c.menu ? c.menu : "toolbar") + u'/' + QString::fromUtf8(c.item);
+        SCOPED_TRACE(where.toStdString());
+        QAction *a = c.menu ? menuItem(*w, QString::fromUtf8(c.menu), QString::fromUtf8(c.item))
+                            : toolbarButton(*w, QString::fromUtf8(c.item));
+        ASSERT_NE(a, nullptr);
+        const qsizetype before = card.received().size();
+        const QByteArray frame = zxtest::hex(c.frame);
+        a->trigger();
+        ASSERT_TRUE(card.waitReceived(int(before + frame.size()), 3000));
+        const QByteArray got = card.received().mid(before);
+        EXPECT_EQ(got.right(frame.size()).toHex(' '), frame.toHex(' '));
+        for (char other : {char(7), char(8), char(9)}) // and no other card command
+            if (other != frame[6])
+                EXPECT_FALSE(got.contains(header + other)) << int(other);
+    }
+}
+
+TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
+{
+    zxpeer::SimCard card;
+    const QString tty = card.openSerial();
+    card.start();
+    comm("COM1", tty, "Ports");
+    Settings.Port = 1;
+    // Program time runs ten times faster than real time, so the card is heard;
+    // the first wait of a running send lets the test click.
+    int clicked = 0;
+    std::function<void()> duringSend;
+    clock::Source src;
+    src.ms = [this] { return fakeMs; };
+    src.sleep = [&](qint64 d) {
+        fakeMs += d;
+        QThread::usleep(quint64(d) * 100);
+        if (IsSending == -1 && duringSend)
+            std::exchange(duringSend, nullptr)();
+    };
+    clock::install(src);
+    open();
+    AutoMode = 1;
+    addProgramWith({7});  // program 1: a subtitle
+    addProgramWith({10}); // program 2: a picture
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    TreeNode *screen = node(QStringLiteral("R0"));
+    TreeNode *first = screen->ChildAt(0), *second = screen->ChildAt(1);
+    ASSERT_TRUE(first && second && first->Child() && second->Child());
+    for (TreeNode *n : {screen, first, second})
+        n->setExpanded(true);
+
+    // What the user sees of the selection: the tree's marks, the current
+    // screen, program and area, and which property panel is shown.
+    auto view = [this] {
+        auto key = [](QTreeWidgetItem *i) { return i ? static_cast<TreeNode *>(i)->Key() : QStringLiteral("-"); };
+        int area = 0;
+        for (int i = 1; i < w->MyContent.size(); ++i)
+            if (w->ctrl && w->Area(i) == w->ctrl)
+                area = i;
+        QString panels;
+        for (QWidget *p : w->PicStatus)
+            panels += p->isVisibleTo(w.get()) ? u'1' : u'0';
+        return QStringLiteral("selected %1, current %2, screen %3, program %4, area %5, panels %6, %7")
+            .arg(key(w->tvList->SelectedItem()), key(w->tvList->currentItem()))
+            .arg(CurScreen)
+            .arg(CurProgram)
+            .arg(area)
+            .arg(panels, w->Label1->text())
+            .toStdString();
+    };
+    auto click = [this](TreeNode *n) {
+        w->tvList->scrollToItem(n);
+        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+    };
+    const QList<TreeNode *> targets = {second, second->Child(), screen};
+    auto start = [&] { w->SetTvClick(first->Child()); };
+
+    // Idle, each click changes what is shown (so a click that lands is seen).
+    for (TreeNode *t : targets) {
+        start();
+        const std::string before = view();
+        click(t);
+        EXPECT_NE(view(), before) << t->Key().toStdString();
+    }
+
+    // While the preview plays.
+    start();
+    QAction *preview = toolbarButton(*w, QStringLiteral("预览")), *stop = toolbarButton(*w, QStringLiteral("停止"));
+    ASSERT_TRUE(preview && stop);
+    preview->trigger();
+    ASSERT_TRUE(w->bPreviewing);
+    for (TreeNode *t : targets) {
+        const std::string before = view();
+        click(t);
+        EXPECT_EQ(view(), before) << "preview, " << t->Key().toStdString();
+    }
+    stop->trigger();
+    ASSERT_FALSE(w->bPreviewing);
+
+    // While a send runs: the clicks come while the delivery waits for the card.
+    start();
+    duringSend = [&] {
+        for (TreeNode *t : targets) {
+            const std::string before = view();
+            click(t);
+            EXPECT_EQ(view(), before) << "send, " << t->Key().toStdString();
+            ++clicked;
+        }
+    };
+    w->cmdSend->click();
+    EXPECT_EQ(clicked, 3);
+    EXPECT_TRUE(card.waitImage(5000));
+    EXPECT_EQ(IsSending, 0);
 }
 
 TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
