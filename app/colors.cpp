@@ -2,6 +2,7 @@
 
 #include "app/mdlLan.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
 
 #include <QStringList>
 #include <array>
@@ -72,6 +73,8 @@ qint32 ColorCodeToRgb(qint16 code)
     const Entry *e = byCode(code);
     return e ? e->rgb : 0x0000FF;
 }
+
+QColor ColorCodeToColor(qint16 code) { return gdi::fromColorRef(ColorCodeToRgb(code)); }
 
 QString ColorCodeBits(qint16 code)
 {

@@ -4,6 +4,7 @@
 // entries are used: 12 red, 10 green, 14 yellow, 9 blue, 11 cyan, 13 magenta,
 // 15 white. Red is the fallback of every conversion. RGB values carry red in
 // the low byte (red + 256 x green + 65536 x blue).
+#include <QColor>
 #include <QString>
 
 namespace zx {
@@ -20,6 +21,8 @@ QString ColorCodeToName(qint16 code);
 qint16 RgbToColorCode(qint64 rgb);
 // The code's RGB value; red (0x0000FF) for any other code.
 qint32 ColorCodeToRgb(qint16 code);
+// The same as a colour (red for any other code).
+QColor ColorCodeToColor(qint16 code);
 // The code's plane bits ("00000001" red ... "00000111" white); "" for others.
 QString ColorCodeBits(qint16 code);
 

@@ -92,6 +92,8 @@ bool numericValue(const QVariant &value, double *out)
 double RoundHalfEven(double v)
 {
     const int old = std::fegetround();
+    if (old == FE_TONEAREST)
+        return std::nearbyint(v);
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(v);
     std::fesetround(old);

@@ -33,8 +33,12 @@ double ToDouble(const QVariant &value);
 double ToDouble(const QString &value);
 double ToDouble(const char *value);
 
-// Rounds to the nearest integer, a half to the even neighbour.
+// Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2,
+// 3.5 -> 4, -2.5 -> -2), whatever the floating-point rounding mode: the one
+// rounding of every conversion, layout and byte format of the program.
 double RoundHalfEven(double v);
+// The same as a whole number (v within the 64-bit range).
+inline qint64 RoundHalfEvenInt(double v) { return qint64(RoundHalfEven(v)); }
 
 // n as eight "0"/"1" characters, most significant first ("00000110" for 6).
 // 256 and above raise invalid argument (5); a negative n gives its decimal

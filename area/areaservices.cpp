@@ -12,13 +12,11 @@
 
 namespace zx::area {
 
-double roundEven(double v) { return std::nearbyint(v); }
-
 qint16 ToIntOrZero(double v)
 {
     if (!std::isfinite(v) || v > 30000)
         return 0;
-    const double r = roundEven(v);
+    const double r = zx::RoundHalfEven(v);
     if (r < -32768)
         return -32768;
     return qint16(r);
@@ -32,19 +30,6 @@ qint16 BytesForBits(qint32 n)
 }
 
 bool IsSimpleModel(qint32 cardType) { return cardType == 80 || cardType == 17; }
-
-QColor ColorCodeToRgb(qint16 code)
-{
-    switch (code) {
-    case 9: return QColor(0, 0, 255);
-    case 10: return QColor(0, 255, 0);
-    case 11: return QColor(0, 255, 255);
-    case 13: return QColor(255, 0, 255);
-    case 14: return QColor(255, 255, 0);
-    case 15: return QColor(255, 255, 255);
-    default: return QColor(255, 0, 0);
-    }
-}
 
 QString EncodedFileName(const QString &text) { return zx::EncodedFileName(text); }
 

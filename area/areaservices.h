@@ -11,8 +11,6 @@
 
 namespace zx::area {
 
-// Round half to even (the conversions' rounding).
-double roundEven(double v);
 // 0 when v is above 30000, else v rounded half to even; values below -32768
 // give -32768 (an overflow error cannot happen for the sizes passed).
 qint16 ToIntOrZero(double v);
@@ -20,8 +18,6 @@ qint16 ToIntOrZero(double v);
 qint16 BytesForBits(qint32 n);
 // Card types whose areas honour the border inset: 80 and 17.
 bool IsSimpleModel(qint32 cardType);
-// 9, 10, 11, 13, 14, 15 map to their light colours; every other code to red.
-QColor ColorCodeToRgb(qint16 code);
 // Base64 of the text's ANSI bytes with every "/" removed.
 QString EncodedFileName(const QString &text);
 // The face itself when InstalledFonts holds it (a substring test), else

@@ -1,5 +1,7 @@
 #include "area/clock_analog.h"
 
+#include "app/colors.h"
+#include "app/mdMain.h"
 #include "area/clock_digital.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
@@ -118,7 +120,7 @@ DialGeometry AnalogDial::geometry(const DialSettings &s) const
 // A filled disc of the given diameter around the pixel (x, y).
 void AnalogDial::dot(double x, double y, int d, const QColor &c)
 {
-    const int px = nearest(x), py = nearest(y);
+    const int px = zx::RoundHalfEvenInt(x), py = zx::RoundHalfEvenInt(y);
     if (d <= 1) {
         if (px >= 0 && py >= 0 && px < m_surface.width() && py < m_surface.height())
             m_surface.setPixel(px, py, c.rgb());
@@ -160,7 +162,7 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
     const double cx = g.cx, cy = g.cy, R = g.R, rx = g.rx, ry = g.ry, SH = g.SH;
     // 2. The centre pixel.
     {
-        const int x = nearest(cx), y = nearest(cy);
+        const int x = zx::RoundHalfEvenInt(cx), y = zx::RoundHalfEvenInt(cy);
         if (x >= 0 && y >= 0 && x < m_surface.width() && y < m_surface.height())
             m_surface.setPixel(x, y, qRgb(255, 0, 0));
     }
@@ -214,11 +216,11 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
                 QPainter p(&m_surface);
                 p.setRenderHint(QPainter::Antialiasing, false);
                 p.setPen(makePen(colour, width));
-                p.drawLine(QPoint(nearest(x1), nearest(y1)), QPoint(nearest(x2), nearest(y2)));
+                p.drawLine(QPoint(zx::RoundHalfEvenInt(x1), zx::RoundHalfEvenInt(y1)), QPoint(zx::RoundHalfEvenInt(x2), zx::RoundHalfEvenInt(y2)));
             } else if (style == 1) {
                 const int d = i >= 10 ? 9 : 6;
-                drawText(m_surface, m_in.numeralFont, colour, nearest(cx + rx * std::sin(theta) - d),
-                         nearest(cy - ry * std::cos(theta) - 6), QLatin1Char(' ') + QString::number(i));
+                drawText(m_surface, m_in.numeralFont, colour, zx::RoundHalfEvenInt(cx + rx * std::sin(theta) - d),
+                         zx::RoundHalfEvenInt(cy - ry * std::cos(theta) - 6), QLatin1Char(' ') + QString::number(i));
             } else {
                 double x, y;
                 if (g.oval) {
@@ -308,15 +310,15 @@ bool AnalogDial::drawHand(double cx, double cy, double tipX, double tipY, int co
     QPainter p(&m_surface);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (width == 1) {
-        const QPoint tail(nearest(cx - (R / 3) * std::sin(th)), nearest(cy + (R / 3) * std::cos(th)));
-        const QPoint tipP(nearest(tipX), nearest(tipY));
+        const QPoint tail(zx::RoundHalfEvenInt(cx - (R / 3) * std::sin(th)), zx::RoundHalfEvenInt(cy + (R / 3) * std::cos(th)));
+        const QPoint tipP(zx::RoundHalfEvenInt(tipX), zx::RoundHalfEvenInt(tipY));
         p.setPen(makePen(pen, 1));
         p.drawLine(tail, tipP);
         if (m_in.buildingData)
             m_handPoints = {tail, tipP, QPoint(0, 0), QPoint(0, 0)};
         return true;
     }
-    const int b = kind != 0 ? nearest(R / 20 * width) / kind : 0;
+    const int b = kind != 0 ? zx::RoundHalfEvenInt(R / 20 * width) / kind : 0;
     const double q = 282.743334 / 180;
     int hh, mm, ss;
     if (useGiven) {
@@ -342,10 +344,10 @@ bool AnalogDial::drawHand(double cx, double cy, double tipX, double tipY, int co
         t = ss > 30 ? ss - 30 : ss + 30;
     }
     const double tau = t * kPi / 30;
-    const QPoint P1(nearest(tipX), nearest(tipY));
-    const QPoint P2(nearest(cx + b * std::sin(th + q)), nearest(cy - b * std::cos(th + q)));
-    const QPoint P3(nearest(cx + (R / 5) * std::sin(tau)), nearest(cy - (R / 5) * std::cos(tau)));
-    const QPoint P4(nearest(cx + b * std::sin(th - q)), nearest(cy - b * std::cos(th - q)));
+    const QPoint P1(zx::RoundHalfEvenInt(tipX), zx::RoundHalfEvenInt(tipY));
+    const QPoint P2(zx::RoundHalfEvenInt(cx + b * std::sin(th + q)), zx::RoundHalfEvenInt(cy - b * std::cos(th + q)));
+    const QPoint P3(zx::RoundHalfEvenInt(cx + (R / 5) * std::sin(tau)), zx::RoundHalfEvenInt(cy - (R / 5) * std::cos(tau)));
+    const QPoint P4(zx::RoundHalfEvenInt(cx + b * std::sin(th - q)), zx::RoundHalfEvenInt(cy - b * std::cos(th - q)));
     const QPolygon poly({P1, P2, P3, P4});
     p.setPen(makePen(pen, 1));
     p.setBrush(Qt::NoBrush);
@@ -356,7 +358,7 @@ bool AnalogDial::drawHand(double cx, double cy, double tipX, double tipY, int co
     path.setFillRule(Qt::OddEvenFill);
     path.addPolygon(QPolygonF(poly));
     path.closeSubpath();
-    p.fillPath(path, colorCodeToRgb(colour));
+    p.fillPath(path, zx::ColorCodeToColor(qint16(colour)));
     return true;
 }
 
@@ -391,8 +393,8 @@ bool AnalogDial::printClockText(QImage &target)
         if (!tryPaletteColor(fonts[2], &c))
             return fail(zx::ErrSubscript, QStringLiteral("the caption colour is not a palette code"));
         const int n = ansiLength(caption);
-        drawText(target, f.qfont(), c, nearest(f.dx + (SW - n * f.width) / 2),
-                 nearest(f.dy + (SHt / 2 - f.height) / 2), caption);
+        drawText(target, f.qfont(), c, zx::RoundHalfEvenInt(f.dx + (SW - n * f.width) / 2),
+                 zx::RoundHalfEvenInt(f.dy + (SHt / 2 - f.height) / 2), caption);
     }
     // 3. The date and weekday font.
     AreaFont f;
@@ -412,7 +414,7 @@ bool AnalogDial::printClockText(QImage &target)
         return fail(zx::ErrSubscript, QStringLiteral("a face-text colour is not a palette code"));
     const QFont qf = f.qfont();
     const int Hf = f.height, Wf = f.width;
-    auto xOf = [&](const QString &t) { return nearest(f.dx + (SW - maxLineWidth(qf, t)) / 2); };
+    auto xOf = [&](const QString &t) { return zx::RoundHalfEvenInt(f.dx + (SW - maxLineWidth(qf, t)) / 2); };
     const bool mode0 = items[4] == QLatin1String("0");
     auto drawDate = [&](int y) {
         int x = xOf(date);
@@ -428,8 +430,8 @@ bool AnalogDial::printClockText(QImage &target)
     };
     if (showDate && showWeek) {
         const double y1 = f.dy + SHt / 2 + (SHt / 2 - 2 * Hf + 1) / 2;
-        drawDate(nearest(y1));
-        const int y2 = nearest(y1 + Hf + 1);
+        drawDate(zx::RoundHalfEvenInt(y1));
+        const int y2 = zx::RoundHalfEvenInt(y1 + Hf + 1);
         const int x = xOf(weekday);
         if (mode0) {
             drawText(target, qf, c4, x, y2, weekday);
@@ -440,7 +442,7 @@ bool AnalogDial::printClockText(QImage &target)
             }
         }
     } else {
-        const int y = nearest(f.dy + SHt / 2 + (SHt / 2 - Hf) / 2);
+        const int y = zx::RoundHalfEvenInt(f.dy + SHt / 2 + (SHt / 2 - Hf) / 2);
         if (showDate)
             drawDate(y);
         else

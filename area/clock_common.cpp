@@ -1,5 +1,6 @@
 #include "area/clock_common.h"
 
+#include "app/mdMain.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -12,55 +13,16 @@
 
 namespace zx::clocks {
 
-int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 int bytesForBits(qint64 n) { return n <= 0 ? 0 : static_cast<int>((n + 7) / 8); }
 
 int ansiLength(const QString &text) { return zx::ansi::byteLength(text); }
 
-static const QRgb kPalette[16] = {
-    qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
-    qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),   qRgb(0, 255, 255),
-    qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
-
-QColor paletteColor(int code)
-{
-    if (code < 0 || code > 15)
-        zx::raise(zx::ErrSubscript);
-    return QColor(kPalette[code]);
-}
-
 bool tryPaletteColor(const QString &code, QColor *out)
 {
     bool ok = false;
     const int n = code.trimmed().toInt(&ok);
-    if (!ok || n < 0 || n > 15)
-        return false;
-    *out = QColor(kPalette[n]);
-    return true;
-}
-
-QColor paletteColor(const QString &code)
-{
-    bool ok = false;
-    const int n = code.trimmed().toInt(&ok);
-    if (!ok)
-        zx::raise(zx::ErrTypeMismatch);
-    return paletteColor(n);
-}
-
-QColor colorCodeToRgb(int code)
-{
-    switch (code) {
-    case 9: return QColor(0, 0, 255);
-    case 10: return QColor(0, 255, 0);
-    case 11: return QColor(0, 255, 255);
-    case 13: return QColor(255, 0, 255);
-    case 14: return QColor(255, 255, 0);
-    case 15: return QColor(255, 255, 255);
-    default: return QColor(255, 0, 0);
-    }
+    return ok && zx::gdi::paletteColor(n, out);
 }
 
 AreaFont AreaFont::fromSize(const QString &face, int size, bool bold, bool italic, bool underline)
@@ -68,7 +30,7 @@ AreaFont AreaFont::fromSize(const QString &face, int size, bool bold, bool itali
     AreaFont f;
     f.face = face;
     f.height = size;
-    f.width = nearest(size / 2.0);
+    f.width = zx::RoundHalfEvenInt(size / 2.0);
     f.bold = bold;
     f.italic = italic;
     f.underline = underline;
@@ -81,7 +43,7 @@ static int numberOrZero(const QString &s)
     const double v = s.trimmed().toDouble(&ok);
     if (!ok || v > 30000 || v < -32768)
         return 0;
-    return nearest(v);
+    return zx::RoundHalfEvenInt(v);
 }
 
 bool AreaFont::fromFontText(const QString &fontText, AreaFont *out)

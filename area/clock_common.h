@@ -11,21 +11,14 @@
 namespace zx::clocks {
 
 // Nearest integer, a half going to the even neighbour.
-int nearest(double v);
 // Whole bytes that n bits need (0 for n <= 0).
 int bytesForBits(qint64 n);
 // Bytes of the text in the ANSI code page (CP936).
 int ansiLength(const QString &text);
 
-// The 16-colour palette; a code outside 0..15 (or a text that is no number)
-// raises zx::RuntimeError (subscript error / type mismatch).
-QColor paletteColor(int code);
-QColor paletteColor(const QString &code);
-// Like paletteColor, but answers false instead of raising.
+// The colour of a palette code written as text (gdi::paletteColor); false
+// for a text that is no number or a code outside 0..15.
 bool tryPaletteColor(const QString &code, QColor *out);
-// The program's other colour map: 9, 10, 11, 13, 14, 15 as in the palette,
-// every other code red.
-QColor colorCodeToRgb(int code);
 
 // An area font: the record's height and width fields (width = half the
 // height, halves to even), weight, italic, underline and face; dx, dy are the

@@ -1,5 +1,7 @@
 #include "area/clock_digital.h"
 
+#include "app/mdMain.h"
+
 namespace zx::clocks {
 
 QString WeekdayName(const QString &format, int weekday)
@@ -142,7 +144,7 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
     const QString layout = it.f[3];
     if (layout == QLatin1String("1")) {
         const QString text = oneLineText(it, in.loc);
-        const int y = nearest(in.current.height() / 2.0 - h / 2.0);
+        const int y = zx::RoundHalfEvenInt(in.current.height() / 2.0 - h / 2.0);
         const QSize size(c * ansiLength(text), qMax(in.current.height(), h));
         out.picture = blankSurface(size.width(), size.height());
         drawText(out.picture, font, in.foreColor, 0, y, text);
@@ -166,25 +168,25 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
         QVector<int> widths;
         int w = 0;
         for (const QString &l : lines) {
-            widths << 8 * nearest(c * ansiLength(l) / 8.0);
+            widths << 8 * zx::RoundHalfEvenInt(c * ansiLength(l) / 8.0);
             w = qMax(w, widths.last());
         }
         const int step = in.moveStepX > 0 ? in.moveStepX : 8;
-        w = step * nearest(double(w) / step);
+        w = step * zx::RoundHalfEvenInt(double(w) / step);
         int height = in.current.height();
         const int n = int(lines.size());
         int g = 0;
         if (n > 0) {
             if (height >= n * h)
-                g = nearest(double(height - n * h) / (n + 1));
+                g = zx::RoundHalfEvenInt(double(height - n * h) / (n + 1));
             else
                 height = n * h;
         }
         out.picture = blankSurface(w, height);
         double top = g;
         for (int j = 0; j < n; ++j) {
-            drawText(out.picture, font, in.foreColor, nearest((w - widths[j]) / 2.0), int(top), lines[j]);
-            top = nearest(top + double(height) / n);
+            drawText(out.picture, font, in.foreColor, zx::RoundHalfEvenInt((w - widths[j]) / 2.0), int(top), lines[j]);
+            top = zx::RoundHalfEvenInt(top + double(height) / n);
         }
         out.areaSize = QSize(w, height);
         out.drawn = true;
@@ -211,7 +213,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
     const bool mode0 = it.f[4] == QLatin1String("0");
     if (layout == QLatin1String("1")) {
         const QString text = oneLineText(it, in.loc);
-        const int y = nearest(in.current.height() / 2.0 - h / 2.0);
+        const int y = zx::RoundHalfEvenInt(in.current.height() / 2.0 - h / 2.0);
         const QSize size(8 * bytesForBits(qint64(c) * ansiLength(text)), qMax(in.current.height(), h));
         out.picture = blankSurface(size.width(), size.height());
         out.areaSize = size;
@@ -254,7 +256,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         int g = 0;
         if (n > 0) {
             if (height >= n * h)
-                g = nearest(double(height - n * h) / (n + 1));
+                g = zx::RoundHalfEvenInt(double(height - n * h) / (n + 1));
             else
                 height = n * h;
         }
@@ -263,7 +265,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         const QStringList colours = colourList(it);
         double top = g;
         for (int j = 0; j < n; ++j) {
-            const int x = nearest((w - widths[j]) / 2.0);
+            const int x = zx::RoundHalfEvenInt((w - widths[j]) / 2.0);
             if (mode0) {
                 QColor col;
                 if (j < colours.size() && tryPaletteColor(colours[j], &col))
@@ -271,7 +273,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
             } else {
                 drawByByteLength(out.picture, font, c, x, int(top), lines[j], it.f[5], it.f[6]);
             }
-            top = nearest(top + double(height) / n);
+            top = zx::RoundHalfEvenInt(top + double(height) / n);
         }
         out.drawn = true;
     }

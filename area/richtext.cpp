@@ -1,6 +1,7 @@
 #include "area/richtext.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "area/areaservices.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -56,7 +57,7 @@ void drawRun(gdi::Canvas &c, const Run &r, double x, double y)
     p.drawText(QPointF(x, y + QFontMetricsF(f, &c.image()).ascent()), r.text);
 }
 
-int rnd(double v) { return int(area::roundEven(v)); }
+int rnd(double v) { return int(zx::RoundHalfEven(v)); }
 
 class Renderer {
 public:
@@ -112,7 +113,7 @@ private:
             r.italic = rc.italic;
             r.bold = rc.bold;
             r.underline = rc.underline;
-            r.size = qint16(area::roundEven(rc.size));
+            r.size = qint16(zx::RoundHalfEven(rc.size));
             if (rc.text == QLatin1String("\r")) {
                 r.text = QStringLiteral("CHR13");
                 r.width = fm.horizontalAdvance(QStringLiteral("A"));
@@ -132,7 +133,7 @@ private:
         if (!runs[i].isBreak()) {
             double sumW = 0;
             for (int k = first; k < i; ++k)
-                sumW = area::roundEven(runs[k].width + sumW + runs[k].spacing);
+                sumW = zx::RoundHalfEven(runs[k].width + sumW + runs[k].spacing);
             gap = (i == first + 1 || i <= first) ? 0 : (W - sumW) / (i - 1 - first);
             count = i - first;
         } else {

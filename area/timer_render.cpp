@@ -1,5 +1,7 @@
 #include "area/timer_render.h"
 
+#include "app/mdMain.h"
+
 #include <QTimeZone>
 
 namespace zx::clocks {
@@ -126,8 +128,8 @@ TimerOutput RenderTimer(const TimerInput &in)
             xt = sw - wt;
             xc = sw - wc;
         } else if (f[13] == QLatin1String("1")) {
-            xt = nearest((sw - wt) / 2.0);
-            xc = nearest((sw - wc) / 2.0);
+            xt = zx::RoundHalfEvenInt((sw - wt) / 2.0);
+            xc = zx::RoundHalfEvenInt((sw - wc) / 2.0);
         }
         drawText(out.picture, font, titleColour, xt, 0, title);
         drawText(out.picture, font, countColour, xc, h, *count);

@@ -1,6 +1,7 @@
 #include "area/ucLed.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "area/areaservices.h"
 #include "area/textmeasure.h"
 #include "platform/ansi.h"
@@ -560,7 +561,7 @@ bool ucLed::SetNewFnt(const QString &fontText)
         return false;
     AreaFontRecord r;
     const double size = f[3].trimmed().toDouble();
-    r.height = qint32(area::roundEven(size));
+    r.height = qint32(zx::RoundHalfEven(size));
     r.width = area::ToIntOrZero(size / 2);
     r.weight = f[4] == QLatin1String("1") ? 700 : 400;
     r.italic = quint8(f[5].trimmed().toInt() != 0 ? 1 : 0);
@@ -948,8 +949,8 @@ void ucLed::LayoutHandles()
 {
     const int W = width(), H = height();
     const int w = m_lp[0]->width(), h = m_lp[0]->height();
-    const int midY = int(area::roundEven(H / 2.0 - h / 2.0));
-    const int midX = int(area::roundEven(W / 2.0 - w / 2.0));
+    const int midY = int(zx::RoundHalfEven(H / 2.0 - h / 2.0));
+    const int midX = int(zx::RoundHalfEven(W / 2.0 - w / 2.0));
     const int top[8] = {0, 0, 0, midY, midY, H - h, H - h, H - h};
     const int left[8] = {0, midX, W - w, 0, W - w, 0, midX, W - w};
     for (int i = 0; i < 8; ++i)

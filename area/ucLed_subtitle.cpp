@@ -1,5 +1,6 @@
 // Subtitle layout: breaking the current message into lines and pages for its
 // entrance effect, and drawing the pages into pText.
+#include "app/mdMain.h"
 #include "area/areaservices.h"
 #include "area/textmeasure.h"
 #include "area/ucLed.h"
@@ -177,8 +178,8 @@ void ucLed::RenderSubtitle()
     if (P == 1 && m_msgs[m_curMsg].centre == -1) {
         QSize sz;
         MeasureText(font, pages[0], sz);
-        const double x = area::roundEven((pText.width() - sz.width()) / 2.0);
-        const double y = area::roundEven((pText.height() - sz.height()) / 2.0);
+        const double x = zx::RoundHalfEven((pText.width() - sz.width()) / 2.0);
+        const double y = zx::RoundHalfEven((pText.height() - sz.height()) / 2.0);
         const QStringList lines = pages[0].split(u'\n');
         for (int j = 0; j < lines.size(); ++j)
             painter.drawText(QPointF(x, y + j * fm.height() + ascent), lines[j]);
@@ -209,13 +210,13 @@ void ucLed::RenderSubtitle()
                 S = 0;
         }
         if (E == 0)
-            E = area::roundEven(S);
+            E = zx::RoundHalfEven(S);
         const int bp = block(pages[i]);
         double Y0;
         if ((bp > HB && D == 1) || bp == HB || (H < qint64(bp) * P && D == 2))
             Y0 = T;
         else
-            Y0 = area::roundEven((HB - bp) / 2.0);
+            Y0 = zx::RoundHalfEven((HB - bp) / 2.0);
         double x = L;
         for (int j = 0; j < lines.size(); ++j) {
             x = L;
@@ -226,10 +227,10 @@ void ucLed::RenderSubtitle()
             }
         }
         switch (D) {
-        case 1: V = double(i + 1) * HB; E = area::roundEven(R); break;
-        case 2: V += bp; E = area::roundEven(R); break;
-        case 3: V = 0; E = double(i + 1) * WB + area::roundEven(R); break;
-        case 4: V = 0; E = area::roundEven(x + E); break;
+        case 1: V = double(i + 1) * HB; E = zx::RoundHalfEven(R); break;
+        case 2: V += bp; E = zx::RoundHalfEven(R); break;
+        case 3: V = 0; E = double(i + 1) * WB + zx::RoundHalfEven(R); break;
+        case 4: V = 0; E = zx::RoundHalfEven(x + E); break;
         default: V = 0; E = 0; break;
         }
     }

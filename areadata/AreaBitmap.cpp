@@ -1,5 +1,6 @@
 #include "areadata/AreaBitmap.h"
 
+#include "app/mdMain.h"
 #include "platform/errors.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ qint64 roundEven(double v)
 {
     if (!std::isfinite(v) || std::fabs(v) > 9.0e18)
         zx::raise(zx::ErrOverflow);
-    return static_cast<qint64>(std::nearbyint(v)); // default rounding mode: halves to even
+    return zx::RoundHalfEvenInt(v);
 }
 
 int roundEven16(double v)

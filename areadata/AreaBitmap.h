@@ -22,7 +22,8 @@ enum ContentKind : int {
     KindRichText = 9,
 };
 
-// Rounds to the nearest integer, a half going to the even neighbour.
+// RoundHalfEvenInt for values that must be finite and within 64 bits
+// (overflow error 6 otherwise).
 qint64 roundEven(double v);
 // roundEven with the result checked to fit 16 bits (overflow error 6 otherwise).
 int roundEven16(double v);

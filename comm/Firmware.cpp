@@ -1,6 +1,7 @@
 #include "comm/Firmware.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
@@ -23,20 +24,9 @@ namespace zx {
 
 namespace {
 using comm::host;
+using comm::pollFor;
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
-
-bool pollFor(qint64 ms, const std::function<bool()> &done)
-{
-    const qint64 start = zx::clock::ms();
-    for (;;) {
-        if (done())
-            return true;
-        if (zx::clock::ms() - start > ms)
-            return false;
-        zx::clock::sleep(1);
-    }
-}
 
 QString firmwarePath(const QString &name)
 {
@@ -207,7 +197,7 @@ void Upgrade::run()
                 }
                 comm::pumpEvents();
                 if (j < n)
-                    host().upgradeProgress(int(std::nearbyint(double(j + 1) * chunk / size * 100)));
+                    host().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
             }
             if (isSerial())
                 pollFor(5000, [&] { return sc.OutCnt() == 0; });

@@ -23,6 +23,7 @@ namespace zx {
 namespace {
 
 using comm::host;
+using comm::pollFor;
 
 QString notAnsweredText()
 {
@@ -52,23 +53,6 @@ QString busyText()
 {
     return LanIndex >= 2 ? QStringLiteral("A transfer to the controller is running.")
                          : QStringLiteral("正在与控制卡通讯，请稍候！");
-}
-
-// Polls `done` on the program's clock without letting window events through.
-// Between polls it waits up to a millisecond for data on the current socket,
-// so an answer is taken the moment it arrives.
-bool pollFor(qint64 ms, const std::function<bool()> &done)
-{
-    const qint64 start = zx::clock::ms();
-    for (;;) {
-        if (done())
-            return true;
-        if (zx::clock::ms() - start > ms)
-            return false;
-        if (CurSocket > 0 && zx::net::readable(CurSocket - 1, 1000) != 0)
-            continue;
-        zx::clock::sleep(1);
-    }
 }
 
 qint16 chunkSize(const QString &key, qint32 def)

@@ -1,6 +1,7 @@
 #include "comm/clsSetting.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/errors.h"
@@ -166,7 +167,7 @@ qint16 clsSetting::GetMaxH(qint32 width)
     return r == 0 ? pairs.last().first : r;
 }
 
-qint16 clsSetting::GetVer() const { return qint16(std::nearbyint(m_version)); }
+qint16 clsSetting::GetVer() const { return qint16(zx::RoundHalfEven(m_version)); }
 
 bool clsSetting::NeedUpdate(qint16 high, qint16 low)
 {
@@ -202,7 +203,7 @@ bool clsSetting::NeedUpdate(qint16 high, qint16 low)
 
 QString clsSetting::GetAllCommMode() { return card(m_type, QStringLiteral("CommMode")); }
 
-bool clsSetting::IsARM(qint16 code) { return std::nearbyint(GetRomSize(code)) > 1; }
+bool clsSetting::IsARM(qint16 code) { return zx::RoundHalfEven(GetRomSize(code)) > 1; }
 
 double clsSetting::GetRomSize(qint16 code) { return toDouble(card(code, QStringLiteral("ROMSize"))); }
 

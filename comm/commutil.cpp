@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
+#include "platform/socket.h"
 
 #include <QFile>
 
@@ -85,6 +86,20 @@ bool waitMs(qint64 ms, const std::function<bool()> &done)
 {
     ForeignScope f;
     return zx::clock::wait(ms, done);
+}
+
+bool pollFor(qint64 ms, const std::function<bool()> &done)
+{
+    const qint64 start = zx::clock::ms();
+    for (;;) {
+        if (done())
+            return true;
+        if (zx::clock::ms() - start > ms)
+            return false;
+        if (CurSocket > 0 && zx::net::readable(CurSocket - 1, 1000) != 0)
+            continue;
+        zx::clock::sleep(1);
+    }
 }
 
 void pauseMs(qint64 ms)

@@ -60,6 +60,11 @@ private:
 
 // Waits on the program's millisecond clock, letting window events through.
 bool waitMs(qint64 ms, const std::function<bool()> &done = {});
+// Polls `done` on the program's clock without letting window events through,
+// until it answers true (true) or more than `ms` milliseconds have passed
+// (false). Between polls it waits up to a millisecond for data on the current
+// socket, so an answer is taken the moment it arrives.
+bool pollFor(qint64 ms, const std::function<bool()> &done);
 // A pause that lets no events through (a Sleep).
 void pauseMs(qint64 ms);
 void pumpEvents();

@@ -1,5 +1,6 @@
 #include "compiler/BADataImage.h"
 
+#include "app/mdMain.h"
 #include "compiler/ImageWriter.h"
 #include "compiler/NewDataImage.h"
 #include "platform/errors.h"
@@ -77,7 +78,7 @@ qint64 imageLength(const BADataScreen &s)
 
 bool BAIsFrameEntry(const BADataArea &a) { return kindByte(a) == 5; }
 
-int BASnap8(int v) { return static_cast<int>(image::roundEven(v / 8.0)) * 8; }
+int BASnap8(int v) { return static_cast<int>(zx::RoundHalfEvenInt(v / 8.0)) * 8; }
 
 QByteArray BASchedule(int PT, const QString &PP)
 {
@@ -94,7 +95,7 @@ QByteArray BASchedule(int PT, const QString &PP)
         const double secs = text.toDouble(&ok);
         if (!ok)
             raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
-        const qint64 v = image::roundEven(secs);
+        const qint64 v = zx::RoundHalfEvenInt(secs);
         checkRange(v, 0, 0xFFFFFF, "play length");
         out[12] = char(v >> 16);
         out[13] = char(v >> 8);
@@ -221,7 +222,7 @@ QByteArray BuildBADataImage(const BADataScreen &s)
             continue;
         const auto &b = *p.border;
         w.fillSlot(borderSlots[k], 1);
-        const qint64 len = std::max<qint64>(1, image::roundEven(double(BorderPatternFactor(b.PHBT)) * b.PHBH / 8.0));
+        const qint64 len = std::max<qint64>(1, zx::RoundHalfEvenInt(double(BorderPatternFactor(b.PHBT)) * b.PHBH / 8.0));
         w.byte(len, "border strip length");
         w.byte(b.PHBH, "border height");
         w.byte(b.PHBST, "border style");

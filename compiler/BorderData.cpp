@@ -1,5 +1,6 @@
 #include "compiler/BorderData.h"
 
+#include "app/mdMain.h"
 #include "areadata/AreaBitmap.h"
 #include "areadata/ScanPack.h"
 #include "compiler/ImageWriter.h"
@@ -104,7 +105,7 @@ QImage BorderPatternImage(int PHBT)
 
 int BorderStripLength(int PHBT, int PHBH)
 {
-    qint64 q = image::roundEven(double(BorderPatternFactor(PHBT)) * PHBH / 8.0);
+    qint64 q = zx::RoundHalfEvenInt(double(BorderPatternFactor(PHBT)) * PHBH / 8.0);
     if (q > 30000)
         q = 0;
     return static_cast<int>(std::max<qint64>(8, q * 8));
@@ -212,7 +213,7 @@ BorderStripSet MakePictureStrips(int PHBT, int PHBH, int CDP, int CDZ)
     const int H = PHBH;
     if (H < 8)
         for (char &b : s.strip[3])
-            b = char(image::roundEven(quint8(b) / double(1 << (8 - H))));
+            b = char(zx::RoundHalfEvenInt(quint8(b) / double(1 << (8 - H))));
     return s;
 }
 

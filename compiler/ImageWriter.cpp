@@ -1,5 +1,6 @@
 #include "compiler/ImageWriter.h"
 
+#include "app/mdMain.h"
 #include "platform/errors.h"
 
 #include <cmath>
@@ -7,18 +8,13 @@
 
 namespace zx::image {
 
-qint64 roundEven(double v)
-{
-    return static_cast<qint64>(std::nearbyint(v)); // default rounding mode: to nearest, ties to even
-}
-
 int textToInt(const QString &text)
 {
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d) || d > 30000 || d < -32768)
         return 0;
-    return static_cast<int>(roundEven(d));
+    return static_cast<int>(zx::RoundHalfEvenInt(d));
 }
 
 int colourBits(int code)

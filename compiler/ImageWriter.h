@@ -8,9 +8,6 @@
 
 namespace zx::image {
 
-// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-qint64 roundEven(double v);
-
 // A short numeric text as the program's integer conversion reads it: the
 // number rounded half to even when the text is numeric and not above 30000,
 // 0 otherwise.

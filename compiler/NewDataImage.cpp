@@ -1,5 +1,6 @@
 #include "compiler/NewDataImage.h"
 
+#include "app/mdMain.h"
 #include "compiler/ImageWriter.h"
 #include "platform/errors.h"
 
@@ -127,7 +128,7 @@ QByteArray NewDataSchedule(int PT, const QString &PP)
         const double secs = text.toDouble(&ok);
         if (!ok)
             raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
-        const qint64 v = image::roundEven(secs);
+        const qint64 v = zx::RoundHalfEvenInt(secs);
         checkRange(v, 0, 0xFFFF, "play length");
         out.append(static_cast<char>(v >> 8));
         out.append(static_cast<char>(v));
@@ -295,7 +296,7 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
         w.fillSlot(borderSlots[k]);
         w.byte(0, "");
         w.byte(image::colourBits(b.PHBY), "");
-        qint64 len = image::roundEven(double(BorderPatternFactor(b.PHBT)) * b.PHBH / 8.0);
+        qint64 len = zx::RoundHalfEvenInt(double(BorderPatternFactor(b.PHBT)) * b.PHBH / 8.0);
         len = len > 30000 ? 0 : 8 * len;
         if (len == 0)
             len = 8;

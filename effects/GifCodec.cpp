@@ -1,5 +1,7 @@
 #include "effects/GifCodec.h"
 
+#include "app/mdMain.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -514,8 +516,8 @@ bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int off
     }
     const GifFrameInfo &f = frames[k - 1];
     if (!hasComposition()) {
-        blitFrameTo(f, target, int(std::nearbyint(sx * (offX + f.left))), int(std::nearbyint(sy * (offY + f.top))),
-                    int(std::nearbyint(sx * f.width)), int(std::nearbyint(sy * f.height)), stretched);
+        blitFrameTo(f, target, int(zx::RoundHalfEven(sx * (offX + f.left))), int(zx::RoundHalfEven(sy * (offY + f.top))),
+                    int(zx::RoundHalfEven(sx * f.width)), int(zx::RoundHalfEven(sy * f.height)), stretched);
         return true;
     }
     applyDisposalBefore(k);

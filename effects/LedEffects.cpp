@@ -1,6 +1,8 @@
 #include "effects/LedEffects.h"
 
+#include "app/mdMain.h"
 #include "platform/ansi.h"
+#include "platform/gdi.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,34 +16,16 @@
 
 namespace zx::fx {
 
-qint32 nint(double x)
-{
-    // nearbyint follows the current rounding mode, which is to-nearest-even.
-    return qint32(std::nearbyint(x));
-}
-
-QRgb paletteColor(int code)
-{
-    static const QRgb table[16] = {
-        qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
-        qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
-        qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255)};
-    if (code < 0 || code > 15)
-        return qRgb(0, 0, 0);
-    return table[code];
-}
-
 // ---------------------------------------------------------------------------
 // Step ranges
 
 namespace {
-qint32 upToEven(double x) { return (nint(x) % 2 != 0) ? nint(x + 1) : nint(x); }
-qint32 downToEven(double x) { return (nint(x) % 2 != 0) ? nint(x - 1) : nint(x); }
+qint32 upToEven(double x) { return (RoundHalfEvenInt(x) % 2 != 0) ? RoundHalfEvenInt(x + 1) : RoundHalfEvenInt(x); }
+qint32 downToEven(double x) { return (RoundHalfEvenInt(x) % 2 != 0) ? RoundHalfEvenInt(x - 1) : RoundHalfEvenInt(x); }
 qint32 idiv(double a, double b)
 {
-    const qint32 d = nint(b);
-    return d == 0 ? 0 : nint(a) / d;
+    const qint32 d = RoundHalfEvenInt(b);
+    return d == 0 ? 0 : RoundHalfEvenInt(a) / d;
 }
 } // namespace
 
@@ -49,9 +33,9 @@ StepRange initEffectSteps(int mode, int code, const StepSizes &s, StepRange r)
 {
     const double W = s.W, H = s.H;
     auto set = [&](double start, double end, double step) {
-        r.Start = nint(start);
-        r.End = nint(end);
-        r.Step = nint(step);
+        r.Start = RoundHalfEvenInt(start);
+        r.End = RoundHalfEvenInt(end);
+        r.Step = RoundHalfEvenInt(step);
     };
     const qint32 moveEnd = s.kind == 1 ? upToEven(s.TH) : (s.CH >= H ? upToEven(s.CH) : upToEven(H));
     if (mode == 1) {
@@ -59,8 +43,8 @@ StepRange initEffectSteps(int mode, int code, const StepSizes &s, StepRange r)
         case 1: set(0, 1, 1); break;
         case 3: case 4: set(0, H, 1); break;
         case 5: case 6: set(0, W, 1); break;
-        case 7: case 8: set(0, qint16(nint(H / 2)) + 1, 1); break;
-        case 9: case 10: set(0, nint(W / 2), 1); break;
+        case 7: case 8: set(0, qint16(RoundHalfEvenInt(H / 2)) + 1, 1); break;
+        case 9: case 10: set(0, RoundHalfEvenInt(W / 2), 1); break;
         case 11: case 12: set(0, 16, 1); break;
         case 13: case 14: case 17: set(0, moveEnd, 2); break;
         case 15: case 16: set(0, s.TW, 2); break;
@@ -81,35 +65,35 @@ StepRange initEffectSteps(int mode, int code, const StepSizes &s, StepRange r)
         case 37: set(0, H, 2); break;
         case 38: case 39: case 44: set(0, upToEven(H), 2); break;
         case 40: set(W, -W, -8); break;
-        case 41: set(nint(2 * W), 0, -8); break;
-        case 42: set(1, nint(2 * W), 8); break;
+        case 41: set(RoundHalfEvenInt(2 * W), 0, -8); break;
+        case 42: set(1, RoundHalfEvenInt(2 * W), 8); break;
         case 43: set(-W, W, 8); break;
         case 45: case 47: set(-upToEven(H), 0, 2); break;
         case 46: set(0, downToEven(H), 2); break;
-        case 48: set(nint(-H / 2), nint(H / 2), 2); break;
-        case 49: set(0, nint(H / 2 + 1), 1); break;
-        case 50: set(0, nint(W / 2), 4); break;
-        case 51: set(0, nint(W / 2 + 1), 4); break;
-        case 52: set(nint(H / 2), nint(-H / 2), -2); break;
-        case 53: set(nint(H / 2), 0, -1); break;
-        case 54: set(0, nint(W / 2 + 60), 4); break;
-        case 55: set(nint(W / 2), 0, -4); break;
-        case 56: set(0, nint(H / 2), 1); break;
-        case 57: set(nint(W / 2), W, 4); break;
-        case 58: set(nint(W / 2), nint(H + W), 4); break;
+        case 48: set(RoundHalfEvenInt(-H / 2), RoundHalfEvenInt(H / 2), 2); break;
+        case 49: set(0, RoundHalfEvenInt(H / 2 + 1), 1); break;
+        case 50: set(0, RoundHalfEvenInt(W / 2), 4); break;
+        case 51: set(0, RoundHalfEvenInt(W / 2 + 1), 4); break;
+        case 52: set(RoundHalfEvenInt(H / 2), RoundHalfEvenInt(-H / 2), -2); break;
+        case 53: set(RoundHalfEvenInt(H / 2), 0, -1); break;
+        case 54: set(0, RoundHalfEvenInt(W / 2 + 60), 4); break;
+        case 55: set(RoundHalfEvenInt(W / 2), 0, -4); break;
+        case 56: set(0, RoundHalfEvenInt(H / 2), 1); break;
+        case 57: set(RoundHalfEvenInt(W / 2), W, 4); break;
+        case 58: set(RoundHalfEvenInt(W / 2), RoundHalfEvenInt(H + W), 4); break;
         case 59: set(0, 30, 1); break;
         default: break; // 2 (random) and unknown codes keep the range
         }
     } else if (mode == 2) {
         auto se = [&](double start, double end) {
-            r.Start = nint(start);
-            r.End = nint(end);
+            r.Start = RoundHalfEvenInt(start);
+            r.End = RoundHalfEvenInt(end);
         };
         switch (code) {
         case 3: case 4: case 13: case 14: case 17: case 18: se(0, H); break;
         case 5: case 6: case 15: case 16: case 19: case 20: se(0, W); break;
-        case 7: case 8: se(0, nint(H / 2) + 1); break;
-        case 9: case 10: se(0, nint(W / 2)); break;
+        case 7: case 8: se(0, RoundHalfEvenInt(H / 2) + 1); break;
+        case 9: case 10: se(0, RoundHalfEvenInt(W / 2)); break;
         case 11: case 12: se(0, 16); break;
         default: break;
         }
@@ -132,7 +116,7 @@ int getCircleSteps(double W, double H)
             break;
         a += 8;
     }
-    return nint(a - W / 2);
+    return RoundHalfEvenInt(a - W / 2);
 }
 
 bool isTxtGif(int code, int controlType)
@@ -404,9 +388,9 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
     case 5: copy(W - p, 0, p, H); break;
     case 6: copy(0, 0, p, H); break;
     case 7: copy(0, 0, W, p); copy(0, H - p, W, p); break;
-    case 8: copy(0, nint(H / 2.0 - p), W, 2 * p); break;
+    case 8: copy(0, RoundHalfEvenInt(H / 2.0 - p), W, 2 * p); break;
     case 9: copy(0, 0, p, H); copy(W - p, 0, p, H); break;
-    case 10: copy(nint(W / 2.0 - p), 0, 2 * p, H); break;
+    case 10: copy(RoundHalfEvenInt(W / 2.0 - p), 0, 2 * p, H); break;
     case 11:
         for (int i = 0; i <= W / 15 - 1; ++i)
             copy(16 * i, 0, p, H);
@@ -422,7 +406,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
         break;
     case 14:
         self(L, 0, W, H, L, s);
-        render(0, nint(TH - p), W, s + 1, L, 0, W, s + 1);
+        render(0, RoundHalfEvenInt(TH - p), W, s + 1, L, 0, W, s + 1);
         break;
     case 15:
         if (W - p > 0)
@@ -431,12 +415,12 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
         break;
     case 16:
         self(0, 0, W, H, s, 0);
-        render(nint(W - p), 0, s + 1, H, 0, 0, s + 1, H);
+        render(RoundHalfEvenInt(W - p), 0, s + 1, H, 0, 0, s + 1, H);
         break;
     case 17: render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H); break;
     case 18:
         self(0, 0, W, H - s, 0, s);
-        render(0, nint(TH - p), W, s + 1, 0, 0, W, s + 1);
+        render(0, RoundHalfEvenInt(TH - p), W, s + 1, 0, 0, W, s + 1);
         break;
     case 19:
         if (W > p)
@@ -445,7 +429,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
         break;
     case 20:
         self(0, 0, W - s, H, s, 0);
-        render(nint(TW - p), 0, s + 1, H, 0, 0, s + 1, H);
+        render(RoundHalfEvenInt(TW - p), 0, s + 1, H, 0, 0, s + 1, H);
         break;
     case 21:
         copy(0, B - p, W, p);
@@ -476,7 +460,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
         render(p, 0, W - p, H, p, 0, 5 * (W - p), H);
         break;
     case 26: {
-        const int n = nint(W / 16.0 - 1);
+        const int n = RoundHalfEvenInt(W / 16.0 - 1);
         for (int i = 0; i <= n; ++i) {
             if (i % 2 != 0)
                 render(16 * i, 0, 16, H, 16 * i, H - p, 16, H);
@@ -493,7 +477,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
             copy(0, 0, W, H);
         } else {
             // 64-bit count: p x W x H overflows 16 bits on areas of some size.
-            const qint64 n = qint64(nint(double(p) * W * H)) / 20;
+            const qint64 n = qint64(RoundHalfEvenInt(double(p) * W * H)) / 20;
             QRgb *bits = reinterpret_cast<QRgb *>(canvas.bits());
             const qsizetype stride = canvas.bytesPerLine() / 4;
             for (qint64 i = 0; i < n; ++i) {
@@ -510,7 +494,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
             canvas.fill(0xFF000000);
             copy(0, 0, W, H);
         } else {
-            const int ni = nint(W / 16.0), nj = nint(H / 16.0);
+            const int ni = RoundHalfEvenInt(W / 16.0), nj = RoundHalfEvenInt(H / 16.0);
             for (int i = 0; i <= ni; ++i)
                 for (int j = 0; j <= nj; ++j)
                     dot(canvas, 16 * i + 8, 16 * j + 8, p, 0xFFFFFFFF);
@@ -526,7 +510,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
             szzj(p, 1, 1, e, canvas, text);
         break;
     case 31: {
-        const int y = nint(H - double(p));
+        const int y = RoundHalfEvenInt(H - double(p));
         const int h = H - 2 * y;
         render(0, 0, W, H, 0, y, W, h);
         break;
@@ -543,10 +527,10 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
     case 41: drawCornerStep(p, 2, 0, e, canvas, text); break;
     case 42: drawCornerStep(p, 1, 0, e, canvas, text); break;
     case 43: drawCornerStep(p, 3, 0, e, canvas, text); break;
-    case 44: render(0, 0, TW, TH, nint(W - double(p) * W / H), nint(H - double(p)), TW, TH); break;
-    case 45: render(0, 0, TW, TH, nint(-double(p) * W / H), p, TW, TH); break;
-    case 46: render(0, 0, TW, TH, nint(double(p) * W / H - W), nint(H - double(p)), TW, TH); break;
-    case 47: render(0, 0, TW, TH, nint(double(p) * W / H), p, TW, TH); break;
+    case 44: render(0, 0, TW, TH, RoundHalfEvenInt(W - double(p) * W / H), RoundHalfEvenInt(H - double(p)), TW, TH); break;
+    case 45: render(0, 0, TW, TH, RoundHalfEvenInt(-double(p) * W / H), p, TW, TH); break;
+    case 46: render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H - W), RoundHalfEvenInt(H - double(p)), TW, TH); break;
+    case 47: render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H), p, TW, TH); break;
     case 48: szzj(p, 0, 1, e, canvas, text); break;
     case 49: szzj(p, 0, 0, e, canvas, text); break;
     case 50: szzj(p, 0, 2, e, canvas, text); break;
@@ -555,11 +539,11 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
     case 54: szzj(p, 1, 2, e, canvas, text); break;
     case 55: szzj(p, 1, 3, e, canvas, text); break;
     case 56:
-        render(0, 0, W, H, nint(W / 2.0 - double(p) * W / H), nint(H / 2.0 - p), nint(double(p) * 2 * W / H),
+        render(0, 0, W, H, RoundHalfEvenInt(W / 2.0 - double(p) * W / H), RoundHalfEvenInt(H / 2.0 - p), RoundHalfEvenInt(double(p) * 2 * W / H),
                2 * p);
         break;
     case 57: {
-        copy(nint(W - double(p)), 0, nint(2 * (p - W / 2.0)), H);
+        copy(RoundHalfEvenInt(W - double(p)), 0, RoundHalfEvenInt(2 * (p - W / 2.0)), H);
         const QRgb fc = e.foreColor | 0xFF000000;
         line(canvas, W - p - 1, 0, W - p - 1, H, fc);
         line(canvas, p + 1, 0, p + 1, H, fc);
@@ -589,7 +573,9 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
 void LedEffects::borderOverlay(const EffectParams &e, QImage &canvas)
 {
     const int W = e.W, H = e.H;
-    const QRgb c = paletteColor(e.borderColor);
+    QColor border(Qt::black); // black for a code outside the palette
+    zx::gdi::paletteColor(e.borderColor, &border);
+    const QRgb c = border.rgb();
     if (BorderPhase == 8 || BorderPhase == -8)
         BorderPhase = 0;
     const int o = BorderPhase;
@@ -625,26 +611,26 @@ void LedEffects::drawCornerStep(qint32 p, int c, int straight, const EffectParam
         case 3: l = 0; t = 0; r = p / k; b = p; break;
         default: break;
         }
-        fillBox(dst, nint(l), nint(t), nint(r), nint(b), lit);
+        fillBox(dst, RoundHalfEvenInt(l), RoundHalfEvenInt(t), RoundHalfEvenInt(r), RoundHalfEvenInt(b), lit);
     } else {
         QPolygonF tri;
         bool litInside = true;
         if (c == 0 || c == 3) {
             if (p >= 0) {
-                tri << QPointF(W, H) << QPointF(p, H) << QPointF(W, nint(p * k));
+                tri << QPointF(W, H) << QPointF(p, H) << QPointF(W, RoundHalfEvenInt(p * k));
                 litInside = (c == 0);
             } else {
-                const qint32 x1 = nint(p + W);
-                tri << QPointF(0, 0) << QPointF(x1, 0) << QPointF(0, nint(x1 * k));
+                const qint32 x1 = RoundHalfEvenInt(p + W);
+                tri << QPointF(0, 0) << QPointF(x1, 0) << QPointF(0, RoundHalfEvenInt(x1 * k));
                 litInside = (c == 3);
             }
         } else {
             if (p <= W) {
-                tri << QPointF(0, H) << QPointF(p, H) << QPointF(0, nint(H - p * k));
+                tri << QPointF(0, H) << QPointF(p, H) << QPointF(0, RoundHalfEvenInt(H - p * k));
                 litInside = (c == 1);
             } else {
-                const qint32 x0 = nint(p - W);
-                tri << QPointF(x0, 0) << QPointF(W, 0) << QPointF(W, nint((W - x0) * k));
+                const qint32 x0 = RoundHalfEvenInt(p - W);
+                tri << QPointF(x0, 0) << QPointF(W, 0) << QPointF(W, RoundHalfEvenInt((W - x0) * k));
                 litInside = (c == 2);
             }
         }
@@ -665,15 +651,15 @@ void LedEffects::szzj(qint32 pos, int fx, int lb, const EffectParams &e, QImage 
     fillBox(dst, 0, 0, e.W, e.H, area);
     switch (lb) {
     case 0: {
-        const qint32 x0 = nint(pos / k);
-        fillBox(dst, x0, pos, nint(W - x0), nint(H - pos), shape);
+        const qint32 x0 = RoundHalfEvenInt(pos / k);
+        fillBox(dst, x0, pos, RoundHalfEvenInt(W - x0), RoundHalfEvenInt(H - pos), shape);
         break;
     }
     case 1: {
-        const qint32 x0 = nint(pos / k);
+        const qint32 x0 = RoundHalfEvenInt(pos / k);
         QPolygonF d;
-        d << QPointF(nint(W / 2), pos) << QPointF(x0, nint(H / 2)) << QPointF(nint(W / 2), nint(H - pos))
-          << QPointF(nint(W - x0), nint(H / 2));
+        d << QPointF(RoundHalfEvenInt(W / 2), pos) << QPointF(x0, RoundHalfEvenInt(H / 2)) << QPointF(RoundHalfEvenInt(W / 2), RoundHalfEvenInt(H - pos))
+          << QPointF(RoundHalfEvenInt(W - x0), RoundHalfEvenInt(H / 2));
         fillPolygons(dst, {d}, shape);
         break;
     }
@@ -698,9 +684,9 @@ void LedEffects::szzj(qint32 pos, int fx, int lb, const EffectParams &e, QImage 
         break;
     }
     case 3: {
-        const qint32 y0 = nint(pos / W * H);
-        fillBox(dst, pos, 0, nint(W - pos), e.H, shape);
-        fillBox(dst, 0, y0, e.W, nint(H - y0), shape);
+        const qint32 y0 = RoundHalfEvenInt(pos / W * H);
+        fillBox(dst, pos, 0, RoundHalfEvenInt(W - pos), e.H, shape);
+        fillBox(dst, 0, y0, e.W, RoundHalfEvenInt(H - y0), shape);
         break;
     }
     default: break;
@@ -717,7 +703,7 @@ void LedEffects::drawWindmillStep(qint32 p, const EffectParams &e, QImage &dst, 
     const int i = e.borderInset;
     if (half > r) {
         // Every corner of a blade is a whole pixel position (halves to even).
-        auto P = [](double x, double y) { return QPointF(nint(x), nint(y)); };
+        auto P = [](double x, double y) { return QPointF(RoundHalfEvenInt(x), RoundHalfEvenInt(y)); };
         const QPointF C = P(W / 2, H / 2);
         QPolygonF b1, b2, b3, b4;
         b1 << C << P(W / 2, 0);
@@ -749,7 +735,7 @@ void LedEffects::drawFanStep(qint32 p, const EffectParams &e, QImage &dst, const
 {
     const double W = e.W, H = e.H;
     QPolygonF poly;
-    const QPointF P0(nint(W / 2), H); // the pivot on a whole pixel (halves to even)
+    const QPointF P0(RoundHalfEvenInt(W / 2), H); // the pivot on a whole pixel (halves to even)
     if (p <= W)
         poly << P0 << QPointF(W - p, 0) << QPointF(W - p, 0) << QPointF(p, 0) << QPointF(p, 0);
     else
@@ -760,7 +746,7 @@ void LedEffects::drawFanStep(qint32 p, const EffectParams &e, QImage &dst, const
 
 void LedEffects::setSnowPnt(int W, const QRect &dr, int doubleColor)
 {
-    const int n = nint(W / 2.0) + 1;
+    const int n = RoundHalfEvenInt(W / 2.0) + 1;
     flakes.resize(qMax(n, 0));
     const double left = dr.left(), top = dr.top();
     const double right = dr.left() + dr.width(), bottom = dr.top() + dr.height();
@@ -782,7 +768,7 @@ void LedEffects::drawSnowStep(qint32 p, const EffectParams &e, const QImage &src
     const int i = e.borderInset;
     qint32 r;
     if (p > 0) {
-        r = nint(H - double(p));
+        r = RoundHalfEvenInt(H - double(p));
         fillBox(dst, 0, 0, W, r, 0xFF000000);
         stretchBlt(dst, 0, r + i, W, H - r, src, 0, r, W, H - r);
     } else {
@@ -828,7 +814,7 @@ QPoint LedEffects::rotatePoint(float theta, qint32 cx, qint32 cy, qint32 x, qint
         phi = std::atan(s / std::sqrt(1 - s * s));
     if (dx < 0)
         phi = float(-M_PI) - phi;
-    return QPoint(nint(d * std::cos(double(phi) + theta) + cx), nint(d * std::sin(double(phi) + theta) + cy));
+    return QPoint(RoundHalfEvenInt(d * std::cos(double(phi) + theta) + cx), RoundHalfEvenInt(d * std::sin(double(phi) + theta) + cy));
 }
 
 QImage LedEffects::rotatePicture(const QImage &src, float theta, int w, int h)
@@ -837,7 +823,7 @@ QImage LedEffects::rotatePicture(const QImage &src, float theta, int w, int h)
     out.fill(0xFF000000);
     if (w <= 0 || h <= 0)
         return out;
-    const qint32 cx = nint(w * 0.5), cy = nint(h * 0.5);
+    const qint32 cx = RoundHalfEvenInt(w * 0.5), cy = RoundHalfEvenInt(h * 0.5);
     const QPoint p0 = rotatePoint(theta, cx, cy, 0, 0);
     const QPoint p1 = rotatePoint(theta, cx, cy, w, 0);
     const QPoint p2 = rotatePoint(theta, cx, cy, 0, h);
@@ -913,7 +899,7 @@ void LedEffects::drawRotateStep(qint32 angle, const EffectParams &e, const QImag
             p.drawText(0, fm.ascent(), QString(c));
         }
         const QImage rotated = rotatePicture(cell, theta, cw, ch);
-        stretchBlt(target, nint(x), nint(y), cw, ch, rotated, 0, 0, cw, ch);
+        stretchBlt(target, RoundHalfEvenInt(x), RoundHalfEvenInt(y), cw, ch, rotated, 0, 0, cw, ch);
         const int b = zx::ansi::byteLength(QString(c));
         x += fw * b + (b == 1 ? gap : 2 * gap);
     }

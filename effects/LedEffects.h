@@ -13,12 +13,6 @@
 
 namespace zx::fx {
 
-// Integer nearest to x, halves to the even neighbour.
-qint32 nint(double x);
-
-// One colour of the 16-colour palette of the colour codes 0..15 (black for
-// codes outside the palette).
-QRgb paletteColor(int code);
 
 struct StepRange {
     qint32 Start = 0;

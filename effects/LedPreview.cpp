@@ -1,5 +1,6 @@
 #include "effects/LedPreview.h"
 
+#include "app/mdMain.h"
 #include "platform/clock.h"
 
 #include <QPainter>
@@ -178,7 +179,7 @@ void LedPreview::setPlay(bool on)
                 EffectPos = range.Start;
                 if (kind == 2 || kind == 8 || kind == 9) {
                     const int sw = qMax(1, m_host->showPic().width());
-                    LastPage = nint(double(m_host->textPic().width()) / sw - 1);
+                    LastPage = RoundHalfEvenInt(double(m_host->textPic().width()) / sw - 1);
                 }
                 RunEnded = false;
                 HoldStart = 0;
@@ -289,7 +290,7 @@ void LedPreview::continuousTick(int code)
             rebuildPages();
         }
         RunEnded = true;
-        EffectPos = m_host->enterCode() == 20 ? nint(double(range.End) - m_host->textPic().width()) : range.Start;
+        EffectPos = m_host->enterCode() == 20 ? RoundHalfEvenInt(double(range.End) - m_host->textPic().width()) : range.Start;
         return;
     }
     if (code == 18 && m_host->textPic().height() < EffectPos)

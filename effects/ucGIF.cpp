@@ -1,5 +1,7 @@
 #include "effects/ucGIF.h"
 
+#include "app/mdMain.h"
+
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -433,8 +435,8 @@ void ucGIF::computeStretch(int &w, int &h)
         break;
     case 1:
         m_sx = m_sy = qMin(rw, rh);
-        w = int(std::nearbyint(m_sx * m_anim.W));
-        h = int(std::nearbyint(m_sy * m_anim.H));
+        w = int(zx::RoundHalfEven(m_sx * m_anim.W));
+        h = int(zx::RoundHalfEven(m_sy * m_anim.H));
         break;
     case 2:
         m_sx = rw;
@@ -445,8 +447,8 @@ void ucGIF::computeStretch(int &w, int &h)
             m_sx = m_sy = 1;
         else
             m_sx = m_sy = qMin(rw, rh);
-        w = int(std::nearbyint(m_sx * m_anim.W));
-        h = int(std::nearbyint(m_sy * m_anim.H));
+        w = int(zx::RoundHalfEven(m_sx * m_anim.W));
+        h = int(zx::RoundHalfEven(m_sy * m_anim.H));
         break;
     case 4:
         m_sx = m_sy = 1;

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "app/mdMain.h"
 #include "platform/ansi.h"
 
 #include <QFile>
@@ -149,7 +150,7 @@ std::optional<T> readInteger(const QString &text)
     const auto v = parseNumber(text);
     if (!v)
         return std::nullopt;
-    const double r = std::nearbyint(*v); // ties to even in the default rounding mode
+    const double r = zx::RoundHalfEven(*v);
     if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
         return std::nullopt;
     return T(r);
@@ -186,7 +187,7 @@ qint16 fileToInt(const QString &text)
     const auto v = parseNumber(text);
     if (!v || *v > 30000.0)
         return 0;
-    const double r = std::nearbyint(*v);
+    const double r = zx::RoundHalfEven(*v);
     if (r < -32768.0)
         return 0;
     return qint16(r);

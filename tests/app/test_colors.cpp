@@ -35,6 +35,25 @@ TEST_F(Colors, NamesCodesAndRgbRoundTrip)
     }
 }
 
+TEST(ColorCodes, EveryCodeAsAColour)
+{
+    const struct {
+        qint16 code;
+        QColor want;
+    } cases[] = {
+        {9, QColor(0, 0, 255)},   {10, QColor(0, 255, 0)},     {11, QColor(0, 255, 255)},
+        {12, QColor(255, 0, 0)},  {13, QColor(255, 0, 255)},   {14, QColor(255, 255, 0)},
+        {15, QColor(255, 255, 255)}, {0, QColor(255, 0, 0)},   {1, QColor(255, 0, 0)},
+        {8, QColor(255, 0, 0)},   {16, QColor(255, 0, 0)},     {-1, QColor(255, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ColorCodeToColor(c.code), c.want) << c.code;
+        // The colour and the stored value (red in the low byte) agree.
+        const qint32 rgb = ColorCodeToRgb(c.code);
+        EXPECT_EQ(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF), c.want) << c.code;
+    }
+}
+
 TEST_F(Colors, PlaneBits)
 {
     const struct {

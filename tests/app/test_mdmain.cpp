@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTreeWidgetItem>
+#include <cfenv>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -43,6 +44,27 @@ TEST(Conversions, ToIntTable)
         EXPECT_EQ(ToInt(c.in), c.want) << c.in.toString().toStdString();
     EXPECT_EQ(errorOf([] { ToInt("-32769"); }), ErrOverflow);
     EXPECT_EQ(errorOf([] { ToInt("-32768.5"); }), 0); // rounds to the even -32768
+}
+
+TEST(Conversions, RoundHalfEvenInEveryRoundingMode)
+{
+    const struct {
+        double in;
+        double want;
+    } cases[] = {
+        {0.5, 0},   {1.5, 2},     {2.5, 2},   {3.5, 4},       {-0.5, 0},          {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2},  {2.5001, 3}, {-7.6, -8},    {7.0, 7},           {1e15 + 0.5, 1e15},
+        {-32768.5, -32768},       {32767.5, 32768},           {2147483647.5, 2147483648.0},
+    };
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto &c : cases) {
+            EXPECT_EQ(RoundHalfEven(c.in), c.want) << mode << ' ' << c.in;
+            EXPECT_EQ(RoundHalfEvenInt(c.in), qint64(c.want)) << mode << ' ' << c.in;
+        }
+        EXPECT_EQ(std::fegetround(), mode); // the caller's mode is left as it was
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 TEST(Conversions, ToLongAndToDouble)

@@ -1,4 +1,5 @@
 // Subtitle pages drawn into pText: sizes, positions and colours.
+#include "app/mdMain.h"
 #include "area/areaservices.h"
 #include "area/textmeasure.h"
 #include "areatest.h"
@@ -43,7 +44,7 @@ TEST(SubtitleRender, ShortLinesStartAtTheTextBoxAndAreCentredVertically)
     // 48 high: the block of two lines is shorter than the box, so it is centred
     auto a = subtitle(64, 48, 1, QStringLiteral("ab\ncd"));
     const int block = TextBlockHeight(a->areaFont, QStringLiteral("ab\ncd"));
-    const int y0 = int(area::roundEven((48 - block) / 2.0));
+    const int y0 = int(zx::RoundHalfEven((48 - block) / 2.0));
     QImage expect = reference(*a, {64, 48}, 0, y0, QStringLiteral("ab"));
     QImage second = reference(*a, {64, 48}, 0, y0 + 16, QStringLiteral("cd")); // line pitch = font size
     // merge: lit pixels of both
@@ -61,8 +62,8 @@ TEST(SubtitleRender, CentredSinglePageIsCentredOnPText)
     a->RenderSubtitle();
     QSize sz;
     MeasureText(a->areaFont, QStringLiteral("ab"), sz);
-    const QImage expect = reference(*a, {64, 32}, area::roundEven((64 - sz.width()) / 2.0),
-                                    area::roundEven((32 - sz.height()) / 2.0), QStringLiteral("ab"));
+    const QImage expect = reference(*a, {64, 32}, zx::RoundHalfEven((64 - sz.width()) / 2.0),
+                                    zx::RoundHalfEven((32 - sz.height()) / 2.0), QStringLiteral("ab"));
     EXPECT_EQ(a->pText.image(), expect);
 }
 
@@ -75,8 +76,8 @@ TEST(SubtitleRender, NearlyFullLineIsSpreadToTheBoxWidth)
     ASSERT_LE(64 - w, MaxLineWidth(a->areaFont, QStringLiteral("  "))) << "font too narrow for this case";
     const double s = double(64 - w) / 7;
     const int block = TextBlockHeight(a->areaFont, text);
-    const double y0 = block == 16 ? 0 : area::roundEven((16 - block) / 2.0);
-    EXPECT_EQ(a->pText.image(), reference(*a, {64, 16}, area::roundEven(s), y0, text, s));
+    const double y0 = block == 16 ? 0 : zx::RoundHalfEven((16 - block) / 2.0);
+    EXPECT_EQ(a->pText.image(), reference(*a, {64, 16}, zx::RoundHalfEven(s), y0, text, s));
 }
 
 TEST(SubtitleRender, HorizontalStripContinuesEachPageWhereTheLastEnded)
@@ -87,7 +88,7 @@ TEST(SubtitleRender, HorizontalStripContinuesEachPageWhereTheLastEnded)
     const int total = MaxLineWidth(a->areaFont, text);
     EXPECT_EQ(a->pText.size(), QSize(qMax(32, total), 16));
     const int block = TextBlockHeight(a->areaFont, QStringLiteral("A"));
-    const double y0 = block == 16 ? 0 : area::roundEven((16 - block) / 2.0);
+    const double y0 = block == 16 ? 0 : zx::RoundHalfEven((16 - block) / 2.0);
     EXPECT_EQ(a->pText.image(), reference(*a, a->pText.size(), 0, y0, text));
     // the visible picture shows the first screenful only
     EXPECT_EQ(a->pSkin.size(), QSize(32, 16));

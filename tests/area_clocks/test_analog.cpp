@@ -1,6 +1,8 @@
 // Analog clock: geometry, marks, hands, face picture and face texts.
 #include "area/clock_analog.h"
 
+#include "app/mdMain.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -118,7 +120,7 @@ TEST(AnalogClock, OvalFaceFollowsTheEllipse)
 TEST(AnalogClock, HandsAndTheirCornerPoints)
 {
     // 15:30:00 in mode 0 while building data: the hour hand is drawn last,
-    // v = 17.5, half width nearest(3.7) = 4, tail at 47.5.
+    // v = 17.5, half width zx::RoundHalfEvenInt(3.7) = 4, tail at 47.5.
     DialInput in = dial80();
     in.buildingData = true;
     AnalogDial d(in);
@@ -270,7 +272,7 @@ TEST(AnalogClock, FaceTexts)
     target.fill(Qt::black);
     ASSERT_TRUE(AnalogDial(in).printClockText(target));
     // Both lines: y1 = 40 + (40 - 32 + 1) / 2 = 44.5 -> 44, weekday at 61.5 -> 62.
-    const int x = nearest((80 - maxLineWidth(AreaFont::fromSize(QStringLiteral("WenQuanYi Zen Hei"), 16).qfont(),
+    const int x = zx::RoundHalfEvenInt((80 - maxLineWidth(AreaFont::fromSize(QStringLiteral("WenQuanYi Zen Hei"), 16).qfont(),
                                              QStringLiteral("星期五"))) /
                           2.0);
     EXPECT_GT(count(target, kRed, QRect(x + 32, 62, 16, 16)), 5); // 五

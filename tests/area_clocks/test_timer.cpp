@@ -1,6 +1,8 @@
 // Timer: the count text and the area's layout with a title.
 #include "area/timer_render.h"
 
+#include "app/mdMain.h"
+
 #include <gtest/gtest.h>
 
 using namespace zx::clocks;
@@ -108,8 +110,8 @@ TEST(RenderTimer, Layouts)
     EXPECT_EQ(two.areaSize, QSize(w2, 32));
     EXPECT_EQ(span(two.picture, red, 0, 16).first, -1);  // the title is green
     EXPECT_EQ(span(two.picture, green, 16, 32).first, -1);
-    EXPECT_GE(span(two.picture, green, 0, 16).first, nearest((w2 - wt) / 2.0));
-    EXPECT_GE(span(two.picture, red, 16, 32).first, nearest((w2 - wc) / 2.0));
+    EXPECT_GE(span(two.picture, green, 0, 16).first, zx::RoundHalfEvenInt((w2 - wt) / 2.0));
+    EXPECT_GE(span(two.picture, red, 16, 32).first, zx::RoundHalfEvenInt((w2 - wc) / 2.0));
 
     // Right-aligned: both lines end at the right edge.
     const TimerOutput right = RenderTimer(timer(settings("1000", "1", "1", "2"), QStringLiteral("ACHR13B")));

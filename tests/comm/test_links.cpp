@@ -16,6 +16,31 @@ using namespace zxtest;
 
 namespace {
 
+TEST_F(CommTest, PollForAnswersUntilTheLimitIsPassed)
+{
+    zx::CurSocket = 0; // no socket: the polls are a millisecond apart
+    const struct {
+        qint64 limit;
+        qint64 doneAt; // program time at which `done` first answers true; -1 never
+        bool want;
+        qint64 elapsed;
+    } cases[] = {
+        {100, 0, true, 0},  {100, 4, true, 4},    {10, 10, true, 10}, // done at the limit still counts
+        {10, -1, false, 11}, {0, -1, false, 1},   {10, 12, false, 11},
+    };
+    for (const auto &c : cases) {
+        const qint64 start = fakeMs;
+        int polls = 0;
+        const bool got = zx::comm::pollFor(c.limit, [&] {
+            ++polls;
+            return c.doneAt >= 0 && fakeMs - start >= c.doneAt;
+        });
+        EXPECT_EQ(got, c.want) << c.limit << ' ' << c.doneAt;
+        EXPECT_EQ(fakeMs - start, c.elapsed) << c.limit << ' ' << c.doneAt;
+        EXPECT_EQ(polls, int(c.elapsed) + 1) << c.limit << ' ' << c.doneAt;
+    }
+}
+
 TEST_F(CommTest, FrameHeaderAddressRule)
 {
     struct Case {

@@ -696,7 +696,7 @@ void frmMain::SwapNum(QString &numA, QString &numB)
     // A whole number as the 32-bit conversion gives it: halves to the even
     // neighbour; a text that is not a number gives 0.
     const auto v = projectfile::parseNumber(a);
-    const double r = v ? std::nearbyint(*v) : 0.0;
+    const double r = v ? zx::RoundHalfEven(*v) : 0.0;
     numB = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
 }
 

@@ -1,0 +1,27 @@
+// The 16-colour palette of the colour codes.
+#include "platform/gdi.h"
+
+#include <gtest/gtest.h>
+
+using namespace zx;
+
+TEST(Palette, SixteenCodesAndNothingElse)
+{
+    const struct {
+        int code;
+        bool known;
+        QColor want;
+    } cases[] = {
+        {0, true, QColor(0, 0, 0)},         {1, true, QColor(0, 0, 128)},      {2, true, QColor(0, 128, 0)},
+        {3, true, QColor(0, 128, 128)},     {4, true, QColor(128, 0, 0)},      {5, true, QColor(128, 0, 128)},
+        {6, true, QColor(128, 128, 0)},     {7, true, QColor(192, 192, 192)},  {8, true, QColor(128, 128, 128)},
+        {9, true, QColor(0, 0, 255)},       {10, true, QColor(0, 255, 0)},     {11, true, QColor(0, 255, 255)},
+        {12, true, QColor(255, 0, 0)},      {13, true, QColor(255, 0, 255)},   {14, true, QColor(255, 255, 0)},
+        {15, true, QColor(255, 255, 255)},  {16, false, QColor(1, 2, 3)},      {-1, false, QColor(1, 2, 3)},
+    };
+    for (const auto &c : cases) {
+        QColor got(1, 2, 3); // left alone for a code outside the palette
+        EXPECT_EQ(gdi::paletteColor(c.code, &got), c.known) << c.code;
+        EXPECT_EQ(got, c.want) << c.code;
+    }
+}
