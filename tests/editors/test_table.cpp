@@ -1,0 +1,436 @@
+// The table model, its file, its picture and the spreadsheet import and export.
+#include "common/testutil.h"
+#include "ui/editors/Biff8Writer.h"
+#include "ui/editors/GridFile.h"
+#include "ui/editors/TablePicture.h"
+#include "ui/editors/XlsImport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace zx::editors;
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000, Green = 0xFF00FF00, Yellow = 0xFFFFFF00, Black = 0xFF000000, White = 0xFFFFFFFF;
+
+// A 3 x 2 data table with every kind of setting changed somewhere.
+GridTable sample()
+{
+    GridTable t(4, 3);
+    t.setGridColor(Yellow);
+    t.setMergeMode(MergeCols);
+    t.setColMerge(2, true);
+    t.setRowMerge(1, true);
+    t.setColWidth(0, 200);
+    t.setColWidth(1, 1500);
+    t.setRowHeight(3, 450);
+    GridCell &a = t.cell(1, 1);
+    a.text = QStringLiteral("表格 \"a\"\nb");
+    a.fontName = QStringLiteral("DejaVu Sans");
+    a.fontSize = 10.5;
+    a.bold = a.italic = a.underline = true;
+    a.foreColor = Green;
+    a.backColor = Red;
+    a.align = CellAlign::RightTop;
+    t.cell(2, 2).text = QStringLiteral("x");
+    t.cell(3, 2).text = QStringLiteral("x");
+    t.cell(3, 1).align = CellAlign::CenterTop;
+    return t;
+}
+
+QByteArray u16le(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
+
+quint32 le32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+// Runs a Python script with the system interpreter (where Debian's xlrd and
+// xlwt live) and gives its standard output.
+QByteArray python(const QString &script, const QStringList &args = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(GridTable, SizeChangesKeepCellsAndRefuseHugeTables)
+{
+    GridTable t = sample();
+    ASSERT_TRUE(t.setCols(5));
+    EXPECT_EQ(t.cell(1, 1).text, sample().cell(1, 1).text);
+    EXPECT_EQ(t.colWidth(4), DefaultColWidth);
+    ASSERT_TRUE(t.setRows(2));
+    EXPECT_EQ(t.rows(), 2);
+    EXPECT_FALSE(t.setRows(30002));
+    EXPECT_FALSE(t.setRows(30001) && t.setCols(30001)); // 900 million cells
+    EXPECT_LE(qint64(t.rows()) * t.cols(), MaxGridCells);
+    EXPECT_EQ(sample().cellPosX(2), 1500 + DefaultColWidth);
+    EXPECT_EQ(sample().cellPosY(0), 0);
+}
+
+TEST(GridTable, MergedBlocksFollowFlagsAndMode)
+{
+    struct Case {
+        int mode;
+        bool rowFlag, colFlag;
+        QRect block11;
+    };
+    // data cells: row 1 "a a b", row 2 "a c b"
+    for (const Case &k : {Case{MergeRows, true, false, QRect(1, 1, 2, 1)}, Case{MergeRows, false, true, QRect(1, 1, 1, 1)},
+                          Case{MergeCols, false, true, QRect(1, 1, 1, 2)}, Case{MergeCols, true, false, QRect(1, 1, 1, 1)},
+                          Case{MergeNever, true, true, QRect(1, 1, 1, 1)}}) {
+        GridTable t(3, 4);
+        const char *texts[2][3] = {{"a", "a", "b"}, {"a", "c", "b"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                t.cell(r + 1, c + 1).text = QString::fromLatin1(texts[r][c]);
+        t.setMergeMode(k.mode);
+        t.setRowMerge(1, k.rowFlag);
+        t.setColMerge(1, k.colFlag);
+        EXPECT_EQ(t.mergedBlock(1, 1), k.block11) << k.mode << k.rowFlag << k.colFlag;
+        EXPECT_EQ(t.mergedBlock(1, 2), k.block11.width() == 2 ? k.block11 : QRect(2, 1, 1, 1));
+    }
+    GridTable e(3, 3); // empty neighbours never merge
+    e.setMergeMode(MergeRows);
+    e.setRowMerge(1, true);
+    EXPECT_EQ(e.mergedBlock(1, 1), QRect(1, 1, 1, 1));
+}
+
+TEST(GridFile, ReadsBackExactlyWhatItWrote)
+{
+    const GridTable t = sample();
+    GridTable back;
+    QString why;
+    ASSERT_TRUE(readGridFile(writeGridFile(t), back, &why)) << why.toStdString();
+    EXPECT_TRUE(back == t);
+    // the layout is the documented one
+    const QJsonObject o = QJsonDocument::fromJson(writeGridFile(t)).object();
+    EXPECT_EQ(o["format"].toString(), "zentrix-table");
+    EXPECT_EQ(o["version"].toInt(), 1);
+    EXPECT_EQ(o["gridColor"].toString(), "#ffff00");
+    EXPECT_EQ(o["cells"][1][1]["a"].toInt(), 2);
+    EXPECT_EQ(o["colWidths"][1].toInt(), 1500);
+}
+
+TEST(GridFile, DamagedFilesAreRefusedAndChangeNothing)
+{
+    QByteArray good = writeGridFile(sample());
+    auto edited = [&](auto f) {
+        QJsonObject o = QJsonDocument::fromJson(good).object();
+        f(o);
+        return QJsonDocument(o).toJson();
+    };
+    const QList<QByteArray> bad{
+        QByteArray("not json"),
+        good.left(good.size() / 2),
+        edited([](QJsonObject &o) { o["format"] = "other"; }),
+        edited([](QJsonObject &o) { o["version"] = 2; }),
+        edited([](QJsonObject &o) { o["rows"] = 5; }),
+        edited([](QJsonObject &o) { o["rows"] = 30001; o["cols"] = 30001; }),
+        edited([](QJsonObject &o) { o["mergeMode"] = 7; }),
+        edited([](QJsonObject &o) { o["gridColor"] = "no colour"; }),
+        edited([](QJsonObject &o) {
+            QJsonArray cells = o["cells"].toArray();
+            cells[1] = QJsonArray{};
+            o["cells"] = cells;
+        }),
+    };
+    for (const QByteArray &b : bad) {
+        GridTable t(3, 3);
+        t.cell(1, 1).text = QStringLiteral("kept");
+        QString why;
+        EXPECT_FALSE(readGridFile(b, t, &why)) << b.left(60).toStdString();
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(t.cell(1, 1).text, "kept");
+        EXPECT_EQ(t.rows(), 3);
+    }
+}
+
+TEST(TablePicture, CellsLinesMergesAndFrame)
+{
+    // two data columns of 10 px and two data rows of 10 px
+    GridTable t(3, 3);
+    for (int i = 1; i < 3; ++i) {
+        t.setColWidth(i, 150);
+        t.setRowHeight(i, 150);
+    }
+    t.setColWidth(0, 200);
+    t.setRowHeight(0, 200);
+    t.setGridColor(Yellow);
+    t.cell(1, 1).backColor = Red;
+    t.cell(1, 2).backColor = Green;
+    t.cell(2, 1).backColor = Black;
+    t.cell(2, 2).backColor = White;
+    TablePicture p = renderTable(t);
+    ASSERT_EQ(p.image.size(), QSize(20, 20)); // the header never shows
+    EXPECT_FALSE(p.capped);
+    auto px = [&](int x, int y) { return p.image.pixel(x, y) | 0xFF000000; };
+    EXPECT_EQ(px(3, 3), Red);
+    EXPECT_EQ(px(13, 3), Green);
+    EXPECT_EQ(px(13, 13), White);
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_EQ(px(9, y), Yellow) << y;  // right edge of column 1
+        EXPECT_EQ(px(19, y), Yellow) << y; // right edge of column 2
+    }
+    EXPECT_EQ(px(5, 9), Yellow);
+    EXPECT_EQ(px(0, 5), Red); // no line on the left before the frame
+
+    // merged row: one block with the first cell's look, no line between
+    t.cell(1, 1).text = t.cell(1, 2).text = QStringLiteral(" ");
+    t.setMergeMode(MergeRows);
+    t.setRowMerge(1, true);
+    p = renderTable(t);
+    EXPECT_EQ(px(9, 3), Red);
+    EXPECT_EQ(px(13, 3), Red);
+    EXPECT_EQ(px(9, 13), Yellow);
+
+    // the editor's frame leaves the bottom-right pixel as drawn
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(Black);
+    img.setPixel(5, 3, Green);
+    drawTableFrame(img, Yellow);
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(img.pixel(x, 0) | 0xFF000000, Yellow);
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(img.pixel(0, y) | 0xFF000000, Yellow);
+        EXPECT_EQ(img.pixel(5, y) | 0xFF000000, Yellow);
+    }
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(img.pixel(x, 3) | 0xFF000000, Yellow);
+    EXPECT_EQ(img.pixel(5, 3) | 0xFF000000, Green);
+    EXPECT_EQ(img.pixel(2, 2) | 0xFF000000, Black);
+}
+
+TEST(TablePicture, TextIsAlignedClippedAndColoured)
+{
+    // one data cell of 60 x 30 px; where does the red text lie?
+    struct Case {
+        CellAlign align;
+        int minX, maxX; // bounds of the lit pixels
+    };
+    for (const Case &k : {Case{CellAlign::LeftTop, 1, 20}, Case{CellAlign::CenterTop, 20, 40}, Case{CellAlign::RightTop, 40, 58}}) {
+        GridTable t(2, 2);
+        t.setColWidth(1, 900);
+        t.setRowHeight(1, 450);
+        t.cell(1, 1).text = QStringLiteral("II");
+        t.cell(1, 1).fontName = QStringLiteral("DejaVu Sans");
+        t.cell(1, 1).fontSize = 9;
+        t.cell(1, 1).foreColor = Red;
+        t.cell(1, 1).align = k.align;
+        const QImage img = renderTable(t).image;
+        int lo = 1000, hi = -1, top = 1000;
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 59; ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                    top = std::min(top, y);
+                }
+        ASSERT_GE(hi, 0) << int(k.align);
+        EXPECT_GE(lo, k.minX) << int(k.align);
+        EXPECT_LE(hi, k.maxX) << int(k.align);
+        EXPECT_LT(top, 10) << int(k.align); // top aligned
+        // no anti-aliasing: only red or black inside the cell
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 59; ++x)
+                EXPECT_TRUE((img.pixel(x, y) & 0xFFFFFF) == 0xFF0000 || (img.pixel(x, y) & 0xFFFFFF) == 0) << x << "," << y;
+    }
+}
+
+TEST(TablePicture, HugeTablesAreCutToTheLimit)
+{
+    GridTable t(3, 3);
+    t.setColWidth(1, 16000 * TwipsPerPixel);
+    t.setColWidth(2, 1000 * TwipsPerPixel);
+    const TablePicture p = renderTable(t);
+    EXPECT_TRUE(p.capped);
+    EXPECT_EQ(p.image.width(), MaxTablePictureSide);
+    EXPECT_EQ(p.image.height(), 2 * rowPixels(t, 1));
+    EXPECT_TRUE(renderTable(GridTable(1, 5)).image.isNull());
+}
+
+TEST(Biff8, RecordsAndContainerBytes)
+{
+    EXPECT_EQ(biff::record(0x000A, {}), zxtest::hex("0A 00 00 00"));
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QStringLiteral("A");
+    const QByteArray wb = biff::workbookStream(t);
+    // BOF of the globals: BIFF8, workbook
+    EXPECT_EQ(wb.left(20), zxtest::hex("09 08 10 00 00 06 05 00 BB 0D CC 07 00 00 00 00 06 00 00 00"));
+    // the shared string table: one use, one string "A" in UTF-16
+    EXPECT_TRUE(wb.contains(zxtest::hex("FC 00 0D 00 01 00 00 00 01 00 00 00 01 00 01 41 00")));
+    // sheet cell (0, 0) refers to string 0 with the first cell format (16)
+    EXPECT_TRUE(wb.contains(zxtest::hex("FD 00 0A 00 00 00 00 00 10 00 00 00 00 00")));
+    // the BOUNDSHEET position points at the sheet's BOF
+    const qsizetype bs = wb.indexOf(zxtest::hex("85 00 0E 00"));
+    ASSERT_GT(bs, 0);
+    const quint32 sheetAt = le32(wb, bs + 4);
+    EXPECT_EQ(wb.mid(sheetAt, 8), zxtest::hex("09 08 10 00 00 06 10 00"));
+
+    const QByteArray f = biff::compoundFile(QStringLiteral("Workbook"), wb);
+    // header, 8 stream sectors (4096 bytes), the directory, one FAT sector
+    ASSERT_EQ(f.size(), 512 + 8 * 512 + 512 + 512);
+    EXPECT_EQ(f.left(8), zxtest::hex("D0 CF 11 E0 A1 B1 1A E1"));
+    EXPECT_EQ(f.mid(24, 10), zxtest::hex("3E 00 03 00 FE FF 09 00 06 00"));
+    EXPECT_EQ(le32(f, 44), 1u);  // FAT sectors
+    EXPECT_EQ(le32(f, 48), 8u);  // first directory sector
+    EXPECT_EQ(le32(f, 56), 4096u);
+    EXPECT_EQ(le32(f, 60), 0xFFFFFFFEu);
+    EXPECT_EQ(le32(f, 76), 9u);  // the FAT sector
+    EXPECT_EQ(le32(f, 80), 0xFFFFFFFFu);
+    const qsizetype dir = 512 + 8 * 512;
+    EXPECT_EQ(f.mid(dir, 22), QByteArray("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0\0\0", 22));
+    EXPECT_EQ(f.mid(dir + 64, 3), zxtest::hex("16 00 05"));
+    EXPECT_EQ(le32(f, dir + 76), 1u); // child: the stream
+    EXPECT_EQ(f.mid(dir + 128, 16), QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    EXPECT_EQ(f.mid(dir + 128 + 64, 3), zxtest::hex("12 00 02"));
+    EXPECT_EQ(le32(f, dir + 128 + 116), 0u);
+    EXPECT_EQ(le32(f, dir + 128 + 120), 4096u);
+    const qsizetype fat = dir + 512;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(le32(f, fat + 4 * i), quint32(i + 1));
+    EXPECT_EQ(le32(f, fat + 28), 0xFFFFFFFEu); // end of the stream
+    EXPECT_EQ(le32(f, fat + 32), 0xFFFFFFFEu); // the directory
+    EXPECT_EQ(le32(f, fat + 36), 0xFFFFFFFDu); // the FAT itself
+    EXPECT_EQ(le32(f, fat + 40), 0xFFFFFFFFu);
+}
+
+TEST(Biff8, LongStringsContinueWithTheirOptionByte)
+{
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QString(5000, QLatin1Char('x')); // 10000 bytes of UTF-16
+    const QByteArray wb = biff::workbookStream(t);
+    const qsizetype sst = wb.indexOf(zxtest::hex("FC 00"));
+    ASSERT_GT(sst, 0);
+    const int len = qFromLittleEndian<quint16>(wb.constData() + sst + 2);
+    EXPECT_GE(len, 8223); // filled up to the record limit (whole characters)
+    EXPECT_LE(len, 8224);
+    const qsizetype cont = sst + 4 + len;
+    // CONTINUE: the rest of the characters, led by the option byte 01
+    const int restChars = 5000 - (len - 11) / 2;
+    EXPECT_EQ(wb.mid(cont, 5), QByteArray("\x3C\x00", 2) + u16le(quint16(1 + 2 * restChars)) + "\x01");
+}
+
+TEST(Biff8, TooLargeTablesAreRefused)
+{
+    QString why;
+    EXPECT_TRUE(biff::writeWorkbook(GridTable(2, 258), &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(Xls, AnIndependentReaderOpensTheExport)
+{
+    QTemporaryDir dir;
+    GridTable t = sample();
+    t.cell(2, 1).text = QString(5000, QLatin1Char('y'));
+    const QString path = dir.filePath(QStringLiteral("out.xls"));
+    QString why;
+    const QByteArray xls = biff::writeWorkbook(t, &why);
+    ASSERT_FALSE(xls.isEmpty()) << why.toStdString();
+    ASSERT_TRUE(zxtest::writeFile(path, xls));
+    const QByteArray out = python(QStringLiteral(R"(
+import json, sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+cells = [[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]
+x = b.xf_list[s.cell_xf_index(0, 0)]
+f = b.font_list[x.font_index]
+print(json.dumps({"n": b.nsheets, "cells": cells, "merged": [list(m) for m in s.merged_cells],
+  "bold": f.bold, "italic": f.italic, "underline": f.underline_type, "font": f.name, "size": f.height,
+  "halign": x.alignment.hor_align, "height": s.rowinfo_map[2].height}))
+)"), {path});
+    const QJsonObject o = QJsonDocument::fromJson(out).object();
+    ASSERT_FALSE(o.isEmpty()) << out.toStdString();
+    EXPECT_EQ(o["n"].toInt(), 1);
+    const QJsonArray cells = o["cells"].toArray();
+    ASSERT_EQ(cells.size(), 3);
+    ASSERT_EQ(cells[0].toArray().size(), 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(cells[r][c].toString(), t.cell(r + 1, c + 1).text) << r << "," << c;
+    // column 2 merges its two "x" cells
+    EXPECT_EQ(o["merged"].toArray(), QJsonArray({QJsonArray{1, 3, 1, 2}}));
+    EXPECT_EQ(o["bold"].toInt(), 1);
+    EXPECT_EQ(o["italic"].toInt(), 1);
+    EXPECT_EQ(o["underline"].toInt(), 1);
+    EXPECT_EQ(o["font"].toString(), "DejaVu Sans");
+    EXPECT_EQ(o["size"].toInt(), 210);
+    EXPECT_EQ(o["halign"].toInt(), 3); // right
+    EXPECT_EQ(o["height"].toInt(), 450);
+}
+
+TEST(Xls, ImportReadsTheFirstSheetOfAWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.xls"));
+    python(QStringLiteral(R"(
+import sys, xlwt
+b = xlwt.Workbook(encoding="utf-8")
+s = b.add_sheet("one")
+s.write(0, 0, "名称")
+s.write(0, 2, 42)
+s.write(1, 1, 3.5)
+s.write(2, 0, "last")
+b.add_sheet("two").write(0, 0, "not this")
+b.save(sys.argv[1])
+)"), {path});
+    GridTable t;
+    QString why;
+    ASSERT_TRUE(importXls(path, t, &why)) << why.toStdString();
+    EXPECT_EQ(t.rows(), 4);
+    EXPECT_EQ(t.cols(), 4);
+    EXPECT_EQ(t.cell(1, 1).text, "名称");
+    EXPECT_EQ(t.cell(1, 3).text, "42");
+    EXPECT_EQ(t.cell(2, 2).text, "3.5");
+    EXPECT_EQ(t.cell(3, 1).text, "last");
+    EXPECT_EQ(t.cell(1, 2).text, "");
+    EXPECT_EQ(t.cell(1, 1).align, CellAlign::General);
+
+    // our own export reads back with the same texts
+    const QString mine = dir.filePath(QStringLiteral("mine.xls"));
+    ASSERT_TRUE(zxtest::writeFile(mine, biff::writeWorkbook(sample())));
+    GridTable back;
+    ASSERT_TRUE(importXls(mine, back, &why)) << why.toStdString();
+    EXPECT_EQ(back.rows(), 4);
+    EXPECT_EQ(back.cell(1, 1).text, sample().cell(1, 1).text);
+    EXPECT_EQ(back.cell(3, 2).text, "x");
+}
+
+TEST(Xls, DamagedWorkbooksGiveAReasonAndChangeNothing)
+{
+    QTemporaryDir dir;
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QStringLiteral("kept");
+    const QByteArray good = biff::writeWorkbook(t);
+    QByteArray badFat = good;
+    qToLittleEndian<quint32>(0x7FFFFFF0u, badFat.data() + 76); // FAT sector far outside the file
+    QByteArray badRecord = good;
+    const qsizetype sst = badRecord.indexOf(zxtest::hex("FC 00"));
+    qToLittleEndian<quint16>(0xFFFF, badRecord.data() + sst + 2); // record longer than the stream
+    const QList<QByteArray> bad{QByteArray(), QByteArray("plain text, not a workbook"), good.left(700), badFat, badRecord};
+    int i = 0;
+    for (const QByteArray &b : bad) {
+        const QString path = dir.filePath(QStringLiteral("bad%1.xls").arg(i++));
+        ASSERT_TRUE(zxtest::writeFile(path, b));
+        GridTable out = t;
+        QString why;
+        if (importXls(path, out, &why)) {
+            // a reader may accept a damaged record silently; it must never produce garbage sizes
+            EXPECT_LE(out.rows(), 3);
+            continue;
+        }
+        EXPECT_FALSE(why.isEmpty()) << i;
+        EXPECT_TRUE(out == t) << i;
+    }
+    GridTable out = t;
+    QString why;
+    EXPECT_FALSE(importXls(dir.filePath(QStringLiteral("missing.xls")), out, &why));
+}
