@@ -11,12 +11,6 @@
 
 namespace zx::rtf {
 
-// Extra character properties kept beside Qt's own, so a document reads back
-// exactly what the file said.
-constexpr int PropFace = QTextFormat::UserProperty + 1;
-constexpr int PropSpacing = QTextFormat::UserProperty + 2;
-constexpr int PropLineMult = QTextFormat::UserProperty + 3;
-
 namespace {
 
 struct CharState {

@@ -7,9 +7,18 @@
 #include <QByteArray>
 #include <QString>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <memory>
 
 namespace zx::rtf {
+
+// Extra character properties kept beside Qt's own, so a document reads back
+// exactly what the file said: the face name as written, the character
+// spacing in points (extra pixels after the character when drawn) and the
+// paragraph's line spacing as a multiple of single spacing.
+constexpr int PropFace = QTextFormat::UserProperty + 1;
+constexpr int PropSpacing = QTextFormat::UserProperty + 2;
+constexpr int PropLineMult = QTextFormat::UserProperty + 3;
 
 // Input larger than this is refused.
 constexpr qint64 MaxRtfBytes = 16LL * 1024 * 1024;

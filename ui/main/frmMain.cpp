@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
+#include "ui/editors/EditorOpeners.h"
 #include "ui/main/frmMainParts.h"
 
 #include <QAction>
@@ -472,6 +473,10 @@ void frmMain::buildLists()
     hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
+    hooks.areaCreated = [this](ucLed *a, int) {
+        connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
+    };
+    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
 }
 
 QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }

@@ -276,6 +276,11 @@ public:
         std::function<void(bool)> enableMultiSend;
         // The analog-clock panel, filled from a stored clock as it loads.
         std::function<void(const DialPanel &)> fillDialPanel;
+        // An area control was made (index in MyContent): the window connects
+        // its events.
+        std::function<void(ucLed *, int)> areaCreated;
+        // A rich-text area without pictures (loaded or copied) is rendered again.
+        std::function<void(ucLed *)> renderRichText;
     } hooks;
 
     // The four entrance-effect lists of the panels (txtShow first, then
@@ -328,6 +333,14 @@ public:
     void SetTvClick(TreeNode *nodeX);
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
+    // A double-click on an area opens the editor of a table or rich-text area.
+    void MyContent_DblClick(int index);
+    // The edit buttons of the table and rich-text panels, on the selected area.
+    void cmdEditGrid_Click();
+    void cmdEditRTxt_Click();
+    // Height of a rich-text area's pages: the area's height, less the program
+    // border above and below on a card of type 17.
+    int RichTextPageHeight(const ucLed *area) const;
 
     // Programs and nodes.
     void AddProgram();

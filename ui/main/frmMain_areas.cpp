@@ -171,6 +171,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     else
         MyContent[i] = area;
     ctrl = area;
+    if (hooks.areaCreated)
+        hooks.areaCreated(area, i);
     QString nodeName;
     auto rollback = [&]() {
         // Nothing half-made stays: the node, the number and the control go.
@@ -578,6 +580,9 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             if (!L.isEmpty()) {
                 a->setTmpFileMsg(L);
                 a->setPrtMsg(L);
+            } else if (!a->Loc().isEmpty() && hooks.renderRichText) {
+                // stored without pictures: the text is rendered again
+                hooks.renderRichText(a);
             }
         }
         break;
@@ -736,6 +741,9 @@ void frmMain::CopyContent(int srcIdx, int desIdx)
             if (exists(src[p]))
                 pages << duplicate(src[p], QString::number(p));
         D->setPrtMsg(pages.join(u'|'));
+        // a copy without pictures renders its own text into its own pictures
+        if (pages.isEmpty() && !toBuffer && exists(D->Loc()) && hooks.renderRichText)
+            hooks.renderRichText(D);
     }
     if (k == 8 && exists(S->PrtMsg()))
         D->setPrtMsg(duplicate(S->PrtMsg(), QString()));

@@ -1,0 +1,67 @@
+#include "ui/editors/EditorOpeners.h"
+
+#include "area/ucLed.h"
+#include "ui/editors/RichTextEditor.h"
+#include "ui/editors/frmGrid.h"
+
+#include <memory>
+
+namespace zx::editors {
+
+void EditTableArea(ucLed *area, QWidget *owner)
+{
+    if (!area)
+        return;
+    frmGrid g(area, owner);
+    g.strPicAddr = area->PrtMsg();
+    g.strGridAddr = area->Loc();
+    g.Form_Load();
+    g.exec();
+}
+
+namespace {
+
+void prepare(frmTxtS &s, ucLed *area, int picH)
+{
+    s.strPicAddr = area->PrtMsg();
+    s.strTxtAddr = area->Loc();
+    s.picW = float(area->width());
+    s.picH = float(picH);
+}
+
+} // namespace
+
+void EditRichTextArea(ucLed *area, QWidget *owner, int picH)
+{
+    // a switch between the editors reopens the other one; a few times at most
+    for (int round = 0; round < 8 && area; ++round) {
+        std::unique_ptr<RichTextEditorBase> ed;
+        if (area->FontSize() != 0) {
+            ed = std::make_unique<frmTxt>(area, owner);
+        } else {
+            auto s = std::make_unique<frmTxtS>(area, owner);
+            prepare(*s, area, picH);
+            ed = std::move(s);
+        }
+        ed->Form_Load();
+        ed->exec();
+        if (!ed->switchRequested())
+            return;
+    }
+}
+
+void RenderRichTextArea(ucLed *area, int picH)
+{
+    if (!area || area->CtrlStyle() != 9)
+        return;
+    if (area->FontSize() != 0) {
+        frmTxt t(area);
+        t.Form_Load();
+    } else {
+        frmTxtS s(area);
+        prepare(s, area, picH);
+        s.Form_Load();
+    }
+}
+
+} // namespace zx::editors

@@ -1,0 +1,655 @@
+#include "ui/editors/frmGrid.h"
+
+#include "app/colors.h"
+#include "app/errorlocations.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/msgbox.h"
+#include "ui/editors/Biff8Writer.h"
+#include "ui/editors/EditorFiles.h"
+#include "ui/editors/GridFile.h"
+#include "ui/editors/TablePicture.h"
+#include "ui/editors/XlsImport.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace zx;
+using namespace zx::editors;
+
+namespace {
+
+constexpr QRgb RedText = 0xFFFF0000, YellowText = 0xFFFFFF00;
+
+const QString ImgFolder = QStringLiteral("Project/IMG");
+
+void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e.number(), e.description()); }
+
+} // namespace
+
+frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_table(11, 11)
+{
+    setObjectName(QStringLiteral("frmGrid"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
+    resize(742, 315); // 11130 x 4725 twips
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    lay->addWidget(Toolbar1);
+    struct B {
+        const char *key, *picture;
+        bool toggle;
+    };
+    auto *alignGroup = new QActionGroup(this);
+    for (const B &b : {B{"新建", "New", false}, B{"打开", "Open", false}, B{"保存", "Save", false}, B{nullptr, nullptr, false},
+                       B{"粗体", "B", true}, B{"斜体", "I", true}, B{"下划线", "U", true}, B{nullptr, nullptr, false},
+                       B{"左对齐", "⇤", true}, B{"置中", "↔", true}, B{"右对齐", "⇥", true}}) {
+        if (!b.key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromUtf8(b.key);
+        const QString icon = QStringLiteral(":/toolbar/%1.xpm").arg(QString::fromUtf8(b.picture));
+        QAction *a = QFile::exists(icon) ? Toolbar1->addAction(QIcon(icon), QString()) : Toolbar1->addAction(QString::fromUtf8(b.picture));
+        a->setObjectName(key);
+        a->setToolTip(key);
+        a->setCheckable(b.toggle);
+        if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐"))
+            alignGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    auto combo = [this](const char *name, int width) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(width);
+        Toolbar1->addWidget(c);
+        return c;
+    };
+    cmbFont = combo("cmbFont", 120);
+    cmbSize = combo("cmbSize", 50);
+    Label4 = new QLabel(this);
+    Toolbar1->addWidget(Label4);
+    cmbFntColor = combo("cmbFntColor", 70);
+    Label3 = new QLabel(this);
+    Toolbar1->addWidget(Label3);
+    cmbGLColor = combo("cmbGLColor", 70);
+    Label1 = new QLabel(this);
+    Toolbar1->addWidget(Label1);
+    txtRows = new QLineEdit(this);
+    txtRows->setObjectName(QStringLiteral("txtRows"));
+    txtRows->setMaximumWidth(50);
+    Toolbar1->addWidget(txtRows);
+    Label2 = new QLabel(this);
+    Toolbar1->addWidget(Label2);
+    txtCols = new QLineEdit(this);
+    txtCols->setObjectName(QStringLiteral("txtCols"));
+    txtCols->setMaximumWidth(50);
+    Toolbar1->addWidget(txtCols);
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Toolbar1->addWidget(Command1);
+
+    Grid = new QTableWidget(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    lay->addWidget(Grid);
+
+    mnu = new QMenu(QStringLiteral("合并单元格"), this);
+    colAction = mnu->addAction(QStringLiteral("列合并"));
+    colAction->setObjectName(QStringLiteral("col"));
+    rowAction = mnu->addAction(QStringLiteral("行合并"));
+    rowAction->setObjectName(QStringLiteral("row"));
+    connect(colAction, &QAction::triggered, this, &frmGrid::MergeColumns);
+    connect(rowAction, &QAction::triggered, this, &frmGrid::MergeRows);
+
+    // user actions only: picks in the lists, typing in the boxes
+    connect(cmbFont, qOverload<int>(&QComboBox::activated), this, [this] {
+        forSelection([this](GridCell &c) { c.fontName = cmbFont->currentText(); });
+        PrintGridPic();
+    });
+    connect(cmbSize, qOverload<int>(&QComboBox::activated), this, [this] {
+        const double size = ToDouble(cmbSize->currentText());
+        forSelection([size](GridCell &c) { c.fontSize = size; });
+        PrintGridPic();
+    });
+    connect(cmbFntColor, qOverload<int>(&QComboBox::activated), this, [this] {
+        const QRgb col = colourOf(cmbFntColor->currentText());
+        forSelection([col](GridCell &c) { c.foreColor = col; });
+        PrintGridPic();
+    });
+    connect(cmbGLColor, qOverload<int>(&QComboBox::activated), this, [this] {
+        m_table.setGridColor(colourOf(cmbGLColor->currentText()));
+        PrintGridPic();
+    });
+    connect(Command1, &QPushButton::clicked, this, &frmGrid::Command1_Click);
+    connect(txtRows, &QLineEdit::textEdited, this, [this] { countBoxEdited(txtRows); });
+    connect(txtCols, &QLineEdit::textEdited, this, [this] { countBoxEdited(txtCols); });
+    txtRows->installEventFilter(this);
+    txtCols->installEventFilter(this);
+
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this](int r, int c) {
+        CurRow = r + 1;
+        CurCol = c + 1;
+        ShowCellStyle();
+    });
+    connect(Grid, &QTableWidget::cellClicked, this, [this] { ShowCellStyle(); });
+    connect(Grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
+        if (m_sync)
+            return;
+        const int r = it->row() + 1, c = it->column() + 1;
+        if (!m_table.valid(r, c) || m_table.cell(r, c).text == it->text())
+            return;
+        m_table.cell(r, c).text = it->text();
+        refreshSpans();
+        PrintGridPic();
+    });
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+        if (m_sync)
+            return;
+        m_table.setColWidth(i + 1, size * TwipsPerPixel);
+        PrintGridPic();
+    });
+    connect(Grid->verticalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+        if (m_sync)
+            return;
+        m_table.setRowHeight(i + 1, size * TwipsPerPixel);
+        PrintGridPic();
+    });
+    connect(Grid, &QWidget::customContextMenuRequested, this, &frmGrid::gridContextMenu);
+}
+
+frmGrid::~frmGrid() = default;
+
+QAction *frmGrid::button(const QString &key) const { return Toolbar1->findChild<QAction *>(key); }
+
+bool frmGrid::eventFilter(QObject *o, QEvent *e)
+{
+    // a press in a count box selects its whole text
+    if (e->type() == QEvent::MouseButtonPress)
+        if (auto *l = qobject_cast<QLineEdit *>(o))
+            QTimer::singleShot(0, l, &QLineEdit::selectAll);
+    return QDialog::eventFilter(o, e);
+}
+
+QStringList frmGrid::colourNames() const { return OptionItems(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)); }
+
+QRgb frmGrid::colourOf(const QString &name) const
+{
+    return gdi::fromColorRef(ColorCodeToRgb(ColorNameToCode(name))).rgb();
+}
+
+QString frmGrid::nameOf(QRgb c) const
+{
+    return ColorCodeToName(RgbToColorCode(gdi::toColorRef(QColor(c))));
+}
+
+void frmGrid::Form_Load()
+{
+    try {
+        setWindowTitle(Text(354));
+        Label4->setText(Text(355));
+        Label3->setText(Text(356));
+        Label1->setText(Text(357));
+        Label2->setText(Text(358));
+        Command1->setText(Text(359));
+        cmbFont->clear();
+        cmbFont->addItems(FontList);
+        cmbSize->clear();
+        for (int i = 1; i <= 100; ++i)
+            cmbSize->addItem(QString::number(i));
+        cmbFont->setEditText(DefaultFont);
+        cmbSize->setEditText(QStringLiteral("12"));
+        cmbFntColor->clear();
+        cmbFntColor->addItems(colourNames());
+        cmbGLColor->clear();
+        cmbGLColor->addItems(colourNames());
+        m_table.setColWidth(0, 200);
+
+        if (m_area && !strPicAddr.isEmpty() && QFileInfo::exists(strPicAddr))
+            m_area->LoadPic(strPicAddr);
+
+        bool loaded = false;
+        if (!strGridAddr.isEmpty() && QFileInfo::exists(strGridAddr)) {
+            QString why;
+            GridTable t;
+            if (loadGridFile(strGridAddr, t, &why)) {
+                m_table = t;
+                loaded = true;
+            } else {
+                // the damaged file stays as it is; the editor starts a new table under a new name
+                MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+                strGridAddr.clear();
+            }
+        }
+        if (!loaded) {
+            // a new table: 10 x 10 data cells, yellow on a two-colour screen, else red
+            const QRgb colour = CurScreenRecord().LedType == 1 ? YellowText : RedText;
+            m_table = GridTable(11, 11);
+            m_table.setColWidth(0, 200);
+            m_table.setGridColor(colour);
+            m_table.forRange(1, 1, 10, 10, [colour](GridCell &c) {
+                c.foreColor = colour;
+                c.align = CellAlign::LeftTop;
+            });
+        }
+        if (!loaded || !isEditorFile(strGridAddr)) {
+            strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
+            QString why;
+            if (!saveGridFile(strGridAddr, m_table, &why))
+                zx::raise(ErrPermissionDenied, why);
+            if (m_area)
+                m_area->setLoc(strGridAddr);
+        }
+        refreshView();
+        txtCols->setText(QString::number(m_table.cols() - 1));
+        txtRows->setText(QString::number(m_table.rows() - 1));
+        if (m_table.rows() > 1 && m_table.cols() > 1)
+            Grid->setCurrentCell(0, 0);
+        ShowCellStyle();
+    } catch (const RuntimeError &e) {
+        logError(loc::GridLoad, e);
+    }
+}
+
+void frmGrid::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (!m_area)
+        return;
+    try {
+        // a picture that was never made, or has gone, leaves the area empty
+        if (!strPicAddr.isEmpty() && QFileInfo::exists(strPicAddr))
+            m_area->LoadPic(strPicAddr);
+        else
+            m_area->LoadPic(QString());
+        if (strGridAddr.isEmpty() || !QFileInfo::exists(strGridAddr) || !isEditorFile(strGridAddr)) {
+            strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
+            m_area->setLoc(strGridAddr);
+        }
+        QString why;
+        if (!saveGridFile(strGridAddr, m_table, &why))
+            zx::raise(ErrPermissionDenied, why);
+    } catch (const RuntimeError &e) {
+        logError(loc::GridToolbar, e);
+    }
+}
+
+void frmGrid::closeEvent(QCloseEvent *e)
+{
+    Form_Unload();
+    QDialog::closeEvent(e);
+}
+
+void frmGrid::done(int r)
+{
+    Form_Unload();
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- the view
+
+void frmGrid::refreshCell(int r, int c)
+{
+    const GridCell &x = m_table.cell(r, c);
+    QTableWidgetItem *it = Grid->item(r - 1, c - 1);
+    if (!it) {
+        it = new QTableWidgetItem;
+        Grid->setItem(r - 1, c - 1, it);
+    }
+    it->setText(x.text);
+    QFont f(x.fontName.isEmpty() ? DefaultFont : x.fontName);
+    f.setPointSizeF(std::max(1.0, x.fontSize));
+    f.setBold(x.bold);
+    f.setItalic(x.italic);
+    f.setUnderline(x.underline);
+    it->setFont(f);
+    it->setForeground(QColor(x.foreColor));
+    it->setBackground(QColor(x.backColor));
+    switch (x.align) {
+    case CellAlign::LeftTop: it->setTextAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+    case CellAlign::CenterTop: it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
+    case CellAlign::RightTop: it->setTextAlignment(Qt::AlignRight | Qt::AlignTop); break;
+    case CellAlign::General: it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
+    }
+}
+
+void frmGrid::refreshSpans()
+{
+    const bool was = m_sync;
+    m_sync = true;
+    Grid->clearSpans();
+    for (int r = 1; r < m_table.rows(); ++r)
+        for (int c = 1; c < m_table.cols(); ++c) {
+            const QRect b = m_table.mergedBlock(r, c);
+            if (b.left() == c && b.top() == r && (b.width() > 1 || b.height() > 1))
+                Grid->setSpan(r - 1, c - 1, b.height(), b.width());
+        }
+    m_sync = was;
+}
+
+void frmGrid::refreshView()
+{
+    m_sync = true;
+    const int cr = Grid->currentRow(), cc = Grid->currentColumn();
+    Grid->setRowCount(std::max(0, m_table.rows() - 1));
+    Grid->setColumnCount(std::max(0, m_table.cols() - 1));
+    Grid->verticalHeader()->setFixedWidth(std::max(1, m_table.colWidth(0) / TwipsPerPixel));
+    Grid->horizontalHeader()->setFixedHeight(std::max(1, m_table.rowHeight(0) / TwipsPerPixel));
+    for (int c = 1; c < m_table.cols(); ++c)
+        Grid->setColumnWidth(c - 1, columnPixels(m_table, c));
+    for (int r = 1; r < m_table.rows(); ++r) {
+        Grid->setRowHeight(r - 1, rowPixels(m_table, r));
+        for (int c = 1; c < m_table.cols(); ++c)
+            refreshCell(r, c);
+    }
+    QPalette pal = Grid->palette();
+    Grid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(QColor(m_table.gridColor()).name()));
+    Q_UNUSED(pal);
+    refreshSpans();
+    if (cr >= 0 && cc >= 0 && cr < Grid->rowCount() && cc < Grid->columnCount())
+        Grid->setCurrentCell(cr, cc);
+    m_sync = false;
+}
+
+QRect frmGrid::selection() const
+{
+    const auto ranges = Grid->selectedRanges();
+    if (ranges.isEmpty()) {
+        const int r = Grid->currentRow() + 1, c = Grid->currentColumn() + 1;
+        return QRect(QPoint(c, r), QPoint(c, r));
+    }
+    const QTableWidgetSelectionRange &s = ranges.first();
+    return QRect(QPoint(s.leftColumn() + 1, s.topRow() + 1), QPoint(s.rightColumn() + 1, s.bottomRow() + 1));
+}
+
+void frmGrid::forSelection(const std::function<void(GridCell &)> &f)
+{
+    const QRect s = selection();
+    if (s.top() < 1 || s.left() < 1)
+        return;
+    m_table.forRange(s.top(), s.left(), s.bottom(), s.right(), f);
+    m_sync = true;
+    for (int r = s.top(); r <= s.bottom() && r < m_table.rows(); ++r)
+        for (int c = s.left(); c <= s.right() && c < m_table.cols(); ++c)
+            refreshCell(r, c);
+    m_sync = false;
+}
+
+// ---------------------------------------------------------------- picture
+
+void frmGrid::PrintGridPic()
+{
+    // failures of a picture step are logged; the editor stays usable
+    try {
+        makePicture();
+    } catch (const RuntimeError &e) {
+        logError(loc::GridToolbar, e);
+    }
+}
+
+void frmGrid::makePicture()
+{
+    m_table.setBackColor(0xFF000000);
+    if (strPicAddr.isEmpty() || !QFileInfo::exists(strPicAddr) || !isEditorFile(strPicAddr))
+        strPicAddr = newEditorFile(ImgFolder, QStringLiteral("GridTmp"), QStringLiteral(".jpg"));
+    TablePicture pic = renderTable(m_table);
+    if (pic.image.isNull()) {
+        resetTable();
+        MsgBox({this, QStringLiteral("该表格无法显示！"), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
+    if (pic.capped && !m_toldCap) {
+        m_toldCap = true;
+        MsgBox({this, QStringLiteral("The table is larger than %1 pixels; its picture is cut to that size.").arg(MaxTablePictureSide),
+                QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+    }
+    drawTableFrame(pic.image, m_table.gridColor());
+    QSaveFile f(strPicAddr);
+    if (!f.open(QIODevice::WriteOnly) || !pic.image.save(&f, "BMP") || !f.commit())
+        zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(strPicAddr));
+    if (m_area)
+        m_area->LoadPic(strPicAddr);
+}
+
+void frmGrid::resetTable()
+{
+    m_table.clear();
+    m_table.setCols(11);
+    m_table.setRows(11);
+    m_table.setColWidth(0, 200);
+    m_table.setRowHeight(0, 200);
+    for (int c = 1; c < 11; ++c)
+        m_table.setColWidth(c, std::max(m_table.colWidth(c), TwipsPerPixel));
+    for (int r = 1; r < 11; ++r)
+        m_table.setRowHeight(r, std::max(m_table.rowHeight(r), TwipsPerPixel));
+    refreshView();
+    // the boxes show what the table now holds
+    txtRows->setText(QStringLiteral("10"));
+    txtCols->setText(QStringLiteral("10"));
+}
+
+// ---------------------------------------------------------------- cell style
+
+void frmGrid::ShowCellStyle()
+{
+    if (m_table.rows() < 2 || m_table.cols() < 2)
+        return;
+    if (CurRow < 0 || CurRow >= m_table.rows())
+        CurRow = 0;
+    if (CurCol < 0 || CurCol >= m_table.cols())
+        CurCol = 0;
+    if (Grid->currentRow() < 0 || Grid->currentColumn() < 0)
+        return;
+    const GridCell &x = m_table.cell(CurRow, CurCol);
+    button(QStringLiteral("粗体"))->setChecked(x.bold);
+    button(QStringLiteral("斜体"))->setChecked(x.italic);
+    button(QStringLiteral("下划线"))->setChecked(x.underline);
+    switch (x.align) {
+    case CellAlign::LeftTop: button(QStringLiteral("左对齐"))->setChecked(true); break;
+    case CellAlign::CenterTop: button(QStringLiteral("置中"))->setChecked(true); break;
+    case CellAlign::RightTop: button(QStringLiteral("右对齐"))->setChecked(true); break;
+    case CellAlign::General: break;
+    }
+    cmbFont->setEditText(x.fontName);
+    cmbSize->setEditText(QString::number(x.fontSize));
+    const GridCell &cur = m_table.cell(Grid->currentRow() + 1, Grid->currentColumn() + 1);
+    cmbFntColor->setEditText(nameOf(cur.foreColor));
+    cmbGLColor->setEditText(nameOf(m_table.gridColor()));
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmGrid::Toolbar1_ButtonClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("新建")) {
+            m_table.clear();
+            strGridAddr.clear();
+            strPicAddr.clear();
+            m_table.forRange(1, 1, m_table.rows() - 1, m_table.cols() - 1, [](GridCell &c) {
+                c.backColor = 0xFF000000;
+                c.foreColor = RedText;
+            });
+            refreshView();
+        } else if (key == QLatin1String("打开")) {
+            const QString chosen = editorFileDialog()(false, Text(360)).trimmed();
+            if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+                return;
+            // the workbook is read from a copy; the table changes only when it reads
+            const QString tmp = newEditorFile(QStringLiteral("Project/TMP"), QStringLiteral("GridXls"), QStringLiteral(".xls"));
+            if (!QFile::copy(chosen, tmp))
+                zx::raise(ErrPermissionDenied, QStringLiteral("cannot copy %1").arg(chosen));
+            GridTable t;
+            QString why;
+            const bool ok = importXls(tmp, t, &why);
+            QFile::remove(tmp);
+            if (!ok) {
+                MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+                zx::raise(481, why);
+            }
+            if (!strGridAddr.isEmpty() && QFileInfo::exists(strGridAddr) && isEditorFile(strGridAddr))
+                QFile::remove(strGridAddr);
+            const int oldHeaderCol = m_table.colWidth(0);
+            m_table = t;
+            m_table.setColWidth(0, oldHeaderCol);
+            strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
+            if (!saveGridFile(strGridAddr, m_table, &why))
+                zx::raise(ErrPermissionDenied, why);
+            if (m_area)
+                m_area->setLoc(strGridAddr);
+            if (m_table.cols() < 2 || m_table.rows() < 2) {
+                refreshView();
+                return;
+            }
+            txtRows->setText(QString::number(m_table.rows() - 1));
+            txtCols->setText(QString::number(m_table.cols() - 1));
+            m_table.forRange(1, 1, m_table.rows() - 1, m_table.cols() - 1, [](GridCell &c) {
+                c.backColor = 0xFF000000;
+                c.foreColor = RedText;
+            });
+            m_table.setColWidth(0, 200);
+            m_table.setRowHeight(0, 200);
+            refreshView();
+        } else if (key == QLatin1String("保存")) {
+            const QString chosen = editorFileDialog()(true, QStringLiteral("*.xls|*.xls")).trimmed();
+            if (chosen.isEmpty())
+                return;
+            QString why;
+            const QByteArray xls = biff::writeWorkbook(m_table, &why);
+            if (xls.isEmpty())
+                zx::raise(ErrPermissionDenied, why);
+            QSaveFile f(chosen);
+            if (!f.open(QIODevice::WriteOnly) || f.write(xls) != xls.size() || !f.commit())
+                zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(chosen));
+        } else if (key == QLatin1String("粗体") || key == QLatin1String("斜体") || key == QLatin1String("下划线")) {
+            const bool on = button(key)->isChecked();
+            forSelection([&](GridCell &c) {
+                if (key == QLatin1String("粗体"))
+                    c.bold = on;
+                else if (key == QLatin1String("斜体"))
+                    c.italic = on;
+                else
+                    c.underline = on;
+            });
+        } else if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐")) {
+            const CellAlign a = key == QLatin1String("左对齐") ? CellAlign::LeftTop
+                                : key == QLatin1String("置中") ? CellAlign::CenterTop
+                                                               : CellAlign::RightTop;
+            forSelection([a](GridCell &c) { c.align = a; });
+        }
+        PrintGridPic();
+    } catch (const RuntimeError &e) {
+        logError(loc::GridToolbar, e);
+    }
+}
+
+void frmGrid::setCounts(int rows, int cols)
+{
+    if (!GridTable::sizeAllowed(rows, cols)) {
+        MsgBox({this, QStringLiteral("A table holds at most %1 cells.").arg(MaxGridCells), QStringLiteral("Zentrix"),
+                MsgIcon::Information, MsgButtons::Ok});
+        txtRows->setText(QString::number(m_table.rows() - 1));
+        txtCols->setText(QString::number(m_table.cols() - 1));
+        return;
+    }
+    // shrink first so the cell bound holds at every step
+    if (cols < m_table.cols())
+        m_table.setCols(cols);
+    m_table.setRows(rows);
+    m_table.setCols(cols);
+    refreshView();
+}
+
+void frmGrid::Command1_Click()
+{
+    if (ToInt(txtCols->text()) <= 0)
+        txtCols->setText(QStringLiteral("1"));
+    if (ToInt(txtRows->text()) <= 0)
+        txtRows->setText(QStringLiteral("1"));
+    setCounts(ToInt(txtRows->text()) + 1, ToInt(txtCols->text()) + 1);
+    PrintGridPic();
+}
+
+void frmGrid::countBoxEdited(QLineEdit *box)
+{
+    const QString text = box->text();
+    bool numeric = false;
+    const double v = text.trimmed().toDouble(&numeric);
+    // below the 16-bit range the conversion would overflow: such a count reads as 0
+    const QString fixed = numeric && v < -32768 ? QStringLiteral("0") : QString::number(ToInt(text));
+    if (fixed != text)
+        box->setText(fixed);
+}
+
+void frmGrid::gridContextMenu(const QPoint &pos)
+{
+    if (ReadIni(QStringLiteral("Comm"), QStringLiteral("MERGECELL")) == QLatin1String("1"))
+        mnu->popup(Grid->viewport()->mapToGlobal(pos));
+}
+
+void frmGrid::MergeColumns()
+{
+    const QRect s = selection();
+    if (s.left() < 1 || s.top() < 1)
+        return;
+    for (int c = s.left(); c <= s.right(); ++c)
+        m_table.setColMerge(c, true);
+    m_table.setMergeMode(MergeCols);
+    if (s.width() == 1 && s.height() == 1)
+        return;
+    for (int c = s.left(); c <= s.right(); ++c) {
+        QString joined;
+        for (int r = s.top(); r <= s.bottom(); ++r)
+            joined += m_table.cell(r, c).text;
+        for (int r = s.top(); r <= s.bottom(); ++r)
+            m_table.cell(r, c).text = joined;
+    }
+    refreshView();
+    PrintGridPic();
+}
+
+void frmGrid::MergeRows()
+{
+    const QRect s = selection();
+    if (s.left() < 1 || s.top() < 1)
+        return;
+    for (int r = s.top(); r <= s.bottom(); ++r)
+        m_table.setRowMerge(r, true);
+    m_table.setMergeMode(zx::editors::MergeRows);
+    if (s.width() == 1 && s.height() == 1)
+        return;
+    for (int r = s.top(); r <= s.bottom(); ++r) {
+        QString joined;
+        for (int c = s.left(); c <= s.right(); ++c)
+            joined += m_table.cell(r, c).text;
+        for (int c = s.left(); c <= s.right(); ++c)
+            m_table.cell(r, c).text = joined;
+    }
+    refreshView();
+    PrintGridPic();
+}
