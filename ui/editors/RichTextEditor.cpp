@@ -83,7 +83,7 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, QWidget *owner) : QDialog(ow
         a->setObjectName(key);
         a->setToolTip(key);
         a->setCheckable(b.toggle);
-        if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐"))
+        if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐"))
             group->addAction(a);
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
@@ -209,7 +209,12 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, QWidget *owner) : QDialog(ow
     connect(txt, &RichEditCtrl::RichEditAcceptData, this, [this](int, int, int) { txt->NormalizeColors(); });
 }
 
-RichTextEditorBase::~RichTextEditorBase() = default;
+RichTextEditorBase::~RichTextEditorBase()
+{
+    // no handler runs while the children go (a box losing the focus reports a pick)
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}
 
 QAction *RichTextEditorBase::button(const QString &key) const { return Toolbar1->findChild<QAction *>(key); }
 
@@ -324,13 +329,13 @@ void RichTextEditorBase::renderBusy()
 void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
 {
     try {
-        if (key == QLatin1String("新建")) {
+        if (key == QStringLiteral("新建")) {
             txt->setText(QString());
             txt->setDefaultFont(DefaultFont, 12);
             AllRange = txt->Range();
             txt->setForeColor(QColor(255, 0, 0));
             RichEditCtrl::setForeColor(AllRange, QColor(255, 0, 0));
-        } else if (key == QLatin1String("打开")) {
+        } else if (key == QStringLiteral("打开")) {
             const QString chosen = editorFileDialog()(false, QStringLiteral("*.rtf|*.rtf")).trimmed();
             if (chosen.isEmpty())
                 return;
@@ -344,21 +349,21 @@ void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
             }
             afterOpen();
             setFileFromOpen(copy);
-        } else if (key == QLatin1String("保存")) {
+        } else if (key == QStringLiteral("保存")) {
             const QString chosen = editorFileDialog()(true, QStringLiteral("*.rtf")).trimmed();
             if (chosen.isEmpty())
                 return;
             QString why;
             if (!txt->SaveFile(chosen, &why))
                 zx::raise(ErrPermissionDenied, why);
-        } else if (key == QLatin1String("粗体")) {
+        } else if (key == QStringLiteral("粗体")) {
             RichEditCtrl::setBold(txt->textCursor(), button(key)->isChecked());
-        } else if (key == QLatin1String("斜体")) {
+        } else if (key == QStringLiteral("斜体")) {
             RichEditCtrl::setItalic(txt->textCursor(), button(key)->isChecked());
-        } else if (key == QLatin1String("下划线")) {
+        } else if (key == QStringLiteral("下划线")) {
             RichEditCtrl::setUnderline(txt->textCursor(), button(key)->isChecked());
-        } else if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐")) {
-            RichEditCtrl::setAlignment(txt->textCursor(), key == QLatin1String("左对齐") ? 0 : key == QLatin1String("置中") ? 1 : 2);
+        } else if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐")) {
+            RichEditCtrl::setAlignment(txt->textCursor(), key == QStringLiteral("左对齐") ? 0 : key == QStringLiteral("置中") ? 1 : 2);
         }
         renderBusy();
     } catch (const RuntimeError &e) {

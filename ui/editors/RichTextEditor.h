@@ -24,7 +24,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class RichEditCtrl;
-class ucLed;
+#include "area/ucLed.h"
 
 class RichTextEditorBase : public QDialog {
     Q_OBJECT

@@ -75,7 +75,7 @@ frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_
         a->setObjectName(key);
         a->setToolTip(key);
         a->setCheckable(b.toggle);
-        if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐"))
+        if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐"))
             alignGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
@@ -181,7 +181,12 @@ frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_
     connect(Grid, &QWidget::customContextMenuRequested, this, &frmGrid::gridContextMenu);
 }
 
-frmGrid::~frmGrid() = default;
+frmGrid::~frmGrid()
+{
+    // no handler runs while the children go (a box losing the focus reports a pick)
+    for (QObject *o : findChildren<QObject *>())
+        o->disconnect(this);
+}
 
 QAction *frmGrid::button(const QString &key) const { return Toolbar1->findChild<QAction *>(key); }
 
@@ -487,7 +492,7 @@ void frmGrid::ShowCellStyle()
 void frmGrid::Toolbar1_ButtonClick(const QString &key)
 {
     try {
-        if (key == QLatin1String("新建")) {
+        if (key == QStringLiteral("新建")) {
             m_table.clear();
             strGridAddr.clear();
             strPicAddr.clear();
@@ -496,7 +501,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 c.foreColor = RedText;
             });
             refreshView();
-        } else if (key == QLatin1String("打开")) {
+        } else if (key == QStringLiteral("打开")) {
             const QString chosen = editorFileDialog()(false, Text(360)).trimmed();
             if (chosen.isEmpty() || !QFileInfo::exists(chosen))
                 return;
@@ -512,12 +517,14 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
                 zx::raise(481, why);
             }
-            if (!strGridAddr.isEmpty() && QFileInfo::exists(strGridAddr) && isEditorFile(strGridAddr))
-                QFile::remove(strGridAddr);
+            // the table takes a new file; the previous one goes
+            const QString previous = strGridAddr;
             const int oldHeaderCol = m_table.colWidth(0);
             m_table = t;
             m_table.setColWidth(0, oldHeaderCol);
             strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
+            if (!previous.isEmpty() && QFileInfo::exists(previous) && isEditorFile(previous))
+                QFile::remove(previous);
             if (!saveGridFile(strGridAddr, m_table, &why))
                 zx::raise(ErrPermissionDenied, why);
             if (m_area)
@@ -535,7 +542,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             m_table.setColWidth(0, 200);
             m_table.setRowHeight(0, 200);
             refreshView();
-        } else if (key == QLatin1String("保存")) {
+        } else if (key == QStringLiteral("保存")) {
             const QString chosen = editorFileDialog()(true, QStringLiteral("*.xls|*.xls")).trimmed();
             if (chosen.isEmpty())
                 return;
@@ -546,19 +553,19 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             QSaveFile f(chosen);
             if (!f.open(QIODevice::WriteOnly) || f.write(xls) != xls.size() || !f.commit())
                 zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(chosen));
-        } else if (key == QLatin1String("粗体") || key == QLatin1String("斜体") || key == QLatin1String("下划线")) {
+        } else if (key == QStringLiteral("粗体") || key == QStringLiteral("斜体") || key == QStringLiteral("下划线")) {
             const bool on = button(key)->isChecked();
             forSelection([&](GridCell &c) {
-                if (key == QLatin1String("粗体"))
+                if (key == QStringLiteral("粗体"))
                     c.bold = on;
-                else if (key == QLatin1String("斜体"))
+                else if (key == QStringLiteral("斜体"))
                     c.italic = on;
                 else
                     c.underline = on;
             });
-        } else if (key == QLatin1String("左对齐") || key == QLatin1String("置中") || key == QLatin1String("右对齐")) {
-            const CellAlign a = key == QLatin1String("左对齐") ? CellAlign::LeftTop
-                                : key == QLatin1String("置中") ? CellAlign::CenterTop
+        } else if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐")) {
+            const CellAlign a = key == QStringLiteral("左对齐") ? CellAlign::LeftTop
+                                : key == QStringLiteral("置中") ? CellAlign::CenterTop
                                                                : CellAlign::RightTop;
             forSelection([a](GridCell &c) { c.align = a; });
         }

@@ -19,7 +19,7 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
-class ucLed;
+#include "area/ucLed.h"
 
 class frmGrid : public QDialog {
     Q_OBJECT

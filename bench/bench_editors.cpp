@@ -1,0 +1,73 @@
+// The content editors redraw after every keystroke: a 30 x 20 table must
+// become its picture in under 30 ms, and a rich text of 20 pages must be
+// laid out and drawn page by page in under 100 ms.
+#include "platform/fonts.h"
+#include "ui/editors/PagedText.h"
+#include "ui/editors/TablePicture.h"
+
+#include <QApplication>
+#include <QTextCursor>
+#include <benchmark/benchmark.h>
+
+using namespace zx::editors;
+
+namespace {
+
+void BM_TablePicture30x20(benchmark::State &state)
+{
+    GridTable t(21, 31); // 20 data rows, 30 data columns
+    for (int r = 1; r < 21; ++r)
+        for (int c = 1; c < 31; ++c) {
+            GridCell &x = t.cell(r, c);
+            x.text = QStringLiteral("格%1-%2").arg(r).arg(c);
+            x.fontName = QStringLiteral("WenQuanYi Zen Hei");
+            x.foreColor = 0xFFFF0000;
+            x.align = CellAlign(c % 3);
+        }
+    t.setMergeMode(MergeRows);
+    t.setRowMerge(3, true);
+    for (auto _ : state) {
+        TablePicture p = renderTable(t);
+        drawTableFrame(p.image, t.gridColor());
+        benchmark::DoNotOptimize(p.image.constBits());
+    }
+}
+BENCHMARK(BM_TablePicture30x20)->Unit(benchmark::kMillisecond);
+
+void BM_Paginate20Pages(benchmark::State &state)
+{
+    // 20 pages of a 128 x 32 area: 40 lines of 16 pixels, two to a page
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("WenQuanYi Zen Hei")});
+    f.setFontPointSize(9);
+    f.setForeground(QColor(255, 0, 0));
+    for (int i = 0; i < 40; ++i) {
+        if (i)
+            c.insertBlock();
+        c.insertText(QStringLiteral("第%1行 line").arg(i), f);
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        const PagedPicture p = renderPages(doc, 128, 32);
+        pages = int(p.usedHeights.size());
+        benchmark::DoNotOptimize(p.image.constBits());
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_Paginate20Pages)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zx::fonts::installSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,437 @@
+// The editors as a user reaches them: a double-click on a table or rich-text
+// area in the real window opens the editor; its commands change the area's
+// files and pictures.
+#include "ui_main/mainwin.h"
+
+#include "app/base64.h"
+#include "platform/rtf.h"
+#include "ui/editors/Biff8Writer.h"
+#include "ui/editors/EditorFiles.h"
+#include "ui/editors/GridFile.h"
+#include "ui/editors/PagedText.h"
+#include "ui/editors/RichEditCtrl.h"
+#include "ui/editors/RichTextEditor.h"
+#include "ui/editors/frmGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <functional>
+
+using namespace zx;
+using namespace zx::editors;
+
+namespace {
+
+class Editors : public zxtest::MainWin {
+protected:
+    std::deque<QString> files; // answers of the editors' file dialogs
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        editorFileDialog() = [this](bool, const QString &) {
+            if (files.empty())
+                return QString();
+            const QString f = files.front();
+            files.pop_front();
+            return f;
+        };
+    }
+    void TearDown() override
+    {
+        editorFileDialog() = [](bool, const QString &) { return QString(); };
+        MainWin::TearDown();
+    }
+
+    // Double-clicks the area and runs work on the modal editor that opens;
+    // work closes it (or the test closes it afterwards).
+    template <class Dialog> void doubleClickAndEdit(ucLed *area, const std::function<void(Dialog &)> &work)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            work(*d);
+            if (d->isVisible())
+                d->close();
+        });
+        QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(ran);
+    }
+
+    ucLed *areaOfKind(int kind)
+    {
+        for (int i = 1; i < w->MyContent.size(); ++i)
+            if (ucLed *a = w->Area(i); a && a->CtrlStyle() == kind)
+                return a;
+        return nullptr;
+    }
+};
+
+QRgb at(const QImage &img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+bool isBmp(const QString &path) { return zxtest::readFile(path).startsWith("BM"); }
+
+} // namespace
+
+TEST_F(Editors, DoubleClickOnATableAreaEditsItsTable)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    ASSERT_NE(a, nullptr);
+    QString gridFile;
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        // a new table: 10 x 10 cells, red on a single-colour screen, kept at once
+        EXPECT_EQ(g.Grid->rowCount(), 10);
+        EXPECT_EQ(g.txtRows->text(), "10");
+        gridFile = a->Loc();
+        EXPECT_TRUE(isEditorFile(gridFile));
+        EXPECT_TRUE(QFileInfo(gridFile).path().endsWith("Project/IMG"));
+        EXPECT_EQ(g.table().cell(1, 1).foreColor, 0xFFFF0000u);
+        EXPECT_EQ(g.table().cell(1, 1).align, CellAlign::LeftTop);
+        // typing a cell's text and pressing bold
+        g.Grid->setCurrentCell(0, 0);
+        g.Grid->item(0, 0)->setText(QStringLiteral("A"));
+        g.button(QStringLiteral("粗体"))->trigger();
+        EXPECT_TRUE(g.table().cell(1, 1).bold);
+        g.txtCols->setText(QStringLiteral("2"));
+        g.txtRows->setText(QStringLiteral("1"));
+        g.Command1->click();
+    });
+    // the area shows the table picture: a BMP named .jpg under Project/IMG
+    const QString pic = a->PrtMsg();
+    EXPECT_TRUE(pic.endsWith(".jpg"));
+    EXPECT_TRUE(isBmp(pic));
+    const QImage img(pic, "BMP");
+    EXPECT_EQ(img.size(), QSize(2 * 64, 20));
+    EXPECT_EQ(at(img, 0, 0), 0xFF0000u);     // frame in the grid colour
+    EXPECT_EQ(at(img, 30, 10) == 0xFF0000u || at(img, 30, 10) == 0u, true);
+    // the table file holds what was edited
+    GridTable t;
+    ASSERT_TRUE(loadGridFile(a->Loc(), t));
+    EXPECT_EQ(a->Loc(), gridFile);
+    EXPECT_EQ(t.rows(), 2);
+    EXPECT_EQ(t.cols(), 3);
+    EXPECT_EQ(t.cell(1, 1).text, "A");
+    EXPECT_TRUE(t.cell(1, 1).bold);
+
+    // reopening shows the same table and reuses the files
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        EXPECT_EQ(g.Grid->item(0, 0)->text(), "A");
+        EXPECT_TRUE(g.button(QStringLiteral("粗体"))->isChecked());
+        g.Grid->item(0, 1)->setText(QStringLiteral("B"));
+    });
+    EXPECT_EQ(a->PrtMsg(), pic);
+    EXPECT_EQ(a->Loc(), gridFile);
+}
+
+TEST_F(Editors, ClosingANewTableWithoutAChangeLeavesNoPicture)
+{
+    comm("MERGECELL", QStringLiteral("1"));
+    open();
+    Settings.ScreenTable[0].LedType = 1;
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        EXPECT_EQ(g.table().cell(3, 3).foreColor, 0xFFFFFF00u); // yellow on a two-colour screen
+        EXPECT_EQ(g.table().gridColor(), 0xFFFFFF00u);
+    });
+    EXPECT_TRUE(a->PrtMsg().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(a->Loc()));
+}
+
+TEST_F(Editors, MergesJoinTheSelectedTexts)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        const char *texts[] = {"a", "b", "c"};
+        for (int r = 0; r < 3; ++r) {
+            g.Grid->item(r, 0)->setText(QString::fromLatin1(texts[r]));
+            g.Grid->item(r, 1)->setText(QString::number(r));
+        }
+        g.Grid->setCurrentCell(0, 0);
+        g.Grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+        g.colAction->trigger();
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(g.table().cell(r, 1).text, "abc");
+            EXPECT_EQ(g.table().cell(r, 2).text, "012");
+        }
+        EXPECT_EQ(g.table().mergeMode(), MergeCols);
+        EXPECT_EQ(g.Grid->rowSpan(0, 0), 3);
+        // a single cell sets the flag and the mode, and nothing else
+        const QString before = a->PrtMsg();
+        const QByteArray bytes = zxtest::readFile(before);
+        g.Grid->clearSelection();
+        g.Grid->setCurrentCell(5, 5);
+        g.rowAction->trigger();
+        EXPECT_EQ(g.table().mergeMode(), MergeRows);
+        EXPECT_TRUE(g.table().rowMerge(6));
+        EXPECT_EQ(zxtest::readFile(before), bytes);
+    });
+}
+
+TEST_F(Editors, ImportAndExportOfWorkbooks)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    const QString in = pf(QStringLiteral("in.xls"));
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import sys, xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('a')\n"
+                                                   "s.write(0, 0, 'x1')\ns.write(2, 3, '表')\nb.save(sys.argv[1])\n"),
+              in});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QString bad = pf(QStringLiteral("bad.xls"));
+    ASSERT_TRUE(zxtest::writeFile(bad, QByteArray(600, 'x')));
+    const QString out = pf(QStringLiteral("out.xls"));
+    ASSERT_TRUE(zxtest::writeFile(out, "old"));
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        const QString before = a->Loc();
+        files = {bad};
+        boxes.clear();
+        g.button(QStringLiteral("打开"))->trigger();
+        EXPECT_EQ(boxes.size(), 1); // a damaged workbook is named, nothing changes
+        EXPECT_EQ(g.table().rows(), 11);
+        EXPECT_EQ(a->Loc(), before);
+
+        files = {in};
+        g.button(QStringLiteral("打开"))->trigger();
+        EXPECT_EQ(g.txtRows->text(), "3");
+        EXPECT_EQ(g.txtCols->text(), "4");
+        EXPECT_EQ(g.table().cell(3, 4).text, "表");
+        EXPECT_EQ(g.table().cell(1, 1).foreColor, 0xFFFF0000u);
+        EXPECT_NE(a->Loc(), before);
+        EXPECT_FALSE(QFileInfo::exists(before));
+        g.Command1->click(); // Set right after the import keeps the size
+        EXPECT_EQ(g.table().rows(), 4);
+        EXPECT_EQ(g.table().cols(), 5);
+
+        files = {out};
+        g.button(QStringLiteral("保存"))->trigger();
+    });
+    // the export replaced the old file and reads back with the same texts
+    QProcess rd;
+    rd.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                             "print(s.nrows, s.ncols, s.cell_value(0, 0), s.cell_value(2, 3))\n"),
+              out});
+    ASSERT_TRUE(rd.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(rd.readAllStandardOutput()).trimmed(), "3 4 x1 表");
+    // the table file after closing is our own format again
+    GridTable t;
+    EXPECT_TRUE(loadGridFile(a->Loc(), t));
+}
+
+TEST_F(Editors, DoubleClickOnARichTextAreaEditsItsTextInBothEditors)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->FontSize(), 0); // the complex-script editor
+    a->resize(64, 32);
+    doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) {
+        EXPECT_TRUE(QFileInfo(a->Loc()).path().endsWith("Project/TMP"));
+        s.txt->setFocus();
+        QTest::keyClicks(s.txt, QStringLiteral("Hello"));
+    });
+    const QString rtfFile = a->Loc();
+    EXPECT_TRUE(zxtest::readFile(rtfFile).contains("Hello"));
+    const QStringList pics = a->PrtMsg().split(u'|');
+    ASSERT_EQ(pics.size(), 2);
+    const QImage paged(pics[0], "BMP"), flow(pics[1], "BMP");
+    EXPECT_EQ(paged.size(), QSize(64, 32));
+    EXPECT_EQ(flow.width(), 64);
+    EXPECT_GT(flow.height(), 0);
+    EXPECT_LE(flow.height(), 32);
+    int red = 0;
+    for (int y = 0; y < paged.height(); ++y)
+        for (int x = 0; x < paged.width(); ++x)
+            red += at(paged, x, y) == 0xFF0000u;
+    EXPECT_GT(red, 10);
+
+    // switching to the ordinary editor keeps the text and the file
+    doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) {
+        QTimer::singleShot(0, [&] {
+            auto *t = qobject_cast<frmTxt *>(QApplication::activeModalWidget());
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->txt->Text(), "Hello\r");
+            t->txt->moveCursor(QTextCursor::End);
+            QTest::keyClicks(t->txt, QStringLiteral("!"));
+            t->close();
+        });
+        s.Check1->click();
+    });
+    EXPECT_EQ(a->FontSize(), 1);
+    EXPECT_EQ(a->Loc(), rtfFile);
+    EXPECT_TRUE(zxtest::readFile(rtfFile).contains("Hello!"));
+    // the ordinary editor leaves one picture of the area's size
+    const QString one = a->PrtMsg();
+    EXPECT_FALSE(one.contains(u'|'));
+    EXPECT_TRUE(isBmp(one));
+    EXPECT_EQ(QImage(one, "BMP").size(), QSize(64, 32));
+}
+
+TEST_F(Editors, OnlyAWhollyEmptyTextLeavesTheFileAlone)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    a->setFontSize(1);
+    doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) { QTest::keyClicks(t.txt, QStringLiteral("old")); });
+    const QString file = a->Loc();
+    // a text that starts with an empty line is written like any other
+    doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) {
+        t.txt->setText(QString());
+        QTest::keyClick(t.txt, Qt::Key_Return);
+        QTest::keyClicks(t.txt, QStringLiteral("new"));
+    });
+    EXPECT_TRUE(zxtest::readFile(file).contains("new"));
+    // New and close without typing: the file keeps its text
+    doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) { t.button(QStringLiteral("新建"))->trigger(); });
+    EXPECT_TRUE(zxtest::readFile(file).contains("new"));
+}
+
+TEST_F(Editors, PastedTextIsPlainAndRedGreenOrYellow)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    a->setFontSize(1);
+    doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) {
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<span style='color:#0000ff'>blue</span>"));
+        mime->setText(QStringLiteral("blue"));
+        QApplication::clipboard()->setMimeData(mime);
+        QTest::keyClicks(t.txt, QStringLiteral("ga"));
+        RichEditCtrl::setForeColor(t.txt->Range(0, 1), QColor(0, 255, 0));
+        RichEditCtrl::setForeColor(t.txt->Range(1, 2), QColor(0, 0, 255));
+        t.txt->moveCursor(QTextCursor::End);
+        t.mnuPaste->trigger();
+        // plain text, in the colour where it landed; blue is no LED colour and turns red
+        EXPECT_EQ(t.txt->Text(), "gablue\r");
+        EXPECT_EQ(t.txt->formatOf(t.txt->Range(0, 1)).foreColor, 0x00FF00);
+        EXPECT_EQ(t.txt->formatOf(t.txt->Range(1, 6)).foreColor, 0x0000FF); // red as a windows colour
+    });
+}
+
+TEST(PagedText, PagesOfWholeLinesStackedAndCentred)
+{
+    // three paragraphs of one line each; a page holds one line
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    f.setFontPointSize(9);
+    f.setForeground(QColor(0, 255, 0));
+    c.insertText(QStringLiteral("A"), f);
+    c.insertBlock();
+    c.insertText(QStringLiteral("B"), f);
+    c.insertBlock();
+    c.insertText(QStringLiteral("C"), f);
+    const int W = 32, H = 20;
+    const PagedPicture p = renderPages(doc, W, H);
+    ASSERT_EQ(p.usedHeights.size(), 3);
+    const int used = p.usedHeights[0];
+    EXPECT_GT(used, 8);
+    EXPECT_LT(used, 20);
+    EXPECT_EQ(p.totalHeight, 3 * used);
+    EXPECT_EQ(p.pageStarts, (QVector<int>{0, 2, 4}));
+    ASSERT_EQ(p.image.size(), QSize(W, 3 * H));
+    // each page slot: green text inside the used band, black below it
+    auto rows = [](const QImage &img, int y0, int y1) {
+        int first = -1, last = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (at(img, x, y) == 0x00FF00u) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                } else {
+                    EXPECT_EQ(at(img, x, y), 0u) << x << "," << y; // no anti-aliasing
+                }
+        return std::pair{first, last};
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto [first, last] = rows(p.image, i * H, (i + 1) * H);
+        EXPECT_GE(first, i * H) << i;
+        EXPECT_LT(last, i * H + used) << i;
+    }
+    // centred: the same lines moved down by half the free height
+    const PagedPicture cp = renderPages(doc, W, H, H);
+    const int shift = (H - used) / 2;
+    for (int i = 0; i < 3; ++i) {
+        const auto [a0, a1] = rows(p.image, i * H, (i + 1) * H);
+        const auto [b0, b1] = rows(cp.image, i * H, (i + 1) * H);
+        EXPECT_EQ(b0, a0 + shift) << i;
+        EXPECT_EQ(b1, a1 + shift) << i;
+    }
+    // a line taller than the page still gets its own page, and the loop ends
+    QTextDocument big;
+    QTextCursor bc(&big);
+    QTextCharFormat bf;
+    bf.setFontPointSize(40);
+    bc.insertText(QStringLiteral("X"), bf);
+    bc.insertBlock();
+    bc.insertText(QStringLiteral("Y"), bf);
+    const PagedPicture bp = renderPages(big, 32, 10);
+    EXPECT_EQ(bp.usedHeights, (QVector<int>{10, 10}));
+    // an empty text gives no page
+    QTextDocument empty;
+    const PagedPicture ep = renderPages(empty, 32, 10);
+    EXPECT_TRUE(ep.image.isNull());
+    EXPECT_EQ(ep.totalHeight, 10);
+}
+
+TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    a->resize(64, 32);
+    doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) { QTest::keyClicks(s.txt, QStringLiteral("Hi")); });
+    ASSERT_EQ(a->PrtMsg().split(u'|').size(), 2);
+    // the pictures are forgotten: the project keeps the text only
+    a->setPrtMsg(QString());
+    w->AutoProjectIO = true;
+    ProjectPath = pf(QStringLiteral("r.LED"));
+    w->PressButton(3);
+    w->AutoProjectIO = false;
+    answers = {MsgResult::No};
+    dialogs = {pf(QStringLiteral("r.LED"))};
+    w->PressButton(2);
+    ucLed *back = areaOfKind(9);
+    ASSERT_NE(back, nullptr);
+    const QStringList pics = back->PrtMsg().split(u'|');
+    ASSERT_EQ(pics.size(), 2);
+    EXPECT_EQ(QImage(pics[0], "BMP").size(), QSize(64, 32));
+
+    // a copy of an area without pictures renders its own text into its own files
+    back->setPrtMsg(QString());
+    w->SetTvClick(w->tvList->SelectedItem());
+    const int before = areas();
+    w->AddContentByCopy(w->IndexOfArea(back));
+    ASSERT_EQ(areas(), before + 1);
+    ucLed *copy = w->ctrl;
+    ASSERT_NE(copy, back);
+    const QStringList own = copy->PrtMsg().split(u'|');
+    ASSERT_EQ(own.size(), 2);
+    EXPECT_NE(copy->Loc(), back->Loc());
+    EXPECT_TRUE(back->PrtMsg().isEmpty());
+    EXPECT_GT(QImage(own[0], "BMP").width(), 0);
+}
