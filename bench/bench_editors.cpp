@@ -36,7 +36,7 @@ BENCHMARK(BM_TablePicture30x20)->Unit(benchmark::kMillisecond);
 
 void BM_Paginate20Pages(benchmark::State &state)
 {
-    // 20 pages of a 128 x 32 area: 40 lines of 16 pixels, two to a page
+    // 20 pages of a 128 x 40 area: 40 lines of about 17 pixels, two to a page
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextCharFormat f;
@@ -50,7 +50,7 @@ void BM_Paginate20Pages(benchmark::State &state)
     }
     int pages = 0;
     for (auto _ : state) {
-        const PagedPicture p = renderPages(doc, 128, 32);
+        const PagedPicture p = renderPages(doc, 128, 40);
         pages = int(p.usedHeights.size());
         benchmark::DoNotOptimize(p.image.constBits());
     }
