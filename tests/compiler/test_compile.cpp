@@ -97,6 +97,29 @@ protected:
         return a;
     }
 
+    // A picture area moving in (offsets 7-8 of its record hold the text
+    // height) with plain record values: speed 2, stay 3, text 32 x 16.
+    static ucLed *movingPicture(TestHost &h, int index, int x, int y, int w, int hgt)
+    {
+        ucLed *a = h.addArea(index, 2, x, y, w, hgt);
+        a->setStyleOfEnter(13);
+        a->setSpeedOfEnter(2);
+        a->setTimeOfShow(3);
+        a->setStyleOfShow(0);
+        a->setStyleOfExit(0);
+        a->settxtW(32);
+        a->settxtH(16);
+        return a;
+    }
+    // A red 64 x 16 picture file in dir.
+    static QString redPicture(const QTemporaryDir &dir, const char *name)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QImage img(64, 16, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img.save(path) ? path : QString();
+    }
+
     TestHost host;
     HookLog log;
     int failOn = -999;
@@ -212,10 +235,8 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
 TEST_F(Compile, BorderAndBackgroundReachTheImage)
 {
     QTemporaryDir dir;
-    const QString pic = dir.filePath(QStringLiteral("bg.bmp"));
-    QImage img(64, 16, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(pic));
+    const QString pic = redPicture(dir, "bg.bmp");
+    ASSERT_FALSE(pic.isEmpty());
     ProgramRecord &p = program(0, QStringLiteral("c01"), 2);
     p.PP = QStringLiteral("12024010120241231|21111100|3080000180000|40");
     p.PHB = 1;
@@ -262,14 +283,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
         h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
         h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
         h.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
-        ucLed *a = h.addArea(1, 2, 8, 0, 32, 16);
-        a->setStyleOfEnter(13); // moving in: offsets 7-8 hold the text height
-        a->setSpeedOfEnter(2);
-        a->setTimeOfShow(3);
-        a->setStyleOfShow(0);
-        a->setStyleOfExit(0);
-        a->settxtW(32);
-        a->settxtH(16);
+        ucLed *a = movingPicture(h, 1, 8, 0, 32, 16);
         ucLed::dataHooks.getPoints = [a](ucLed &x) { return &x == a ? zxtest::hex("01 01 01") : QByteArray(); };
 
         const CompileResult r = MakeNewData(h);
@@ -308,10 +322,8 @@ TEST_F(Compile, BackgroundBlocksFollowTheRecordOrder)
     // The background blocks go in record order (c02's first), each program's
     // background slot pointing at its own block.
     QTemporaryDir dir;
-    const QString still = dir.filePath(QStringLiteral("still.bmp"));
-    QImage img(64, 16, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    ASSERT_TRUE(img.save(still));
+    const QString still = redPicture(dir, "still.bmp");
+    ASSERT_FALSE(still.isEmpty());
     const QString anim = dir.filePath(QStringLiteral("anim.gif"));
     giftest::Frame f1, f2;
     f1.w = f1.h = f2.w = f2.h = 2;
@@ -333,16 +345,8 @@ TEST_F(Compile, BackgroundBlocksFollowTheRecordOrder)
     host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("2"));
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     host.addNode(QStringLiteral("c02"), QStringLiteral("m_c02_2"), QStringLiteral("2"));
-    for (int i : {1, 2}) {
-        ucLed *a = host.addArea(i, 2, 32 * (i - 1), 0, 32, 16);
-        a->setStyleOfEnter(13);
-        a->setSpeedOfEnter(2);
-        a->setTimeOfShow(3);
-        a->setStyleOfShow(0);
-        a->setStyleOfExit(0);
-        a->settxtW(32);
-        a->settxtH(16);
-    }
+    movingPicture(host, 1, 0, 0, 32, 16);
+    movingPicture(host, 2, 32, 0, 32, 16);
     // The background area gives A5 A5 while it holds the animation, B2 for the picture.
     const auto areaHook = ucLed::dataHooks.getPoints;
     ucLed::dataHooks.getPoints = [this, areaHook](ucLed &a) {

@@ -13,6 +13,15 @@ using namespace zx;
 using zxtest::MainWin;
 
 namespace {
+// The simulated card on the pseudo-terminal that COM1 names, the port the
+// current screen uses.
+void cardOnCom1(zxpeer::SimCard &card)
+{
+    const QString tty = card.openSerial();
+    card.start();
+    zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), tty);
+    Settings.Port = 1;
+}
 // Program time runs ten times faster than real time while the code waits,
 // so a card thread answering in real time is heard.
 void slowClock(qint64 &fakeMs)
@@ -293,10 +302,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     if (!ucLed::dataHooks.getPoints)
         GTEST_SKIP() << "no area data builder in this build";
     zxpeer::SimCard card;
-    const QString tty = card.openSerial();
-    card.start();
-    comm("COM1", tty, "Ports");
-    Settings.Port = 1;
+    cardOnCom1(card);
     open();
     slowClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
@@ -317,10 +323,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
 {
     zxpeer::SimCard card;
-    const QString tty = card.openSerial();
-    card.start();
-    comm("COM1", tty, "Ports");
-    Settings.Port = 1;
+    cardOnCom1(card);
     open();
     slowClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
@@ -370,10 +373,7 @@ QAction *toolbarButton(frmMain &w, const QString &text)
 TEST_F(MainWin, CardCommandsFromTheToolbarAndTheMenuReachTheCard)
 {
     zxpeer::SimCard card;
-    const QString tty = card.openSerial();
-    card.start();
-    comm("COM1", tty, "Ports");
-    Settings.Port = 1;
+    cardOnCom1(card);
     open();
     slowClock(fakeMs); // 2024-03-04 13:05:09, a Monday
     AutoMode = 1;      // the configured port, no card search
@@ -411,10 +411,7 @@ TEST_F(MainWin, CardCommandsFromTheToolbarAndTheMenuReachTheCard)
 TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
 {
     zxpeer::SimCard card;
-    const QString tty = card.openSerial();
-    card.start();
-    comm("COM1", tty, "Ports");
-    Settings.Port = 1;
+    cardOnCom1(card);
     // Program time runs ten times faster than real time, so the card is heard;
     // the first wait of a running send lets the test click.
     int clicked = 0;
