@@ -77,6 +77,33 @@ void copyScreenValues(ucLed &a, const ScreenRecord &scr)
     a.setSJJX(scr.LedJX);
 }
 
+// Calls fn(program node, area index, area) for every area node of the current
+// screen in tree order, the area selected as the editor selects it (its
+// program clicked in the tree). An area that fails is put back as it was
+// before fn ran, and the failure goes on to the caller.
+template <typename Fn>
+void forEachScreenArea(CompilerHost &host, const QVector<TreeNode *> &nodes, Fn fn)
+{
+    for (int i = 1; i < nodes.size(); ++i) {
+        TreeNode *node = nodes[i];
+        if (isAreaOf(node, CurScreen)) {
+            TreeNode *progNode = node->Parent();
+            host.SetTvClick(progNode);
+            const int idx = areaIndex(node);
+            ucLed &a = areaAt(host, idx);
+            host.setSelectedArea(&a);
+            SavedArea saved(a);
+            try {
+                fn(progNode, idx, a);
+            } catch (...) {
+                saved.restore();
+                throw;
+            }
+        }
+        host.doEvents();
+    }
+}
+
 double progressOf(qint64 done, qint64 total)
 {
     return total > 0 ? double(done) / double(total) * 18.0 + 5.0 : 5.0;
@@ -107,12 +134,7 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
         if (ucLed *a = host.area(i))
             a->setVisible(false);
     ucLed &bk = host.backgroundArea();
-    bk.iSM = scr.LedSMFS;
-    bk.iSMMX = scr.LedSMFSMX;
-    bk.ControlType = scr.CurType;
-    bk.setDZData(scr.LedPnt);
-    bk.setDoubleColor(scr.LedType);
-    bk.setSJJX(scr.LedJX);
+    copyScreenValues(bk, scr);
     bk.setIsFX(rec.PBKFX);
     bk.setxh(rec.PBKXH);
     bk.resize(host.canvasWidth(), host.canvasHeight());
@@ -150,37 +172,23 @@ CompileResult makeNewData(CompilerHost &host)
     QHash<int, QVector<QByteArray>> messageBlocks;
     qint64 S = 0;
     const QVector<TreeNode *> nodes = tv.Nodes();
-    for (int i = 1; i < nodes.size(); ++i) {
-        TreeNode *node = nodes[i];
-        if (isAreaOf(node, CurScreen)) {
-            host.SetTvClick(node->Parent());
-            const int idx = areaIndex(node);
-            ucLed &a = areaAt(host, idx);
-            host.setSelectedArea(&a);
-            SavedArea saved(a);
-            try {
-                copyScreenValues(a, scr);
-                if (a.CtrlStyle() == 1) {
-                    const int n = a.GetstrMsgs().size();
-                    QVector<QByteArray> blocks;
-                    for (int j = 0; j < n; ++j) {
-                        a.ShowMsg(qint16(j));
-                        blocks.append(areaBytes(a, idx));
-                        S += blocks.back().size() + 4 + (j > 0 ? 13 : 0);
-                    }
-                    messageBlocks.insert(idx, blocks);
-                } else {
-                    areaBlocks.insert(idx, areaBytes(a, idx));
-                    S += areaBlocks[idx].size();
-                }
-            } catch (...) {
-                saved.restore();
-                throw;
+    forEachScreenArea(host, nodes, [&](TreeNode *, int idx, ucLed &a) {
+        copyScreenValues(a, scr);
+        if (a.CtrlStyle() == 1) {
+            const int n = a.GetstrMsgs().size();
+            QVector<QByteArray> blocks;
+            for (int j = 0; j < n; ++j) {
+                a.ShowMsg(qint16(j));
+                blocks.append(areaBytes(a, idx));
+                S += blocks.back().size() + 4 + (j > 0 ? 13 : 0);
             }
-            host.progress(progressOf(S, T));
+            messageBlocks.insert(idx, blocks);
+        } else {
+            areaBlocks.insert(idx, areaBytes(a, idx));
+            S += areaBlocks[idx].size();
         }
-        host.doEvents();
-    }
+        host.progress(progressOf(S, T));
+    });
 
     // Border and background pass, by program slot.
     QHash<int, BorderStripSet> borders;
@@ -341,49 +349,29 @@ CompileResult makeBAData(CompilerHost &host)
     QByteArray sharedClock;
     bool clockCollected = false;
     qint64 D = 0;
-    for (int i = 1; i < nodes.size(); ++i) {
-        TreeNode *node = nodes[i];
-        if (isAreaOf(node, CurScreen)) {
-            TreeNode *progNode = node->Parent();
-            host.SetTvClick(progNode);
-            const int r = recordIndex(scr, progNode->Key());
-            const ProgramRecord *rec = r >= 0 ? &scr.Programs[r] : nullptr;
-            const int idx = areaIndex(node);
-            ucLed &a = areaAt(host, idx);
-            host.setSelectedArea(&a);
-            SavedArea saved(a);
-            try {
-                a.iSM = scr.LedSMFS;
-                a.iSMMX = scr.LedSMFSMX;
-                a.setSJJX(scr.LedJX);
-                a.ControlType = scr.CurType;
-                a.setDoubleColor(scr.LedType);
-                const bool border = rec && rec->PHB != 0;
-                a.setHBG(border ? rec->PHBH : 0);
-                if (border)
-                    a.setJM(areaList(progNode).size() == 2 ? 2 : 1);
-                a.setDZData(scr.LedPnt);
-                if (a.CtrlStyle() == 3) {
-                    if (!clockCollected && (clockProgram < 0 || clockProgram == r)) {
-                        sharedClock = areaBytes(a, idx);
-                        clockCollected = true;
-                        D += sharedClock.size();
-                        host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
-                    }
-                } else {
-                    if (a.CtrlStyle() == 5)
-                        a.raise();
-                    blocks.insert(idx, areaBytes(a, idx));
-                    D += blocks[idx].size();
-                    host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
-                }
-            } catch (...) {
-                saved.restore();
-                throw;
+    forEachScreenArea(host, nodes, [&](TreeNode *progNode, int idx, ucLed &a) {
+        const int r = recordIndex(scr, progNode->Key());
+        const ProgramRecord *rec = r >= 0 ? &scr.Programs[r] : nullptr;
+        copyScreenValues(a, scr);
+        const bool border = rec && rec->PHB != 0;
+        a.setHBG(border ? rec->PHBH : 0);
+        if (border)
+            a.setJM(areaList(progNode).size() == 2 ? 2 : 1);
+        if (a.CtrlStyle() == 3) {
+            if (!clockCollected && (clockProgram < 0 || clockProgram == r)) {
+                sharedClock = areaBytes(a, idx);
+                clockCollected = true;
+                D += sharedClock.size();
+                host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
             }
+        } else {
+            if (a.CtrlStyle() == 5)
+                a.raise();
+            blocks.insert(idx, areaBytes(a, idx));
+            D += blocks[idx].size();
+            host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
         }
-        host.doEvents();
-    }
+    });
 
     // Border strips.
     QHash<int, BorderStripSet> borders;
