@@ -145,6 +145,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     resize(1180, 760);
     setMinimumSize(927, 420);
     InitModel();
+    connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
     buildPanes();
     buildMenus();
     buildToolbar();

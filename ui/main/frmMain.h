@@ -1,7 +1,11 @@
 #pragma once
-// The main window. The project model (selection, adding areas, the project
-// file) lives in methods of this window, as the rest of the program expects;
-// their definitions sit in project/, the commands in ui/main/.
+// The main window. It owns the project model (project/ProjectModel.h) and
+// does the widget work of its selection; adding areas and the project file
+// are still methods of this window (ui/main/frmMain_areas.cpp,
+// frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
+// MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
+#include "project/ProjectModel.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -31,8 +35,8 @@ class QToolButton;
 namespace zx::projectfile {
 class Document;
 }
-namespace zx::mainwin {
-class CompilerBridge;
+namespace zx {
+class ModelCompilerHost;
 }
 
 // A picture box with a persistent image (the progress box psv, the red
@@ -61,9 +65,12 @@ public:
     // Loads the window the first time and shows it (frmMain.Show).
     void ShowMain();
 
+    // The project model (declared first: the names below refer to it).
+    zx::ProjectModel model;
+
     // ---- members other subsystems reach ---------------------------------
-    ucLed *ctrl = nullptr;            // the selected area, or nothing
-    bool LiveChecks = true;           // bLiveCheck: key RFRN
+    ucLed *&ctrl = model.selectedArea;  // the selected area, or nothing
+    bool &LiveChecks = model.liveChecks; // bLiveCheck: key RFRN
     bool WindowActivated = false;     // FormReady: set by the first activation
     bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
 
@@ -218,16 +225,16 @@ public:
     // Delivers one screen (SendNewData); tests may replace it.
     std::function<void(const QString &name)> deliver;
 
-    // ==== project model (definitions in project/) ==========================
+    // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the
     // elements 1.. of MyContent (element 0 is the hidden template; a deleted
     // area leaves nullptr), all tied together by the project tree tvList.
-    TreeView *tvList = nullptr;
-    QWidget *Picedit = nullptr;        // the canvas, one pixel per LED
-    QVector<ucLed *> MyContent;
-    ucLed *BK = nullptr;               // program background
-    ucLed *MyHB = nullptr;             // program border strips
-    ucLed *ucCpy = nullptr;            // copy buffer
+    TreeView *&tvList = model.tree;
+    QWidget *&Picedit = model.canvas;  // the canvas, one pixel per LED
+    QVector<ucLed *> &MyContent = model.areas;
+    ucLed *&BK = model.background;     // program background
+    ucLed *&MyHB = model.borderStrips; // program border strips
+    ucLed *&ucCpy = model.copyBuffer;  // copy buffer
     qint16 CopiedNode = -1;            // tree index of the copied node, -1 none
 
     // What the last load skipped or mended, and keys refused because they
@@ -313,24 +320,24 @@ public:
         bool CHB = false;
         qint16 CHBYS = 0, CHBYD = 0;
     };
-    struct CenterRect {
-        qint32 x = 0, y = 0, halfWidth = 0, halfHeight = 0;
-    };
+    using CenterRect = zx::ProjectModel::CenterRect;
 
     // Creates the tree with its root, the canvas, the template and the three
     // hidden areas (once).
     void InitModel();
     // Element i holds a live area.
-    bool IsArea(int i) const;
-    ucLed *Area(int i) const { return IsArea(i) ? MyContent[i] : nullptr; }
-    int IndexOfArea(const ucLed *area) const;
+    bool IsArea(int i) const { return model.isArea(i); }
+    ucLed *Area(int i) const { return model.area(i); }
+    int IndexOfArea(const ucLed *area) const { return model.indexOfArea(area); }
     // What File New/Open do before a project is built: every area unloaded,
     // every node but the root removed, the screen table erased, ctrl cleared,
     // the content numbers freed.
     void ClearProject();
 
-    // Selection.
+    // Selection: the model selects the node, then showSelection does the
+    // window's part (canvas size, panels, visible areas, menus).
     void SetTvClick(TreeNode *nodeX);
+    void showSelection(TreeNode *nodeX);
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
     // A double-click on an area opens the editor of a table or rich-text area.
@@ -436,7 +443,7 @@ private:
     QStringList m_listOrder;
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
-    std::unique_ptr<zx::mainwin::CompilerBridge> m_compiler;
+    std::unique_ptr<zx::ModelCompilerHost> m_compiler;
     bool m_closing = false;
     bool m_closeAccepted = false;
 

@@ -44,52 +44,6 @@ void showHintWindow(QWidget *owner, const QString &text)
     frmMsg::ShowHint(owner, text);
 }
 
-namespace zx::mainwin {
-
-TreeView &CompilerBridge::tree() { return *m_w->tvList; }
-ucLed *CompilerBridge::area(int index) { return m_w->Area(index); }
-int CompilerBridge::areaUpperBound() { return int(m_w->MyContent.size()) - 1; }
-void CompilerBridge::SetTvClick(TreeNode *node) { m_w->SetTvClick(node); }
-void CompilerBridge::setSelectedArea(ucLed *area) { m_w->ctrl = area; }
-ucLed &CompilerBridge::backgroundArea() { return *m_w->BK; }
-int CompilerBridge::canvasWidth() { return m_w->Picedit->width(); }
-int CompilerBridge::canvasHeight() { return m_w->Picedit->height(); }
-bool CompilerBridge::liveChecks() { return m_w->LiveChecks; }
-void CompilerBridge::progress(double percent)
-{
-    m_w->placeProgress();
-    m_w->psv->show();
-    frmMain::UpdateStatus(m_w->psv, float(percent), true);
-}
-void CompilerBridge::hideProgress() { m_w->psv->hide(); }
-void CompilerBridge::doEvents() { QCoreApplication::processEvents(); }
-QString CompilerBridge::FindOverlap() { return m_w->FindOverlap(); }
-QString CompilerBridge::HasTxt() { return m_w->HasTxt(); }
-int CompilerBridge::GetScrNum(int areaIndex) { return m_w->GetScrNum(areaIndex); }
-void CompilerBridge::information(const QString &text)
-{
-    if (m_w->hooks.showMessage)
-        m_w->hooks.showMessage(text);
-    else
-        MsgInfo(m_w, text);
-}
-void CompilerBridge::statusText(const QString &text, const QString &colour) { m_w->ShowSysSta(text, colour); }
-void CompilerBridge::hideWait()
-{
-    if (m_w->sv)
-        m_w->sv->hide();
-}
-void CompilerBridge::resetPointer() { m_w->unsetCursor(); }
-double CompilerBridge::romSize(int cardType) { return Capabilities().GetRomSize(qint16(cardType)); }
-void CompilerBridge::closeLinks()
-{
-    Serial().CloseComm(-1);
-    SockClose();
-}
-QString CompilerBridge::text(int slot) { return Text(slot); }
-
-} // namespace zx::mainwin
-
 zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
 zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
 std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
@@ -97,7 +51,33 @@ qint16 frmMain::CheckProgram() { return zx::CheckProgram(*m_compiler); }
 
 void frmMain::installHosts()
 {
-    m_compiler = std::make_unique<mainwin::CompilerBridge>(this);
+    // The compiler reads the model; the window shows its progress and messages.
+    m_compiler = std::make_unique<ModelCompilerHost>(model);
+    ModelCompilerHost::Services &cs = m_compiler->services;
+    cs.progress = [this](double percent) {
+        placeProgress();
+        psv->show();
+        frmMain::UpdateStatus(psv, float(percent), true);
+    };
+    cs.hideProgress = [this] { psv->hide(); };
+    cs.doEvents = [] { QCoreApplication::processEvents(); };
+    cs.information = [this](const QString &text) {
+        if (hooks.showMessage)
+            hooks.showMessage(text);
+        else
+            MsgInfo(this, text);
+    };
+    cs.statusText = [this](const QString &text, const QString &colour) { ShowSysSta(text, colour); };
+    cs.hideWait = [this] {
+        if (sv)
+            sv->hide();
+    };
+    cs.resetPointer = [this] { unsetCursor(); };
+    cs.romSize = [](int cardType) { return Capabilities().GetRomSize(qint16(cardType)); };
+    cs.closeLinks = [] {
+        Serial().CloseComm(-1);
+        SockClose();
+    };
     SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
 
     comm::Host &h = comm::host();

@@ -69,43 +69,7 @@ bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && 
 } // namespace
 
 // ---- set-up ---------------------------------------------------------------
-void frmMain::InitModel()
-{
-    if (tvList)
-        return;
-    tvList = new TreeView(this);
-    tvList->setObjectName(QStringLiteral("tvList"));
-    tvList->Add({}, QStringLiteral("Root"), Text(452), 4, 4);
-    Picedit = new QWidget(this);
-    Picedit->setObjectName(QStringLiteral("Picedit"));
-    Picedit->setAutoFillBackground(true);
-    QPalette pal = Picedit->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    Picedit->setPalette(pal);
-    auto hidden = [this](const char *name) {
-        auto *a = new ucLed(Picedit);
-        a->setObjectName(QString::fromLatin1(name));
-        a->bRefresh = 0;
-        a->hide();
-        return a;
-    };
-    MyContent = {hidden("MyContent0")};
-    BK = hidden("BK");
-    MyHB = hidden("MyHB");
-    ucCpy = hidden("ucCpy");
-}
-
-bool frmMain::IsArea(int i) const { return i >= 1 && i < MyContent.size() && MyContent[i]; }
-
-int frmMain::IndexOfArea(const ucLed *area) const
-{
-    if (!area)
-        return -1;
-    for (int i = 1; i < MyContent.size(); ++i)
-        if (MyContent[i] == area)
-            return i;
-    return -1;
-}
+void frmMain::InitModel() { model.create(this); }
 
 void frmMain::ClearProject()
 {
@@ -167,9 +131,11 @@ void frmMain::fillEffectLists(qint16 cardType)
 void frmMain::SetTvClick(TreeNode *nodeX)
 {
     InitModel();
-    if (!nodeX)
-        return;
-    tvList->setSelectedItem(nodeX);
+    model.select(nodeX);
+}
+
+void frmMain::showSelection(TreeNode *nodeX)
+{
     const QString key = nodeX->Key();
     auto sizeCanvas = [this]() {
         const ScreenRecord &s = CurScreenRecord();
@@ -184,21 +150,12 @@ void frmMain::SetTvClick(TreeNode *nodeX)
         for (TreeNode *n : tvList->Nodes()) {
             if (n->Index() == 1 || !keyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
                 continue;
-            ucLed *a = Area(n->Tag.toInt());
-            if (!a)
-                continue;
-            a->show();
-            if (!ctrl)
-                ctrl = a;
+            if (ucLed *a = Area(n->Tag.toInt()))
+                a->show();
         }
     };
 
     if (keyStarts(nodeX, u'm')) {
-        TreeNode *prog = nodeX->Parent();
-        TreeNode *scr = prog ? prog->Parent() : nullptr;
-        if (!scr)
-            zx::raise(ErrObjectRequired);
-        CurScreen = qint16(model::ScreenOfKey(scr->Key()));
         sizeCanvas();
         ScreenRecord &s = CurScreenRecord();
         // Effect lists: card 80 keeps exactly its five entries; other cards
@@ -208,12 +165,6 @@ void frmMain::SetTvClick(TreeNode *nodeX)
             if (s.CurType == 80 ? count != 5 : count <= 5)
                 fillEffectLists(s.CurType);
         }
-        for (int p = 0; p < s.Programs.size(); ++p)
-            if (TrimRight(s.Programs[p].PK) == prog->Key()) {
-                CurProgram = qint16(p);
-                break;
-            }
-        ctrl = Area(nodeX->Tag.toInt());
         for (int i = 1; i < MyContent.size(); ++i)
             if (MyContent[i])
                 MyContent[i]->HideLP(false);
@@ -233,17 +184,7 @@ void frmMain::SetTvClick(TreeNode *nodeX)
             ctrl->Refresh();
         }
     } else if (keyStarts(nodeX, u'c')) {
-        ctrl = nullptr;
-        if (!nodeX->Parent())
-            zx::raise(ErrObjectRequired);
-        CurScreen = qint16(model::ScreenOfKey(nodeX->Parent()->Key()));
         sizeCanvas();
-        ScreenRecord &s = CurScreenRecord();
-        for (int p = 0; p < s.Programs.size(); ++p)
-            if (TrimRight(s.Programs[p].PK) == key) {
-                CurProgram = qint16(p);
-                break;
-            }
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
         hideAll();
@@ -252,19 +193,10 @@ void frmMain::SetTvClick(TreeNode *nodeX)
         if (hooks.getProgram)
             hooks.getProgram();
     } else if (key != QLatin1String("Root") && keyStarts(nodeX, u'R')) {
-        ctrl = nullptr;
-        CurScreen = qint16(model::ScreenOfKey(key));
         sizeCanvas();
         if (hooks.placeCanvas)
             hooks.placeCanvas();
         ScreenRecord &s = CurScreenRecord();
-        if (nodeX->Children() > 0) {
-            for (int p = 0; p < s.Programs.size(); ++p)
-                if (s.Programs[p].PT != 0 && TrimRight(s.Programs[p].PPK) == key) {
-                    CurProgram = qint16(p);
-                    break;
-                }
-        }
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
         hideAll();
@@ -530,83 +462,15 @@ void frmMain::SetNodeColor(int index)
 }
 
 // ---- queries -------------------------------------------------------------------
-frmMain::CenterRect frmMain::GetCenterRect(const ucLed *area) const
-{
-    CenterRect r;
-    const int w = area->width(), h = area->height();
-    r.x = area->x() + w / 2;
-    r.y = area->y() + h / 2;
-    r.halfWidth = w / 2;
-    r.halfHeight = h / 2;
-    return r;
-}
+frmMain::CenterRect frmMain::GetCenterRect(const ucLed *area) const { return zx::ProjectModel::centerRect(area); }
 
 float frmMain::ClampToZero(float x) { return x < 0 ? 0.0f : x; }
 
-QString frmMain::GetCtrlMsg() const
-{
-    QString out;
-    for (int i = 2; i <= tvList->Count(); ++i) {
-        TreeNode *n = tvList->Item(i);
-        if (!keyStarts(n, u'c') || n->Children() == 0)
-            continue;
-        out += u'-' + n->ChildAt(0)->Tag;
-        for (int c = 1; c < n->Children(); ++c)
-            out += u'|' + n->ChildAt(c)->Tag;
-    }
-    return out.mid(1);
-}
+QString frmMain::GetCtrlMsg() const { return model.areaGroups(); }
 
-QString frmMain::FindOverlap()
-{
-    const QStringList groups = GetCtrlMsg().split(u'-', Qt::SkipEmptyParts);
-    for (const QString &g : groups) {
-        const QStringList ids = g.split(u'|');
-        for (int j = 0; j < ids.size(); ++j) {
-            const ucLed *a = Area(ids[j].toInt());
-            if (!a)
-                continue;
-            const CenterRect rj = GetCenterRect(a);
-            for (int k = j + 1; k < ids.size(); ++k) {
-                const ucLed *b = Area(ids[k].toInt());
-                if (!b)
-                    continue;
-                const CenterRect rk = GetCenterRect(b);
-                if (std::abs(rj.x - rk.x) < rj.halfWidth + rk.halfWidth
-                    && std::abs(rj.y - rk.y) < rj.halfHeight + rk.halfHeight)
-                    return ids[j];
-            }
-        }
-    }
-    return QString();
-}
+QString frmMain::FindOverlap() { return model.findOverlap(); }
 
-QString frmMain::HasTxt()
-{
-    for (int n = 0; n < ScreenCount; ++n) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
-        if (s.InUse != 1)
-            continue;
-        for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
-            ProgramRecord &r = s.Programs[p];
-            if (r.PT == 0)
-                continue;
-            bool ends = false;
-            if (TreeNode *node = tvList->Find(TrimRight(r.PK)))
-                for (const QString &id : node->Tag.split(u'|', Qt::SkipEmptyParts))
-                    if (const ucLed *a = Area(id.toInt())) {
-                        const int k = a->CtrlStyle();
-                        if (k == 1 || k == 2 || k == 5 || k == 8 || k == 9)
-                            ends = true;
-                    }
-            if (r.PT != 3 && !ends) {
-                r.PT = 3;
-                return TrimRight(r.PK);
-            }
-        }
-    }
-    return QString();
-}
+QString frmMain::HasTxt() { return model.fixPlayTypes(); }
 
 bool frmMain::IsFull(int bz)
 {
@@ -661,33 +525,11 @@ void frmMain::CheckAllMsgToch()
     CurScreen = keep;
 }
 
-qint16 frmMain::GetCurProIdx(const QString &strKey) const
-{
-    const ScreenRecord &s = CurScreenRecord();
-    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p)
-        if (TrimRight(s.Programs[p].PK) == strKey)
-            return qint16(p);
-    return 0;
-}
+qint16 frmMain::GetCurProIdx(const QString &strKey) const { return model.programSlot(strKey); }
 
-bool frmMain::IsCtrlTime(int bz) { return bz == 3 || bz == 4; }
+bool frmMain::IsCtrlTime(int bz) { return zx::ProjectModel::isClockKind(bz); }
 
-qint16 frmMain::GetChildStyle(const TreeNode *nd) const
-{
-    if (!nd)
-        return -1;
-    const int n = nd->Children();
-    auto clock = [&](int i) {
-        const ucLed *a = Area(nd->ChildAt(i)->Tag.toInt());
-        return a && IsCtrlTime(a->CtrlStyle());
-    };
-    switch (n) {
-    case 1: return clock(0) ? 0 : 1;
-    case 2: return clock(0) || clock(1) ? 2 : 3;
-    case 3: return 4;
-    default: return -1;
-    }
-}
+qint16 frmMain::GetChildStyle(const TreeNode *nd) const { return model.childStyle(nd); }
 
 void frmMain::SwapNum(QString &numA, QString &numB)
 {
@@ -700,15 +542,4 @@ void frmMain::SwapNum(QString &numA, QString &numB)
     numB = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
 }
 
-qint16 frmMain::GetScrNum(int idx) const
-{
-    for (int i = 2; i <= tvList->Count(); ++i) {
-        TreeNode *n = tvList->Item(i);
-        TreeNode *p = n->Parent();
-        if (!p || !p->Parent())
-            continue;
-        if (n->Key() == QStringLiteral("m_") + p->Key() + u'_' + QString::number(idx))
-            return qint16(model::ScreenOfKey(p->Parent()->Key()));
-    }
-    return 0;
-}
+qint16 frmMain::GetScrNum(int idx) const { return model.screenOfArea(idx); }

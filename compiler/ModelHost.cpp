@@ -1,0 +1,73 @@
+#include "compiler/ModelHost.h"
+
+#include "platform/errors.h"
+#include "project/ProjectModel.h"
+#include "project/TreeView.h"
+
+namespace zx {
+
+TreeView &ModelCompilerHost::tree()
+{
+    if (!m_model.tree)
+        raise(ErrObjectRequired, QStringLiteral("The project model has no tree"));
+    return *m_model.tree;
+}
+ucLed *ModelCompilerHost::area(int index) { return m_model.area(index); }
+int ModelCompilerHost::areaUpperBound() { return m_model.areaUpperBound(); }
+void ModelCompilerHost::SetTvClick(TreeNode *node) { m_model.select(node); }
+void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectedArea = area; }
+ucLed &ModelCompilerHost::backgroundArea()
+{
+    if (!m_model.background)
+        raise(ErrObjectRequired, QStringLiteral("The project model has no background area"));
+    return *m_model.background;
+}
+int ModelCompilerHost::canvasWidth() { return m_model.canvasSize().width(); }
+int ModelCompilerHost::canvasHeight() { return m_model.canvasSize().height(); }
+bool ModelCompilerHost::liveChecks() { return m_model.liveChecks; }
+void ModelCompilerHost::progress(double percent)
+{
+    if (services.progress)
+        services.progress(percent);
+}
+void ModelCompilerHost::hideProgress()
+{
+    if (services.hideProgress)
+        services.hideProgress();
+}
+void ModelCompilerHost::doEvents()
+{
+    if (services.doEvents)
+        services.doEvents();
+}
+QString ModelCompilerHost::FindOverlap() { return m_model.findOverlap(); }
+QString ModelCompilerHost::HasTxt() { return m_model.fixPlayTypes(); }
+int ModelCompilerHost::GetScrNum(int areaIndex) { return m_model.screenOfArea(areaIndex); }
+void ModelCompilerHost::information(const QString &text)
+{
+    if (services.information)
+        services.information(text);
+}
+void ModelCompilerHost::statusText(const QString &text, const QString &colour)
+{
+    if (services.statusText)
+        services.statusText(text, colour);
+}
+void ModelCompilerHost::hideWait()
+{
+    if (services.hideWait)
+        services.hideWait();
+}
+void ModelCompilerHost::resetPointer()
+{
+    if (services.resetPointer)
+        services.resetPointer();
+}
+double ModelCompilerHost::romSize(int cardType) { return services.romSize ? services.romSize(cardType) : 0.0; }
+void ModelCompilerHost::closeLinks()
+{
+    if (services.closeLinks)
+        services.closeLinks();
+}
+
+} // namespace zx

@@ -1,0 +1,56 @@
+#pragma once
+// The compiler's host over the project model: the tree, the areas, the
+// selection and the canvas size come from the model; what a window shows
+// while compiling (progress, messages, the status bar) goes to the services
+// its owner fills in (unset services do nothing).
+#include "compiler/Compiler.h"
+
+#include <functional>
+
+namespace zx {
+
+class ProjectModel;
+
+class ModelCompilerHost : public CompilerHost {
+public:
+    explicit ModelCompilerHost(ProjectModel &model) : m_model(model) {}
+
+    struct Services {
+        std::function<void(double percent)> progress;
+        std::function<void()> hideProgress;
+        std::function<void()> doEvents;
+        std::function<void(const QString &text)> information;
+        std::function<void(const QString &text, const QString &colour)> statusText;
+        std::function<void()> hideWait;
+        std::function<void()> resetPointer;
+        std::function<double(int cardType)> romSize;
+        std::function<void()> closeLinks;
+    } services;
+
+    TreeView &tree() override;
+    ucLed *area(int index) override;
+    int areaUpperBound() override;
+    void SetTvClick(TreeNode *node) override;
+    void setSelectedArea(ucLed *area) override;
+    ucLed &backgroundArea() override;
+    int canvasWidth() override;
+    int canvasHeight() override;
+    bool liveChecks() override;
+    void progress(double percent) override;
+    void hideProgress() override;
+    void doEvents() override;
+    QString FindOverlap() override;
+    QString HasTxt() override;
+    int GetScrNum(int areaIndex) override;
+    void information(const QString &text) override;
+    void statusText(const QString &text, const QString &colour) override;
+    void hideWait() override;
+    void resetPointer() override;
+    double romSize(int cardType) override;
+    void closeLinks() override;
+
+private:
+    ProjectModel &m_model;
+};
+
+} // namespace zx

@@ -1,0 +1,243 @@
+#include "project/ProjectModel.h"
+
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "project/ModelServices.h"
+#include "project/TreeView.h"
+
+#include <QPalette>
+#include <cstdlib>
+
+namespace zx {
+
+using model::TrimRight;
+
+namespace {
+
+bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
+
+} // namespace
+
+ProjectModel::ProjectModel(QObject *parent) : QObject(parent) {}
+
+void ProjectModel::create(QWidget *owner)
+{
+    if (tree)
+        return;
+    tree = new TreeView(owner);
+    tree->setObjectName(QStringLiteral("tvList"));
+    tree->Add({}, QStringLiteral("Root"), Text(452), 4, 4);
+    canvas = new QWidget(owner);
+    canvas->setObjectName(QStringLiteral("Picedit"));
+    canvas->setAutoFillBackground(true);
+    QPalette pal = canvas->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    canvas->setPalette(pal);
+    auto hidden = [this](const char *name) {
+        auto *a = new ucLed(canvas);
+        a->setObjectName(QString::fromLatin1(name));
+        a->bRefresh = 0;
+        a->hide();
+        return a;
+    };
+    areas = {hidden("MyContent0")};
+    background = hidden("BK");
+    borderStrips = hidden("MyHB");
+    copyBuffer = hidden("ucCpy");
+}
+
+int ProjectModel::indexOfArea(const ucLed *a) const
+{
+    if (!a)
+        return -1;
+    for (int i = 1; i < areas.size(); ++i)
+        if (areas[i] == a)
+            return i;
+    return -1;
+}
+
+QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
+
+// ---- selection -------------------------------------------------------------
+void ProjectModel::select(TreeNode *node)
+{
+    if (!node)
+        return;
+    tree->setSelectedItem(node);
+    const QString key = node->Key();
+    // The first live area of a program in tree order.
+    auto firstAreaOf = [this](const QString &programKey) -> ucLed * {
+        for (TreeNode *n : tree->Nodes()) {
+            if (n->Index() == 1 || !keyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+                continue;
+            if (ucLed *a = area(n->Tag.toInt()))
+                return a;
+        }
+        return nullptr;
+    };
+    auto slotOfKey = [](const ScreenRecord &s, const QString &programKey) {
+        for (int p = 0; p < s.Programs.size(); ++p)
+            if (TrimRight(s.Programs[p].PK) == programKey)
+                return p;
+        return -1;
+    };
+
+    if (keyStarts(node, u'm')) {
+        TreeNode *prog = node->Parent();
+        TreeNode *scr = prog ? prog->Parent() : nullptr;
+        if (!scr)
+            raise(ErrObjectRequired);
+        CurScreen = qint16(model::ScreenOfKey(scr->Key()));
+        const int p = slotOfKey(CurScreenRecord(), prog->Key());
+        if (p >= 0)
+            CurProgram = qint16(p);
+        selectedArea = area(node->Tag.toInt());
+    } else if (keyStarts(node, u'c')) {
+        selectedArea = nullptr;
+        if (!node->Parent())
+            raise(ErrObjectRequired);
+        CurScreen = qint16(model::ScreenOfKey(node->Parent()->Key()));
+        const int p = slotOfKey(CurScreenRecord(), key);
+        if (p >= 0)
+            CurProgram = qint16(p);
+        if (node->Children() > 0)
+            selectedArea = firstAreaOf(key);
+    } else if (key != QLatin1String("Root") && keyStarts(node, u'R')) {
+        selectedArea = nullptr;
+        CurScreen = qint16(model::ScreenOfKey(key));
+        const ScreenRecord &s = CurScreenRecord();
+        if (node->Children() > 0) {
+            for (int p = 0; p < s.Programs.size(); ++p)
+                if (s.Programs[p].PT != 0 && TrimRight(s.Programs[p].PPK) == key) {
+                    CurProgram = qint16(p);
+                    break;
+                }
+        }
+        // A screen without programs keeps CurProgram, which may lie outside
+        // this screen's table.
+        const bool slotOk = CurProgram >= 0 && CurProgram < s.Programs.size();
+        if (node->Children() > 0 && slotOk)
+            selectedArea = firstAreaOf(s.Programs[CurProgram].PK.trimmed());
+    }
+    emit selected(node);
+}
+
+// ---- queries -------------------------------------------------------------------
+QString ProjectModel::areaGroups() const
+{
+    QString out;
+    for (int i = 2; i <= tree->Count(); ++i) {
+        TreeNode *n = tree->Item(i);
+        if (!keyStarts(n, u'c') || n->Children() == 0)
+            continue;
+        out += u'-' + n->ChildAt(0)->Tag;
+        for (int c = 1; c < n->Children(); ++c)
+            out += u'|' + n->ChildAt(c)->Tag;
+    }
+    return out.mid(1);
+}
+
+ProjectModel::CenterRect ProjectModel::centerRect(const ucLed *area)
+{
+    CenterRect r;
+    const int w = area->width(), h = area->height();
+    r.x = area->x() + w / 2;
+    r.y = area->y() + h / 2;
+    r.halfWidth = w / 2;
+    r.halfHeight = h / 2;
+    return r;
+}
+
+QString ProjectModel::findOverlap() const
+{
+    const QStringList groups = areaGroups().split(u'-', Qt::SkipEmptyParts);
+    for (const QString &g : groups) {
+        const QStringList ids = g.split(u'|');
+        for (int j = 0; j < ids.size(); ++j) {
+            const ucLed *a = area(ids[j].toInt());
+            if (!a)
+                continue;
+            const CenterRect rj = centerRect(a);
+            for (int k = j + 1; k < ids.size(); ++k) {
+                const ucLed *b = area(ids[k].toInt());
+                if (!b)
+                    continue;
+                const CenterRect rk = centerRect(b);
+                if (std::abs(rj.x - rk.x) < rj.halfWidth + rk.halfWidth
+                    && std::abs(rj.y - rk.y) < rj.halfHeight + rk.halfHeight)
+                    return ids[j];
+            }
+        }
+    }
+    return QString();
+}
+
+QString ProjectModel::fixPlayTypes()
+{
+    for (int n = 0; n < ScreenCount; ++n) {
+        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        if (s.InUse != 1)
+            continue;
+        for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
+            ProgramRecord &r = s.Programs[p];
+            if (r.PT == 0)
+                continue;
+            bool ends = false;
+            if (TreeNode *node = tree->Find(TrimRight(r.PK)))
+                for (const QString &id : node->Tag.split(u'|', Qt::SkipEmptyParts))
+                    if (const ucLed *a = area(id.toInt())) {
+                        const int k = a->CtrlStyle();
+                        if (k == 1 || k == 2 || k == 5 || k == 8 || k == 9)
+                            ends = true;
+                    }
+            if (r.PT != 3 && !ends) {
+                r.PT = 3;
+                return TrimRight(r.PK);
+            }
+        }
+    }
+    return QString();
+}
+
+qint16 ProjectModel::screenOfArea(int idx) const
+{
+    for (int i = 2; i <= tree->Count(); ++i) {
+        TreeNode *n = tree->Item(i);
+        TreeNode *p = n->Parent();
+        if (!p || !p->Parent())
+            continue;
+        if (n->Key() == QStringLiteral("m_") + p->Key() + u'_' + QString::number(idx))
+            return qint16(model::ScreenOfKey(p->Parent()->Key()));
+    }
+    return 0;
+}
+
+qint16 ProjectModel::programSlot(const QString &strKey) const
+{
+    const ScreenRecord &s = CurScreenRecord();
+    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p)
+        if (TrimRight(s.Programs[p].PK) == strKey)
+            return qint16(p);
+    return 0;
+}
+
+qint16 ProjectModel::childStyle(const TreeNode *programNode) const
+{
+    if (!programNode)
+        return -1;
+    const int n = programNode->Children();
+    auto clock = [&](int i) {
+        const ucLed *a = area(programNode->ChildAt(i)->Tag.toInt());
+        return a && isClockKind(a->CtrlStyle());
+    };
+    switch (n) {
+    case 1: return clock(0) ? 0 : 1;
+    case 2: return clock(0) || clock(1) ? 2 : 3;
+    case 3: return 4;
+    default: return -1;
+    }
+}
+
+} // namespace zx

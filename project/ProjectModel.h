@@ -1,0 +1,92 @@
+#pragma once
+// The project model: the project tree (the root, screens "R<n>", their
+// programs and under each program its areas "m_<program>_<n>"), the areas of
+// the project by element number (element 0 is the hidden template; a deleted
+// area leaves nullptr), the three hidden areas (program background, border
+// strips, copy buffer) and the current selection. Screens and programs are
+// the records of Settings.ScreenTable; CurScreen and CurProgram name the
+// current ones.
+//
+// Selecting a node sets the selection and then emits selected(); the main
+// window does its widget work (canvas, panels, menus) there. The compiler
+// reads the model through the same selection, never the window.
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+class TreeNode;
+class TreeView;
+class ucLed;
+
+namespace zx {
+
+class ProjectModel : public QObject {
+    Q_OBJECT
+public:
+    explicit ProjectModel(QObject *parent = nullptr);
+
+    // The tree, the canvas the areas sit on (one pixel per LED), the areas
+    // and the hidden areas; made by create().
+    TreeView *tree = nullptr;
+    QWidget *canvas = nullptr;
+    QVector<ucLed *> areas;
+    ucLed *background = nullptr;
+    ucLed *borderStrips = nullptr;
+    ucLed *copyBuffer = nullptr;
+    // The selected area, or nothing.
+    ucLed *selectedArea = nullptr;
+    // Checks while editing (key RFRN of the settings): the memory estimate
+    // is only worked out while this is on or a send runs.
+    bool liveChecks = true;
+
+    // Creates the tree with its root, the canvas, the template and the three
+    // hidden areas, as children of `owner` (once; later calls do nothing).
+    void create(QWidget *owner);
+    bool created() const { return tree != nullptr; }
+
+    // Element i holds a live area.
+    bool isArea(int i) const { return i >= 1 && i < areas.size() && areas[i]; }
+    ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
+    int indexOfArea(const ucLed *a) const;
+    int areaUpperBound() const { return int(areas.size()) - 1; }
+    QSize canvasSize() const;
+
+    // Selects a node: the tree's selection, CurScreen, CurProgram and the
+    // selected area follow it (an area node: its area; a program: its first
+    // area; a screen: the first area of its first program), then selected()
+    // is emitted. Nothing for a null node.
+    void select(TreeNode *node);
+
+    // ---- queries ------------------------------------------------------------
+    // "tag-tag-..." of every program with areas: the Tags of its area nodes
+    // joined by "|", the programs joined by "-".
+    QString areaGroups() const;
+    struct CenterRect {
+        qint32 x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+    };
+    static CenterRect centerRect(const ucLed *area);
+    // The element number (as text) of the first area that overlaps a later
+    // area of its program; "" when none does.
+    QString findOverlap() const;
+    // The key of the first program in use whose play type is not 3 and that
+    // holds no area that ends by itself (subtitle, picture, animation, table,
+    // rich text); its play type becomes 3. "" when there is none.
+    QString fixPlayTypes();
+    // The screen whose tree holds area element idx (0 when none does).
+    qint16 screenOfArea(int idx) const;
+    // The slot of the current screen whose program key is strKey (0 when none).
+    qint16 programSlot(const QString &strKey) const;
+    // The layout class of a program node by its areas: 0 one clock, 1 one
+    // other area, 2 two areas one a clock, 3 two others, 4 three, -1 else.
+    qint16 childStyle(const TreeNode *programNode) const;
+    static bool isClockKind(int kind) { return kind == 3 || kind == 4; }
+
+signals:
+    // After select() set the selection: the window's widget work.
+    void selected(TreeNode *node);
+};
+
+} // namespace zx
