@@ -534,16 +534,8 @@ QByteArray write(const QTextDocument &doc)
 
 namespace zx {
 
-using rtf::PropFace;
-using rtf::PropLineMult;
-using rtf::PropSpacing;
-
-RichEdit::RichEdit() : m_doc(std::make_unique<QTextDocument>()) {}
-RichEdit::~RichEdit() = default;
-
-bool RichEdit::LoadFile(const QString &path, QString *error)
+bool rtf::readFile(const QString &path, QByteArray &data, QString *error)
 {
-    m_doc->clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
@@ -555,7 +547,23 @@ bool RichEdit::LoadFile(const QString &path, QString *error)
             *error = QStringLiteral("rich-text file too large: %1").arg(path);
         return false;
     }
-    const QByteArray data = f.readAll();
+    data = f.read(rtf::MaxRtfBytes + 1);
+    return true;
+}
+
+using rtf::PropFace;
+using rtf::PropLineMult;
+using rtf::PropSpacing;
+
+RichEdit::RichEdit() : m_doc(std::make_unique<QTextDocument>()) {}
+RichEdit::~RichEdit() = default;
+
+bool RichEdit::LoadFile(const QString &path, QString *error)
+{
+    m_doc->clear();
+    QByteArray data;
+    if (!rtf::readFile(path, data, error))
+        return false;
     QString why;
     if (rtf::read(data, *m_doc, &why))
         return true;

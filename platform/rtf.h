@@ -28,6 +28,8 @@ constexpr int MaxGroupDepth = 256;
 // Parses RTF into doc (replacing its content). Returns false with a reason
 // for input that is not RTF or is damaged beyond reading; doc is then empty.
 bool read(const QByteArray &data, QTextDocument &doc, QString *error = nullptr);
+// Reads the bytes of an RTF file of at most MaxRtfBytes; false with a reason.
+bool readFile(const QString &path, QByteArray &data, QString *error = nullptr);
 // Writes doc as RTF (ANSI code page 936, \uN for characters outside it).
 QByteArray write(const QTextDocument &doc);
 

@@ -435,3 +435,57 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
     EXPECT_TRUE(back->PrtMsg().isEmpty());
     EXPECT_GT(QImage(own[0], "BMP").width(), 0);
 }
+
+TEST_F(Editors, EditorsWriteOnlyTheirOwnFilesAndNameWhatTheyCannotRead)
+{
+    open();
+    addProgramWith({9, 8});
+    ucLed *table = areaOfKind(8);
+    // a table file outside the project folders is read, never written
+    QDir().mkpath(pf(QStringLiteral("elsewhere")));
+    GridTable t(3, 3);
+    t.cell(1, 1).text = QStringLiteral("outside");
+    const QString outside = pf(QStringLiteral("elsewhere/t.grid"));
+    ASSERT_TRUE(saveGridFile(outside, t));
+    const QByteArray outsideBytes = zxtest::readFile(outside);
+    table->setLoc(outside);
+    doubleClickAndEdit<frmGrid>(table, [&](frmGrid &g) {
+        EXPECT_EQ(g.Grid->item(0, 0)->text(), "outside");
+        g.Grid->item(0, 1)->setText(QStringLiteral("more"));
+        // a table wider than a picture may be: cut, and the user is told once
+        boxes.clear();
+        g.Grid->setColumnWidth(0, 17000);
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_EQ(QImage(table->PrtMsg(), "BMP").width(), 16376);
+        g.Grid->setColumnWidth(1, 200);
+        EXPECT_EQ(boxes.size(), 1);
+    });
+    EXPECT_TRUE(isEditorFile(table->Loc()));
+    EXPECT_EQ(zxtest::readFile(outside), outsideBytes);
+
+    // a damaged table file is named and kept; the editor starts a new table
+    const QString damaged = pf(QStringLiteral("Project/IMG/damaged"));
+    ASSERT_TRUE(zxtest::writeFile(damaged, "{\"format\": \"zentrix-table\", \"version\": 1, \"rows\": 99999"));
+    table->setLoc(damaged);
+    boxes.clear();
+    doubleClickAndEdit<frmGrid>(table, [&](frmGrid &g) { EXPECT_EQ(g.Grid->rowCount(), 10); });
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_NE(table->Loc(), damaged);
+    EXPECT_EQ(zxtest::readFile(damaged), QByteArray("{\"format\": \"zentrix-table\", \"version\": 1, \"rows\": 99999"));
+
+    // a rich text's old pictures are deleted only inside the project folders
+    ucLed *rich = areaOfKind(9);
+    rich->setFontSize(1);
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::green);
+    const QString foreign = pf(QStringLiteral("elsewhere/page.bmp"));
+    const QString own = pf(QStringLiteral("Project/TMP/old2.bmp"));
+    ASSERT_TRUE(dot.save(foreign));
+    ASSERT_TRUE(dot.save(own));
+    rich->setPrtMsg(foreign + u',' + own);
+    doubleClickAndEdit<frmTxt>(rich, [&](frmTxt &e) { QTest::keyClicks(e.txt, QStringLiteral("x")); });
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(isEditorFile(rich->PrtMsg()));
+    EXPECT_FALSE(rich->PrtMsg().contains(u','));
+}

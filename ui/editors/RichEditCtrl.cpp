@@ -52,18 +52,9 @@ int RichEditCtrl::Length() const { return document()->characterCount(); }
 
 bool RichEditCtrl::OpenFile(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+    QByteArray data;
+    if (!rtf::readFile(path, data, error))
         return false;
-    }
-    if (f.size() > rtf::MaxRtfBytes) {
-        if (error)
-            *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(rtf::MaxRtfBytes);
-        return false;
-    }
-    const QByteArray data = f.read(rtf::MaxRtfBytes + 1);
     QTextDocument probe;
     if (!rtf::read(data, probe, error))
         return false; // a damaged file leaves the text as it was

@@ -12,10 +12,10 @@
 #include "platform/msgbox.h"
 #include "platform/rtf.h"
 #include "ui/editors/EditorFiles.h"
+#include "ui/editors/EditorToolbar.h"
 #include "ui/editors/PagedText.h"
 #include "ui/editors/RichEditCtrl.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -62,39 +62,11 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, QWidget *owner) : QDialog(ow
     resize(640, 320);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = makeEditorToolbar(this, [this](const QString &key) { Toolbar1_ButtonClick(key); });
     lay->addWidget(Toolbar1);
-    struct B {
-        const char *key, *picture;
-        bool toggle;
-    };
-    auto *group = new QActionGroup(this);
-    for (const B &b : {B{"新建", "New", false}, B{"打开", "Open", false}, B{"保存", "Save", false}, B{nullptr, nullptr, false},
-                       B{"粗体", "B", true}, B{"斜体", "I", true}, B{"下划线", "U", true}, B{nullptr, nullptr, false},
-                       B{"左对齐", "⇤", true}, B{"置中", "↔", true}, B{"右对齐", "⇥", true}}) {
-        if (!b.key) {
-            Toolbar1->addSeparator();
-            continue;
-        }
-        const QString key = QString::fromUtf8(b.key);
-        const QString icon = QStringLiteral(":/toolbar/%1.xpm").arg(QString::fromUtf8(b.picture));
-        QAction *a = QFile::exists(icon) ? Toolbar1->addAction(QIcon(icon), QString()) : Toolbar1->addAction(QString::fromUtf8(b.picture));
-        a->setObjectName(key);
-        a->setToolTip(key);
-        a->setCheckable(b.toggle);
-        if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐"))
-            group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
     auto combo = [this](const char *name, int width) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(width);
+        QComboBox *c = addEditorCombo(Toolbar1, name, width);
         c->lineEdit()->installEventFilter(this);
-        Toolbar1->addWidget(c);
         return c;
     };
     cmbFont = combo("cmbFont", 120);

@@ -13,11 +13,11 @@
 #include "platform/msgbox.h"
 #include "ui/editors/Biff8Writer.h"
 #include "ui/editors/EditorFiles.h"
+#include "ui/editors/EditorToolbar.h"
 #include "ui/editors/GridFile.h"
 #include "ui/editors/TablePicture.h"
 #include "ui/editors/XlsImport.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -54,40 +54,9 @@ frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_
     resize(742, 315); // 11130 x 4725 twips
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1 = makeEditorToolbar(this, [this](const QString &key) { Toolbar1_ButtonClick(key); });
     lay->addWidget(Toolbar1);
-    struct B {
-        const char *key, *picture;
-        bool toggle;
-    };
-    auto *alignGroup = new QActionGroup(this);
-    for (const B &b : {B{"新建", "New", false}, B{"打开", "Open", false}, B{"保存", "Save", false}, B{nullptr, nullptr, false},
-                       B{"粗体", "B", true}, B{"斜体", "I", true}, B{"下划线", "U", true}, B{nullptr, nullptr, false},
-                       B{"左对齐", "⇤", true}, B{"置中", "↔", true}, B{"右对齐", "⇥", true}}) {
-        if (!b.key) {
-            Toolbar1->addSeparator();
-            continue;
-        }
-        const QString key = QString::fromUtf8(b.key);
-        const QString icon = QStringLiteral(":/toolbar/%1.xpm").arg(QString::fromUtf8(b.picture));
-        QAction *a = QFile::exists(icon) ? Toolbar1->addAction(QIcon(icon), QString()) : Toolbar1->addAction(QString::fromUtf8(b.picture));
-        a->setObjectName(key);
-        a->setToolTip(key);
-        a->setCheckable(b.toggle);
-        if (key == QStringLiteral("左对齐") || key == QStringLiteral("置中") || key == QStringLiteral("右对齐"))
-            alignGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
-    auto combo = [this](const char *name, int width) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(width);
-        Toolbar1->addWidget(c);
-        return c;
-    };
+    auto combo = [this](const char *name, int width) { return addEditorCombo(Toolbar1, name, width); };
     cmbFont = combo("cmbFont", 120);
     cmbSize = combo("cmbSize", 50);
     Label4 = new QLabel(this);
@@ -619,43 +588,31 @@ void frmGrid::gridContextMenu(const QPoint &pos)
         mnu->popup(Grid->viewport()->mapToGlobal(pos));
 }
 
-void frmGrid::MergeColumns()
-{
-    const QRect s = selection();
-    if (s.left() < 1 || s.top() < 1)
-        return;
-    for (int c = s.left(); c <= s.right(); ++c)
-        m_table.setColMerge(c, true);
-    m_table.setMergeMode(MergeCols);
-    if (s.width() == 1 && s.height() == 1)
-        return;
-    for (int c = s.left(); c <= s.right(); ++c) {
-        QString joined;
-        for (int r = s.top(); r <= s.bottom(); ++r)
-            joined += m_table.cell(r, c).text;
-        for (int r = s.top(); r <= s.bottom(); ++r)
-            m_table.cell(r, c).text = joined;
-    }
-    refreshView();
-    PrintGridPic();
-}
+void frmGrid::MergeColumns() { mergeSelection(true); }
 
-void frmGrid::MergeRows()
+void frmGrid::MergeRows() { mergeSelection(false); }
+
+void frmGrid::mergeSelection(bool columns)
 {
+    // every selected column (row) gets its flag, the mode follows; more than
+    // one cell: each column's (row's) texts are joined into each of its cells
     const QRect s = selection();
     if (s.left() < 1 || s.top() < 1)
         return;
-    for (int r = s.top(); r <= s.bottom(); ++r)
-        m_table.setRowMerge(r, true);
-    m_table.setMergeMode(zx::editors::MergeRows);
+    const int first = columns ? s.left() : s.top(), last = columns ? s.right() : s.bottom();
+    const int from = columns ? s.top() : s.left(), to = columns ? s.bottom() : s.right();
+    for (int i = first; i <= last; ++i)
+        columns ? m_table.setColMerge(i, true) : m_table.setRowMerge(i, true);
+    m_table.setMergeMode(columns ? MergeCols : zx::editors::MergeRows);
     if (s.width() == 1 && s.height() == 1)
         return;
-    for (int r = s.top(); r <= s.bottom(); ++r) {
+    for (int i = first; i <= last; ++i) {
+        auto at = [&](int j) -> GridCell & { return columns ? m_table.cell(j, i) : m_table.cell(i, j); };
         QString joined;
-        for (int c = s.left(); c <= s.right(); ++c)
-            joined += m_table.cell(r, c).text;
-        for (int c = s.left(); c <= s.right(); ++c)
-            m_table.cell(r, c).text = joined;
+        for (int j = from; j <= to; ++j)
+            joined += at(j).text;
+        for (int j = from; j <= to; ++j)
+            at(j).text = joined;
     }
     refreshView();
     PrintGridPic();

@@ -66,6 +66,7 @@ protected:
 private:
     void PrintGridPic();
     void makePicture();
+    void mergeSelection(bool columns);
     void ShowCellStyle();
     void refreshView();
     void refreshCell(int r, int c);

@@ -1,0 +1,52 @@
+#include "ui/editors/EditorToolbar.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QToolBar>
+
+namespace zx::editors {
+
+QToolBar *makeEditorToolbar(QWidget *owner, const std::function<void(const QString &key)> &click)
+{
+    auto *bar = new QToolBar(owner);
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    struct B {
+        const char *key, *picture;
+        bool toggle, aligns;
+    };
+    auto *alignGroup = new QActionGroup(bar);
+    for (const B &b : {B{"新建", "New", false, false}, B{"打开", "Open", false, false}, B{"保存", "Save", false, false},
+                       B{nullptr, nullptr, false, false}, B{"粗体", "B", true, false}, B{"斜体", "I", true, false},
+                       B{"下划线", "U", true, false}, B{nullptr, nullptr, false, false}, B{"左对齐", "⇤", true, true},
+                       B{"置中", "↔", true, true}, B{"右对齐", "⇥", true, true}}) {
+        if (!b.key) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromUtf8(b.key);
+        const QString icon = QStringLiteral(":/toolbar/%1.xpm").arg(QString::fromUtf8(b.picture));
+        QAction *a = QFile::exists(icon) ? bar->addAction(QIcon(icon), QString()) : bar->addAction(QString::fromUtf8(b.picture));
+        a->setObjectName(key);
+        a->setToolTip(key);
+        a->setCheckable(b.toggle);
+        if (b.aligns)
+            alignGroup->addAction(a);
+        QObject::connect(a, &QAction::triggered, owner, [click, key] { click(key); });
+    }
+    return bar;
+}
+
+QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
+{
+    auto *c = new QComboBox(bar->parentWidget());
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(width);
+    bar->addWidget(c);
+    return c;
+}
+
+} // namespace zx::editors
