@@ -1,0 +1,71 @@
+// Compiling from the project model alone: no window exists, the compiler
+// selects through the model, and the model reports every selection.
+#include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
+
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "project/ProjectModel.h"
+#include "project/TreeView.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace zx;
+
+TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "the area data builders are not installed";
+    Settings = LedSettings{};
+    CurScreen = 0;
+    CurProgram = 0;
+    IsSending = -1;
+    ScreenRecord &s = Settings.ScreenTable[0];
+    s.InUse = 1;
+    s.Width = 64;
+    s.Height = 16;
+    s.Programs.resize(2);
+    s.ProgramMax = 1;
+    s.PC = 1;
+    s.CC = 1;
+    s.Programs[1].PK = QStringLiteral("cR01");
+    s.Programs[1].PPK = QStringLiteral("R0");
+    s.Programs[1].PT = 1;
+
+    QWidget owner;
+    ProjectModel m;
+    m.create(&owner);
+    m.canvas->resize(64, 16);
+    m.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("Screen0"));
+    m.tree->Add(QStringLiteral("R0"), QStringLiteral("cR01"), QStringLiteral("Program1"))->Tag = QStringLiteral("1");
+    m.tree->Add(QStringLiteral("cR01"), QStringLiteral("m_cR01_1"), QStringLiteral("Text0"))->Tag = QStringLiteral("1");
+    auto *a = new ucLed(m.canvas);
+    a->setCtrlStyle(1);
+    a->setGeometry(0, 0, 64, 16);
+    a->setPrtMsg(QStringLiteral("AB"));
+    m.areas.append(a);
+
+    QStringList selected;
+    QObject::connect(&m, &ProjectModel::selected, [&](TreeNode *n) { selected << n->Key(); });
+    ModelCompilerHost host(m);
+    int progress = 0;
+    host.services.progress = [&](double) { ++progress; };
+
+    const CompileResult r = MakeNewData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(r.image.isEmpty());
+    // The area pass selected the area's program through the model, which made
+    // it current and its first area the selected one.
+    ASSERT_FALSE(selected.isEmpty());
+    selected.removeDuplicates();
+    EXPECT_EQ(selected, QStringList{QStringLiteral("cR01")});
+    EXPECT_EQ(CurProgram, 1);
+    EXPECT_EQ(m.selectedArea, a);
+    EXPECT_EQ(m.tree->SelectedItem()->Key(), QStringLiteral("cR01"));
+    EXPECT_GT(progress, 0);
+    // The area is put back as it was.
+    EXPECT_EQ(a->PrtMsg(), QStringLiteral("AB"));
+    EXPECT_EQ(a->geometry(), QRect(0, 0, 64, 16));
+    IsSending = 0;
+}
