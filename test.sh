@@ -6,3 +6,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 export QT_QPA_PLATFORM=offscreen
 cd "${ZENTRIX_BUILD_DIR:-$here/build}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+# The relay client library and its tests once more under AddressSanitizer and
+# ThreadSanitizer (a small separate build of just the library and its tests).
+ZENTRIX_SANITIZE_DIR="${ZENTRIX_BUILD_DIR:-$here/build}/sanitize" "$here/tools/sanitize_relayclient.sh"

@@ -12,6 +12,12 @@ struct Converter {
     iconv_t cd;
     std::mutex lock;
     Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+    // Also runs when a component library that holds a copy is unloaded.
+    ~Converter()
+    {
+        if (cd != iconv_t(-1))
+            iconv_close(cd);
+    }
 };
 
 Converter &encoder()

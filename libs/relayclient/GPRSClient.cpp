@@ -45,7 +45,7 @@ bool arrayOf(const QVariant &v, QByteArray *out)
     return true;
 }
 
-void receiveLoop(CGPRSClient *owner, MessageWindow *window, std::shared_ptr<Connection> conn)
+void receiveLoop(MessageWindow *window, std::shared_ptr<Connection> conn)
 {
     char buf[kChunk];
     std::vector<Event> batch;
@@ -75,22 +75,7 @@ void receiveLoop(CGPRSClient *owner, MessageWindow *window, std::shared_ptr<Conn
                 std::lock_guard<std::mutex> g(conn->lock);
                 conn->delivered = false;
             }
-            QMetaObject::invokeMethod(
-                window,
-                [owner, window, conn, events = std::move(batch)]() mutable {
-                    if (!conn->stop.load()) {
-                        ++window->delivering;
-                        owner->raise(conn, events);
-                        --window->delivering;
-                    }
-                    {
-                        std::lock_guard<std::mutex> g(conn->lock);
-                        conn->delivered = true;
-                    }
-                    conn->cv.notify_all();
-                },
-                Qt::QueuedConnection);
-            batch = std::vector<Event>();
+            window->post(Delivery{conn, std::exchange(batch, {}), false, 0});
             std::unique_lock<std::mutex> lk(conn->lock);
             conn->cv.wait(lk, [&] { return conn->delivered || conn->stop.load(); });
             continue;
@@ -103,14 +88,9 @@ void receiveLoop(CGPRSClient *owner, MessageWindow *window, std::shared_ptr<Conn
     conn->loggedIn = false;
     conn->connected = false;
     ::shutdown(conn->fd, SHUT_RDWR);
+    // The error is posted: this thread does not wait for it.
     if (!conn->stop.load() && code != 0 && code != 10053)
-        QMetaObject::invokeMethod(window, [owner, window, conn, code] {
-            if (!conn->stop.load()) {
-                ++window->delivering;
-                owner->raiseError(conn, code);
-                --window->delivering;
-            }
-        }, Qt::QueuedConnection);
+        window->post(Delivery{conn, {}, true, code});
 }
 
 } // namespace
@@ -156,7 +136,7 @@ qint32 socketErrorCode(int e)
     }
 }
 
-MessageWindow::MessageWindow()
+MessageWindow::MessageWindow(CGPRSClient *o) : owner(o)
 {
     setObjectName(QStringLiteral("GPRSClientWnd"));
     module().objectCreated();
@@ -165,6 +145,45 @@ MessageWindow::MessageWindow()
 MessageWindow::~MessageWindow()
 {
     module().objectDestroyed();
+}
+
+void MessageWindow::post(Delivery d)
+{
+    {
+        std::lock_guard<std::mutex> g(m_boxLock);
+        m_box.push_back(std::move(d));
+    }
+    QMetaObject::invokeMethod(this, "pump", Qt::QueuedConnection);
+}
+
+void MessageWindow::pump()
+{
+    for (;;) {
+        Delivery d;
+        {
+            std::lock_guard<std::mutex> g(m_boxLock);
+            if (m_box.empty())
+                return;
+            d = std::move(m_box.front());
+            m_box.erase(m_box.begin());
+        }
+        // A retired connection (closed, replaced, object gone) raises nothing.
+        if (owner && !d.conn->stop.load()) {
+            ++delivering;
+            if (d.isError)
+                owner->raiseError(d.conn, d.error);
+            else
+                owner->raise(d.conn, d.events);
+            --delivering;
+        }
+        if (!d.isError) {
+            {
+                std::lock_guard<std::mutex> g(d.conn->lock);
+                d.conn->delivered = true;
+            }
+            d.conn->cv.notify_all();
+        }
+    }
 }
 
 CGPRSClient::CGPRSClient() : m_events(*static_cast<IGPRSClient *>(this))
@@ -197,7 +216,7 @@ HRESULT CGPRSClient::finalConstruct()
     if (!QCoreApplication::instance())
         return E_UNEXPECTED;
     m_bInitialized = true;
-    m_window = new MessageWindow;
+    m_window = new MessageWindow(this);
     return S_OK;
 }
 
@@ -321,7 +340,7 @@ HRESULT CGPRSClient::Connect(const QString &Server, qint32 Port, qint32 *Result)
     m_strServer = server;
     m_nPort = Port;
     conn->connected = true;
-    conn->thread = std::thread(receiveLoop, this, m_window, conn);
+    conn->thread = std::thread(receiveLoop, m_window, conn);
     *Result = 0;
     return S_OK;
 }
@@ -355,6 +374,7 @@ void CGPRSClient::teardown()
 {
     retire(std::exchange(m_conn, nullptr));
     if (m_window) {
+        m_window->owner = nullptr;
         // Inside a delivery the window is still processing its queue.
         if (m_window->delivering > 0)
             m_window->deleteLater();
@@ -422,7 +442,7 @@ HRESULT CGPRSClient::fireOperateResult(qint32 op, qint32 result)
 
 // ---- events ---------------------------------------------------------------
 
-void CGPRSClient::raise(const std::shared_ptr<Connection> &conn, std::vector<Event> &events)
+void CGPRSClient::raise(const std::shared_ptr<Connection> &conn, const std::vector<Event> &events)
 {
     AddRef(); // a handler may let go of the object
     for (const Event &e : events) {

@@ -43,12 +43,35 @@ struct Connection {
     FrameAssembler assembler; // receive thread only
 };
 
-// Lives on the caller's thread; replies are raised as events from its queue.
+class CGPRSClient;
+
+// What the receive thread hands to the caller's thread: the events of one
+// chunk, or the error that ended the connection.
+struct Delivery {
+    std::shared_ptr<Connection> conn;
+    std::vector<Event> events;
+    bool isError = false;
+    qint32 error = 0;
+};
+
+// Lives on the caller's thread; the receive threads queue deliveries in its
+// mailbox and have pump() called from the thread's event queue.
 class MessageWindow final : public QObject {
+    Q_OBJECT
 public:
-    MessageWindow();
+    explicit MessageWindow(CGPRSClient *owner);
     ~MessageWindow() override;
-    int delivering = 0; // events being raised from the queue right now
+    // Receive thread: queues a delivery and has it raised on the caller's thread.
+    void post(Delivery d);
+    CGPRSClient *owner = nullptr; // cleared when the object is torn down
+    int delivering = 0;           // events being raised from the queue right now
+
+private slots:
+    void pump();
+
+private:
+    std::mutex m_boxLock;
+    std::vector<Delivery> m_box;
 };
 
 class CGPRSClient final : public IGPRSClient, public IConnectionPointContainer, public ISupportErrorInfo {
@@ -102,7 +125,7 @@ public:
     HRESULT GetLastUserData() override;
 
     // Caller's thread: raises the events of one delivered batch.
-    void raise(const std::shared_ptr<Connection> &conn, std::vector<Event> &events);
+    void raise(const std::shared_ptr<Connection> &conn, const std::vector<Event> &events);
     void raiseError(const std::shared_ptr<Connection> &conn, qint32 code);
 
 private:

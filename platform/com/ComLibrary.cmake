@@ -14,7 +14,8 @@ function(zx_add_com_library target)
     OUTPUT_NAME ${A_OUTPUT_NAME}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    POSITION_INDEPENDENT_CODE ON)
+    POSITION_INDEPENDENT_CODE ON
+    AUTOMOC ON)
   # Unique symbols would keep the library in memory after dlclose.
   target_compile_options(${target} PRIVATE -fno-gnu-unique)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
