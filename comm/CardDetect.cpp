@@ -1,6 +1,7 @@
 #include "comm/CardDetect.h"
 
 #include "app/globals.h"
+#include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
 #include "comm/ModelTable.h"
 #include "comm/clsComm.h"
@@ -51,11 +52,11 @@ bool QueryControllerSerial(qint32 hComm, qint16 mode)
             return false;
         }
     }
-    const quint8 type = quint8(answer[0]);
-    DetectedController.model = ModelName(qint16(type), mode);
-    DetectedController.versionHigh = quint8(answer[1]);
-    DetectedController.versionLow = quint8(answer[2]);
-    DetectedController.typeCode = type;
+    const CardIdentity id = parseCardIdentity(answer.left(3));
+    DetectedController.model = ModelName(qint16(id.type), mode);
+    DetectedController.versionHigh = id.versionHigh;
+    DetectedController.versionLow = id.versionLow;
+    DetectedController.typeCode = id.type;
     sc.CloseComm(-1);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "comm/RelayHandOver.h"
 
+#include "comm/ArchiveListing.h"
+
 #include "app/globals.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
@@ -114,29 +116,14 @@ bool run7z(const QString &exe, const QStringList &args, QByteArray *out = nullpt
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// An archive entry may only name a place inside the folder it is unpacked to.
-bool entryStaysInside(const QString &path)
-{
-    if (path.isEmpty() || path.startsWith(u'/') || path.startsWith(u'\\') || (path.size() > 1 && path[1] == u':'))
-        return false;
-    for (const QString &part : path.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
-        if (part == QLatin1String(".."))
-            return false;
-    return true;
-}
-
 bool unpack(const QString &exe, const QString &archive)
 {
     QByteArray listing;
     if (!run7z(exe, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("--"), archive},
                &listing))
         return false;
-    for (const QByteArray &line : listing.split('\n')) {
-        if (!line.startsWith("Path = "))
-            continue;
-        if (!entryStaysInside(QString::fromUtf8(line.mid(7)).trimmed()))
-            return false;
-    }
+    if (!listingStaysInside(listing))
+        return false;
     const QString tmpRoot = folder::inProgramFolder(QStringLiteral("Project/TMP"));
     QDir().mkpath(tmpRoot);
     QTemporaryDir fresh(tmpRoot + QStringLiteral("/unpack-XXXXXX"));

@@ -2,6 +2,7 @@
 
 #include "app/mdMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -77,10 +78,11 @@ void GifAnimation::reset()
     hasGlobal = false;
     W = H = 0;
     loops = 0;
-    comp = QImage();
-    mask.clear();
-    savedComp = QImage();
-    savedMask.clear();
+    m_composed = false;
+    m_masked = false;
+    m_viewValid = false;
+    m_comp = {};
+    m_saved = {};
 }
 
 int GifAnimation::parse(const QByteArray &bytes)
@@ -321,8 +323,11 @@ bool GifAnimation::decodeFrame(int k)
 
 void GifAnimation::setupComposition()
 {
-    comp = QImage();
-    mask.clear();
+    m_composed = false;
+    m_masked = false;
+    m_viewValid = false;
+    m_comp = {};
+    m_saved = {};
     const int n = frameCount();
     if (n <= 1)
         return;
@@ -337,10 +342,8 @@ void GifAnimation::setupComposition()
     const GifFrameInfo &f1 = frames[0];
     if (!masked)
         masked = f1.transparent || (anyTransparent && (f1.height != H || f1.width != W));
-    comp = QImage(W, H, QImage::Format_RGB32);
-    comp.fill(0xFF000000);
-    if (masked)
-        mask = QByteArray(qsizetype(W) * H, '\1');
+    m_composed = true;
+    m_masked = masked;
 }
 
 namespace {
@@ -408,96 +411,179 @@ void GifAnimation::blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int
     }
 }
 
-void GifAnimation::blitComposition(QImage &target, int x, int y, int w, int h, bool stretched)
+// ---------------------------------------------------------------------------
+// Composition
+//
+// The composed picture is kept only for the pixels the target shows: one
+// cell per shown pixel, holding the colour laid over it (premultiplied) and
+// how much of it is covered. A cell stands for a box of screen pixels (one
+// pixel when the picture is shown at its size or enlarged, several when it
+// is shrunk, which averages them like the halftone mode). A huge logical
+// screen shown in a small area costs what the area shows.
+
+void GifAnimation::setView(const View &v)
 {
-    if (w < 1 || h < 1 || comp.isNull())
-        return;
-    const bool withMask = hasMask();
-    if (stretched && w <= W && h <= H && (w < W || h < H)) {
-        QImage m;
-        if (withMask) {
-            m = QImage(W, H, QImage::Format_RGB32);
-            for (int j = 0; j < H; ++j) {
-                QRgb *row = reinterpret_cast<QRgb *>(m.scanLine(j));
-                const char *mr = mask.constData() + qsizetype(j) * W;
-                for (int i = 0; i < W; ++i)
-                    row[i] = mr[i] ? 0xFFFFFFFF : 0xFF000000;
+    m_view = v;
+    m_viewValid = true;
+    Composition &c = m_comp;
+    c = {};
+    const bool stretched = v.sx != 1.0f || v.sy != 1.0f;
+    const int tw = v.tw, th = v.th;
+    // Shown size and the screen box of every shown column and row.
+    const int dw = stretched ? tw : qMin(tw, W), dh = stretched ? th : qMin(th, H);
+    const bool averaged = stretched && tw <= W && th <= H && (tw < W || th < H);
+    auto boxes = [&](int shown, int screen, int off, int targetSize, QVector<int> &lo, QVector<int> &hi, int &first) {
+        // only what lands inside the target
+        const int a = qMax(0, -off), b = qMin(shown, targetSize - off);
+        first = a;
+        for (int i = a; i < b; ++i) {
+            int l, h;
+            if (!stretched) {
+                l = i;
+                h = i + 1;
+            } else if (averaged) {
+                l = int(qint64(i) * screen / shown);
+                h = qMax(l + 1, int(qint64(i + 1) * screen / shown));
+            } else {
+                l = int(qint64(i) * screen / shown);
+                h = l + 1;
             }
+            lo.append(l);
+            hi.append(h);
         }
-        halftoneBlit(target, x, y, w, h, comp, withMask ? &m : nullptr);
-        return;
+    };
+    if (dw > 0 && dh > 0 && W > 0 && H > 0) {
+        boxes(dw, W, v.offX, tw, c.colLo, c.colHi, c.x0);
+        boxes(dh, H, v.offY, th, c.rowLo, c.rowHi, c.y0);
     }
-    const int tw = target.width(), th = target.height();
-    const int sw = stretched ? W : qMin(w, W), sh = stretched ? H : qMin(h, H);
-    const int dw = stretched ? w : sw, dh = stretched ? h : sh;
-    for (int j = qMax(0, -y); j < dh && y + j < th; ++j) {
-        const int sy = stretched ? int(qint64(j) * sh / dh) : j;
-        const QRgb *crow = reinterpret_cast<const QRgb *>(comp.constScanLine(sy));
-        const char *mrow = withMask ? mask.constData() + qsizetype(sy) * W : nullptr;
-        QRgb *drow = reinterpret_cast<QRgb *>(target.scanLine(y + j));
-        for (int i = qMax(0, -x); i < dw && x + i < tw; ++i) {
-            const int sx = stretched ? int(qint64(i) * sw / dw) : i;
-            if (mrow && mrow[sx])
-                drow[x + i] = drow[x + i] | crow[sx]; // AND white keeps the target
-            else
-                drow[x + i] = crow[sx];
-        }
-    }
+    c.w = int(c.colLo.size());
+    c.h = int(c.rowLo.size());
+    c.colour.assign(size_t(c.w) * c.h * 3, 0.0f);
+    c.cover.assign(size_t(c.w) * c.h, m_masked ? 0.0f : 1.0f);
+    m_saved = {};
 }
 
-void GifAnimation::applyDisposalBefore(int k)
+namespace {
+// The shown columns (or rows) whose boxes meet [from, to) of the screen.
+std::pair<int, int> cellsMeeting(const QVector<int> &lo, const QVector<int> &hi, int from, int to)
+{
+    const int n = int(lo.size());
+    const int a = int(std::upper_bound(hi.begin(), hi.end(), from) - hi.begin());
+    int b = int(std::lower_bound(lo.begin(), lo.end(), to) - lo.begin());
+    return {qMin(a, n), qMin(b, n)};
+}
+} // namespace
+
+void GifAnimation::composeBefore(int k)
 {
     const GifFrameInfo &f = frames[k - 1];
     if (k == 1) {
-        comp.fill(0xFF000000);
-        if (hasMask())
-            mask.fill('\1');
+        std::fill(m_comp.colour.begin(), m_comp.colour.end(), 0.0f);
+        std::fill(m_comp.cover.begin(), m_comp.cover.end(), m_masked ? 0.0f : 1.0f);
     }
-    const int x0 = qMax(0, f.left), y0 = qMax(0, f.top);
-    const int x1 = qMin(W, f.left + f.width), y1 = qMin(H, f.top + f.height);
-    if (f.disposal == 3) {
-        savedComp = comp.copy(f.left, f.top, f.width, f.height);
-        savedMask = mask;
-    }
-    if (hasMask()) {
-        const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
-        const bool havePx = f.pixels.size() >= qsizetype(f.width) * f.height;
-        for (int y = y0; y < y1; ++y) {
-            char *m = mask.data() + qsizetype(y) * W;
-            for (int x = x0; x < x1; ++x) {
-                if (f.transparent && havePx) {
-                    const uchar idx = px[qsizetype(y - f.top) * f.width + (x - f.left)];
-                    m[x] = char(m[x] && idx == f.transIndex);
-                } else {
-                    m[x] = 0;
+    if (f.disposal == 3)
+        m_saved = m_comp;
+}
+
+void GifAnimation::composeFrame(int k)
+{
+    const GifFrameInfo &f = frames[k - 1];
+    Composition &c = m_comp;
+    if (f.width < 1 || f.height < 1 || f.pixels.size() < qsizetype(f.width) * f.height || c.w == 0 || c.h == 0)
+        return;
+    const Palette &pal = palettes.value(f.palette);
+    const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
+    const qint64 fx0 = qMax<qint64>(0, f.left), fy0 = qMax<qint64>(0, f.top);
+    const qint64 fx1 = qMin<qint64>(W, qint64(f.left) + f.width), fy1 = qMin<qint64>(H, qint64(f.top) + f.height);
+    if (fx0 >= fx1 || fy0 >= fy1)
+        return;
+    const auto [c0, c1] = cellsMeeting(c.colLo, c.colHi, int(fx0), int(fx1));
+    const auto [r0, r1] = cellsMeeting(c.rowLo, c.rowHi, int(fy0), int(fy1));
+    for (int r = r0; r < r1; ++r) {
+        const int by0 = qMax<int>(c.rowLo[r], int(fy0)), by1 = qMin<int>(c.rowHi[r], int(fy1));
+        for (int q = c0; q < c1; ++q) {
+            const int bx0 = qMax<int>(c.colLo[q], int(fx0)), bx1 = qMin<int>(c.colHi[q], int(fx1));
+            float sr = 0, sg = 0, sb = 0;
+            int opaque = 0;
+            for (int y = by0; y < by1; ++y) {
+                const uchar *row = px + qsizetype(y - f.top) * f.width - f.left;
+                for (int x = bx0; x < bx1; ++x) {
+                    const uchar idx = row[x];
+                    if (f.transparent && idx == f.transIndex)
+                        continue;
+                    const quint32 rgb = pal.colors[idx];
+                    sr += float((rgb >> 16) & 0xFF);
+                    sg += float((rgb >> 8) & 0xFF);
+                    sb += float(rgb & 0xFF);
+                    ++opaque;
                 }
             }
+            if (opaque == 0)
+                continue;
+            const float area = float(c.colHi[q] - c.colLo[q]) * float(c.rowHi[r] - c.rowLo[r]);
+            const float a = float(opaque) / area, keep = 1.0f - a;
+            const size_t cell = size_t(r) * c.w + q;
+            float *col = &c.colour[cell * 3];
+            col[0] = col[0] * keep + sr / area;
+            col[1] = col[1] * keep + sg / area;
+            col[2] = col[2] * keep + sb / area;
+            c.cover[cell] = c.cover[cell] * keep + a;
         }
     }
 }
 
-void GifAnimation::applyDisposalAfter(int k)
+void GifAnimation::composeAfter(int k)
 {
     const GifFrameInfo &f = frames[k - 1];
-    const int x0 = qMax(0, f.left), y0 = qMax(0, f.top);
-    const int x1 = qMin(W, f.left + f.width), y1 = qMin(H, f.top + f.height);
-    if (f.disposal == 2) {
-        for (int y = y0; y < y1; ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(comp.scanLine(y));
-            for (int x = x0; x < x1; ++x)
-                row[x] = 0xFF000000;
-            if (hasMask())
-                std::memset(mask.data() + qsizetype(y) * W + x0, 1, size_t(x1 - x0));
+    Composition &c = m_comp;
+    if (f.disposal == 3 && m_saved.w == c.w && m_saved.h == c.h && !m_saved.cover.empty()) {
+        c.colour = m_saved.colour;
+        c.cover = m_saved.cover;
+        return;
+    }
+    if (f.disposal != 2 || c.w == 0 || c.h == 0)
+        return;
+    // back to the background: black, and see-through when masked
+    const qint64 fx0 = qMax<qint64>(0, f.left), fy0 = qMax<qint64>(0, f.top);
+    const qint64 fx1 = qMin<qint64>(W, qint64(f.left) + f.width), fy1 = qMin<qint64>(H, qint64(f.top) + f.height);
+    if (fx0 >= fx1 || fy0 >= fy1)
+        return;
+    const auto [c0, c1] = cellsMeeting(c.colLo, c.colHi, int(fx0), int(fx1));
+    const auto [r0, r1] = cellsMeeting(c.rowLo, c.rowHi, int(fy0), int(fy1));
+    for (int r = r0; r < r1; ++r) {
+        const float hr = float(qMin<int>(c.rowHi[r], int(fy1)) - qMax<int>(c.rowLo[r], int(fy0)))
+                         / float(c.rowHi[r] - c.rowLo[r]);
+        for (int q = c0; q < c1; ++q) {
+            const float wq = float(qMin<int>(c.colHi[q], int(fx1)) - qMax<int>(c.colLo[q], int(fx0)))
+                             / float(c.colHi[q] - c.colLo[q]);
+            const float keep = 1.0f - hr * wq;
+            const size_t cell = size_t(r) * c.w + q;
+            float *col = &c.colour[cell * 3];
+            col[0] *= keep;
+            col[1] *= keep;
+            col[2] *= keep;
+            if (m_masked)
+                c.cover[cell] *= keep;
         }
-    } else if (f.disposal == 3 && !savedComp.isNull()) {
-        for (int y = y0; y < y1; ++y) {
-            const QRgb *s = reinterpret_cast<const QRgb *>(savedComp.constScanLine(y - f.top));
-            QRgb *row = reinterpret_cast<QRgb *>(comp.scanLine(y));
-            for (int x = x0; x < x1; ++x)
-                row[x] = s[x - f.left];
+    }
+}
+
+void GifAnimation::drawComposition(QImage &target) const
+{
+    const Composition &c = m_comp;
+    const int ox = m_view.offX + c.x0, oy = m_view.offY + c.y0;
+    for (int r = 0; r < c.h; ++r) {
+        QRgb *d = reinterpret_cast<QRgb *>(target.scanLine(oy + r)) + ox;
+        const float *col = &c.colour[size_t(r) * c.w * 3];
+        const float *cov = &c.cover[size_t(r) * c.w];
+        for (int q = 0; q < c.w; ++q) {
+            const float keep = 1.0f - cov[q];
+            const QRgb t = d[q];
+            const int red = qBound(0, int(std::lround(float(qRed(t)) * keep + col[3 * q])), 255);
+            const int green = qBound(0, int(std::lround(float(qGreen(t)) * keep + col[3 * q + 1])), 255);
+            const int blue = qBound(0, int(std::lround(float(qBlue(t)) * keep + col[3 * q + 2])), 255);
+            d[q] = qRgb(red, green, blue);
         }
-        if (hasMask() && savedMask.size() == mask.size())
-            mask = savedMask;
     }
 }
 
@@ -520,13 +606,24 @@ bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int off
                     int(zx::RoundHalfEven(sx * f.width)), int(zx::RoundHalfEven(sy * f.height)), stretched);
         return true;
     }
-    applyDisposalBefore(k);
-    blitFrameTo(f, comp, f.left, f.top, f.width, f.height, false);
-    blitComposition(target, offX, offY, target.width(), target.height(), stretched);
-    if (f.disposal == 2 || f.disposal == 3)
-        applyDisposalAfter(k);
+    const View v{target.width(), target.height(), sx, sy, offX, offY};
+    if (!m_viewValid || !(v == m_view)) {
+        // A new view: compose again what the frames before this one left.
+        setView(v);
+        for (int i = 1; i < k; ++i) {
+            composeBefore(i);
+            composeFrame(i);
+            composeAfter(i);
+        }
+    }
+    composeBefore(k);
+    composeFrame(k);
+    drawComposition(target);
+    composeAfter(k);
     return true;
 }
+
+qint64 GifAnimation::compositionCells() const { return qint64(m_comp.w) * m_comp.h; }
 
 void GifAnimation::mirrorFrames(int from, int to, int first, int last, bool alsoComposition)
 {
@@ -554,16 +651,9 @@ void GifAnimation::mirrorFrames(int from, int to, int first, int last, bool also
                                      f.pixels.data() + qsizetype(f.height - 1 - y) * f.width);
         }
     }
-    if (alsoComposition && hasComposition()) {
-        comp = comp.mirrored(hor, ver);
-        if (hasMask()) {
-            QByteArray m(mask.size(), '\0');
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    m[qsizetype(ver ? H - 1 - y : y) * W + (hor ? W - 1 - x : x)] = mask[qsizetype(y) * W + x];
-            mask = m;
-        }
-    }
+    // The composition is made again from the mirrored frames when next painted.
+    (void)alsoComposition;
+    m_viewValid = false;
 }
 
 // ---------------------------------------------------------------------------

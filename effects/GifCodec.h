@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QVector>
+#include <vector>
 
 namespace zx::gif {
 
@@ -49,8 +50,11 @@ public:
 
     // Composition surface: decides whether it is needed and makes it.
     void setupComposition();
-    bool hasComposition() const { return !comp.isNull(); }
-    bool hasMask() const { return !mask.isEmpty(); }
+    bool hasComposition() const { return m_composed; }
+    bool hasMask() const { return m_masked; }
+    // Cells of the composition kept for the last view painted (one per
+    // shown pixel).
+    qint64 compositionCells() const;
 
     // Paints frame k onto target with scale sx, sy, offsets and the target's
     // size (for the composed copy). bgUsed fills the background first.
@@ -72,15 +76,35 @@ public:
     int loops = 0;
 
 private:
-    void applyDisposalBefore(int k);
-    void applyDisposalAfter(int k);
+    struct View {
+        int tw = 0, th = 0;
+        float sx = 1, sy = 1;
+        int offX = 0, offY = 0;
+        bool operator==(const View &o) const
+        {
+            return tw == o.tw && th == o.th && sx == o.sx && sy == o.sy && offX == o.offX && offY == o.offY;
+        }
+    };
+    struct Composition {
+        int w = 0, h = 0;      // shown cells
+        int x0 = 0, y0 = 0;    // first shown column and row (cells left of the target are not kept)
+        QVector<int> colLo, colHi, rowLo, rowHi; // the screen box of each cell
+        std::vector<float> colour; // premultiplied red, green, blue per cell
+        std::vector<float> cover;  // 0 see-through .. 1 covered
+    };
+    void setView(const View &v);
+    void composeBefore(int k);
+    void composeFrame(int k);
+    void composeAfter(int k);
+    void drawComposition(QImage &target) const;
     void blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int y, int w, int h, bool stretched);
-    void blitComposition(QImage &target, int x, int y, int w, int h, bool stretched);
 
-    QImage comp;          // W x H RGB32
-    QByteArray mask;      // W x H, 1 = transparent (nothing opaque yet)
-    QImage savedComp;
-    QByteArray savedMask;
+    bool m_composed = false;
+    bool m_masked = false;
+    bool m_viewValid = false;
+    View m_view;
+    Composition m_comp;
+    Composition m_saved;
 };
 
 // Decodes LZW image data (the concatenated sub-block bytes) into `out`

@@ -83,10 +83,12 @@ QString decode(const QByteArray &bytes)
             continue;
         }
         if (i + 1 >= n) {
-            // the last byte: 0x80 is a character of its own (the euro sign);
-            // a lead byte with nothing after it is dropped
+            // the last byte: 0x80 stands alone (the euro sign), 0xFF is no
+            // character at all; a lead byte with nothing after it is dropped
             if (p[i] == 0x80)
                 out.append(QChar(0x20AC));
+            else if (p[i] == 0xFF)
+                out.append(QChar(QChar::ReplacementCharacter));
             break;
         }
         char16_t u[2];

@@ -9,7 +9,8 @@ namespace zx::ansi {
 
 // Unmappable characters become '?', as the system conversion does.
 QByteArray encode(const QString &text);
-// Invalid byte sequences become U+FFFD; a lone trailing lead byte is dropped.
+// Invalid byte sequences become U+FFFD; a lone trailing lead byte is
+// dropped (0x80 is a character of its own, the euro sign).
 QString decode(const QByteArray &bytes);
 // Length of the text in bytes of the code page.
 int byteLength(const QString &text);

@@ -1,5 +1,6 @@
 #include "platform/gdi.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -115,13 +116,11 @@ void paint(QImage &dst, const QImage &src, int x, int y)
 }
 
 // An uncompressed bitmap must hold all the rows its header promises; the
-// system loader would fill a short file with black and call it good.
-static bool bitmapTruncated(const QString &path)
+// system loader would fill a short file with black and call it good. Every
+// product is bounded before it is formed: a hostile width, bit count and
+// height must not overflow.
+bool bitmapTruncated(const QByteArray &h, qint64 fileSize)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray h = f.read(54);
     if (h.size() < 2 || h[0] != 'B' || h[1] != 'M')
         return false;
     if (h.size() < 54)
@@ -133,10 +132,60 @@ static bool bitmapTruncated(const QString &path)
         return false; // old core header: left to the loader
     const qint64 w = qint32(u32(18)), ht = qint32(u32(22));
     const quint32 bits = u16(28), compression = u32(30);
-    if (compression != 0 || w <= 0 || bits == 0)
+    if (compression != 0 || w <= 0 || bits == 0 || ht == 0)
         return false;
-    const qint64 stride = ((w * bits + 31) / 32) * 4;
-    return f.size() < qint64(offBits) + stride * qAbs(ht);
+    // w < 2^31 and bits < 2^16: the row size fits in 64 bits.
+    const qint64 stride = ((w * qint64(bits) + 31) / 32) * 4;
+    const qint64 rows = qAbs(ht);
+    const qint64 room = fileSize - qint64(offBits);
+    return room < 0 || stride > room / rows;
+}
+
+namespace {
+QImage readFrom(QIODevice &dev, const QString &what, QString *error)
+{
+    const qint64 start = dev.pos();
+    const QByteArray head = dev.peek(54);
+    if (bitmapTruncated(head, dev.size() - start)) {
+        if (error)
+            *error = QStringLiteral("damaged picture (truncated): %1").arg(what);
+        return {};
+    }
+    QImageReader r(&dev);
+    r.setAutoTransform(false);
+    if (!r.canRead()) {
+        if (error)
+            *error = QStringLiteral("not a picture: %1").arg(what);
+        return {};
+    }
+    const QSize s = r.size();
+    if (s.isValid() && (s.width() > MaxBitmapSide || s.height() > MaxBitmapSide
+                        || qint64(s.width()) * s.height() > MaxPicturePixels)) {
+        if (error)
+            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(what);
+        return {};
+    }
+    QImage img = r.read();
+    if (img.isNull()) {
+        if (error)
+            *error = QStringLiteral("damaged picture: %1 (%2)").arg(what, r.errorString());
+        return {};
+    }
+    if (img.width() > MaxBitmapSide || img.height() > MaxBitmapSide) {
+        if (error)
+            *error = QStringLiteral("picture too large: %1").arg(what);
+        return {};
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+QImage decodePicture(const QByteArray &bytes, QString *error)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return readFrom(buf, QStringLiteral("(data)"), error);
 }
 
 namespace {
@@ -182,37 +231,13 @@ QImage loadPicture(const QString &path, QString *error)
 
 QImage readPicture(const QString &path, QString *error)
 {
-    if (bitmapTruncated(path)) {
-        if (error)
-            *error = QStringLiteral("damaged picture (truncated): %1").arg(path);
-        return {};
-    }
-    QImageReader r(path);
-    r.setAutoTransform(false);
-    if (!r.canRead()) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("not a picture: %1").arg(path);
         return {};
     }
-    const QSize s = r.size();
-    if (s.isValid() && (s.width() > MaxBitmapSide || s.height() > MaxBitmapSide
-                        || qint64(s.width()) * s.height() > MaxPicturePixels)) {
-        if (error)
-            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(path);
-        return {};
-    }
-    QImage img = r.read();
-    if (img.isNull()) {
-        if (error)
-            *error = QStringLiteral("damaged picture: %1 (%2)").arg(path, r.errorString());
-        return {};
-    }
-    if (img.width() > MaxBitmapSide || img.height() > MaxBitmapSide) {
-        if (error)
-            *error = QStringLiteral("picture too large: %1").arg(path);
-        return {};
-    }
-    return img.convertToFormat(QImage::Format_RGB32);
+    return readFrom(f, path, error);
 }
 
 Canvas::Canvas() : m_img(newBitmap(0, 0)) {}

@@ -50,6 +50,12 @@ void paint(QImage &dst, const QImage &src, int x, int y);
 QImage loadPicture(const QString &path, QString *error = nullptr);
 // The same without the cache of recently read pictures.
 QImage readPicture(const QString &path, QString *error = nullptr);
+// The same over the bytes of a picture file.
+QImage decodePicture(const QByteArray &bytes, QString *error = nullptr);
+// True when the header (the first 54 bytes or fewer) is that of an
+// uncompressed bitmap whose rows need more than the file of fileSize bytes
+// holds.
+bool bitmapTruncated(const QByteArray &header, qint64 fileSize);
 
 class Canvas {
 public:

@@ -511,7 +511,11 @@ QByteArray write(const QTextDocument &doc)
             t.replace(QChar::LineSeparator, QChar(u'\n'));
             body += escapeText(t);
         }
-        if (b.next().isValid()) {
+        // A closing \par ends the last paragraph without opening an empty
+        // one when read: a document that ends in an empty paragraph needs
+        // a mark after it too.
+        const bool lastEmpty = !b.next().isValid() && b.length() == 1 && doc.blockCount() > 1;
+        if (b.next().isValid() || lastEmpty) {
             // the paragraph mark keeps the formatting of the text before it
             emitFormat(last);
             body += "\\par\n";

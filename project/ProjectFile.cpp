@@ -269,54 +269,53 @@ Document Document::parse(const QByteArray &bytes)
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
 
+    // All character data below the root's children goes once into one text;
+    // an element's content is the stretch of that text between its start and
+    // its end, so memory stays linear however deeply elements nest.
     struct Open {
-        QString name;
-        int buffer; // index into pending, -1 when this is not a first occurrence
+        qsizetype start; // offset into all, -1 when not the first of its name
+        int slot;        // index into found
     };
     QVector<Open> stack;
-    QVector<QString> pending;
-    QVector<QString> pendingNames;
-    QSet<QString> seen;
+    QString all;
+    QHash<QString, Span> found;
+    QVector<QString> order;
     int depth = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
             d.m_error = QStringLiteral("a document type declaration is not accepted");
-            d.m_index.clear();
             return d;
         case QXmlStreamReader::EntityReference:
             d.m_error = QStringLiteral("entity references are not accepted");
-            d.m_index.clear();
             return d;
         case QXmlStreamReader::StartElement: {
-            const QString name = xml.name().toString();
             if (depth == 0) {
-                d.m_root = name;
+                d.m_root = xml.name().toString();
             } else {
-                int buf = -1;
-                if (!seen.contains(name)) {
-                    seen.insert(name);
-                    buf = int(pending.size());
-                    pending.append(QString());
-                    pendingNames.append(name);
+                const QString name = xml.name().toString();
+                Open o{-1, -1};
+                if (!found.contains(name)) {
+                    o = {all.size(), int(order.size())};
+                    found.insert(name, Span{all.size(), 0});
+                    order.append(name);
                 }
-                stack.append({name, buf});
+                stack.append(o);
             }
             ++depth;
             break;
         }
         case QXmlStreamReader::EndElement:
             --depth;
-            if (!stack.isEmpty() && depth >= 1)
-                stack.removeLast();
+            if (!stack.isEmpty() && depth >= 1) {
+                const Open o = stack.takeLast();
+                if (o.start >= 0)
+                    found[order[o.slot]].length = all.size() - o.start;
+            }
             break;
         case QXmlStreamReader::Characters:
-            if (depth >= 2) {
-                const QStringView t = xml.text();
-                for (const Open &o : std::as_const(stack))
-                    if (o.buffer >= 0)
-                        pending[o.buffer].append(t);
-            }
+            if (depth >= 2)
+                all.append(xml.text());
             break;
         default:
             break;
@@ -324,25 +323,20 @@ Document Document::parse(const QByteArray &bytes)
     }
     if (xml.hasError() || d.m_root.isEmpty()) {
         d.m_error = xml.hasError() ? xml.errorString() : QStringLiteral("no root element");
-        d.m_index.clear();
         d.m_status = NoDocument;
         return d;
     }
     d.m_status = d.m_root == QLatin1String("VaDuv") ? Ok : WrongRoot;
-    // The first element of each name in document order.
-    QHash<QString, QString> ordered;
-    ordered.reserve(pendingNames.size());
-    for (int i = 0; i < pendingNames.size(); ++i)
-        if (!ordered.contains(pendingNames[i]))
-            ordered.insert(pendingNames[i], pending[i]);
-    d.m_index = std::move(ordered);
+    all.squeeze();
+    d.m_text = std::move(all);
+    d.m_index = std::move(found);
     return d;
 }
 
 QString Document::text(const QString &key, const QString &defaultValue) const
 {
     const auto it = m_index.constFind(key);
-    return it == m_index.cend() ? defaultValue : it.value();
+    return it == m_index.cend() ? defaultValue : m_text.mid(it->start, it->length);
 }
 
 } // namespace zx::projectfile

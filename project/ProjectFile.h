@@ -91,10 +91,16 @@ public:
     int elementCount() const { return int(m_index.size()); }
 
 private:
+    // Where an element's content lies in m_text.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
     Status m_status = NoDocument;
     QString m_root;
     QString m_error;
-    QHash<QString, QString> m_index;
+    QString m_text; // the character data of the file, in document order
+    QHash<QString, Span> m_index;
 };
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,

@@ -88,3 +88,30 @@ TEST(Rtf, DamagedInputIsRefusedOrReadAsFarAsItGoes)
     EXPECT_EQ(e.Length(), 1);
     EXPECT_FALSE(e.LoadFile(QStringLiteral("/nonexistent/x.rtf")));
 }
+
+TEST(Rtf, ParagraphMarksAndTheEuroSurviveWritingBack)
+{
+    // {text as read, RTF}: a closing \par ends the last paragraph; one more
+    // makes an empty paragraph, which the writer must keep. \'80 is the euro
+    // sign of the code page, also as the last byte.
+    const struct {
+        const char *rtf;
+        QString text;
+    } cases[] = {
+        {"{\\rtf1 A\\par\\par}", QStringLiteral("A\n")},
+        {"{\\rtf1 A\\par}", QStringLiteral("A")},
+        {"{\\rtf1 A\\par B}", QStringLiteral("A\nB")},
+        {"{\\rtf1 A\\par\\par\\par}", QStringLiteral("A\n\n")},
+        {"{\\rtf1 \\par\\par}", QStringLiteral("\n")},
+        {"{\\rtf1\\ansi\\ansicpg936 5\\'80}", QStringLiteral("5€")},
+        {"{\\rtf1\\ansi\\ansicpg936 \\'80\\'d6\\'d0}", QStringLiteral("€中")},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::read(c.rtf, doc)) << c.rtf;
+        EXPECT_EQ(doc.toPlainText(), c.text) << c.rtf;
+        QTextDocument back;
+        ASSERT_TRUE(rtf::read(rtf::write(doc), back)) << c.rtf;
+        EXPECT_EQ(back.toPlainText(), c.text) << c.rtf;
+    }
+}

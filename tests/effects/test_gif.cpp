@@ -4,6 +4,7 @@
 #include "gifbuilder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -561,4 +562,45 @@ TEST(GifDecode, ShrinkingAveragesLikeTheHalftoneMode)
     ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(gif(4, 4, kGlobal, {f})));
     const int r = int((fx.gif->point(0, 0) >> 16) & 0xFF);
     EXPECT_TRUE(r > 90 && r < 165) << r;
+}
+
+TEST(GifDecode, ComposedFramesShrinkByAveragingWhatTheyCover)
+{
+    // A red 4 x 4 frame, then a blue pixel at (0, 0) that stays: shown at
+    // 2 x 2, the top-left cell averages three red and one blue pixel.
+    Frame f1;
+    f1.w = f1.h = 4;
+    f1.px = fill(16, 1);
+    f1.disposal = 1;
+    Frame f2;
+    f2.px = {3};
+    f2.disposal = 1;
+    GifFixture fx(2, 2);
+    ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(gif(4, 4, kGlobal, {f1, f2})));
+    ASSERT_TRUE(fx.gif->animation().hasComposition());
+    EXPECT_EQ(fx.gif->point(0, 0), quint32(0xFF0000));
+    fx.gif->fireTimer();
+    EXPECT_EQ(fx.gif->point(0, 0), quint32(qRgb(191, 0, 64) & 0xFFFFFF));
+    EXPECT_EQ(fx.gif->point(1, 0), quint32(0xFF0000));
+    EXPECT_EQ(fx.gif->point(1, 1), quint32(0xFF0000));
+}
+
+TEST(GifDecode, HugeScreenKeepsOnlyWhatTheAreaShows)
+{
+    // 127 bytes declaring a 2053 x 6145 screen with three small frames: the
+    // composition holds one cell per shown pixel, not the screen's 12.6 M.
+    QFile in(QStringLiteral(ZX_SOURCE_DIR "/fuzz/regress/gif/huge-screen.gif"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    for (int stretch : {0, 1, 2}) {
+        GifFixture fx(128, 64);
+        fx.gif->setStretch(stretch);
+        ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(in.peek(4096))) << stretch;
+        ASSERT_EQ(fx.gif->FrameCount(), 3);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_LE(fx.gif->animation().compositionCells(), qint64(fx.gif->width()) * fx.gif->height()) << stretch;
+            fx.gif->fireTimer();
+        }
+        if (stretch == 0) // shown at its size: the first frame's red pixel at the corner
+            EXPECT_EQ(fx.gif->point(0, 0), quint32(0xFF0000));
+    }
 }

@@ -174,3 +174,30 @@ TEST(ProjectFileWriter, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+TEST(ProjectFileReader, DeepNestingReadsEveryElementsWholeText)
+{
+    // 20000 elements nested in one another, each with a little text: every
+    // element's content is its own text and everything inside it.
+    const int depth = 20000;
+    QByteArray file = "<VaDuv>";
+    QString all;
+    for (int i = 0; i < depth; ++i) {
+        const QByteArray t = QByteArray::number(i % 10);
+        file += "<e" + QByteArray::number(i) + ">" + t;
+        all += QString::fromLatin1(t);
+    }
+    for (int i = depth - 1; i >= 0; --i)
+        file += "</e" + QByteArray::number(i) + ">";
+    file += "</VaDuv>";
+    const Document d = Document::parse(file);
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    EXPECT_EQ(d.elementCount(), depth);
+    EXPECT_EQ(d.text("e0"), all);
+    EXPECT_EQ(d.text("e19999"), "9");
+    EXPECT_EQ(d.text("e10000"), all.mid(10000));
+    // a later element of a name already seen adds nothing of its own
+    const Document twice = Document::parse("<VaDuv><a>x<a>y</a>z</a><b>1</b><a>2</a></VaDuv>");
+    EXPECT_EQ(twice.text("a"), "xyz");
+    EXPECT_EQ(twice.text("b"), "1");
+}

@@ -1,0 +1,36 @@
+// The project file reader: any bytes parse or are refused, and what a file
+// holds reads back the same after the writer lays it out again.
+#include "fuzz/fuzzcommon.h"
+#include "project/ProjectFile.h"
+
+ZXFUZZ_INIT
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    namespace pf = zx::projectfile;
+    const pf::Document doc = pf::Document::parse(zxfuzz::bytes(data, size));
+    if (!doc.ok())
+        return 0;
+    // Values the loader asks for, whether or not the file has them.
+    for (const char *key : {"Scs", "H0", "W0", "CMSGC", "JMXH0", "CT0", "CTXT0"})
+        (void)doc.text(QLatin1String(key), QStringLiteral("-"));
+    for (const char *key : {"BT", "CT0", "CW0"}) {
+        const QString v = doc.text(QLatin1String(key));
+        (void)pf::readI2(v);
+        (void)pf::readI4(v);
+        (void)pf::readR4(v);
+        (void)pf::readBool(v);
+        (void)pf::fileToInt(v);
+        (void)pf::fileToLong(v);
+        (void)pf::decodeSpaces(v);
+    }
+    // One value written and read back comes back as it was (the writer
+    // leaves out only what XML cannot carry, which a parsed text never holds).
+    const QString v = doc.text(QStringLiteral("CTXT0"));
+    pf::Writer w;
+    w.add(QStringLiteral("CTXT0"), v);
+    const pf::Document again = pf::Document::parse(w.bytes());
+    ZXFUZZ_CHECK(again.ok());
+    ZXFUZZ_CHECK(again.text(QStringLiteral("CTXT0")) == v);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Shared set-up of the fuzz harnesses: one offscreen application and a
+// private program folder for the whole run, and a scratch file for the
+// readers that only take a path.
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zxfuzz {
+
+inline QTemporaryDir &scratchDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Starts the application once (offscreen) with a fresh program folder.
+inline void initApp()
+{
+    static QApplication *app = nullptr;
+    if (app)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZENTRIX_HOME", scratchDir().path().toLocal8Bit());
+    zx::folder::setProgramFolder(scratchDir().path());
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+}
+
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Writes the input to a file of that name in the program folder.
+inline QString writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = scratchDir().path() + u'/' + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+    return path;
+}
+
+} // namespace zxfuzz
+
+#define ZXFUZZ_INIT                                                                                                    \
+    extern "C" int LLVMFuzzerInitialize(int *, char ***)                                                               \
+    {                                                                                                                  \
+        zxfuzz::initApp();                                                                                             \
+        return 0;                                                                                                      \
+    }
+
+// A broken property of the code under test: reported as a crash.
+#define ZXFUZZ_CHECK(cond)                                                                                             \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                            \
+            std::abort();                                                                                              \
+        }                                                                                                              \
+    } while (0)

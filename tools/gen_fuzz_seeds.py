@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora and regression inputs of the fuzz harnesses
+(fuzz/corpus/<harness>/, fuzz/regress/<harness>/). Inputs are small files
+laid out by hand, so every byte is known; run again after changing one."""
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FUZZ = os.path.join(ROOT, 'fuzz')
+
+
+def put(kind, harness, name, data):
+    d = os.path.join(FUZZ, kind, harness)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode('utf-8')
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+def copy(kind, harness, src):
+    d = os.path.join(FUZZ, kind, harness)
+    os.makedirs(d, exist_ok=True)
+    shutil.copy(os.path.join(ROOT, src), os.path.join(d, os.path.basename(src)))
+
+
+# ---- pictures ---------------------------------------------------------------
+def bmp24(w, h, rows=None, declared_h=None, width_field=None, bits=24, off=54):
+    stride = (w * bits + 31) // 32 * 4
+    pixels = b''.join((rows[y] if rows else bytes(3 * w)).ljust(stride, b'\0') for y in range(h))
+    header = struct.pack('<2sIHHI', b'BM', off + len(pixels), 0, 0, off)
+    info = struct.pack('<IiiHHIIiiII', 40, width_field if width_field is not None else w,
+                       declared_h if declared_h is not None else h, 1, bits, 0, len(pixels), 3780, 3780, 0, 0)
+    return header + info + pixels
+
+
+def png(w, h, rgb=b'\xff\x00\x00'):
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    raw = b''.join(b'\0' + rgb * w for _ in range(h))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def gif_literal(pixels):
+    """Image data of 3-bit code size: 4-bit literals with a clear code (8)
+    before every six pixels and the end code (9), packed LSB first."""
+    codes = []
+    for i, p in enumerate(pixels):
+        if i % 6 == 0:
+            codes.append(8)
+        codes.append(p)
+    codes.append(9)
+    bits, nbits, out = 0, 0, bytearray()
+    for c in codes:
+        bits |= c << nbits
+        nbits += 4
+        while nbits >= 8:
+            out.append(bits & 0xff)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        out.append(bits & 0xff)
+    blocks = bytearray([3])
+    for i in range(0, len(out), 255):
+        part = out[i:i + 255]
+        blocks += bytes([len(part)]) + part
+    return bytes(blocks + b'\0')
+
+
+def gif(W, H, frames, loop=True):
+    pal = bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255])
+    out = b'GIF89a' + struct.pack('<HHBBB', W, H, 0xF2, 0, 0) + pal
+    if loop:
+        out += b'\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00'
+    for (x, y, w, h, disposal, trans, px) in frames:
+        packed = (disposal << 2) | (1 if trans >= 0 else 0)
+        out += b'\x21\xf9\x04' + bytes([packed]) + struct.pack('<H', 10) + bytes([max(trans, 0)]) + b'\0'
+        out += b'\x2c' + struct.pack('<HHHHB', x, y, w, h, 0) + gif_literal(px)
+    return out + b'\x3b'
+
+
+def pictures():
+    put('corpus', 'picture', 'red2x2.bmp', bmp24(2, 2, [b'\0\0\xff' * 2, b'\0\xff\0' * 2]))
+    put('corpus', 'picture', 'bottomup1bit.bmp', bmp24(8, 1, [b'\xaa'], bits=1, off=62)[:54] + b'\0\0\0\0\xff\xff\xff\0' + b'\xaa\0\0\0')
+    put('corpus', 'picture', 'blue3x1.png', png(3, 1, b'\x00\x00\xff'))
+    put('corpus', 'picture', 'two.gif', gif(4, 2, [(0, 0, 4, 2, 1, -1, [1, 2, 3, 4, 5, 6, 7, 0])]))
+    # A width of 2^31-1 with 65535 bits per pixel and a height of -2^31: the
+    # row size times the row count needs more than 64 bits.
+    hostile = bytearray(bmp24(1, 1))
+    struct.pack_into('<i', hostile, 18, 0x7fffffff)
+    struct.pack_into('<i', hostile, 22, -0x80000000)
+    struct.pack_into('<H', hostile, 28, 0xffff)
+    put('regress', 'picture', 'bmp-size-overflow.bmp', bytes(hostile))
+    # A data offset beyond the end of the file.
+    far = bytearray(bmp24(1, 1))
+    struct.pack_into('<I', far, 10, 0xfffffff0)
+    put('regress', 'picture', 'bmp-offset-beyond-end.bmp', bytes(far))
+
+
+def gifs():
+    put('corpus', 'gif', 'still.gif', gif(4, 2, [(0, 0, 4, 2, 0, -1, [1, 2, 3, 4, 5, 6, 7, 0])], loop=False))
+    put('corpus', 'gif', 'anim-disposals.gif', gif(6, 4, [
+        (0, 0, 6, 4, 1, -1, [1] * 24),
+        (1, 1, 2, 2, 2, 0, [0, 2, 2, 0]),
+        (2, 0, 3, 2, 3, 7, [3, 7, 3, 7, 3, 7]),
+    ]))
+    # 208 bytes declaring a 2053 x 6145 screen: each painted frame must cost
+    # what the area shows, not the whole screen.
+    frames = [(0, 0, 1, 1, 1, 0, [1]), (2052, 6144, 1, 1, 3, 0, [2]), (1000, 3000, 2, 2, 2, 0, [3, 0, 0, 3])]
+    data = gif(2053, 6145, frames)
+    put('regress', 'gif', 'huge-screen.gif', data)
+
+
+# ---- text formats -----------------------------------------------------------
+def texts():
+    put('corpus', 'rtf', 'plain.rtf', r'{\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 Arial;}}'
+        r'{\colortbl ;\red255\green0\blue0;}\pard\qc\sl360\slmult1\plain\f0\fs24\b\cf1 Hello\par'
+        r'\plain\f0\fs20\i\ul\expndtw20 \u20013?\u25991? \'d6\'d0\line end}')
+    copy('corpus', 'rtf', 'tests/fixtures/area/sample.rtf')
+    put('regress', 'rtf', 'closing-pars.rtf', r'{\rtf1 A\par\par}')
+    put('regress', 'rtf', 'euro-hex.rtf', r"{\rtf1\ansi\ansicpg936 5\'80}")
+    put('regress', 'rtf', 'deep-groups.rtf', '{\\rtf1 ' + '{' * 300 + 'x' + '}' * 300 + '}')
+
+    put('corpus', 'cp936', 'mixed.txt', b'Zentrix \xd6\xd0\xce\xc4 LED 12:00')
+    put('corpus', 'cp936', 'lead-pairs.txt', b'\x81\x40\xfe\xfe\xa1\xa1\x80')
+    put('regress', 'cp936', 'final-euro.txt', b'5\x80')
+    put('regress', 'cp936', 'lone-lead.txt', b'A\x81')
+    put('regress', 'cp936', 'final-ff.bin', b'\x80,\x00\xff')
+
+    put('corpus', 'archive_listing', 'two-entries.txt',
+        'Path = Project.LED\nFolder = -\nSize = 120\n\nPath = IMG/a.bmp\nFolder = -\nSize = 64\n')
+    for name, path in [('parent.txt', '../evil'), ('absolute.txt', '/etc/x'), ('drive.txt', 'C:\\x'),
+                       ('backslash-parent.txt', 'IMG\\..\\..\\x')]:
+        put('regress', 'archive_listing', name, 'Path = ok.txt\n\nPath = %s\n' % path)
+
+    put('corpus', 'card_reply', 'identity.bin', b'\x53\x03\x07')
+    put('corpus', 'card_reply', 'ready.bin', b'\x03')
+    put('corpus', 'card_reply', 'done.bin', b'\x88')
+    put('regress', 'card_reply', 'long-identity.bin', b'\x53\x03\x07\x00')
+
+    for i, (sel, text) in enumerate([(0, ' -3,5e2 '), (0, '30001'), (0, '12.5'), (0, 'True'),
+                                     (1, 'Zentrix'), (1, '\xff\x00\x10'), (2, '192.168.1.20'), (2, '1.2.3'),
+                                     (3, 'yyyy-MM-dd'), (3, 'hh:mm:ss AP'), (3, '1,yyyy/M/d,2')]):
+        put('corpus', 'text', 'seed%02d' % i, bytes([sel]) + text.encode('latin-1'))
+
+    put('corpus', 'projectfile', 'minimal.LED', '<VaDuv>\r\n    <Scs>1</Scs>\r\n    <CTXT0>a&amp;b&#13;c</CTXT0>\r\n</VaDuv>\r\n')
+    for f in ['Hand.LED', 'Defaults.LED', 'Damaged.LED']:
+        copy('corpus', 'projectfile', 'tests/fixtures/project/' + f)
+        copy('corpus', 'project_load', 'tests/fixtures/project/' + f)
+    put('regress', 'projectfile', 'deep-nesting.LED', deep_nesting(20000))
+    put('regress', 'projectfile', 'dtd.LED', '<!DOCTYPE VaDuv [<!ENTITY a "b">]><VaDuv><X>&a;</X></VaDuv>')
+
+
+def deep_nesting(depth):
+    """Elements nested depth deep, each with a few characters of text: about
+    418 KB at 20000."""
+    opens = ''.join('<e%d>%s' % (i, 'abcdef'[: 6 - len(str(i)) % 3]) for i in range(depth))
+    closes = ''.join('</e%d>' % i for i in reversed(range(depth)))
+    return '<VaDuv>' + opens + closes + '</VaDuv>'
+
+
+def inis():
+    ledcfg = ('[Comm]\r\nPort=1\r\nGP2=97\r\nBT=0\r\nScs=1\r\nProgCap=\r\nShowMsg=1\r\nCURLAN=0\r\n'
+              'ACS=17,PL-A;80,KV-LITE;83,KV-D1\r\n'
+              '[LedCfg0]\r\nCtrName=Screen 0\r\nsAddr=0\r\nCurType=83\r\nType=0\r\nWidth=128\r\nHeight=32\r\n'
+              'LedType=0\r\nLedPnt=0\r\nLedSJ=0\r\nLedJX=0\r\nLedH=2\r\nLedOE=0\r\nLedRL=1\r\nLedSM=5\r\n'
+              'LedSMFS=2\r\nLedSMFSMX=0\r\nMaxH=0\r\nMaxW=1\r\nMaxP=0\r\nMaxC=0\r\nBtns=0\r\n')
+    put('corpus', 'ledcfg', 'LedCfg.ini', ledcfg)
+    put('corpus', 'ledcfg', 'two-screens.ini', ledcfg.replace('Scs=1', 'Scs=2') + ledcfg.split('[LedCfg0]')[1].join(['[LedCfg1]', '']))
+    put('regress', 'ledcfg', 'hostile-numbers.ini', '[Comm]\r\nScs=99999\r\nCURLAN=7\r\nPort=-5\r\n[LedCfg0]\r\nWidth=1e300\r\nHeight=-1\r\nCurType=x\r\n')
+    put('corpus', 'ini', 'LedCfg.ini', ledcfg)
+    put('corpus', 'ini', 'quotes-comments.ini', '; comment\r\n[A]\r\nk = "v 1" \r\nbare\r\n[a]\r\nK=second\r\n=empty\r\n[B\r\nx=1')
+    copy('corpus', 'ini', 'resources/Scanning0.ini')
+    copy('corpus', 'scanning', 'resources/Scanning0.ini')
+    put('regress', 'scanning', 'empty-sections.ini', '[Scannings]\r\nCount=5000\r\n[Controller83]\r\nScanning=1,2,,x,-4\r\n')
+    put('corpus', 'language', 'english.lan', '[strCS]\r\ncsText=Text\r\ncsPic=Picture\r\n[strPCfg]\r\nstr_PTongXun=A,B,C\r\n')
+    put('corpus', 'language', 'gbk.lan', b'[strCS]\r\ncsText=\xce\xc4\xd7\xd6\r\n')
+
+
+if __name__ == '__main__':
+    pictures()
+    gifs()
+    texts()
+    inis()
