@@ -13,6 +13,10 @@
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -58,6 +62,43 @@ void BM_StartMainWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The start with the default serial port present but silent (a
+// pseudo-terminal nobody answers on): the window must show at once, the
+// card probe waiting in the background. Prints start_to_shown_ms.
+void BM_StartMainWindowSilentPort(benchmark::State &state)
+{
+    prepare();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("Port"), QStringLiteral("1"));
+    zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), QString::fromLocal8Bit(::ptsname(master)));
+    zx::Settings = zx::LedSettings{};
+    zx::LoadConfig();
+    zx::Settings.Port = 1;
+    zx::Settings.ScreenTable[0].Type = 0;
+    double total = 0;
+    bool probed = true;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto w = startWindow();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+        probed &= w->ProbePending();
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    ::close(master);
+    if (!probed)
+        state.SkipWithError("the probe did not run");
+    state.counters["start_to_shown_ms"] = total / double(state.iterations());
+}
+BENCHMARK(BM_StartMainWindowSilentPort)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A project of 16 programs of 100 subtitle areas each, saved once.
 QString bigProject()

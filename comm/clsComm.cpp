@@ -1,5 +1,7 @@
 #include "comm/clsComm.h"
 
+#include <utility>
+
 #include "app/globals.h"
 #include "comm/commutil.h"
 #include "platform/ansi.h"
@@ -13,6 +15,10 @@ QString clsComm::PortName(qint32 port) { return zx::serial::devicePath(port); }
 
 qint32 clsComm::OpenComm(qint32 lComPort, qint16)
 {
+    if (m_yield) {
+        const std::function<void()> yield = std::exchange(m_yield, {});
+        yield(); // closes the background holder's use of the port
+    }
     if (m_handle > 0)
         return m_handle;
     int err = 0;

@@ -4,6 +4,7 @@
 // callers poll InCnt/OutCnt in their own waits.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class clsComm {
@@ -31,6 +32,9 @@ public:
     qint32 ComNum() const { return m_comNum; }
     qint32 CommHandle() const { return m_handle; }
     void setCommHandle(qint32 vNewValue) { m_handle = vNewValue; }
+    // A holder that keeps the port open in the background (the start-up
+    // probe) gives it up through this when anyone opens the port next.
+    void setYieldHandler(std::function<void()> handler) { m_yield = std::move(handler); }
     qint32 LastError() const { return m_lastError; }
 
     // The device name of port n (COMn); "" when none is mapped.
@@ -40,6 +44,7 @@ private:
     int fd() const { return m_handle > 0 ? m_handle - 1 : -1; }
 
     qint32 m_handle = 0; // descriptor + 1, so that 0 means closed
+    std::function<void()> m_yield;
     qint32 m_comNum = 0;
     QString m_errMsg;
     qint32 m_lastError = 0;

@@ -327,7 +327,10 @@ TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
     open();
     slowClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
+    // The start-up probe still waits on the port; the command ends it.
+    EXPECT_TRUE(w->ProbePending());
     w->PressButton(18);
+    EXPECT_FALSE(w->ProbePending());
     ASSERT_TRUE(card.waitReceived(15, 3000));
     EXPECT_EQ(card.received().right(15).toHex(' '), QByteArray("aa 55 aa 55 00 00 07 09 05 0d 04 03 01 18 04"));
     // Screen on and off: 8 bytes each.

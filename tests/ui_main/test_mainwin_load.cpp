@@ -4,6 +4,7 @@
 
 #include "peers/SimCard.h"
 
+#include <QCoreApplication>
 #include <QToolButton>
 
 using namespace zx;
@@ -211,6 +212,14 @@ TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
         };
         zx::clock::install(src);
         open(false);
+        // The load returns at once; the answer fills in later.
+        EXPECT_TRUE(w->ProbePending());
+        EXPECT_EQ(w->PanelText(2), Text(465));
+        for (int i = 0; i < 20000 && w->ProbePending(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            zx::clock::sleep(1);
+        }
+        EXPECT_FALSE(w->ProbePending());
         EXPECT_EQ(w->PanelText(2), c.panel2);
         EXPECT_EQ(w->PanelText(4), c.panel4);
         EXPECT_EQ(card.queries(), 1);

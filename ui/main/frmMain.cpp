@@ -177,6 +177,8 @@ frmMain::~frmMain()
 {
     if (TimerHB)
         TimerHB->stop();
+    if (ProbePending())
+        FinishCardProbe();
     uninstallHosts(this);
     if (g_main == this)
         g_main = nullptr;

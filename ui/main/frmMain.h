@@ -134,6 +134,12 @@ public:
     QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
     QVector<QLabel *> pTmp;           // border buffers 0..3
     QTimer *TimerHB = nullptr;
+    // The probe's poll of the port and its start.
+    QTimer *m_probeTimer = nullptr;
+    qint64 m_probeStart = 0;
+    bool m_probing = false;
+    void PollCardProbe();
+    void FinishCardProbe();
     QLabel *Label1 = nullptr, *Label3 = nullptr, *Label7 = nullptr;
     // Lists of the property panels by name ("txtFntName", "cmb8", ...).
     QComboBox *List(const QString &name) const;
@@ -199,8 +205,13 @@ public:
     void ResetWeth();
     // Close sequence; false when the close was refused.
     bool QueryUnload();
-    // A probe of the card on an RS-232 link (end of the load).
+    // A probe of the card on an RS-232 link (end of the load): asks the card
+    // and returns at once; the answer is awaited while the window is in use
+    // (up to 2 s) and fills in the version panel when it comes. A command
+    // that opens the port meanwhile ends the probe.
     void ProbeCard();
+    // True while the probe waits for the card's answer.
+    bool ProbePending() const { return m_probing; }
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);

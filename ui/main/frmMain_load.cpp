@@ -7,6 +7,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
+#include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
 #include "comm/clsComm.h"
 #include "comm/mdlSocketAPI.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zx;
@@ -592,21 +594,46 @@ void frmMain::ProbeCard()
     }
     port.ClearComm(-1, -1);
     port.WriteComm(frame);
-    const qint64 start = clock::ms();
-    for (;;) {
-        if (port.InCnt() == 3) {
-            const QByteArray r = port.ReadComm();
-            if (r.size() == 3)
-                Panels[2]->setText(Text(465) + QString::number(quint8(r[1])) + u'.'
-                                   + QStringLiteral("%1").arg(quint8(r[2]), 2, 10, QLatin1Char('0')));
-            port.CloseComm(-1);
-            return;
-        }
-        if (clock::ms() - start > 2000) {
-            port.CloseComm(-1);
-            ShowSysSta(Text(467), QStringLiteral("b"));
-            return;
-        }
-        clock::wait(2);
+    // The window does not wait for the answer: the port is polled from the
+    // event loop; a command that opens the port meanwhile ends the probe.
+    m_probing = true;
+    port.setYieldHandler([this] { FinishCardProbe(); });
+    m_probeStart = clock::ms();
+    if (!m_probeTimer) {
+        m_probeTimer = new QTimer(this);
+        m_probeTimer->setInterval(2);
+        connect(m_probeTimer, &QTimer::timeout, this, &frmMain::PollCardProbe);
     }
+    m_probeTimer->start();
+}
+
+void frmMain::PollCardProbe()
+{
+    try {
+        clsComm &port = Serial();
+        if (port.InCnt() == 3) {
+            const CardIdentity id = parseCardIdentity(port.ReadComm());
+            FinishCardProbe();
+            if (id.valid)
+                Panels[2]->setText(Text(465) + cardVersionText(id));
+            return;
+        }
+        if (clock::ms() - m_probeStart > 2000) {
+            FinishCardProbe();
+            ShowSysSta(Text(467), QStringLiteral("b"));
+        }
+    } catch (const RuntimeError &e) {
+        FinishCardProbe();
+        ShowSysSta(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+                   QStringLiteral("b"));
+    }
+}
+
+void frmMain::FinishCardProbe()
+{
+    if (m_probeTimer)
+        m_probeTimer->stop();
+    m_probing = false;
+    Serial().setYieldHandler({});
+    Serial().CloseComm(-1);
 }
