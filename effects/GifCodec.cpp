@@ -3,6 +3,7 @@
 #include "app/mdMain.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstring>
 
@@ -474,6 +475,24 @@ std::pair<int, int> cellsMeeting(const QVector<int> &lo, const QVector<int> &hi,
 }
 } // namespace
 
+// The part of frame f on the screen and the cells it meets; false when
+// nothing of it is shown.
+bool GifAnimation::frameCells(const GifFrameInfo &f, FrameCells &out) const
+{
+    const Composition &c = m_comp;
+    if (c.w == 0 || c.h == 0)
+        return false;
+    out.x0 = int(qMax<qint64>(0, f.left));
+    out.y0 = int(qMax<qint64>(0, f.top));
+    out.x1 = int(qMin<qint64>(W, qint64(f.left) + f.width));
+    out.y1 = int(qMin<qint64>(H, qint64(f.top) + f.height));
+    if (out.x0 >= out.x1 || out.y0 >= out.y1)
+        return false;
+    std::tie(out.c0, out.c1) = cellsMeeting(c.colLo, c.colHi, out.x0, out.x1);
+    std::tie(out.r0, out.r1) = cellsMeeting(c.rowLo, c.rowHi, out.y0, out.y1);
+    return true;
+}
+
 void GifAnimation::composeBefore(int k)
 {
     const GifFrameInfo &f = frames[k - 1];
@@ -489,20 +508,15 @@ void GifAnimation::composeFrame(int k)
 {
     const GifFrameInfo &f = frames[k - 1];
     Composition &c = m_comp;
-    if (f.width < 1 || f.height < 1 || f.pixels.size() < qsizetype(f.width) * f.height || c.w == 0 || c.h == 0)
+    FrameCells fc;
+    if (f.width < 1 || f.height < 1 || f.pixels.size() < qsizetype(f.width) * f.height || !frameCells(f, fc))
         return;
     const Palette &pal = palettes.value(f.palette);
     const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
-    const qint64 fx0 = qMax<qint64>(0, f.left), fy0 = qMax<qint64>(0, f.top);
-    const qint64 fx1 = qMin<qint64>(W, qint64(f.left) + f.width), fy1 = qMin<qint64>(H, qint64(f.top) + f.height);
-    if (fx0 >= fx1 || fy0 >= fy1)
-        return;
-    const auto [c0, c1] = cellsMeeting(c.colLo, c.colHi, int(fx0), int(fx1));
-    const auto [r0, r1] = cellsMeeting(c.rowLo, c.rowHi, int(fy0), int(fy1));
-    for (int r = r0; r < r1; ++r) {
-        const int by0 = qMax<int>(c.rowLo[r], int(fy0)), by1 = qMin<int>(c.rowHi[r], int(fy1));
-        for (int q = c0; q < c1; ++q) {
-            const int bx0 = qMax<int>(c.colLo[q], int(fx0)), bx1 = qMin<int>(c.colHi[q], int(fx1));
+    for (int r = fc.r0; r < fc.r1; ++r) {
+        const int by0 = qMax(c.rowLo[r], fc.y0), by1 = qMin(c.rowHi[r], fc.y1);
+        for (int q = fc.c0; q < fc.c1; ++q) {
+            const int bx0 = qMax(c.colLo[q], fc.x0), bx1 = qMin(c.colHi[q], fc.x1);
             float sr = 0, sg = 0, sb = 0;
             int opaque = 0;
             for (int y = by0; y < by1; ++y) {
@@ -541,21 +555,14 @@ void GifAnimation::composeAfter(int k)
         c.cover = m_saved.cover;
         return;
     }
-    if (f.disposal != 2 || c.w == 0 || c.h == 0)
-        return;
     // back to the background: black, and see-through when masked
-    const qint64 fx0 = qMax<qint64>(0, f.left), fy0 = qMax<qint64>(0, f.top);
-    const qint64 fx1 = qMin<qint64>(W, qint64(f.left) + f.width), fy1 = qMin<qint64>(H, qint64(f.top) + f.height);
-    if (fx0 >= fx1 || fy0 >= fy1)
+    FrameCells fc;
+    if (f.disposal != 2 || !frameCells(f, fc))
         return;
-    const auto [c0, c1] = cellsMeeting(c.colLo, c.colHi, int(fx0), int(fx1));
-    const auto [r0, r1] = cellsMeeting(c.rowLo, c.rowHi, int(fy0), int(fy1));
-    for (int r = r0; r < r1; ++r) {
-        const float hr = float(qMin<int>(c.rowHi[r], int(fy1)) - qMax<int>(c.rowLo[r], int(fy0)))
-                         / float(c.rowHi[r] - c.rowLo[r]);
-        for (int q = c0; q < c1; ++q) {
-            const float wq = float(qMin<int>(c.colHi[q], int(fx1)) - qMax<int>(c.colLo[q], int(fx0)))
-                             / float(c.colHi[q] - c.colLo[q]);
+    for (int r = fc.r0; r < fc.r1; ++r) {
+        const float hr = float(qMin(c.rowHi[r], fc.y1) - qMax(c.rowLo[r], fc.y0)) / float(c.rowHi[r] - c.rowLo[r]);
+        for (int q = fc.c0; q < fc.c1; ++q) {
+            const float wq = float(qMin(c.colHi[q], fc.x1) - qMax(c.colLo[q], fc.x0)) / float(c.colHi[q] - c.colLo[q]);
             const float keep = 1.0f - hr * wq;
             const size_t cell = size_t(r) * c.w + q;
             float *col = &c.colour[cell * 3];

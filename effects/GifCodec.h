@@ -92,6 +92,11 @@ private:
         std::vector<float> colour; // premultiplied red, green, blue per cell
         std::vector<float> cover;  // 0 see-through .. 1 covered
     };
+    struct FrameCells {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the frame's part of the screen
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0; // the cells that part meets
+    };
+    bool frameCells(const GifFrameInfo &f, FrameCells &out) const;
     void setView(const View &v);
     void composeBefore(int k);
     void composeFrame(int k);
