@@ -51,6 +51,8 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         // a network card is confirmed by answering its ping; a serial card never answers
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
+        // the card ends an image after a short quiet gap of its own
+        EXPECT_TRUE(card.waitImage(3000));
         EXPECT_EQ(card.image(), expected.image);
         zx::comm::compiler() = {};
     }
