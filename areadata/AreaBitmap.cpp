@@ -4,6 +4,10 @@
 #include "platform/errors.h"
 
 #include <QPainter>
+#include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -84,6 +88,56 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
     // Fast path: whole bytes per row, so a group never crosses a row end.
     if (w % 8 == 0) {
         const int groups = w / 8;
+#ifdef __SSE2__
+        // A pixel is lit when its channel is above a threshold (or, for the
+        // negative kinds, not above it): eight compares at once per plane.
+        int above = 0;
+        while (above < 255 && lut[above] == lut[0])
+            ++above;
+        // lut is 0 up to `above - 1` and lut[above] from there on (or the reverse)
+        bool threshold = true;
+        for (int v = 0; v < 256; ++v)
+            threshold &= lut[v] == (v < above ? lut[0] : lut[255]);
+        if (threshold && lut[0] != lut[255]) {
+            const bool invert = lut[0] == 1;
+            const __m128i limit = _mm_set1_epi32(above - 1);
+            const __m128i byteMask = _mm_set1_epi32(0xFF);
+            const int flip = invert ? 0xFF : 0;
+            static const auto reversed = [] {
+                std::array<quint8, 256> r{};
+                for (int v = 0; v < 256; ++v) {
+                    int b = 0;
+                    for (int k = 0; k < 8; ++k)
+                        b |= ((v >> k) & 1) << (7 - k);
+                    r[size_t(v)] = quint8(b);
+                }
+                return r;
+            }();
+            for (int y = 0; y < h; ++y) {
+                const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                for (int gi = 0; gi < groups; ++gi) {
+                    __m128i lo, hi;
+                    if (!mirror) {
+                        lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8));
+                        hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4));
+                    } else {
+                        // pixels right to left: the group's first pixel is the row's last
+                        const QRgb *src = row + (w - 8 - gi * 8);
+                        lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)), 0x1B);
+                        hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), 0x1B);
+                    }
+                    for (int p = 0; p < planes; ++p) {
+                        const __m128i sh = _mm_cvtsi32_si128(shifts[p]);
+                        const __m128i a = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(lo, sh), byteMask), limit);
+                        const __m128i b = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(hi, sh), byteMask), limit);
+                        const int bits = _mm_movemask_ps(_mm_castsi128_ps(a)) | (_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
+                        *dst[p]++ = reversed[size_t(bits ^ flip)]; // first pixel in the top bit
+                    }
+                }
+            }
+            return out;
+        }
+#endif
         for (int y = 0; y < h; ++y) {
             const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
             for (int gi = 0; gi < groups; ++gi) {
