@@ -489,3 +489,22 @@ TEST_F(Editors, EditorsWriteOnlyTheirOwnFilesAndNameWhatTheyCannotRead)
     EXPECT_TRUE(isEditorFile(rich->PrtMsg()));
     EXPECT_FALSE(rich->PrtMsg().contains(u','));
 }
+
+TEST_F(Editors, AResizedRichTextAreaIsRenderedAtItsNewSize)
+{
+    open();
+    addProgramWith({8, 8});
+    QList<ucLed *> rich;
+    for (int i = 1; i < w->MyContent.size(); ++i)
+        if (ucLed *a = w->Area(i))
+            rich << a;
+    ASSERT_EQ(rich.size(), 2);
+    rich[1]->setFontSize(1); // one area of each editor
+    for (ucLed *a : rich) {
+        a->resize(64, 32);
+        doubleClickAndEdit<RichTextEditorBase>(a, [&](RichTextEditorBase &e) { QTest::keyClicks(e.txt, QStringLiteral("Hi")); });
+        a->resize(96, 48);
+        const QString first = a->PrtMsg().split(u'|').first().split(u',').first();
+        EXPECT_EQ(QImage(first, "BMP").size(), QSize(96, 48)) << a->FontSize();
+    }
+}

@@ -478,6 +478,7 @@ void frmMain::buildLists()
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
     hooks.areaCreated = [this](ucLed *a, int) {
         connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
+        connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(IndexOfArea(a)); });
     };
     hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
 }

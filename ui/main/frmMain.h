@@ -353,6 +353,8 @@ public:
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
     // A double-click on an area opens the editor of a table or rich-text area.
     void MyContent_DblClick(int index);
+    // A resized rich-text area renders its text again at its new size.
+    void MyContent_Resize(int index);
     // The edit buttons of the table and rich-text panels, on the selected area.
     void cmdEditGrid_Click();
     void cmdEditRTxt_Click();

@@ -42,3 +42,12 @@ void frmMain::MyContent_DblClick(int index)
     default: break;
     }
 }
+
+void frmMain::MyContent_Resize(int index)
+{
+    if (IsSending != 0 || !IsArea(index))
+        return;
+    ucLed *a = MyContent[index];
+    if (a->CtrlStyle() == 9 && !a->Loc().isEmpty())
+        editors::RenderRichTextArea(a, RichTextPageHeight(a));
+}
