@@ -508,3 +508,84 @@ TEST_F(Editors, AResizedRichTextAreaIsRenderedAtItsNewSize)
         EXPECT_EQ(QImage(first, "BMP").size(), QSize(96, 48)) << a->FontSize();
     }
 }
+
+TEST_F(Editors, TablesComeBackWithTheProject)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        g.Grid->item(1, 1)->setText(QStringLiteral("kept"));
+        g.Grid->setCurrentCell(1, 1);
+        g.cmbFntColor->setEditText(QStringLiteral("白色"));
+        emit g.cmbFntColor->activated(0);
+    });
+    w->AutoProjectIO = true;
+    ProjectPath = lastLed();
+    w->PressButton(3);
+    w->AutoProjectIO = false;
+    answers = {MsgResult::No};
+    dialogs = {lastLed()};
+    w->PressButton(2);
+    ucLed *back = areaOfKind(8);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(QFileInfo::exists(back->PrtMsg()));
+    doubleClickAndEdit<frmGrid>(back, [&](frmGrid &g) {
+        EXPECT_EQ(g.Grid->item(1, 1)->text(), "kept");
+        // the colour list of a single-colour screen offers red only, yet names white text
+        EXPECT_EQ(g.cmbFntColor->count(), 1);
+        g.Grid->setCurrentCell(1, 1);
+        EXPECT_EQ(g.cmbFntColor->currentText(), "白色");
+        // fewer rows than the row shown: the first row is shown instead
+        g.txtRows->setText(QStringLiteral("1"));
+        g.Command1->click();
+        EXPECT_EQ(g.CurRow, 1);
+    });
+}
+
+TEST_F(Editors, RichTextBoxesFollowTheSelectionAndActOnTheirTargets)
+{
+    open();
+    Settings.ScreenTable[0].LedType = 1;
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    a->resize(64, 32);
+    doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) {
+        // an area without a text starts yellow on a two-colour screen
+        QTest::keyClicks(s.txt, QStringLiteral("ab"));
+        EXPECT_EQ(s.txt->formatOf(s.txt->Range(0, 1)).foreColor, 0x00FFFF);
+        // sizes: a mixed selection or one above 300 leaves the box empty
+        RichEditCtrl::setFontSize(s.txt->Range(0, 1), 20);
+        s.txt->setTextCursor(s.txt->Range(0, 2));
+        EXPECT_EQ(s.cmbSize->currentText(), "");
+        RichEditCtrl::setFontSize(s.txt->Range(0, 2), 301);
+        s.txt->setTextCursor(s.txt->Range(0, 2));
+        EXPECT_EQ(s.cmbSize->currentText(), "");
+        RichEditCtrl::setFontSize(s.txt->Range(0, 2), 12);
+        s.txt->setTextCursor(s.txt->Range(1, 2));
+        EXPECT_EQ(s.cmbSize->currentText(), "12");
+    });
+    doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) {
+        // "(" in the font box sets the face of the text held since opening, here also red
+        s.txt->setTextCursor(s.txt->Range(1, 1));
+        s.cmbFont->setEditText(QStringLiteral("DejaVu Sans"));
+        QTest::keyClick(s.cmbFont->lineEdit(), Qt::Key_ParenLeft, Qt::ShiftModifier);
+        const RichEditCtrl::Format f = s.txt->formatOf(s.txt->Range(0, 2));
+        EXPECT_EQ(f.name, "DejaVu Sans");
+        EXPECT_EQ(f.foreColor, 0x0000FF);
+        // line spacing: never below 0 with the down button
+        s.txt->setTextCursor(s.txt->Range(0, 2));
+        s.UpDown1Up->click();
+        EXPECT_EQ(s.Text1->text(), "0.1");
+        s.UpDown1Down->click();
+        s.UpDown1Down->click();
+        EXPECT_EQ(s.Text1->text(), "0");
+        // centring follows the box into the area
+        s.Check2->click();
+        EXPECT_EQ(a->SteppedDelay(), 1);
+        // select all takes the colour in the colour box
+        s.cmbYS->setEditText(QStringLiteral("绿色"));
+        s.mnuAll->trigger();
+        EXPECT_EQ(s.txt->formatOf(s.txt->Range(0, 2)).foreColor, 0x00FF00);
+    });
+}
