@@ -4,6 +4,7 @@
 // are still methods of this window (ui/main/frmMain_areas.cpp,
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
+#include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 
 #include <QHash>
@@ -311,26 +312,7 @@ public:
     static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
 
     // Values of an area stored in a project file (AddContent in load mode).
-    struct StoredArea {
-        qint16 CT = 0, CFS = 0;
-        QString CFN;
-        qint32 CFC = 0;
-        bool CFI = false, CFB = false, CFU = false;
-        QString CPK, CTXT, CLOC;
-        qint16 CH = 0, CW = 0, CTP = 0, CLFT = 0;
-        qint32 CSTOE = 0;
-        qint16 CSPOE = 0;
-        qint32 CSTOS = 0;
-        qint16 CTOS = 0;
-        qint32 CSTOEX = 0;
-        qint16 CSPOEX = 0, CTL = 0;
-        bool CFX = false;
-        qint16 CSTRETCH = 0;
-        bool CXH = false;
-        QString CDIAL;
-        bool CHB = false;
-        qint16 CHBYS = 0, CHBYD = 0;
-    };
+    using StoredArea = zx::AreaRecord;
     using CenterRect = zx::ProjectModel::CenterRect;
 
     // Creates the tree with its root, the canvas, the template and the three

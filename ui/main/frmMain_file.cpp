@@ -28,11 +28,6 @@ namespace {
 
 QString num(qint64 v) { return QString::number(v); }
 
-const QString &dialDefault()
-{
-    static const QString d = QStringLiteral("0,北京|0,YYYY-MM-DD|0,xq|0,0");
-    return d;
-}
 
 // Reads keys of one document with the defaults and conversions of the
 // format; a value that does not convert takes the default and is reported.
@@ -186,45 +181,20 @@ QByteArray frmMain::ProjectBytes()
         if (!a)
             zx::raise(ErrObjectRequired, QStringLiteral("the area of node %1 is not loaded").arg(node->Key()));
         const QString sk = num(k);
-        auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sk, value); };
-        add("CT", num(a->CtrlStyle()));
-        add("CPK", a->PKey());
-        add("CTP", pf::formatR4(float(a->y())));
-        add("CLFT", pf::formatR4(float(a->x())));
-        add("CH", pf::formatR4(float(a->height())));
-        add("CW", pf::formatR4(float(a->width())));
+        AreaRecord rec = storedPropertiesOf(*a);
         const int kind = a->CtrlStyle();
         if (kind == 1) {
             const QStringList msgs = a->GetstrMsgs();
             const qint16 current = a->CurMsgIdx();
-            add("CTXT", sk + u'|' + num(msgs.size()));
+            QVector<AreaRecord> messages;
             for (int m = 0; m < msgs.size(); ++m) {
                 a->ShowMsg(qint16(m), false);
-                auto msg = [&](const char *key, const QString &value) {
-                    w.add(QStringLiteral("C") + num(m) + QLatin1String(key) + sk, value);
-                };
-                msg("FC", num(RgbToColorCode(a->ForeColor())));
-                msg("TXT", pf::encodeSpaces(a->PrtMsg()));
-                msg("LOC", QString());
-                msg("FS", num(a->FontSize()));
-                msg("FN", a->FontName());
-                msg("FI", pf::formatBool(a->FontItalic()));
-                msg("FB", pf::formatBool(a->FontBold()));
-                msg("FU", pf::formatBool(a->FontUnderLine()));
-                msg("STOE", num(a->StyleOfEnter()));
-                msg("TL", num(a->SteppedDelay()));
-                msg("SPOE", num(a->SpeedOfEnter()));
-                msg("STOS", num(a->StyleOfShow()));
-                msg("TOS", num(a->TimeOfShow()));
-                msg("STOEX", num(a->StyleOfExit()));
-                msg("SPOEX", num(a->SpeedOfExit()));
-                msg("HB", pf::formatBool(a->HasHB()));
-                msg("HBYS", num(a->HBYS()));
-                msg("HBYD", num(a->HBStyle()));
-                msg("SC", pf::formatBool(a->SingleCenter() != 0));
+                messages << storedPropertiesOf(*a);
+                messages.back().CLOC.clear(); // a message has no location of its own
             }
             // Saving leaves the message that was current current again.
             a->ShowMsg(current, false);
+            pf::writeArea(w, sk, rec, &messages);
         } else {
             QString content;
             if (kind == 8) {
@@ -247,29 +217,10 @@ QByteArray frmMain::ProjectBytes()
                 loc = pf::fileNamePart(a->Loc());
             else
                 loc = a->Loc().trimmed();
-            add("CFC", num(RgbToColorCode(a->ForeColor())));
-            add("CTXT", pf::encodeSpaces(content));
-            add("CLOC", loc);
-            add("CFS", num(a->FontSize()));
-            add("CFN", a->FontName());
-            add("CFI", pf::formatBool(a->FontItalic()));
-            add("CFB", pf::formatBool(a->FontBold()));
-            add("CFU", pf::formatBool(a->FontUnderLine()));
-            add("CSTOE", num(a->StyleOfEnter()));
-            add("CTL", num(a->SteppedDelay()));
-            add("CSPOE", num(a->SpeedOfEnter()));
-            add("CSTOS", num(a->StyleOfShow()));
-            add("CTOS", num(a->TimeOfShow()));
-            add("CSTOEX", num(a->StyleOfExit()));
-            add("CSPOEX", num(a->SpeedOfExit()));
-            add("CHB", pf::formatBool(a->HasHB()));
-            add("CHBYS", num(a->HBYS()));
-            add("CHBYD", num(a->HBStyle()));
+            rec.CTXT = content;
+            rec.CLOC = loc;
+            pf::writeArea(w, sk, rec);
         }
-        add("CFX", pf::formatBool(a->IsFX()));
-        add("CSTRETCH", num(a->StretchPic()));
-        add("CXH", pf::formatBool(a->xh()));
-        add("CDIAL", a->DialStyle());
         ++k;
     }
     w.add(QStringLiteral("CMSGC"), num(k));
@@ -496,36 +447,10 @@ bool frmMain::LoadProject(const QString &path)
             LoadReport << QStringLiteral("area %1 is missing from the file").arg(k);
             continue;
         }
-        StoredArea v;
-        v.CT = r.toInt(key("CT"), QStringLiteral("1"));
-        const QString cpk = TrimRight(r.text(key("CPK"), QStringLiteral("0")));
+        StoredArea v = pf::readArea(doc, sk, LoadReport);
+        const QString cpk = TrimRight(v.CPK);
         v.CPK = programKeyOf.value(cpk, cpk);
-        v.CTP = r.toInt(key("CTP"), QStringLiteral("0"));
-        v.CLFT = r.toInt(key("CLFT"), QStringLiteral("0"));
-        v.CH = r.toInt(key("CH"), QStringLiteral("0"));
-        v.CW = r.toInt(key("CW"), QStringLiteral("0"));
-        v.CFC = r.i4(key("CFC"), QStringLiteral("12"));
-        const QString ctxt = r.text(key("CTXT"), QString());
-        const QString cloc = r.text(key("CLOC"), QString());
-        v.CFS = r.toInt(key("CFS"), QStringLiteral("12"));
-        v.CFN = r.text(key("CFN"), DefaultFont);
-        v.CFI = r.isTrue(key("CFI"), QStringLiteral("False"));
-        v.CFB = r.isTrue(key("CFB"), QStringLiteral("False"));
-        v.CFU = r.isTrue(key("CFU"), QStringLiteral("False"));
-        v.CSTOE = r.toInt(key("CSTOE"), QStringLiteral("1"));
-        v.CTL = r.toInt(key("CTL"), QStringLiteral("50"));
-        v.CSPOE = r.toInt(key("CSPOE"), QStringLiteral("1"));
-        v.CSTOS = r.toInt(key("CSTOS"), QStringLiteral("1"));
-        v.CTOS = r.toInt(key("CTOS"), QStringLiteral("1"));
-        v.CSTOEX = r.toInt(key("CSTOEX"), QStringLiteral("1"));
-        v.CSPOEX = r.toInt(key("CSPOEX"), QStringLiteral("1"));
-        v.CHB = r.b(key("CHB"), QStringLiteral("False"));
-        v.CHBYS = r.i2(key("CHBYS"), QStringLiteral("12"));
-        v.CHBYD = r.i2(key("CHBYD"), QStringLiteral("0"));
-        v.CFX = r.isTrue(key("CFX"), QStringLiteral("False"));
-        v.CSTRETCH = r.i2(key("CSTRETCH"), QStringLiteral("0"));
-        v.CXH = r.isTrue(key("CXH"), QStringLiteral("False"));
-        v.CDIAL = r.text(key("CDIAL"), dialDefault());
+        const QString ctxt = v.CTXT, cloc = v.CLOC;
         // Spaces of the content text are restored by AddContent itself.
         v.CTXT = FixMediaPaths(projectFolder, ctxt, v.CT, false);
         v.CLOC = FixMediaPaths(projectFolder, cloc, v.CT, true);

@@ -1,0 +1,231 @@
+#include "project/AreaRecord.h"
+
+#include "app/colors.h"
+#include "app/globals.h"
+#include "area/ucLed.h"
+
+#include <array>
+#include <variant>
+
+namespace zx {
+
+namespace projectfile {
+
+const QString &defaultDialSettings()
+{
+    static const QString d = QStringLiteral("0,北京|0,YYYY-MM-DD|0,xq|0,0");
+    return d;
+}
+
+namespace {
+
+enum class Part { Head, Content, Tail };
+// How a value is written and read.
+enum class Kind {
+    Whole,       // a number; read leniently (fractions rounded, junk 0)
+    Position,    // written as a single-precision number, read as Whole
+    Long,        // a 32-bit number; a value that does not convert is reported
+    Short,       // a 16-bit number; a value that does not convert is reported
+    Flag,        // True / False; anything but True reads false
+    StrictFlag,  // True / False or a number; anything else is reported
+    Text,        // as it stands
+    SpacedText,  // spaces written as _CHR(_32_)_ (the loader restores them)
+};
+using Member = std::variant<qint16 AreaRecord::*, qint32 AreaRecord::*, bool AreaRecord::*, QString AreaRecord::*>;
+
+struct Key {
+    const char *name;   // content keys without their leading "C"
+    Part part;
+    Kind kind;
+    Member member;
+    QString (*dflt)();
+    bool messageOnly = false;
+};
+
+QString zero() { return QStringLiteral("0"); }
+QString one() { return QStringLiteral("1"); }
+QString twelve() { return QStringLiteral("12"); }
+QString fifty() { return QStringLiteral("50"); }
+QString no() { return QStringLiteral("False"); }
+QString empty() { return QString(); }
+QString defaultFont() { return DefaultFont; }
+QString dial() { return defaultDialSettings(); }
+
+using R = AreaRecord;
+const std::array<Key, 29> kKeys{{
+    {"CT", Part::Head, Kind::Whole, &R::CT, one},
+    {"CPK", Part::Head, Kind::Text, &R::CPK, zero},
+    {"CTP", Part::Head, Kind::Position, &R::CTP, zero},
+    {"CLFT", Part::Head, Kind::Position, &R::CLFT, zero},
+    {"CH", Part::Head, Kind::Position, &R::CH, zero},
+    {"CW", Part::Head, Kind::Position, &R::CW, zero},
+    {"FC", Part::Content, Kind::Long, &R::CFC, twelve},
+    {"TXT", Part::Content, Kind::SpacedText, &R::CTXT, empty},
+    {"LOC", Part::Content, Kind::Text, &R::CLOC, empty},
+    {"FS", Part::Content, Kind::Whole, &R::CFS, twelve},
+    {"FN", Part::Content, Kind::Text, &R::CFN, defaultFont},
+    {"FI", Part::Content, Kind::Flag, &R::CFI, no},
+    {"FB", Part::Content, Kind::Flag, &R::CFB, no},
+    {"FU", Part::Content, Kind::Flag, &R::CFU, no},
+    {"STOE", Part::Content, Kind::Whole, &R::CSTOE, one},
+    {"TL", Part::Content, Kind::Whole, &R::CTL, fifty},
+    {"SPOE", Part::Content, Kind::Whole, &R::CSPOE, one},
+    {"STOS", Part::Content, Kind::Whole, &R::CSTOS, one},
+    {"TOS", Part::Content, Kind::Whole, &R::CTOS, one},
+    {"STOEX", Part::Content, Kind::Whole, &R::CSTOEX, one},
+    {"SPOEX", Part::Content, Kind::Whole, &R::CSPOEX, one},
+    {"HB", Part::Content, Kind::StrictFlag, &R::CHB, no},
+    {"HBYS", Part::Content, Kind::Short, &R::CHBYS, twelve},
+    {"HBYD", Part::Content, Kind::Short, &R::CHBYD, zero},
+    {"SC", Part::Content, Kind::Flag, &R::CSC, no, true},
+    {"CFX", Part::Tail, Kind::Flag, &R::CFX, no},
+    {"CSTRETCH", Part::Tail, Kind::Short, &R::CSTRETCH, zero},
+    {"CXH", Part::Tail, Kind::Flag, &R::CXH, no},
+    {"CDIAL", Part::Tail, Kind::Text, &R::CDIAL, dial},
+}};
+
+QString valueText(const Key &k, const AreaRecord &a)
+{
+    if (auto m = std::get_if<QString R::*>(&k.member))
+        return k.kind == Kind::SpacedText ? encodeSpaces(a.**m) : a.**m;
+    if (auto m = std::get_if<bool R::*>(&k.member))
+        return formatBool(a.**m);
+    qint64 v = 0;
+    if (auto m = std::get_if<qint16 R::*>(&k.member))
+        v = a.**m;
+    else if (auto m = std::get_if<qint32 R::*>(&k.member))
+        v = a.**m;
+    if (k.kind == Kind::Position)
+        return formatR4(float(v));
+    return QString::number(v);
+}
+
+template <typename T, typename F>
+T strict(const Document &doc, const QString &key, const QString &dflt, QStringList &report, F convert)
+{
+    const QString t = doc.text(key, dflt);
+    if (const auto v = convert(t))
+        return T(*v);
+    report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? "0" : dflt);
+    if (const auto d = convert(dflt))
+        return T(*d);
+    return T(0);
+}
+
+void readValue(const Key &k, const Document &doc, const QString &key, QStringList &report, AreaRecord &a)
+{
+    const QString dflt = k.dflt();
+    switch (k.kind) {
+    case Kind::Text:
+    case Kind::SpacedText:
+        a.*std::get<QString R::*>(k.member) = doc.text(key, dflt);
+        return;
+    case Kind::Flag:
+        a.*std::get<bool R::*>(k.member) = readIsTrue(doc.text(key, dflt));
+        return;
+    case Kind::StrictFlag:
+        a.*std::get<bool R::*>(k.member) = strict<bool>(doc, key, dflt, report, readBool);
+        return;
+    default:
+        break;
+    }
+    qint32 v = 0;
+    if (k.kind == Kind::Long)
+        v = strict<qint32>(doc, key, dflt, report, readI4);
+    else if (k.kind == Kind::Short)
+        v = strict<qint16>(doc, key, dflt, report, readI2);
+    else
+        v = fileToInt(doc.text(key, dflt));
+    if (auto m = std::get_if<qint16 R::*>(&k.member))
+        a.**m = qint16(v);
+    else
+        a.*std::get<qint32 R::*>(k.member) = v;
+}
+
+QString areaKeyName(const Key &k)
+{
+    return k.part == Part::Content ? QLatin1Char('C') + QLatin1String(k.name) : QLatin1String(k.name);
+}
+
+} // namespace
+
+void writeArea(Writer &w, const QString &sk, const AreaRecord &area, const QVector<AreaRecord> *messages)
+{
+    bool contentDone = false;
+    for (const Key &k : kKeys) {
+        if (k.part != Part::Content) {
+            w.add(areaKeyName(k) + sk, valueText(k, area));
+            continue;
+        }
+        if (!messages) {
+            if (!k.messageOnly)
+                w.add(areaKeyName(k) + sk, valueText(k, area));
+            continue;
+        }
+        if (contentDone)
+            continue;
+        contentDone = true;
+        w.add(QStringLiteral("CTXT") + sk, sk + u'|' + QString::number(messages->size()));
+        for (int m = 0; m < messages->size(); ++m)
+            for (const Key &c : kKeys)
+                if (c.part == Part::Content)
+                    w.add(QLatin1Char('C') + QString::number(m) + QLatin1String(c.name) + sk, valueText(c, (*messages)[m]));
+    }
+}
+
+AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report)
+{
+    AreaRecord a;
+    for (const Key &k : kKeys)
+        if (!k.messageOnly)
+            readValue(k, doc, areaKeyName(k) + sk, report, a);
+    return a;
+}
+
+QStringList areaKeyNames()
+{
+    QStringList out;
+    for (const Key &k : kKeys)
+        if (!k.messageOnly)
+            out << areaKeyName(k);
+    return out;
+}
+
+} // namespace projectfile
+
+AreaRecord storedPropertiesOf(const ucLed &a)
+{
+    AreaRecord r;
+    r.CT = a.CtrlStyle();
+    r.CPK = a.PKey();
+    r.CTP = a.y();
+    r.CLFT = a.x();
+    r.CH = a.height();
+    r.CW = a.width();
+    r.CFC = RgbToColorCode(a.ForeColor());
+    r.CTXT = a.PrtMsg();
+    r.CLOC = a.Loc();
+    r.CFS = a.FontSize();
+    r.CFN = a.FontName();
+    r.CFI = a.FontItalic();
+    r.CFB = a.FontBold();
+    r.CFU = a.FontUnderLine();
+    r.CSTOE = a.StyleOfEnter();
+    r.CTL = a.SteppedDelay();
+    r.CSPOE = a.SpeedOfEnter();
+    r.CSTOS = a.StyleOfShow();
+    r.CTOS = a.TimeOfShow();
+    r.CSTOEX = a.StyleOfExit();
+    r.CSPOEX = a.SpeedOfExit();
+    r.CHB = a.HasHB();
+    r.CHBYS = a.HBYS();
+    r.CHBYD = a.HBStyle();
+    r.CSC = a.SingleCenter() != 0;
+    r.CFX = a.IsFX();
+    r.CSTRETCH = a.StretchPic();
+    r.CXH = a.xh();
+    r.CDIAL = a.DialStyle();
+    return r;
+}
+
+} // namespace zx

@@ -1,0 +1,72 @@
+#pragma once
+// The stored properties of an area: one struct, and one key table that both
+// the saving and the loading of a project file go through.
+//
+// An area k is stored as the keys <name><k> of the table, in table order:
+// the head (CT ... CW), the content (CFC ... CHBYD) and the tail (CFX ...
+// CDIAL). A subtitle area stores instead of its content the key CTXT<k> with
+// "<k>|<message count>" and then every message m as the content keys with
+// the prefix "C<m>" in place of "C" (C0FC<k>, C0TXT<k>, ...) plus C<m>SC<k>.
+#include "project/ProjectFile.h"
+
+#include <QString>
+#include <QStringList>
+
+class ucLed;
+
+namespace zx {
+
+struct AreaRecord {
+    // head
+    qint32 CT = 0;           // content kind
+    QString CPK;             // key of the program holding the area
+    qint32 CTP = 0, CLFT = 0, CH = 0, CW = 0; // top, left, height, width
+    // content (also the keys of each message of a subtitle)
+    qint32 CFC = 0;          // colour code
+    QString CTXT, CLOC;      // content text, location (media names in the file)
+    qint16 CFS = 0;          // font size
+    QString CFN;             // font name
+    bool CFI = false, CFB = false, CFU = false; // italic, bold, underline
+    qint32 CSTOE = 0;        // entrance effect
+    qint16 CTL = 0;          // stepped delay
+    qint16 CSPOE = 0;        // entrance speed
+    qint32 CSTOS = 0;        // show style
+    qint32 CTOS = 0;         // show time
+    qint32 CSTOEX = 0;       // exit effect
+    qint16 CSPOEX = 0;       // exit speed
+    bool CHB = false;        // border on
+    qint32 CHBYS = 0;        // border colour code
+    qint16 CHBYD = 0;        // border style
+    bool CSC = false;        // single centre line (messages only)
+    // tail
+    bool CFX = false;        // negative
+    qint16 CSTRETCH = 0;     // picture stretching
+    bool CXH = false;        // picture treatment flag
+    QString CDIAL;           // dial settings of an analog clock
+};
+
+namespace projectfile {
+
+// The default dial settings of a stored area without CDIAL.
+const QString &defaultDialSettings();
+
+// Writes area record k (key suffix sk) in table order. With `messages` the
+// area is a subtitle: CTXT holds "sk|count" and each message follows in its
+// own key group (CTXT and CLOC of the record are then not written).
+void writeArea(Writer &w, const QString &sk, const AreaRecord &area, const QVector<AreaRecord> *messages = nullptr);
+
+// Reads area record with key suffix sk, every key with its default when
+// absent. Values that do not convert take the default (CFC, CHB, CHBYS,
+// CHBYD and CSTRETCH are reported in `report`).
+AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report);
+
+// The names of the keys of an area in the order they are written.
+QStringList areaKeyNames();
+
+} // namespace projectfile
+
+// The record of an area as it stands (head, content of its current message,
+// tail); the file-name forms of CTXT and CLOC are the saver's business.
+AreaRecord storedPropertiesOf(const ucLed &area);
+
+} // namespace zx
