@@ -589,3 +589,63 @@ TEST_F(Editors, RichTextBoxesFollowTheSelectionAndActOnTheirTargets)
         EXPECT_EQ(s.txt->formatOf(s.txt->Range(0, 2)).foreColor, 0x00FF00);
     });
 }
+
+TEST_F(Editors, TheRichTextPictureFollowsTheAreasBoxAndEffect)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    a->setFontSize(1);
+    a->setStyleOfEnter(1); // pages of the area's size
+    a->resize(64, 32);
+    a->setHBH(2);
+    a->setLeftMargin(3);
+    a->setRightMargin(4);
+    // the text lies in a box of W - 11 by H - 4 pixels, 5 from the left and 2 from the top
+    doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) { QTest::keyClicks(t.txt, QStringLiteral("HHHHHHHHHHHH")); });
+    QImage img(a->PrtMsg(), "BMP");
+    ASSERT_EQ(img.size(), QSize(64, 32));
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (at(img, x, y) != 0) {
+                ++lit;
+                EXPECT_GE(x, 5) << x << "," << y;
+                EXPECT_LT(x, 64 - 6) << x << "," << y;
+                EXPECT_GE(y, 2) << x << "," << y;
+                EXPECT_LT(y, 32 - 2) << x << "," << y;
+                EXPECT_EQ(at(img, x, y), 0xFF0000u) << x << "," << y;
+            }
+    EXPECT_GT(lit, 20);
+
+    // the layout follows the entrance effect
+    struct Case {
+        int effect;
+        std::function<void(const QSize &)> check;
+    };
+    a->setHBH(0);
+    a->setLeftMargin(0);
+    a->setRightMargin(0);
+    const Case cases[] = {
+        {1, [](const QSize &s) { EXPECT_EQ(s, QSize(64, 32)); }},
+        {30, [](const QSize &s) { EXPECT_EQ(s, QSize(64, 32)); }},
+        {17, [](const QSize &s) {
+             EXPECT_EQ(s.width(), 64);
+             EXPECT_GE(s.height(), 32);
+         }},
+        {19, [](const QSize &s) {
+             EXPECT_GT(s.width(), 64);
+             EXPECT_EQ(s.width() % 8, 0);
+             EXPECT_EQ(s.height(), 32);
+         }},
+    };
+    for (const Case &k : cases) {
+        a->setStyleOfEnter(k.effect);
+        doubleClickAndEdit<frmTxt>(a, [&](frmTxt &t) {
+            t.txt->moveCursor(QTextCursor::End);
+            QTest::keyClicks(t.txt, QStringLiteral("H"));
+        });
+        SCOPED_TRACE(k.effect);
+        k.check(QImage(a->PrtMsg(), "BMP").size());
+    }
+}
