@@ -4,23 +4,13 @@
 #include "areadata/ScanPack.h"
 
 #include <QImage>
+#include "benchutil.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QImage noisePicture(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = 0xFF000000u | (seed >> 8);
-        }
-    }
-    return img;
-}
+QImage noisePicture(int w, int h) { return zxbench::noisePicture(w, h, 12345); }
 
 void BM_AreaBitmapThreeColours(benchmark::State &state)
 {

@@ -14,6 +14,7 @@
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
 #include "compiler/compilerhost.h"
+#include "benchutil.h"
 
 #include "app/globals.h"
 #include "areadata/AreaBitmap.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace zx;
 
@@ -157,23 +159,13 @@ void BM_BADataAssembly(benchmark::State &state)
 }
 BENCHMARK(BM_BADataAssembly)->Unit(benchmark::kMillisecond);
 
-QImage picture(int w, int h, int seed)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    quint32 s = quint32(seed) + 17;
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            s = s * 1664525u + 1013904223u;
-            row[x] = 0xFF000000u | (s >> 8);
-        }
-    }
-    return img;
-}
+QImage picture(int w, int h, int seed) { return zxbench::noisePicture(w, h, quint32(seed) + 17); }
 
-void BM_MakeNewDataThroughEditor(benchmark::State &state)
+// The screen both editor benchmarks compile: kPrograms programs of six
+// areas each (two subtitles, two pictures, an analog and a digital clock);
+// `dress` fills in each area after it is placed.
+void buildBenchScreen(zxtest::TestHost &host, const std::function<void(ucLed &, int kind, int program)> &dress)
 {
-    const AreaDataHooks saved = ucLed::dataHooks;
     Settings = LedSettings{};
     CurScreen = 0;
     ScreenRecord &scr = Settings.ScreenTable[0];
@@ -184,11 +176,52 @@ void BM_MakeNewDataThroughEditor(benchmark::State &state)
     scr.LedType = 2;
     scr.Programs.resize(kPrograms);
     scr.ProgramMax = kPrograms - 1;
-
-    zxtest::TestHost host;
     host.canvas.resize(kW, kH);
     host.live = false;
     host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+    int index = 1;
+    for (int p = 0; p < kPrograms; ++p) {
+        const QString key = QStringLiteral("c%1").arg(p);
+        ProgramRecord &rec = scr.Programs[p];
+        rec.PK = key;
+        rec.PT = 1;
+        rec.PHB = 1;
+        rec.PHBT = 6;
+        rec.PHBH = 1;
+        QStringList list;
+        struct A { int kind, x, y, w, h; } areas[] = {
+            {1, 0, 0, 256, 64}, {1, 0, 64, 256, 64}, {2, 256, 0, 128, 64},
+            {2, 384, 0, 128, 64}, {3, 256, 64, 64, 64}, {4, 320, 64, 192, 16}};
+        for (const A &a : areas) {
+            ucLed *u = host.addArea(index, a.kind, a.x, a.y, a.w, a.h);
+            dress(*u, a.kind, p);
+            u->setGeometry(a.x, a.y, a.w, a.h);
+            list << QString::number(index++);
+        }
+        host.addNode(QStringLiteral("R0"), key, list.join(QLatin1Char('|')));
+        for (const QString &i : list)
+            host.addNode(key, QStringLiteral("m_%1_%2").arg(key, i), i);
+    }
+}
+
+// Compiles the host's screen once per iteration.
+void compileLoop(benchmark::State &state, zxtest::TestHost &host, qint64 &bytes)
+{
+    for (auto _ : state) {
+        const CompileResult r = MakeNewData(host);
+        if (!r.ok) {
+            state.SkipWithError(r.error.toUtf8().constData());
+            break;
+        }
+        bytes += r.image.size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_MakeNewDataThroughEditor(benchmark::State &state)
+{
+    const AreaDataHooks saved = ucLed::dataHooks;
+    zxtest::TestHost host;
     const QImage pic = picture(256, 64, 3);
     // Each area packs a picture of its size into planes, once per frame.
     ucLed::dataHooks.getPoints = [&pic](ucLed &a) {
@@ -203,45 +236,18 @@ void BM_MakeNewDataThroughEditor(benchmark::State &state)
             out.prepend(QByteArray(520, '\0'));
         return out;
     };
-    int index = 1;
-    for (int p = 0; p < kPrograms; ++p) {
-        const QString key = QStringLiteral("c%1").arg(p);
-        ProgramRecord &rec = scr.Programs[p];
-        rec.PK = key;
-        rec.PT = 1;
-        rec.PHB = 1;
-        rec.PHBT = 6;
-        rec.PHBH = 1;
-        QStringList list;
-        struct A { int kind, x, y, w, h; } areas[] = {
-            {1, 0, 0, 256, 64}, {1, 0, 64, 256, 64}, {2, 256, 0, 128, 64},
-            {2, 384, 0, 128, 64}, {3, 256, 64, 64, 64}, {4, 320, 64, 192, 16}};
-        for (const A &a : areas) {
-            ucLed *u = host.addArea(index, a.kind, a.x, a.y, a.w, a.h);
-            if (a.kind == 1) {
-                u->AddMsg(QStringLiteral("second"));
-                for (qint16 m = 0; m < 2; ++m) {
-                    u->ShowMsg(m);
-                    u->currentMessage().effect = 30;
-                    u->currentMessage().frameCount = kFrames;
-                }
+    buildBenchScreen(host, [](ucLed &u, int kind, int) {
+        if (kind == 1) {
+            u.AddMsg(QStringLiteral("second"));
+            for (qint16 m = 0; m < 2; ++m) {
+                u.ShowMsg(m);
+                u.currentMessage().effect = 30;
+                u.currentMessage().frameCount = kFrames;
             }
-            list << QString::number(index++);
         }
-        host.addNode(QStringLiteral("R0"), key, list.join(QLatin1Char('|')));
-        for (const QString &i : list)
-            host.addNode(key, QStringLiteral("m_%1_%2").arg(key, i), i);
-    }
+    });
     qint64 bytes = 0;
-    for (auto _ : state) {
-        const CompileResult r = MakeNewData(host);
-        if (!r.ok) {
-            state.SkipWithError(r.error.toUtf8().constData());
-            break;
-        }
-        bytes += r.image.size();
-    }
-    state.SetBytesProcessed(bytes);
+    compileLoop(state, host, bytes);
     ucLed::dataHooks = saved;
 }
 BENCHMARK(BM_MakeNewDataThroughEditor)->Unit(benchmark::kMillisecond);
@@ -256,73 +262,31 @@ void BM_MakeNewDataRealAreas(benchmark::State &state)
         state.SkipWithError("the area data builders are not installed");
         return;
     }
-    Settings = LedSettings{};
-    CurScreen = 0;
-    ScreenRecord &scr = Settings.ScreenTable[0];
-    scr.InUse = 1;
-    scr.CurType = 83;
-    scr.Width = kW;
-    scr.Height = kH;
-    scr.LedType = 2;
-    scr.Programs.resize(kPrograms);
-    scr.ProgramMax = kPrograms - 1;
-
     zxtest::TestHost host;
-    host.canvas.resize(kW, kH);
-    host.live = false;
-    host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
     QTemporaryDir dir;
     const QString picPath = dir.filePath(QStringLiteral("pic.png"));
     picture(128, 64, 5).save(picPath);
-    int index = 1;
-    for (int p = 0; p < kPrograms; ++p) {
-        const QString key = QStringLiteral("c%1").arg(p);
-        ProgramRecord &rec = scr.Programs[p];
-        rec.PK = key;
-        rec.PT = 1;
-        rec.PHB = 1;
-        rec.PHBT = 6;
-        rec.PHBH = 1;
-        QStringList list;
-        struct A { int kind, x, y, w, h; } areas[] = {
-            {1, 0, 0, 256, 64}, {1, 0, 64, 256, 64}, {2, 256, 0, 128, 64},
-            {2, 384, 0, 128, 64}, {3, 256, 64, 64, 64}, {4, 320, 64, 192, 16}};
-        for (const A &a : areas) {
-            ucLed *u = host.addArea(index, a.kind, a.x, a.y, a.w, a.h);
-            if (a.kind == 1) {
-                u->setPrtMsg(QStringLiteral("Zentrix %1").arg(p));
-                u->AddMsg(QStringLiteral("Program %1").arg(p));
-                for (qint16 m = 0; m < 2; ++m) {
-                    u->ShowMsg(m);
-                    u->currentMessage().effect = 31; // exported frame by frame
-                }
-                u->ShowMsg(0);
-            } else if (a.kind == 2) {
-                u->setStretchPic(0);
-                u->LoadPic(picPath);
-            } else if (a.kind == 3) {
-                u->setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0"));
-            } else {
-                u->setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
-                u->setFontSize(16);
+    buildBenchScreen(host, [&](ucLed &u, int kind, int p) {
+        if (kind == 1) {
+            u.setPrtMsg(QStringLiteral("Zentrix %1").arg(p));
+            u.AddMsg(QStringLiteral("Program %1").arg(p));
+            for (qint16 m = 0; m < 2; ++m) {
+                u.ShowMsg(m);
+                u.currentMessage().effect = 31; // exported frame by frame
             }
-            u->setGeometry(a.x, a.y, a.w, a.h);
-            list << QString::number(index++);
+            u.ShowMsg(0);
+        } else if (kind == 2) {
+            u.setStretchPic(0);
+            u.LoadPic(picPath);
+        } else if (kind == 3) {
+            u.setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0"));
+        } else {
+            u.setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
+            u.setFontSize(16);
         }
-        host.addNode(QStringLiteral("R0"), key, list.join(QLatin1Char('|')));
-        for (const QString &i : list)
-            host.addNode(key, QStringLiteral("m_%1_%2").arg(key, i), i);
-    }
+    });
     qint64 bytes = 0;
-    for (auto _ : state) {
-        const CompileResult r = MakeNewData(host);
-        if (!r.ok) {
-            state.SkipWithError(r.error.toUtf8().constData());
-            break;
-        }
-        bytes += r.image.size();
-    }
-    state.SetBytesProcessed(bytes);
+    compileLoop(state, host, bytes);
     state.counters["image_bytes"] = double(bytes) / double(std::max<qint64>(1, state.iterations()));
 }
 BENCHMARK(BM_MakeNewDataRealAreas)->Unit(benchmark::kMillisecond);

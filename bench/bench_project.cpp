@@ -68,14 +68,21 @@ QString makeProject(int n)
     return path;
 }
 
+// A window for loading and saving: silent boxes; live checks as a user's
+// File Open has them, or off with the window opening and saving by itself.
+void prepareWindow(frmMain &w, bool live)
+{
+    w.InitModel();
+    w.LiveChecks = live;
+    w.AutoProjectIO = !live;
+    w.hooks.showMessage = [](const QString &) {};
+}
+
 void BM_LoadProject(benchmark::State &state)
 {
     const QString path = makeProject(int(state.range(0)));
     frmMain w;
-    w.InitModel();
-    w.LiveChecks = false;
-    w.AutoProjectIO = true;
-    w.hooks.showMessage = [](const QString &) {};
+    prepareWindow(w, false);
     for (auto _ : state) {
         w.ClearProject();
         ProjectPath = path;
@@ -92,10 +99,7 @@ void BM_LoadProjectLive(benchmark::State &state)
 {
     const QString path = makeProject(int(state.range(0)));
     frmMain w;
-    w.InitModel();
-    w.LiveChecks = true;
-    w.AutoProjectIO = false;
-    w.hooks.showMessage = [](const QString &) {};
+    prepareWindow(w, true);
     for (auto _ : state) {
         w.ClearProject();
         ProjectPath = path;
@@ -110,10 +114,7 @@ void BM_SaveProject(benchmark::State &state)
 {
     const QString path = makeProject(int(state.range(0)));
     frmMain w;
-    w.InitModel();
-    w.LiveChecks = false;
-    w.AutoProjectIO = true;
-    w.hooks.showMessage = [](const QString &) {};
+    prepareWindow(w, false);
     ProjectPath = path;
     w.LoadProject(path);
     const QString out = g_home + QStringLiteral("/saved.LED");
