@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "comm/ModelTable.h"
+#include "project/MediaFiles.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
@@ -37,15 +38,6 @@ QString todayText()
 
 QString imgFolder() { return folder::inProgramFolder(QStringLiteral("Project/IMG")); }
 QString tmpFolder() { return folder::inProgramFolder(QStringLiteral("Project/TMP")); }
-
-bool copyReplacing(const QString &from, const QString &to)
-{
-    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
-        return true;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
 
 // The extension a duplicate keeps: that of the source, or, for a copy-buffer
 // duplicate ("x.jpg.cpy"), the one before ".cpy".
@@ -617,39 +609,7 @@ frmMain::DialPanel frmMain::DialPanelOf(const ucLed *area, const QString &dial)
 // ---- media ----------------------------------------------------------------------
 QString frmMain::CopyFileEx(const QString &strName)
 {
-    const QString name = strName.trimmed();
-    if (name.isEmpty())
-        return QString();
-    const QString img = imgFolder(), tmp = tmpFolder();
-    QDir().mkpath(img);
-    QDir().mkpath(tmp);
-    const QString file = folder::safeMediaName(pf::fileNamePart(name));
-    if (file.isEmpty())
-        return QString();
-    QString local = name;
-    local.replace(u'\\', u'/');
-    const QFileInfo fi(local);
-    if (fi.isFile()) {
-        const QString dir = QDir::cleanPath(fi.absolutePath());
-        if (dir == QDir::cleanPath(img)) {
-            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
-        } else if (dir == QDir::cleanPath(tmp)) {
-            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
-        } else {
-            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
-            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
-        }
-        return tmp + u'/' + file;
-    }
-    if (QFile::exists(img + u'/' + file)) {
-        copyReplacing(img + u'/' + file, tmp + u'/' + file);
-        return tmp + u'/' + file;
-    }
-    if (QFile::exists(tmp + u'/' + file)) {
-        copyReplacing(tmp + u'/' + file, img + u'/' + file);
-        return tmp + u'/' + file;
-    }
-    return QString();
+    return zx::media::keepInProjectFolders(strName, imgFolder(), tmpFolder());
 }
 
 // ---- copy and paste ---------------------------------------------------------------

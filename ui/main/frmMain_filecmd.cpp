@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "project/MediaFiles.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
 
@@ -29,39 +30,6 @@ using namespace zx;
 namespace {
 
 QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
-
-bool sameBytes(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    return fa.readAll() == fb.readAll();
-}
-
-// Copies src into dir under name. A file of that name with the same bytes is
-// used as it is; one with other bytes is never overwritten: the copy then
-// gets the first free name with "_1", "_2", ... before the extension.
-QString copyInto(const QString &src, const QString &dir, const QString &name)
-{
-    QDir().mkpath(dir);
-    const QFileInfo fi(name);
-    const QString base = fi.completeBaseName(), ext = fi.suffix();
-    for (int n = 0;; ++n) {
-        const QString candidate = n == 0 ? name
-                                         : base + u'_' + QString::number(n) + (ext.isEmpty() ? QString() : u'.' + ext);
-        const QString target = dir + u'/' + candidate;
-        if (QFileInfo(target).absoluteFilePath() == QFileInfo(src).absoluteFilePath())
-            return target;
-        if (QFileInfo::exists(target)) {
-            if (sameBytes(src, target))
-                return target;
-            continue;
-        }
-        if (!QFile::copy(src, target))
-            zx::raise(ErrPermissionDenied, QStringLiteral("Cannot copy ") + src + QStringLiteral(" to ") + target);
-        return target;
-    }
-}
 
 // Writes a copy of the project file to Project/Last.LED; the old copy stays
 // until the new one is complete.
@@ -134,7 +102,7 @@ void frmMain::saveCommand()
             else
                 name = fi.completeBaseName()
                     + EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))) + u'.' + fi.suffix();
-            const QString copy = copyInto(p, media, name);
+            const QString copy = zx::media::copyInto(p, media, name);
             if (RelocatingMedia)
                 a->setLoc(copy);
             a->setTmpFileLoc(copy);
@@ -142,7 +110,7 @@ void frmMain::saveCommand()
                 const QString q = a->PrtMsg().trimmed();
                 QString target = q;
                 if (QFileInfo(q).path() != media)
-                    target = copyInto(q, media, QFileInfo(q).fileName());
+                    target = zx::media::copyInto(q, media, QFileInfo(q).fileName());
                 if (RelocatingMedia)
                     a->setPrtMsg(target);
                 a->setTmpFileMsg(target);
@@ -152,7 +120,7 @@ void frmMain::saveCommand()
                     if (page.isEmpty() || !QFileInfo::exists(page))
                         continue;
                     const QString target =
-                        QFileInfo(page).path() == media ? page : copyInto(page, media, QFileInfo(page).fileName());
+                        QFileInfo(page).path() == media ? page : zx::media::copyInto(page, media, QFileInfo(page).fileName());
                     list += u'|' + target;
                 }
                 if (list.startsWith(u'|'))
@@ -174,7 +142,7 @@ void frmMain::saveCommand()
                     r.PBKPATH = img + u'/' + QFileInfo(r.PBKPATH).fileName();
                 if (QFileInfo(projectFolder).absoluteFilePath()
                     != QFileInfo(folder::inProgramFolder(QStringLiteral("Project"))).absoluteFilePath())
-                    copyInto(r.PBKPATH, media, QFileInfo(r.PBKPATH).fileName());
+                    zx::media::copyInto(r.PBKPATH, media, QFileInfo(r.PBKPATH).fileName());
             }
         }
         SaveValue(ProjectPath);

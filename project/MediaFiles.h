@@ -1,0 +1,25 @@
+#pragma once
+// The media files of a project (pictures, animations, tables, rich-text
+// pages): how they are copied into the project's folders.
+#include <QString>
+
+namespace zx::media {
+
+// Copies `from` onto `to`, replacing a file that is there, and makes the
+// folder of `to`; the same file is left alone. False when the copy failed.
+bool copyReplacing(const QString &from, const QString &to);
+// True when both files can be read and hold the same bytes.
+bool sameBytes(const QString &a, const QString &b);
+// Copies src into dir under name. A file of that name with the same bytes
+// is used as it is; one with other bytes is never overwritten: the copy then
+// gets the first free name with "_1", "_2", ... before the extension. The
+// path of the copy; a failed copy raises a permission error.
+QString copyInto(const QString &src, const QString &dir, const QString &name);
+// Keeps a media file in both working folders of the project, img (kept
+// with the project) and tmp (used while editing), under its file name, and
+// gives its path in tmp. `name` may be a path anywhere or a bare name found
+// in either folder; a name that is no plain file name, or a file found
+// nowhere, gives "".
+QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp);
+
+} // namespace zx::media

@@ -1,0 +1,100 @@
+// Copying media files into the project's folders: never overwriting another
+// file's bytes, and keeping the editing and the saved folder in step.
+#include "project/MediaFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zx::media;
+
+namespace {
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(MediaFiles, CopyIntoNeverOverwritesOtherBytes)
+{
+    const struct {
+        const char *name;
+        QList<QPair<const char *, QByteArray>> present; // files already in the folder
+        const char *want;
+    } cases[] = {
+        {"p.bmp", {}, "p.bmp"},
+        {"p.bmp", {{"p.bmp", "new"}}, "p.bmp"},                        // same bytes: used as it is
+        {"p.bmp", {{"p.bmp", "old"}}, "p_1.bmp"},                      // other bytes: next free name
+        {"p.bmp", {{"p.bmp", "old"}, {"p_1.bmp", "older"}}, "p_2.bmp"},
+        {"p.bmp", {{"p.bmp", "old"}, {"p_1.bmp", "new"}}, "p_1.bmp"},
+        {"table", {{"table", "old"}}, "table_1"},                      // no extension
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString src = dir.filePath(QStringLiteral("src/in.bin"));
+        put(src, "new");
+        const QString media = dir.filePath(QStringLiteral("IMG"));
+        for (const auto &[file, bytes] : c.present)
+            put(media + u'/' + QLatin1String(file), bytes);
+        const QString got = copyInto(src, media, QLatin1String(c.name));
+        EXPECT_EQ(got, media + u'/' + QLatin1String(c.want)) << c.name << ' ' << c.present.size();
+        EXPECT_EQ(bytesOf(got), QByteArray("new"));
+        for (const auto &[file, bytes] : c.present) // nothing else changed
+            if (media + u'/' + QLatin1String(file) != got)
+                EXPECT_EQ(bytesOf(media + u'/' + QLatin1String(file)), bytes) << file;
+    }
+    // A file already at the target is its own copy.
+    QTemporaryDir dir;
+    put(dir.filePath(QStringLiteral("IMG/a.png")), "a");
+    EXPECT_EQ(copyInto(dir.filePath(QStringLiteral("IMG/a.png")), dir.filePath(QStringLiteral("IMG")), QStringLiteral("a.png")),
+              dir.filePath(QStringLiteral("IMG/a.png")));
+}
+
+TEST(MediaFiles, BothProjectFoldersHoldTheFile)
+{
+    enum Where { Outside, InImg, InTmp, NameInImg, NameInTmp, Nowhere, BadName };
+    const struct {
+        Where where;
+        bool found;
+    } cases[] = {{Outside, true}, {InImg, true}, {InTmp, true}, {NameInImg, true},
+                 {NameInTmp, true}, {Nowhere, false}, {BadName, false}};
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString img = dir.filePath(QStringLiteral("IMG")), tmp = dir.filePath(QStringLiteral("TMP"));
+        QString name;
+        switch (c.where) {
+        case Outside: name = dir.filePath(QStringLiteral("elsewhere/p.bmp")); put(name, "x"); break;
+        case InImg: name = img + QStringLiteral("/p.bmp"); put(name, "x"); break;
+        case InTmp: name = tmp + QStringLiteral("/p.bmp"); put(name, "x"); break;
+        case NameInImg: put(img + QStringLiteral("/p.bmp"), "x"); name = QStringLiteral("p.bmp"); break;
+        case NameInTmp: put(tmp + QStringLiteral("/p.bmp"), "x"); name = QStringLiteral("p.bmp"); break;
+        case Nowhere: name = QStringLiteral("p.bmp"); break;
+        case BadName: name = QStringLiteral("../p.bmp"); put(dir.filePath(QStringLiteral("p.bmp")), "x"); break;
+        }
+        const QString got = keepInProjectFolders(name, img, tmp);
+        EXPECT_EQ(got, c.found ? tmp + QStringLiteral("/p.bmp") : QString()) << int(c.where);
+        EXPECT_EQ(QFile::exists(img + QStringLiteral("/p.bmp")), c.found) << int(c.where);
+        EXPECT_EQ(QFile::exists(tmp + QStringLiteral("/p.bmp")), c.found) << int(c.where);
+    }
+    // A newer file replaces the one in both folders.
+    QTemporaryDir dir;
+    const QString img = dir.filePath(QStringLiteral("IMG")), tmp = dir.filePath(QStringLiteral("TMP"));
+    put(img + QStringLiteral("/p.bmp"), "old");
+    put(tmp + QStringLiteral("/p.bmp"), "old");
+    put(dir.filePath(QStringLiteral("new/p.bmp")), "new");
+    keepInProjectFolders(dir.filePath(QStringLiteral("new/p.bmp")), img, tmp);
+    EXPECT_EQ(bytesOf(img + QStringLiteral("/p.bmp")), QByteArray("new"));
+    EXPECT_EQ(bytesOf(tmp + QStringLiteral("/p.bmp")), QByteArray("new"));
+}
+
+} // namespace
