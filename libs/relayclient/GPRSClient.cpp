@@ -198,17 +198,6 @@ CGPRSClient::~CGPRSClient()
     module().objectDestroyed();
 }
 
-HRESULT CGPRSClient::create(const GUID &iid, void **out)
-{
-    auto *c = new CGPRSClient;
-    c->AddRef();
-    HRESULT hr = c->finalConstruct();
-    if (succeeded(hr))
-        hr = c->QueryInterface(iid, out);
-    c->Release();
-    return hr;
-}
-
 HRESULT CGPRSClient::finalConstruct()
 {
     // Events are raised from the creating thread's event queue: without an
@@ -220,47 +209,9 @@ HRESULT CGPRSClient::finalConstruct()
     return S_OK;
 }
 
-HRESULT CGPRSClient::QueryInterface(const GUID &iid, void **out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IUnknown::iid || iid == IGPRSClient::iid)
-        *out = static_cast<IGPRSClient *>(this);
-    else if (iid == IConnectionPointContainer::iid)
-        *out = static_cast<IConnectionPointContainer *>(this);
-    else if (iid == ISupportErrorInfo::iid)
-        *out = static_cast<ISupportErrorInfo *>(this);
-    else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-std::uint32_t CGPRSClient::AddRef()
-{
-    return ++m_refs;
-}
-
-std::uint32_t CGPRSClient::Release()
-{
-    const std::uint32_t n = --m_refs;
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 HRESULT CGPRSClient::FindConnectionPoint(const GUID &eventIid, IConnectionPoint **out)
 {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (!(eventIid == IGPRSClientEvents::iid))
-        return CONNECT_E_NOCONNECTION;
-    *out = &m_events;
-    m_events.AddRef();
-    return S_OK;
+    return m_events.offer(eventIid, out);
 }
 
 HRESULT CGPRSClient::InterfaceSupportsErrorInfo(const GUID &iid)
@@ -409,6 +360,20 @@ HRESULT CGPRSClient::readyChecks(bool needLogin)
     return S_OK;
 }
 
+HRESULT CGPRSClient::begin(quint8 privilege, bool argumentMissing, qint32 operation)
+{
+    if (HRESULT hr = readyChecks(); failed(hr))
+        return hr;
+    if (privilege != 0)
+        if (HRESULT hr = needPrivilege(privilege); failed(hr))
+            return hr;
+    if (argumentMissing) {
+        fireOperateResult(operation, 0);
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
 HRESULT CGPRSClient::needPrivilege(quint8 bits)
 {
     return (m_conn->privilege.load() & bits) == bits ? S_OK : fail(kNoRight);
@@ -447,7 +412,7 @@ void CGPRSClient::raise(const std::shared_ptr<Connection> &conn, const std::vect
     AddRef(); // a handler may let go of the object
     for (const Event &e : events) {
         // Closed by a handler, or the caller let go of the object: the rest is dropped.
-        if (conn->stop.load() || m_refs.load() == 1)
+        if (conn->stop.load() || references() == 1)
             break;
         fireEvent(e);
     }
@@ -530,60 +495,44 @@ HRESULT CGPRSClient::Login(const QString &UserCode, const QString &UserPwd)
 
 HRESULT CGPRSClient::GetDevice()
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
+    if (HRESULT hr = begin(PR_SEND); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_GETDEVICE, lengthPrefixed(m_strUserCode));
 }
 
 HRESULT CGPRSClient::GetUser()
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
+    if (HRESULT hr = begin(PR_USER); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_GETUSER, getUserPayload(m_strUserCode));
 }
 
 HRESULT CGPRSClient::ChangePWD(quint8 nPWDType, const QString &strOldPwd, const QString &strNewPwd)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (strOldPwd.isEmpty() || strNewPwd.isEmpty())
-        return fireOperateResult(CMD_CHANGEPWD, 0), S_OK;
+    if (HRESULT hr = begin(0, strOldPwd.isEmpty() || strNewPwd.isEmpty(), CMD_CHANGEPWD); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_CHANGEPWD,
                        changePwdPayload(nPWDType, m_strUserCode, ansi::encode(strOldPwd), ansi::encode(strNewPwd)));
 }
 
 HRESULT CGPRSClient::VerifyAdvPwd(const QString &strAdvPwd)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (strAdvPwd.isEmpty())
-        return fireOperateResult(CMD_VERIFYADVPWD, 0), S_OK;
+    if (HRESULT hr = begin(0, strAdvPwd.isEmpty(), CMD_VERIFYADVPWD); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_VERIFYADVPWD, verifyAdvPwdPayload(m_strUserCode, ansi::encode(strAdvPwd)));
 }
 
 HRESULT CGPRSClient::SetDevStatus(quint8 nType, const QString &strNumber, quint8 nStatus)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_DEV); failed(hr))
-        return hr;
-    if (strNumber.isEmpty())
-        return fireOperateResult(CMD_SETDEVSTATUS, 0), S_OK;
+    if (HRESULT hr = begin(PR_DEV, strNumber.isEmpty(), CMD_SETDEVSTATUS); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_SETDEVSTATUS, setDevStatusPayload(nType, ansi::encode(strNumber), nStatus));
 }
 
 HRESULT CGPRSClient::AddDevice(const QString &devNum, const QString &devName, const QString &strProperties)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (devName.isEmpty() || devNum.isEmpty())
-        return fireOperateResult(CMD_ADDDEVICE, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, devName.isEmpty() || devNum.isEmpty(), CMD_ADDDEVICE); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_ADDDEVICE,
                        addDevicePayload(ansi::encode(devNum), ansi::encode(devName), ansi::encode(strProperties)));
 }
@@ -592,12 +541,8 @@ HRESULT CGPRSClient::AddUser(const QString &UserCode, const QString &UserName, c
                              const QString &strAdvPwd, qint32 PR_USER_, qint32 PR_DEV_, qint32 PR_SCR_,
                              qint32 PR_UPDATE_, qint32 PR_SEND_, qint32 availableDays)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
-    if (UserCode.isEmpty() || UserName.isEmpty() || strPwd.isEmpty() || strAdvPwd.isEmpty() || availableDays < 0)
-        return fireOperateResult(CMD_ADDUSER, 0), S_OK;
+    if (HRESULT hr = begin(PR_USER, UserCode.isEmpty() || UserName.isEmpty() || strPwd.isEmpty() || strAdvPwd.isEmpty() || availableDays < 0, CMD_ADDUSER); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_ADDUSER,
                        addUserPayload(privilegeByte(PR_USER_, PR_DEV_, PR_SCR_, PR_UPDATE_, PR_SEND_), availableDays,
                                       ansi::encode(UserCode), ansi::encode(UserName), ansi::encode(strPwd),
@@ -606,43 +551,29 @@ HRESULT CGPRSClient::AddUser(const QString &UserCode, const QString &UserName, c
 
 HRESULT CGPRSClient::DeleteUser(const QString &UserCode)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
-    if (UserCode.isEmpty())
-        return fireOperateResult(CMD_DELETEUSER, 0), S_OK;
+    if (HRESULT hr = begin(PR_USER, UserCode.isEmpty(), CMD_DELETEUSER); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_DELETEUSER, lengthPrefixed(ansi::encode(UserCode)));
 }
 
 HRESULT CGPRSClient::DeleteDevice(const QString &devNum)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_DEV); failed(hr))
-        return hr;
-    if (devNum.isEmpty())
-        return fireOperateResult(CMD_DELETEDEVICE, 0), S_OK;
+    if (HRESULT hr = begin(PR_DEV, devNum.isEmpty(), CMD_DELETEDEVICE); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_DELETEDEVICE, lengthPrefixed(ansi::encode(devNum)));
 }
 
 HRESULT CGPRSClient::SetUserDevice(const QString &User, const QString &devNum)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER | PR_DEV); failed(hr))
-        return hr;
+    if (HRESULT hr = begin(PR_USER | PR_DEV); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_SETUSERDEVICE, setUserDevicePayload(ansi::encode(User), ansi::encode(devNum)));
 }
 
 HRESULT CGPRSClient::SetDevProperties(const QString &devNum, const QString &strProperties, SET_TYPE type)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (devNum.isEmpty())
-        return fireOperateResult(CMD_SETDEVPROPERTIES, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, devNum.isEmpty(), CMD_SETDEVPROPERTIES); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_SETDEVPROPERTIES,
                        setDevPropertiesPayload(type, ansi::encode(devNum), ansi::encode(strProperties)));
 }
@@ -650,12 +581,8 @@ HRESULT CGPRSClient::SetDevProperties(const QString &devNum, const QString &strP
 HRESULT CGPRSClient::SetUserPrivilege(const QString &UserCode, qint32 PR_USER_, qint32 PR_DEV_, qint32 PR_SCR_,
                                       qint32 PR_UPDATE_, qint32 PR_SEND_, quint8 MOS)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
-    if (UserCode.isEmpty())
-        return fireOperateResult(CMD_SETUSERPRIVILEGE, 0), S_OK;
+    if (HRESULT hr = begin(PR_USER, UserCode.isEmpty(), CMD_SETUSERPRIVILEGE); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_SETUSERPRIVILEGE,
                        setUserPrivilegePayload(ansi::encode(UserCode),
                                                privilegeByte(PR_USER_, PR_DEV_, PR_SCR_, PR_UPDATE_, PR_SEND_), MOS));
@@ -663,46 +590,30 @@ HRESULT CGPRSClient::SetUserPrivilege(const QString &UserCode, qint32 PR_USER_, 
 
 HRESULT CGPRSClient::GetUserDevice(const QString &UserCode)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
-    if (UserCode.isEmpty())
-        return fireOperateResult(CMD_GETUSERDEVICE, 0), S_OK;
+    if (HRESULT hr = begin(PR_USER, UserCode.isEmpty(), CMD_GETUSERDEVICE); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_GETUSERDEVICE, lengthPrefixed(ansi::encode(UserCode)));
 }
 
 HRESULT CGPRSClient::SetUserAvailableDays(const QString &strUserCode, qint32 availableDays)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_USER); failed(hr))
-        return hr;
-    if (strUserCode.isEmpty() || availableDays < 0)
-        return fireOperateResult(CMD_SETUSERAVAILABLEDAYS, 0), S_OK;
+    if (HRESULT hr = begin(PR_USER, strUserCode.isEmpty() || availableDays < 0, CMD_SETUSERAVAILABLEDAYS); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_SETUSERAVAILABLEDAYS, setUserAvailableDaysPayload(availableDays, ansi::encode(strUserCode)));
 }
 
 HRESULT CGPRSClient::DelScreenData(const QString &strDevNum, quint8 MOS)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (strDevNum.isEmpty())
-        return fireOperateResult(CMD_DELSCREENDATA, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, strDevNum.isEmpty(), CMD_DELSCREENDATA); hr != S_OK)
+        return finished(hr);
     const QByteArray num = ansi::encode(strDevNum);
     return sendRequest(CMD_DELSCREENDATA, mosAndNumberPayload(MOS, num), num);
 }
 
 HRESULT CGPRSClient::GetUserData(const QString &strDevNum, DATE startDate)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (strDevNum.isEmpty())
-        return fireOperateResult(CMD_GETUSERDATA, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, strDevNum.isEmpty(), CMD_GETUSERDATA); hr != S_OK)
+        return finished(hr);
     QByteArray time;
     if (!userDataTimeText(startDate, &time))
         return fail(kBadArgument);
@@ -711,32 +622,22 @@ HRESULT CGPRSClient::GetUserData(const QString &strDevNum, DATE startDate)
 
 HRESULT CGPRSClient::GetLastUserData()
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
+    if (HRESULT hr = begin(PR_SEND); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_GETLASTUSERDATA, lengthPrefixed(m_strUserCode));
 }
 
 HRESULT CGPRSClient::LockDev(const QString &devNum)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (devNum.isEmpty())
-        return fireOperateResult(CMD_LOCK, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, devNum.isEmpty(), CMD_LOCK); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_LOCK, lockPayload(true, ansi::encode(devNum)));
 }
 
 HRESULT CGPRSClient::UnlockDev(const QString &devNum)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (devNum.isEmpty())
-        return fireOperateResult(CMD_LOCK, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, devNum.isEmpty(), CMD_LOCK); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_LOCK, lockPayload(false, ansi::encode(devNum)));
 }
 
@@ -745,29 +646,39 @@ HRESULT CGPRSClient::UnlockDev(const QString &devNum)
 HRESULT CGPRSClient::SendData(const QVariant &data, qint32 len, const QString &DstNum, qint16 nCmdType,
                               qint16 nChannel)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
+    if (HRESULT hr = begin(PR_SEND); hr != S_OK)
+        return finished(hr);
     QByteArray bytes;
-    if (!arrayOf(data, &bytes))
-        return fail(kBadData);
-    if (len > kMaxSendData)
-        return fail(kTooLarge);
-    // Nothing is read outside the caller's array.
-    if (len < 0 || len > bytes.size())
-        return fail(kReadFailed);
+    if (HRESULT hr = takeArray(data, len, &bytes); failed(hr))
+        return hr;
     const QByteArray dst = DstNum.isEmpty() ? QByteArray() : ansi::encode(DstNum);
     const QByteArray frame = buildFrame(QByteArrayView(bytes).first(len), quint8(nCmdType), m_strUserCode, dst,
                                         quint8(nChannel));
     if (frame.isEmpty())
         return fail(kBuildFailed);
+    sendReportingError(frame);
+    return S_OK;
+}
+
+HRESULT CGPRSClient::takeArray(const QVariant &data, qint32 len, QByteArray *bytes)
+{
+    if (!arrayOf(data, bytes))
+        return fail(kBadData);
+    if (len > kMaxSendData)
+        return fail(kTooLarge);
+    // Nothing is read outside the caller's array.
+    if (len < 0 || len > bytes->size())
+        return fail(kReadFailed);
+    return S_OK;
+}
+
+void CGPRSClient::sendReportingError(const QByteArray &frame)
+{
     int err = 0;
     if (net::sendAll(m_conn->fd, frame, INT_MAX, &err) < 0 || err != 0) {
         const qint32 code = socketErrorCode(err);
         m_events.fire([&](IGPRSClientEvents *k) { return k->evtError(code); });
     }
-    return S_OK;
 }
 
 HRESULT CGPRSClient::GetData(QVariant *data)
@@ -781,12 +692,8 @@ HRESULT CGPRSClient::GetData(QVariant *data)
 HRESULT CGPRSClient::UploadDeviceData(const QVariant &data, qint32 nLen, const QString &strDevNums, UPDATE_TYPE type,
                                       const QString &strRemark, const QString &strAttachmentFileName)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (HRESULT hr = needPrivilege(PR_SEND); failed(hr))
-        return hr;
-    if (strDevNums.isEmpty() || nLen == 0)
-        return fireOperateResult(CMD_UPLOADDEVICEDATA, 0), S_OK;
+    if (HRESULT hr = begin(PR_SEND, strDevNums.isEmpty() || nLen == 0, CMD_UPLOADDEVICEDATA); hr != S_OK)
+        return finished(hr);
     const QByteArray devices = ansi::encode(strDevNums);
     QByteArray remark;
     if (!strRemark.isEmpty()) {
@@ -797,12 +704,8 @@ HRESULT CGPRSClient::UploadDeviceData(const QVariant &data, qint32 nLen, const Q
     if (!strAttachmentFileName.isEmpty() && ansi::encode(strAttachmentFileName).size() > 255)
         return fail(kNameTooLong);
     QByteArray bytes;
-    if (!arrayOf(data, &bytes))
-        return fail(kBadData);
-    if (nLen > kMaxSendData)
-        return fail(kTooLarge);
-    if (nLen < 0 || nLen > bytes.size())
-        return fail(kReadFailed);
+    if (HRESULT hr = takeArray(data, nLen, &bytes); failed(hr))
+        return hr;
 
     UploadParts parts;
     parts.type = type;
@@ -828,20 +731,14 @@ HRESULT CGPRSClient::UploadDeviceData(const QVariant &data, qint32 nLen, const Q
     const QByteArray frame = buildFrame(*p, CMD_UPLOADDEVICEDATA, m_strUserCode, {}, 1);
     if (frame.isEmpty())
         return fail(kBuildFailed);
-    int err = 0;
-    if (net::sendAll(m_conn->fd, frame, INT_MAX, &err) < 0 || err != 0) {
-        const qint32 code = socketErrorCode(err);
-        m_events.fire([&](IGPRSClientEvents *k) { return k->evtError(code); });
-    }
+    sendReportingError(frame);
     return S_OK;
 }
 
 HRESULT CGPRSClient::GetDevAttachment(const QString &devNum, quint8 MOS)
 {
-    if (HRESULT hr = readyChecks(); failed(hr))
-        return hr;
-    if (devNum.isEmpty())
-        return fireOperateResult(CMD_GETDEVATTACHMENT, 0), S_OK;
+    if (HRESULT hr = begin(0, devNum.isEmpty(), CMD_GETDEVATTACHMENT); hr != S_OK)
+        return finished(hr);
     return sendRequest(CMD_GETDEVATTACHMENT, mosAndNumberPayload(MOS, ansi::encode(devNum)));
 }
 

@@ -74,14 +74,12 @@ private:
     std::vector<Delivery> m_box;
 };
 
-class CGPRSClient final : public IGPRSClient, public IConnectionPointContainer, public ISupportErrorInfo {
+class CGPRSClient final : public ComObject<IGPRSClient, IConnectionPointContainer, ISupportErrorInfo> {
 public:
-    static HRESULT create(const GUID &iid, void **out);
+    CGPRSClient();
+    // Fails the creation when the creating thread has no application object.
+    HRESULT finalConstruct();
 
-    // IUnknown
-    HRESULT QueryInterface(const GUID &iid, void **out) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
     // IConnectionPointContainer
     HRESULT FindConnectionPoint(const GUID &eventIid, IConnectionPoint **out) override;
     // ISupportErrorInfo
@@ -129,15 +127,18 @@ public:
     void raiseError(const std::shared_ptr<Connection> &conn, qint32 code);
 
 private:
-    CGPRSClient();
-    ~CGPRSClient();
-    HRESULT finalConstruct();
+    ~CGPRSClient() override;
     void teardown();
     void retire(std::shared_ptr<Connection> conn);
 
     // The readiness checks every request runs; S_OK or the exception raised.
     HRESULT readyChecks(bool needLogin = true);
     HRESULT needPrivilege(quint8 bits);
+    // Readiness, the privilege bits a request needs (0: none) and its
+    // argument test: S_FALSE when the argument is missing and the failed
+    // operation has been raised, which ends the request.
+    HRESULT begin(quint8 privilege, bool argumentMissing = false, qint32 operation = 0);
+    static HRESULT finished(HRESULT hr) { return failed(hr) ? hr : S_OK; }
     HRESULT fail(const QString &text);
     // Sends a request frame; false when the socket refused it (errorCode set).
     bool send(quint8 command, const QByteArray &payload, QByteArrayView destination = {}, quint8 channel = 1,
@@ -145,9 +146,12 @@ private:
     // Packs and sends a request whose payload may be impossible (string too long).
     HRESULT sendRequest(quint8 command, const Payload &payload, QByteArrayView destination = {});
     HRESULT fireOperateResult(qint32 op, qint32 result);
+    // The first len bytes of a byte array argument of SendData and uploads.
+    HRESULT takeArray(const QVariant &data, qint32 len, QByteArray *bytes);
+    // Sends a whole frame; a socket error raises evtError at once.
+    void sendReportingError(const QByteArray &frame);
     HRESULT fireEvent(const Event &e);
 
-    std::atomic<std::uint32_t> m_refs{0};
     ConnectionPoint<IGPRSClientEvents> m_events;
     ErrorInfoSlot m_errors;
 

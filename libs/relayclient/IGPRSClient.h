@@ -8,6 +8,7 @@
 #include "platform/com/com.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -103,6 +104,21 @@ struct IGPRSClientEvents : IUnknown {
 
 protected:
     ~IGPRSClientEvents() = default;
+};
+
+// The component registrar of the library (class CLSID_CompReg): registers
+// and lists the library's creatable classes.
+struct IComponentRegistrar : IUnknown {
+    static constexpr GUID iid = guid("{A817E7A2-43FA-11D0-9E44-00AA00B6770A}");
+    virtual HRESULT Attach(const QString &path) = 0;
+    virtual HRESULT RegisterAll() = 0;
+    virtual HRESULT UnregisterAll() = 0;
+    virtual HRESULT GetComponents(QStringList *clsids, QStringList *descriptions) = 0;
+    virtual HRESULT RegisterComponent(const QString &clsid) = 0;
+    virtual HRESULT UnregisterComponent(const QString &clsid) = 0;
+
+protected:
+    ~IComponentRegistrar() = default;
 };
 
 // A sink to derive from: every event does nothing; the owner keeps it alive

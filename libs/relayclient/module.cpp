@@ -49,43 +49,9 @@ QString libraryPath()
     return modulePath(reinterpret_cast<const void *>(&registerAll));
 }
 
-// The component registrar: registers and lists the classes of the library.
-struct IComponentRegistrar : IUnknown {
-    static constexpr GUID iid = guid("{A817E7A2-43FA-11D0-9E44-00AA00B6770A}");
-    virtual HRESULT Attach(const QString &path) = 0;
-    virtual HRESULT RegisterAll() = 0;
-    virtual HRESULT UnregisterAll() = 0;
-    virtual HRESULT GetComponents(QStringList *clsids, QStringList *descriptions) = 0;
-    virtual HRESULT RegisterComponent(const QString &clsid) = 0;
-    virtual HRESULT UnregisterComponent(const QString &clsid) = 0;
-
-protected:
-    ~IComponentRegistrar() = default;
-};
-
-class CompReg final : public IComponentRegistrar {
+class CompReg final : public ComObject<IComponentRegistrar> {
 public:
     CompReg() { module().objectCreated(); }
-    HRESULT QueryInterface(const GUID &iid, void **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == IUnknown::iid || iid == IComponentRegistrar::iid) {
-            *out = static_cast<IComponentRegistrar *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t n = --m_refs;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT Attach(const QString &) override { return E_NOTIMPL; }
     HRESULT RegisterAll() override { return registerAll(); }
     HRESULT UnregisterAll() override { return unregisterAll(); }
@@ -114,18 +80,8 @@ public:
     }
 
 private:
-    ~CompReg() { module().objectDestroyed(); }
-    std::atomic<std::uint32_t> m_refs{0};
+    ~CompReg() override { module().objectDestroyed(); }
 };
-
-HRESULT createRegistrar(const GUID &iid, void **out)
-{
-    auto *r = new CompReg;
-    r->AddRef();
-    const HRESULT hr = r->QueryInterface(iid, out);
-    r->Release();
-    return hr;
-}
 
 HRESULT registerAll()
 {
@@ -146,30 +102,9 @@ HRESULT unregisterAll()
     return failed(hr) ? hr : failed(hr2) ? hr2 : hr3;
 }
 
+const std::vector<ClassEntry> kClasses = {{CLSID_GPRSClient, &createObject<CGPRSClient>},
+                                         {CLSID_CompReg, &createObject<CompReg>}};
+
 } // namespace
 
-ZX_COM_EXPORT HRESULT DllGetClassObject(const GUID *clsid, const GUID *iid, void **out)
-{
-    return getClassObject(module(), {{CLSID_GPRSClient, &CGPRSClient::create}, {CLSID_CompReg, &createRegistrar}},
-                          clsid, iid, out);
-}
-
-ZX_COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return module().canUnload() ? S_OK : S_FALSE;
-}
-
-ZX_COM_EXPORT HRESULT DllRegisterServer()
-{
-    return registerAll();
-}
-
-ZX_COM_EXPORT HRESULT DllUnregisterServer()
-{
-    return unregisterAll();
-}
-
-ZX_COM_EXPORT HRESULT DllInstall(int doInstall, const char16_t *cmdLine)
-{
-    return install(doInstall != 0, cmdLine, &registerAll, &unregisterAll);
-}
+ZX_COM_ENTRY_POINTS(module(), kClasses, registerAll, unregisterAll)

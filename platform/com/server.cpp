@@ -18,32 +18,6 @@ ClassFactory::~ClassFactory()
     m_module.objectDestroyed();
 }
 
-HRESULT ClassFactory::QueryInterface(const GUID &iid, void **out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IUnknown::iid || iid == IClassFactory::iid) {
-        *out = static_cast<IClassFactory *>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-std::uint32_t ClassFactory::AddRef()
-{
-    return ++m_refs;
-}
-
-std::uint32_t ClassFactory::Release()
-{
-    const std::uint32_t n = --m_refs;
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 HRESULT ClassFactory::CreateInstance(IUnknown *outer, const GUID &iid, void **out)
 {
     if (!out)
@@ -73,6 +47,7 @@ HRESULT getClassObject(ModuleCount &module, const std::vector<ClassEntry> &class
         if (!(c.clsid == *clsid))
             continue;
         auto *f = new ClassFactory(module, c.create);
+        f->AddRef();
         HRESULT hr = f->QueryInterface(*iid, out);
         f->Release();
         return hr;

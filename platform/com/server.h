@@ -17,6 +17,59 @@
 
 namespace zx::com {
 
+// Base of a component object implementing the given interfaces: reference
+// counting, and QueryInterface for IUnknown (the first interface stands for
+// it) and each interface. The object is deleted by its last Release.
+template <class First, class... Rest>
+class ComObject : public First, public Rest... {
+public:
+    HRESULT QueryInterface(const GUID &iid, void **out) override
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (iid == IUnknown::iid || iid == First::iid)
+            *out = static_cast<First *>(this);
+        else
+            ((iid == Rest::iid ? (*out = static_cast<Rest *>(this), true) : false) || ...);
+        if (!*out)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+
+protected:
+    virtual ~ComObject() = default;
+    std::uint32_t references() const { return m_refs.load(); }
+
+private:
+    std::atomic<std::uint32_t> m_refs{0};
+};
+
+// Creates an object of class T (calling its finalConstruct() when it has one,
+// which may fail the creation) and queries it for iid.
+template <class T>
+HRESULT createObject(const GUID &iid, void **out)
+{
+    T *obj = new T;
+    obj->AddRef();
+    HRESULT hr = S_OK;
+    if constexpr (requires(T &t) { t.finalConstruct(); })
+        hr = obj->finalConstruct();
+    if (succeeded(hr))
+        hr = obj->QueryInterface(iid, out);
+    obj->Release();
+    return hr;
+}
+
 // Objects and server locks a library has handed out; it may be unloaded
 // when both are zero.
 class ModuleCount {
@@ -37,20 +90,16 @@ private:
 using Creator = HRESULT (*)(const GUID &iid, void **out);
 
 // Class object of one class; counts as an object of the module while it lives.
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
 public:
     ClassFactory(ModuleCount &module, Creator create);
-    HRESULT QueryInterface(const GUID &iid, void **out) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
     HRESULT CreateInstance(IUnknown *outer, const GUID &iid, void **out) override;
     HRESULT LockServer(bool lock) override;
 
 private:
-    ~ClassFactory();
+    ~ClassFactory() override;
     ModuleCount &m_module;
     Creator m_create;
-    std::atomic<std::uint32_t> m_refs{1};
 };
 
 struct ClassEntry {
@@ -161,6 +210,19 @@ public:
         return hr;
     }
 
+    // FindConnectionPoint of a container with this one connection point.
+    HRESULT offer(const GUID &eventIid, IConnectionPoint **out)
+    {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!(eventIid == Sink::iid))
+            return CONNECT_E_NOCONNECTION;
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+
     bool hasSinks()
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -189,6 +251,26 @@ private:
     std::vector<Entry> m_sinks;
     std::uint32_t m_next = 1;
 };
+
+// The five entry points of a component library: module is its ModuleCount,
+// classes its std::vector<ClassEntry>, doRegister and doUnregister functions
+// HRESULT() that write and remove its registry entries.
+#define ZX_COM_ENTRY_POINTS(module, classes, doRegister, doUnregister)                                        \
+    ZX_COM_EXPORT zx::com::HRESULT DllGetClassObject(const zx::com::GUID *clsid, const zx::com::GUID *iid,       \
+                                                     void **out)                                                \
+    {                                                                                                          \
+        return zx::com::getClassObject(module, classes, clsid, iid, out);                                      \
+    }                                                                                                          \
+    ZX_COM_EXPORT zx::com::HRESULT DllCanUnloadNow()                                                           \
+    {                                                                                                          \
+        return (module).canUnload() ? zx::com::S_OK : zx::com::S_FALSE;                                        \
+    }                                                                                                          \
+    ZX_COM_EXPORT zx::com::HRESULT DllRegisterServer() { return doRegister(); }                                \
+    ZX_COM_EXPORT zx::com::HRESULT DllUnregisterServer() { return doUnregister(); }                            \
+    ZX_COM_EXPORT zx::com::HRESULT DllInstall(int doInstall, const char16_t *cmdLine)                          \
+    {                                                                                                          \
+        return zx::com::install(doInstall != 0, cmdLine, &doRegister, &doUnregister);                          \
+    }
 
 // Registry entries of one creatable class.
 struct ClassRegistration {

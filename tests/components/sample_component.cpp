@@ -10,35 +10,9 @@ using namespace zx::test;
 
 ModuleCount g_module;
 
-class SampleCounter final : public ISampleCounter, public IConnectionPointContainer, public ISupportErrorInfo {
+class SampleCounter final : public ComObject<ISampleCounter, IConnectionPointContainer, ISupportErrorInfo> {
 public:
     SampleCounter() : m_events(*static_cast<ISampleCounter *>(this)) { g_module.objectCreated(); }
-
-    HRESULT QueryInterface(const GUID &iid, void **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == IUnknown::iid || iid == ISampleCounter::iid)
-            *out = static_cast<ISampleCounter *>(this);
-        else if (iid == IConnectionPointContainer::iid)
-            *out = static_cast<IConnectionPointContainer *>(this);
-        else if (iid == ISupportErrorInfo::iid)
-            *out = static_cast<ISupportErrorInfo *>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t n = --m_refs;
-        if (n == 0)
-            delete this;
-        return n;
-    }
 
     HRESULT Add(int n) override
     {
@@ -60,14 +34,7 @@ public:
 
     HRESULT FindConnectionPoint(const GUID &eventIid, IConnectionPoint **out) override
     {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (!(eventIid == ISampleEvents::iid))
-            return CONNECT_E_NOCONNECTION;
-        *out = &m_events;
-        m_events.AddRef();
-        return S_OK;
+        return m_events.offer(eventIid, out);
     }
     HRESULT InterfaceSupportsErrorInfo(const GUID &iid) override
     {
@@ -76,25 +43,15 @@ public:
     HRESULT GetErrorInfo(ErrorInfo *out) override { return m_errors.take(out); }
 
 private:
-    ~SampleCounter()
+    ~SampleCounter() override
     {
         m_events.clear();
         g_module.objectDestroyed();
     }
-    std::atomic<std::uint32_t> m_refs{0};
     int m_value = 0;
     ConnectionPoint<ISampleEvents> m_events;
     ErrorInfoSlot m_errors;
 };
-
-HRESULT createCounter(const GUID &iid, void **out)
-{
-    auto *c = new SampleCounter;
-    c->AddRef();
-    HRESULT hr = c->QueryInterface(iid, out);
-    c->Release();
-    return hr;
-}
 
 ClassRegistration registration()
 {
@@ -106,29 +63,18 @@ ClassRegistration registration()
     return r;
 }
 
-} // namespace
+const std::vector<ClassEntry> g_classes = {{CLSID_SampleCounter, &createObject<SampleCounter>}};
 
-ZX_COM_EXPORT HRESULT DllGetClassObject(const GUID *clsid, const GUID *iid, void **out)
+HRESULT registerAll()
 {
-    return getClassObject(g_module, {{CLSID_SampleCounter, createCounter}}, clsid, iid, out);
+    return registerClass(registration(), modulePath(reinterpret_cast<const void *>(&registerAll)));
 }
 
-ZX_COM_EXPORT HRESULT DllCanUnloadNow()
-{
-    return g_module.canUnload() ? S_OK : S_FALSE;
-}
-
-ZX_COM_EXPORT HRESULT DllRegisterServer()
-{
-    return registerClass(registration(), modulePath(reinterpret_cast<const void *>(&DllRegisterServer)));
-}
-
-ZX_COM_EXPORT HRESULT DllUnregisterServer()
+HRESULT unregisterAll()
 {
     return unregisterClass(registration());
 }
 
-ZX_COM_EXPORT HRESULT DllInstall(int doInstall, const char16_t *cmdLine)
-{
-    return install(doInstall != 0, cmdLine, &DllRegisterServer, &DllUnregisterServer);
-}
+} // namespace
+
+ZX_COM_ENTRY_POINTS(g_module, g_classes, registerAll, unregisterAll)

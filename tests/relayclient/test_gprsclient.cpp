@@ -171,6 +171,13 @@ protected:
     Recorder sink;
 };
 
+// A request and the one event it raises.
+struct CallCase {
+    const char *name;
+    std::function<HRESULT()> call;
+    QString event;
+};
+
 int closedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -203,6 +210,19 @@ TEST_F(RelayClient, RegistersUnderItsIdentities)
     ComPtr<ISupportErrorInfo> sei;
     ASSERT_EQ(client.as(&sei), S_OK);
     EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IGPRSClient::iid), S_OK);
+
+    // The component registrar lists the client class and registers it again.
+    ComPtr<IComponentRegistrar> reg;
+    ASSERT_EQ(createInstance(CLSID_CompReg, &reg), S_OK);
+    QStringList ids, names;
+    ASSERT_EQ(reg->GetComponents(&ids, &names), S_OK);
+    EXPECT_EQ(ids, QStringList{QStringLiteral("{BFF78487-8B76-4C8D-84AD-C053F3A2B7C3}")});
+    EXPECT_EQ(names, QStringList{QStringLiteral("GPRSClient Class")});
+    ASSERT_EQ(reg->UnregisterComponent(ids.first()), S_OK);
+    EXPECT_FALSE(registry::keyExists(key));
+    EXPECT_EQ(reg->RegisterComponent(QStringLiteral("{00000000-0000-0000-0000-000000000001}")), E_INVALIDARG);
+    ASSERT_EQ(reg->RegisterComponent(ids.first()), S_OK);
+    EXPECT_EQ(registry::value(key + QStringLiteral("\\InprocServer32")), kLibrary);
 }
 
 TEST_F(RelayClient, ConnectionStatesAndReadinessChecks)
@@ -278,11 +298,7 @@ TEST_F(RelayClient, RefusedLoginAndMissingRights)
 TEST_F(RelayClient, ArgumentTestsAnswerAtOnceAndSendNothing)
 {
     login();
-    struct Case {
-        const char *name;
-        std::function<HRESULT()> call;
-        QString event;
-    } cases[] = {
+    const CallCase cases[] = {
         {"Login", [&] { return client->Login(QStringLiteral("abc"), QString()); }, QStringLiteral("login 0 0 0 0")},
         {"ChangePWD", [&] { return client->ChangePWD(0, QStringLiteral("pw"), QString()); }, QStringLiteral("result 6 0")},
         {"VerifyAdvPwd", [&] { return client->VerifyAdvPwd(QString()); }, QStringLiteral("result 7 0")},
@@ -304,7 +320,7 @@ TEST_F(RelayClient, ArgumentTestsAnswerAtOnceAndSendNothing)
         {"UnlockDev", [&] { return client->UnlockDev(QString()); }, QStringLiteral("result 100 0")},
     };
     const int before = server.frames().size();
-    for (const Case &c : cases) {
+    for (const CallCase &c : cases) {
         sink.log.clear();
         EXPECT_EQ(c.call(), S_OK) << c.name;
         EXPECT_EQ(sink.log, QStringList{c.event}) << c.name; // raised before the call returned
@@ -330,11 +346,7 @@ TEST_F(RelayClient, ArgumentTestsAnswerAtOnceAndSendNothing)
 TEST_F(RelayClient, ManagementCommandsReachTheServer)
 {
     login();
-    struct Case {
-        const char *name;
-        std::function<HRESULT()> call;
-        QString event;
-    } cases[] = {
+    const CallCase cases[] = {
         {"AddDevice", [&] { return client->AddDevice(QStringLiteral("0799"), QStringLiteral("新屏"), QString()); }, QStringLiteral("result 11 1")},
         {"AddDevice again", [&] { return client->AddDevice(QStringLiteral("0799"), QStringLiteral("x"), QString()); }, QStringLiteral("result 11 0")},
         {"SetDevProperties", [&] { return client->SetDevProperties(QStringLiteral("0799"), QStringLiteral("1|2|3|4|5"), DEV_Prop); }, QStringLiteral("result 14 1")},
@@ -350,7 +362,7 @@ TEST_F(RelayClient, ManagementCommandsReachTheServer)
         {"DeleteUser", [&] { return client->DeleteUser(QStringLiteral("weak")); }, QStringLiteral("result 10 1")},
         {"DeleteDevice", [&] { return client->DeleteDevice(QStringLiteral("0702")); }, QStringLiteral("result 12 1")},
     };
-    for (const Case &c : cases) {
+    for (const CallCase &c : cases) {
         sink.log.clear();
         ASSERT_EQ(c.call(), S_OK) << c.name;
         ASSERT_TRUE(waitForLines(1)) << c.name;
