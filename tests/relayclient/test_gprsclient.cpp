@@ -495,6 +495,14 @@ TEST_F(RelayClient, UploadWithAttachmentAndFetchItBack)
     EXPECT_EQ(client->GetDevAttachmentData(dir.filePath(QStringLiteral("none.7z"))), S_OK);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.7z"))));
 
+    // A remark of exactly 1000 bytes is taken.
+    sink.log.clear();
+    ASSERT_EQ(client->UploadDeviceData(QByteArray("D"), 1, QStringLiteral("0701"), DT_DATA, QString(1000, QLatin1Char('r')),
+                                       QString()), S_OK);
+    ASSERT_TRUE(waitForLines(1));
+    EXPECT_EQ(sink.log, QStringList{QStringLiteral("result 20 1")});
+    EXPECT_EQ(server.device(QStringLiteral("0701")).programs[1].remark.size(), 1000);
+
     // Deleting the stored program.
     sink.log.clear();
     ASSERT_EQ(client->DelScreenData(QStringLiteral("0701"), 1), S_OK);
@@ -605,6 +613,36 @@ TEST_F(RelayClient, CloseInsideAHandlerWhileEventsAreInFlight)
     // The object is usable again.
     login();
     EXPECT_EQ(sink.log.last(), QStringLiteral("login 1 55 30 1"));
+}
+
+TEST_F(RelayClient, CloseWhileTheReceiveThreadWaitsForTheCaller)
+{
+    login();
+    sink.log.clear();
+    // The caller's thread is busy: the receive thread waits with a delivery.
+    for (int i = 0; i < 100; ++i)
+        server.pushStatus(QStringLiteral("0701"), 1);
+    QThread::msleep(100);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(client->Close(), S_OK);
+    EXPECT_LT(t.elapsed(), 2000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.log.isEmpty()) << "a closed connection raises nothing";
+
+    // The same with a new connection replacing a waiting one.
+    login();
+    sink.log.clear();
+    for (int i = 0; i < 100; ++i)
+        server.pushStatus(QStringLiteral("0701"), 1);
+    QThread::msleep(100);
+    RelayServer second;
+    ASSERT_TRUE(second.start());
+    qint32 r = -1;
+    ASSERT_EQ(client->Connect(QStringLiteral("127.0.0.1"), second.port(), &r), S_OK);
+    EXPECT_EQ(r, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.log.isEmpty());
 }
 
 TEST_F(RelayClient, LastReleaseInsideAHandler)
