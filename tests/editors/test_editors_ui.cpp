@@ -649,3 +649,25 @@ TEST_F(Editors, TheRichTextPictureFollowsTheAreasBoxAndEffect)
         k.check(QImage(a->PrtMsg(), "BMP").size());
     }
 }
+
+TEST_F(Editors, TheCompiledBytesOfAnAreaFollowItsEditor)
+{
+    open();
+    addProgramWith({9, 8});
+    ucLed *table = areaOfKind(8);
+    ucLed *rich = areaOfKind(9);
+    rich->resize(64, 32);
+    table->resize(64, 32);
+    const QByteArray emptyTable = table->GetPoints();
+    const QByteArray emptyRich = rich->GetPoints();
+    doubleClickAndEdit<frmGrid>(table, [&](frmGrid &g) {
+        g.Grid->item(0, 0)->setText(QStringLiteral("HH"));
+        g.Grid->item(1, 0)->setText(QStringLiteral("HH"));
+    });
+    doubleClickAndEdit<frmTxtS>(rich, [&](frmTxtS &s) { QTest::keyClicks(s.txt, QStringLiteral("HHHH")); });
+    const QByteArray tableBytes = table->GetPoints(), richBytes = rich->GetPoints();
+    EXPECT_FALSE(tableBytes.isEmpty());
+    EXPECT_FALSE(richBytes.isEmpty());
+    EXPECT_NE(tableBytes, emptyTable);
+    EXPECT_NE(richBytes, emptyRich);
+}
