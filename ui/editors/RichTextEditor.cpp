@@ -365,7 +365,15 @@ void RichTextEditorBase::done(int r)
 
 // ============================================================ frmTxt
 
-frmTxt::frmTxt(ucLed *area, QWidget *owner) : RichTextEditorBase(area, owner) { setObjectName(QStringLiteral("frmTxt")); }
+frmTxt::frmTxt(ucLed *area, QWidget *owner) : RichTextEditorBase(area, owner)
+{
+    setObjectName(QStringLiteral("frmTxt"));
+    // the twelfth button of this editor has no command of its own; a press renders
+    QAction *fs = new QAction(QStringLiteral("fs"), Toolbar1);
+    fs->setObjectName(QStringLiteral("fs"));
+    Toolbar1->insertAction(Toolbar1->actions().value(11), fs);
+    connect(fs, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("fs")); });
+}
 
 void frmTxt::logLoad(int number, const QString &text) { LogError(QString(loc::RichTextLoad), number, text); }
 void frmTxt::logToolbar(int number, const QString &text) { LogError(QString(loc::RichTextToolbar), number, text); }
