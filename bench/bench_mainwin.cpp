@@ -1,5 +1,6 @@
 // Main window benchmarks: the start (window made, loaded, shown and first
-// activated) and opening a project of 1600 areas.
+// activated, also with a silent serial port), File Open of projects of 400
+// to 3200 areas, and the peak memory of a program that opens one.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "app/mdlIni.h"
@@ -14,6 +15,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <cstdio>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -100,65 +105,153 @@ void BM_StartMainWindowSilentPort(benchmark::State &state)
 }
 BENCHMARK(BM_StartMainWindowSilentPort)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// A project of 16 programs of 100 subtitle areas each, saved once.
-QString bigProject()
+// A project of `areas` areas, 100 to a program, saved once per size and
+// kind: subtitles only, or a mix of subtitles, digital clocks, timers, lunar
+// calendars and dials. The per-program limits are raised before the first
+// area, so the file holds exactly the count asked for.
+QString bigProject(int areas, bool mixed)
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
+    static QHash<QString, QString> made;
+    const QString id = QStringLiteral("%1-%2").arg(mixed ? "mixed" : "subtitles").arg(areas);
+    if (made.contains(id))
+        return made.value(id);
     prepare();
     zx::ShowMsg = 1;
+    // an empty project to start from: no last project brought back
+    QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
     auto w = startWindow();
-    zx::Settings.ScreenTable[0].MaxC = 2000;
-    zx::Settings.ScreenTable[0].MaxP = 100;
-    for (int p = 0; p < 16; ++p) {
+    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    s.MaxC = 2000;
+    s.MaxP = 1000;
+    s.AreaMax = 100;
+    s.ProgramMax = 1000;
+    if (s.Programs.size() < 1001)
+        s.Programs.resize(1001);
+    static const int kinds[] = {1, 4, 6, 7, 3};
+    for (int p = 0; p * 100 < areas; ++p) {
         w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
         w->PressButton(6);
         TreeNode *prog = w->tvList->SelectedItem();
-        for (int a = 0; a < 100; ++a) {
+        for (int a = 0; a < 100 && p * 100 + a < areas; ++a) {
             w->SetTvClick(prog);
-            w->PressButton(7);
+            w->AddContent(mixed ? kinds[a % 5] : 1);
         }
     }
-    path = zx::folder::inProgramFolder(QStringLiteral("Project/Big.LED"));
+    const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(id));
     zx::ProjectPath = path;
     w->AutoProjectIO = true;
     w->PressButton(3);
+    made.insert(id, path);
     return path;
 }
 
-void BM_OpenProject1600Areas(benchmark::State &state)
+int areaCount(const frmMain &w)
 {
-    const QString path = bigProject();
+    int n = 0;
+    for (int i = 1; i < w.MyContent.size(); ++i)
+        n += w.IsArea(i) ? 1 : 0;
+    return n;
+}
+
+// File Open of the project in a shown window, as the toolbar does it; the
+// argument is the number of areas. Prints the areas loaded and the time per
+// area.
+void BM_OpenProject(benchmark::State &state)
+{
+    const int want = int(state.range(0));
+    const QString path = bigProject(want, false);
     auto w = startWindow();
     int areas = 0;
+    double secs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         zx::ProjectPath = path;
         w->AutoProjectIO = true;
         zx::SilentOpen = -1;
         w->PressButton(2);
         zx::SilentOpen = 0;
-        state.PauseTiming();
-        areas = 0;
-        for (int i = 1; i < w->MyContent.size(); ++i)
-            areas += w->IsArea(i) ? 1 : 0;
-        state.ResumeTiming();
+        QCoreApplication::processEvents(); // the window's layout and paint of what was loaded
+        const double it = double(t.nsecsElapsed()) / 1e9;
+        secs += it;
+        state.SetIterationTime(it);
+        areas = areaCount(*w);
     }
+    if (areas != want)
+        state.SkipWithError(QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want).toStdString().c_str());
     state.counters["areas"] = areas;
+    state.counters["ms_per_area"] = secs * 1000.0 / double(state.iterations()) / double(qMax(1, areas));
 }
-BENCHMARK(BM_OpenProject1600Areas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenProject)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The project model's part of the open: the file read into tree and areas.
 void BM_LoadProjectModelOnly(benchmark::State &state)
 {
-    const QString path = bigProject();
+    const QString path = bigProject(int(state.range(0)), false);
     auto w = startWindow();
     for (auto _ : state) {
         w->ClearProject();
         benchmark::DoNotOptimize(w->LoadProject(path));
     }
 }
-BENCHMARK(BM_LoadProjectModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadProjectModelOnly)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Peak memory of a fresh program that starts its window and opens the
+// project: the benchmark runs itself in a child process (--zx-open-peak) so
+// that making the project does not count. Prints peak_MB.
+void BM_PeakMemoryOpen(benchmark::State &state)
+{
+    const bool mixed = state.range(0) != 0;
+    const int areas = int(state.range(1));
+    const QString path = bigProject(areas, mixed);
+    double peak = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--zx-open-peak"), path});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 2 || out[1].toInt() != areas) {
+            state.SkipWithError("the child did not load every area");
+            return;
+        }
+        peak = out[0].toDouble() / 1024.0;
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["areas"] = areas;
+}
+BENCHMARK(BM_PeakMemoryOpen)
+    ->ArgNames({"mixed", "areas"})
+    ->Args({1, 1600})
+    ->Args({0, 1600})
+    ->Args({0, 3200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The child of BM_PeakMemoryOpen: prints its peak resident size in KB and
+// the areas loaded.
+int openAndReportPeak(const QString &path)
+{
+    auto w = startWindow();
+    zx::ProjectPath = path;
+    w->AutoProjectIO = true;
+    zx::SilentOpen = -1;
+    w->PressButton(2);
+    QCoreApplication::processEvents();
+    // the high-water mark of this program image (getrusage would also count
+    // the parent's size at the fork that started us)
+    long hwmKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                hwmKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("%ld %d\n", hwmKb, areaCount(*w));
+    std::fflush(stdout);
+    return 0;
+}
 
 } // namespace
 
@@ -171,6 +264,15 @@ int main(int argc, char **argv)
     zx::folder::setProgramFolder(home.path());
     QApplication app(argc, argv);
     zx::fonts::installSubstitutions();
+    if (argc == 3 && QByteArray(argv[1]) == "--zx-open-peak") {
+        prepare();
+        return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
+    }
+    // For profiling an open alone: --zx-make AREAS mixed|subtitles OUT.LED
+    if (argc == 5 && QByteArray(argv[1]) == "--zx-make") {
+        const QString made = bigProject(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "mixed");
+        return QFile::copy(made, QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,16 +13,46 @@
 
 namespace zx::gdi {
 
-QImage newBitmap(int w, int h)
+namespace {
+// One black bitmap per recent size, shared by every new bitmap of that size
+// until it is drawn on (a QImage copies its pixels on the first write): a
+// canvas that is sized but never drawn on costs no pixels of its own.
+const QImage &sharedBlack(int w, int h)
 {
-    w = qBound(0, w, MaxBitmapSide);
-    h = qBound(0, h, MaxBitmapSide);
+    struct Entry {
+        QSize size;
+        QImage image;
+    };
+    thread_local QList<Entry> recent;
+    const QSize size(w, h);
+    for (int i = 0; i < recent.size(); ++i)
+        if (recent[i].size == size) {
+            if (i > 0)
+                recent.move(i, 0);
+            return recent.first().image;
+        }
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::black);
     // 96 dots per inch: point sizes map to the pixel scale the areas use
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
-    return img;
+    recent.prepend({size, img});
+    while (recent.size() > 16)
+        recent.removeLast();
+    return recent.first().image;
+}
+
+bool isSharedBlack(const QImage &img)
+{
+    return !img.isNull() && img.cacheKey() == sharedBlack(img.width(), img.height()).cacheKey();
+}
+} // namespace
+
+QImage newBitmap(int w, int h)
+{
+    w = qBound(0, w, MaxBitmapSide);
+    h = qBound(0, h, MaxBitmapSide);
+    return sharedBlack(w, h);
 }
 
 QColor fromColorRef(qint32 ref)
@@ -249,13 +279,21 @@ void Canvas::resize(int w, int h)
     if (w == m_img.width() && h == m_img.height())
         return;
     QImage n = newBitmap(w, h);
+    if (isSharedBlack(m_img)) {
+        m_img = n; // nothing drawn yet: nothing to keep
+        return;
+    }
     const int cw = qMin(w, m_img.width()), ch = qMin(h, m_img.height());
     for (int y = 0; y < ch; ++y)
         memcpy(n.scanLine(y), m_img.constScanLine(y), size_t(cw) * 4);
     m_img = n;
 }
 
-void Canvas::clear() { m_img.fill(Qt::black); }
+void Canvas::clear()
+{
+    if (!isSharedBlack(m_img))
+        m_img.fill(Qt::black);
+}
 
 void Canvas::setPicture(const QImage &pic)
 {

@@ -25,3 +25,23 @@ TEST(Palette, SixteenCodesAndNothingElse)
         EXPECT_EQ(got, c.want) << c.code;
     }
 }
+
+TEST(Canvas, UndrawnCanvasesShareTheirPixelsAndDrawingTouchesOnlyItsOwn)
+{
+    gdi::Canvas a, b;
+    a.resize(40, 8);
+    b.resize(40, 8);
+    // sized but not drawn on: one black bitmap between them
+    EXPECT_EQ(a.image().constBits(), b.image().constBits());
+    a.drawText(0, 0, QStringLiteral("X"));
+    a.image().setPixel(39, 7, qRgb(255, 0, 0));
+    EXPECT_NE(a.image().constBits(), b.image().constBits());
+    EXPECT_EQ(b.image().pixel(39, 7) & 0xFFFFFF, 0u);
+    EXPECT_EQ(gdi::newBitmap(40, 8).pixel(39, 7) & 0xFFFFFF, 0u);
+    // growing keeps the drawing; the new part is black
+    a.resize(48, 8);
+    EXPECT_EQ(a.image().pixel(39, 7) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(a.image().pixel(47, 7) & 0xFFFFFF, 0u);
+    b.clear();
+    EXPECT_EQ(b.image().pixel(0, 0) & 0xFFFFFF, 0u);
+}

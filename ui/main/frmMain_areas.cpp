@@ -246,7 +246,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         }
         if (s.CurType == 17) {
             area->move(area->x(), 0);
-            TreeNode *me = tvList->SelectedItem();
+            TreeNode *me = tvList->Find(QStringLiteral("m_") + progNode->Key() + u'_' + QString::number(i));
             TreeNode *prevNode = me ? me->Previous() : nullptr;
             ucLed *P = prevNode ? Area(prevNode->Tag.toInt()) : nullptr;
             TreeNode *pn = me ? me->Parent() : nullptr;
@@ -279,7 +279,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         CurScreenRecord().CC = qint16(CurScreenRecord().CC + 1);
         if (!stored && LiveChecks)
             MyContent_MouseDown(i, 1, 0, 0, 0);
-        if (!AutoProjectIO)
+        if (!AutoProjectIO && !stored)
             ShowProgramAreas(qint16(i));
     } catch (...) {
         rollback();

@@ -461,9 +461,17 @@ bool frmMain::LoadProject(const QString &path)
         } catch (const RuntimeError &e) {
             LoadReport << QStringLiteral("area %1 skipped: %2").arg(k).arg(e.description());
         }
-        if ((k & 31) == 31)
-            QApplication::processEvents();
     }
+    // The programs' overlap marks, once per program for all the areas loaded
+    // (a user's open; an unattended one leaves them, as adding areas does).
+    if (!AutoProjectIO && LiveChecks)
+        for (TreeNode *n : tvList->Nodes()) {
+            if (!n->Key().startsWith(u'c') || !n->Parent())
+                continue;
+            const int screen = model::ScreenOfKey(n->Parent()->Key());
+            if (screen >= 0 && screen < ScreenCount && Settings.ScreenTable[size_t(screen)].CurType != 17)
+                testToch(n->Tag.split(u'|', Qt::SkipEmptyParts));
+        }
 
     // Counts: the programs and areas actually built. (Adding the created
     // areas to the stored count and halving it, with ties to even, is wrong

@@ -373,7 +373,10 @@ void frmMain::AddContentNode(const QString &index, const QString &name, qint16 i
     TreeNode *node = tvList->Add(prog->Key(), QStringLiteral("m_") + prog->Key() + u'_' + index, name, image, image);
     node->Tag = index;
     prog->setExpanded(true);
-    tvList->setSelectedItem(node);
+    // A new area is selected; a loaded one is not (the load selects once at
+    // its end, sparing the tree a selection change per area).
+    if (programKey.isEmpty())
+        tvList->setSelectedItem(node);
     prog->Tag = prog->Tag.isEmpty() ? index : prog->Tag + u'|' + index;
 }
 
