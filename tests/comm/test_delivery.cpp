@@ -211,6 +211,7 @@ TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
     connect(card, LinkKind::Tcp);
     compiled = pattern(3000);
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
     EXPECT_EQ(card.image(), compiled);
 }
 
@@ -319,6 +320,7 @@ TEST_F(DeliveryTest, UdpLastPieceIsNeverAwaitedAndADroppedAnswerFails)
         compiled = pattern(2000); // exactly two chunks
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
+        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), compiled);
     }
     messages.clear();
@@ -344,6 +346,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         connect(card, LinkKind::Tcp);
         compiled = pattern(size);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 1000) << size;
     }
@@ -450,6 +453,7 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
         compiled = pattern(100);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
+        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), bytes);
     }
     chosen = dir.filePath(QStringLiteral("missing.bin"));
