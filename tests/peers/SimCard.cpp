@@ -257,6 +257,15 @@ void SimCard::feed(Session &s, const char *data, int n)
                 feed(s, rest.constData(), int(rest.size()));
             return;
         }
+        if (cmd == 128 || cmd == 119) {
+            // WiFi card rename / pass phrase: length byte, text; confirmed with 136.
+            if (s.buf.size() < 8 || s.buf.size() < 8 + quint8(s.buf[7]))
+                return;
+            s.buf.remove(0, 8 + quint8(s.buf[7]));
+            if (forMe)
+                answer(s, 136);
+            continue;
+        }
         // Any other command: kept in received(), nothing answered.
         s.buf.remove(0, 7);
     }

@@ -4,7 +4,8 @@
 // answers the type-and-version query with its identity, a start command with
 // 3 (4 for a firmware announcement on serial), every data datagram with a
 // datagram starting with 128, and a finished image with 136. It collects the
-// image for the test and can stay silent, answer late, drop one chunk answer
+// image for the test, confirms the WiFi card's rename and pass-phrase
+// commands with 136, and can stay silent, answer late, drop one chunk answer
 // or close the connection in the middle of a transfer.
 #include <QByteArray>
 #include <QList>

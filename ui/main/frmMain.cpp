@@ -156,7 +156,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
     ExitOnLoadFailure = [] { std::exit(1); };
-    deliver = [](const QString &name) { SendNewData(name); };
+    deliver = [this](const QString &name) { LastDelivery = SendNewData(name); };
+    showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
         return save ? QFileDialog::getSaveFileName(this, QString(), proposed, f)

@@ -4,12 +4,14 @@
 // are still methods of this window (ui/main/frmMain_areas.cpp,
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
+#include "comm/SendNewData.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -55,6 +57,10 @@ protected:
 private:
     QImage m_image;
 };
+
+namespace zx::wifi {
+class frmWifi;
+}
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -236,6 +242,11 @@ public:
     QStringList SendLog;
     // Delivers one screen (SendNewData); tests may replace it.
     std::function<void(const QString &name)> deliver;
+    // What the last delivery of the send command came to.
+    zx::Delivery LastDelivery = zx::Delivery::Ended;
+    // The WiFi send window while it exists; openWifi shows it (modeless).
+    QPointer<zx::wifi::frmWifi> wifiWindow;
+    void openWifi();
 
     // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the

@@ -276,8 +276,6 @@ void frmMain::cmdSend_Click()
     if (CurScreenRecord().Type == 5) {
         if (showWifi)
             showWifi();
-        else
-            MsgInfo(this, QStringLiteral("The WiFi window is not part of this build."));
         return;
     }
     PressButton(23);

@@ -2,6 +2,7 @@
 // error log: the editor's tree and areas, message boxes, the status bar and
 // the progress box.
 #include "app/errorlog.h"
+#include "wifi/frmWifi.h"
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -101,6 +102,7 @@ void frmMain::installHosts()
         if (showTimeWindow)
             showTimeWindow();
     };
+    h.wifiUpdateFile = [this] { return wifiWindow ? wifiWindow->strUpdateFile : QString(); };
     h.showRelayWindow = [this](bool, qint16) {
         if (showRelayLegacy)
             showRelayLegacy();

@@ -1,0 +1,262 @@
+// The WiFi send window reached from the main window's send button on a WiFi
+// screen, against the simulated NetworkManager, the simulated card on a
+// loopback TCP port and a phone on loopback UDP.
+#include "peers/NmMock.h"
+#include "peers/SimCard.h"
+#include "tests/wlan/wlantest.h"
+#include "ui_main/mainwin.h"
+#include "wifi/CardFrames.h"
+#include "wifi/frmWifi.h"
+
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+using namespace zx;
+using zxpeer::NmMock;
+using wlantest::waitFor;
+
+namespace {
+
+class WifiWindow : public zxtest::MainWin {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The private bus comes first: nothing may have used the session bus before.
+        ASSERT_TRUE(NmMock::instance().ok()) << qPrintable(NmMock::instance().failure());
+        ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    }
+
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::clock::reset(); // real time: the card and the service answer in real time
+        nm().reset();
+        dev = nm().addWifiDevice();
+        nm().addAccessPoint(dev, QStringLiteral("ap1"), QStringLiteral("QVK-12"), 90);
+        nm().addAccessPoint(dev, QStringLiteral("ap2"), QStringLiteral("QVK-1"), 40);
+        nm().addAccessPoint(dev, QStringLiteral("ap3"), QStringLiteral("Office"), 60);
+        office = nm().addWifiConnection(dev, QStringLiteral("office"), QStringLiteral("Office"));
+        nm().activate(office, dev);
+        // Let the start-up activation's notification pass before the window exists.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+
+        savedEndpoints = Endpoints();
+        Endpoints().wifiIp = QStringLiteral("127.0.0.1");
+        Endpoints().wifiPort = QString::number(card.listenTcp());
+        card.start();
+        ASSERT_TRUE(phone.bind(QHostAddress::LocalHost, 0));
+        comm("PhoneProbeTo", QStringLiteral("127.0.0.1"));
+        comm("PhonePort", QString::number(phone.localPort()));
+        comm("PhoneLocalPort", QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        if (w && w->wifiWindow)
+            delete w->wifiWindow.data();
+        Endpoints() = savedEndpoints;
+        MainWin::TearDown();
+    }
+    static NmMock &nm() { return NmMock::instance(); }
+
+    // A WiFi screen with a program, and the window opened by its send button.
+    wifi::frmWifi &openWindow()
+    {
+        open();
+        addProgramWith({7});
+        CurScreenRecord().Type = 5;
+        w->cmdSend->click();
+        EXPECT_TRUE(w->wifiWindow);
+        return *w->wifiWindow;
+    }
+    QStringList rows(wifi::frmWifi &f)
+    {
+        QStringList out;
+        for (int i = 0; i < f.lv->topLevelItemCount(); ++i)
+            out << f.lv->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem *row(wifi::frmWifi &f, const QString &text)
+    {
+        for (int i = 0; i < f.lv->topLevelItemCount(); ++i)
+            if (f.lv->topLevelItem(i)->text(0) == text)
+                return f.lv->topLevelItem(i);
+        return nullptr;
+    }
+    // SSID of the connection the device runs ("" when none).
+    QString activeSsid()
+    {
+        const QString ac = nm().activeConnection(dev);
+        if (ac.isEmpty() || ac == QLatin1String("/"))
+            return {};
+        const QVariant conn = nm().call(ac, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"), QStringLiteral("Connection")})
+                                  .value(0);
+        const QString path = qvariant_cast<QDBusObjectPath>(qvariant_cast<QDBusVariant>(conn).variant()).path();
+        return QString::fromUtf8(nm().settings(path).value("802-11-wireless").value("ssid").toByteArray());
+    }
+
+    zxpeer::SimCard card;
+    QUdpSocket phone;
+    QString dev, office;
+    CardEndpoints savedEndpoints;
+};
+
+TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
+    wifi::frmWifi &f = openWindow();
+    ASSERT_TRUE(f.wlanOk()) << boxes.join(u'|').toStdString();
+    // The cable row, then the cards, the latest reported on top.
+    EXPECT_EQ(rows(f), QStringList({Text(836), QStringLiteral("QVK-1"), QStringLiteral("QVK-12")}));
+    EXPECT_EQ(row(f, QStringLiteral("QVK-12"))->text(1), Text(177));
+    EXPECT_EQ(row(f, QStringLiteral("QVK-1"))->text(1), Text(180));
+
+    // Send on a card the machine has not joined: the window joins it first.
+    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
+    f.cmdSend->click();
+    // The join, the card's answer and the main window's send all happen as events.
+    ASSERT_TRUE(waitFor([&] { return card.image().size() > 64 && !f.IsSend && IsSending == 0; }, 15000))
+        << boxes.join(u'|').toStdString();
+    EXPECT_EQ(card.startCommand(), 120);
+    EXPECT_GT(card.image().size(), 64);
+    EXPECT_EQ(activeSsid(), QStringLiteral("QVK-1")) << "QVK-1, not QVK-12";
+    EXPECT_EQ(row(f, QStringLiteral("QVK-1"))->text(2), Text(838));
+    // The factory pass phrase was used and is nowhere in LedCfg.ini.
+    EXPECT_FALSE(zxtest::readFile(pf(QStringLiteral("LedCfg.ini"))).contains("59036274"));
+
+    // Closing gives the machine its office network back.
+    f.cmdClose->click();
+    EXPECT_FALSE(w->wifiWindow && w->wifiWindow->bShow);
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
+}
+
+TEST_F(WifiWindow, ClosingWithoutChangesLeavesTheNetworkAlone)
+{
+    wifi::frmWifi &f = openWindow();
+    const QString before = nm().activeConnection(dev);
+    f.cmdClose->click();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(nm().activeConnection(dev), before);
+    EXPECT_EQ(activeSsid(), QStringLiteral("Office"));
+}
+
+TEST_F(WifiWindow, RenamesTheCardAndReturnsToTheOfficeNetwork)
+{
+    wifi::frmWifi &f = openWindow();
+    QStringList prompts;
+    std::deque<QString> names{QString(21, QLatin1Char('A')), QStringLiteral("中"), QStringLiteral("AB")};
+    w->inputBox = [&](const QString &prompt, const QString &) {
+        prompts << prompt;
+        const QString n = names.front();
+        names.pop_front();
+        return n;
+    };
+    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-12")));
+    f.txtPwd->setText(QStringLiteral("secret12"));
+    boxes.clear();
+    f.cmdName->click();
+    // Two refused names, then the frame of "AB", confirmed by the card.
+    EXPECT_EQ(prompts.size(), 3);
+    EXPECT_EQ(boxes.count(Text(847)), 2);
+    EXPECT_TRUE(card.received().contains(zxtest::hex("AA 55 AA 55 00 00 80 02 41 42")));
+    EXPECT_TRUE(boxes.contains(Text(849))) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(row(f, QStringLiteral("QVK-AB")) != nullptr, true);
+    EXPECT_FALSE(f.cmdSend->isEnabled()) << "the card restarts: the window waits";
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
+}
+
+TEST_F(WifiWindow, PassPhraseChangeSendsThePaddedPhraseAndJoinsWithIt)
+{
+    wifi::frmWifi &f = openWindow();
+    w->inputBox = [](const QString &, const QString &) { return QStringLiteral("abc"); };
+    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
+    f.cmdPwd->click();
+    EXPECT_TRUE(card.received().contains(zxtest::hex("AA 55 AA 55 00 00 77 08 61 62 63 7E 7E 7E 7E 7E")));
+    EXPECT_TRUE(boxes.contains(Text(855))) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(f.txtPwd->text(), QStringLiteral("abc"));
+    // The card is joined again with the new phrase, padded.
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("QVK-1"); }));
+    QString psk;
+    for (const QString &c : nm().connections())
+        if (nm().settings(c).value("802-11-wireless").value("ssid").toByteArray() == "QVK-1")
+            psk = nm().settings(c).value("802-11-wireless-security").value("psk").toString();
+    EXPECT_EQ(psk, QStringLiteral("abc~~~~~"));
+}
+
+TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
+{
+    wifi::frmWifi &f = openWindow();
+    const QString fw = pf(QStringLiteral("fw.bin"));
+    const QByteArray bytes = QByteArray(3000, '\x5a');
+    ASSERT_TRUE(zxtest::writeFile(fw, bytes));
+    for (bool confirms : {true, false}) {
+        zxpeer::CardBehaviour b;
+        b.imageSize = bytes.size();
+        card.setBehaviour(b);
+        if (!confirms) {
+            b.silent = false;
+            b.imageSize = 0;
+            b.closeAfter = 100; // the card drops the link in the middle
+            card.setBehaviour(b);
+        }
+        dialogs = {fw};
+        boxes.clear();
+        f.cmdUpdate->click();
+        EXPECT_TRUE(f.strUpdateFile.isEmpty());
+        EXPECT_EQ(card.startCommand(), 112);
+        if (confirms) {
+            EXPECT_EQ(card.image(), bytes);
+            EXPECT_TRUE(boxes.contains(Text(860))) << boxes.join(u'|').toStdString();
+        } else {
+            EXPECT_FALSE(boxes.contains(Text(860))) << "no \"done\" for a transfer the card broke off";
+        }
+    }
+}
+
+TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
+    comm("UDPBUFF", QStringLiteral("1000"));
+    wifi::frmWifi &f = openWindow();
+    // The probe reaches the phone; its answer names it.
+    ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
+    const QNetworkDatagram probe = phone.receiveDatagram();
+    EXPECT_EQ(probe.data(), QByteArray("wifi-qvk"));
+    phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-A")) != nullptr; }));
+    EXPECT_EQ(row(f, QStringLiteral("Phone-A"))->text(1), Text(837));
+    phone.writeDatagram(QByteArray("Phone-B"), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-B")) != nullptr; }));
+    EXPECT_EQ(row(f, QStringLiteral("Phone-A")), nullptr) << "one row per phone, with its latest name";
+
+    f.lv->setCurrentItem(row(f, QStringLiteral("Phone-B")));
+    f.cmdSend->click();
+    QByteArray got;
+    QList<int> sizes;
+    waitFor([&] {
+        while (phone.hasPendingDatagrams()) {
+            const QByteArray d = phone.receiveDatagram().data();
+            got += d;
+            sizes << int(d.size());
+        }
+        return false;
+    }, 600);
+    ASSERT_GT(got.size(), 64);
+    EXPECT_EQ(sizes, wifi::PhoneChunkSizes(got.size(), 1000));
+
+    // A stranger's "received" counts for nothing; the phone's does.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    boxes.clear();
+    stranger.writeDatagram(QByteArray(1, char(0x88)), probe.senderAddress(), quint16(probe.senderPort()));
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(boxes.contains(Text(864)));
+    phone.writeDatagram(QByteArray(1, char(0x88)), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(Text(864)); }));
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// The main window's WiFi send window: opened modeless by the send button of a
+// WiFi screen, sending through the main window's own send command.
+#include "ui/main/frmMain.h"
+
+#include "compiler/Compiler.h"
+#include "project/TreeView.h"
+#include "wifi/frmWifi.h"
+
+void frmMain::openWifi()
+{
+    if (wifiWindow && wifiWindow->bShow)
+        return; // already open
+    if (wifiWindow)
+        delete wifiWindow.data();
+    zx::wifi::WifiHost h;
+    h.send = [this] {
+        LastDelivery = zx::Delivery::Ended;
+        PressButton(23);
+        return LastDelivery;
+    };
+    h.compile = [this] {
+        const zx::CompileResult r = MakeNewData();
+        return r.ok ? r.image : QByteArray();
+    };
+    h.reselectScreen = [this] {
+        if (TreeNode *n = tvList->SelectedItem())
+            SetTvClick(n);
+    };
+    h.inputBox = [this](const QString &prompt, const QString &) { return inputBox(prompt, QString()); };
+    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
+    auto *w = new zx::wifi::frmWifi(h, this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    wifiWindow = w;
+    w->show();
+}

@@ -1,0 +1,772 @@
+#include "wifi/frmWifi.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "comm/CommandFrame.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/ansi.h"
+#include "platform/clock.h"
+#include "platform/com/client.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/secrets.h"
+#include "wifi/CardFrames.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QInputDialog>
+#include <QNetworkDatagram>
+
+namespace zx::wifi {
+
+using namespace zx::com;
+
+namespace {
+
+const QString kComm = QStringLiteral("Comm");
+constexpr int kMaxPhoneImage = 256001;
+constexpr qint64 kConnWaitMs = 20000;    // a join that never reports
+constexpr qint64 kPendingMs = 30000;     // a send still waiting after its join
+constexpr qint64 kSendAllRowMs = 60000;  // one row of the send to every checked row
+constexpr qint64 kCardBusyMs = 60000;
+
+QString setting(const QString &key, const QString &dflt)
+{
+    const QString v = ReadIni(kComm, key).trimmed();
+    return v.isEmpty() ? dflt : v;
+}
+
+void info(QWidget *parent, const QString &text) { MsgInfo(parent, text); }
+
+} // namespace
+
+// Receives the helper's events and hands them to the window.
+class frmWifi::Sink final : public zx::wlan::IWlanHelperEvents {
+public:
+    explicit Sink(frmWifi *w) : m_w(w) {}
+    HRESULT QueryInterface(const GUID &iid, void **out) override
+    {
+        if (iid == IUnknown::iid || iid == zx::wlan::IWlanHelperEvents::iid) {
+            *out = static_cast<zx::wlan::IWlanHelperEvents *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    HRESULT evtStateChanged(int s) override
+    {
+        if (m_w)
+            m_w->wl_evtStateChanged(s);
+        return S_OK;
+    }
+    HRESULT evtWifiList(const QString &name, int q) override
+    {
+        if (m_w)
+            m_w->wl_evtWifiList(name, q);
+        return S_OK;
+    }
+    frmWifi *m_w;
+
+private:
+    std::atomic<std::uint32_t> m_refs{1};
+};
+
+frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_host(host)
+{
+    setObjectName(QStringLiteral("frmWifi"));
+    setModal(false);
+    const auto tw = [](int twips) { return twips / 15; };
+    lv = new QTreeWidget(this);
+    lv->setObjectName(QStringLiteral("lv"));
+    lv->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("信号强度"), QStringLiteral("连接状态")});
+    lv->setRootIsDecorated(false);
+    lv->setGeometry(0, 0, tw(3795), tw(2310));
+    auto *Frame1 = new QWidget(this);
+    Frame1->setGeometry(0, tw(2295), tw(3795), tw(2250));
+    const auto button = [&](const char *name, int x, int y, int w, int h) {
+        auto *b = new QPushButton(Frame1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(tw(x), tw(y), tw(w), tw(h));
+        return b;
+    };
+    cmdFind = button("cmdFind", 45, 90, 1185, 348);
+    cmdSend = button("cmdSend", 1305, 90, 1185, 348);
+    cmdSendAll = button("cmdSendAll", 1305, 90, 1185, 348);
+    cmdSendAll->setText(QStringLiteral("发送"));
+    cmdClose = button("cmdClose", 2565, 90, 1185, 348);
+    cmdMore = button("cmdMore", 45, 495, 3705, 348);
+    cmdConn = button("cmdConn", 45, 990, 915, 348);
+    cmdPwd = button("cmdPwd", 1170, 990, 2580, 348);
+    cmdUpdate = button("cmdUpdate", 45, 1485, 915, 348);
+    cmdName = button("cmdName", 1170, 1440, 2580, 348);
+    cmdDisconnect = button("cmdDisconnect", 1395, 1845, 876, 348);
+    cmdDisconnect->setText(QStringLiteral("断开"));
+    cmdExport = button("cmdExport", 900, 2070, 1815, 348);
+    cmdExport->setText(QStringLiteral("导出节目数据至手机"));
+    Label1 = new QLabel(Frame1);
+    Label1->move(tw(90), tw(1935));
+    txtPwd = new QLineEdit(Frame1);
+    txtPwd->setObjectName(QStringLiteral("txtPwd"));
+    txtPwd->setEchoMode(QLineEdit::Password);
+    txtPwd->setGeometry(tw(540), tw(1845), tw(2355), tw(360));
+    chk = new QCheckBox(Frame1);
+    chk->setObjectName(QStringLiteral("chk"));
+    chk->setGeometry(tw(2925), tw(1935), tw(690), tw(195));
+    for (QWidget *hidden : {static_cast<QWidget *>(cmdSendAll), static_cast<QWidget *>(cmdUpdate),
+                            static_cast<QWidget *>(cmdDisconnect), static_cast<QWidget *>(cmdExport)})
+        hidden->hide();
+    setFixedSize(tw(3810), tw(3165));
+
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
+    connect(cmdSendAll, &QPushButton::clicked, this, [this] { cmdSendAll_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdMore, &QPushButton::clicked, this, [this] { cmdMore_Click(); });
+    connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
+    connect(cmdPwd, &QPushButton::clicked, this, [this] { cmdPwd_Click(); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
+    connect(cmdName, &QPushButton::clicked, this, [this] { cmdName_Click(); });
+    connect(cmdDisconnect, &QPushButton::clicked, this, [this] {
+        if (wl) {
+            wl->Disconnect();
+            m_changedNetwork = true;
+        }
+    });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { ExportData(); });
+    connect(chk, &QCheckBox::toggled, this, [this](bool on) { txtPwd->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(lv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { txtPwd->setText(GetWifiPWD(item->text(0))); });
+
+    t = new QTimer(this);
+    t->setInterval(100);
+    connect(t, &QTimer::timeout, this, [this] { t_Timer(); });
+    wifi = new QUdpSocket(this);
+    connect(wifi, &QUdpSocket::readyRead, this, [this] { wifi_DataArrival(); });
+
+    if (!m_host.inputBox)
+        m_host.inputBox = [this](const QString &prompt, const QString &title) {
+            return QInputDialog::getText(this, title, prompt);
+        };
+    load();
+    t->start();
+}
+
+frmWifi::~frmWifi() { unload(); }
+
+// ---- load and unload ----------------------------------------------------------------------
+
+void frmWifi::load()
+{
+    addCableRow(836);
+    setWindowTitle(Text(828));
+    cmdFind->setText(Text(829));
+    cmdSend->setText(Text(830));
+    cmdClose->setText(Text(831));
+    cmdMore->setText(Text(832));
+    cmdConn->setText(Text(839));
+    cmdPwd->setText(Text(840));
+    cmdUpdate->setText(Text(842));
+    cmdName->setText(Text(841));
+    Label1->setText(Text(834));
+    chk->setText(Text(835));
+
+    // Phone answers come to our port; the probe goes to the configured targets
+    // (the local broadcast addresses unless a setting names others).
+    const quint16 local = quint16(ToLong(setting(QStringLiteral("PhoneLocalPort"), QStringLiteral("38105"))));
+    if (!wifi->bind(QHostAddress::AnyIPv4, local))
+        info(this, Text(861) + wifi->errorString());
+    QString ipMasks;
+    strBroadcasts = ReadIni(kComm, QStringLiteral("PhoneProbeTo")).trimmed();
+    if (strBroadcasts.isEmpty())
+        GetAllLocalBroadcasts(strBroadcasts, ipMasks);
+    sendProbe();
+
+    ToPhoneMode = 0;
+    bWlanOK = true;
+    bShow = true;
+    IsSend = false;
+
+    HRESULT hr = CoCreateInstance(zx::wlan::CLSID_WlanHelper, nullptr, zx::wlan::IWlanHelper::iid, wl.putVoid());
+    if (hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND) {
+        // The library beside the program registers itself on first use.
+        for (const QString &p : {QCoreApplication::applicationDirPath() + QStringLiteral("/libWlan.so"),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/libs/wlan/libWlan.so")})
+            if (QFile::exists(p) && succeeded(registerServer(p)))
+                break;
+        hr = CoCreateInstance(zx::wlan::CLSID_WlanHelper, nullptr, zx::wlan::IWlanHelper::iid, wl.putVoid());
+    }
+    if (failed(hr)) {
+        bWlanOK = false;
+        const QString reason = hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND
+                                   ? QStringLiteral("WLAN组件 libWlan.so 未注册或未找到 (%1)").arg(QCoreApplication::applicationDirPath())
+                                   : QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
+        info(this, Text(861) + reason);
+        return;
+    }
+    m_sink = new Sink(this);
+    ComPtr<IConnectionPointContainer> cpc;
+    ComPtr<IConnectionPoint> cp;
+    if (succeeded(wl.as(&cpc)) && succeeded(cpc->FindConnectionPoint(zx::wlan::IWlanHelperEvents::iid, cp.put())))
+        cp->Advise(m_sink, &m_cookie);
+    hr = wl->GetWlan();
+    if (failed(hr)) {
+        bWlanOK = false;
+        info(this, Text(861) + takeErrorInfo(wl.get()).description);
+        return;
+    }
+    if (wlState() == 1)
+        strPrevWifi = wlName();
+}
+
+void frmWifi::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    t->stop();
+    if (wl) {
+        // Back to the network the machine had before, when this window moved it.
+        if (m_changedNetwork) {
+            wl->Disconnect();
+            if (!strPrevWifi.isEmpty())
+                wl->Connect(strPrevWifi, zx::wlan::isCardSsid(strPrevWifi) ? PadPassphrase(GetWifiPWD(strPrevWifi)) : QString());
+        }
+        ComPtr<IConnectionPointContainer> cpc;
+        ComPtr<IConnectionPoint> cp;
+        if (m_cookie && succeeded(wl.as(&cpc)) && succeeded(cpc->FindConnectionPoint(zx::wlan::IWlanHelperEvents::iid, cp.put())))
+            cp->Unadvise(m_cookie);
+        wl.reset();
+    }
+    if (m_sink) {
+        m_sink->m_w = nullptr;
+        m_sink->Release();
+        m_sink = nullptr;
+    }
+    wifi->close();
+    bShow = false;
+}
+
+void frmWifi::closeEvent(QCloseEvent *e)
+{
+    unload();
+    QDialog::closeEvent(e);
+}
+
+void frmWifi::cmdClose_Click() { close(); }
+
+// ---- list ---------------------------------------------------------------------------------
+
+void frmWifi::addCableRow(int slot)
+{
+    auto *row = new QTreeWidgetItem(QStringList{Text(slot), QString(), QString()});
+    row->setData(0, Qt::UserRole, QStringLiteral("u"));
+    row->setCheckState(0, Qt::Unchecked);
+    lv->addTopLevelItem(row);
+}
+
+QTreeWidgetItem *frmWifi::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    return sel.isEmpty() ? nullptr : sel.first();
+}
+
+QString frmWifi::GetQDStr(int q) const
+{
+    if (q > 80)
+        return Text(177);
+    if (q > 60)
+        return Text(178);
+    if (q > 40)
+        return Text(179);
+    if (q > 20)
+        return Text(180);
+    return Text(181);
+}
+
+QString frmWifi::GetWifiPWD(const QString &ssid) const
+{
+    // Pass phrases are kept in the secret store, never in LedCfg.ini.
+    const QString stored = zx::secrets::load(QStringLiteral("WIFIPWD/") + ssid);
+    return stored.isEmpty() ? setting(QStringLiteral("WifiDefaultPwd"), QStringLiteral("59036274")) : stored;
+}
+
+void frmWifi::storePassphrase(const QString &ssid, const QString &pass)
+{
+    zx::secrets::store(QStringLiteral("WIFIPWD/") + ssid, pass);
+}
+
+int frmWifi::wlState()
+{
+    int s = 0;
+    if (wl)
+        wl->State(&s);
+    return s;
+}
+
+QString frmWifi::wlName()
+{
+    QString n;
+    if (wl)
+        wl->WiFiName(&n);
+    return n;
+}
+
+bool frmWifi::check(long hr, const QString &prefix)
+{
+    if (succeeded(HRESULT(hr)))
+        return true;
+    info(this, prefix + (wl ? takeErrorInfo(wl.get()).description : QString()));
+    return false;
+}
+
+bool frmWifi::pingCard() { return PingHost(Endpoints().wifiIp); }
+
+void frmWifi::cmdFind_Click()
+{
+    lv->clear();
+    addCableRow(844);
+    if (bWlanOK && wl) {
+        tFindStart = clock::ms();
+        cmdFind->setEnabled(false);
+        wl->GetWlan(); // a failed scan leaves the list as it is
+    }
+    sendProbe();
+}
+
+void frmWifi::wl_evtWifiList(const QString &name, int quality)
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = lv->topLevelItem(i);
+        if (row->text(0) == name) {
+            row->setText(1, GetQDStr(quality));
+            if (wlState() == 1 && name == wlName()) {
+                lv->setCurrentItem(row);
+                txtPwd->setText(GetWifiPWD(name));
+            }
+            return;
+        }
+    }
+    auto *row = new QTreeWidgetItem(QStringList{name, GetQDStr(quality), QString()});
+    row->setCheckState(0, Qt::Checked);
+    lv->insertTopLevelItem(std::min(1, lv->topLevelItemCount()), row);
+    if (wlState() == 1 && name == wlName())
+        lv->setCurrentItem(row);
+}
+
+// ---- connection ---------------------------------------------------------------------------
+
+void frmWifi::cmdConn_Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row) {
+        info(this, Text(843));
+        return;
+    }
+    if (!wl) {
+        info(this, QStringLiteral("CONN-") + Text(861));
+        return;
+    }
+    if (row->text(0) == wlName() && wlState() != 0)
+        return;
+    if (txtPwd->text().isEmpty())
+        txtPwd->setText(GetWifiPWD(row->text(0)));
+    const QString pass = PadPassphrase(txtPwd->text());
+    if (check(wl->Connect(row->text(0), pass), QStringLiteral("CONN-")))
+        m_changedNetwork = true;
+}
+
+void frmWifi::wl_evtStateChanged(int state)
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row || lv->topLevelItemCount() == 0)
+        return;
+    bWaitConn = false;
+    if (state != 1)
+        return;
+    if (IsSend) {
+        const qint64 start = clock::ms();
+        bool answered = false;
+        while (!(answered = pingCard()) && clock::ms() - start <= 10000)
+            clock::doEvents();
+        if (!answered)
+            return;
+        row = selectedRow();
+        if (!row)
+            return;
+    }
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        lv->topLevelItem(i)->setText(2, QString());
+    row->setText(2, Text(838));
+    storePassphrase(row->text(0), txtPwd->text());
+    if (IsSend && !IsSending) {
+        runSend();
+        IsSend = false;
+    }
+}
+
+void frmWifi::EnUI(bool enable)
+{
+    if (!bWlanOK && tCardBusy == 0)
+        return;
+    if (lv->isEnabled() == enable)
+        return;
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setEnabled(enable);
+}
+
+void frmWifi::t_Timer()
+{
+    const qint64 now = clock::ms();
+    if (tFindStart > 0 && now - tFindStart > 3000) {
+        cmdFind->setEnabled(true);
+        tFindStart = 0;
+    }
+    if (bWaitConn) {
+        if (now - tConnStart > kConnWaitMs) {
+            EnUI(true);
+            bWaitConn = false;
+            IsSend = false;
+            info(this, Text(863));
+        } else {
+            EnUI(false);
+        }
+    } else if (IsSend && tConnStart > 0 && now - tConnStart > kPendingMs) {
+        // Joined but the card never answered (or the join was lost): the send ends.
+        IsSend = false;
+        tConnStart = 0;
+        EnUI(true);
+        info(this, Text(859));
+    } else if (tCardBusy == 0) {
+        EnUI(true);
+    }
+    if (tCardBusy > 0 && now - tCardBusy > kCardBusyMs) {
+        EnUI(true);
+        tCardBusy = 0;
+    }
+}
+
+void frmWifi::cmdMore_Click()
+{
+    const int tall = 5200 / 15, shortH = 3570 / 15;
+    if (height() >= tall - 40) {
+        setFixedHeight(shortH - 40);
+        cmdMore->setText(Text(832));
+    } else {
+        cmdMore->setText(Text(833));
+        setFixedHeight(tall - 40);
+    }
+}
+
+// ---- sending ------------------------------------------------------------------------------
+
+void frmWifi::runSend()
+{
+    if (m_host.send)
+        m_host.send();
+}
+
+void frmWifi::cmdSend_Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row) {
+        info(this, Text(858));
+        return;
+    }
+    if (row->text(1) == Text(837)) {
+        phoneSend(row);
+        return;
+    }
+    if (row->data(0, Qt::UserRole).toString() == QLatin1String("u")) {
+        ExportData();
+        return;
+    }
+    if (bWlanOK && wl) {
+        if (row->text(0) != wlName() || wlState() != 1) {
+            IsSend = true;
+            bWaitConn = true;
+            cmdConn_Click();
+            tConnStart = clock::ms();
+            return;
+        }
+        if (!pingCard()) {
+            info(this, Text(859));
+            return;
+        }
+    }
+    runSend();
+    IsSend = false;
+}
+
+void frmWifi::cmdSendAll_Click()
+{
+    const int n = lv->topLevelItemCount();
+    for (int i = 0; i < n && i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = lv->topLevelItem(i);
+        if (row->checkState(0) != Qt::Checked)
+            continue;
+        lv->setCurrentItem(row);
+        cmdSend_Click();
+        // Each row has its limit: a send that never ends does not hold the rest.
+        if (!clock::wait(kSendAllRowMs, [this] { return !IsSending && !IsSend; })) {
+            IsSend = false;
+            bWaitConn = false;
+        }
+        if (wl) {
+            wl->Disconnect();
+            m_changedNetwork = true;
+        }
+    }
+    rejoinPrevious();
+}
+
+void frmWifi::rejoinPrevious()
+{
+    // Other networks are joined again only through the connection the system keeps for them.
+    if (!wl || strPrevWifi.isEmpty() || zx::wlan::isCardSsid(strPrevWifi.toUpper()) || strPrevWifi == wlName())
+        return;
+    wl->Disconnect();
+    wl->Connect(strPrevWifi, QString());
+}
+
+void frmWifi::cmdUpdate_Click()
+{
+    QString file;
+    for (;;) {
+        file = m_host.openFile ? m_host.openFile() : QString();
+        if (file.isEmpty())
+            return;
+        if (QFile::exists(file))
+            break;
+    }
+    strUpdateFile = file;
+    const zx::Delivery result = m_host.send ? m_host.send() : zx::Delivery::Ended;
+    strUpdateFile.clear();
+    IsSend = false;
+    // What the card answered decides the message.
+    switch (result) {
+    case zx::Delivery::Confirmed:
+        info(this, Text(860));
+        tCardBusy = clock::ms();
+        EnUI(false);
+        break;
+    case zx::Delivery::Sent:
+        info(this, LanIndex >= 2 ? QStringLiteral("The firmware was sent, but the card did not confirm it.")
+                                 : QStringLiteral("升级数据已发送，但控制卡未确认!"));
+        break;
+    case zx::Delivery::Failed:
+        info(this, LanIndex >= 2 ? QStringLiteral("The firmware upgrade failed.") : QStringLiteral("升级失败!"));
+        break;
+    case zx::Delivery::Ended:
+        break; // refused or cancelled: the user has been told
+    }
+}
+
+// ---- card rename and pass phrase ----------------------------------------------------------
+
+bool frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot, bool *reached)
+{
+    QTreeWidgetItem *row = selectedRow();
+    const QString rowText = row ? row->text(0) : QString();
+    *reached = false;
+    if (bWlanOK && wl && (rowText != wlName() || wlState() == 0)) {
+        wl->Disconnect();
+        cmdConn_Click();
+    }
+    const qint64 start = clock::ms();
+    while (!pingCard()) {
+        if (clock::ms() - start > 10000) {
+            info(this, Text(unreachableSlot) + rowText);
+            return false;
+        }
+    }
+    *reached = true;
+    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
+        return false; // SockOpen has told the user
+    bool confirmed = false;
+    if (SockSend(CurSocket, frame) == frame.size()) {
+        // The card restarts after it confirms: the whole answer window is waited.
+        const qint64 sent = clock::ms();
+        while (clock::ms() - sent < 5000) {
+            if (SockReadable() > 0) {
+                QByteArray b;
+                if (SockRecv(1, b) <= 0) {
+                    clock::sleep(10);
+                    continue;
+                }
+                if (b.startsWith(char(ReplyDone)))
+                    confirmed = true;
+            } else {
+                clock::sleep(10);
+            }
+        }
+    }
+    SockClose();
+    return confirmed;
+}
+
+void frmWifi::cmdName_Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row) {
+        info(this, Text(845));
+        return;
+    }
+    IsSend = false;
+    QString name;
+    for (;;) {
+        name = m_host.inputBox(Text(846), cmdName->text());
+        if (name.isEmpty())
+            return;
+        if (ValidCardName(name))
+            break;
+        info(this, Text(847));
+    }
+    bool reached = false;
+    const bool confirmed = cardExchange(CardNameFrame(name), 848, &reached);
+    if (!reached)
+        return;
+    if (confirmed) {
+        row->setText(0, QStringLiteral("QVK-") + name);
+        storePassphrase(row->text(0), txtPwd->text());
+        info(this, Text(849));
+        tCardBusy = clock::ms();
+        EnUI(false);
+    } else {
+        info(this, Text(850));
+    }
+    if (bWlanOK)
+        rejoinPrevious();
+}
+
+void frmWifi::cmdPwd_Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row) {
+        info(this, Text(851));
+        return;
+    }
+    IsSend = false;
+    QString pass;
+    for (;;) {
+        pass = m_host.inputBox(Text(852), QString());
+        if (pass.isEmpty())
+            return;
+        if (pass.size() <= 20)
+            break;
+        info(this, Text(853));
+    }
+    bool reached = false;
+    const bool confirmed = cardExchange(CardPasswordFrame(pass), 854, &reached);
+    if (!reached)
+        return;
+    if (confirmed) {
+        storePassphrase(row->text(0), pass);
+        txtPwd->setText(pass);
+        info(this, Text(855));
+        tCardBusy = clock::ms();
+        EnUI(false);
+    } else if (MsgBox({this, Text(856), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+        storePassphrase(row->text(0), pass);
+        txtPwd->setText(pass);
+        info(this, Text(857));
+    }
+    if (bWlanOK && wl) {
+        wl->Disconnect();
+        cmdConn_Click();
+    }
+}
+
+// ---- phones -------------------------------------------------------------------------------
+
+void frmWifi::sendProbe()
+{
+    const quint16 port = quint16(ToLong(setting(QStringLiteral("PhonePort"), QStringLiteral("38005"))));
+    for (const QString &target : strBroadcasts.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        wifi->writeDatagram(PhoneProbe(), QHostAddress(target.trimmed()), port);
+}
+
+void frmWifi::wifi_DataArrival()
+{
+    while (wifi->hasPendingDatagrams()) {
+        const QNetworkDatagram d = wifi->receiveDatagram();
+        const QByteArray data = d.data();
+        const QString from = QHostAddress(d.senderAddress().toIPv4Address()).toString();
+        if (data.size() == 1) {
+            // The completion answer counts only from the phone being sent to.
+            if (quint8(data[0]) == 0x88 && !m_phoneTarget.isEmpty() && from == m_phoneTarget) {
+                m_phoneTarget.clear();
+                info(this, Text(864));
+            }
+            continue;
+        }
+        if (data.size() < 2)
+            continue;
+        const QString name = zx::ansi::decode(data);
+        bool found = false;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = lv->topLevelItem(i);
+            if (row->data(0, Qt::UserRole).toString() == from) {
+                row->setText(0, name);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            auto *row = new QTreeWidgetItem(QStringList{name, Text(837), QString()});
+            row->setData(0, Qt::UserRole, from);
+            row->setCheckState(0, Qt::Unchecked);
+            lv->addTopLevelItem(row);
+        }
+    }
+}
+
+void frmWifi::phoneSend(QTreeWidgetItem *row)
+{
+    const QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+    if (image.size() > kMaxPhoneImage) {
+        info(this, Text(290));
+        return;
+    }
+    const int c = PhoneChunkSize(ReadIni(kComm, QStringLiteral("UDPBUFF")));
+    const QString target = row->data(0, Qt::UserRole).toString();
+    const quint16 port = quint16(ToLong(setting(QStringLiteral("PhonePort"), QStringLiteral("38005"))));
+    m_phoneTarget = target;
+    const QList<int> sizes = PhoneChunkSizes(image.size(), c);
+    qsizetype at = 0;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (wifi->writeDatagram(image.mid(at, sizes[i]), QHostAddress(target), port) < 0) {
+            info(this, QStringLiteral("SND-") + wifi->errorString());
+            m_phoneTarget.clear();
+            return;
+        }
+        at += sizes[i];
+        if (i + 1 < sizes.size())
+            clock::sleep(100);
+    }
+}
+
+void frmWifi::ExportData()
+{
+    ScreenRecord &r = CurScreenRecord();
+    r.Type = 4;
+    runSend();
+    CurScreenRecord().Type = 5;
+    if (m_host.reselectScreen)
+        m_host.reselectScreen();
+}
+
+} // namespace zx::wifi

@@ -1,0 +1,128 @@
+#pragma once
+// frmWifi: the WiFi send window. Lists the access points of WiFi cards (through
+// the WLAN helper component), joins one, has the main window's send command
+// deliver the program or a firmware file to the joined card, renames a card or
+// changes its pass phrase, and sends programs to phones on the local network.
+#include "comm/SendNewData.h"
+#include "libs/wlan/IWlanHelper.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUdpSocket>
+#include <functional>
+
+namespace zx::wifi {
+
+// What the window needs of the main window.
+struct WifiHost {
+    // The main window's send command (toolbar button 23); the delivery's result.
+    std::function<zx::Delivery()> send;
+    // The compiled image of the current screen (phone transfer).
+    std::function<QByteArray()> compile;
+    // Makes the tree's selected screen current again (after the cable export).
+    std::function<void()> reselectScreen;
+    // Input box: (prompt, title) -> answer, "" for Cancel.
+    std::function<QString(const QString &prompt, const QString &title)> inputBox;
+    // Open-file dialog for a firmware file: path or "".
+    std::function<QString()> openFile;
+};
+
+// Settings of the window (section Comm of LedCfg.ini), each with its default:
+//   WifiDefaultPwd   the cards' factory pass phrase ("59036274")
+//   PhonePort        the phones' UDP port (38005)
+//   PhoneLocalPort   the PC's UDP port for phone answers (38105)
+//   PhoneProbeTo     comma-separated probe targets (the local broadcast addresses)
+//   UDPBUFF          datagram size of the phone transfer (1458)
+// The card's address and TCP port are the communication layer's (Endpoints()).
+class frmWifi : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmWifi(const WifiHost &host, QWidget *owner = nullptr);
+    ~frmWifi() override;
+
+    // Public members the main window reads.
+    bool bShow = false;
+    QString strUpdateFile;
+    bool IsSend = false;
+    qint16 ToPhoneMode = 0;
+
+    // Handlers (tests reach them through the buttons).
+    void cmdFind_Click();
+    void cmdConn_Click();
+    void cmdSend_Click();
+    void cmdSendAll_Click();
+    void cmdUpdate_Click();
+    void cmdName_Click();
+    void cmdPwd_Click();
+    void cmdMore_Click();
+    void cmdClose_Click();
+    void t_Timer();
+
+    QString GetQDStr(int quality) const;
+    QString GetWifiPWD(const QString &ssid) const;
+    void EnUI(bool enable);
+    void ExportData();
+
+    // Controls.
+    QTreeWidget *lv;
+    QPushButton *cmdFind, *cmdSend, *cmdSendAll, *cmdClose, *cmdMore, *cmdConn, *cmdPwd, *cmdUpdate, *cmdName,
+        *cmdDisconnect, *cmdExport;
+    QLabel *Label1;
+    QLineEdit *txtPwd;
+    QCheckBox *chk;
+    QTimer *t;
+    QUdpSocket *wifi;
+
+    bool wlanOk() const { return bWlanOK; }
+    // The local port phone answers go to (tests).
+    quint16 phonePort() const { return wifi->localPort(); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    class Sink;
+    void load();
+    void unload();
+    void addCableRow(int slot);
+    QTreeWidgetItem *selectedRow() const;
+    void wl_evtWifiList(const QString &name, int quality);
+    void wl_evtStateChanged(int state);
+    void sendProbe();
+    void wifi_DataArrival();
+    void phoneSend(QTreeWidgetItem *row);
+    void runSend();
+    // The card exchange of a rename or pass-phrase change: true when the card
+    // confirmed; false with *reached false when it never answered a ping.
+    bool cardExchange(const QByteArray &frame, int unreachableSlot, bool *reached);
+    void rejoinPrevious();
+    void storePassphrase(const QString &ssid, const QString &pass);
+    // Shows prefix + the helper's description when hr failed.
+    bool check(long hr, const QString &prefix);
+    int wlState();
+    QString wlName();
+    bool pingCard();
+
+    WifiHost m_host;
+    zx::com::ComPtr<zx::wlan::IWlanHelper> wl;
+    Sink *m_sink = nullptr;
+    std::uint32_t m_cookie = 0;
+    QString strPrevWifi;
+    bool bWlanOK = false;
+    bool bWaitConn = false;
+    qint64 tConnStart = 0;
+    qint64 tFindStart = 0;
+    qint64 tCardBusy = 0;
+    QString strBroadcasts;
+    bool m_changedNetwork = false; // this window joined or left a network
+    QString m_phoneTarget;         // the phone being sent to: only its answer counts
+    bool m_unloaded = false;
+};
+
+} // namespace zx::wifi
