@@ -44,46 +44,6 @@ void info(QWidget *parent, const QString &text) { MsgInfo(parent, text); }
 
 } // namespace
 
-// Receives the helper's events and hands them to the window.
-class frmWifi::Sink final : public zx::wlan::IWlanHelperEvents {
-public:
-    explicit Sink(frmWifi *w) : m_w(w) {}
-    HRESULT QueryInterface(const GUID &iid, void **out) override
-    {
-        if (iid == IUnknown::iid || iid == zx::wlan::IWlanHelperEvents::iid) {
-            *out = static_cast<zx::wlan::IWlanHelperEvents *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t n = --m_refs;
-        if (n == 0)
-            delete this;
-        return n;
-    }
-    HRESULT evtStateChanged(int s) override
-    {
-        if (m_w)
-            m_w->wl_evtStateChanged(s);
-        return S_OK;
-    }
-    HRESULT evtWifiList(const QString &name, int q) override
-    {
-        if (m_w)
-            m_w->wl_evtWifiList(name, q);
-        return S_OK;
-    }
-    frmWifi *m_w;
-
-private:
-    std::atomic<std::uint32_t> m_refs{1};
-};
-
 frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_host(host)
@@ -188,7 +148,7 @@ void frmWifi::load()
     // (the local broadcast addresses unless a setting names others).
     const quint16 local = quint16(ToLong(setting(QStringLiteral("PhoneLocalPort"), QStringLiteral("38105"))));
     if (!wifi->bind(QHostAddress::AnyIPv4, local))
-        info(this, Text(861) + wifi->errorString());
+        info(this, QStringLiteral("UDP %1: %2").arg(local).arg(wifi->errorString())); // no phones this time
     QString ipMasks;
     strBroadcasts = ReadIni(kComm, QStringLiteral("PhoneProbeTo")).trimmed();
     if (strBroadcasts.isEmpty())
@@ -217,7 +177,9 @@ void frmWifi::load()
         info(this, Text(861) + reason);
         return;
     }
-    m_sink = new Sink(this);
+    m_sink = new zx::wlan::WlanEventSink;
+    m_sink->onState = [this](int state) { wl_evtStateChanged(state); };
+    m_sink->onList = [this](const QString &name, int quality) { wl_evtWifiList(name, quality); };
     ComPtr<IConnectionPointContainer> cpc;
     ComPtr<IConnectionPoint> cp;
     if (succeeded(wl.as(&cpc)) && succeeded(cpc->FindConnectionPoint(zx::wlan::IWlanHelperEvents::iid, cp.put())))
@@ -252,7 +214,8 @@ void frmWifi::unload()
         wl.reset();
     }
     if (m_sink) {
-        m_sink->m_w = nullptr;
+        m_sink->onState = nullptr;
+        m_sink->onList = nullptr;
         m_sink->Release();
         m_sink = nullptr;
     }

@@ -87,7 +87,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    class Sink;
     void load();
     void unload();
     void addCableRow(int slot);
@@ -111,7 +110,7 @@ private:
 
     WifiHost m_host;
     zx::com::ComPtr<zx::wlan::IWlanHelper> wl;
-    Sink *m_sink = nullptr;
+    zx::wlan::WlanEventSink *m_sink = nullptr;
     std::uint32_t m_cookie = 0;
     QString strPrevWifi;
     bool bWlanOK = false;

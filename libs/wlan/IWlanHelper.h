@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace zx::wlan {
 
 using zx::com::GUID;
@@ -43,6 +46,52 @@ struct IWlanHelper : zx::com::IUnknown {
 
 protected:
     ~IWlanHelper() = default;
+};
+
+// An event sink that hands the helper's events to two functions; it deletes
+// itself when the last reference goes (the creator holds the first).
+class WlanEventSink final : public IWlanHelperEvents {
+public:
+    std::function<void(int state)> onState;
+    std::function<void(const QString &name, int quality)> onList;
+
+    HRESULT QueryInterface(const GUID &iid, void **out) override
+    {
+        if (!out)
+            return zx::com::E_POINTER;
+        if (iid == IUnknown::iid || iid == IWlanHelperEvents::iid) {
+            *out = static_cast<IWlanHelperEvents *>(this);
+            AddRef();
+            return zx::com::S_OK;
+        }
+        *out = nullptr;
+        return zx::com::E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t n = --m_refs;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    std::uint32_t references() const { return m_refs.load(); }
+    HRESULT evtStateChanged(int nState) override
+    {
+        if (onState)
+            onState(nState);
+        return zx::com::S_OK;
+    }
+    HRESULT evtWifiList(const QString &name, int quality) override
+    {
+        if (onList)
+            onList(name, quality);
+        return zx::com::S_OK;
+    }
+
+private:
+    ~WlanEventSink() = default;
+    std::atomic<std::uint32_t> m_refs{1};
 };
 
 // SSIDs of card access points begin with exactly "QVK-" or "qvk-".

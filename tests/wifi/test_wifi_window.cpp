@@ -260,3 +260,47 @@ TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
+{
+    wifi::frmWifi &f = openWindow();
+    // The service takes the request and never reports a connection.
+    nm().addMethod(QStringLiteral("/org/freedesktop/NetworkManager"), QStringLiteral("org.freedesktop.NetworkManager"),
+                   QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+                   QStringLiteral("ret = '/org/freedesktop/NetworkManager/ActiveConnection/99'"));
+    zx::clock::Source src;
+    src.ms = [this] { return fakeMs; };
+    zx::clock::install(src);
+    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-12")));
+    boxes.clear();
+    f.cmdSend->click();
+    EXPECT_TRUE(f.IsSend);
+    ASSERT_TRUE(waitFor([&] { return !f.cmdConn->isEnabled(); }, 2000)) << "the controls wait with the send";
+    fakeMs += 20001;
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(Text(863)); }, 2000));
+    EXPECT_FALSE(f.IsSend);
+    EXPECT_TRUE(f.cmdConn->isEnabled());
+    EXPECT_EQ(card.connections(), 0);
+}
+
+TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
+{
+    wifi::frmWifi &f = openWindow();
+    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
+    f.cmdConn->click();
+    ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("QVK-1"))->text(2) == Text(838); }));
+    // Joined already: Connect asks nothing more of the service.
+    const int calls = nm().managerCalls().count(QStringLiteral("ActivateConnection"));
+    f.cmdConn->click();
+    EXPECT_EQ(nm().managerCalls().count(QStringLiteral("ActivateConnection")), calls);
+    comm::setPingOverride([](const QString &) { return false; });
+    boxes.clear();
+    f.cmdSend->click();
+    comm::setPingOverride({});
+    EXPECT_TRUE(boxes.contains(Text(859)));
+    EXPECT_EQ(card.connections(), 0);
+}
+
+} // namespace

@@ -96,7 +96,7 @@ TEST_F(Wlan, RegistersLoadsByClassIdAndUnloads)
     EXPECT_TRUE(isLibraryLoaded(kLib));
     sei.reset();
     helper.reset();
-    EXPECT_EQ(sink.refs.load(), 1) << "the helper gave back its sink";
+    EXPECT_EQ(sink.held(), 0) << "the helper gave back its sink";
     CoFreeUnusedLibraries();
     EXPECT_FALSE(isLibraryLoaded(kLib));
 
@@ -328,7 +328,7 @@ TEST_F(Wlan, ReleaseDuringABurstOfNotificationsNeitherHangsNorCrashes)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sink.states.size(), 5) << "no event after the release";
-    EXPECT_EQ(sink.refs.load(), 1);
+    EXPECT_EQ(sink.held(), 0);
     CoFreeUnusedLibraries();
     EXPECT_FALSE(isLibraryLoaded(kLib));
 }

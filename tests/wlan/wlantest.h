@@ -29,51 +29,51 @@ inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
     return true;
 }
 
-class Sink final : public IWlanHelperEvents {
+// Records what the helper tells it; lives on the test's stack (the helper's
+// references are counted, never the last one).
+class Sink {
 public:
-    HRESULT QueryInterface(const GUID &iid, void **out) override
+    Sink()
     {
-        if (iid == IUnknown::iid || iid == IWlanHelperEvents::iid) {
-            *out = static_cast<IWlanHelperEvents *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        m_sink->onState = [this](int s) {
+            states.append(s);
+            threads.append(QThread::currentThread());
+            if (onState)
+                onState(s);
+        };
+        m_sink->onList = [this](const QString &name, int q) {
+            list.append(name + QLatin1Char('/') + QString::number(q));
+            if (onList)
+                onList(name, q);
+        };
     }
-    std::uint32_t AddRef() override { return ++refs; }
-    std::uint32_t Release() override { return --refs; }
-    HRESULT evtStateChanged(int s) override
+    ~Sink()
     {
-        states.append(s);
-        threads.append(QThread::currentThread());
-        if (onState)
-            onState(s);
-        return S_OK;
+        m_sink->onState = nullptr;
+        m_sink->onList = nullptr;
+        m_sink->Release();
     }
-    HRESULT evtWifiList(const QString &name, int q) override
-    {
-        list.append(name + QLatin1Char('/') + QString::number(q));
-        if (onList)
-            onList(name, q);
-        return S_OK;
-    }
-    std::atomic<int> refs{1};
+    zx::wlan::WlanEventSink *get() const { return m_sink; }
+    // References the helper holds.
+    int held() const { return int(m_sink->references()) - 1; }
     QStringList list;
     QList<int> states;
     QList<QThread *> threads;
     std::function<void(int)> onState;
     std::function<void(const QString &, int)> onList;
+
+private:
+    zx::wlan::WlanEventSink *m_sink = new zx::wlan::WlanEventSink;
 };
 
-inline std::uint32_t advise(IUnknown *obj, Sink *sink)
+inline std::uint32_t advise(IUnknown *obj, Sink *recorder)
 {
     ComPtr<IConnectionPointContainer> cpc;
     EXPECT_EQ(obj->QueryInterface(IConnectionPointContainer::iid, cpc.putVoid()), S_OK);
     ComPtr<IConnectionPoint> cp;
     EXPECT_EQ(cpc->FindConnectionPoint(IWlanHelperEvents::iid, cp.put()), S_OK);
     std::uint32_t cookie = 0;
-    EXPECT_EQ(cp->Advise(sink, &cookie), S_OK);
+    EXPECT_EQ(cp->Advise(recorder->get(), &cookie), S_OK);
     return cookie;
 }
 
