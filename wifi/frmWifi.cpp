@@ -13,13 +13,12 @@
 #include "platform/programfolder.h"
 #include "platform/secrets.h"
 #include "wifi/CardFrames.h"
+#include "wifi/PhoneLink.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostAddress>
 #include <QInputDialog>
-#include <QNetworkDatagram>
 
 namespace zx::wifi {
 
@@ -114,8 +113,9 @@ frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
     t = new QTimer(this);
     t->setInterval(100);
     connect(t, &QTimer::timeout, this, [this] { t_Timer(); });
-    wifi = new QUdpSocket(this);
-    connect(wifi, &QUdpSocket::readyRead, this, [this] { wifi_DataArrival(); });
+    wifi = new PhoneLink(this);
+    connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) { phoneFound(ip, name); });
+    connect(wifi, &PhoneLink::transferDone, this, [this] { info(this, Text(864)); });
 
     if (!m_host.inputBox)
         m_host.inputBox = [this](const QString &prompt, const QString &title) {
@@ -144,15 +144,13 @@ void frmWifi::load()
     Label1->setText(Text(834));
     chk->setText(Text(835));
 
-    // Phone answers come to our port; the probe goes to the configured targets
-    // (the local broadcast addresses unless a setting names others).
-    const quint16 local = quint16(ToLong(setting(QStringLiteral("PhoneLocalPort"), QStringLiteral("38105"))));
-    if (!wifi->bind(QHostAddress::AnyIPv4, local))
-        info(this, QStringLiteral("UDP %1: %2").arg(local).arg(wifi->errorString())); // no phones this time
+    // Phones answer on our port; the probe goes to the local broadcast
+    // addresses unless the setting PhoneProbeTo names other targets.
+    QString bindError;
+    if (!wifi->bind(&bindError))
+        info(this, bindError); // no phones this time
     QString ipMasks;
-    strBroadcasts = ReadIni(kComm, QStringLiteral("PhoneProbeTo")).trimmed();
-    if (strBroadcasts.isEmpty())
-        GetAllLocalBroadcasts(strBroadcasts, ipMasks);
+    GetAllLocalBroadcasts(strBroadcasts, ipMasks);
     sendProbe();
 
     ToPhoneMode = 0;
@@ -655,46 +653,21 @@ void frmWifi::cmdPwd_Click()
 
 // ---- phones -------------------------------------------------------------------------------
 
-void frmWifi::sendProbe()
-{
-    const quint16 port = quint16(ToLong(setting(QStringLiteral("PhonePort"), QStringLiteral("38005"))));
-    for (const QString &target : strBroadcasts.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        wifi->writeDatagram(PhoneProbe(), QHostAddress(target.trimmed()), port);
-}
+void frmWifi::sendProbe() { wifi->probe(strBroadcasts); }
 
-void frmWifi::wifi_DataArrival()
+void frmWifi::phoneFound(const QString &ip, const QString &name)
 {
-    while (wifi->hasPendingDatagrams()) {
-        const QNetworkDatagram d = wifi->receiveDatagram();
-        const QByteArray data = d.data();
-        const QString from = QHostAddress(d.senderAddress().toIPv4Address()).toString();
-        if (data.size() == 1) {
-            // The completion answer counts only from the phone being sent to.
-            if (quint8(data[0]) == 0x88 && !m_phoneTarget.isEmpty() && from == m_phoneTarget) {
-                m_phoneTarget.clear();
-                info(this, Text(864));
-            }
-            continue;
-        }
-        if (data.size() < 2)
-            continue;
-        const QString name = zx::ansi::decode(data);
-        bool found = false;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = lv->topLevelItem(i);
-            if (row->data(0, Qt::UserRole).toString() == from) {
-                row->setText(0, name);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            auto *row = new QTreeWidgetItem(QStringList{name, Text(837), QString()});
-            row->setData(0, Qt::UserRole, from);
-            row->setCheckState(0, Qt::Unchecked);
-            lv->addTopLevelItem(row);
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = lv->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toString() == ip) {
+            row->setText(0, name);
+            return;
         }
     }
+    auto *row = new QTreeWidgetItem(QStringList{name, Text(837), QString()});
+    row->setData(0, Qt::UserRole, ip);
+    row->setCheckState(0, Qt::Unchecked);
+    lv->addTopLevelItem(row);
 }
 
 void frmWifi::phoneSend(QTreeWidgetItem *row)
@@ -704,22 +677,9 @@ void frmWifi::phoneSend(QTreeWidgetItem *row)
         info(this, Text(290));
         return;
     }
-    const int c = PhoneChunkSize(ReadIni(kComm, QStringLiteral("UDPBUFF")));
-    const QString target = row->data(0, Qt::UserRole).toString();
-    const quint16 port = quint16(ToLong(setting(QStringLiteral("PhonePort"), QStringLiteral("38005"))));
-    m_phoneTarget = target;
-    const QList<int> sizes = PhoneChunkSizes(image.size(), c);
-    qsizetype at = 0;
-    for (int i = 0; i < sizes.size(); ++i) {
-        if (wifi->writeDatagram(image.mid(at, sizes[i]), QHostAddress(target), port) < 0) {
-            info(this, QStringLiteral("SND-") + wifi->errorString());
-            m_phoneTarget.clear();
-            return;
-        }
-        at += sizes[i];
-        if (i + 1 < sizes.size())
-            clock::sleep(100);
-    }
+    QString error;
+    if (!wifi->send(row->data(0, Qt::UserRole).toString(), image, &error))
+        info(this, QStringLiteral("SND-") + error);
 }
 
 void frmWifi::ExportData()

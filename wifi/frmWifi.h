@@ -14,10 +14,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QUdpSocket>
 #include <functional>
 
 namespace zx::wifi {
+
+class PhoneLink;
 
 // What the window needs of the main window.
 struct WifiHost {
@@ -77,11 +78,9 @@ public:
     QLineEdit *txtPwd;
     QCheckBox *chk;
     QTimer *t;
-    QUdpSocket *wifi;
+    PhoneLink *wifi;
 
     bool wlanOk() const { return bWlanOK; }
-    // The local port phone answers go to (tests).
-    quint16 phonePort() const { return wifi->localPort(); }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -94,7 +93,7 @@ private:
     void wl_evtWifiList(const QString &name, int quality);
     void wl_evtStateChanged(int state);
     void sendProbe();
-    void wifi_DataArrival();
+    void phoneFound(const QString &ip, const QString &name);
     void phoneSend(QTreeWidgetItem *row);
     void runSend();
     // The card exchange of a rename or pass-phrase change: true when the card
@@ -120,7 +119,6 @@ private:
     qint64 tCardBusy = 0;
     QString strBroadcasts;
     bool m_changedNetwork = false; // this window joined or left a network
-    QString m_phoneTarget;         // the phone being sent to: only its answer counts
     bool m_unloaded = false;
 };
 

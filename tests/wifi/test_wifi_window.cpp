@@ -6,6 +6,7 @@
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"
 #include "wifi/CardFrames.h"
+#include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
 
 #include <QDBusObjectPath>
@@ -95,6 +96,20 @@ protected:
                                   .value(0);
         const QString path = qvariant_cast<QDBusObjectPath>(qvariant_cast<QDBusVariant>(conn).variant()).path();
         return QString::fromUtf8(nm().settings(path).value("802-11-wireless").value("ssid").toByteArray());
+    }
+
+    // What the phone receives: the datagrams' bytes and sizes, until `expected`
+    // bytes are in (0: whatever comes within 600 ms).
+    void receiveImage(QByteArray *got, QList<int> *sizes, qsizetype expected)
+    {
+        waitFor([&] {
+            while (phone.hasPendingDatagrams()) {
+                const QByteArray d = phone.receiveDatagram().data();
+                *got += d;
+                *sizes << int(d.size());
+            }
+            return expected > 0 && got->size() >= expected;
+        }, expected > 0 ? 5000 : 600);
     }
 
     zxpeer::SimCard card;
@@ -237,14 +252,7 @@ TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
     f.cmdSend->click();
     QByteArray got;
     QList<int> sizes;
-    waitFor([&] {
-        while (phone.hasPendingDatagrams()) {
-            const QByteArray d = phone.receiveDatagram().data();
-            got += d;
-            sizes << int(d.size());
-        }
-        return false;
-    }, 600);
+    receiveImage(&got, &sizes, 0);
     ASSERT_GT(got.size(), 64);
     EXPECT_EQ(sizes, wifi::PhoneChunkSizes(got.size(), 1000));
 
@@ -301,6 +309,58 @@ TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
     comm::setPingOverride({});
     EXPECT_TRUE(boxes.contains(Text(859)));
     EXPECT_EQ(card.connections(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WifiWindow, WithoutTheWlanLibraryTheWindowStillOpens)
+{
+    ASSERT_EQ(zx::com::unregisterServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    wifi::frmWifi &f = openWindow();
+    ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    EXPECT_FALSE(f.wlanOk());
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().startsWith(Text(861))) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(rows(f), QStringList({Text(836)}));
+    EXPECT_TRUE(f.cmdFind->isEnabled());
+}
+
+TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
+{
+    comm("UDPBUFF", QStringLiteral("1000"));
+    QByteArray image(3500, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    wifi::frmToPhone p([&] { return image; });
+    ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
+    const QNetworkDatagram probe = phone.receiveDatagram();
+    EXPECT_EQ(probe.data(), QByteArray("wifi-qvk"));
+    phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return p.lv->topLevelItemCount() == 1; }));
+    EXPECT_EQ(p.lv->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1"));
+    // Refresh probes again and keeps the list.
+    p.Command3->click();
+    ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
+    phone.receiveDatagram();
+    EXPECT_EQ(p.lv->topLevelItemCount(), 1);
+    p.lv->setCurrentItem(p.lv->topLevelItem(0));
+    p.Command1->click();
+    QByteArray got;
+    QList<int> sizes;
+    receiveImage(&got, &sizes, image.size());
+    EXPECT_EQ(got, image);
+    EXPECT_EQ(sizes, QList<int>({1000, 1000, 1500}));
+    phone.writeDatagram(QByteArray(1, char(0x88)), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(QStringLiteral("发送完成")); }));
+
+    wifi::frmWifi &f = openWindow();
+    for (int mode : {1, 2}) {
+        wifi::frmWifiOut out(&f);
+        (mode == 1 ? out.Command1 : out.Command2)->click();
+        EXPECT_EQ(f.ToPhoneMode, mode);
+    }
 }
 
 } // namespace

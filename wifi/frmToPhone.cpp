@@ -1,0 +1,96 @@
+#include "wifi/frmToPhone.h"
+
+#include "platform/msgbox.h"
+#include "wifi/PhoneLink.h"
+#include "wifi/frmWifi.h"
+
+#include <QLabel>
+
+namespace zx::wifi {
+
+namespace {
+constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+int tw(int twips) { return twips / 15; }
+} // namespace
+
+frmToPhone::frmToPhone(std::function<QByteArray()> compile, QWidget *owner)
+    : QDialog(owner, kFixedDialog), m_compile(std::move(compile))
+{
+    setObjectName(QStringLiteral("frmToPhone"));
+    setWindowTitle(QStringLiteral("发送至手机"));
+    setFixedSize(tw(4710), tw(3270));
+    lv = new QTreeWidget(this);
+    lv->setHeaderLabels({QStringLiteral("手机名称"), QStringLiteral("IP地址")});
+    lv->setRootIsDecorated(false);
+    lv->setGeometry(tw(90), tw(90), tw(4515), tw(2310));
+    const auto button = [this](const QString &text, int x) {
+        auto *b = new QPushButton(text, this);
+        b->setGeometry(tw(x), tw(2610), tw(1185), tw(510));
+        return b;
+    };
+    Command3 = button(QStringLiteral("刷新"), 225);
+    Command1 = button(QStringLiteral("发送"), 1485);
+    Command2 = button(QStringLiteral("关闭"), 3195);
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::close);
+
+    wifi = new PhoneLink(this);
+    connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i)->data(0, Qt::UserRole).toString() == ip) {
+                lv->topLevelItem(i)->setText(0, name);
+                return;
+            }
+        auto *row = new QTreeWidgetItem(QStringList{name, ip});
+        row->setData(0, Qt::UserRole, ip);
+        lv->addTopLevelItem(row);
+    });
+    connect(wifi, &PhoneLink::transferDone, this, [this] { MsgInfo(this, QStringLiteral("发送完成")); });
+    QString error;
+    if (!wifi->bind(&error))
+        MsgInfo(this, error); // the port is taken (frmWifi holds it): no phones here
+    wifi->probe(QStringLiteral("255.255.255.255"));
+}
+
+void frmToPhone::Command3_Click() { wifi->probe(QStringLiteral("255.255.255.255")); }
+
+void frmToPhone::Command1_Click()
+{
+    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    if (lv->topLevelItemCount() == 0 || sel.isEmpty())
+        return;
+    QString error;
+    if (!wifi->send(sel.first()->data(0, Qt::UserRole).toString(), m_compile ? m_compile() : QByteArray(), &error))
+        MsgInfo(this, error);
+}
+
+frmWifiOut::frmWifiOut(frmWifi *target, QWidget *owner) : QDialog(owner, kFixedDialog)
+{
+    setObjectName(QStringLiteral("frmWifiOut"));
+    setWindowTitle(QStringLiteral("发送至手机"));
+    setFixedSize(tw(3510), tw(1815));
+    Command1 = new QPushButton(QStringLiteral("通过数据线传输"), this);
+    Command1->setGeometry(tw(180), tw(180), tw(1500), tw(555));
+    Command2 = new QPushButton(QStringLiteral("通过局域网传输"), this);
+    Command2->setGeometry(tw(1800), tw(180), tw(1500), tw(555));
+    auto *l1 = new QLabel(QStringLiteral("该方式需要将电脑与手机通过数据线连接后才能将数据保存至手机"), this);
+    l1->setWordWrap(true);
+    l1->setGeometry(tw(225), tw(855), tw(1455), tw(825));
+    auto *l2 = new QLabel(QStringLiteral("该方式需要手机与电脑在同一个局域网且都已连上网络"), this);
+    l2->setWordWrap(true);
+    l2->setGeometry(tw(1800), tw(855), tw(1455), tw(825));
+    const QPointer<frmWifi> w(target);
+    connect(Command1, &QPushButton::clicked, this, [this, w] {
+        if (w)
+            w->ToPhoneMode = 1;
+        close();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this, w] {
+        if (w)
+            w->ToPhoneMode = 2;
+        close();
+    });
+}
+
+} // namespace zx::wifi

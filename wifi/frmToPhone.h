@@ -1,0 +1,41 @@
+#pragma once
+// frmToPhone: a small window that finds phones on the local network and sends
+// them the current screen's program; frmWifiOut: the choice between sending
+// to a phone by data cable or over the network. No command of the program
+// opens either window; frmWifi carries the same transfers.
+#include <QDialog>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+
+namespace zx::wifi {
+
+class PhoneLink;
+class frmWifi;
+
+class frmToPhone : public QDialog {
+    Q_OBJECT
+public:
+    // compile gives the compiled image of the current screen.
+    explicit frmToPhone(std::function<QByteArray()> compile, QWidget *owner = nullptr);
+
+    void Command1_Click(); // send
+    void Command3_Click(); // probe again (the list stays)
+
+    QTreeWidget *lv;
+    QPushButton *Command1, *Command2, *Command3;
+
+private:
+    std::function<QByteArray()> m_compile;
+    PhoneLink *wifi;
+};
+
+class frmWifiOut : public QDialog {
+    Q_OBJECT
+public:
+    // Sets target's ToPhoneMode: 1 data cable, 2 local network.
+    explicit frmWifiOut(frmWifi *target, QWidget *owner = nullptr);
+    QPushButton *Command1, *Command2;
+};
+
+} // namespace zx::wifi
