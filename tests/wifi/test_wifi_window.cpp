@@ -5,6 +5,7 @@
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"
+#include "comm/commhost.h"
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
@@ -361,6 +362,41 @@ TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
         (mode == 1 ? out.Command1 : out.Command2)->click();
         EXPECT_EQ(f.ToPhoneMode, mode);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
+    wifi::frmWifi &f = openWindow();
+    const QString usb = pf(QStringLiteral("usb"));
+    ASSERT_TRUE(QDir().mkpath(usb));
+    auto saved = zx::comm::host().browseFolder;
+    zx::comm::host().browseFolder = [&](const QString &) { return usb; };
+    f.lv->setCurrentItem(f.lv->topLevelItem(0));
+    f.cmdSend->click();
+    zx::comm::host().browseFolder = saved;
+    EXPECT_GT(QFileInfo(usb + QStringLiteral("/LedRom")).size(), 64) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(CurScreenRecord().Type, 5);
+    EXPECT_EQ(card.connections(), 0);
+}
+
+TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
+    wifi::frmWifi &f = openWindow();
+    f.cmdSendAll->click();
+    // Both cards got the program, each over its own connection, in list order.
+    EXPECT_EQ(card.connections(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(f.IsSend);
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
+    const QStringList calls = nm().managerCalls();
+    EXPECT_EQ(calls.count(QStringLiteral("ActivateConnection")), 4) << calls.join(u',').toStdString(); // office at start, two cards, office again
 }
 
 } // namespace
