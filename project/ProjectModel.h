@@ -10,6 +10,7 @@
 // Selecting a node sets the selection and then emits selected(); the main
 // window does its widget work (canvas, panels, menus) there. The compiler
 // reads the model through the same selection, never the window.
+#include <QByteArray>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -83,6 +84,14 @@ public:
     // other area, 2 two areas one a clock, 3 two others, 4 three, -1 else.
     qint16 childStyle(const TreeNode *programNode) const;
     static bool isClockKind(int kind) { return kind == 3 || kind == 4; }
+
+    // ---- the project file --------------------------------------------------
+    // The project file of the model: the settings, every screen in use with
+    // its programs, and every area in tree order (AreaRecord).
+    QByteArray projectBytes();
+    // Writes it to path; raises a RuntimeError when the file cannot be
+    // written, and the old file then stays as it was.
+    void save(const QString &path);
 
 signals:
     // After select() set the selection: the window's widget work.
