@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 namespace zx {
@@ -62,25 +63,25 @@ bool comm::screenHasConRomSettings()
 
 QString BrowseFolder() { return comm::host().browseFolder(comm::text(920)); }
 
-qint16 WriteConRom(const QByteArray &block)
+ConRomWrite WriteConRomFile(const QByteArray &block)
 {
     if (ExportFolder.isEmpty())
         ExportFolder = BrowseFolder();
     if (ExportFolder.isEmpty())
-        return -1;
-    const QString target = QDir(ExportFolder).filePath(QStringLiteral("ConRom"));
+        return ConRomWrite::NoFolder;
     if (!QDir(ExportFolder).exists())
-        return -1;
-    QFile::remove(target);
-    QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    if (f.write(block) != block.size()) {
-        f.close();
-        f.remove();
-        return -1;
-    }
-    return f.flush() ? 0 : -1;
+        return ConRomWrite::Failed; // the disk was removed
+    QSaveFile f(ConRomPath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(block) != block.size())
+        return ConRomWrite::Failed; // the destructor drops the temporary file
+    return f.commit() ? ConRomWrite::Written : ConRomWrite::Failed;
+}
+
+qint16 WriteConRom(const QByteArray &block) { return WriteConRomFile(block) == ConRomWrite::Written ? 0 : -1; }
+
+QString ConRomPath()
+{
+    return ExportFolder.isEmpty() ? QString() : QDir::cleanPath(ExportFolder + QStringLiteral("/ConRom"));
 }
 
 void SaveGPRSData(const std::function<void()> &pressSend)

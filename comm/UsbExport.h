@@ -11,8 +11,16 @@ namespace zx {
 
 // The folder dialog of the exports: the chosen folder, or "" when cancelled.
 QString BrowseFolder();
+// Writes ConRom into ExportFolder (asking for the folder when none is
+// chosen yet). The file is replaced as a whole: the bytes go to a temporary
+// file in the folder that then takes the old file's place, so a failed write
+// leaves the old file as it was.
+enum class ConRomWrite { Written, NoFolder, Failed };
+ConRomWrite WriteConRomFile(const QByteArray &block);
 // 0 when ConRom was written into ExportFolder, -1 otherwise.
 qint16 WriteConRom(const QByteArray &block);
+// The path ConRom goes to ("" while no folder is chosen).
+QString ConRomPath();
 // Runs the Send command with DeliveryMode 5: the image goes to GPRSData.
 void SaveGPRSData(const std::function<void()> &pressSend);
 

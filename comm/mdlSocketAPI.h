@@ -13,6 +13,10 @@ struct CardEndpoints {
     QString wifiPort = QStringLiteral("25622");
     QString cardPort = QStringLiteral("8004");    // datagrams to a card
     QString commandPort = QStringLiteral("8003"); // single command datagrams
+    // The network search: the probe's destination and the local port the
+    // answers come back to.
+    QString searchTarget = QStringLiteral("255.255.255.255");
+    QString searchPort = QStringLiteral("10000");
 };
 CardEndpoints &Endpoints();
 

@@ -104,9 +104,13 @@ bool parseIPv4(const QString &text, quint32 *addr)
     for (const QString &p : parts) {
         if (p.isEmpty() || p.size() > 3)
             return false;
-        bool ok = false;
-        const uint b = p.toUInt(&ok, 10);
-        if (!ok || b > 255)
+        uint b = 0;
+        for (QChar c : p) {
+            if (c < u'0' || c > u'9')
+                return false; // no signs, blanks or other digits inside a part
+            b = b * 10 + uint(c.unicode() - u'0');
+        }
+        if (b > 255)
             return false;
         v = (v << 8) | b;
     }
@@ -151,6 +155,12 @@ bool allowBroadcast(int fd)
     return ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
+bool allowReuse(int fd)
+{
+    const int on = 1;
+    return ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
+}
+
 bool setSendTimeout(int fd, int ms)
 {
     timeval tv{ms / 1000, (ms % 1000) * 1000};
@@ -163,6 +173,15 @@ bool bindTo(int fd, quint32 addr, quint16 port, int *err)
     const bool ok = ::bind(fd, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) == 0;
     *err = ok ? 0 : errno;
     return ok;
+}
+
+quint16 localPort(int fd)
+{
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len) != 0)
+        return 0;
+    return ntohs(sa.sin_port);
 }
 
 int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs)

@@ -19,8 +19,12 @@ void close(int fd);
 
 // Allows datagrams to broadcast addresses (Linux refuses them otherwise).
 bool allowBroadcast(int fd);
+// Lets the socket bind to a local port another socket still holds.
+bool allowReuse(int fd);
 bool setSendTimeout(int fd, int ms);
 bool bindTo(int fd, quint32 addr, quint16 port, int *err);
+// The local port a socket is bound to (0 when unbound or on error).
+quint16 localPort(int fd);
 // Connects, giving up after timeoutMs. Returns 0 or the errno value.
 int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs);
 
