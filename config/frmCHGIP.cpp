@@ -1,0 +1,299 @@
+#include "config/frmCHGIP.h"
+
+#include "app/errorlocations.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "comm/CardNetwork.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "config/frmNet.h"
+#include "config/ucIPAddress.h"
+#include "platform/ansi.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using zx::comm::text;
+
+frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
+{
+    setObjectName(QStringLiteral("frmCHGIP"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("网络配置"));
+    cmbMode = new QComboBox(this);
+    cmbMode->setObjectName(QStringLiteral("cmbMode"));
+    chkAt = new QCheckBox(this);
+    chkAt->setObjectName(QStringLiteral("chkAt"));
+    auto box = [this](const char *name) {
+        auto *b = new ucIPAddress(this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    txtIP = box("txtIP");
+    txtSub = box("txtSub");
+    txtGate = box("txtGate");
+    txtMDNS = box("txtMDNS");
+    txtBDNS = box("txtBDNS");
+    for (int i = 0; i < 10; ++i) {
+        LB[i] = new QLabel(this);
+        LB[i]->setObjectName(QStringLiteral("LB%1").arg(i));
+    }
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    txtRIP = new QLineEdit(Frame1);
+    txtRIP->setObjectName(QStringLiteral("txtRIP"));
+    txtPort = new QLineEdit(Frame1);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    txtName = new QLineEdit(Frame1);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    auto *g = new QGridLayout;
+    g->addWidget(LB[0], 0, 0);
+    g->addWidget(cmbMode, 0, 1);
+    g->addWidget(chkAt, 0, 2);
+    ucIPAddress *boxes[5] = {txtIP, txtSub, txtGate, txtMDNS, txtBDNS};
+    for (int i = 0; i < 5; ++i) {
+        g->addWidget(LB[1 + i], 1 + i, 0);
+        g->addWidget(boxes[i], 1 + i, 1, 1, 2);
+    }
+    auto *fg = new QGridLayout(Frame1);
+    fg->addWidget(LB[6], 0, 0);
+    fg->addWidget(txtRIP, 0, 1);
+    fg->addWidget(LB[7], 1, 0);
+    fg->addWidget(txtPort, 1, 1);
+    fg->addWidget(LB[8], 2, 0);
+    fg->addWidget(txtName, 2, 1);
+    fg->addWidget(LB[9], 2, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(Frame1);
+    v->addLayout(buttons);
+
+    connect(cmbMode, &QComboBox::activated, this, [this] { cmbMode_Click(); });
+    connect(chkAt, &QCheckBox::toggled, this, [this] { chkAt_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &frmCHGIP::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmCHGIP::Command2_Click);
+}
+
+bool frmCHGIP::wan() const { return cmbMode->currentIndex() == 1; }
+
+void frmCHGIP::info(const QString &t)
+{
+    zx::MsgBox({this, t, QStringLiteral("Zentrix"), zx::MsgIcon::Information, zx::MsgButtons::Ok});
+}
+
+void frmCHGIP::Form_Load()
+{
+    for (int i = 0; i < 10; ++i)
+        LB[i]->setText(text(66 + i));
+    chkAt->setText(text(76));
+    cmbMode->clear();
+    cmbMode->addItem(text(77));
+    cmbMode->addItem(text(78));
+    Command1->setText(text(871));
+    Command2->setText(text(872));
+
+    if (strIP != text(87)) {
+        txtIP->setText(strIP);
+        txtSub->setText(strSub);
+        txtGate->setText(strGate);
+        txtMDNS->setText(strDNS1);
+        txtBDNS->setText(strDNS2);
+    } else {
+        chkAt->setChecked(true);
+        chkAt_Click();
+    }
+    const bool isWan = !strMode.isEmpty() && (strMode == text(78) || strMode == text(694));
+    cmbMode->setCurrentIndex(isWan ? 1 : 0);
+    if (isWan) {
+        Frame1->show();
+        txtRIP->setText(strSvrIP);
+        txtPort->setText(strSvrPort);
+        txtName->setText(strName);
+    } else {
+        Frame1->hide();
+        txtRIP->clear();
+        txtPort->clear();
+        // The card stays in the subnet the search proposed; only its last
+        // octet is chosen. Without a proposed address every field stays open.
+        const int lock = zx::IsIP(strIP) ? 3 : 0;
+        txtIP->Disable(lock);
+        txtSub->Disable(lock);
+    }
+}
+
+void frmCHGIP::cmbMode_Click()
+{
+    if (wan()) {
+        Frame1->show();
+        txtIP->Disable(0);
+        txtSub->Disable(0);
+        return;
+    }
+    Frame1->hide();
+    if (!zx::IsIP(strIP)) {
+        // Automatic addressing proposed no subnet: the boxes stay as they are.
+        txtIP->Disable(0);
+        txtSub->Disable(0);
+        return;
+    }
+    txtIP->setText(strIP.section(u'.', 0, 2) + u'.' + txtIP->field(3)->text());
+    if (zx::IsIP(strSub))
+        txtSub->setText(strSub.section(u'.', 0, 2) + u'.' + txtSub->field(3)->text());
+    txtIP->Disable();
+    txtSub->Disable();
+}
+
+void frmCHGIP::chkAt_Click()
+{
+    const bool on = !chkAt->isChecked();
+    for (ucIPAddress *b : {txtIP, txtSub, txtGate, txtMDNS, txtBDNS})
+        b->setEnabledState(on);
+}
+
+bool frmCHGIP::CheckIP(ucIPAddress *box, int labelSlot)
+{
+    if (zx::CheckIPText(box->Text(), box == txtSub))
+        return true;
+    info(text(box == txtGate ? 69 : labelSlot) + text(84));
+    return false;
+}
+
+void frmCHGIP::Command1_Click()
+{
+    if (!zx::RunTrapped(zx::loc::CardNetworkSave, [this] { save(); })) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmCHGIP::save()
+{
+    auto missing = [this](int slot) {
+        info(text(81) + text(slot));
+        return false;
+    };
+    const bool fixed = !chkAt->isChecked();
+    if (fixed) {
+        if (txtIP->Text().trimmed().isEmpty())
+            return (void)missing(67);
+        if (wan()) {
+            if (txtSub->Text().trimmed().isEmpty())
+                return (void)missing(68);
+            if (txtGate->Text().trimmed().isEmpty())
+                return (void)missing(69);
+            if (txtMDNS->Text().trimmed().isEmpty())
+                return (void)missing(70);
+        }
+        if (!CheckIP(txtIP, 67))
+            return;
+        const struct {
+            ucIPAddress *box;
+            int slot;
+        } optional[] = {{txtSub, 68}, {txtGate, 69}, {txtMDNS, 70}, {txtBDNS, 71}};
+        for (const auto &o : optional)
+            if (!o.box->Text().isEmpty() && !CheckIP(o.box, o.slot))
+                return;
+    }
+    zx::NetConfigInput in;
+    in.mac = strMac;
+    in.automatic = !fixed;
+    in.ip = txtIP->Text();
+    in.mask = txtSub->Text();
+    in.gate = txtGate->Text();
+    in.dns1 = txtMDNS->Text();
+    in.dns2 = txtBDNS->Text();
+    in.wan = wan();
+    in.server = txtRIP->text();
+    in.port = txtPort->text();
+    in.name = txtName->text();
+    if (wan()) {
+        if (txtRIP->text().trimmed().isEmpty())
+            return (void)missing(72);
+        if (txtPort->text().trimmed().isEmpty())
+            return (void)missing(73);
+        // A server name longer than its 24 bytes, or a port that is no
+        // number up to 65535, is refused rather than cut or wrapped.
+        zx::NetConfigInput probe = in;
+        probe.name.clear();
+        zx::NetConfigRefusal r = zx::NetConfigRefusal::None;
+        zx::NetConfigFrame(probe, &r);
+        if (r == zx::NetConfigRefusal::Server)
+            return info(text(72) + text(84));
+        if (r == zx::NetConfigRefusal::Port)
+            return info(text(73) + text(84));
+    }
+    if (fixed && txtIP->Text().trimmed() != strIP && zx::PingHost(txtIP->Text().trimmed())) {
+        info(text(83));
+        txtIP->setFocus();
+        return;
+    }
+    if (!in.name.trimmed().isEmpty()) {
+        const QChar bad = zx::ForbiddenNameChar(in.name.trimmed());
+        if (!bad.isNull())
+            return info(text(85).replace(QStringLiteral("@CHAR"), QString(bad)));
+        if (zx::ansi::byteLength(in.name) > zx::NetConfigNameBytes)
+            return info(text(86));
+    }
+
+    zx::NetConfigRefusal refusal = zx::NetConfigRefusal::None;
+    const QByteArray frame = zx::NetConfigFrame(in, &refusal);
+    if (frame.isEmpty()) {
+        info(text(82));
+        return;
+    }
+    QStringList cardAt{strCardIP};
+    if (fixed)
+        cardAt << txtIP->Text().trimmed();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const zx::NetConfigAnswer answer = zx::ExchangeNetConfig(frame, zx::SubnetBroadcast, cardAt);
+    QApplication::restoreOverrideCursor();
+    if (answer != zx::NetConfigAnswer::Ok) {
+        info(text(82));
+        return;
+    }
+    if (m_net) {
+        m_net->newIP = fixed ? txtIP->Text() : QStringLiteral("AtGet");
+        m_net->newSub = txtSub->Text();
+        m_net->newGate = txtGate->Text();
+        m_net->newDNS1 = txtMDNS->Text();
+        m_net->newDNS2 = txtBDNS->Text();
+        m_net->newSvrIP = txtRIP->text();
+        m_net->newSvrPort = txtPort->text();
+        m_net->newMode = cmbMode->currentText();
+    }
+    done(QDialog::Accepted);
+}
+
+void frmCHGIP::Command2_Click()
+{
+    if (m_net)
+        m_net->newIP.clear();
+    done(QDialog::Rejected);
+}
+
+void frmCHGIP::reject()
+{
+    if (m_net)
+        m_net->newIP.clear();
+    QDialog::reject();
+}

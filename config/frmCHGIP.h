@@ -1,0 +1,55 @@
+#pragma once
+// The network settings of one card found by the search: automatic or fixed
+// addresses, mask, gateway, DNS servers, and for a card that works through a
+// server the server, its port and the card's name. Save sends them as one
+// settings frame to the subnet's broadcast address and waits for the card's
+// "ok"; the new values then go back to the search window.
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmNet;
+class ucIPAddress;
+
+class frmCHGIP : public QDialog {
+    Q_OBJECT
+public:
+    // net receives the results of a successful save.
+    explicit frmCHGIP(frmNet *net, QWidget *parent = nullptr);
+
+    // Inputs, set before Form_Load.
+    QString strIP, strSub, strMac, strGate, strDNS1, strDNS2, strName, strMode, strSvrIP, strSvrPort;
+    // The card's address as the search saw it: the card's answer is taken
+    // only from there or from the address it is given.
+    QString strCardIP;
+
+    QComboBox *cmbMode = nullptr;
+    QCheckBox *chkAt = nullptr;
+    ucIPAddress *txtIP = nullptr, *txtSub = nullptr, *txtGate = nullptr, *txtMDNS = nullptr, *txtBDNS = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLineEdit *txtRIP = nullptr, *txtPort = nullptr, *txtName = nullptr;
+    QLabel *LB[10] = {};
+    QPushButton *Command1 = nullptr, *Command2 = nullptr;
+
+    void Form_Load();
+    void cmbMode_Click();
+    void chkAt_Click();
+    void Command1_Click();
+    void Command2_Click();
+    // Checks a box and says what is wrong with it (label: text slot of its name).
+    bool CheckIP(ucIPAddress *box, int labelSlot);
+    bool wan() const;
+
+protected:
+    void reject() override;
+
+private:
+    void info(const QString &text);
+    void save();
+    frmNet *m_net;
+};

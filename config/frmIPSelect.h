@@ -1,0 +1,37 @@
+#pragma once
+// The adapter choice: on a PC with several IPv4 addresses, the user picks the
+// one on the cards' network; its subnet's broadcast address then carries the
+// card commands. The window has no close box: OK is its only way out.
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QPushButton;
+
+class frmIPSelect : public QDialog {
+    Q_OBJECT
+public:
+    // table: entries "address,mask" joined by "|" (GetLocalIpTable).
+    explicit frmIPSelect(const QString &table, QWidget *parent = nullptr);
+
+    QString strIP;           // the table the window lists
+    QComboBox *Combo1 = nullptr;
+    QPushButton *Command1 = nullptr;
+
+    // OK: works out the chosen subnet's broadcast into SubnetBroadcast, puts the
+    // chosen entry into frmNet::strComputerIP and closes.
+    void Command1_Click();
+    // The entry chosen by the last OK.
+    QString chosen() const { return m_chosen; }
+
+    // Shows the window modally over owner and returns the chosen entry.
+    static QString Choose(QWidget *owner, const QString &table);
+
+protected:
+    void reject() override {} // Escape does not close the window
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString m_chosen;
+    bool m_done = false;
+};

@@ -1,0 +1,404 @@
+#include "config/frmNet.h"
+
+#include "app/errorlocations.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "comm/CardNetwork.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "config/frmCHGIP.h"
+#include "platform/msgbox.h"
+#include "platform/socket.h"
+
+#include <QApplication>
+#include <cerrno>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using zx::comm::text;
+
+QString frmNet::strComputerIP;
+
+namespace {
+constexpr int MacRole = Qt::UserRole;
+constexpr int CardAddressRole = Qt::UserRole + 1; // the source of the card's last answer
+constexpr int AutomaticRole = Qt::UserRole + 2;   // set to obtain its address automatically
+
+zx::ScreenRecord &editRecord() { return zx::EditSettings.ScreenTable[size_t(qBound(0, int(zx::CurScreen), 213))]; }
+} // namespace
+
+frmNet::frmNet(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNet"));
+    setModal(true);
+    lv = new QTreeWidget(this);
+    lv->setObjectName(QStringLiteral("lv"));
+    lv->setColumnCount(10);
+    lv->setRootIsDecorated(false);
+    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv->setAllColumnsShowFocus(true);
+    lv->header()->setStretchLastSection(false);
+    auto button = [this](const char *name) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdFind = button("cmdFind");
+    cmdDel = button("cmdDel");
+    Command1 = button("Command1");
+    Command2 = button("Command2");
+    Command3 = button("Command3");
+    ps = new QProgressBar(this);
+    ps->setObjectName(QStringLiteral("ps"));
+    ps->setRange(0, 100);
+    ps->setTextVisible(false);
+    ps->hide();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    txtRIP = new QLineEdit(Frame2);
+    txtRIP->setObjectName(QStringLiteral("txtRIP"));
+    txtPort = new QLineEdit(Frame2);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    auto *fl = new QGridLayout(Frame2);
+    for (int i = 0; i < 2; ++i) {
+        lbSvr[i] = new QLabel(Frame2);
+        fl->addWidget(lbSvr[i], i, 0);
+    }
+    fl->addWidget(txtRIP, 0, 1);
+    fl->addWidget(txtPort, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ps, 1);
+    for (QPushButton *b : {cmdFind, cmdDel, Command1, Command2, Command3})
+        buttons->addWidget(b);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(lv, 1);
+    v->addWidget(Frame2);
+    v->addLayout(buttons);
+    resize(860, 360);
+
+    connect(cmdFind, &QPushButton::clicked, this, &frmNet::cmdFind_Click);
+    connect(cmdDel, &QPushButton::clicked, this, &frmNet::cmdDel_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmNet::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmNet::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmNet::Command3_Click);
+    connect(Timer1, &QTimer::timeout, this, &frmNet::Timer1_Timer);
+    connect(lv, &QTreeWidget::itemClicked, this, [this] {
+        cmdDel->setEnabled(true);
+        Command1->setEnabled(true);
+    });
+    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (lv->topLevelItemCount() > 0)
+            Command1_Click();
+    });
+    Form_Load();
+}
+
+frmNet::~frmNet()
+{
+    if (m_busyCursor)
+        QApplication::restoreOverrideCursor();
+    closeSocket();
+}
+
+void frmNet::setHeaders()
+{
+    QStringList h;
+    for (int slot = 673; slot <= 682; ++slot)
+        h << text(slot);
+    lv->setHeaderLabels(h);
+}
+
+void frmNet::Form_Load()
+{
+    zx::RunTrapped(zx::loc::NetSearchLoad, [this] {
+        setWindowTitle(text(672));
+        cmdFind->setText(text(683));
+        cmdDel->setText(text(684));
+        Command1->setText(text(685));
+        Command2->setText(text(686));
+        Command3->setText(text(687));
+        lbSvr[0]->setText(text(692));
+        lbSvr[1]->setText(text(693));
+        setHeaders();
+        cmdDel->setEnabled(false);
+        Command1->setEnabled(false);
+
+        // One socket for the probe and every answer: it may send to broadcast
+        // addresses and shares its port with a search window still closing.
+        int err = 0;
+        m_fd = zx::net::udpSocket(&err);
+        if (m_fd < 0) {
+            socketError(err, zx::net::errorText(err));
+            return;
+        }
+        zx::net::allowBroadcast(m_fd);
+        zx::net::allowReuse(m_fd);
+        const quint16 port = quint16(zx::comm::toLong(zx::Endpoints().searchPort) & 0xFFFF);
+        if (!zx::net::bindTo(m_fd, 0, port, &err)) {
+            socketError(err, zx::net::errorText(err));
+            closeSocket();
+            return;
+        }
+        m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &frmNet::readPending);
+
+        const zx::ScreenRecord &r = editRecord();
+        m_serverPage = r.NMODE == 1;
+        if (m_serverPage) {
+            txtRIP->setText(r.STIP);
+            txtPort->setText(r.STPORT);
+        }
+        Frame2->setVisible(m_serverPage);
+    });
+}
+
+quint16 frmNet::localPort() const { return zx::net::localPort(m_fd); }
+
+void frmNet::closeSocket()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_fd >= 0)
+        zx::net::close(m_fd);
+    m_fd = -1;
+}
+
+void frmNet::socketError(int number, const QString &description)
+{
+    zx::MsgBox({this, text(689) + QString::number(number) + QStringLiteral("\n\r") + text(690) + description,
+                QStringLiteral("Zentrix"), zx::MsgIcon::Information, zx::MsgButtons::Ok});
+}
+
+void frmNet::cmdFind_Click()
+{
+    zx::RunTrapped(zx::loc::NetSearchFind, [this] {
+        lv->clear();
+        if (m_fd >= 0) {
+            quint32 target = 0;
+            if (!zx::net::parseIPv4(zx::Endpoints().searchTarget, &target)) {
+                socketError(EINVAL, zx::net::errorText(EINVAL));
+            } else {
+                int err = 0;
+                const quint16 port = quint16(zx::comm::toLong(zx::Endpoints().commandPort) & 0xFFFF);
+                if (zx::net::sendTo(m_fd, zx::SearchProbe(), target, port, &err) < 0)
+                    socketError(err, zx::net::errorText(err));
+            }
+        }
+        for (QPushButton *b : {cmdFind, Command1, Command2, Command3, cmdDel})
+            b->setEnabled(false);
+        ps->setValue(0);
+        ps->show();
+        if (!m_busyCursor) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_busyCursor = true;
+        }
+        Timer1->start();
+    });
+}
+
+void frmNet::Timer1_Timer()
+{
+    const int next = ps->value() + 10;
+    ps->setValue(next >= 110 ? 100 : next);
+    if (ps->value() >= 100) {
+        ps->setValue(0);
+        ps->hide();
+        for (QPushButton *b : {cmdFind, Command2, Command3})
+            b->setEnabled(true);
+        Timer1->stop();
+        if (m_busyCursor) {
+            QApplication::restoreOverrideCursor();
+            m_busyCursor = false;
+        }
+    }
+}
+
+void frmNet::readPending()
+{
+    while (m_fd >= 0 && zx::net::readable(m_fd, 0) == 1) {
+        char buf[2048];
+        quint32 from = 0;
+        int err = 0;
+        const qint64 n = zx::net::recvFrom(m_fd, buf, int(sizeof buf), &from, nullptr, &err);
+        if (n < 0) {
+            socketError(err, zx::net::errorText(err));
+            return;
+        }
+        DataArrival(QByteArray(buf, int(n)), zx::net::ipv4Text(from));
+    }
+}
+
+void frmNet::DataArrival(const QByteArray &datagram, const QString &src)
+{
+    zx::RunTrapped(zx::loc::NetSearchSocketData, [&] {
+        // Short datagrams (among them the 2-byte ones some cards send) are no answers.
+        const auto reply = zx::ParseSearchReply(datagram);
+        if (!reply)
+            return;
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < lv->topLevelItemCount() && !row; ++i)
+            if (lv->topLevelItem(i)->data(0, MacRole).toString() == reply->mac)
+                row = lv->topLevelItem(i);
+        if (!row) {
+            row = new QTreeWidgetItem(lv);
+            row->setData(0, MacRole, reply->mac);
+        }
+        row->setData(0, CardAddressRole, src);
+        row->setData(0, AutomaticRole, false);
+        row->setText(ColIP, src);
+        row->setText(ColName, reply->name.isEmpty() ? reply->mac : reply->name);
+        row->setText(ColMask, reply->mask);
+        row->setText(ColGate, reply->gate);
+        row->setText(ColMode, text(reply->server.isEmpty() ? 695 : 694));
+        row->setText(ColDNS1, reply->dns1);
+        row->setText(ColDNS2, reply->dns2);
+        row->setText(ColServer, reply->server);
+        row->setText(ColPort, reply->port);
+        row->setText(ColStatus, text(696));
+        setHeaders();
+    });
+}
+
+QTreeWidgetItem *frmNet::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    if (!sel.isEmpty())
+        return sel.first();
+    return lv->currentItem();
+}
+
+void frmNet::cmdDel_Click()
+{
+    if (QTreeWidgetItem *row = selectedRow())
+        delete row;
+}
+
+void frmNet::Command1_Click()
+{
+    QTreeWidgetItem *row = selectedRow();
+    if (!row)
+        return;
+    zx::GetLocalBroadcast(zx::SubnetBroadcast, strComputerIP);
+    const QString pcIP = strComputerIP.section(u',', 0, 0);
+    const QString pcMask = strComputerIP.section(u',', 1, 1);
+    const qint16 nmode = editRecord().NMODE;
+    const bool automatic = row->data(0, AutomaticRole).toBool();
+
+    frmCHGIP w(this, this);
+    if (automatic)
+        w.strIP = text(87);
+    else if (nmode == 0)
+        w.strIP = pcIP.section(u'.', 0, 2) + u'.' + row->text(ColIP).section(u'.', 3, 3);
+    else
+        w.strIP = row->text(ColIP);
+    w.strSub = nmode == 0 ? pcMask : row->text(ColMask);
+    w.strMac = row->data(0, MacRole).toString();
+    w.strGate = row->text(ColGate);
+    w.strDNS1 = row->text(ColDNS1);
+    w.strDNS2 = row->text(ColDNS2);
+    w.strName = row->text(ColName);
+    w.strMode = row->text(ColMode);
+    w.strCardIP = row->data(0, CardAddressRole).toString();
+    if (row->text(ColMode) == text(694)) {
+        w.strSvrIP = row->text(ColServer).isEmpty() ? txtRIP->text() : row->text(ColServer);
+        w.strSvrPort = row->text(ColPort).isEmpty() ? txtPort->text() : row->text(ColPort);
+    }
+    newIP.clear();
+    w.Form_Load();
+    w.exec();
+
+    if (newIP.isEmpty())
+        return;
+    if (newIP == QLatin1String("AtGet")) {
+        row->setData(0, AutomaticRole, true);
+        row->setText(ColIP, text(698));
+        for (int c : {ColMask, ColGate, ColDNS1, ColDNS2})
+            row->setText(c, QString());
+    } else {
+        row->setData(0, AutomaticRole, false);
+        row->setData(0, CardAddressRole, newIP);
+        row->setText(ColIP, newIP);
+        row->setText(ColMask, newSub);
+        row->setText(ColGate, newGate);
+        row->setText(ColDNS1, newDNS1);
+        row->setText(ColDNS2, newDNS2);
+    }
+    row->setText(ColMode, newMode);
+    row->setText(ColServer, newSvrIP);
+    row->setText(ColPort, newSvrPort);
+}
+
+void frmNet::Command2_Click()
+{
+    zx::RunTrapped(zx::loc::NetSearchTakeCard, [this] {
+        zx::ScreenRecord &r = editRecord();
+        if (m_serverPage) {
+            r.STIP = txtRIP->text();
+            r.STPORT = txtPort->text();
+        } else if (lv->topLevelItemCount() > 0) {
+            QTreeWidgetItem *row = selectedRow();
+            if (!row)
+                row = lv->topLevelItem(0);
+            // A card set to obtain its address automatically has none to take.
+            if (!row->data(0, AutomaticRole).toBool())
+                r.STIP = row->text(ColIP);
+        } else {
+            r.STIP.clear();
+        }
+    });
+    closeSocket();
+    done(QDialog::Accepted);
+}
+
+void frmNet::Command3_Click()
+{
+    closeSocket();
+    done(QDialog::Rejected);
+}
+
+void frmNet::reject()
+{
+    if (!cmdFind->isEnabled())
+        return; // no closing while a search runs
+    closeSocket();
+    QDialog::reject();
+}
+
+void frmNet::closeEvent(QCloseEvent *event)
+{
+    if (!cmdFind->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    closeSocket();
+    QDialog::closeEvent(event);
+}
+
+namespace zx::config {
+void openNetworkSearch(QWidget *owner)
+{
+    QString description;
+    if (!SockStartup(&description)) {
+        MsgInfo(owner, description);
+        return;
+    }
+    frmNet w(owner);
+    w.exec();
+}
+} // namespace zx::config

@@ -1,0 +1,81 @@
+#pragma once
+// The network search: one broadcast probe finds every card with a network
+// module, each answer becomes (or renews) a row keyed by the card's MAC, and
+// the chosen card's address, or the server's address and port, goes into the
+// current screen's record of the screen-parameter window's working copy.
+// From here the user changes a card's network settings (frmCHGIP).
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSocketNotifier;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmNet : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNet(QWidget *parent = nullptr);
+    ~frmNet() override;
+
+    // The PC's chosen local address and mask, "address,mask"; kept while the
+    // program runs (the adapter choice writes it).
+    static QString strComputerIP;
+
+    // Results of the settings window ("AtGet" after a change to automatic
+    // addressing, "" when nothing was changed).
+    QString newIP, newSub, newGate, newMode, newDNS1, newDNS2, newSvrIP, newSvrPort;
+
+    QTreeWidget *lv = nullptr;
+    QPushButton *cmdFind = nullptr, *cmdDel = nullptr, *Command1 = nullptr, *Command2 = nullptr,
+                *Command3 = nullptr;
+    QProgressBar *ps = nullptr;
+    QTimer *Timer1 = nullptr;
+    QFrame *Frame2 = nullptr; // the server page
+    QLineEdit *txtRIP = nullptr, *txtPort = nullptr;
+    QLabel *lbSvr[2] = {};
+
+    // Columns of a row (0 is the row's text, the card's address).
+    enum Column { ColIP, ColName, ColMask, ColGate, ColMode, ColDNS1, ColDNS2, ColServer, ColPort, ColStatus };
+
+    void cmdFind_Click();
+    void cmdDel_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Timer1_Timer();
+    // Handles one datagram from a card (src: its source address).
+    void DataArrival(const QByteArray &datagram, const QString &src);
+    // The local port answers come back to (0 while unbound).
+    quint16 localPort() const;
+    bool serverPage() const { return m_serverPage; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    void setHeaders();
+    void readPending();
+    void socketError(int number, const QString &description);
+    void closeSocket();
+    QTreeWidgetItem *selectedRow() const;
+
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    bool m_serverPage = false;
+    bool m_busyCursor = false;
+};
+
+namespace zx::config {
+// The search window, shown modally over owner (the screen-parameter window's
+// search button). Afterwards the current screen's STIP in EditSettings holds
+// the chosen card's address.
+void openNetworkSearch(QWidget *owner);
+} // namespace zx::config

@@ -1,0 +1,155 @@
+#pragma once
+// Set-up of the configuration-window tests: a fresh program folder and text
+// tables, recorded message boxes, a fast program clock, the PC seen as the
+// one address 127.0.0.9/32, and helpers that act inside modal windows.
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "common/testutil.h"
+#include "comm/commhost.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "comm/UsbExport.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/socket.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace zxtest {
+
+// Runs `act` on the first visible window of type T once it is shown (modal
+// windows run their own event loop; this acts inside it). Delete the timer
+// when the window may not come.
+template <class T>
+inline QPointer<QTimer> whenShown(std::function<void(T *)> act)
+{
+    auto *t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, act] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (T *x = qobject_cast<T *>(w); x && x->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                act(x);
+                return;
+            }
+        }
+    });
+    t->start();
+    return t;
+}
+
+// Processes events (real time) until done() or ms have passed.
+inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer e;
+    e.start();
+    while (!done()) {
+        if (e.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString oldFolder;
+    qint64 fakeMs = 0;
+    QDateTime fakeNow = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7));
+    QStringList boxes;
+    QStringList folders; // next answers of the folder dialog ("" = cancelled)
+
+    void SetUp() override
+    {
+        oldFolder = zx::folder::programFolder();
+        zx::folder::setProgramFolder(dir.path());
+        zx::clock::Source src;
+        src.ms = [this] { return fakeMs; };
+        src.now = [this] { return fakeNow; };
+        src.sleep = [this](qint64 d) { fakeMs += 10 * d; }; // waits pass ten times faster
+        zx::clock::install(src);
+        zx::setMsgHandler([this](const zx::MsgRequest &r) {
+            boxes << r.text;
+            return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
+        });
+        zx::comm::resetHost();
+        zx::comm::host().message = [this](const QString &t, zx::comm::Icon) { boxes << t; };
+        zx::comm::host().browseFolder = [this](const QString &) {
+            return folders.isEmpty() ? QString() : folders.takeFirst();
+        };
+        zx::LanIndex = 0;
+        zx::EnsureBuiltInTexts();
+        zx::Settings = zx::LedSettings{};
+        zx::EditSettings = zx::LedSettings{};
+        zx::CurScreen = 0;
+        zx::IsSending = 0;
+        zx::ExportFolder.clear();
+        zx::SubnetBroadcast.clear();
+        zx::Settings.ScreenTable[0].InUse = 1;
+        zx::EditSettings.ScreenTable[0].InUse = 1;
+        zx::net::setLocalAddressSource([] {
+            return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; // 127.0.0.9/32
+        });
+        // No echo ever leaves the machine: the tests say which addresses answer.
+        zx::comm::setPingOverride([](const QString &) { return false; });
+        zx::Endpoints().searchTarget = QStringLiteral("127.0.0.9");
+        zx::Endpoints().searchPort = QStringLiteral("0");
+    }
+
+    void TearDown() override
+    {
+        zx::SockClose();
+        zx::setMsgHandler({});
+        zx::clock::reset();
+        zx::comm::resetHost();
+        zx::comm::setPingOverride({});
+        zx::comm::setAdapterChooser({});
+        zx::comm::setRemovableMountSource({});
+        zx::net::setLocalAddressSource({});
+        zx::Endpoints() = zx::CardEndpoints{};
+        zx::IsSending = 0;
+        zx::ExportFolder.clear();
+        zx::folder::setProgramFolder(oldFolder);
+    }
+
+    static zx::ScreenRecord &edit() { return zx::EditSettings.ScreenTable[0]; }
+    static zx::ScreenRecord &screen() { return zx::Settings.ScreenTable[0]; }
+
+    // One datagram from a sender bound at a loopback address.
+    static void sendFrom(const char *from, quint16 toPort, const QByteArray &data)
+    {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &sa.sin_addr);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(toPort);
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        ::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        ::close(fd);
+    }
+};
+
+} // namespace zxtest

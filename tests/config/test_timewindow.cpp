@@ -1,0 +1,255 @@
+// The USB-disk settings window: what it shows of a screen's record, how its
+// controls follow the ticks, and the ConRom it writes.
+#include "configfixture.h"
+#include "config/frmTime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+using namespace zxtest;
+
+namespace {
+
+class TimeWindow : public ConfigTest {
+protected:
+    std::unique_ptr<frmTime> w;
+    QString usb;
+
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        screen().LedSM = 7.0f;
+        screen().KJSJ1 = QStringLiteral("7:00");
+        screen().GJSJ1 = QStringLiteral("12:00");
+        screen().KJSJ2 = QStringLiteral("14:00");
+        screen().GJSJ2 = QStringLiteral("22:00");
+        usb = dir.path() + QStringLiteral("/usb");
+        QDir().mkpath(usb);
+        zx::ExportFolder = usb;
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ConfigTest::TearDown();
+    }
+    frmTime &open()
+    {
+        w = std::make_unique<frmTime>();
+        w->Form_Load();
+        w->show();
+        return *w;
+    }
+    QByteArray conRom() const { return readFile(usb + QStringLiteral("/ConRom")); }
+    static QStringList rows(const frmTime &t)
+    {
+        QStringList r;
+        for (int i = 0; i < t.lv->topLevelItemCount(); ++i)
+            r << t.lv->topLevelItem(i)->text(0) + u'/' + t.lv->topLevelItem(i)->text(1);
+        return r;
+    }
+};
+
+TEST_F(TimeWindow, AScreenWithoutSettings)
+{
+    screen().KJSJ2.clear(); // an empty time gets its default, stored in the record
+    frmTime &t = open();
+    EXPECT_FALSE(t.Check4->isChecked());
+    EXPECT_FALSE(t.Frame1->isEnabled());
+    EXPECT_TRUE(t.Option1->isChecked());
+    EXPECT_FALSE(t.Check1->isChecked());
+    EXPECT_FALSE(t.Check2->isChecked());
+    const QTimeEdit *pickers[] = {t.DT1, t.DT2, t.DT3, t.DT4};
+    const QTime times[] = {QTime(7, 0), QTime(12, 0), QTime(14, 0), QTime(22, 0)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pickers[i]->time(), times[i]) << i;
+        EXPECT_FALSE(pickers[i]->isEnabled()) << i;
+    }
+    EXPECT_EQ(screen().KJSJ2, QStringLiteral("14:00"));
+    EXPECT_FALSE(t.Check6->isChecked());
+    EXPECT_FALSE(t.Frame6->isEnabled());
+    EXPECT_EQ(t.cmbDP->currentText(), QStringLiteral("8MHz"));
+    EXPECT_EQ(t.Command2->text(), QStringLiteral("关闭"));
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("配置"));
+
+    // Ticking brightness leaves both modes unchosen; each mode sets its controls.
+    t.Check6->setChecked(true);
+    EXPECT_TRUE(t.Frame6->isEnabled());
+    EXPECT_FALSE(t.Option3->isChecked());
+    EXPECT_FALSE(t.Option4->isChecked());
+    EXPECT_FALSE(t.lv->isEnabled());
+    t.Option4->setChecked(true);
+    EXPECT_TRUE(t.Command3->isEnabled());
+    t.Option3->setChecked(true);
+    EXPECT_FALSE(t.Command3->isEnabled());
+    EXPECT_TRUE(t.Slider1->isEnabled());
+    // The correction switches between its fixed time and its shift.
+    t.Check4->setChecked(true);
+    EXPECT_TRUE(t.Option1->isChecked());
+    EXPECT_TRUE(t.DTPicker1->isEnabled());
+    EXPECT_FALSE(t.txt3->isEnabled());
+    t.Option2->setChecked(true);
+    EXPECT_FALSE(t.DTPicker1->isEnabled());
+    EXPECT_TRUE(t.Combo1->isEnabled());
+    t.Check1->setChecked(true);
+    EXPECT_TRUE(t.DT1->isEnabled());
+    EXPECT_FALSE(t.DT3->isEnabled());
+}
+
+TEST_F(TimeWindow, StoredChoicesComeBack)
+{
+    screen().TJS = 1;
+    screen().TBZ = 1;
+    screen().TSX = 1;
+    screen().TH = 2;
+    screen().TS = 15;
+    screen().BR = 2;
+    screen().STRBR = QStringLiteral("7:0,16|18:30,8");
+    screen().ZDKJ2 = 1;
+    screen().LedSM = 3.0f;
+    frmTime &t = open();
+    EXPECT_TRUE(t.Check4->isChecked());
+    EXPECT_TRUE(t.Option2->isChecked());
+    EXPECT_EQ(t.Combo1->currentText(), QStringLiteral("-"));
+    EXPECT_EQ(t.txt3->value(), 2);
+    EXPECT_EQ(t.txt4->value(), 15);
+    EXPECT_TRUE(t.Option4->isChecked());
+    EXPECT_EQ(rows(t), (QStringList{QStringLiteral("07:00/16"), QStringLiteral("18:30/8")}));
+    EXPECT_TRUE(t.DT3->isEnabled());
+    EXPECT_FALSE(t.DT1->isEnabled());
+    EXPECT_EQ(t.cmbDP->currentIndex(), 3);
+
+    // A fixed time in the past shows the current time; one still ahead shows itself.
+    screen().TBZ = 0;
+    screen().TT = QStringLiteral("2025-01-01 10:00:00");
+    EXPECT_EQ(open().DTPicker1->dateTime().date(), fakeNow.date());
+    screen().TT = QStringLiteral("2026-06-01 10:00:00");
+    EXPECT_EQ(open().DTPicker1->dateTime(), QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    EXPECT_TRUE(w->Option1->isChecked());
+}
+
+TEST_F(TimeWindow, SaveWritesConRomAndTheRecord)
+{
+    frmTime &t = open();
+    t.Check1->setChecked(true);
+    t.Check2->setChecked(true);
+    t.Check6->setChecked(true);
+    t.Option4->setChecked(true);
+    // The schedule rows come from the time picker and the slider; a fifth is refused.
+    const QTime at[] = {QTime(7, 0), QTime(18, 30), QTime(20, 0), QTime(21, 0), QTime(22, 0)};
+    const int level[] = {16, 8, 1, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        t.DTPicker2->setTime(at[i]);
+        t.Slider1->setValue(level[i]);
+        t.Command3->click();
+    }
+    EXPECT_EQ(t.lv->topLevelItemCount(), 4);
+    EXPECT_EQ(t.lv->topLevelItem(0)->text(0), QStringLiteral("07:00:00"));
+    t.lv->topLevelItem(3)->setSelected(true);
+    t.Command4->click();
+    t.lv->topLevelItem(2)->setSelected(true);
+    t.Command4->click();
+    t.cmbDP->setCurrentIndex(2);
+    t.Command1->click();
+
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("文件保存为 ") + QDir::toNativeSeparators(usb + QStringLiteral("/ConRom"))});
+    // Both pairs 07:00-12:00 and 14:00-22:00, the schedule 07:00/16 and 18:30/8, 3MHz.
+    EXPECT_EQ(conRom(), QByteArray(16, '\0') + hex("01 07 00 0C 00 0E 00 16 00 0A") + QByteArray(38, '\0')
+                            + hex("01 01 07 00 FF 12 1E 7F FF FF FF FF FF FF FF FF") + hex("04"));
+    EXPECT_EQ(screen().ZDKJ1, 1);
+    EXPECT_EQ(screen().BR, 2);
+    EXPECT_EQ(screen().STRBR, QStringLiteral("7:0,16|18:30,8"));
+    EXPECT_EQ(screen().LedSM, 2.0f);
+}
+
+TEST_F(TimeWindow, RefusedSavesChangeNothing)
+{
+    ASSERT_TRUE(writeFile(usb + QStringLiteral("/ConRom"), "old"));
+    // The schedule chosen without rows.
+    frmTime &t = open();
+    t.Check6->setChecked(true);
+    t.Option4->setChecked(true);
+    t.Command1->click();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("请选择要调亮的时间！")});
+    EXPECT_TRUE(t.isVisible());
+
+    // A year whose last three digits do not fit a byte: logged, nothing stored or written.
+    boxes.clear();
+    t.Option3->setChecked(true);
+    t.Check1->setChecked(true);
+    t.Check4->setChecked(true);
+    t.DTPicker1->setDateTime(QDateTime(QDate(2256, 1, 1), QTime(0, 0)));
+    t.Command1->click();
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(screen().ZDKJ1, 0);
+    EXPECT_EQ(screen().BR, 0);
+    EXPECT_EQ(conRom(), QByteArray("old"));
+    EXPECT_TRUE(readFile(zx::folder::inProgramFolder(QStringLiteral("Error.log"))).contains("045-"));
+}
+
+TEST_F(TimeWindow, AFailedWriteIsReportedNeverShownAsDone)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> breakDisk;
+    } cases[] = {
+        {"removed disk", [this] { QDir(usb).removeRecursively(); }},
+        {"ConRom that cannot be replaced", [this] {
+             QDir().mkpath(usb);
+             QDir().mkpath(usb + QStringLiteral("/ConRom/x"));
+         }},
+    };
+    for (const Case &c : cases) {
+        c.breakDisk();
+        boxes.clear();
+        frmTime &t = open();
+        t.Check1->setChecked(true);
+        t.Command1->click();
+        ASSERT_EQ(boxes.size(), 1) << c.what;
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("失败"))) << c.what;
+        EXPECT_FALSE(boxes.first().contains(QStringLiteral("文件保存为"))) << c.what;
+        EXPECT_TRUE(readFile(usb + QStringLiteral("/ConRom")).isEmpty()) << c.what;
+    }
+    // No folder chosen: nothing is said.
+    zx::ExportFolder.clear();
+    boxes.clear();
+    open().Command1->click();
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(TimeWindow, DuringASendCloseClearsTheSettings)
+{
+    zx::IsSending = -1;
+    screen().ZDKJ1 = 1;
+    screen().BR = 1;
+    screen().STRBR = QStringLiteral("12");
+    screen().TJS = 1;
+    screen().LedSM = 4.0f;
+    frmTime &t = open();
+    EXPECT_EQ(t.Command2->text(), QStringLiteral("清除设置"));
+    EXPECT_EQ(t.Slider1->value(), 12);
+    // Saving during a send writes the file without a message.
+    t.Command1->click();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(conRom().size(), 81);
+    EXPECT_EQ(conRom().mid(64, 3), hex("01 00 BF"));
+
+    frmTime &again = open();
+    again.Command2->click();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(screen().ZDKJ1, 0);
+    EXPECT_EQ(screen().TJS, 0);
+    EXPECT_EQ(screen().BR, 0);
+    EXPECT_EQ(screen().LedSM, 7.0f);
+    EXPECT_FALSE(zx::comm::screenHasConRomSettings());
+}
+
+} // namespace
