@@ -11,6 +11,7 @@
 #include "comm/SendNewData.h"
 #include "comm/clsComm.h"
 #include "comm/mdlSocketAPI.h"
+#include "config/frmTime.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -167,6 +168,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
     };
     openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    showTimeWindow = [this] { config::showTimeWindow(this); };
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });

@@ -10,6 +10,7 @@
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
 #include "comm/mdlSocketAPI.h"
+#include "config/frmIPSelect.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
@@ -113,6 +114,8 @@ void frmMain::installHosts()
     h.relayAdaptive = [this] { return m_gprs_zz->isChecked(); };
     h.canAdaptive = [this] { return canAdaptive ? canAdaptive() : false; };
     h.areaCount = [this] { return int(MyContent.size()) - 1; };
+    // On a PC with several addresses the user picks the adapter of the cards' network.
+    comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
 
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
 }
@@ -121,6 +124,7 @@ void uninstallHosts(frmMain *w)
 {
     Q_UNUSED(w);
     SetErrorStatusSink({});
+    comm::setAdapterChooser({});
     comm::resetHost();
     comm::compiler() = comm::Compiler();
 }

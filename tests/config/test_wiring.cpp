@@ -1,0 +1,166 @@
+// The windows as the user reaches them from the main window: the USB-disk
+// menu, the USB-disk send, and the adapter choice of the network search.
+#include "configfixture.h"
+#include "config/frmCHGIP.h"
+#include "config/frmIPSelect.h"
+#include "config/frmNet.h"
+#include "config/frmTime.h"
+#include "config/ucIPAddress.h"
+#include "peers/NetCard.h"
+#include "ui_main/mainwin.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+
+using namespace zxtest;
+using namespace zx;
+
+namespace {
+
+class Wiring : public MainWin {
+protected:
+    QString usb;
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        usb = pf(QStringLiteral("usb"));
+        QDir().mkpath(usb);
+        zx::ExportFolder.clear();
+        zx::comm::setRemovableMountSource([this] { return QStringList{usb}; });
+    }
+    void TearDown() override
+    {
+        MainWin::TearDown();
+        zx::comm::setRemovableMountSource({});
+        zx::net::setLocalAddressSource({});
+        zx::Endpoints() = zx::CardEndpoints{};
+        zx::ExportFolder.clear();
+    }
+    // The folder dialog answers with the USB disk (the main window installs its hosts on open).
+    void pickUsbFolder()
+    {
+        zx::comm::host().browseFolder = [this](const QString &) { return usb; };
+    }
+    QByteArray file(const char *name) const { return readFile(usb + u'/' + QLatin1String(name)); }
+};
+
+TEST_F(Wiring, UsbDiskMenuItemsOpenTheSettingsWindow)
+{
+    open();
+    pickUsbFolder();
+    for (QAction *item : {w->mnu_s_u_set_js, w->mnu_s_u_set_kgj, w->mnu_s_u_set_ld, w->mnu_s_u_set_dp}) {
+        bool shown = false;
+        whenShown<frmTime>([&](frmTime *t) {
+            shown = t->parentWidget() == w.get();
+            t->Check6->setChecked(true);
+            t->Option3->setChecked(true);
+            t->Slider1->setValue(12);
+            t->Command1->click();
+        });
+        boxes.clear();
+        item->trigger();
+        EXPECT_TRUE(shown) << item->text().toStdString();
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("文件保存为 ") + usb + QStringLiteral("/ConRom")});
+    }
+    EXPECT_EQ(file("ConRom"), QByteArray(16, '\0') + hex("01") + QByteArray(47, '\0')
+                                  + hex("01 00 BF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C"));
+    EXPECT_EQ(Settings.ScreenTable[0].BR, 1);
+}
+
+TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
+{
+    if (!ucLed::dataHooks.getPoints)
+        GTEST_SKIP() << "no area data builder in this build";
+    Settings.ScreenTable[0].Type = 4; // USB disk
+    Settings.ScreenTable[0].ZDKJ1 = 1;
+    open();
+    pickUsbFolder();
+    addProgramWith({7});
+
+    QString closeText;
+    whenShown<frmTime>([&](frmTime *t) {
+        closeText = t->Command2->text();
+        t->DT1->setTime(QTime(20, 0));
+        t->DT2->setTime(QTime(6, 0));
+        t->Command1->click();
+    });
+    boxes.clear();
+    w->mnu_s_u_s->trigger();
+    EXPECT_EQ(closeText, QStringLiteral("清除设置"));
+    // Pair 1 over midnight: 06:00 off, 20:00 on.
+    EXPECT_EQ(file("ConRom"), QByteArray(16, '\0') + hex("01 06 00 14 00 FF FF FF FF 04") + QByteArray(38, '\0')
+                                  + hex("01 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C"));
+    EXPECT_GT(file("LedRom").size(), 64);
+    // Only the program image reports its file during a send.
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("文件保存为 ") + usb + QStringLiteral("/LedRom")});
+    EXPECT_EQ(IsSending, 0);
+
+    // Clearing the settings from the send: the next send no longer asks.
+    whenShown<frmTime>([](frmTime *t) { t->Command2->click(); });
+    w->mnu_s_u_s->trigger();
+    EXPECT_EQ(Settings.ScreenTable[0].ZDKJ1, 0);
+    bool shownAgain = false;
+    QPointer<QTimer> watch = whenShown<frmTime>([&](frmTime *t) {
+        shownAgain = true;
+        t->Command2->click();
+    });
+    w->mnu_s_u_s->trigger();
+    EXPECT_FALSE(shownAgain);
+    delete watch.data();
+}
+
+TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
+{
+    zxpeer::NetCard card;
+    const quint16 port = card.listen(QStringLiteral("127.0.0.10"));
+    ASSERT_NE(port, 0);
+    card.start();
+    zxpeer::SearchAnswer a;
+    card.setProbeAnswers({a.bytes()});
+    zx::Endpoints().commandPort = QString::number(port);
+    zx::Endpoints().searchTarget = QStringLiteral("127.0.0.10");
+    zx::Endpoints().searchPort = QStringLiteral("0");
+    zx::net::setLocalAddressSource([] {
+        return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}, {0x7F00000Au, 0xFFFFFFFFu}};
+    });
+    zx::comm::setPingOverride([](const QString &) { return false; });
+    open();
+    EditSettings = Settings;
+    EditSettings.ScreenTable[0].NMODE = 2;
+
+    QStringList offered;
+    whenShown<frmNet>([&](frmNet *net) {
+        net->cmdFind->click();
+        ASSERT_TRUE(waitFor([&] { return net->cmdFind->isEnabled() && net->lv->topLevelItemCount() == 1; }));
+        QTreeWidgetItem *row = net->lv->topLevelItem(0);
+        net->lv->setCurrentItem(row);
+        emit net->lv->itemClicked(row, 0);
+        whenShown<frmIPSelect>([&](frmIPSelect *s) {
+            for (int i = 0; i < s->Combo1->count(); ++i)
+                offered << s->Combo1->itemText(i);
+            s->Combo1->setCurrentIndex(1);
+            whenShown<frmCHGIP>([](frmCHGIP *d) {
+                d->txtIP->setText(QStringLiteral("127.0.0.21"));
+                d->Command1->click();
+            });
+            s->Command1->click();
+        });
+        net->Command1->click();
+        net->Command2->click();
+    });
+    zx::config::openNetworkSearch(w.get());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));
+    EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.10"));
+    EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("127.0.0.10,255.255.255.255"));
+    // The frame went to the chosen adapter's broadcast, where the card answered.
+    ASSERT_TRUE(card.waitConfigFrames(1, 2000));
+    EXPECT_EQ(card.configFrames().first().mid(14, 4), hex("7F 00 00 15"));
+    EXPECT_EQ(EditSettings.ScreenTable[0].STIP, QStringLiteral("127.0.0.21"));
+}
+
+} // namespace
