@@ -31,7 +31,13 @@ using zx::comm::text;
 
 namespace {
 const QString kClear = QStringLiteral("清除设置");
+
+void enable(std::initializer_list<QWidget *> widgets, bool on)
+{
+    for (QWidget *w : widgets)
+        w->setEnabled(on);
 }
+} // namespace
 
 frmTime::frmTime(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -243,9 +249,7 @@ void frmTime::Form_Load()
 
     if (r.TJS == 1) {
         Check4->setChecked(true);
-        for (QWidget *w : {static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
-                           static_cast<QWidget *>(Frame1)})
-            w->setEnabled(true);
+        enable({Option1, Option2, Frame1}, true);
         if (r.TBZ != 0) {
             Option2->setChecked(true);
             Combo1->setCurrentIndex(r.TSX == 1 ? 1 : 0);
@@ -261,9 +265,7 @@ void frmTime::Form_Load()
         Check4_Click();
         Option1->setChecked(true);
         Option1_Click();
-        for (QWidget *w : {static_cast<QWidget *>(Option1), static_cast<QWidget *>(Option2),
-                           static_cast<QWidget *>(Frame1)})
-            w->setEnabled(false);
+        enable({Option1, Option2, Frame1}, false);
     }
 
     cmbDP->clear();
@@ -324,31 +326,21 @@ void frmTime::Form_Load()
 void frmTime::Check4_Click()
 {
     const bool on = Check4->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Option1),
-                       static_cast<QWidget *>(Option2)})
-        w->setEnabled(on);
+    enable({Frame1, Option1, Option2}, on);
     if (on) {
         clearOptions(Option1, Option2);
         Option1->setChecked(true);
     }
 }
 
-void frmTime::Option1_Click()
-{
-    DTPicker1->setEnabled(true);
-    Frame2->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(txt3), static_cast<QWidget *>(txt4),
-                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Combo1)})
-        w->setEnabled(false);
-}
+void frmTime::Option1_Click() { showShift(false); }
 
-void frmTime::Option2_Click()
+void frmTime::Option2_Click() { showShift(true); }
+
+void frmTime::showShift(bool shift)
 {
-    DTPicker1->setEnabled(false);
-    Frame2->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(txt3), static_cast<QWidget *>(txt4),
-                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Combo1)})
-        w->setEnabled(true);
+    enable({DTPicker1, Frame2}, !shift);
+    enable({txt3, txt4, Frame3, Combo1}, shift);
 }
 
 void frmTime::Check1_Click()
@@ -366,30 +358,21 @@ void frmTime::Check2_Click()
 void frmTime::Check6_Click()
 {
     const bool on = Check6->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(Option3), static_cast<QWidget *>(Option4),
-                       static_cast<QWidget *>(Frame6)})
-        w->setEnabled(on);
+    enable({Option3, Option4, Frame6}, on);
     clearOptions(Option3, Option4);
-    for (QWidget *w : {static_cast<QWidget *>(DTPicker2), static_cast<QWidget *>(lv),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command4)})
-        w->setEnabled(false);
+    enable({DTPicker2, lv, Command3, Command4}, false);
     Slider1->setEnabled(true);
 }
 
 void frmTime::Option3_Click()
 {
-    for (QWidget *w : {static_cast<QWidget *>(DTPicker2), static_cast<QWidget *>(lv),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command4)})
-        w->setEnabled(false);
+    enable({DTPicker2, lv, Command3, Command4}, false);
     Slider1->setEnabled(true);
 }
 
 void frmTime::Option4_Click()
 {
-    for (QWidget *w : {static_cast<QWidget *>(DTPicker2), static_cast<QWidget *>(lv),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command4),
-                       static_cast<QWidget *>(Slider1)})
-        w->setEnabled(true);
+    enable({DTPicker2, lv, Command3, Command4, Slider1}, true);
 }
 
 void frmTime::Command3_Click()

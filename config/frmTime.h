@@ -62,6 +62,8 @@ public:
 private:
     void info(const QString &text);
     void clearOptions(QRadioButton *a, QRadioButton *b);
+    // Fixed time (false) or shift (true): the controls of the chosen one work.
+    void showShift(bool shift);
 };
 
 namespace zx::config {

@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/socket.h"
+#include "peers/NetCard.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,6 +131,15 @@ protected:
         zx::IsSending = 0;
         zx::ExportFolder.clear();
         zx::folder::setProgramFolder(oldFolder);
+    }
+
+    // Starts a card at a loopback address; card commands go to its port.
+    static void startCard(zxpeer::NetCard &card, const QString &addr)
+    {
+        const quint16 port = card.listen(addr);
+        ASSERT_NE(port, 0);
+        card.start();
+        zx::Endpoints().commandPort = QString::number(port);
     }
 
     static zx::ScreenRecord &edit() { return zx::EditSettings.ScreenTable[0]; }

@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        const quint16 port = card.listen(QStringLiteral("127.0.0.9"));
-        ASSERT_NE(port, 0);
-        card.start();
-        zx::Endpoints().commandPort = QString::number(port);
+        startCard(card, QStringLiteral("127.0.0.9"));
     }
 
     static zxpeer::SearchAnswer named(const char *macHex, const QByteArray &name)

@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ConfigTest::SetUp();
-        const quint16 port = card.listen(QStringLiteral("127.0.0.9"));
-        ASSERT_NE(port, 0);
-        card.start();
-        zx::Endpoints().commandPort = QString::number(port);
+        startCard(card, QStringLiteral("127.0.0.9"));
         zx::SubnetBroadcast = QStringLiteral("127.0.0.9");
         net = std::make_unique<frmNet>();
     }
