@@ -217,4 +217,18 @@ TEST_F(NetConfigFrameTest, ExchangeTakesOnlyTheCardsAnswer)
     EXPECT_EQ(card.configFrames().size(), sent);
 }
 
+TEST_F(CommTest, NetworkCardAnswersTheTypeQuery)
+{
+    zxpeer::NetCard card;
+    const QString port = QString::number(card.listen(QStringLiteral("127.0.0.9")));
+    card.setIdentity(84, 2, 7);
+    card.start();
+    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0, 0), 0);
+    zx::SockSendTo(zx::CommandFrame(zx::CmdQueryCard), QStringLiteral("127.0.0.9"), port);
+    ASSERT_TRUE(zx::comm::waitMs(2000, [] { return zx::SockReadable() == 1; }));
+    QByteArray b;
+    EXPECT_EQ(zx::SockRecvFrom(b, {}, {}), 3);
+    EXPECT_EQ(b.left(3), hex("54 02 07"));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 using namespace zxtest;
@@ -85,16 +86,25 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
     QString closeText;
     whenShown<frmTime>([&](frmTime *t) {
         closeText = t->Command2->text();
+        t->Check4->setChecked(true);
+        t->Option2->setChecked(true);
+        t->Combo1->setCurrentIndex(1);
+        t->txt3->setValue(1);
+        t->txt4->setValue(30);
         t->DT1->setTime(QTime(20, 0));
         t->DT2->setTime(QTime(6, 0));
+        t->Check6->setChecked(true);
+        t->Option3->setChecked(true);
+        t->Slider1->setValue(16);
         t->Command1->click();
     });
     boxes.clear();
     w->mnu_s_u_s->trigger();
     EXPECT_EQ(closeText, QStringLiteral("清除设置"));
-    // Pair 1 over midnight: 06:00 off, 20:00 on.
-    EXPECT_EQ(file("ConRom"), QByteArray(16, '\0') + hex("01 06 00 14 00 FF FF FF FF 04") + QByteArray(38, '\0')
-                                  + hex("01 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C"));
+    // The clock set back 1:30, pair 1 over midnight (06:00 off, 20:00 on), full brightness.
+    EXPECT_EQ(file("ConRom"), hex("02 01 00 00 00 00 00 00 00 00 00 00 00 00 01 1E")
+                                  + hex("01 06 00 14 00 FF FF FF FF 04") + QByteArray(38, '\0')
+                                  + hex("01 00 FF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C"));
     EXPECT_GT(file("LedRom").size(), 64);
     // Only the program image reports its file during a send.
     EXPECT_EQ(boxes, QStringList{QStringLiteral("文件保存为 ") + usb + QStringLiteral("/LedRom")});
