@@ -391,7 +391,7 @@ void frmNet::closeEvent(QCloseEvent *event)
 }
 
 namespace zx::config {
-void openNetworkSearch(QWidget *owner)
+void ShowNetworkSearch(QWidget *owner)
 {
     QString description;
     if (!SockStartup(&description)) {

@@ -77,5 +77,5 @@ namespace zx::config {
 // The search window, shown modally over owner (the screen-parameter window's
 // search button). Afterwards the current screen's STIP in EditSettings holds
 // the chosen card's address.
-void openNetworkSearch(QWidget *owner);
+void ShowNetworkSearch(QWidget *owner);
 } // namespace zx::config

@@ -163,7 +163,7 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         net->Command1->click();
         net->Command2->click();
     });
-    zx::config::openNetworkSearch(w.get());
+    zx::config::ShowNetworkSearch(w.get());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.10"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("127.0.0.10,255.255.255.255"));
