@@ -17,6 +17,7 @@
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/editors/EditorOpeners.h"
+#include "ui/main/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 
 #include <QAction>
@@ -172,6 +173,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
+    canvasEditor = new zx::canvas::CanvasEditor(this);
     if (!g_main)
         g_main = this;
 }

@@ -41,6 +41,9 @@ class Document;
 namespace zx {
 class ModelCompilerHost;
 }
+namespace zx::canvas {
+class CanvasEditor;
+}
 
 // A picture box with a persistent image (the progress box psv, the red
 // status overlay pSysSta): what is drawn into `image` stays until redrawn.
@@ -141,6 +144,8 @@ public:
     QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
     QVector<QLabel *> pTmp;           // border buffers 0..3
     QTimer *TimerHB = nullptr;
+    // Pressing, dragging, nudging and resizing areas on the canvas.
+    zx::canvas::CanvasEditor *canvasEditor = nullptr;
     // The probe's poll of the port and its start.
     QTimer *m_probeTimer = nullptr;
     qint64 m_probeStart = 0;

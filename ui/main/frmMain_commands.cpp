@@ -16,6 +16,7 @@
 #include "platform/programfolder.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
+#include "ui/main/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 
 #include <QAction>
@@ -184,36 +185,9 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
 // ---- alignment ------------------------------------------------------------------------
 int frmMain::GetPos(ucLed *area, int direction)
 {
-    // The area's program: the visible areas beside it and the canvas edges.
-    const QRect r = area->geometry();
-    int v = direction == 1 || direction == 3 ? 0 : (direction == 2 ? Picedit->height() - r.height() : Picedit->width() - r.width());
-    for (int i = 1; i < MyContent.size(); ++i) {
-        ucLed *o = Area(i);
-        if (!o || o == area || !o->isVisibleTo(Picedit))
-            continue;
-        const QRect q = o->geometry();
-        const bool overlapX = q.left() < r.right() + 1 && r.left() < q.right() + 1;
-        const bool overlapY = q.top() < r.bottom() + 1 && r.top() < q.bottom() + 1;
-        switch (direction) {
-        case 1:
-            if (overlapX && q.bottom() < r.top())
-                v = std::max(v, q.bottom() + 1);
-            break;
-        case 2:
-            if (overlapX && q.top() > r.bottom())
-                v = std::min(v, q.top() - r.height());
-            break;
-        case 3:
-            if (overlapY && q.right() < r.left())
-                v = std::max(v, q.right() + 1);
-            break;
-        case 4:
-            if (overlapY && q.left() > r.right())
-                v = std::min(v, q.left() - r.width());
-            break;
-        }
-    }
-    return std::max(0, v);
+    // The other areas of the area's program and the program's inner bounds.
+    return zx::canvas::GetPos(area->geometry(), canvasEditor->neighbours(area), direction, false,
+                              canvasEditor->programBounds());
 }
 
 bool frmMain::align(int direction)

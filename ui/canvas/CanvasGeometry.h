@@ -1,0 +1,78 @@
+#pragma once
+// The arithmetic of the editing canvas: where a dragged, nudged, pushed or
+// resized area goes, kept on the 8-dot grid and inside its program's inner
+// bounds. Plain functions on rectangles so that the window and the tests
+// share one copy.
+#include <QImage>
+#include <QRect>
+#include <QVector>
+#include <optional>
+
+namespace zx::canvas {
+
+// The horizontal grid step of moves and widths.
+inline constexpr int kGrid = 8;
+
+// The rectangle a program's areas must lie in (canvas pixels).
+struct Bounds {
+    int top = 0, left = 0, right = 0, bottom = 0;
+};
+
+// Limits one coordinate of the area of size `size`: edge 0 left and 1 top
+// give 0 for a negative value (edge 1 also for 0); edges 2 and 3 pull the
+// value back so that the right or bottom edge stays at `bounds.right` or
+// `bounds.bottom`; any other edge gives 0.
+double LimitPos(double value, int edge, QSize size, const Bounds &bounds);
+
+// Nearest multiple of the grid, halves to the even multiple (12 and 20 give 16).
+int SnapToGrid(double v);
+
+// One mouse move of an area drag. `start` is the area's top-left at the press,
+// `press` and `cursor` the cursor at the press and now (any fixed frame).
+// Nothing while the cursor stays on the press row less than 5 pixels to
+// either side of it (the dead zone). The left edge lands on the grid, the top
+// follows the mouse; the area never leaves `bounds`.
+std::optional<QPoint> DragStep(QPoint start, QPoint press, QPoint cursor, QSize size, const Bounds &bounds);
+
+// An arrow key (37 left, 38 up, 39 right, 40 down): a grid step sideways or
+// one pixel up or down, stopping at the bounds. Other keys keep the place.
+QPoint KeyMove(int key, const QRect &area, const Bounds &bounds);
+
+// How far the area may go in direction 1 up, 2 down, 3 left or 4 right before
+// it meets one of `others` (the other areas of its program) or the bound:
+// the new Top (up, down) or Left (left, right). A neighbour whose facing edge
+// touches the leading edge blocks, in both modes. `stretch` only names the
+// caller; the answer is the same.
+int GetPos(const QRect &area, const QVector<QRect> &others, int direction, bool stretch, const Bounds &bounds);
+
+// A handle drag: `handle` 0..7 (corners and edge middles, clockwise from the
+// top left, as the area lays them out), `start` the rectangle at the press,
+// `current` the rectangle now, `delta` the cursor travel since the press.
+// `kind` is the area's content kind and `cardType` the screen's card type.
+// Returns the new rectangle, or nothing when this area is not resized by
+// handles (timer, lunar calendar, or a card of fixed layout).
+std::optional<QRect> HandleResize(int handle, const QRect &start, const QRect &current, QPoint delta, int kind,
+                                  int cardType, const Bounds &bounds);
+
+// The largest side of an analog clock on the card type.
+int AnalogClockCap(int cardType);
+
+// Puts an area back on the width grid and inside the canvas.
+QRect ReSetCtrlWidth(const QRect &area, QSize canvas, int innerTop);
+
+// Pushes an area inside the program's inner bounds.
+QRect ReSetPos(const QRect &area, const Bounds &bounds);
+
+// The value a height box applies: nothing below 2 (kept as it is), cut to
+// the inner height below the area's top, and to 88 on the analog clock panel.
+std::optional<int> HeightBoxValue(int typed, int areaTop, int kind, const Bounds &bounds);
+
+// Two areas overlap when they share more than an edge.
+bool Overlaps(const QRect &a, const QRect &b);
+
+// The head bar: a colour ramp `width` pixels wide and 10 high, high red and
+// green at the left running to blue at the right, framed in blue.
+QRgb HeadBarColor(int step, int width);
+QImage DrawHeadBar(int width);
+
+} // namespace zx::canvas

@@ -1,0 +1,366 @@
+#include "ui/main/CanvasEditor.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "comm/ModelTable.h"
+#include "area/ucLed.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zx::canvas {
+
+namespace {
+
+// Buttons as the handlers count them: 1 left, 2 right, 4 middle.
+int buttonCode(Qt::MouseButtons b)
+{
+    int v = 0;
+    if (b & Qt::LeftButton) v |= 1;
+    if (b & Qt::RightButton) v |= 2;
+    if (b & Qt::MiddleButton) v |= 4;
+    return v;
+}
+
+ProgramRecord *currentProgram()
+{
+    ScreenRecord &s = CurScreenRecord();
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[CurProgram];
+}
+
+// The pointer of each handle while it is dragged.
+Qt::CursorShape handleCursor(int h)
+{
+    switch (h) {
+    case 0: case 7: return Qt::SizeFDiagCursor;
+    case 2: case 5: return Qt::SizeBDiagCursor;
+    case 1: case 6: return Qt::SizeVerCursor;
+    default: return Qt::SizeHorCursor;
+    }
+}
+
+} // namespace
+
+CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
+{
+    setObjectName(QStringLiteral("CanvasEditor"));
+    w->Picedit->installEventFilter(this);
+    if (w->pHead)
+        w->pHead->installEventFilter(this);
+    canvasMenu = new QMenu(w);
+    canvasMenu->setObjectName(QStringLiteral("CPY"));
+    mnu_cpy = canvasMenu->addAction(QStringLiteral("复制"));
+    mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
+    mnu_paste = canvasMenu->addAction(QStringLiteral("粘贴"));
+    mnu_paste->setObjectName(QStringLiteral("mnu_paste"));
+    // Every area the window makes from now on, and those it already has.
+    auto previous = w->hooks.areaCreated;
+    w->hooks.areaCreated = [this, previous](ucLed *a, int i) {
+        if (previous)
+            previous(a, i);
+        attach(a);
+    };
+    for (int i = 1; i < w->MyContent.size(); ++i)
+        if (ucLed *a = w->Area(i))
+            attach(a);
+}
+
+void CanvasEditor::attach(ucLed *a)
+{
+    connect(a, &ucLed::MouseDown, this, [this, a](qint16 button, qint16, float x, float y) {
+        areaPressed(a, button, a->pos() + QPoint(int(x), int(y)));
+    });
+    connect(a, &ucLed::MouseMove, this, [this, a](qint16 buttons, qint16, float x, float y) {
+        areaMoved(a, buttons, a->pos() + QPoint(int(x), int(y)));
+    });
+    connect(a, &ucLed::MouseUp, this, [this] { areaReleased(); });
+    connect(a, &ucLed::KeyDown, this, [this, a](qint16 key, qint16) { areaKey(a, key); });
+    for (int h = 0; h < 8; ++h)
+        a->handle(h)->installEventFilter(this);
+}
+
+Bounds CanvasEditor::programBounds() const
+{
+    if (const ProgramRecord *p = currentProgram(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
+        return {p->InnerTop, p->InnerLeft, p->InnerRight, p->InnerBottom};
+    return {0, 0, m_w->Picedit->width(), m_w->Picedit->height()};
+}
+
+int CanvasEditor::cardType() const { return CurScreenRecord().CurType; }
+
+QVector<QRect> CanvasEditor::neighbours(const ucLed *area) const
+{
+    QVector<QRect> out;
+    const QString key = area->PKey();
+    for (int i = 1; i < m_w->MyContent.size(); ++i) {
+        const ucLed *o = m_w->Area(i);
+        if (o && o != area && o->PKey() == key && o->isVisibleTo(m_w->Picedit))
+            out << o->geometry();
+    }
+    return out;
+}
+
+void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
+{
+    if (IsSending == -1)
+        return;
+    const int i = m_w->IndexOfArea(a);
+    if (i <= 0)
+        return;
+    // Selects the area, shows its handles and fills its panel.
+    m_w->MyContent_MouseDown(i, button, 0, 0, 0);
+    const bool fixed = zx::IsSimpleModel(qint16(cardType()));
+    // The area's node becomes the tree's selection, also for a right press,
+    // so that the pop-up's commands act on the clicked area.
+    TreeView *tv = m_w->tvList;
+    for (TreeNode *n : tv->Nodes()) {
+        if (n->Key().startsWith(u'm') && ToInt(n->Tag) == i) {
+            tv->setSelectedItem(n);
+            break;
+        }
+    }
+    if (button == 1 && !fixed) {
+        m_dragStartCursor = canvasPos;
+        m_dragStartPos = a->pos();
+        m_dragArea = a;
+    }
+    m_w->ShowProgramAreas(qint16(i));
+    if (TreeNode *sel = tv->SelectedItem())
+        m_w->SetNodeColor(sel->Index());
+    if (button != 1)
+        return;
+    a->raise();
+    if (const ProgramRecord *p = currentProgram(); p && p->PHB == 1)
+        for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
+            if (s)
+                s->raise();
+    if (m_w->hooks.reCount)
+        m_w->hooks.reCount(i);
+    a->setFocus(Qt::MouseFocusReason);
+}
+
+void CanvasEditor::areaMoved(ucLed *a, int buttons, QPoint canvasPos)
+{
+    if (IsSending == -1) {
+        m_w->setCursor(Qt::WaitCursor);
+        return;
+    }
+    m_w->unsetCursor();
+    if (buttons != 1 || zx::IsSimpleModel(qint16(cardType())) || a != m_dragArea)
+        return;
+    const auto p = DragStep(m_dragStartPos, m_dragStartCursor, canvasPos, a->size(), programBounds());
+    if (!p || *p == a->pos())
+        return;
+    a->move(*p);
+    setMargins(a);
+    finishEdit(a);
+}
+
+void CanvasEditor::areaReleased()
+{
+    if (IsSending == -1)
+        m_w->setCursor(Qt::WaitCursor);
+    else
+        m_w->unsetCursor();
+    m_dragArea = nullptr;
+}
+
+void CanvasEditor::areaKey(ucLed *a, int key)
+{
+    if (IsSending == -1)
+        return;
+    if (zx::IsSimpleModel(qint16(cardType())) && key != 46)
+        return;
+    const int i = m_w->IndexOfArea(a);
+    if (key >= 37 && key <= 40) {
+        const QPoint p = KeyMove(key, a->geometry(), programBounds());
+        if (p != a->pos()) {
+            a->move(p);
+            emit areaGeometryChanged(a);
+        }
+    } else if (key == 46) {
+        m_w->PressButton(16);
+    }
+    if (m_w->ctrl && m_w->IsArea(i)) {
+        m_w->ctrl->setFocus(Qt::OtherFocusReason);
+        m_w->ShowProgramAreas(qint16(i));
+    }
+    if (const ProgramRecord *p = currentProgram(); p && p->PHB == 1)
+        for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
+            if (s)
+                s->raise();
+}
+
+void CanvasEditor::handlePressed(ucLed *a, QPoint canvasPos)
+{
+    if (IsSending == -1)
+        return;
+    m_dragStartCursor = canvasPos;
+    m_resizeStart = a->geometry();
+    m_resizeArea = a;
+}
+
+void CanvasEditor::handleMoved(ucLed *a, int h, int buttons, QPoint canvasPos)
+{
+    const int card = cardType();
+    if (zx::IsSimpleModel(qint16(card)))
+        return;
+    if (IsSending == -1) {
+        m_w->setCursor(Qt::WaitCursor);
+        return;
+    }
+    m_w->setCursor(handleCursor(h));
+    if (buttons != 1 || a != m_resizeArea)
+        return;
+    const auto r = HandleResize(h, m_resizeStart, a->geometry(), canvasPos - m_dragStartCursor, a->CtrlStyle(), card,
+                                programBounds());
+    if (!r || *r == a->geometry())
+        return;
+    a->setGeometry(*r);
+    setMargins(a);
+    // Analog clocks of one program share one size.
+    if (a->CtrlStyle() == 3)
+        for (int i = 1; i < m_w->MyContent.size(); ++i) {
+            ucLed *o = m_w->Area(i);
+            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_w->Picedit))
+                o->resize(a->width(), a->height());
+        }
+    finishEdit(a);
+}
+
+void CanvasEditor::setMargins(ucLed *a)
+{
+    const ProgramRecord *p = currentProgram();
+    const bool border = p && p->PHB == 1;
+    if (a->x() >= 8)
+        a->setLeftMargin(0);
+    else if (border)
+        a->setLeftMargin(p->PHBH);
+    if (a->x() + a->width() <= m_w->Picedit->width() - 8)
+        a->setRightMargin(0);
+    else if (border)
+        a->setRightMargin(p->PHBH);
+}
+
+void CanvasEditor::finishEdit(ucLed *a)
+{
+    m_w->ShowProgramAreas(qint16(m_w->IndexOfArea(a)));
+    emit areaGeometryChanged(a);
+    m_w->Picedit->update();
+}
+
+void CanvasEditor::ReSetCtrlWidth(ucLed *a)
+{
+    if (!a)
+        return;
+    const QRect r = zx::canvas::ReSetCtrlWidth(a->geometry(), m_w->Picedit->size(), programBounds().top);
+    if (r != a->geometry())
+        a->setGeometry(r);
+}
+
+void CanvasEditor::ReSetPos()
+{
+    if (!m_w->ctrl)
+        return;
+    const ProgramRecord *p = currentProgram();
+    if (!p)
+        return;
+    const Bounds b = programBounds();
+    if (TreeNode *n = m_w->tvList->Find(p->PK.trimmed())) {
+        for (const QString &e : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
+            ucLed *a = m_w->Area(ToInt(e));
+            if (!a)
+                continue;
+            const QRect r = zx::canvas::ReSetPos(a->geometry(), b);
+            if (r != a->geometry()) {
+                a->move(r.topLeft());
+                emit areaGeometryChanged(a);
+            }
+        }
+    }
+    m_w->ShowProgramAreas(0);
+}
+
+void CanvasEditor::canvasPressed(int button, QPoint globalPos)
+{
+    if (button == 2) {
+        mnu_cpy->setEnabled(true);
+        mnu_paste->setEnabled(m_w->CopiedNode != -1);
+        canvasMenu->popup(globalPos);
+        return;
+    }
+    if (button != 1 || IsSending == -1)
+        return;
+    TreeView *tv = m_w->tvList;
+    TreeNode *pick = nullptr;
+    if (!m_w->ctrl) {
+        // A program of the screen on show.
+        const QString screenKey = QStringLiteral("R%1").arg(CurScreen);
+        for (TreeNode *n : tv->Nodes())
+            if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key() == screenKey) {
+                pick = n;
+                break;
+            }
+    } else if (const ProgramRecord *p = currentProgram()) {
+        pick = tv->Find(p->PK.trimmed());
+    }
+    if (pick)
+        m_w->SetTvClick(pick);
+}
+
+void CanvasEditor::paintHeadBar()
+{
+    QWidget *bar = m_w->pHead;
+    if (m_headBar.width() != bar->width())
+        m_headBar = DrawHeadBar(bar->width());
+    QPainter(bar).drawImage(0, 0, m_headBar);
+}
+
+bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if (obj == m_w->pHead) {
+        if (t == QEvent::Paint) {
+            paintHeadBar();
+            return true;
+        }
+        return false;
+    }
+    if (obj == m_w->Picedit) {
+        if (t == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(e);
+            canvasPressed(buttonCode(me->button()), me->globalPosition().toPoint());
+        }
+        return false;
+    }
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove)
+        return false;
+    // A handle of an area: its events come with the cursor position.
+    auto *label = qobject_cast<QLabel *>(obj);
+    auto *a = label ? qobject_cast<ucLed *>(label->parentWidget()) : nullptr;
+    if (!a)
+        return false;
+    int h = 0;
+    while (h < 8 && a->handle(h) != label)
+        ++h;
+    if (h == 8)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(e);
+    const QPoint pos = label->mapTo(m_w->Picedit, me->position().toPoint());
+    if (t == QEvent::MouseButtonPress) {
+        if (me->button() == Qt::LeftButton)
+            handlePressed(a, pos);
+    } else {
+        handleMoved(a, h, buttonCode(me->buttons()), pos);
+    }
+    return false;
+}
+
+} // namespace zx::canvas

@@ -1,0 +1,75 @@
+#pragma once
+// The editing surface of the main window: pressing, dragging, nudging and
+// resizing the areas of the current program on the canvas, the clicks on the
+// empty canvas and the painting of the head bar. The arithmetic lives in
+// ui/canvas/CanvasGeometry.h; this class reads the mouse events and applies
+// the results to the areas.
+#include "ui/canvas/CanvasGeometry.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+
+class frmMain;
+class ucLed;
+class QMenu;
+class QAction;
+
+namespace zx::canvas {
+
+class CanvasEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit CanvasEditor(frmMain *w);
+
+    // Connects the events of one area (done for every area the window makes).
+    void attach(ucLed *area);
+
+    // The inner bounds of the current program (the whole canvas when the
+    // current screen has no program record).
+    Bounds programBounds() const;
+    // The card type of the current screen.
+    int cardType() const;
+    // Rectangles of the other visible areas of the area's program.
+    QVector<QRect> neighbours(const ucLed *area) const;
+
+    // Puts one area back on the width grid and inside the canvas.
+    void ReSetCtrlWidth(ucLed *area);
+    // Pushes the current program's areas inside its inner bounds.
+    void ReSetPos();
+
+    // The pop-up of the empty canvas and its two items.
+    QMenu *canvasMenu = nullptr;
+    QAction *mnu_cpy = nullptr, *mnu_paste = nullptr;
+
+signals:
+    // An area was moved or resized on the canvas (the panels show the numbers).
+    void areaGeometryChanged(ucLed *area);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+
+private:
+    void areaPressed(ucLed *area, int button, QPoint canvasPos);
+    void areaMoved(ucLed *area, int buttons, QPoint canvasPos);
+    void areaReleased();
+    void areaKey(ucLed *area, int key);
+    void handlePressed(ucLed *area, QPoint canvasPos);
+    void handleMoved(ucLed *area, int handle, int buttons, QPoint canvasPos);
+    void canvasPressed(int button, QPoint globalPos);
+    void setMargins(ucLed *area);
+    void finishEdit(ucLed *area);
+    void paintHeadBar();
+
+    frmMain *m_w;
+    QPoint m_dragStartCursor;   // canvas position of the press
+    QPoint m_dragStartPos;      // the area's top-left at the press
+    QPointer<ucLed> m_dragArea; // the area the press went down on
+    QRect m_resizeStart;        // the area's rectangle at a handle press
+    QPointer<ucLed> m_resizeArea;
+    QImage m_headBar;
+};
+
+} // namespace zx::canvas
