@@ -1,7 +1,7 @@
 #include "project/ModelServices.h"
 
 #include "project/ProjectFile.h"
-
+#include "project/TreeView.h"
 
 namespace zx::model {
 
@@ -36,5 +36,7 @@ int KindImage(int kind)
     static const int images[] = {0, 7, 8, 11, 10, 9, 13, 11, 29, 28};
     return kind >= 1 && kind <= 9 ? images[kind] : 0;
 }
+
+bool KeyStarts(const TreeNode *node, QChar c) { return node && !node->Key().isEmpty() && node->Key()[0] == c; }
 
 } // namespace zx::model

@@ -1,8 +1,15 @@
 #pragma once
 // Small services of the project model: key arithmetic and tree images.
+#include <QChar>
 #include <QString>
 
+class TreeNode;
+
 namespace zx::model {
+
+// The node exists and its key begins with c ('R' screen, 'c' program,
+// 'm' area).
+bool KeyStarts(const TreeNode *node, QChar c);
 
 // Screen index of a screen key "R<n>" (0 when not a number).
 int ScreenOfKey(const QString &screenKey);

@@ -1,5 +1,6 @@
 #include "project/ProjectModel.h"
 
+#include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -13,12 +14,6 @@
 namespace zx {
 
 using model::TrimRight;
-
-namespace {
-
-bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
-
-} // namespace
 
 ProjectModel::ProjectModel(QObject *parent) : QObject(parent) {}
 
@@ -60,6 +55,53 @@ int ProjectModel::indexOfArea(const ucLed *a) const
 
 QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
 
+void ProjectModel::clear()
+{
+    selectedArea = nullptr;
+    for (int i = 1; i < areas.size(); ++i)
+        delete areas[i];
+    areas.resize(1);
+    while (tree->Count() > 1)
+        tree->Remove(tree->Item(tree->Count()));
+    for (ScreenRecord &s : Settings.ScreenTable)
+        s = ScreenRecord();
+    ScreenRemarks.fill(QString());
+    ResetContentNumbers();
+}
+
+void ProjectModel::addAreaNode(const QString &index, const QString &name, qint16 image, const QString &programKey)
+{
+    TreeNode *prog = nullptr;
+    if (!programKey.isEmpty()) {
+        prog = tree->Find(programKey);
+        if (!prog || !prog->Parent())
+            raise(ErrInvalidArgument, QStringLiteral("Element not found"));
+        CurScreen = qint16(model::ScreenOfKey(prog->Parent()->Key()));
+        ScreenRecord &s = CurScreenRecord();
+        for (int p = 0; p < s.Programs.size(); ++p)
+            if (TrimRight(s.Programs[p].PK) == programKey) {
+                CurProgram = qint16(p);
+                break;
+            }
+    } else {
+        TreeNode *sel = tree->SelectedItem();
+        if (model::KeyStarts(sel, u'c'))
+            prog = sel;
+        else if (model::KeyStarts(sel, u'm'))
+            prog = sel->Parent();
+        if (!prog)
+            raise(ErrObjectRequired);
+    }
+    TreeNode *node = tree->Add(prog->Key(), QStringLiteral("m_") + prog->Key() + u'_' + index, name, image, image);
+    node->Tag = index;
+    prog->setExpanded(true);
+    // A new area is selected; a loaded one is not (the load selects once at
+    // its end, sparing the tree a selection change per area).
+    if (programKey.isEmpty())
+        tree->setSelectedItem(node);
+    prog->Tag = prog->Tag.isEmpty() ? index : prog->Tag + u'|' + index;
+}
+
 // ---- selection -------------------------------------------------------------
 void ProjectModel::select(TreeNode *node)
 {
@@ -70,7 +112,7 @@ void ProjectModel::select(TreeNode *node)
     // The first live area of a program in tree order.
     auto firstAreaOf = [this](const QString &programKey) -> ucLed * {
         for (TreeNode *n : tree->Nodes()) {
-            if (n->Index() == 1 || !keyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+            if (n->Index() == 1 || !model::KeyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
                 continue;
             if (ucLed *a = area(n->Tag.toInt()))
                 return a;
@@ -84,7 +126,7 @@ void ProjectModel::select(TreeNode *node)
         return -1;
     };
 
-    if (keyStarts(node, u'm')) {
+    if (model::KeyStarts(node, u'm')) {
         TreeNode *prog = node->Parent();
         TreeNode *scr = prog ? prog->Parent() : nullptr;
         if (!scr)
@@ -94,7 +136,7 @@ void ProjectModel::select(TreeNode *node)
         if (p >= 0)
             CurProgram = qint16(p);
         selectedArea = area(node->Tag.toInt());
-    } else if (keyStarts(node, u'c')) {
+    } else if (model::KeyStarts(node, u'c')) {
         selectedArea = nullptr;
         if (!node->Parent())
             raise(ErrObjectRequired);
@@ -104,7 +146,7 @@ void ProjectModel::select(TreeNode *node)
             CurProgram = qint16(p);
         if (node->Children() > 0)
             selectedArea = firstAreaOf(key);
-    } else if (key != QLatin1String("Root") && keyStarts(node, u'R')) {
+    } else if (key != QLatin1String("Root") && model::KeyStarts(node, u'R')) {
         selectedArea = nullptr;
         CurScreen = qint16(model::ScreenOfKey(key));
         const ScreenRecord &s = CurScreenRecord();
@@ -130,7 +172,7 @@ QString ProjectModel::areaGroups() const
     QString out;
     for (int i = 2; i <= tree->Count(); ++i) {
         TreeNode *n = tree->Item(i);
-        if (!keyStarts(n, u'c') || n->Children() == 0)
+        if (!model::KeyStarts(n, u'c') || n->Children() == 0)
             continue;
         out += u'-' + n->ChildAt(0)->Tag;
         for (int c = 1; c < n->Children(); ++c)

@@ -55,6 +55,17 @@ public:
     int areaUpperBound() const { return int(areas.size()) - 1; }
     QSize canvasSize() const;
 
+    // Empties the project: every area unloaded, every node but the root
+    // removed, the screen table and screen remarks erased, nothing selected,
+    // the content numbers freed.
+    void clear();
+    // Adds the node of area element `index` (text `name`, picture `image`)
+    // under the program programKey, which becomes the current program; an
+    // empty key means the selected program (or the program of the selected
+    // area), and the new node is then selected. The program node's Tag lists
+    // its area elements.
+    void addAreaNode(const QString &index, const QString &name, qint16 image, const QString &programKey);
+
     // Selects a node: the tree's selection, CurScreen, CurProgram and the
     // selected area follow it (an area node: its area; a program: its first
     // area; a screen: the first area of its first program), then selected()

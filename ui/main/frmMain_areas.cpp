@@ -29,8 +29,6 @@ using zx::model::TrimRight;
 
 namespace {
 
-bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
-
 QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
@@ -97,7 +95,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
                 CurProgram = GetCurProIdx(prog->Key());
                 tvList->setSelectedItem(prog);
             }
-        } else if (keyStarts(sel, u'R') || keyStarts(sel, u'r')) {
+        } else if (model::KeyStarts(sel, u'R') || model::KeyStarts(sel, u'r')) {
             if (sel->Children() == 0) {
                 AddProgram();
             } else if (sel->Children() == 1) {
@@ -126,7 +124,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     TreeNode *progNode = nullptr;
     if (stored) {
         progNode = tvList->Find(v.CPK);
-        if (!keyStarts(progNode, u'c') || !progNode->Parent()) {
+        if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
             LoadReport << QStringLiteral("area of kind %1 skipped: its program %2 does not exist").arg(K).arg(v.CPK);
             return;
         }
@@ -139,8 +137,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             Picedit->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     } else {
         TreeNode *sel = tvList->SelectedItem();
-        progNode = keyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);
-        if (!keyStarts(progNode, u'c'))
+        progNode = model::KeyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);
+        if (!model::KeyStarts(progNode, u'c'))
             zx::raise(ErrObjectRequired);
     }
     ScreenRecord &scr = CurScreenRecord();
@@ -748,7 +746,7 @@ void frmMain::AddProgramByCopy(int node)
         if (CopiedNode == -1)
             return;
         TreeNode *P = tvList->Item(node);
-        if (!keyStarts(P, u'c') || !P->Parent())
+        if (!model::KeyStarts(P, u'c') || !P->Parent())
             return;
         const QStringList areas = P->Tag.split(u'|', Qt::SkipEmptyParts);
         const int before = tvList->Count();
@@ -803,7 +801,7 @@ void frmMain::AddProgramByCopy(int node)
 void frmMain::AddScreenByCopy(int node)
 {
     TreeNode *src = tvList->Item(node);
-    if (!keyStarts(src, u'R') || src->Key() == QLatin1String("Root"))
+    if (!model::KeyStarts(src, u'R') || src->Key() == QLatin1String("Root"))
         return;
     int slot = -1;
     for (int n = 0; n < ScreenCount; ++n)

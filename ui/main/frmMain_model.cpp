@@ -64,7 +64,6 @@ QString defaultSchedule()
         + t.addSecs(3600).toString(QStringLiteral("HHmmss")) + QStringLiteral("|4300");
 }
 
-bool keyStarts(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
 
 } // namespace
 
@@ -74,19 +73,10 @@ void frmMain::InitModel() { model.create(this); }
 void frmMain::ClearProject()
 {
     InitModel();
-    ctrl = nullptr;
-    for (int i = 1; i < MyContent.size(); ++i)
-        delete MyContent[i];
-    MyContent.resize(1);
-    while (tvList->Count() > 1)
-        tvList->Remove(tvList->Item(tvList->Count()));
-    for (ScreenRecord &s : Settings.ScreenTable)
-        s = ScreenRecord();
-    ScreenRemarks.fill(QString());
+    model.clear();
     CopiedNode = -1;
     KeyReport.clear();
     LoadReport.clear();
-    ResetContentNumbers();
 }
 
 void frmMain::reportKey(const QString &what)
@@ -148,14 +138,14 @@ void frmMain::showSelection(TreeNode *nodeX)
     };
     auto showAreasOf = [this](const QString &programKey) {
         for (TreeNode *n : tvList->Nodes()) {
-            if (n->Index() == 1 || !keyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+            if (n->Index() == 1 || !model::KeyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
                 continue;
             if (ucLed *a = Area(n->Tag.toInt()))
                 a->show();
         }
     };
 
-    if (keyStarts(nodeX, u'm')) {
+    if (model::KeyStarts(nodeX, u'm')) {
         sizeCanvas();
         ScreenRecord &s = CurScreenRecord();
         // Effect lists: card 80 keeps exactly its five entries; other cards
@@ -183,7 +173,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             ShowProgramAreas(qint16(IndexOfArea(ctrl)));
             ctrl->Refresh();
         }
-    } else if (keyStarts(nodeX, u'c')) {
+    } else if (model::KeyStarts(nodeX, u'c')) {
         sizeCanvas();
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
@@ -192,7 +182,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             showAreasOf(key);
         if (hooks.getProgram)
             hooks.getProgram();
-    } else if (key != QLatin1String("Root") && keyStarts(nodeX, u'R')) {
+    } else if (key != QLatin1String("Root") && model::KeyStarts(nodeX, u'R')) {
         sizeCanvas();
         if (hooks.placeCanvas)
             hooks.placeCanvas();
@@ -258,11 +248,11 @@ void frmMain::AddProgram()
         tvList->setSelectedItem(tvList->Item(2));
     TreeNode *sel = tvList->SelectedItem();
     TreeNode *scr = nullptr;
-    if (keyStarts(sel, u'R') && sel->Key() != QLatin1String("Root"))
+    if (model::KeyStarts(sel, u'R') && sel->Key() != QLatin1String("Root"))
         scr = sel;
-    else if (keyStarts(sel, u'c'))
+    else if (model::KeyStarts(sel, u'c'))
         scr = sel->Parent();
-    else if (keyStarts(sel, u'm'))
+    else if (model::KeyStarts(sel, u'm'))
         scr = sel->Parent() ? sel->Parent()->Parent() : nullptr;
     else
         scr = tvList->Item(2);
@@ -349,35 +339,7 @@ void frmMain::AddContentNode(const QString &index, const QString &name, qint16 i
                              const QString &programKey)
 {
     InitModel();
-    TreeNode *prog = nullptr;
-    if (!programKey.isEmpty()) {
-        prog = tvList->Find(programKey);
-        if (!prog || !prog->Parent())
-            zx::raise(ErrInvalidArgument, QStringLiteral("Element not found"));
-        CurScreen = qint16(model::ScreenOfKey(prog->Parent()->Key()));
-        ScreenRecord &s = CurScreenRecord();
-        for (int p = 0; p < s.Programs.size(); ++p)
-            if (TrimRight(s.Programs[p].PK) == programKey) {
-                CurProgram = qint16(p);
-                break;
-            }
-    } else {
-        TreeNode *sel = tvList->SelectedItem();
-        if (keyStarts(sel, u'c'))
-            prog = sel;
-        else if (keyStarts(sel, u'm'))
-            prog = sel->Parent();
-        if (!prog)
-            zx::raise(ErrObjectRequired);
-    }
-    TreeNode *node = tvList->Add(prog->Key(), QStringLiteral("m_") + prog->Key() + u'_' + index, name, image, image);
-    node->Tag = index;
-    prog->setExpanded(true);
-    // A new area is selected; a loaded one is not (the load selects once at
-    // its end, sparing the tree a selection change per area).
-    if (programKey.isEmpty())
-        tvList->setSelectedItem(node);
-    prog->Tag = prog->Tag.isEmpty() ? index : prog->Tag + u'|' + index;
+    model.addAreaNode(index, name, image, programKey);
 }
 
 void frmMain::ShowProgramAreas(qint16 index)
@@ -398,7 +360,7 @@ void frmMain::ShowProgramAreas(qint16 index)
         // Window events run between programs and may remove nodes: the node
         // is looked up afresh at every position.
         TreeNode *n = tvList->Item(p);
-        if (!keyStarts(n, u'c') || !n->Parent())
+        if (!model::KeyStarts(n, u'c') || !n->Parent())
             continue;
         const ScreenRecord &s = screenAt(model::ScreenOfKey(n->Parent()->Key()));
         if (Picedit->width() != s.Width)
@@ -478,12 +440,12 @@ QString frmMain::HasTxt() { return model.fixPlayTypes(); }
 bool frmMain::IsFull(int bz)
 {
     TreeNode *sel = tvList->SelectedItem();
-    if (keyStarts(sel, u'm') && sel->Parent()) {
+    if (model::KeyStarts(sel, u'm') && sel->Parent()) {
         sel = sel->Parent();
         tvList->setSelectedItem(sel);
     }
     const ScreenRecord &s = CurScreenRecord();
-    const bool isProgram = keyStarts(sel, u'c');
+    const bool isProgram = model::KeyStarts(sel, u'c');
     const int areas = isProgram ? sel->Children() : 0;
     if (s.CurType == 17 && areas > 0) {
         const ucLed *first = Area(sel->ChildAt(0)->Tag.toInt());
