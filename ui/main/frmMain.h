@@ -61,6 +61,9 @@ private:
     QImage m_image;
 };
 
+namespace zx::relay {
+class frmGPRSN;
+}
 namespace zx::wifi {
 class frmWifi;
 }
@@ -252,6 +255,10 @@ public:
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
     void openWifi();
+    // The relay send window of the client library while it exists; openRelay
+    // shows it (application-modal) with the send mode sdmd.
+    QPointer<zx::relay::frmGPRSN> relayWindow;
+    void openRelay(qint16 sdmd);
 
     // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the

@@ -140,7 +140,9 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
         } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
                    || key == QLatin1String("gj")) {
             if (CurScreenRecord().Type == 3) {
-                if (showRelayLegacy)
+                if (Gp2CardTypes.contains(CurScreenRecord().CurType))
+                    openRelay(0);
+                else if (showRelayLegacy)
                     showRelayLegacy();
                 else
                     MsgInfo(this, QStringLiteral("The relay send window is not part of this build."));

@@ -104,8 +104,10 @@ void frmMain::installHosts()
             showTimeWindow();
     };
     h.wifiUpdateFile = [this] { return wifiWindow ? wifiWindow->strUpdateFile : QString(); };
-    h.showRelayWindow = [this](bool, qint16) {
-        if (showRelayLegacy)
+    h.showRelayWindow = [this](bool clientLibrary, qint16 sdmd) {
+        if (clientLibrary)
+            openRelay(sdmd);
+        else if (showRelayLegacy)
             showRelayLegacy();
         else
             MsgInfo(this, QStringLiteral("The relay send windows are not part of this build."));

@@ -1,0 +1,695 @@
+#include "relay/frmGPRSN.h"
+
+#include "app/globals.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "comm/ModelTable.h"
+#include "comm/clsSetting.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/com/client.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/secrets.h"
+#include "relay/StartupTexts.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace zx::com;
+using namespace zx::qvk;
+
+namespace zx::relay {
+
+namespace {
+
+const QString kComm = QStringLiteral("Comm");
+
+void info(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Information;
+    zx::MsgBox(r);
+}
+
+bool ask(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Question;
+    r.buttons = zx::MsgButtons::YesNo;
+    return zx::MsgBox(r) == zx::MsgResult::Yes;
+}
+
+// Automation date of a day at 00:00.
+DATE automationDate(const QDate &day)
+{
+    return double(QDate(1899, 12, 30).daysTo(day));
+}
+
+} // namespace
+
+// Forwards the client's events to the window (all on the window's thread).
+class frmGPRSN::Sink final : public GPRSClientSink {
+public:
+    explicit Sink(frmGPRSN *w) : m_w(w) {}
+    HRESULT evtClosed() override { m_w->net_evtClosed(); return S_OK; }
+    HRESULT evtError(qint32 e) override { m_w->net_evtError(e); return S_OK; }
+    HRESULT evtOperateResult(qint32 op, qint32 r) override { m_w->net_evtOperateResult(op, r); return S_OK; }
+    HRESULT evtStatusChanged(const QString &n, quint8 s) override { m_w->net_evtStatusChanged(n, s); return S_OK; }
+    HRESULT evtDevList(const QString &num, const QString &name, const QString &props, quint8 status,
+                       const QString &remark, quint8 mos, const QString &att) override
+    {
+        m_w->net_evtDevList({num, name, props, status, remark, mos, att});
+        return S_OK;
+    }
+    HRESULT evtLogin(quint8 r, quint8 p, quint8 d, quint8 m) override { m_w->net_evtLogin(r, p, d, m); return S_OK; }
+    HRESULT evtDataArrival(qint32 total, qint16 type, const QString &src, qint16) override
+    {
+        // The received bytes are stable only inside this handler.
+        QVariant v;
+        if (total > 0 && m_w->net)
+            m_w->net->GetData(&v);
+        m_w->net_evtDataArrival(total, type, src, v.toByteArray());
+        return S_OK;
+    }
+
+private:
+    frmGPRSN *m_w;
+};
+
+// ---- login dialog -------------------------------------------------------
+
+fGPWD2::fGPWD2(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
+{
+    setWindowTitle(QStringLiteral("登录"));
+    txtCode = new QLineEdit(this);
+    txtPwd = new QLineEdit(this);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    chkSave = new QCheckBox(QStringLiteral("记住密码"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+    g->addWidget(txtCode, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    g->addWidget(txtPwd, 1, 1);
+    g->addWidget(chkSave, 2, 1);
+    auto *b = new QHBoxLayout;
+    b->addWidget(cmdOK);
+    b->addWidget(cmdCancel);
+    g->addLayout(b, 3, 0, 1, 2);
+
+    txtCode->setText(ReadIni(kComm, QStringLiteral("GU2")));
+    const bool remembered = ReadIni(kComm, QStringLiteral("SPWD2")) == QLatin1String("1");
+    chkSave->setChecked(remembered);
+    if (remembered)
+        txtPwd->setText(zx::secrets::load(QStringLiteral("GPWD2")));
+    connect(cmdOK, &QPushButton::clicked, this, &fGPWD2::confirm);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        m_owner->loginCancelled();
+        close();
+    });
+}
+
+void fGPWD2::confirm()
+{
+    const QString code = txtCode->text();
+    const QString pwd = txtPwd->text();
+    if (code.isEmpty() || pwd.isEmpty())
+        return;
+    if (code != ReadIni(kComm, QStringLiteral("GU2")))
+        m_owner->model->clear(); // another account: its modules are not ours
+    WriteIni(kComm, QStringLiteral("GU2"), code);
+    WriteIni(kComm, QStringLiteral("SPWD2"), chkSave->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // The password goes to the secret store only; the ini key stays empty.
+    WriteIni(kComm, QStringLiteral("GPWD2"), QString());
+    if (chkSave->isChecked())
+        zx::secrets::store(QStringLiteral("GPWD2"), pwd);
+    else
+        zx::secrets::forget(QStringLiteral("GPWD2"));
+    setCursor(Qt::WaitCursor);
+    m_owner->login(code, pwd);
+}
+
+// ---- window ---------------------------------------------------------------
+
+frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("网络发送"));
+    model = new ModuleListModel(this);
+    m_showTime = ReadIni(kComm, QStringLiteral("bShowTime")) == QLatin1String("1");
+    int w = ReadIni(kComm, QStringLiteral("GP2WW")).toInt();
+    int h = ReadIni(kComm, QStringLiteral("GP2WH")).toInt();
+    if (w == 0)
+        WriteIni(kComm, QStringLiteral("GP2WW"), QStringLiteral("12660"));
+    if (h == 0)
+        WriteIni(kComm, QStringLiteral("GP2WH"), QStringLiteral("6492"));
+    w = qMax(w, 12660);
+    h = qMax(h, 6492);
+    createClient();
+    if (ReadIni(kComm, QStringLiteral("JGSX")).toInt() == 0)
+        WriteIni(kComm, QStringLiteral("JGSX"), QStringLiteral("3"));
+    QDir().mkpath(zx::folder::inProgramFolder(QStringLiteral("Project/TMP/GPRSDataFile")));
+    m_userDataShown = ReadIni(kComm, QStringLiteral("UserData")).toInt() != 0;
+    buildControls();
+    resize(w / 15, h / 15); // twips to pixels
+    cmdConn->setEnabled(false);
+    cmdConn->setText(Text(205));
+    bShow = 1;
+    SetUI(false);
+    Check2->setChecked(true);
+    connect(model, &ModuleListModel::rowChecked, this, [this](int row, bool on) {
+        // A module is checked for the current package.
+        if (!on)
+            return;
+        QTreeWidgetItem *cur = lvData->currentItem();
+        if (!cur) {
+            model->setData(model->index(row, ColName), Qt::Unchecked, Qt::CheckStateRole);
+            info(this, Text(275));
+            return;
+        }
+        const int screen = cur->data(0, Qt::UserRole).toInt();
+        model->update(row, [&](ModuleRow &r) {
+            r.boundScreen = screen;
+            r.packageName = cur->text(0);
+        });
+    });
+}
+
+frmGPRSN::~frmGPRSN()
+{
+    if (net && m_cookie) {
+        ComPtr<IConnectionPointContainer> cpc;
+        ComPtr<IConnectionPoint> cp;
+        if (succeeded(net.as(&cpc)) && succeeded(cpc->FindConnectionPoint(IGPRSClientEvents::iid, cp.put())))
+            cp->Unadvise(m_cookie);
+    }
+    if (net)
+        net->Close();
+    net.reset();
+    delete m_sink;
+}
+
+void frmGPRSN::createClient()
+{
+    HRESULT hr = CoCreateInstance(CLSID_GPRSClient, nullptr, IGPRSClient::iid, net.putVoid());
+    if (hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND) {
+        // The library beside the program registers itself on first use.
+        for (const QString &p : {QCoreApplication::applicationDirPath() + QStringLiteral("/libQVK.so"),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/libs/relayclient/libQVK.so")})
+            if (QFile::exists(p) && succeeded(registerServer(p)))
+                break;
+        hr = CoCreateInstance(CLSID_GPRSClient, nullptr, IGPRSClient::iid, net.putVoid());
+    }
+    if (failed(hr)) {
+        net.reset();
+        return;
+    }
+    m_sink = new Sink(this);
+    ComPtr<IConnectionPointContainer> cpc;
+    ComPtr<IConnectionPoint> cp;
+    if (succeeded(net.as(&cpc)) && succeeded(cpc->FindConnectionPoint(IGPRSClientEvents::iid, cp.put())))
+        cp->Advise(m_sink, &m_cookie);
+}
+
+void frmGPRSN::buildControls()
+{
+    auto button = [this](int slot) {
+        auto *b = new QPushButton(Text(slot), this);
+        return b;
+    };
+    cmdConn = button(204);
+    cmdDY = button(213);
+    cmdGet = button(214);
+    SendAll = button(215);
+    cmdKQ = button(217);
+    cmdGetFile = button(218);
+    cmdDelFile = button(219);
+    cmdMore = button(222);
+    cmdHide = button(223);
+    cmdOpenRB = button(224);
+    cmdCloseRB = button(225);
+    cmdInit = button(226);
+    cmdStartupMsg = button(227);
+    cmdOther = button(230);
+    cmd = button(233);
+    cmdDel = button(208);
+    cmdFind = button(210);
+    cmdAdd = button(207);
+    cmdSave = button(211);
+    cmdPara = button(212);
+    cmdClose = new QPushButton(QStringLiteral("退出连接"), this);
+    cmbCmd = new QComboBox(this);
+    for (int s = 236; s <= 243; ++s)
+        cmbCmd->addItem(Text(s));
+    cmbOther = new QComboBox(this);
+    for (int s = 244; s <= 250; ++s)
+        cmbOther->addItem(Text(s));
+    lCount = new QLabel(Text(234), this);
+    Check1 = new QCheckBox(Text(202), this);
+    Check1->setEnabled(false);
+    Check2 = new QCheckBox(Text(201), this);
+    cmdKQ->setVisible(m_userDataShown);
+    cmdDel->setVisible(ReadIni(kComm, QStringLiteral("CANDEL")) == QLatin1String("1"));
+
+    lv = new QTreeView(this);
+    lv->setRootIsDecorated(false);
+    lv->setModel(model);
+    lv->setSortingEnabled(false);
+    for (int c = ColProperties; c < ModuleColumnCount; ++c)
+        if (c != ColRowOrder)
+            lv->setColumnHidden(c, true);
+    lv->setColumnHidden(ColColours, true);
+    lv->setColumnHidden(ColUserData, !m_userDataShown);
+    lv->setColumnHidden(ColSignIn, !m_userDataShown);
+    lvData = new QTreeWidget(this);
+    lvData->setHeaderHidden(true);
+    lvData->setRootIsDecorated(false);
+
+    auto *top = new QHBoxLayout;
+    for (QWidget *x : {static_cast<QWidget *>(cmdConn), static_cast<QWidget *>(cmdDY), static_cast<QWidget *>(cmdGet),
+                       static_cast<QWidget *>(SendAll), static_cast<QWidget *>(cmdKQ), static_cast<QWidget *>(cmdGetFile),
+                       static_cast<QWidget *>(cmdDelFile), static_cast<QWidget *>(cmdMore),
+                       static_cast<QWidget *>(cmdHide), static_cast<QWidget *>(cmdClose)})
+        top->addWidget(x);
+    frmCmd = new QWidget(this);
+    auto *adv = new QHBoxLayout(frmCmd);
+    adv->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *x : {static_cast<QWidget *>(cmdOpenRB), static_cast<QWidget *>(cmdCloseRB),
+                       static_cast<QWidget *>(cmdInit), static_cast<QWidget *>(cmdStartupMsg),
+                       static_cast<QWidget *>(new QLabel(Text(235), this)), static_cast<QWidget *>(cmbOther),
+                       static_cast<QWidget *>(cmdOther)})
+        adv->addWidget(x);
+    frmCmd->setVisible(false);
+    auto *cmds = new QHBoxLayout;
+    for (QWidget *x : {static_cast<QWidget *>(lCount), static_cast<QWidget *>(cmbCmd), static_cast<QWidget *>(cmd)})
+        cmds->addWidget(x);
+    auto *packages = new QVBoxLayout;
+    packages->addWidget(new QLabel(Text(145), this));
+    packages->addWidget(lvData, 1);
+    packages->addWidget(Check2);
+    auto *modules = new QVBoxLayout;
+    modules->addWidget(new QLabel(Text(146), this));
+    modules->addWidget(lv, 1);
+    auto *rowButtons = new QHBoxLayout;
+    for (QWidget *x : {static_cast<QWidget *>(Check1), static_cast<QWidget *>(cmdDel), static_cast<QWidget *>(cmdFind),
+                       static_cast<QWidget *>(cmdAdd), static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdPara)})
+        rowButtons->addWidget(x);
+    modules->addLayout(rowButtons);
+    auto *lists = new QHBoxLayout;
+    lists->addLayout(packages, 1);
+    lists->addLayout(modules, 4);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(frmCmd);
+    all->addLayout(cmds);
+    all->addLayout(lists, 1);
+
+    m_group = {lv,      Check1,     Check2,     cmdGet,    cmdSave,       SendAll, cmbCmd, cmd,
+               cmdDel,  lvData,     cmdAdd,     cmdDY,     cmdOpenRB,     cmdCloseRB, cmdInit,
+               cmdStartupMsg, cmdPara, cmdFind, cmdGetFile, cmdDelFile,   cmdMore, cmdKQ};
+
+    connect(cmdConn, &QPushButton::clicked, this, &frmGPRSN::cmdConn_Click);
+    connect(cmdGet, &QPushButton::clicked, this, &frmGPRSN::cmdGet_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmGPRSN::cmdFind_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmGPRSN::cmdClose_Click);
+    connect(cmdHide, &QPushButton::clicked, this, &frmGPRSN::cmdHide_Click);
+    connect(cmd, &QPushButton::clicked, this, &frmGPRSN::cmd_Click);
+    connect(cmdOther, &QPushButton::clicked, this, &frmGPRSN::cmdOther_Click);
+    connect(cmdMore, &QPushButton::clicked, this, &frmGPRSN::cmdMore_Click);
+    const std::pair<QPushButton *, const char *> fixed[] = {{cmdOpenRB, "*read1"}, {cmdCloseRB, "*read0"}, {cmdInit, "*init"}};
+    for (const auto &[button, text] : fixed)
+        connect(button, &QPushButton::clicked, this, [this, text] {
+            if (refuseWithout(prSend && prDev))
+                return;
+            sendToChecked(QByteArray(text), 34, false, false);
+        });
+    connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { lvData_ItemClick(it); });
+    connect(lv, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
+}
+
+void frmGPRSN::SetUI(bool on)
+{
+    for (QWidget *x : std::as_const(m_group))
+        x->setEnabled(on);
+    cmdPara->setVisible(sdmd != 0);
+    if (!on && clientState() != 1)
+        cmdConn->setText(Text(204));
+}
+
+qint16 frmGPRSN::clientState() const
+{
+    qint16 s = 0;
+    if (!net || failed(net->GetState(&s)))
+        return 0;
+    return s;
+}
+
+bool frmGPRSN::refuseWithout(bool right)
+{
+    if (right)
+        return false;
+    info(this, Text(285));
+    return true;
+}
+
+void frmGPRSN::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    activate();
+}
+
+void frmGPRSN::activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    lvData->clear();
+    propidx = 7;
+    const QVector<ScreenNode> nodes = m_host.screens ? m_host.screens() : QVector<ScreenNode>();
+    for (const ScreenNode &n : nodes) {
+        if (!n.key.startsWith(QLatin1Char('R')))
+            continue;
+        const int index = n.key.mid(1).toInt();
+        bool take = false;
+        if (sdmd != 0) {
+            take = index == CurScreen;
+        } else if (index >= 0 && index < int(Settings.ScreenTable.size())) {
+            const ScreenRecord &s = Settings.ScreenTable[index];
+            take = (s.Type == 3 || (s.Type == 2 && s.NMODE == 1)) && n.hasAreas;
+        }
+        if (!take)
+            continue;
+        auto *it = new QTreeWidgetItem(lvData, {n.text});
+        it->setData(0, Qt::UserRole, index);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(0, Qt::Checked);
+        if (sdmd != 0)
+            break;
+    }
+    if (lvData->topLevelItemCount() > 0)
+        lvData_ItemClick(lvData->topLevelItem(0));
+    if (clientState() != 1)
+        cmdConn_Click();
+    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+}
+
+void frmGPRSN::cmdConn_Click()
+{
+    if (!net) {
+        info(this, QStringLiteral("libQVK.so"));
+        cmdConn->setEnabled(true);
+        return;
+    }
+    const qint16 state = clientState();
+    if (state == 1) {
+        if (!ask(this, Text(265)))
+            return;
+        net->Close();
+        cmdClose->setEnabled(true);
+        cmdConn->setText(Text(204));
+        SetUI(false);
+        allOffline();
+        showCount();
+        if (ask(this, Text(267))) {
+            bShow = 0;
+            cmdType = 0;
+            unloadWindow();
+        }
+        return;
+    }
+    if (state != 0)
+        net->Close();
+    const ScreenRecord &rec = CurScreenRecord();
+    QString server;
+    qint32 port = 0;
+    if (rec.Type == 3 && rec.GPRSBT == 0) {
+        server = GprsServerIP2;
+        port = GprsServerPort2;
+    } else {
+        server = rec.STIP;
+        port = rec.STPORT.toInt();
+    }
+    qint32 result = -1;
+    net->Connect(server, port, &result);
+    if (result != 0) {
+        cmdConn->setText(Text(204));
+        cmdConn->setEnabled(true);
+        info(this, Text(286));
+        return;
+    }
+    cmdConn->setText(Text(206));
+    cmdConn->setEnabled(true);
+    sPwd.clear();
+    if (loginDialog)
+        loginDialog->close();
+    loginDialog = new fGPWD2(this);
+    loginDialog->setAttribute(Qt::WA_DeleteOnClose);
+    loginDialog->setWindowModality(Qt::WindowModal);
+    loginDialog->show();
+}
+
+void frmGPRSN::login(const QString &code, const QString &password)
+{
+    sPwd = code + QLatin1Char('|') + password;
+    if (net)
+        net->Login(code, password);
+}
+
+void frmGPRSN::loginCancelled()
+{
+    sPwd.clear();
+    if (net)
+        net->Close();
+    SetUI(false);
+    cmdConn->setEnabled(true);
+}
+
+void frmGPRSN::net_evtLogin(quint8 result, quint8 privilege, quint8, quint8 mos)
+{
+    if (loginDialog)
+        loginDialog->unsetCursor();
+    // Only result 1 is a successful login (as the client library counts it).
+    if (result != 1) {
+        info(loginDialog ? static_cast<QWidget *>(loginDialog.data()) : this, Text(251));
+        return;
+    }
+    cmdDelFile->setVisible(mos != 0);
+    cmdGetFile->setVisible(mos != 0);
+    SetUI(true);
+    prUser = privilege & PR_USER;
+    prDev = privilege & PR_DEV;
+    prScr = privilege & PR_SCR;
+    prUpdate = privilege & PR_UPDATE;
+    prSend = privilege & PR_SEND;
+    if (loginDialog)
+        loginDialog->close();
+    if (prSend)
+        cmdGet_Click();
+}
+
+void frmGPRSN::allOffline()
+{
+    for (int i = 0; i < model->rowCount(); ++i)
+        model->update(i, [](ModuleRow &r) {
+            r.checked = false;
+            r.state = OnlineState::Offline;
+        });
+}
+
+void frmGPRSN::showCount()
+{
+    lCount->setText(model->countText());
+}
+
+void frmGPRSN::net_evtError(qint32 errNum)
+{
+    allOffline();
+    if (loginDialog)
+        loginDialog->close();
+    showCount();
+    SetUI(false);
+    cmdConn->setEnabled(true);
+    cmdConn->setText(Text(204));
+    info(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + SockErrorText(errNum));
+}
+
+void frmGPRSN::net_evtClosed()
+{
+    SetUI(false);
+    cmdConn->setEnabled(true);
+    cmdConn->setText(Text(204));
+    allOffline();
+    showCount();
+}
+
+void frmGPRSN::cmdGet_Click()
+{
+    if (refuseWithout(prSend))
+        return;
+    if (clientState() != 1) {
+        SetUI(false);
+        return;
+    }
+    model->resetProgramSlots();
+    net->GetDevice();
+    if (m_userDataShown)
+        net->GetLastUserData();
+    SetUI(false);
+}
+
+DeviceRecordContext frmGPRSN::recordContext() const
+{
+    DeviceRecordContext c;
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *it = lvData->topLevelItem(i);
+        const int n = it->data(0, Qt::UserRole).toInt();
+        PackageBinding p;
+        p.screen = n;
+        p.name = it->text(0);
+        p.checked = it->checkState(0) == Qt::Checked;
+        if (n >= 0 && n < int(Settings.ScreenTable.size()))
+            p.bindingList = WindowBindingList(Settings.ScreenTable[n].GPRSMK);
+        c.packages << p;
+    }
+    c.showTime = m_showTime;
+    c.userDataShown = m_userDataShown;
+    c.readConfig = [](const QString &number, const QString &key) {
+        return ValidSectionName(number) ? ReadIni(number, key) : QString();
+    };
+    c.cardTypeName = [](qint16 code) { return ModelName(code, 0); };
+    c.scanText = [](qint16 scan) {
+        clsSetting cs;
+        return cs.GetScanningTextByScan(scan);
+    };
+    c.rowOrderTexts = OptionItems(7);
+    return c;
+}
+
+void frmGPRSN::net_evtDevList(const DeviceRecord &record)
+{
+    SetUI(true);
+    bool added = false;
+    model->applyDeviceRecord(record, recordContext(), &added);
+    if (added && m_userDataShown && net)
+        net->GetUserData(record.number, automationDate(QDate::currentDate()));
+    showCount();
+}
+
+void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
+{
+    if (!SendAll->isEnabled())
+        SetUI(true);
+    if (op == 4)
+        info(this, Text(318));
+    else if (op == 14 && result == 0)
+        info(this, Text(328));
+}
+
+void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)
+{
+    const int i = model->rowOfNumber(number);
+    if (i < 0)
+        return;
+    model->update(i, [&](ModuleRow &r) { r.state = OnlineStateOf(status); });
+    showCount();
+}
+
+void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
+{
+    if (!package)
+        return;
+    const int n = package->data(0, Qt::UserRole).toInt();
+    CurScreen = qint16(n);
+    for (int i = 0; i < model->rowCount(); ++i)
+        model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
+    lvData->setCurrentItem(package);
+    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+}
+
+void frmGPRSN::rowClick(int row)
+{
+    if (row < 0 || row >= model->rowCount())
+        return;
+    const bool any = model->row(row).hasAnyProgram();
+    cmdGetFile->setEnabled(any);
+    cmdDelFile->setEnabled(any);
+}
+
+void frmGPRSN::cmdFind_Click()
+{
+    if (!m_host.inputBox)
+        return;
+    for (;;) {
+        const QString text = m_host.inputBox(Text(271), sFindText);
+        sFindText = text;
+        if (text.isEmpty())
+            return;
+        const int i = model->find(text);
+        if (i >= 0) {
+            lv->setCurrentIndex(model->index(i, 0));
+            lv->scrollTo(model->index(i, 0));
+            return;
+        }
+        info(this, Text(272).replace(QLatin1String("@NUM"), text));
+    }
+}
+
+void frmGPRSN::cmdClose_Click()
+{
+    if (clientState() == 1 && !ask(this, Text(266)))
+        return;
+    bShow = 0;
+    cmdType = 0;
+    unloadWindow();
+}
+
+void frmGPRSN::cmdHide_Click()
+{
+    hide();
+    m_activated = false;
+    bShow = 2;
+}
+
+void frmGPRSN::unloadWindow()
+{
+    m_unloading = true;
+    close();
+}
+
+void frmGPRSN::closeEvent(QCloseEvent *e)
+{
+    if (!m_unloading && clientState() == 1 && !ask(this, Text(266))) {
+        e->ignore();
+        return;
+    }
+    if (net)
+        net->Close();
+    bShow = 0;
+    cmdType = 0;
+    WriteIni(kComm, QStringLiteral("GP2WW"), QString::number(width() * 15));
+    WriteIni(kComm, QStringLiteral("GP2WH"), QString::number(height() * 15));
+    if (loginDialog)
+        loginDialog->close();
+    e->accept();
+}
+
+} // namespace zx::relay

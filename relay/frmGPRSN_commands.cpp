@@ -1,0 +1,236 @@
+// Commands of the relay send window to its checked modules: the device
+// commands through the command file GPRSCMD, the other commands, read-back
+// and initialise, and the access code of the advanced commands.
+#include "relay/frmGPRSN.h"
+
+#include "app/globals.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "comm/CommandFrame.h"
+#include "platform/ansi.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "relay/ModuleCommands.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace zx::qvk;
+
+namespace zx::relay {
+
+namespace {
+
+void info(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Information;
+    zx::MsgBox(r);
+}
+
+QString commandFilePath()
+{
+    return zx::folder::inProgramFolder(QStringLiteral("GPRSCMD"));
+}
+
+} // namespace
+
+int frmGPRSN::sendToChecked(const QByteArray &payload, qint16 type, bool onlineOnly, bool markSent)
+{
+    int sent = 0;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const ModuleRow &r = model->row(i);
+        if (!r.checked || (onlineOnly && r.state != OnlineState::Online))
+            continue;
+        if (!net || failed(net->SendData(QVariant(payload), qint32(payload.size()), r.number, type, 1)))
+            continue;
+        ++sent;
+        if (markSent)
+            model->update(i, [](ModuleRow &row) {
+                row.sendState = Text(185);
+                row.sendStateColor = QColor();
+            });
+    }
+    return sent;
+}
+
+void frmGPRSN::cmd_Click()
+{
+    if (!prSend) {
+        info(this, Text(285));
+        return;
+    }
+    if (model->checkedNumbers().isEmpty()) {
+        info(this, Text(261));
+        return;
+    }
+    const QString path = commandFilePath();
+    QFile::remove(path);
+    const int index = cmbCmd->currentIndex();
+    QByteArray content;
+    switch (index) {
+    case 0: content = TimeSyncFrame(zx::clock::now()); break;
+    case 1: content = zx::CommandFrame(zx::CmdPowerOn, {}, true, 0); break;
+    case 2: content = zx::CommandFrame(zx::CmdPowerOff, {}, true, 0); break;
+    case 5: {
+        // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
+        const QString proposal = QString::number(int(CurScreenRecord().LedSM) + 1);
+        for (;;) {
+            const QString answer = m_host.inputBox ? m_host.inputBox(Text(262), proposal) : QString();
+            const int n = answer.trimmed().toInt();
+            if (n == 0)
+                return;
+            if (n >= 1 && n <= 8) {
+                content = DotFrequencyFrame(n);
+                break;
+            }
+        }
+        break;
+    }
+    case 6: content = zx::ansi::encode(QStringLiteral("*setsync:1")); break;
+    case 7: content = zx::ansi::encode(QStringLiteral("*setsync:0")); break;
+    default:
+        // The timed-power and brightness dialogs write the file themselves.
+        info(this, QStringLiteral("The timed-power and brightness dialogs are not part of this build."));
+        return;
+    }
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) {
+            info(this, f.errorString());
+            return;
+        }
+    }
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        if (!bytes.isEmpty())
+            sendToChecked(bytes, index > 5 ? CmdTypeText : CmdTypeDeviceFrame, true, true);
+    }
+    cmd->setEnabled(false);
+    QTimer::singleShot(5000, cmd, [b = cmd] { b->setEnabled(true); });
+}
+
+void frmGPRSN::cmdOther_Click()
+{
+    if (!(prSend && prDev)) {
+        info(this, Text(285));
+        return;
+    }
+    int first = -1;
+    for (int i = 0; i < model->rowCount() && first < 0; ++i)
+        if (model->row(i).checked && model->row(i).state == OnlineState::Online)
+            first = i;
+    if (first < 0) {
+        info(this, Text(261));
+        return;
+    }
+    const int index = cmbOther->currentIndex();
+    if (index == 5) {
+        info(this, QStringLiteral("The channel-2 dialog is not part of this build."));
+        return;
+    }
+    const int highlighted = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
+    if (highlighted >= 0 && model->row(highlighted).state == OnlineState::Offline) {
+        info(this, Text(292));
+        return;
+    }
+    auto askText = [this](int prompt, const QString &dflt) {
+        return m_host.inputBox ? m_host.inputBox(Text(prompt), dflt) : QString();
+    };
+    QString text;
+    switch (index) {
+    case 0: text = QStringLiteral("*getv;"); break;
+    case 1:
+        for (;;) {
+            const QString a = askText(293, QStringLiteral("30"));
+            if (a.isEmpty())
+                return;
+            const int n = a.trimmed().toInt();
+            if (n >= 15 && n <= 254) {
+                for (const QString &number : model->checkedNumbers())
+                    net->SetDevProperties(number, QString::number(n), DEV_INTVL);
+                text = HeartbeatText(n);
+                break;
+            }
+            info(this, Text(294));
+        }
+        break;
+    case 2:
+        for (;;) {
+            const QString a = askText(295, QString());
+            if (a.isEmpty())
+                return;
+            if (SafeCommandText(a)) {
+                text = QStringLiteral("*target:") + a + QLatin1Char(';');
+                break;
+            }
+            info(this, Text(297));
+        }
+        break;
+    case 3: {
+        QString previous;
+        for (;;) {
+            const QString a = askText(296, previous);
+            if (a.isEmpty())
+                return;
+            previous = a;
+            if (ValidServerAnswer(a)) {
+                text = QStringLiteral("*setip:") + a + QLatin1Char(';');
+                break;
+            }
+            info(this, Text(297));
+        }
+        break;
+    }
+    case 4: {
+        const QByteArray frame = zx::CommandFrame(zx::CmdQueryCard, {}, true, 0);
+        const ModuleRow &r = model->row(first);
+        if (net && succeeded(net->SendData(QVariant(frame), qint32(frame.size()), r.number, CmdTypeDeviceFrame, 1)))
+            model->update(first, [](ModuleRow &row) { row.sendState = Text(185); });
+        return;
+    }
+    case 6:
+        for (;;) {
+            const QString a = askText(298, QStringLiteral("10"));
+            if (a.isEmpty())
+                return;
+            const int n = a.trimmed().toInt();
+            if (n >= 0 && n <= 255) {
+                sendToChecked(StartDelayFrame(n), CmdTypeDeviceFrame, true, false);
+                return;
+            }
+        }
+    default: return;
+    }
+    sendToChecked(zx::ansi::encode(text), CmdTypeText, true, true);
+}
+
+void frmGPRSN::cmdMore_Click()
+{
+    if (!(prDev || prScr || prUpdate)) {
+        info(this, Text(285));
+        return;
+    }
+    const QString answer = m_host.inputBox ? m_host.inputBox(Text(268), QString()) : QString();
+    if (answer.isEmpty())
+        return;
+    // The access code is a setting (the server's rights stay the real control).
+    QString code = ReadIni(QStringLiteral("Comm"), QStringLiteral("AdvCode"));
+    if (code.isEmpty())
+        code = QStringLiteral("46205839517");
+    if (answer == code) {
+        frmCmd->setVisible(true);
+        return;
+    }
+    hide();
+    info(parentWidget(), Text(269));
+}
+
+} // namespace zx::relay

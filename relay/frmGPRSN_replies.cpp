@@ -1,0 +1,126 @@
+// Answers of the modules and of the relay server that have no event of their
+// own: confirmations and errors of card frames, card type and version,
+// start-up texts, status reports and text-command answers.
+#include "relay/frmGPRSN.h"
+
+#include "app/base64.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "comm/ModelTable.h"
+#include "platform/ansi.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "relay/StartupTexts.h"
+
+namespace zx::relay {
+
+namespace {
+
+void info(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Information;
+    zx::MsgBox(r);
+}
+
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QString &source, const QByteArray &data)
+{
+    if (byteTotal == 0)
+        return;
+    const auto byte = [&](int i) { return quint8(data.at(i)); };
+    if (source.isEmpty()) {
+        switch (cmdType) {
+        case 17: // a delete answer: the row goes with the delete request
+        case 42:
+        case 43: // terminal user data
+            return;
+        default: {
+            QString text = Text(312).replace(QLatin1String("@N"), QString::number(cmdType));
+            for (char c : data)
+                text += QLatin1Char(' ') + QStringLiteral("%1").arg(quint8(c), 2, 10, QLatin1Char('0'));
+            info(this, text);
+            return;
+        }
+        }
+    }
+    const int row = model->rowOfNumber(source);
+    if (row < 0)
+        return;
+    const bool sectionOk = ValidSectionName(source);
+    switch (cmdType) {
+    case 16:
+        if (data.size() == 1) {
+            if (byte(0) != 0x88)
+                return;
+            const QDateTime now = zx::clock::now();
+            const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            model->update(row, [&](ModuleRow &r) {
+                r.sendState = (m_showTime ? stamp + QLatin1Char(':') : QString()) + Text(191);
+                r.sendStateColor = QColor();
+            });
+            if (sectionOk) {
+                WriteIni(source, QStringLiteral("dt"), stamp);
+                WriteIni(source, QStringLiteral("Error"), QString());
+            }
+        } else if (data.size() == 2) {
+            model->update(row, [&](ModuleRow &r) {
+                if (byte(0) == 0xA0 && byte(1) == 0xA0)
+                    r.sendState = Text(192);
+                else if (byte(0) == 0xB0 && byte(1) == 0xB0)
+                    r.sendState = Text(193);
+                r.sendStateColor = kRed;
+            });
+            if (sectionOk)
+                WriteIni(source, QStringLiteral("Error"), QString::number(byte(0), 16).toUpper());
+        } else if (data.size() == 3) {
+            if (data == "+++")
+                return;
+            info(this, QStringLiteral("卡类型为:") + ModelName(qint16(byte(0)), 0) + QStringLiteral("   版本号为:") +
+                           QString::number(byte(1), 16).toUpper() + QLatin1Char('.') +
+                           QString::number(byte(2), 16).toUpper());
+        } else if (data.size() >= 5) {
+            if (const auto text = StartupTextOfReply(data))
+                SaveStartupMsg(model->row(row).number, Base64EncodeString(*text));
+        }
+        return;
+    case 24: {
+        // A status report shorter than its fixed part carries nothing usable.
+        if (data.size() < 15)
+            return;
+        model->update(row, [&](ModuleRow &r) {
+            const auto pair = [&](int i, quint8 v) { return byte(i) == v && byte(i + 1) == v; };
+            int slot = 0;
+            if (pair(0, 0xA0))
+                slot = 194;
+            else if (pair(0, 0xB0))
+                slot = 195;
+            else if (pair(7, 0xA0))
+                slot = 196;
+            else if (pair(7, 0xB0))
+                slot = 197;
+            if (slot) {
+                r.sendState = Text(slot);
+                r.sendStateColor = kRed;
+            } else {
+                r.sendStateColor = QColor(0, 0, 0);
+            }
+            r.signal = SignalWord(byte(14));
+            r.state = OnlineState::Online;
+        });
+        showCount();
+        return;
+    }
+    case 34:
+        info(this, byte(0) == 0x88 ? Text(313) : zx::ansi::decode(data));
+        return;
+    default: return;
+    }
+}
+
+} // namespace zx::relay

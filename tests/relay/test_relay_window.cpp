@@ -1,0 +1,360 @@
+// The relay send window reached from the main window's send button on a relay
+// screen, against the real relay client library and a relay server on loopback.
+#include "libs/relayclient/IGPRSClient.h"
+#include "peers/RelayServer.h"
+#include "platform/com/client.h"
+#include "comm/ModelTable.h"
+#include "relay/StartupTexts.h"
+#include "relay/frmGPRSN.h"
+#include "ui_main/mainwin.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace zx;
+using zxpeer::RelayServer;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class RelayWindow : public zxtest::MainWin {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(com::registerServer(QStringLiteral(ZX_QVK_LIBRARY)), com::S_OK); }
+
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::clock::reset(); // the server answers in real time
+        ASSERT_TRUE(server.start());
+        account.code = QStringLiteral("op'1"); // a quote in the code travels as typed
+        account.password = QStringLiteral("pw");
+        account.privilege = 0x37;
+        account.devices = {QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("77")};
+        RelayServer::Device d;
+        d.number = QStringLiteral("12");
+        d.name = QStringLiteral("twelve");
+        d.properties = QStringLiteral("88|128|32|4|1");
+        d.status = 1;
+        server.addDevice(d);
+        d.number = QStringLiteral("123");
+        d.name = QStringLiteral("one-two-three");
+        d.status = 0;
+        server.addDevice(d);
+        d.number = QStringLiteral("77");
+        d.name = QStringLiteral("seventy-seven");
+        d.properties.clear();
+        d.status = 2;
+        server.addDevice(d);
+    }
+    void TearDown() override
+    {
+        if (w && w->relayWindow)
+            delete w->relayWindow.data();
+        MainWin::TearDown();
+    }
+
+    // A relay screen of a client-library card with a program, its window opened by the send button.
+    relay::frmGPRSN *openWindow(const char *gprsmk = "")
+    {
+        server.addAccount(account);
+        open();
+        addProgramWith({7});
+        ScreenRecord &s = CurScreenRecord();
+        s.Type = 3;
+        s.GPRSBT = 1;
+        s.STIP = QStringLiteral("127.0.0.1");
+        s.STPORT = QString::number(server.port());
+        s.GPRSMK = QString::fromLatin1(gprsmk);
+        Gp2CardTypes = {s.CurType};
+        w->m_gprs_fz->setChecked(true);
+        w->m_gprs_zz->setChecked(false);
+        w->cmdSend->click();
+        EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
+        return w->relayWindow;
+    }
+    void logIn(relay::frmGPRSN *f, const QString &password = QStringLiteral("pw"))
+    {
+        ASSERT_TRUE(f->loginDialog);
+        f->loginDialog->txtCode->setText(account.code);
+        f->loginDialog->txtPwd->setText(password);
+        f->loginDialog->cmdOK->click();
+    }
+    QStringList numbers(relay::frmGPRSN *f)
+    {
+        QStringList out;
+        for (const auto &r : f->model->rows())
+            out << r.number;
+        return out;
+    }
+
+    RelayServer server;
+    RelayServer::Account account;
+};
+
+TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
+{
+    relay::frmGPRSN *f = openWindow(":123|9");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
+    EXPECT_FALSE(f->cmdGet->isEnabled()) << "nothing runs before the login";
+    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; })) << boxes.join(u'\n').toStdString();
+    EXPECT_FALSE(f->loginDialog);
+    EXPECT_TRUE(f->prSend && f->prDev && f->prScr && f->prUpdate && f->prUser);
+    EXPECT_TRUE(f->cmdGet->isEnabled());
+    // Online and busy modules at the top, offline ones at the end.
+    EXPECT_EQ(numbers(f).last(), QStringLiteral("123"));
+    const auto &rows = f->model->rows();
+    const auto &twelve = rows.at(f->model->rowOfNumber(QStringLiteral("12")));
+    EXPECT_EQ(twelve.state, relay::OnlineState::Online);
+    EXPECT_EQ(twelve.widthText, QStringLiteral("128"));
+    EXPECT_EQ(twelve.rowOrderText, QStringLiteral("0"));
+    // Bound by the screen's list: 123 is, 12 (a part of 123) is not.
+    EXPECT_EQ(twelve.boundScreen, -1);
+    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("123"))).boundScreen, CurScreen);
+    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("77"))).state, relay::OnlineState::Busy);
+    EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\1\\2"));
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GU2")), account.code);
+    EXPECT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPWD2")).isEmpty());
+
+    // A status change of the server recolours the row.
+    server.pushStatus(QStringLiteral("123"), 1);
+    EXPECT_TRUE(waitFor([&] { return f->model->onlineCount() == 2; }));
+
+    // The connection lost: every row goes offline and the user is told.
+    boxes.clear();
+    server.resetClients();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_TRUE(boxes.first().startsWith(TextOf(0, 315).left(6))) << boxes.first().toStdString();
+    EXPECT_EQ(f->model->onlineCount(), 0);
+    EXPECT_FALSE(f->cmdGet->isEnabled());
+    EXPECT_TRUE(f->cmdConn->isEnabled());
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+}
+
+TEST_F(RelayWindow, OnlyLoginResultOneIsAccepted)
+{
+    RelayServer::Account two = account;
+    two.code = QStringLiteral("two");
+    two.loginResult = 2;
+    server.addAccount(two);
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    const struct {
+        QString code, password;
+        bool accepted;
+    } cases[] = {{QStringLiteral("two"), QStringLiteral("pw"), false},
+                 {account.code, QStringLiteral("wrong"), false},
+                 {account.code, QStringLiteral("pw"), true}};
+    for (const auto &c : cases) {
+        boxes.clear();
+        ASSERT_TRUE(f->loginDialog);
+        f->loginDialog->txtCode->setText(c.code);
+        f->loginDialog->txtPwd->setText(c.password);
+        f->loginDialog->cmdOK->click();
+        if (c.accepted) {
+            EXPECT_TRUE(waitFor([&] { return f->model->rowCount() == 3; })) << c.code.toStdString();
+            EXPECT_TRUE(f->prSend);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); })) << c.code.toStdString();
+        EXPECT_EQ(boxes.first(), TextOf(0, 251));
+        EXPECT_TRUE(f->loginDialog) << "the dialog stays for another try";
+        EXPECT_FALSE(f->cmdGet->isEnabled());
+        EXPECT_FALSE(f->prSend);
+        EXPECT_EQ(f->model->rowCount(), 0);
+    }
+}
+
+TEST_F(RelayWindow, RightsGateTheCommands)
+{
+    account.privilege = 0x10; // modules only, no sending
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return !f->loginDialog; }));
+    EXPECT_FALSE(f->prSend);
+    EXPECT_TRUE(f->prDev);
+    EXPECT_EQ(f->model->rowCount(), 0) << "no list without the send right";
+    boxes.clear();
+    f->cmdGet->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), TextOf(0, 285));
+}
+
+TEST_F(RelayWindow, CancellingTheLoginClosesTheClient)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    f->loginDialog->cmdCancel->click();
+    EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
+    EXPECT_TRUE(f->sPwd.isEmpty());
+    EXPECT_NE(f->clientState(), 1);
+    EXPECT_TRUE(f->cmdConn->isEnabled());
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+    // Connecting again brings the dialog back.
+    f->cmdConn->click();
+    EXPECT_TRUE(waitFor([&] { return f->loginDialog; }));
+}
+
+TEST_F(RelayWindow, ClosingWhileLoggedInAsksOnce)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    boxes.clear();
+    answers.push_back(MsgResult::No);
+    f->cmdClose->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 266)});
+    EXPECT_TRUE(w->relayWindow);
+    EXPECT_EQ(f->clientState(), 1);
+    f->cmdClose->click(); // Yes
+    EXPECT_TRUE(waitFor([&] { return !w->relayWindow; }));
+}
+
+TEST_F(RelayWindow, CommandsReachTheCheckedModules)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    std::deque<QString> inputs;
+    w->inputBox = [&](const QString &, const QString &) {
+        if (inputs.empty())
+            return QString();
+        const QString a = inputs.front();
+        inputs.pop_front();
+        return a;
+    };
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    for (const char *n : {"12", "123"})
+        f->model->setData(f->model->index(f->model->rowOfNumber(QString::fromLatin1(n)), 0), Qt::Checked,
+                          Qt::CheckStateRole);
+    auto sentTo = [&](const QByteArray &payload) {
+        QStringList out;
+        for (const auto &r : server.framesWith(34))
+            if (r.payload == payload)
+                out << QString::fromLatin1(r.destination);
+        out.sort();
+        return out;
+    };
+
+    // The advanced commands stay hidden until the access code (a setting) is given.
+    EXPECT_TRUE(f->frmCmd->isHidden());
+    comm("AdvCode", QStringLiteral("777"));
+    inputs = {QStringLiteral("777")};
+    f->cmdMore->click();
+    EXPECT_FALSE(f->frmCmd->isHidden());
+
+    // Read-back goes to every checked module, online or not.
+    f->cmdOpenRB->click();
+    EXPECT_TRUE(waitFor([&] { return sentTo("*read1").size() == 2; })) << sentTo("*read1").join(u',').toStdString();
+    EXPECT_EQ(sentTo("*read1"), (QStringList{"12", "123"}));
+
+    // "*getv;" only to the checked online ones, marked as sent.
+    f->cmbOther->setCurrentIndex(0);
+    f->cmdOther->click();
+    EXPECT_TRUE(waitFor([&] { return !sentTo("*getv;").isEmpty(); }));
+    EXPECT_EQ(sentTo("*getv;"), QStringList{"12"});
+    EXPECT_EQ(f->model->row(f->model->rowOfNumber(QStringLiteral("12"))).sendState, TextOf(0, 185));
+
+    // A target number that would end the command and start another one is refused.
+    boxes.clear();
+    f->cmbOther->setCurrentIndex(2);
+    inputs = {QStringLiteral("5;*init"), QString()};
+    f->cmdOther->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 297)});
+    inputs = {QStringLiteral("0005")};
+    f->cmdOther->click();
+    EXPECT_TRUE(waitFor([&] { return !sentTo("*target:0005;").isEmpty(); }));
+    EXPECT_TRUE(sentTo("*init").isEmpty());
+
+    // The device commands go as frames of type 16 through the command file.
+    f->cmbCmd->setCurrentIndex(1);
+    f->cmd->click();
+    EXPECT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
+    EXPECT_EQ(server.framesWith(16).first().payload, zxtest::hex("AA 55 AA 55 00 00 08 04"));
+    EXPECT_EQ(QString::fromLatin1(server.framesWith(16).first().destination), QStringLiteral("12"));
+    EXPECT_FALSE(f->cmd->isEnabled()) << "the button rests after a command";
+
+    // A wrong access code hides the window and says so.
+    boxes.clear();
+    inputs = {QStringLiteral("46205839517")};
+    f->cmdMore->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 269)});
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(RelayWindow, RepliesOfModulesAndServer)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    const int twelve = f->model->rowOfNumber(QStringLiteral("12"));
+    const auto row = [&](const char *n) { return f->model->row(f->model->rowOfNumber(QString::fromLatin1(n))); };
+    const auto colour = [&](const char *n) {
+        return f->model->data(f->model->index(f->model->rowOfNumber(QString::fromLatin1(n)), relay::ColSendState),
+                              Qt::ForegroundRole).value<QColor>();
+    };
+
+    server.sendFrame(16, zxtest::hex("88"), "12");
+    ASSERT_TRUE(waitFor([&] { return row("12").sendState == TextOf(0, 191); }));
+    EXPECT_FALSE(ReadIni(QStringLiteral("12"), QStringLiteral("dt")).isEmpty());
+    EXPECT_NE(colour("12"), QColor(255, 0, 0));
+
+    server.sendFrame(16, zxtest::hex("A0 A0"), "12");
+    ASSERT_TRUE(waitFor([&] { return row("12").sendState == TextOf(0, 192); }));
+    EXPECT_EQ(colour("12"), QColor(255, 0, 0));
+    EXPECT_EQ(ReadIni(QStringLiteral("12"), QStringLiteral("Error")), QStringLiteral("A0"));
+    server.sendFrame(16, zxtest::hex("12 34"), "12");
+    ASSERT_TRUE(waitFor([&] { return ReadIni(QStringLiteral("12"), QStringLiteral("Error")) == QLatin1String("12"); }));
+    EXPECT_EQ(row("12").sendState, TextOf(0, 192)) << "another pair keeps the text";
+
+    server.sendFrame(16, QByteArray("*readVer 2"), "12");
+    ASSERT_TRUE(waitFor([&] { return !relay::LoadStartupMsg(QStringLiteral("12")).isEmpty(); }));
+    EXPECT_EQ(relay::LoadStartupMsg(QStringLiteral("12")), QStringLiteral("VmVyIDI"));
+
+    // Status reports: too short ones are ignored without a message.
+    boxes.clear();
+    server.sendFrame(24, QByteArray(10, char(0xB0)), "123");
+    QByteArray status(15, '\0');
+    status[0] = char(0xB0);
+    status[1] = char(0xB0);
+    status[14] = char(21);
+    server.sendFrame(24, status, "123");
+    ASSERT_TRUE(waitFor([&] { return row("123").sendState == TextOf(0, 195); }));
+    EXPECT_EQ(row("123").signal, TextOf(0, 178));
+    EXPECT_EQ(row("123").state, relay::OnlineState::Online);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // Answers shown as messages, one box each; a module not in the list is ignored.
+    server.sendFrame(16, zxtest::hex("01"), "999");
+    server.sendFrame(16, zxtest::hex("53 01 0A"), "12");
+    server.sendFrame(34, zxtest::hex("88"), "12");
+    server.sendFrame(99, zxtest::hex("01 C8"));
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 3; })) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.at(0), QStringLiteral("卡类型为:") + ModelName(83, 0) + QStringLiteral("   版本号为:1.A"));
+    EXPECT_EQ(boxes.at(1), TextOf(0, 313));
+    EXPECT_EQ(boxes.at(2), TextOf(0, 312).replace(QStringLiteral("@N"), QStringLiteral("99")) + QStringLiteral(" 01 200"));
+    EXPECT_EQ(f->model->rowOfNumber(QStringLiteral("12")), twelve);
+}
+
+} // namespace

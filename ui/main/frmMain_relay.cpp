@@ -1,0 +1,37 @@
+// The main window's relay send window of the client library: opened by the
+// send of a relay screen whose card type uses the client library, and by the
+// card commands of such a screen.
+#include "ui/main/frmMain.h"
+
+#include "app/mdMain.h"
+#include "project/TreeView.h"
+#include "relay/frmGPRSN.h"
+
+void frmMain::openRelay(qint16 sdmd)
+{
+    if (relayWindow && relayWindow->bShow == 1 && relayWindow->isVisible())
+        return; // already open
+    if (relayWindow && relayWindow->bShow == 2) {
+        // Hidden: shown again with its connection kept.
+        relayWindow->sdmd = sdmd;
+        relayWindow->show();
+        return;
+    }
+    if (relayWindow)
+        delete relayWindow.data();
+    zx::relay::RelayHost h;
+    h.screens = [this] {
+        QVector<zx::relay::ScreenNode> out;
+        const auto nodes = tvList->Nodes();
+        for (qsizetype i = 1; i < nodes.size(); ++i)
+            out.push_back({nodes.at(i)->Key(), nodes.at(i)->Text(), zx::NodeHasGrandchildren(nodes.at(i))});
+        return out;
+    };
+    h.inputBox = [this](const QString &prompt, const QString &dflt) {
+        return inputBox ? inputBox(prompt, dflt) : QString();
+    };
+    auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
+    w->setWindowModality(Qt::ApplicationModal);
+    relayWindow = w;
+    w->show();
+}
