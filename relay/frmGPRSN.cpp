@@ -332,6 +332,10 @@ void frmGPRSN::buildControls()
     connect(cmdFind, &QPushButton::clicked, this, &frmGPRSN::cmdFind_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmGPRSN::cmdClose_Click);
     connect(cmdHide, &QPushButton::clicked, this, &frmGPRSN::cmdHide_Click);
+    connect(cmdDY, &QPushButton::clicked, this, &frmGPRSN::cmdDY_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmGPRSN::cmdAdd_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmGPRSN::cmdSave_Click);
+    connect(cmdDel, &QPushButton::clicked, this, &frmGPRSN::cmdDel_Click);
     connect(cmd, &QPushButton::clicked, this, &frmGPRSN::cmd_Click);
     connect(cmdOther, &QPushButton::clicked, this, &frmGPRSN::cmdOther_Click);
     connect(cmdMore, &QPushButton::clicked, this, &frmGPRSN::cmdMore_Click);
@@ -598,8 +602,19 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
 {
     if (!SendAll->isEnabled())
         SetUI(true);
-    if (op == 4)
+    if (op == 4) {
         info(this, Text(318));
+    } else if (op == 11) {
+        // The add asked for: the row appears only when the server took it.
+        if (result == 1 && !m_pendingAddNumber.isEmpty() && model->rowOfNumber(m_pendingAddNumber) < 0) {
+            model->addRow(m_pendingAddNumber, m_pendingAddName, false);
+            showCount();
+        } else if (result != 1) {
+            info(this, Text(325));
+        }
+        m_pendingAddNumber.clear();
+        m_pendingAddName.clear();
+    }
     else if (op == 14 && result == 0)
         info(this, Text(328));
 }
@@ -623,6 +638,27 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
     lvData->setCurrentItem(package);
     Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+}
+
+void frmGPRSN::cmdDY_Click()
+{
+    for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
+        const int n = lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt();
+        if (n < 0 || n >= int(Settings.ScreenTable.size()))
+            continue;
+        QStringList bound;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->row(i).boundScreen != n)
+                continue;
+            if (model->row(i).checked)
+                bound << model->row(i).number;
+            else
+                model->update(i, [](ModuleRow &r) { r.boundScreen = -1; }); // the package name stays
+        }
+        QString &field = Settings.ScreenTable[n].GPRSMK;
+        field = WithWindowBinding(field, bound);
+    }
+    info(this, Text(270));
 }
 
 void frmGPRSN::rowClick(int row)

@@ -55,6 +55,23 @@ private:
     frmGPRSN *m_owner;
 };
 
+// Number and name of a module to add or rename.
+class frmInput : public QDialog {
+    Q_OBJECT
+public:
+    // rename: the number is shown read-only and a name is required.
+    frmInput(QWidget *parent, const QString &number, const QString &name, bool rename,
+             std::function<void(const QString &number, const QString &name)> done);
+    QLineEdit *txtNum = nullptr;
+    QLineEdit *txtName = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+private:
+    bool m_rename;
+    std::function<void(const QString &, const QString &)> m_done;
+};
+
 class frmGPRSN : public QDialog {
     Q_OBJECT
 public:
@@ -94,6 +111,7 @@ public:
     QCheckBox *Check1 = nullptr, *Check2 = nullptr;
     QWidget *frmCmd = nullptr; // the advanced commands, shown after the access code
     QPointer<fGPWD2> loginDialog;
+    QPointer<frmInput> inputDialog;
     QString sFindText;
 
     // ---- handlers (public for the dialogs) ---------------------------------
@@ -102,6 +120,12 @@ public:
     void cmdFind_Click();
     void cmdClose_Click();
     void cmdHide_Click();
+    // Saves the binding of the checked modules into the screens' GPRSMK.
+    void cmdDY_Click();
+    // Adding, renaming and deleting modules.
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdDel_Click();
     void lvData_ItemClick(QTreeWidgetItem *package);
     void rowClick(int row);
     // Commands to the checked modules.
@@ -145,6 +169,8 @@ private:
     bool m_showTime = false;
     bool m_userDataShown = false;
     bool m_unloading = false;
+    // The add waiting for the server's answer, and the module whose delete was asked for.
+    QString m_pendingAddNumber, m_pendingAddName, m_pendingDelete;
     QList<QWidget *> m_group; // the controls SetUI switches
 };
 

@@ -36,7 +36,14 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
     const auto byte = [&](int i) { return quint8(data.at(i)); };
     if (source.isEmpty()) {
         switch (cmdType) {
-        case 17: // a delete answer: the row goes with the delete request
+        case 17:
+            // The delete answer removes the module that was asked for.
+            if (!m_pendingDelete.isEmpty()) {
+                model->removeNumber(m_pendingDelete);
+                m_pendingDelete.clear();
+                showCount();
+            }
+            return;
         case 42:
         case 43: // terminal user data
             return;

@@ -6,6 +6,7 @@
 #include "common/testutil.h"
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleCommands.h"
+#include "relay/ModuleInput.h"
 #include "relay/ModuleList.h"
 #include "relay/StartupTexts.h"
 
@@ -305,4 +306,43 @@ TEST_F(RelayCommands, TextsAndTheirInput)
                    {"1.2.3.4#38400@65535", true}};
     for (const auto &s : servers)
         EXPECT_EQ(ValidServerAnswer(QString::fromLatin1(s.answer)), s.ok) << s.answer;
+}
+
+TEST_F(RelayCommands, ModuleNumbersAndNames)
+{
+    const QString n230(230, QLatin1Char('1'));
+    const QString n231(231, QLatin1Char('1'));
+    const QString chinese = QString(114, QLatin1Char('1')) + QString(58, QChar(0x4E2D)); // 114 + 116 = 230 bytes
+    const struct {
+        QString number, name;
+        bool rename;
+        QString message; // "" = accepted
+        QString outNumber, outName;
+    } cases[] = {
+        {QStringLiteral("1,2"), QStringLiteral("a"), false, zx::TextOf(0, 366).replace(QStringLiteral("@C"), QStringLiteral(",")), {}, {}},
+        {QStringLiteral("12"), QStringLiteral("a&b"), false, zx::TextOf(0, 367).replace(QStringLiteral("@C"), QStringLiteral("&")), {}, {}},
+        {QStringLiteral("1,^2"), QStringLiteral("a"), false, zx::TextOf(0, 366).replace(QStringLiteral("@C"), QStringLiteral("^")), {}, {}},
+        {n230, QStringLiteral("a"), false, {}, n230, QStringLiteral("a")},
+        {n231, QStringLiteral("a"), false, zx::TextOf(0, 368), {}, {}},
+        {chinese, QStringLiteral("a"), false, {}, chinese, QStringLiteral("a")},
+        {chinese + QLatin1Char('1'), QStringLiteral("a"), false, zx::TextOf(0, 368), {}, {}},
+        {QStringLiteral("  42 "), QString(), false, {}, QStringLiteral("42"), QStringLiteral("42")},
+        {QStringLiteral("4\r2"), QStringLiteral("x"), false,
+         zx::TextOf(0, 366).replace(QStringLiteral("@C"), QStringLiteral("如各种不可识别字符,可能由输入法输入!")), {}, {}},
+        {QStringLiteral("  "), QStringLiteral("x"), false, zx::TextOf(0, 370), {}, {}},
+        {QStringLiteral("42"), QStringLiteral(" "), true, zx::TextOf(0, 371), {}, {}},
+        {QStringLiteral("42"), QStringLiteral(" new "), true, {}, QStringLiteral("42"), QStringLiteral("new")},
+    };
+    for (const auto &c : cases) {
+        const ModuleInput r = CheckModuleInput(c.number, c.name, c.rename);
+        EXPECT_EQ(r.ok, c.message.isEmpty()) << c.number.toStdString();
+        EXPECT_EQ(r.message, c.message) << c.number.toStdString();
+        if (r.ok) {
+            EXPECT_EQ(r.number, c.outNumber);
+            EXPECT_EQ(r.name, c.outName);
+        }
+    }
+    EXPECT_EQ(DeleteRequest(QStringLiteral("10001")), zxtest::hex("05 31 30 30 30 31"));
+    EXPECT_EQ(DeleteRequest(QStringLiteral("中")), zxtest::hex("02 D6 D0"));
+    EXPECT_TRUE(DeleteRequest(QString(256, QLatin1Char('1'))).isEmpty());
 }

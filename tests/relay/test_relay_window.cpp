@@ -357,4 +357,78 @@ TEST_F(RelayWindow, RepliesOfModulesAndServer)
     EXPECT_EQ(f->model->rowOfNumber(QStringLiteral("12")), twelve);
 }
 
+TEST_F(RelayWindow, SavingTheBindingWritesTheCheckedModulesAfterTheColon)
+{
+    relay::frmGPRSN *f = openWindow("old|9:123");
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    // 123 comes back bound but unchecked (its package is checked, so it is checked too).
+    const auto rowOf = [&](const char *n) { return f->model->rowOfNumber(QString::fromLatin1(n)); };
+    EXPECT_TRUE(f->model->row(rowOf("123")).checked);
+    f->model->setData(f->model->index(rowOf("123"), 0), Qt::Unchecked, Qt::CheckStateRole);
+    f->model->setData(f->model->index(rowOf("77"), 0), Qt::Checked, Qt::CheckStateRole);
+    f->model->setData(f->model->index(rowOf("12"), 0), Qt::Checked, Qt::CheckStateRole);
+    boxes.clear();
+    f->cmdDY->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 270)});
+    QStringList expected;
+    for (const auto &r : f->model->rows())
+        if (r.number != QLatin1String("123"))
+            expected << r.number; // in list order
+    EXPECT_EQ(CurScreenRecord().GPRSMK, QStringLiteral("old|9:") + expected.join(u'|'));
+    EXPECT_EQ(f->model->row(rowOf("123")).boundScreen, -1) << "unchecked: unbound";
+    EXPECT_FALSE(f->model->row(rowOf("123")).packageName.isEmpty()) << "the name stays";
+}
+
+TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
+{
+    comm("CANDEL", QStringLiteral("1"));
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+
+    // Add: the row comes with the server's confirmation.
+    f->cmdAdd->click();
+    ASSERT_TRUE(f->inputDialog);
+    f->inputDialog->txtNum->setText(QStringLiteral(" 555 "));
+    f->inputDialog->cmdOK->click();
+    ASSERT_TRUE(waitFor([&] { return f->model->rowOfNumber(QStringLiteral("555")) >= 0; }));
+    EXPECT_EQ(f->model->row(f->model->rowOfNumber(QStringLiteral("555"))).name, QStringLiteral("555"));
+    EXPECT_TRUE(server.hasDevice(QStringLiteral("555")));
+    // A number already listed is refused before anything is sent.
+    boxes.clear();
+    f->cmdAdd->click();
+    f->inputDialog->txtNum->setText(QStringLiteral("12"));
+    f->inputDialog->cmdOK->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 264)});
+
+    // Rename: the row, the server and the module get the name.
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->cmdSave->click();
+    ASSERT_TRUE(f->inputDialog);
+    EXPECT_TRUE(f->inputDialog->txtNum->isReadOnly());
+    f->inputDialog->txtName->setText(QStringLiteral("lobby"));
+    f->inputDialog->cmdOK->click();
+    EXPECT_EQ(f->model->row(f->model->rowOfNumber(QStringLiteral("12"))).name, QStringLiteral("lobby"));
+    EXPECT_TRUE(waitFor([&] { return server.device(QStringLiteral("12")).name == QLatin1String("lobby"); }));
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto &r : server.framesWith(34))
+            if (r.payload == "*setname:lobby;" && r.destination == "12")
+                return true;
+        return false;
+    }));
+
+    // Delete: the answer removes the module asked for, not the one highlighted meanwhile.
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
+    f->cmdDel->click();
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    ASSERT_TRUE(waitFor([&] { return f->model->rowOfNumber(QStringLiteral("77")) < 0; }));
+    EXPECT_GE(f->model->rowOfNumber(QStringLiteral("12")), 0);
+    ASSERT_FALSE(server.framesWith(17).isEmpty());
+    EXPECT_EQ(server.framesWith(17).last().payload, zxtest::hex("02 37 37"));
+    EXPECT_TRUE(server.framesWith(17).last().destination.isEmpty());
+}
+
 } // namespace
