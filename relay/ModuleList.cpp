@@ -49,6 +49,15 @@ QString SignalWord(int value)
     return zx::Text(181);
 }
 
+QString RemarkTip(const QString &master, const QString &slave)
+{
+    if (master.isEmpty() && slave.isEmpty())
+        return QString();
+    const QString none = zx::Text(190);
+    return zx::Text(187) + QLatin1Char('\n') + zx::Text(188) + QStringLiteral(":\n") + (master.isEmpty() ? none : master) +
+           QLatin1Char('\n') + zx::Text(189) + QStringLiteral(":\n") + (slave.isEmpty() ? none : slave);
+}
+
 bool ModuleRow::propertyColumnsFilled() const
 {
     return !cardTypeName.isEmpty() && !widthText.isEmpty() && !heightText.isEmpty() && !scanText.isEmpty() &&
@@ -128,6 +137,10 @@ QVariant ModuleListModel::data(const QModelIndex &index, int role) const
             return r.textColor;
         return OnlineStateColor(r.state);
     case Qt::UserRole: return r.number;
+    case Qt::ToolTipRole: {
+        const QString tip = RemarkTip(r.master.remark, r.slave.remark);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default: return {};
     }
 }

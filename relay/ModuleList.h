@@ -24,6 +24,9 @@ QColor OnlineStateColor(OnlineState state);
 // Signal-strength word of a module's signal value (text slots 177..181).
 QString SignalWord(int value);
 
+// Tooltip of a row: its master and slave program remarks ("" when both are empty).
+QString RemarkTip(const QString &master, const QString &slave);
+
 // Column numbers of the list (column k shows sub-item k, column 0 the name).
 enum ModuleColumn : int {
     ColName = 0,

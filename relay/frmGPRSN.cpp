@@ -38,14 +38,6 @@ namespace {
 
 const QString kComm = QStringLiteral("Comm");
 
-void info(QWidget *parent, const QString &text)
-{
-    zx::MsgRequest r;
-    r.parent = parent;
-    r.text = text;
-    r.icon = zx::MsgIcon::Information;
-    zx::MsgBox(r);
-}
 
 bool ask(QWidget *parent, const QString &text)
 {
@@ -93,6 +85,15 @@ public:
 private:
     frmGPRSN *m_w;
 };
+
+void relayInfo(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Information;
+    zx::MsgBox(r);
+}
 
 // ---- login dialog -------------------------------------------------------
 
@@ -170,7 +171,15 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
     QDir().mkpath(zx::folder::inProgramFolder(QStringLiteral("Project/TMP/GPRSDataFile")));
     m_userDataShown = ReadIni(kComm, QStringLiteral("UserData")).toInt() != 0;
     buildControls();
-    resize(w / 15, h / 15); // twips to pixels
+    if (m_userDataShown) {
+        names = std::make_unique<UserNames>(UserDbSettingsFromConfig());
+        if (!names->configured()) {
+            lblNames->setText(QStringLiteral("未设置终端用户名数据库，用户数据不显示用户名"));
+            lblNames->setVisible(true);
+        }
+    }
+    setMinimumSize(12660 / 15, 6492 / 15); // twips to pixels
+    resize(w / 15, h / 15);
     cmdConn->setEnabled(false);
     cmdConn->setText(Text(205));
     bShow = 1;
@@ -183,7 +192,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
         QTreeWidgetItem *cur = lvData->currentItem();
         if (!cur) {
             model->setData(model->index(row, ColName), Qt::Unchecked, Qt::CheckStateRole);
-            info(this, Text(275));
+            relayInfo(this, Text(275));
             return;
         }
         const int screen = cur->data(0, Qt::UserRole).toInt();
@@ -264,6 +273,8 @@ void frmGPRSN::buildControls()
     for (int s = 244; s <= 250; ++s)
         cmbOther->addItem(Text(s));
     lCount = new QLabel(Text(234), this);
+    lblNames = new QLabel(this);
+    lblNames->setVisible(false);
     Check1 = new QCheckBox(Text(202), this);
     Check1->setEnabled(false);
     Check2 = new QCheckBox(Text(201), this);
@@ -300,7 +311,8 @@ void frmGPRSN::buildControls()
         adv->addWidget(x);
     frmCmd->setVisible(false);
     auto *cmds = new QHBoxLayout;
-    for (QWidget *x : {static_cast<QWidget *>(lCount), static_cast<QWidget *>(cmbCmd), static_cast<QWidget *>(cmd)})
+    for (QWidget *x : {static_cast<QWidget *>(lCount), static_cast<QWidget *>(lblNames), static_cast<QWidget *>(cmbCmd),
+                       static_cast<QWidget *>(cmd)})
         cmds->addWidget(x);
     auto *packages = new QVBoxLayout;
     packages->addWidget(new QLabel(Text(145), this));
@@ -371,7 +383,7 @@ bool frmGPRSN::refuseWithout(bool right)
 {
     if (right)
         return false;
-    info(this, Text(285));
+    relayInfo(this, Text(285));
     return true;
 }
 
@@ -419,7 +431,7 @@ void frmGPRSN::activate()
 void frmGPRSN::cmdConn_Click()
 {
     if (!net) {
-        info(this, QStringLiteral("libQVK.so"));
+        relayInfo(this, QStringLiteral("libQVK.so"));
         cmdConn->setEnabled(true);
         return;
     }
@@ -457,7 +469,7 @@ void frmGPRSN::cmdConn_Click()
     if (result != 0) {
         cmdConn->setText(Text(204));
         cmdConn->setEnabled(true);
-        info(this, Text(286));
+        relayInfo(this, Text(286));
         return;
     }
     cmdConn->setText(Text(206));
@@ -493,7 +505,7 @@ void frmGPRSN::net_evtLogin(quint8 result, quint8 privilege, quint8, quint8 mos)
         loginDialog->unsetCursor();
     // Only result 1 is a successful login (as the client library counts it).
     if (result != 1) {
-        info(loginDialog ? static_cast<QWidget *>(loginDialog.data()) : this, Text(251));
+        relayInfo(loginDialog ? static_cast<QWidget *>(loginDialog.data()) : this, Text(251));
         return;
     }
     cmdDelFile->setVisible(mos != 0);
@@ -533,7 +545,7 @@ void frmGPRSN::net_evtError(qint32 errNum)
     SetUI(false);
     cmdConn->setEnabled(true);
     cmdConn->setText(Text(204));
-    info(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + SockErrorText(errNum));
+    relayInfo(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + SockErrorText(errNum));
 }
 
 void frmGPRSN::net_evtClosed()
@@ -549,6 +561,8 @@ void frmGPRSN::cmdGet_Click()
 {
     if (refuseWithout(prSend))
         return;
+    if (m_userDataShown && names && names->configured())
+        names->LoadUserNames();
     if (clientState() != 1) {
         SetUI(false);
         return;
@@ -603,20 +617,20 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
     if (!SendAll->isEnabled())
         SetUI(true);
     if (op == 4) {
-        info(this, Text(318));
+        relayInfo(this, Text(318));
     } else if (op == 11) {
         // The add asked for: the row appears only when the server took it.
         if (result == 1 && !m_pendingAddNumber.isEmpty() && model->rowOfNumber(m_pendingAddNumber) < 0) {
             model->addRow(m_pendingAddNumber, m_pendingAddName, false);
             showCount();
         } else if (result != 1) {
-            info(this, Text(325));
+            relayInfo(this, Text(325));
         }
         m_pendingAddNumber.clear();
         m_pendingAddName.clear();
     }
     else if (op == 14 && result == 0)
-        info(this, Text(328));
+        relayInfo(this, Text(328));
 }
 
 void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)
@@ -658,7 +672,7 @@ void frmGPRSN::cmdDY_Click()
         QString &field = Settings.ScreenTable[n].GPRSMK;
         field = WithWindowBinding(field, bound);
     }
-    info(this, Text(270));
+    relayInfo(this, Text(270));
 }
 
 void frmGPRSN::rowClick(int row)
@@ -685,7 +699,7 @@ void frmGPRSN::cmdFind_Click()
             lv->scrollTo(model->index(i, 0));
             return;
         }
-        info(this, Text(272).replace(QLatin1String("@NUM"), text));
+        relayInfo(this, Text(272).replace(QLatin1String("@NUM"), text));
     }
 }
 

@@ -6,11 +6,13 @@
 // (the relay screens of the project).
 #include "libs/relayclient/IGPRSClient.h"
 #include "relay/ModuleList.h"
+#include "relay/UserNames.h"
 
 #include <QDialog>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +26,9 @@ class QTreeWidgetItem;
 namespace zx::relay {
 
 class frmGPRSN;
+
+// A message with the information icon (through the program's message boxes).
+void relayInfo(QWidget *parent, const QString &text);
 
 // One screen node of the main window's project tree.
 struct ScreenNode {
@@ -102,6 +107,9 @@ public:
     QTreeView *lv = nullptr;
     QTreeWidget *lvData = nullptr;
     QLabel *lCount = nullptr;
+    QLabel *lblNames = nullptr; // says when no user-name database is set
+    // Terminal user names (only while the user-data columns are shown).
+    std::unique_ptr<UserNames> names;
     QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdHide = nullptr, *cmdGet = nullptr, *cmdFind = nullptr,
                 *SendAll = nullptr, *cmdSave = nullptr, *cmdAdd = nullptr, *cmdDel = nullptr, *cmdDY = nullptr,
                 *cmdGetFile = nullptr, *cmdDelFile = nullptr, *cmdStartupMsg = nullptr, *cmdOpenRB = nullptr,
@@ -161,6 +169,10 @@ private:
     void showCount();
     void unloadWindow();
     DeviceRecordContext recordContext() const;
+    // Writes a user-data text into its column of the module's row.
+    std::function<QString(const QString &)> nameLookup();
+    void showUserData(const QString &number, const QByteArray &data, const QString &text, const QDateTime &time,
+                      bool earlierDay);
 
     RelayHost m_host;
     Sink *m_sink = nullptr;

@@ -25,14 +25,6 @@ namespace zx::relay {
 
 namespace {
 
-void info(QWidget *parent, const QString &text)
-{
-    zx::MsgRequest r;
-    r.parent = parent;
-    r.text = text;
-    r.icon = zx::MsgIcon::Information;
-    zx::MsgBox(r);
-}
 
 QString commandFilePath()
 {
@@ -63,11 +55,11 @@ int frmGPRSN::sendToChecked(const QByteArray &payload, qint16 type, bool onlineO
 void frmGPRSN::cmd_Click()
 {
     if (!prSend) {
-        info(this, Text(285));
+        relayInfo(this, Text(285));
         return;
     }
     if (model->checkedNumbers().isEmpty()) {
-        info(this, Text(261));
+        relayInfo(this, Text(261));
         return;
     }
     const QString path = commandFilePath();
@@ -97,13 +89,13 @@ void frmGPRSN::cmd_Click()
     case 7: content = zx::ansi::encode(QStringLiteral("*setsync:0")); break;
     default:
         // The timed-power and brightness dialogs write the file themselves.
-        info(this, QStringLiteral("The timed-power and brightness dialogs are not part of this build."));
+        relayInfo(this, QStringLiteral("The timed-power and brightness dialogs are not part of this build."));
         return;
     }
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) {
-            info(this, f.errorString());
+            relayInfo(this, f.errorString());
             return;
         }
     }
@@ -120,7 +112,7 @@ void frmGPRSN::cmd_Click()
 void frmGPRSN::cmdOther_Click()
 {
     if (!(prSend && prDev)) {
-        info(this, Text(285));
+        relayInfo(this, Text(285));
         return;
     }
     int first = -1;
@@ -128,17 +120,17 @@ void frmGPRSN::cmdOther_Click()
         if (model->row(i).checked && model->row(i).state == OnlineState::Online)
             first = i;
     if (first < 0) {
-        info(this, Text(261));
+        relayInfo(this, Text(261));
         return;
     }
     const int index = cmbOther->currentIndex();
     if (index == 5) {
-        info(this, QStringLiteral("The channel-2 dialog is not part of this build."));
+        relayInfo(this, QStringLiteral("The channel-2 dialog is not part of this build."));
         return;
     }
     const int highlighted = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
     if (highlighted >= 0 && model->row(highlighted).state == OnlineState::Offline) {
-        info(this, Text(292));
+        relayInfo(this, Text(292));
         return;
     }
     auto askText = [this](int prompt, const QString &dflt) {
@@ -159,7 +151,7 @@ void frmGPRSN::cmdOther_Click()
                 text = HeartbeatText(n);
                 break;
             }
-            info(this, Text(294));
+            relayInfo(this, Text(294));
         }
         break;
     case 2:
@@ -171,7 +163,7 @@ void frmGPRSN::cmdOther_Click()
                 text = QStringLiteral("*target:") + a + QLatin1Char(';');
                 break;
             }
-            info(this, Text(297));
+            relayInfo(this, Text(297));
         }
         break;
     case 3: {
@@ -185,7 +177,7 @@ void frmGPRSN::cmdOther_Click()
                 text = QStringLiteral("*setip:") + a + QLatin1Char(';');
                 break;
             }
-            info(this, Text(297));
+            relayInfo(this, Text(297));
         }
         break;
     }
@@ -215,7 +207,7 @@ void frmGPRSN::cmdOther_Click()
 void frmGPRSN::cmdMore_Click()
 {
     if (!(prDev || prScr || prUpdate)) {
-        info(this, Text(285));
+        relayInfo(this, Text(285));
         return;
     }
     const QString answer = m_host.inputBox ? m_host.inputBox(Text(268), QString()) : QString();
@@ -230,7 +222,7 @@ void frmGPRSN::cmdMore_Click()
         return;
     }
     hide();
-    info(parentWidget(), Text(269));
+    relayInfo(parentWidget(), Text(269));
 }
 
 } // namespace zx::relay

@@ -19,19 +19,6 @@ using namespace zx::qvk;
 
 namespace zx::relay {
 
-namespace {
-
-void info(QWidget *parent, const QString &text)
-{
-    zx::MsgRequest r;
-    r.parent = parent;
-    r.text = text;
-    r.icon = zx::MsgIcon::Information;
-    zx::MsgBox(r);
-}
-
-} // namespace
-
 frmInput::frmInput(QWidget *parent, const QString &number, const QString &name, bool rename,
                    std::function<void(const QString &, const QString &)> done)
     : QDialog(parent), m_rename(rename), m_done(std::move(done))
@@ -55,7 +42,7 @@ frmInput::frmInput(QWidget *parent, const QString &number, const QString &name, 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         const ModuleInput in = CheckModuleInput(txtNum->text(), txtName->text(), m_rename);
         if (!in.ok) {
-            info(this, in.message); // the dialog stays with what was typed
+            relayInfo(this, in.message); // the dialog stays with what was typed
             return;
         }
         close();
@@ -73,7 +60,7 @@ void frmGPRSN::cmdAdd_Click()
         inputDialog->close();
     inputDialog = new frmInput(this, QString(), QString(), false, [this](const QString &number, const QString &name) {
         if (model->rowOfNumber(number) >= 0) {
-            info(this, Text(264));
+            relayInfo(this, Text(264));
             return;
         }
         m_pendingAddNumber = number;
@@ -114,13 +101,13 @@ void frmGPRSN::cmdDel_Click()
 {
     const int row = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
     if (row < 0) {
-        info(this, Text(287));
+        relayInfo(this, Text(287));
         return;
     }
     const QString number = model->row(row).number;
     const QByteArray request = DeleteRequest(number);
     if (request.isEmpty()) {
-        info(this, Text(368));
+        relayInfo(this, Text(368));
         return;
     }
     if (!net || failed(net->SendData(QVariant(request), qint32(request.size()), QString(), 17, 1)))

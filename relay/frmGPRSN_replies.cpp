@@ -11,23 +11,35 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "relay/StartupTexts.h"
+#include "relay/UserData.h"
 
 namespace zx::relay {
 
 namespace {
 
-void info(QWidget *parent, const QString &text)
-{
-    zx::MsgRequest r;
-    r.parent = parent;
-    r.text = text;
-    r.icon = zx::MsgIcon::Information;
-    zx::MsgBox(r);
-}
 
 const QColor kRed(255, 0, 0);
 
 } // namespace
+
+std::function<QString(const QString &)> frmGPRSN::nameLookup()
+{
+    return [this](const QString &code) { return names ? names->UserName(code) : QString(); };
+}
+
+void frmGPRSN::showUserData(const QString &number, const QByteArray &data, const QString &text, const QDateTime &time,
+                            bool earlierDay)
+{
+    const int row = model->rowOfNumber(number);
+    if (row < 0 || data.isEmpty())
+        return;
+    const bool userCode = quint8(data.at(0)) == 2;
+    const bool signIn = userCode && !earlierDay;
+    const QString stamp = (m_showTime && (userCode || earlierDay) && time.isValid())
+                              ? time.toString(QStringLiteral("MM-dd HH:mm:ss")) + QLatin1Char(' ')
+                              : QString();
+    model->update(row, [&](ModuleRow &r) { (signIn ? r.signIn : r.userData) = stamp + text; });
+}
 
 void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QString &source, const QByteArray &data)
 {
@@ -45,13 +57,27 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             }
             return;
         case 42:
-        case 43: // terminal user data
+        case 43: {
+            if (cmdType == 42 && data.size() == 1 && data.at(0) == 0)
+                return; // no records
+            const QDate today = zx::clock::now().date();
+            for (const UserDataRecord &r : SplitData(data)) {
+                const int kind = cmdType == 42 ? UserDataKind(r.data) : -1;
+                const DecodedUserData d = DecodeUserData(r.data, kind, nameLookup());
+                if (d.text.isEmpty())
+                    continue;
+                const QDateTime t = RecordTime(r.time);
+                // Dates compare as dates: a record of an earlier day goes to the state column.
+                const bool earlier = cmdType == 43 && t.isValid() && t.date() < today;
+                showUserData(r.number, r.data, d.text, t, earlier);
+            }
             return;
+        }
         default: {
             QString text = Text(312).replace(QLatin1String("@N"), QString::number(cmdType));
             for (char c : data)
                 text += QLatin1Char(' ') + QStringLiteral("%1").arg(quint8(c), 2, 10, QLatin1Char('0'));
-            info(this, text);
+            relayInfo(this, text);
             return;
         }
         }
@@ -88,7 +114,7 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
         } else if (data.size() == 3) {
             if (data == "+++")
                 return;
-            info(this, QStringLiteral("卡类型为:") + ModelName(qint16(byte(0)), 0) + QStringLiteral("   版本号为:") +
+            relayInfo(this, QStringLiteral("卡类型为:") + ModelName(qint16(byte(0)), 0) + QStringLiteral("   版本号为:") +
                            QString::number(byte(1), 16).toUpper() + QLatin1Char('.') +
                            QString::number(byte(2), 16).toUpper());
         } else if (data.size() >= 5) {
@@ -124,8 +150,14 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
         return;
     }
     case 34:
-        info(this, byte(0) == 0x88 ? Text(313) : zx::ansi::decode(data));
+        relayInfo(this, byte(0) == 0x88 ? Text(313) : zx::ansi::decode(data));
         return;
+    case 255: {
+        const DecodedUserData d = DecodeUserData(data, -1, nameLookup());
+        if (!d.text.isEmpty())
+            showUserData(source, data, d.text, zx::clock::now(), false);
+        return;
+    }
     default: return;
     }
 }

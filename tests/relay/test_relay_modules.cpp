@@ -346,3 +346,15 @@ TEST_F(RelayCommands, ModuleNumbersAndNames)
     EXPECT_EQ(DeleteRequest(QStringLiteral("中")), zxtest::hex("02 D6 D0"));
     EXPECT_TRUE(DeleteRequest(QString(256, QLatin1Char('1'))).isEmpty());
 }
+
+TEST_F(RelayModules, RemarksAsTheRowTooltip)
+{
+    const auto ctx = context();
+    model.applyDeviceRecord(rec("1", 1, 1, "morning"), ctx);
+    model.applyDeviceRecord(rec("2", 1, 1, ""), ctx);
+    const QString none = zx::TextOf(0, 190);
+    EXPECT_EQ(model.data(model.index(model.rowOfNumber(QStringLiteral("1")), 0), Qt::ToolTipRole).toString(),
+              zx::TextOf(0, 187) + u'\n' + zx::TextOf(0, 188) + QStringLiteral(":\nmorning\n") + zx::TextOf(0, 189) +
+                  QStringLiteral(":\n") + none);
+    EXPECT_FALSE(model.data(model.index(model.rowOfNumber(QStringLiteral("2")), 3), Qt::ToolTipRole).isValid());
+}

@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -429,6 +432,62 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
     ASSERT_FALSE(server.framesWith(17).isEmpty());
     EXPECT_EQ(server.framesWith(17).last().payload, zxtest::hex("02 37 37"));
     EXPECT_TRUE(server.framesWith(17).last().destination.isEmpty());
+}
+
+TEST_F(RelayWindow, TerminalUserDataWithNamesFromTheDatabase)
+{
+    const QString dbPath = pf(QStringLiteral("names.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names-setup"));
+        db.setDatabaseName(dbPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table tb_sp_qm (ucode text, uname text)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into tb_sp_qm values ('123', 'Alice')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("names-setup"));
+    comm("UserData", QStringLiteral("1"));
+    comm("UserDbDriver", QStringLiteral("QSQLITE"));
+    comm("UserDbName", dbPath);
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->lblNames->isHidden());
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    const auto row = [&](const char *n) { return f->model->row(f->model->rowOfNumber(QString::fromLatin1(n))); };
+
+    // A terminal's user code from module 12: the sign-in column shows the name.
+    server.sendFrame(255, zxtest::hex("02 31 32 33 00 00 00"), "12");
+    ASSERT_TRUE(waitFor([&] { return row("12").signIn == QLatin1String("Alice"); }));
+    // An unknown code changes nothing; state and voltage go to the state column.
+    server.sendFrame(255, zxtest::hex("02 39 39 39 00 00 00"), "12");
+    server.sendFrame(255, zxtest::hex("24 07 00 00 00 00 2A 00"), "77");
+    ASSERT_TRUE(waitFor([&] { return !row("77").userData.isEmpty(); }));
+    EXPECT_EQ(row("77").userData, QStringLiteral("电压：7.04  正常"));
+    EXPECT_EQ(row("12").signIn, QStringLiteral("Alice"));
+
+    // The latest data of the account: a user code of an earlier day goes to the state column.
+    const QByteArray old = RelayServer::userDataRecord("2020-01-02 08:00:00", "123", zxtest::hex("02 31 32 33 00 00 00"));
+    server.sendFrame(43, old);
+    ASSERT_TRUE(waitFor([&] { return row("123").userData == QLatin1String("Alice"); }));
+    EXPECT_TRUE(row("123").signIn.isEmpty());
+}
+
+TEST_F(RelayWindow, WithoutANamesDatabaseTheWindowSaysSo)
+{
+    comm("UserData", QStringLiteral("1"));
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->lblNames->isHidden());
+    EXPECT_FALSE(f->lblNames->text().isEmpty());
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    boxes.clear();
+    server.sendFrame(255, zxtest::hex("02 31 32 33 00 00 00"), "12");
+    server.sendFrame(34, zxtest::hex("88"), "12");
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); })); // the later answer has arrived
+    EXPECT_TRUE(f->model->row(f->model->rowOfNumber(QStringLiteral("12"))).signIn.isEmpty());
 }
 
 } // namespace
