@@ -1,4 +1,5 @@
 #include "area/clock_analog.h"
+#include "area/settingsstrings.h"
 
 #include "app/colors.h"
 #include "app/mdMain.h"
@@ -18,18 +19,12 @@ static constexpr double kPi = 3.1415926;
 
 DialSettings DialSettings::fromPrtMsg(const QString &prtMsg)
 {
-    const QStringList f = prtMsg.split(QLatin1Char('|'));
-    DialSettings s;
-    if (f.size() != 12)
-        return s;
+    // The dial is drawn from its twelve fields; any other string draws the defaults.
+    const settings::AnalogDial d = settings::parseAnalogDial(prtMsg);
     DialSettings out;
-    for (int i = 0; i < 12; ++i) {
-        bool ok = false;
-        const int v = f[i].trimmed().toInt(&ok);
-        if (!ok || v < -32768 || v > 32767)
-            return s;
-        out.f[i] = v;
-    }
+    if (d.wellFormed && d.hasShapes)
+        for (int i = 0; i < 12; ++i)
+            out.f[i] = d.f[size_t(i)];
     return out;
 }
 

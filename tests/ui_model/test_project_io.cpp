@@ -574,3 +574,33 @@ TEST_F(ProjectIO, FailedSaveKeepsTheOldFile)
 }
 
 } // namespace
+
+TEST_F(ProjectIO, DamagedSettingsStringsAreCompletedOnLoad)
+{
+    const QString path = copyFixture("Hand.LED");
+    writeMedia(dir.filePath("IMG"));
+    QByteArray bytes = zxtest::readFile(path);
+    const struct {
+        QByteArray stored, damaged;
+    } edits[] = {
+        {"<PP00>12024030520240306|21111111|3100000110000|4300", "<PP00>12024023020240306|2111|3100000110000"},
+        {"<CTXT3>2025-01-01_CHR(_32_)_00:00:00|1|0|0|0|1|12|12", "<CTXT3>2025/1/2_CHR(_32_)_3:04|1|0|0|0|1|12|12"},
+        {"<CTXT4>YYYY年MM月DD日|-1|hh:mm:ss|0|0|12|12|12", "<CTXT4>YYYY年MM月DD日|-1|hh:mm:ss"},
+        {"<CTXT6>0|1|1", "<CTXT6>1"},
+    };
+    for (const auto &e : edits) {
+        ASSERT_TRUE(bytes.contains(e.stored)) << e.stored.toStdString();
+        bytes.replace(e.stored, e.damaged);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    w->LiveChecks = false;
+    ASSERT_TRUE(load(path));
+
+    EXPECT_EQ(Settings.ScreenTable[0].Programs[0].PP, "10000000000000000|21111111|3100000110000|4300");
+    EXPECT_EQ(area(4)->PrtMsg(), QString::fromUtf8("2025-01-02 03:04:00|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
+    EXPECT_EQ(area(5)->PrtMsg(), QString::fromUtf8("YYYY年MM月DD日|-1|hh:mm:ss|1|0|12|12|12"));
+    EXPECT_EQ(area(7)->PrtMsg(), "1|1|1");
+}

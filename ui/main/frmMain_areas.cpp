@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "comm/ModelTable.h"
+#include "area/settingsstrings.h"
 #include "project/MediaFiles.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
@@ -445,7 +446,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             setH(ch);
             setW(stored ? v.CW : GetDefaultValue(a->TextWidth(todayText()), QStringLiteral("w")));
             if (stored) {
-                a->setPrtMsg(v.CTXT);
+                a->setPrtMsg(zx::settings::formatDigitalClock(zx::settings::parseDigitalClock(v.CTXT)));
             } else if (ch < 32) {
                 a->setPrtMsg(QStringLiteral("-1|-1|hh:mm:ss|1|0|12|12|12"));
             } else if (ch < 48) {
@@ -463,7 +464,8 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         } else {
             setH(stored ? v.CH : GetDefaultValue(a->TextHeight(todayText()), QStringLiteral("h")));
             setW(stored ? v.CW : GetDefaultValue(a->TextWidth(todayText()), QStringLiteral("w")));
-            a->setPrtMsg(stored ? v.CTXT : QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
+            a->setPrtMsg(stored ? zx::settings::formatDigitalClock(zx::settings::parseDigitalClock(v.CTXT))
+                                : QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
         }
         if (stored)
             storedFont();
@@ -493,14 +495,11 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         setH(stored ? v.CH : GetDefaultValue(a->TextHeight(sample), QStringLiteral("h")));
         setW(stored ? v.CW : GetDefaultValue(a->TextWidth(sample), QStringLiteral("w")));
         border();
-        if (stored) {
-            a->setPrtMsg(v.CTXT);
-        } else if (LanIndex >= 0 && LanIndex <= 2) {
-            static const char *const tails[] = {"|1|0|0|0|1|12|12|天|时|分|秒|0|0",
-                                                "|1|0|0|0|1|12|12|天|時|分|秒|0|0",
-                                                "|1|0|0|0|1|12|12|Day|Hour|Minute|Second|0|0"};
-            a->setPrtMsg(QDateTime::currentDateTime().addDays(30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         + QString::fromUtf8(tails[LanIndex]));
+        {
+            // A stored timer is read in every form it was ever written and
+            // completed with the defaults of a new one.
+            const zx::settings::TimerSettings fresh = zx::settings::defaultTimer(QDateTime::currentDateTime(), LanIndex);
+            a->setPrtMsg(zx::settings::formatTimer(stored ? zx::settings::parseTimer(v.CTXT, fresh) : fresh));
         }
         a->setLoc(stored ? v.CLOC : QString());
         if (stored)
@@ -514,7 +513,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         a->setForeColor(ColorCodeToRgb(stored ? qint16(v.CFC) : 12));
         setH(stored ? v.CH : GetDefaultValue(a->height(), QStringLiteral("h")));
         setW(stored ? v.CW : GetDefaultValue(a->width(), QStringLiteral("w")));
-        a->setPrtMsg(stored ? v.CTXT : QStringLiteral("0|1|1"));
+        a->setPrtMsg(stored ? zx::settings::formatLunar(zx::settings::parseLunar(v.CTXT)) : QStringLiteral("0|1|1"));
         border();
         if (stored)
             storedFont();

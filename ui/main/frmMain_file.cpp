@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "comm/ModelTable.h"
+#include "area/settingsstrings.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
@@ -253,7 +254,8 @@ bool frmMain::LoadProject(const QString &path)
             programKeyOf.insert(pk, pk);
             rec.PK = pk;
             rec.PT = *pt;
-            rec.PP = r.text(key("PP"), QString());
+            // A damaged schedule comes back complete, its bad segments at their defaults.
+            rec.PP = zx::settings::formatSchedule(zx::settings::parseSchedule(r.text(key("PP"), QString())));
             rec.PHB = r.toInt(key("PHB"), QString());
             rec.PHBS = r.toInt(key("PHBS"), QString());
             rec.PPK = screenKey;

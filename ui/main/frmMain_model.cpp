@@ -9,6 +9,7 @@
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "comm/ModelTable.h"
+#include "area/settingsstrings.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
@@ -53,17 +54,6 @@ void ensureSlots(ScreenRecord &s)
     if (s.Programs.size() < want)
         s.Programs.resize(want);
 }
-
-QString defaultSchedule()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return QStringLiteral("1") + d.toString(QStringLiteral("yyyyMMdd")) + d.addDays(1).toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral("|21111111|3") + t.toString(QStringLiteral("HHmmss"))
-        + t.addSecs(3600).toString(QStringLiteral("HHmmss")) + QStringLiteral("|4300");
-}
-
 
 } // namespace
 
@@ -291,7 +281,7 @@ void frmMain::AddProgram()
     r.PT = 1;
     r.PK = model::ProgramKey(scr->Key(), slot);
     r.PPK = scr->Key();
-    r.PP = defaultSchedule();
+    r.PP = zx::settings::defaultSchedule(QDateTime::currentDateTime());
     r.PHB = 0;
     r.PHBT = 1;
     r.PHBH = 2;

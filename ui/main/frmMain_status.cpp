@@ -1,5 +1,6 @@
 // The status bar: status texts (red for errors), the memory figure, the
 // progress box and the play-time estimate; the weather texts of subtitle areas.
+#include "area/settingsstrings.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -116,8 +117,7 @@ void frmMain::CalcShowTime()
     }
     ScreenRecord &rec = CurScreenRecord();
     auto playLength = [](const ProgramRecord &r) {
-        const QStringList seg = r.PP.split(u'|');
-        return seg.size() >= 4 ? double(ToLong(seg[3].mid(1))) : 0.0;
+        return double(zx::settings::schedulePlaySeconds(r.PP));
     };
     auto isTime = [](int k) { return k == 3 || k == 4 || k == 6 || k == 7; };
     double total = 0;
