@@ -19,6 +19,7 @@
 #include "ui/editors/EditorOpeners.h"
 #include "ui/main/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
+#include "ui/panels/Panels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +155,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     buildLists();
     installHosts();
+    zx::panels::InstallPanels(this);
     const QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');

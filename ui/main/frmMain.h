@@ -323,6 +323,8 @@ public:
         std::function<void(ucLed *, int)> areaCreated;
         // A rich-text area without pictures (loaded or copied) is rendered again.
         std::function<void(ucLed *)> renderRichText;
+        // The captions of the property panels in the current language.
+        std::function<void()> panelTexts;
     } hooks;
 
     // The four entrance-effect lists of the panels (txtShow first, then

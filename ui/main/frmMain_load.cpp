@@ -260,6 +260,8 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
+    if (w->hooks.panelTexts)
+        w->hooks.panelTexts();
     w->Panels[1]->setText(Text(464) + w->VersionText());
     w->Panels[2]->setText(Text(465));
     w->Panels[3]->setText(Text(466));

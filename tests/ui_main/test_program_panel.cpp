@@ -1,0 +1,179 @@
+// The program panel's play mode and schedule, driven through the real window:
+// a program picked in the tree fills the panel; clicks store into the record
+// and the saved file.
+#include "mainwin.h"
+#include "ui/panels/Panels.h"
+#include "ui/panels/ProgramPanel.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace zx;
+using zx::panels::ProgramPanel;
+
+namespace {
+
+struct ProgramPanelTest : zxtest::MainWin {
+    ProgramPanel *p = nullptr;
+
+    void start(bool activate = true)
+    {
+        open(activate);
+        w->show();
+        p = zx::panels::programPanel(w.get());
+        ASSERT_NE(p, nullptr);
+    }
+    void click(TreeNode *n)
+    {
+        w->tvList->scrollToItem(n);
+        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+    }
+    static void press(QAbstractButton *b)
+    {
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString() << " " << b->isVisible() << b->isEnabled()
+                                                      << " " << b->mapTo(b->window(), QPoint()).x() << "," << b->mapTo(b->window(), QPoint()).y()
+                                                      << " " << b->window()->width() << "x" << b->window()->height();
+        // On the indicator: a check box only takes presses on its box and caption.
+        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    ProgramRecord &prog(int i) { return Settings.ScreenTable[0].Programs[i]; }
+    // Two programs on screen 0 (cR00, cR01), each with one subtitle area.
+    void twoPrograms()
+    {
+        addProgramWith({7});
+        addProgramWith({7});
+        ASSERT_NE(node(QStringLiteral("cR01")), nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramPanelTest, SelectingAProgramFillsThePanelAndLeavesItsRecord)
+{
+    start();
+    twoPrograms();
+    prog(0).PT = 2;
+    prog(0).PP = QStringLiteral("12024010120241231|21111100|3000000000000|4300");
+    prog(1).PT = 3;
+    prog(1).PP = QStringLiteral("10000000000000000|20000000|3080000180000|445");
+
+    click(node(QStringLiteral("cR00")));
+    EXPECT_TRUE(p->op2->isChecked());
+    EXPECT_TRUE(p->frSchedule->isEnabled());
+    EXPECT_TRUE(p->CSX->isChecked());
+    EXPECT_EQ(p->DSXS->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(p->DSXE->date(), QDate(2024, 12, 31));
+    EXPECT_FALSE(p->CSD->isChecked());
+    EXPECT_FALSE(p->DSDS->isEnabled());
+    const bool days[7] = {true, true, true, true, true, false, false};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(p->CXQ[k]->isChecked(), days[k]) << k;
+    EXPECT_FALSE(p->txtPlay->isEnabled());
+    EXPECT_EQ(prog(0).PP, "12024010120241231|21111100|3000000000000|4300");
+
+    click(node(QStringLiteral("cR01")));
+    EXPECT_TRUE(p->op3->isChecked());
+    EXPECT_TRUE(p->txtPlay->isEnabled());
+    EXPECT_EQ(p->txtPlay->text(), "45");
+    EXPECT_FALSE(p->frSchedule->isEnabled());
+    EXPECT_EQ(prog(1).PP, "10000000000000000|20000000|3080000180000|445");
+    EXPECT_EQ(prog(0).PP, "12024010120241231|21111100|3000000000000|4300");
+
+    // Back to the first: the same option again re-applies its own schedule.
+    prog(1).PT = 2;
+    click(node(QStringLiteral("cR01")));
+    EXPECT_FALSE(p->CSX->isChecked());
+    EXPECT_TRUE(p->CSD->isChecked());
+    EXPECT_EQ(p->DSDS->time(), QTime(8, 0));
+    EXPECT_EQ(p->DSDE->time(), QTime(18, 0));
+    click(node(QStringLiteral("cR00")));
+    EXPECT_TRUE(p->CSX->isChecked());
+    EXPECT_FALSE(p->CSD->isChecked());
+    EXPECT_EQ(prog(0).PP, "12024010120241231|21111100|3000000000000|4300");
+    EXPECT_EQ(prog(1).PP, "10000000000000000|20000000|3080000180000|445");
+}
+
+TEST_F(ProgramPanelTest, EachControlStoresItsOwnSegmentAndTheFileKeepsIt)
+{
+    start();
+    twoPrograms();
+    prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
+    click(node(QStringLiteral("cR00")));
+    press(p->op2);
+    ASSERT_EQ(prog(0).PT, 2);
+    EXPECT_EQ(prog(0).PP, "12024030520240306|21111111|3233015003015|4300"); // applying stores nothing new
+
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        const char *pp;
+    } steps[] = {
+        {"date range off", [&] { press(p->CSX); }, "10000000000000000|21111111|3233015003015|4300"},
+        {"date range on again", [&] { press(p->CSX); }, "12024030520240306|21111111|3233015003015|4300"},
+        {"end before start", [&] { p->DSXE->setDate(QDate(2023, 1, 2)); }, "12024030520230102|21111111|3233015003015|4300"},
+        {"Sunday off", [&] { press(p->CXQ[6]); }, "12024030520230102|21111110|3233015003015|4300"},
+        {"time range off", [&] { press(p->CSD); }, "12024030520230102|21111110|3000000000000|4300"},
+        {"time range on", [&] { press(p->CSD); }, "12024030520230102|21111110|3233015003015|4300"},
+        {"start time", [&] { p->DSDS->setTime(QTime(6, 5, 4)); }, "12024030520230102|21111110|3060504003015|4300"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(prog(0).PP.toStdString(), s.pp);
+    }
+    // Turning the time range on while its segment holds times stores nothing.
+    press(p->CSD);
+    prog(0).PP.replace(QStringLiteral("3000000000000"), QStringLiteral("3111111222222"));
+    press(p->CSD);
+    EXPECT_EQ(prog(0).PP.toStdString(), "12024030520230102|21111110|3111111222222|4300");
+    p->DSDS->setTime(QTime(6, 5, 4).addSecs(1));
+    p->DSDS->setTime(QTime(6, 5, 4));
+    // Every weekday off.
+    for (int k = 0; k < 6; ++k)
+        press(p->CXQ[k]);
+    EXPECT_EQ(prog(0).PP.section(u'|', 1, 1), "20000000");
+
+    // Sequential and fixed length keep the schedule; fixed length shows and
+    // takes the play seconds.
+    press(p->op1);
+    EXPECT_EQ(prog(0).PT, 1);
+    EXPECT_FALSE(p->frSchedule->isEnabled());
+    press(p->op3);
+    EXPECT_EQ(prog(0).PT, 3);
+    EXPECT_EQ(p->txtPlay->text(), "300");
+    p->txtPlay->selectAll();
+    QTest::keyClicks(p->txtPlay, QStringLiteral("12x0"));
+    EXPECT_EQ(p->txtPlay->text(), "120"); // only digits are taken
+    EXPECT_EQ(prog(0).PP, "12024030520230102|20000000|3060504003015|4120");
+
+    ProjectPath = lastLed();
+    dialogs = {pf(QStringLiteral("Project/p.LED"))};
+    w->PressButton(3);
+    const QByteArray saved = zxtest::readFile(pf(QStringLiteral("Project/p.LED")));
+    EXPECT_TRUE(saved.contains("12024030520230102|20000000|3060504003015|4120")) << saved.left(400).toStdString();
+}
+
+TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing)
+{
+    start(false);
+    w->WindowActivated = true;
+    twoPrograms();
+    w->WindowActivated = false;
+    prog(0).PT = 2;
+    prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    ASSERT_TRUE(p->CSX->isChecked());
+    press(p->CSX);
+    press(p->CXQ[0]);
+    press(p->CSD);
+    p->DSXS->setDate(QDate(2020, 1, 1));
+    EXPECT_FALSE(p->CSX->isChecked());
+    EXPECT_EQ(prog(0).PP, "12024030520240306|21111111|3233015003015|4300");
+}

@@ -1,0 +1,203 @@
+// The area panels through the real window: a subtitle area picked in the tree
+// fills its panel; the message list, stay, effect, speed, border and position
+// boxes change the area at once, and the saved file keeps it.
+#include "mainwin.h"
+#include "ui/panels/AreaPanels.h"
+#include "ui/panels/Panels.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zx;
+using zx::panels::AreaPanels;
+
+namespace {
+
+struct AreaPanelTest : zxtest::MainWin {
+    AreaPanels *p = nullptr;
+    int editorOpened = 0;
+
+    void start()
+    {
+        open();
+        w->show();
+        p = zx::panels::areaPanels(w.get());
+        ASSERT_NE(p, nullptr);
+        addProgramWith({7});
+    }
+    void click(TreeNode *n)
+    {
+        w->tvList->scrollToItem(n);
+        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+    }
+    static void press(QAbstractButton *b) { // On the indicator: a check box only takes presses on its box and caption.
+        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at); }
+    // The message editor opens modally; it is closed as soon as it shows.
+    void closeEditorWhenShown()
+    {
+        QTimer::singleShot(0, [this] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                ++editorOpened;
+                m->close();
+            }
+        });
+    }
+    TreeNode *areaNode() const { return w->tvList->Find(QStringLiteral("cR00"))->Child(); }
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+};
+
+} // namespace
+
+TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
+{
+    start();
+    ucLed *a = w->Area(1);
+    a->move(16, 4);
+    a->setTimeOfShow(7);
+    a->setHasHB(true);
+    a->setHBStyle(2);
+    click(node(QStringLiteral("cR00")));
+    click(areaNode());
+    ASSERT_EQ(w->ctrl, a);
+    EXPECT_TRUE(w->PicStatus[1]->isVisible());
+    for (int k : {0, 2, 3, 4, 5, 6, 7, 8, 9})
+        EXPECT_FALSE(w->PicStatus[k]->isVisible()) << k;
+    EXPECT_EQ(p->txtList->count(), a->GetstrMsgs().size());
+    EXPECT_EQ(p->txtList->currentRow(), a->SIdx());
+    EXPECT_EQ(p->txtStay->text(), "7");
+    EXPECT_EQ(p->txtX[0]->text(), "16");
+    EXPECT_EQ(p->txtY[0]->text(), "4");
+    EXPECT_EQ(p->txtW[0]->text(), QString::number(a->width()));
+    EXPECT_TRUE(p->chkHB[1]->isChecked());
+    EXPECT_EQ(w->List(QStringLiteral("cmb13"))->currentIndex(), 2);
+    EXPECT_TRUE(w->List(QStringLiteral("cmb12"))->isEnabled());
+    EXPECT_EQ(a->TimeOfShow(), 7); // the fill leaves the area as it was
+    EXPECT_TRUE(a->HasHB());
+}
+
+TEST_F(AreaPanelTest, StayBoxKeepsToOneByte)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->ctrl;
+    ASSERT_NE(a, nullptr);
+    const struct {
+        const char *typed, *shown;
+        int stay;
+    } cases[] = {{"12", "12", 12}, {"300", "255", 255}, {"40000", "40000", 0}, {"-5", "-5", 0}, {"abc", "abc", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        p->txtStay->selectAll();
+        p->txtStay->insert(QString::fromLatin1(c.typed)); // as pasted
+        EXPECT_EQ(p->txtStay->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(a->TimeOfShow(), c.stay);
+    }
+}
+
+TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->ctrl;
+    ASSERT_NE(a, nullptr);
+    const QString first = a->GetstrMsgs().value(0);
+
+    closeEditorWhenShown();
+    press(p->cmdAdd);
+    EXPECT_EQ(editorOpened, 1);
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({first, Text(564)}));
+    EXPECT_EQ(p->txtList->count(), 2);
+    EXPECT_EQ(p->txtList->currentRow(), 1);
+    EXPECT_EQ(a->SIdx(), 1);
+
+    press(p->cmdUp);
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({Text(564), first}));
+    EXPECT_EQ(p->txtList->currentRow(), 0);
+    press(p->cmdUp); // already first: order unchanged
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({Text(564), first}));
+    press(p->cmdDown);
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({first, Text(564)}));
+    EXPECT_EQ(p->txtList->currentRow(), 1);
+
+    // A message picked in the list becomes current and shows its own stay.
+    a->ShowMsg(1);
+    a->setTimeOfShow(33);
+    QListWidgetItem *row0 = p->txtList->item(0);
+    QTest::mouseClick(p->txtList->viewport(), Qt::LeftButton, Qt::NoModifier, p->txtList->visualItemRect(row0).center());
+    EXPECT_EQ(a->SIdx(), 0);
+    EXPECT_NE(p->txtStay->text(), "33");
+
+    p->txtList->setCurrentRow(1);
+    press(p->cmdDel);
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({first}));
+    EXPECT_EQ(p->txtList->currentRow(), 0);
+    press(p->cmdDel); // the only message stays, as "字幕"
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({QString::fromUtf8("字幕")}));
+}
+
+TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->ctrl;
+    ASSERT_NE(a, nullptr);
+
+    QComboBox *show = w->List(QStringLiteral("txtShow"));
+    show->setFocus();
+    const int before = a->StyleOfEnter();
+    QTest::keyClick(show, Qt::Key_Down);
+    EXPECT_EQ(a->StyleOfEnter(), OptionItems(30).indexOf(show->currentText()) + 1);
+    EXPECT_NE(a->StyleOfEnter(), before);
+
+    QComboBox *speed = w->List(QStringLiteral("txtSpeed"));
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_Down);
+    EXPECT_EQ(a->SpeedOfEnter(), speed->currentIndex() + 1);
+
+    press(p->chkHB[1]);
+    EXPECT_TRUE(a->HasHB());
+    EXPECT_EQ(a->HBH(), 1);
+    QComboBox *move = w->List(QStringLiteral("cmb13"));
+    move->setFocus();
+    QTest::keyClick(move, Qt::Key_Down);
+    EXPECT_EQ(a->HBStyle(), move->currentIndex());
+
+    // X: the area follows every key; leaving the box shows the 8-dot step
+    // and keeps the value typed.
+    type(p->txtX[0], QStringLiteral("20"));
+    EXPECT_EQ(a->x(), 20);
+    p->txtStay->setFocus();
+    EXPECT_EQ(p->txtX[0]->text(), "16");
+    EXPECT_EQ(a->x(), 20);
+    // Beyond the right bound the box shows the last place that fits.
+    type(p->txtX[0], QStringLiteral("2000"));
+    EXPECT_EQ(p->txtX[0]->text(), QString::number(CurScreenRecord().Programs[0].InnerRight - a->width()));
+    type(p->txtX[0], QStringLiteral("8"));
+    type(p->txtStay, QStringLiteral("300"));
+
+    ProjectPath = lastLed();
+    dialogs = {pf(QStringLiteral("Project/s.LED"))};
+    w->PressButton(3);
+    const int style = a->StyleOfEnter(), spd = a->SpeedOfEnter(), hbStyle = a->HBStyle();
+    dialogs = {pf(QStringLiteral("Project/s.LED"))};
+    w->PressButton(2);
+    ucLed *b = w->Area(1);
+    ASSERT_NE(b, nullptr);
+    b->ShowMsg(0);
+    EXPECT_EQ(b->TimeOfShow(), 255);
+    EXPECT_EQ(b->StyleOfEnter(), style);
+    EXPECT_EQ(b->SpeedOfEnter(), spd);
+    EXPECT_TRUE(b->HasHB());
+    EXPECT_EQ(b->HBStyle(), hbStyle);
+    EXPECT_EQ(b->x(), 8);
+}

@@ -1,0 +1,508 @@
+#include "ui/panels/AreaPanels.h"
+
+#include "app/colors.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "platform/errors.h"
+#include "area/ucLed.h"
+#include "ui/main/frmEdit.h"
+#include "ui/main/frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace zx::panels {
+
+namespace {
+
+// Border lists of each kind: colour, movement (index = kind).
+const char *const kBorderColour[10] = {"", "cmb12", "cmb20", "cmb18", "cmb26", "cmb28", "cmb24", "cmb22", "cmb30", "cmb32"};
+const char *const kBorderMove[10] = {"", "cmb13", "cmb19", "cmb17", "cmb25", "cmb27", "cmb23", "cmb21", "cmb29", "cmb31"};
+
+ProgramRecord *currentProgram()
+{
+    ScreenRecord &s = CurScreenRecord();
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[CurProgram];
+}
+
+bool isNumber(const QString &t)
+{
+    bool ok = false;
+    t.trimmed().toDouble(&ok);
+    return ok;
+}
+
+int nearestStep(int v, int step)
+{
+    return int(std::nearbyint(double(v) / step)) * step; // halves to the even multiple
+}
+
+} // namespace
+
+AreaPanels::AreaPanels(frmMain *w) : QObject(w), m_w(w)
+{
+    setObjectName(QStringLiteral("AreaPanels"));
+    editMessage = [w](ucLed *a) { frmEdit::Edit(w, a); };
+    chkHB.resize(10);
+    for (int kind = 1; kind <= 9; ++kind) {
+        QWidget *panel = w->PicStatus[kind];
+        auto *grid = qobject_cast<QGridLayout *>(panel->layout());
+        auto *pos = new QWidget(panel);
+        auto *form = new QFormLayout(pos);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setVerticalSpacing(2);
+        auto box = [&](const char *name, QVector<QLineEdit *> &array, int slotText) {
+            auto *e = new QLineEdit(pos);
+            e->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(kind - 1));
+            e->setMaximumWidth(60);
+            e->setProperty("tagSelectAll", QStringLiteral("0"));
+            auto *l = new QLabel(pos);
+            l->setProperty("slot", slotText);
+            form->addRow(l, e);
+            array << e;
+            e->installEventFilter(this);
+        };
+        box("txtX", txtX, 0);
+        box("txtY", txtY, 0);
+        box("txtH", txtH, 0);
+        box("txtW", txtW, 0);
+        if (kind == 6 || kind == 7) {
+            txtH.last()->setReadOnly(true);
+            txtW.last()->setReadOnly(true);
+            txtH.last()->setEnabled(false);
+            txtW.last()->setEnabled(false);
+        }
+        auto *hb = new QCheckBox(panel);
+        hb->setObjectName(QStringLiteral("chkHB%1").arg(kind));
+        chkHB[kind] = hb;
+        if (grid) {
+            const int col = grid->columnCount();
+            grid->addWidget(pos, 0, col, 5, 1, Qt::AlignTop);
+            grid->addWidget(hb, 5, 0, 1, 2);
+        }
+        const int i = kind - 1;
+        connect(txtX[i], &QLineEdit::textEdited, this, [this, i] { txtX_KeyUp(i); });
+        connect(txtY[i], &QLineEdit::textEdited, this, [this, i] { txtY_KeyUp(i); });
+        connect(txtW[i], &QLineEdit::textEdited, this, [this, i] { txtW_KeyUp(i); });
+        connect(hb, &QCheckBox::toggled, this, [this, kind] { chkHB_Click(kind); });
+        connect(borderColourList(kind), &QComboBox::activated, this, [this, kind] { borderColour_Click(kind); });
+        connect(borderMoveList(kind), &QComboBox::activated, this, [this, kind] { borderMove_Click(kind); });
+    }
+
+    // Subtitle panel: message list with its buttons, stay box.
+    QWidget *panel = w->PicStatus[1];
+    auto *grid = qobject_cast<QGridLayout *>(panel->layout());
+    auto *msgs = new QWidget(panel);
+    auto *ml = new QGridLayout(msgs);
+    ml->setContentsMargins(0, 0, 0, 0);
+    txtList = new QListWidget(msgs);
+    txtList->setObjectName(QStringLiteral("txtList"));
+    txtList->setMinimumWidth(180);
+    ml->addWidget(txtList, 0, 0, 5, 1);
+    auto button = [&](const char *name, int row) {
+        auto *b = new QPushButton(msgs);
+        b->setObjectName(QLatin1String(name));
+        ml->addWidget(b, row, 1);
+        return b;
+    };
+    cmdAdd = button("cmd8", 0);
+    cmdEdit = button("cmd7", 1);
+    cmdUp = button("cmd6", 2);
+    cmdDown = button("cmd9", 3);
+    cmdDel = button("cmd10", 4);
+    txtStay = new QLineEdit(panel);
+    txtStay->setObjectName(QStringLiteral("txtStay"));
+    txtStay->setMaximumWidth(60);
+    if (grid) {
+        const int col = grid->columnCount();
+        grid->addWidget(msgs, 0, col, 5, 1);
+        grid->addWidget(txtStay, 5, 2);
+    }
+    connect(txtList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { txtList_ItemClick(txtList->row(it)); });
+    connect(txtList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
+        if (!m_w->ctrl)
+            return;
+        m_w->ctrl->ShowMsg(qint16(txtList->row(it)));
+        editMessage(m_w->ctrl);
+    });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] {
+        if (m_w->ctrl)
+            editMessage(m_w->ctrl);
+    });
+    connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
+    connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDel_Click(); }); });
+    connect(list("txtShow"), &QComboBox::activated, this, [this] { txtShow_Click(); });
+    connect(list("txtSpeed"), &QComboBox::activated, this, [this] { txtSpeed_Click(); });
+    connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
+
+    // The editor sets the text of the selected row.
+    frmEdit::setMessageListRow = [this](const QString &text) {
+        QListWidgetItem *it = txtList->currentItem();
+        if (!it)
+            zx::raise(zx::ErrInvalidArgument, QStringLiteral("No message is selected"));
+        it->setText(text);
+    };
+    ApplyTexts();
+}
+
+QComboBox *AreaPanels::list(const char *name) const { return m_w->List(QString::fromLatin1(name)); }
+QComboBox *AreaPanels::borderColourList(int kind) const { return list(kBorderColour[kind]); }
+QComboBox *AreaPanels::borderMoveList(int kind) const { return list(kBorderMove[kind]); }
+
+void AreaPanels::ApplyTexts()
+{
+    cmdAdd->setText(Text(531));
+    cmdEdit->setText(Text(532));
+    cmdUp->setText(Text(533));
+    cmdDown->setText(Text(534));
+    cmdDel->setText(Text(535));
+    for (int kind = 1; kind <= 9; ++kind)
+        chkHB[kind]->setText(Text(515));
+}
+
+QString AreaPanels::effectName(int code) const
+{
+    const QStringList names = OptionItems(30);
+    if (names.isEmpty())
+        return QString();
+    return names.at(std::clamp(code - 1, 0, int(names.size()) - 1));
+}
+
+// ---- fill -------------------------------------------------------------------
+
+void AreaPanels::loadPosition(int kind)
+{
+    ucLed *a = m_w->ctrl;
+    const int i = kind - 1;
+    txtX[i]->setText(QString::number(a->x()));
+    txtY[i]->setText(QString::number(a->y()));
+    txtH[i]->setText(QString::number(a->height()));
+    txtW[i]->setText(QString::number(a->width()));
+}
+
+void AreaPanels::GetContent()
+{
+    for (QWidget *p : m_w->PicStatus)
+        p->hide();
+    ucLed *a = m_w->ctrl;
+    if (!a)
+        return;
+    const int kind = int(a->CtrlStyle());
+    if (kind < 1 || kind > 9)
+        return;
+    m_filling = true;
+    m_w->PicStatus[kind]->show();
+    loadPosition(kind);
+    if (kind == 1) {
+        const qint16 current = a->SIdx();
+        rebuildList();
+        txtList->setCurrentRow(current);
+        a->ShowMsg(current);
+        list("txtShow")->setCurrentText(effectName(a->StyleOfEnter()));
+        list("txtSpeed")->setCurrentIndex(a->SpeedOfEnter() - 1);
+        txtStay->setText(QString::number(a->TimeOfShow())); // a stay above 255 comes back as 255
+    }
+    // Border block.
+    chkHB[kind]->setChecked(a->HasHB());
+    chkHB_Click(kind);
+    borderColourList(kind)->setCurrentText(ColorCodeToName(qint16(a->HBYS())));
+    borderMoveList(kind)->setCurrentIndex(a->HBStyle());
+    m_filling = false;
+}
+
+// ---- subtitle ----------------------------------------------------------------
+
+void AreaPanels::rebuildList()
+{
+    txtList->clear();
+    if (m_w->ctrl)
+        txtList->addItems(m_w->ctrl->GetstrMsgs());
+}
+
+void AreaPanels::txtShow_Click()
+{
+    ucLed *a = m_w->ctrl;
+    if (!a)
+        return;
+    QComboBox *box = list("txtShow");
+    const QString name = box->currentText();
+    const QStringList names = OptionItems(30);
+    if (CurScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
+        if (m_w->hooks.showMessage)
+            m_w->hooks.showMessage(Text(641));
+        box->setCurrentText(effectName(a->StyleOfEnter()));
+        return;
+    }
+    if (name != effectName(a->StyleOfEnter()) && names.contains(name))
+        a->setStyleOfEnter(qint32(names.indexOf(name)) + 1);
+}
+
+void AreaPanels::txtSpeed_Click()
+{
+    ucLed *a = m_w->ctrl;
+    if (!a)
+        return;
+    const int i = list("txtSpeed")->currentIndex();
+    if (i >= 0)
+        a->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
+    if (m_w->hooks.calcShowTime)
+        m_w->hooks.calcShowTime();
+}
+
+void AreaPanels::txtStay_Change()
+{
+    ucLed *a = m_w->ctrl;
+    if (!a || a->CtrlStyle() != 1)
+        return;
+    // The image keeps a stay in one byte: 0..255 seconds.
+    const int v = ToInt(txtStay->text());
+    if (v > 255) {
+        txtStay->setText(QStringLiteral("255")); // runs this handler again
+        return;
+    }
+    a->setTimeOfShow(std::max(v, 0));
+}
+
+void AreaPanels::txtList_ItemClick(int row)
+{
+    ucLed *a = m_w->ctrl;
+    if (!a || row < 0)
+        return;
+    a->ShowMsg(qint16(row));
+    list("txtShow")->setCurrentText(effectName(a->StyleOfEnter()));
+    list("txtSpeed")->setCurrentIndex(a->SpeedOfEnter() - 1);
+    txtStay->setText(QString::number(a->TimeOfShow()));
+}
+
+void AreaPanels::cmdAdd_Click()
+{
+    ucLed *a = m_w->ctrl;
+    if (!a)
+        return;
+    a->AddMsg(Text(564));
+    rebuildList();
+    const int last = txtList->count() - 1;
+    a->ShowMsg(qint16(last));
+    txtList->setCurrentRow(last);
+    editMessage(a);
+}
+
+void AreaPanels::cmdUp_Click()
+{
+    ucLed *a = m_w->ctrl;
+    const int i = txtList->currentRow();
+    if (!a || i < 0)
+        return;
+    a->MoveIdx(qint16(i), QStringLiteral("UP"));
+    rebuildList();
+    txtList->setCurrentRow(i == 0 ? 0 : i - 1);
+}
+
+void AreaPanels::cmdDown_Click()
+{
+    ucLed *a = m_w->ctrl;
+    const int i = txtList->currentRow();
+    if (!a || i < 0 || txtList->count() == 1)
+        return;
+    a->MoveIdx(qint16(i), QStringLiteral("DOWN"));
+    rebuildList();
+    txtList->setCurrentRow(std::min(i + 1, txtList->count() - 1));
+}
+
+void AreaPanels::cmdDel_Click()
+{
+    ucLed *a = m_w->ctrl;
+    const int i = txtList->currentRow();
+    if (!a || i < 0)
+        return;
+    a->DelMsg(qint16(i));
+    rebuildList();
+    txtList->setCurrentRow(0);
+    txtList_ItemClick(0);
+}
+
+// ---- border block ----------------------------------------------------------------
+
+void AreaPanels::chkHB_Click(int kind)
+{
+    const bool on = chkHB[kind]->isChecked();
+    borderColourList(kind)->setEnabled(on);
+    borderMoveList(kind)->setEnabled(on);
+    ucLed *a = m_w->ctrl;
+    if (!a || m_filling)
+        return;
+    a->setHBH(1);
+    a->setHasHB(on);
+}
+
+void AreaPanels::borderColour_Click(int kind)
+{
+    if (ucLed *a = m_w->ctrl)
+        a->setHBYS(ColorNameToCode(borderColourList(kind)->currentText()));
+}
+
+void AreaPanels::borderMove_Click(int kind)
+{
+    if (ucLed *a = m_w->ctrl)
+        a->setHBStyle(qint16(borderMoveList(kind)->currentIndex()));
+}
+
+// ---- position and size boxes -------------------------------------------------------
+
+void AreaPanels::txtX_KeyUp(int i)
+{
+    ucLed *a = m_w->ctrl;
+    ProgramRecord *r = currentProgram();
+    QLineEdit *box = txtX[i];
+    if (!a || !r)
+        return;
+    if (!isNumber(box->text())) {
+        box->setText(QStringLiteral("0"));
+        box->selectAll();
+        return;
+    }
+    const int v = ToInt(box->text());
+    if (v <= r->InnerLeft)
+        box->setText(QString::number(r->InnerLeft));
+    if (a->width() + v > r->InnerRight)
+        box->setText(QString::number(r->InnerRight - a->width()));
+    a->move(ToInt(box->text()), a->y());
+    m_editedArea = a;
+    m_pending = v;
+}
+
+void AreaPanels::txtY_KeyUp(int i)
+{
+    ucLed *a = m_w->ctrl;
+    ProgramRecord *r = currentProgram();
+    QLineEdit *box = txtY[i];
+    if (!a || !r)
+        return;
+    if (!isNumber(box->text())) {
+        box->setText(QStringLiteral("0"));
+        box->selectAll();
+        return;
+    }
+    const int v = ToInt(box->text());
+    if (v <= r->InnerTop)
+        box->setText(QString::number(r->InnerTop));
+    m_editedArea = a;
+    a->move(a->x(), ToInt(box->text()));
+    m_pending = v;
+}
+
+void AreaPanels::txtW_KeyUp(int i)
+{
+    ucLed *a = m_w->ctrl;
+    ProgramRecord *r = currentProgram();
+    QLineEdit *box = txtW[i];
+    if (!a || !r)
+        return;
+    if (!isNumber(box->text())) {
+        box->setText(QStringLiteral("0"));
+        box->selectAll();
+        return;
+    }
+    int v = ToInt(box->text());
+    if (v < 8)
+        return;
+    const int span = r->InnerRight - r->InnerLeft;
+    if (v > span)
+        box->setText(QString::number(span));
+    if (ToInt(box->text()) <= 0)
+        box->setText(QStringLiteral("0"));
+    if (i == 2 && ToInt(box->text()) > 88)
+        box->setText(QStringLiteral("88"));
+    v = ToInt(box->text());
+    m_editedArea = a;
+    m_pending = v;
+    a->resize(v, a->height());
+}
+
+void AreaPanels::txtX_LostFocus(int i)
+{
+    QLineEdit *box = txtX[i];
+    box->setProperty("tagSelectAll", QStringLiteral("0"));
+    if (!m_editedArea)
+        return;
+    const int v = ToInt(box->text());
+    if (v % MoveStepX != 0)
+        box->setText(QString::number(nearestStep(v, MoveStepX)));
+    if (m_pending != -1) {
+        m_editedArea->move(m_pending, m_editedArea->y());
+        m_pending = -1;
+    }
+}
+
+void AreaPanels::txtY_LostFocus(int i)
+{
+    txtY[i]->setProperty("tagSelectAll", QStringLiteral("0"));
+    if (!m_editedArea)
+        return;
+    if (m_pending != -1) {
+        m_editedArea->move(m_editedArea->x(), m_pending);
+        m_pending = -1;
+    }
+}
+
+void AreaPanels::txtW_LostFocus(int i)
+{
+    QLineEdit *box = txtW[i];
+    box->setProperty("tagSelectAll", QStringLiteral("0"));
+    if (!m_editedArea)
+        return;
+    if (!isNumber(box->text())) {
+        box->setText(QStringLiteral("0"));
+        box->selectAll();
+        return;
+    }
+    const int v = ToInt(box->text());
+    if (v < 0)
+        box->setText(QStringLiteral("0"));
+    else if (v % MoveStepX != 0)
+        box->setText(QString::number(nearestStep(v, MoveStepX)));
+    if (m_pending != -1) {
+        m_editedArea->resize(m_pending, m_editedArea->height());
+        m_pending = -1;
+    }
+}
+
+bool AreaPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box)
+        return false;
+    const int x = int(txtX.indexOf(box)), y = int(txtY.indexOf(box)), wi = int(txtW.indexOf(box));
+    if (event->type() == QEvent::FocusOut) {
+        if (x >= 0)
+            txtX_LostFocus(x);
+        else if (y >= 0)
+            txtY_LostFocus(y);
+        else if (wi >= 0)
+            txtW_LostFocus(wi);
+    } else if (event->type() == QEvent::MouseButtonPress && (x >= 0 || y >= 0 || wi >= 0)) {
+        if (box->property("tagSelectAll").toString() == QLatin1String("0")) {
+            box->setProperty("tagSelectAll", QStringLiteral("1"));
+            box->selectAll();
+            return true; // the press does not place the caret over the selection
+        }
+    }
+    return false;
+}
+
+} // namespace zx::panels

@@ -1,0 +1,77 @@
+#pragma once
+// The area panels: the position and size boxes every content panel starts
+// with, the border block, and the subtitle panel's message list, effect,
+// speed and stay controls. GetContent shows the panel of the selected area
+// and loads it from the area; each control writes its change into the area
+// at once.
+#include <QObject>
+#include <QVector>
+#include <functional>
+
+class frmMain;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class ucLed;
+
+namespace zx::panels {
+
+class AreaPanels : public QObject {
+    Q_OBJECT
+public:
+    explicit AreaPanels(frmMain *w);
+
+    // Position and size boxes, index = kind - 1.
+    QVector<QLineEdit *> txtX, txtY, txtH, txtW;
+    // Border block per kind (index = kind; 0 unused).
+    QVector<QCheckBox *> chkHB;
+
+    // Subtitle panel.
+    QListWidget *txtList = nullptr;
+    QPushButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdUp = nullptr, *cmdDown = nullptr, *cmdDel = nullptr;
+    QLineEdit *txtStay = nullptr;
+
+    void GetContent();
+    void ApplyTexts();
+
+    // Handlers (called by code where a fill relies on them).
+    void txtShow_Click();
+    void txtSpeed_Click();
+    void txtStay_Change();
+    void txtList_ItemClick(int row);
+    void cmdAdd_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdDel_Click();
+    void chkHB_Click(int kind);
+    void borderColour_Click(int kind);
+    void borderMove_Click(int kind);
+    void txtX_KeyUp(int i);
+    void txtY_KeyUp(int i);
+    void txtW_KeyUp(int i);
+    void txtX_LostFocus(int i);
+    void txtY_LostFocus(int i);
+    void txtW_LostFocus(int i);
+
+    // Opens the message editor on an area (modal).
+    std::function<void(ucLed *)> editMessage;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QComboBox *list(const char *name) const;
+    QComboBox *borderColourList(int kind) const;
+    QComboBox *borderMoveList(int kind) const;
+    void rebuildList();
+    QString effectName(int code) const;
+    void loadPosition(int kind);
+    frmMain *m_w;
+    bool m_filling = false;
+    ucLed *m_editedArea = nullptr; // last area a size box changed
+    int m_pending = -1;            // value typed last, -1 none
+};
+
+} // namespace zx::panels

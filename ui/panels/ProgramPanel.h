@@ -1,0 +1,63 @@
+#pragma once
+// The program panel's play mode and schedule: three play-mode options, the
+// play-seconds box and the schedule frame (date range, weekdays, time range).
+// Every change goes straight into the selected program's record; the panel
+// keeps no copy of its own.
+#include <QObject>
+#include <QVector>
+
+class frmMain;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+class QTimeEdit;
+namespace zx {
+struct ProgramRecord;
+}
+
+namespace zx::panels {
+
+class ProgramPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramPanel(frmMain *w);
+
+    QRadioButton *op1 = nullptr, *op2 = nullptr, *op3 = nullptr;
+    QLineEdit *txtPlay = nullptr;
+    QGroupBox *frSchedule = nullptr;
+    QCheckBox *CSX = nullptr, *CSD = nullptr;
+    QDateEdit *DSXS = nullptr, *DSXE = nullptr;
+    QTimeEdit *DSDS = nullptr, *DSDE = nullptr;
+    QVector<QCheckBox *> CXQ; // Monday first
+
+    // Fills the play mode and schedule from the current program.
+    void GetProgram();
+    void EnableSchedule(bool on);
+    // Captions of the current language.
+    void ApplyTexts();
+
+    // Handlers (the options run theirs when chosen, from code too).
+    void op1_Click();
+    void op2_Click();
+    void op3_Click();
+    void CSX_Click();
+    void CSD_Click();
+    void CXQ_Click();
+    void DSX_Change();
+    void DSD_Change();
+    void txtPlay_KeyUp();
+
+private:
+    // The record of the program selected in the tree, or nothing.
+    zx::ProgramRecord *selectedProgram() const;
+    // Replaces segment n (1..4) of the selected program's schedule.
+    void storeSegment(int n, const QString &segment);
+    QString segmentOf(int n) const;
+    void calcShowTime();
+    frmMain *m_w;
+};
+
+} // namespace zx::panels
