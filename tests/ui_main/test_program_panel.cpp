@@ -2,10 +2,12 @@
 // a program picked in the tree fills the panel; clicks store into the record
 // and the saved file.
 #include "mainwin.h"
+#include "compiler/Compiler.h"
 #include "ui/panels/Panels.h"
 #include "ui/panels/ProgramPanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -176,4 +178,166 @@ TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing
     p->DSXS->setDate(QDate(2020, 1, 1));
     EXPECT_FALSE(p->CSX->isChecked());
     EXPECT_EQ(prog(0).PP, "12024030520240306|21111111|3233015003015|4300");
+}
+
+TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
+{
+    start();
+    twoPrograms();
+    click(node(QStringLiteral("cR00")));
+    const int W = w->Picedit->width(), H = w->Picedit->height();
+    ProgramRecord &r = prog(0);
+    EXPECT_FALSE(p->chkHB->isChecked());
+    EXPECT_FALSE(w->List(QStringLiteral("cmbHB"))->isEnabled());
+
+    press(p->chkHB);
+    EXPECT_EQ(r.PHB, 1);
+    EXPECT_TRUE(w->List(QStringLiteral("cmbHBG"))->isEnabled());
+    EXPECT_TRUE(w->picTHB->isVisible());
+    EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), (std::array<int, 4>{2, 0, W, H - 2}));
+
+    QComboBox *height = w->List(QStringLiteral("cmbHBG"));
+    const struct {
+        int item;
+        std::array<int, 4> bounds; // top, left, right, bottom
+    } heights[] = {{7, {8, 8, W - 8, H - 8}}, {4, {5, 0, W, H - 5}}};
+    for (const auto &c : heights) {
+        SCOPED_TRACE(c.item);
+        height->setFocus();
+        while (height->currentIndex() != c.item)
+            QTest::keyClick(height, height->currentIndex() < c.item ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(r.PHBH, c.item + 1);
+        EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), c.bounds);
+        EXPECT_EQ(w->picTHB->height(), c.item + 1);
+    }
+    QComboBox *pattern = w->List(QStringLiteral("cmbHB"));
+    pattern->setFocus();
+    QTest::keyClick(pattern, Qt::Key_Down);
+    QTest::keyClick(pattern, Qt::Key_Down);
+    EXPECT_EQ(r.PHBT, 3);
+    EXPECT_EQ(w->iHBPattern, 3);
+    QComboBox *style = w->List(QStringLiteral("cmbHBStyle"));
+    style->setFocus();
+    QTest::keyClick(style, Qt::Key_Down);
+    EXPECT_EQ(r.PHBST, 2);
+
+    press(p->chkHB);
+    EXPECT_EQ(r.PHB, 0);
+    EXPECT_EQ((std::array<int, 6>{r.PHBS, r.PHBBC, r.PHBH, r.PHBST, r.PHBT, r.PHBY}), (std::array<int, 6>{0, 0, 2, 1, 1, 0}));
+    EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), (std::array<int, 4>{0, 0, W, H}));
+    EXPECT_FALSE(w->picTHB->isVisible());
+    EXPECT_FALSE(pattern->isEnabled());
+
+    // Selecting the program again shows what its record holds.
+    r.PHB = 1;
+    r.PHBH = 4;
+    r.PHBT = 12;
+    click(node(QStringLiteral("cR01")));
+    EXPECT_FALSE(p->chkHB->isChecked());
+    click(node(QStringLiteral("cR00")));
+    EXPECT_TRUE(p->chkHB->isChecked());
+    EXPECT_EQ(height->currentText(), "4");
+    EXPECT_EQ(pattern->currentIndex(), 11);
+    EXPECT_EQ(r.PHBH, 4);
+    EXPECT_EQ(r.InnerTop, 4);
+}
+
+TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)
+{
+    start();
+    twoPrograms();
+    for (int width : {417, 416}) {
+        SCOPED_TRACE(width);
+        ScreenRecord &s = Settings.ScreenTable[0];
+        s.CurType = 17;
+        s.Width = width;
+        click(node(QStringLiteral("cR00")));
+        boxes.clear();
+        w->hooks.showMessage = [this](const QString &t) { boxes << t; };
+        prog(0).PHBH = 5;
+        press(p->chkHB);
+        if (width == 417) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("PL-A")));
+            EXPECT_FALSE(boxes[0].contains(QStringLiteral("@C")));
+            EXPECT_FALSE(p->chkHB->isChecked());
+            EXPECT_EQ(prog(0).PHB, 0);
+            EXPECT_EQ(prog(0).PHBH, 2);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_EQ(prog(0).PHB, 1);
+            press(p->chkHB);
+        }
+    }
+}
+
+TEST_F(ProgramPanelTest, TheCompiledImageCarriesThePanelsChoices)
+{
+    start();
+    addProgramWith({7});
+    click(node(QStringLiteral("cR00")));
+    prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
+    press(p->op2);
+    press(p->CXQ[6]);       // Sunday off
+    p->DSDE->setTime(QTime(23, 59, 58));
+    press(p->chkHB);        // border on
+    ASSERT_EQ(prog(0).PP, "12024030520240306|21111110|3233015235958|4300");
+
+    IsSending = -1;
+    const CompileResult c = w->MakeNewData();
+    IsSending = 0;
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    const QByteArray &b = c.image;
+    const int entry = (quint8(b[20]) << 16 | quint8(b[21]) << 8 | quint8(b[22])) + 1;
+    ASSERT_EQ(quint8(b[entry]), 1); // one area
+    EXPECT_EQ(quint8(b[entry + 1]), 0x05); // timed, with a border
+    // weekdays Monday..Saturday, then the dates and times as two-digit pairs
+    EXPECT_EQ(b.mid(entry + 15, 15), zxtest::hex("FC 14 18 03 05 14 18 03 06 17 1E 0F 17 3B 3A"));
+}
+
+TEST_F(ProgramPanelTest, BackgroundBoxesStoreIntoTheProgramAndKeepTheFile)
+{
+    start();
+    twoPrograms();
+    prog(1).PBKGIF = true;
+    prog(1).PBKFX = true;
+    prog(1).PBKPATH = QStringLiteral("/x/bk.gif");
+    click(node(QStringLiteral("cR01")));
+    EXPECT_TRUE(p->chkBK->isChecked());
+    EXPECT_TRUE(p->chkBKFX->isChecked());
+    EXPECT_FALSE(p->chkBKXH->isChecked());
+    EXPECT_TRUE(prog(1).PBKFX); // the fill changes nothing
+    EXPECT_EQ(prog(1).PBKPATH, "/x/bk.gif");
+
+    click(node(QStringLiteral("cR00")));
+    EXPECT_FALSE(p->chkBK->isChecked());
+    if (!p->chkBK->isEnabled())
+        w->hooks.enableBK(true);
+    press(p->chkBK);
+    EXPECT_TRUE(prog(0).PBKGIF);
+    EXPECT_TRUE(p->cmdBK->isEnabled());
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString bmp = pf(QStringLiteral("bk.bmp"));
+    ASSERT_TRUE(img.save(bmp));
+    dialogs = {bmp};
+    press(p->cmdBK);
+    EXPECT_EQ(prog(0).PBKPATH, bmp);
+    EXPECT_FALSE(p->txtBKSpeed->isVisibleTo(w.get())); // a still picture has no frame speed
+    press(p->chkBKFX);
+    EXPECT_TRUE(prog(0).PBKFX);
+    EXPECT_TRUE(w->BK->IsFX());
+    const struct {
+        const char *text;
+        int stored;
+    } speeds[] = {{"12", 12}, {"300", 255}, {"abc", 0}};
+    for (const auto &c : speeds) {
+        p->txtBKSpeed->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(prog(0).PBKZSD, c.stored) << c.text;
+    }
+    press(p->chkBK);
+    EXPECT_FALSE(prog(0).PBKGIF);
+    EXPECT_TRUE(prog(0).PBKPATH.isEmpty());
+    EXPECT_FALSE(prog(0).PBKFX);
+    EXPECT_TRUE(QFileInfo::exists(bmp)); // the picture itself stays
 }

@@ -9,6 +9,7 @@
 #include "area/ucLed.h"
 #include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/Panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,14 +30,6 @@ namespace {
 // Border lists of each kind: colour, movement (index = kind).
 const char *const kBorderColour[10] = {"", "cmb12", "cmb20", "cmb18", "cmb26", "cmb28", "cmb24", "cmb22", "cmb30", "cmb32"};
 const char *const kBorderMove[10] = {"", "cmb13", "cmb19", "cmb17", "cmb25", "cmb27", "cmb23", "cmb21", "cmb29", "cmb31"};
-
-ProgramRecord *currentProgram()
-{
-    ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
-        return nullptr;
-    return &s.Programs[CurProgram];
-}
 
 bool isNumber(const QString &t)
 {
@@ -367,7 +360,7 @@ void AreaPanels::borderMove_Click(int kind)
 void AreaPanels::txtX_KeyUp(int i)
 {
     ucLed *a = m_w->ctrl;
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtX[i];
     if (!a || !r)
         return;
@@ -389,7 +382,7 @@ void AreaPanels::txtX_KeyUp(int i)
 void AreaPanels::txtY_KeyUp(int i)
 {
     ucLed *a = m_w->ctrl;
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtY[i];
     if (!a || !r)
         return;
@@ -409,7 +402,7 @@ void AreaPanels::txtY_KeyUp(int i)
 void AreaPanels::txtW_KeyUp(int i)
 {
     ucLed *a = m_w->ctrl;
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtW[i];
     if (!a || !r)
         return;

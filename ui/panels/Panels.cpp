@@ -1,10 +1,19 @@
 #include "ui/panels/Panels.h"
 
+#include "app/globals.h"
 #include "ui/main/frmMain.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/ProgramPanel.h"
 
 namespace zx::panels {
+
+ProgramRecord *currentProgramRecord()
+{
+    ScreenRecord &s = CurScreenRecord();
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[CurProgram];
+}
 
 void InstallPanels(frmMain *w)
 {
@@ -15,6 +24,7 @@ void InstallPanels(frmMain *w)
             showProgram();
         program->GetProgram();
     };
+    w->hooks.enableBK = [program](bool on) { program->EnableBK(on); };
     auto *areas = new AreaPanels(w);
     w->hooks.getContent = [areas] { areas->GetContent(); };
     auto texts = w->hooks.panelTexts;

@@ -1,19 +1,28 @@
 #include "ui/panels/ProgramPanel.h"
 
 #include "app/globals.h"
+#include "app/errorlog.h"
+#include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
+#include "area/ucLed.h"
+#include "comm/ModelTable.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/Panels.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
@@ -101,10 +110,43 @@ ProgramPanel::ProgramPanel(frmMain *w) : QObject(w), m_w(w)
     }
     sl->addLayout(week, 2, 0, 1, 3);
 
+    auto *bk = new QWidget(mode);
+    auto *bl = new QGridLayout(bk);
+    bl->setContentsMargins(0, 0, 0, 0);
+    chkBK = new QCheckBox(bk);
+    chkBKFX = new QCheckBox(bk);
+    chkBKXH = new QCheckBox(bk);
+    cmdBK = new QPushButton(bk);
+    txtBKSpeed = new QLineEdit(bk);
+    lbBKSpeed = new QLabel(bk);
+    chkBK->setObjectName(QStringLiteral("chk15"));
+    chkBKFX->setObjectName(QStringLiteral("chk16"));
+    chkBKXH->setObjectName(QStringLiteral("chk17"));
+    cmdBK->setObjectName(QStringLiteral("cmd12"));
+    txtBKSpeed->setObjectName(QStringLiteral("txt1"));
+    lbBKSpeed->setObjectName(QStringLiteral("lb31"));
+    txtBKSpeed->setMaximumWidth(50);
+    bl->addWidget(chkBK, 0, 0);
+    bl->addWidget(cmdBK, 0, 1);
+    bl->addWidget(chkBKFX, 1, 0);
+    bl->addWidget(chkBKXH, 1, 1);
+    bl->addWidget(lbBKSpeed, 2, 0);
+    bl->addWidget(txtBKSpeed, 2, 1);
+    ml->addWidget(bk);
+    for (QWidget *c : {static_cast<QWidget *>(cmdBK), static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH),
+                       static_cast<QWidget *>(txtBKSpeed), static_cast<QWidget *>(lbBKSpeed)})
+        c->setEnabled(false);
+
     if (grid) {
         grid->addWidget(mode, 0, 2, 5, 1, Qt::AlignTop);
         grid->addWidget(frSchedule, 0, 3, 5, 1, Qt::AlignTop);
     }
+
+    chkHB = new QCheckBox(panel);
+    chkHB->setObjectName(QStringLiteral("chkHB"));
+    if (grid)
+        grid->addWidget(chkHB, 5, 0, 1, 2);
+    borderLists(false);
 
     // A check box runs its handler whenever its state changes, a picker
     // whenever its value changes, an option when it becomes the chosen one:
@@ -121,6 +163,15 @@ ProgramPanel::ProgramPanel(frmMain *w) : QObject(w), m_w(w)
     connect(DSDS, &QTimeEdit::timeChanged, this, [this] { DSD_Change(); });
     connect(DSDE, &QTimeEdit::timeChanged, this, [this] { DSD_Change(); });
     connect(txtPlay, &QLineEdit::textEdited, this, [this] { txtPlay_KeyUp(); });
+    connect(chkHB, &QCheckBox::toggled, this, [this] { chkHB_Click(); });
+    connect(chkBK, &QCheckBox::toggled, this, [this] { chkBK_Click(); });
+    connect(chkBKFX, &QCheckBox::toggled, this, [this] { chkBKFX_Click(); });
+    connect(chkBKXH, &QCheckBox::toggled, this, [this] { chkBKXH_Click(); });
+    connect(cmdBK, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdBK_Click(); }); });
+    connect(txtBKSpeed, &QLineEdit::textChanged, this, [this] { txtBKSpeed_Change(); });
+    // After the window's own handlers, which store the choice in the record.
+    connect(w->List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHB_Click(); });
+    connect(w->List(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHBG_Click(); });
     ApplyTexts();
 }
 
@@ -133,6 +184,236 @@ void ProgramPanel::ApplyTexts()
     CSD->setText(Text(501));
     for (int k = 0; k < 7; ++k)
         CXQ[k]->setText(Text(494 + k));
+    chkHB->setText(Text(504));
+    chkBK->setText(Text(478));
+    cmdBK->setText(Text(479));
+    chkBKFX->setText(Text(480));
+    chkBKXH->setText(Text(481));
+    lbBKSpeed->setText(Text(482));
+}
+
+// ---- background -----------------------------------------------------------------
+
+void ProgramPanel::chkBK_Click()
+{
+    const bool on = chkBK->isChecked();
+    cmdBK->setEnabled(on);
+    chkBKFX->setChecked(false); // each runs its own handling
+    chkBKXH->setChecked(false);
+    for (QWidget *c : {static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH), static_cast<QWidget *>(lbBKSpeed),
+                       static_cast<QWidget *>(txtBKSpeed)})
+        c->setEnabled(on);
+    if (ProgramRecord *r = currentProgramRecord()) {
+        r->PBKGIF = on;
+        if (!on)
+            r->PBKPATH.clear(); // only the reference: the file stays where it is
+    }
+}
+
+void ProgramPanel::chkBKFX_Click()
+{
+    const bool on = chkBKFX->isChecked();
+    if (m_w->BK)
+        m_w->BK->setIsFX(on);
+    if (ProgramRecord *r = currentProgramRecord())
+        r->PBKFX = on;
+}
+
+void ProgramPanel::chkBKXH_Click()
+{
+    const bool on = chkBKXH->isChecked();
+    if (m_w->BK)
+        m_w->BK->setxh(on);
+    if (ProgramRecord *r = currentProgramRecord())
+        r->PBKXH = on;
+}
+
+void ProgramPanel::cmdBK_Click()
+{
+    ProgramRecord *r = currentProgramRecord();
+    if (!r || !m_w->fileDialog)
+        return;
+    const QString path = m_w->fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    r->PBKPATH = path;
+    txtBKSpeed->hide();
+    lbBKSpeed->hide();
+    if (QFileInfo(path).suffix().toUpper() == QLatin1String("GIF")) {
+        txtBKSpeed->show();
+        lbBKSpeed->show();
+        if (m_w->BK) {
+            m_w->BK->LoadAnimatedGIF_File(path);
+            txtBKSpeed->setText(QString::number(m_w->BK->GetDelay())); // stores the frame speed
+        }
+    }
+}
+
+void ProgramPanel::txtBKSpeed_Change()
+{
+    ProgramRecord *r = currentProgramRecord();
+    if (!r)
+        return;
+    const qint64 v = ToLong(txtBKSpeed->text());
+    r->PBKZSD = qint16(std::clamp<qint64>(v, 0, 255));
+}
+
+void ProgramPanel::showBackground(const ProgramRecord &r)
+{
+    // Shown as stored: the boxes' own handlers would clear the file and the
+    // two flags on the way.
+    for (auto [box, on] : {std::pair{chkBK, r.PBKGIF}, std::pair{chkBKFX, r.PBKFX}, std::pair{chkBKXH, r.PBKXH}}) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+    for (QWidget *c : {static_cast<QWidget *>(cmdBK), static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH),
+                       static_cast<QWidget *>(lbBKSpeed), static_cast<QWidget *>(txtBKSpeed)})
+        c->setEnabled(r.PBKGIF);
+    const QSignalBlocker block(txtBKSpeed);
+    txtBKSpeed->setText(QString::number(r.PBKZSD));
+}
+
+void ProgramPanel::EnableBK(bool enabled)
+{
+    chkBK->setEnabled(enabled);
+    if (const ProgramRecord *r = currentProgramRecord())
+        showBackground(*r);
+}
+
+// ---- border ---------------------------------------------------------------------
+
+namespace {
+const char *const kBorderLists[5] = {"cmbHB", "cmbHBG", "cmbHBBC", "cmbHBSpeed", "cmbHBStyle"};
+} // namespace
+
+void ProgramPanel::borderLists(bool enabled)
+{
+    for (const char *n : kBorderLists)
+        m_w->List(QString::fromLatin1(n))->setEnabled(enabled);
+}
+
+void ProgramPanel::setBorderGroupVisible(bool on)
+{
+    chkHB->setVisible(on);
+    for (const char *n : kBorderLists) {
+        m_w->List(QString::fromLatin1(n))->setVisible(on);
+        if (QWidget *cap = m_w->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n)))
+            cap->setVisible(on);
+    }
+}
+
+void ProgramPanel::wholeCanvas(ProgramRecord &r)
+{
+    r.InnerLeft = 0;
+    r.InnerTop = 0;
+    r.InnerRight = qint16(m_w->Picedit->width());
+    r.InnerBottom = qint16(m_w->Picedit->height());
+}
+
+void ProgramPanel::ShowHB(bool show)
+{
+    if (!show) {
+        for (QWidget *s : {m_w->picTHB, m_w->picBHB, m_w->picLHB, m_w->picRHB})
+            s->hide();
+        return;
+    }
+    m_w->DrawProgramBorder();
+}
+
+void ProgramPanel::selectBorderItems(const ProgramRecord &r)
+{
+    // Each selection runs its list's handler; the height and pattern
+    // handlers are run once more so that an unchanged item still redraws.
+    m_w->List(QStringLiteral("cmbHBSpeed"))->setCurrentIndex(r.PHBS);
+    m_w->List(QStringLiteral("cmbHBG"))->setCurrentIndex(m_w->List(QStringLiteral("cmbHBG"))->findText(QString::number(r.PHBH)));
+    m_w->List(QStringLiteral("cmbHBBC"))->setCurrentIndex(r.PHBBC);
+    m_w->List(QStringLiteral("cmbHBStyle"))->setCurrentIndex(r.PHBST);
+    m_w->List(QStringLiteral("cmbHB"))->setCurrentIndex(r.PHBT - 1);
+    cmbHBG_Click();
+    cmbHB_Click();
+}
+
+void ProgramPanel::chkHB_Click()
+{
+    ProgramRecord *r = currentProgramRecord();
+    if (!r)
+        return;
+    const ScreenRecord &s = CurScreenRecord();
+    if (chkHB->isChecked()) {
+        if (s.CurType == 17 && s.Width > 416) {
+            if (m_w->hooks.showMessage)
+                m_w->hooks.showMessage(Text(613).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
+            r->PHB = 0;
+            chkHB->setChecked(false); // runs the switching off
+            return;
+        }
+        r->PHB = 1;
+        borderLists(true);
+        wholeCanvas(*r);
+    } else {
+        r->PHB = 0;
+        r->PHBS = 0;
+        r->PHBBC = 0;
+        r->PHBH = 2;
+        r->PHBST = 1;
+        r->PHBT = 1;
+        r->PHBY = 0;
+        borderLists(false);
+        wholeCanvas(*r);
+        if (s.CurType == 17) {
+            // The program's areas fill the canvas again: a clock as a square
+            // at the left, with exactly two areas the other one beside it.
+            const int W = m_w->Picedit->width(), H = m_w->Picedit->height();
+            const TreeNode *node = m_w->tvList->Find(trimRight(r->PK));
+            const QStringList tags = node ? node->Tag.split(u'|', Qt::SkipEmptyParts) : QStringList();
+            for (const QString &t : tags) {
+                ucLed *a = m_w->Area(t.toInt());
+                if (!a)
+                    continue;
+                if (a->CtrlStyle() == 3)
+                    a->setGeometry(0, 0, H, H);
+                else if (tags.size() == 2)
+                    a->setGeometry(H, 0, W - H, H);
+                else
+                    a->setGeometry(0, 0, W, H);
+            }
+        }
+    }
+    selectBorderItems(*r);
+    ShowHB(chkHB->isChecked());
+}
+
+void ProgramPanel::cmbHB_Click()
+{
+    const int i = m_w->List(QStringLiteral("cmbHB"))->currentIndex();
+    if (i < 0)
+        return;
+    m_w->iHBPattern = qint16(i + 1);
+    if (ProgramRecord *r = currentProgramRecord())
+        r->PHBT = m_w->iHBPattern;
+    ShowHB(chkHB->isChecked());
+}
+
+void ProgramPanel::cmbHBG_Click()
+{
+    ProgramRecord *r = currentProgramRecord();
+    const int i = m_w->List(QStringLiteral("cmbHBG"))->currentIndex();
+    if (m_w->iHBPattern == 0 || !r || i < 0)
+        return;
+    const int h = i + 1;
+    r->PHBH = qint16(h);
+    ShowHB(chkHB->isChecked());
+    if (CurScreenRecord().CurType == 17)
+        return;
+    if (r->PHB == 1) {
+        const int W = m_w->Picedit->width(), H = m_w->Picedit->height();
+        r->InnerTop = qint16(h);
+        r->InnerLeft = qint16(h == 8 ? 8 : 0);
+        r->InnerRight = qint16(h == 8 ? W - 8 : W);
+        r->InnerBottom = qint16(H - h);
+    } else {
+        wholeCanvas(*r);
+    }
 }
 
 ProgramRecord *ProgramPanel::selectedProgram() const
@@ -309,6 +590,49 @@ void ProgramPanel::GetProgram()
         else
             op1_Click();
     }
+
+    // Border group.
+    ProgramRecord &rec = s.Programs[CurProgram];
+    {
+        const QSignalBlocker block(chkHB);
+        chkHB->setChecked(rec.PHB == 1 && rec.PT != 0);
+    }
+    if (rec.PHB == 1 && rec.PT != 0) {
+        borderLists(true);
+        selectBorderItems(rec);
+        rec.InnerLeft = 0;
+        rec.InnerRight = qint16(s.Width);
+        rec.InnerTop = rec.PHBH;
+        rec.InnerBottom = qint16(s.Height - rec.PHBH);
+        ShowHB(true);
+    } else {
+        borderLists(false);
+        rec.InnerLeft = 0;
+        rec.InnerTop = 0;
+        rec.InnerRight = qint16(s.Width);
+        rec.InnerBottom = qint16(s.Height);
+        QComboBox *height = m_w->List(QStringLiteral("cmbHBG"));
+        const QSignalBlocker block(height); // shows "2" without storing it
+        height->setCurrentIndex(1);
+        ShowHB(false);
+    }
+    // A card of type 17 plays no border on a program with a digital clock;
+    // the background is then left as shown.
+    bool clock = false;
+    if (s.CurType == 17)
+        if (const TreeNode *node = m_w->tvList->Find(trimRight(rec.PK)))
+            for (const QString &t : node->Tag.split(u'|', Qt::SkipEmptyParts))
+                if (ucLed *a = m_w->Area(t.toInt()); a && a->CtrlStyle() == 4)
+                    clock = true;
+    setBorderGroupVisible(!clock);
+    if (clock) {
+        const QSignalBlocker block(chkHB);
+        chkHB->setChecked(false);
+        return;
+    }
+    showBackground(rec);
+    if (m_w->BK)
+        m_w->BK->setLoc(rec.PBKPATH);
 }
 
 } // namespace zx::panels

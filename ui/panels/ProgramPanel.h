@@ -11,7 +11,9 @@ class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTimeEdit;
 namespace zx {
@@ -32,6 +34,12 @@ public:
     QDateEdit *DSXS = nullptr, *DSXE = nullptr;
     QTimeEdit *DSDS = nullptr, *DSDE = nullptr;
     QVector<QCheckBox *> CXQ; // Monday first
+    QCheckBox *chkHB = nullptr; // program border on/off
+    // Background animation: on, inverted, thinned; file button; frame speed.
+    QCheckBox *chkBK = nullptr, *chkBKFX = nullptr, *chkBKXH = nullptr;
+    QPushButton *cmdBK = nullptr;
+    QLineEdit *txtBKSpeed = nullptr;
+    QLabel *lbBKSpeed = nullptr;
 
     // Fills the play mode and schedule from the current program.
     void GetProgram();
@@ -49,6 +57,20 @@ public:
     void DSX_Change();
     void DSD_Change();
     void txtPlay_KeyUp();
+    // Border: the switch, the pattern and height lists (after their own
+    // storing into the record), and the strips drawn for the current program.
+    void chkHB_Click();
+    void cmbHB_Click();
+    void cmbHBG_Click();
+    void ShowHB(bool show);
+    // Background.
+    void chkBK_Click();
+    void chkBKFX_Click();
+    void chkBKXH_Click();
+    void cmdBK_Click();
+    void txtBKSpeed_Change();
+    // The background box enabled by the card, the three boxes from the record.
+    void EnableBK(bool enabled);
 
 private:
     // The record of the program selected in the tree, or nothing.
@@ -57,6 +79,11 @@ private:
     void storeSegment(int n, const QString &segment);
     QString segmentOf(int n) const;
     void calcShowTime();
+    void borderLists(bool enabled);
+    void wholeCanvas(zx::ProgramRecord &r);
+    void selectBorderItems(const zx::ProgramRecord &r);
+    void setBorderGroupVisible(bool on);
+    void showBackground(const zx::ProgramRecord &r);
     frmMain *m_w;
 };
 
