@@ -28,7 +28,7 @@ struct ProgramPanelTest : zxtest::MainWin {
     {
         open(activate);
         w->show();
-        p = zx::panels::programPanel(w.get());
+        p = w->findChild<ProgramPanel *>();
         ASSERT_NE(p, nullptr);
     }
     void click(TreeNode *n)

@@ -25,7 +25,7 @@ struct AreaPanelTest : zxtest::MainWin {
     {
         open();
         w->show();
-        p = zx::panels::areaPanels(w.get());
+        p = w->findChild<AreaPanels *>();
         ASSERT_NE(p, nullptr);
         addProgramWith({7});
     }

@@ -407,9 +407,12 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     w->SetTvClick(node("R0"));
     w->AddProgram();
     ProgramRecord &p = Settings.ScreenTable[0].Programs[0];
+    // Selecting the program sets its bounds from its border; narrowed after.
+    w->SetTvClick(node("cR00"));
     p.InnerLeft = 0;
     p.InnerRight = 100;
-    const int pic = addArea("cR00", 2);
+    w->AddContent(2);
+    const int pic = w->IndexOfArea(w->ctrl);
     EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
 
     frmMain::StoredArea v;

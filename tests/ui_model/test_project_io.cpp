@@ -303,7 +303,7 @@ TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
     const ProgramRecord &p = s.Programs[0];
     EXPECT_EQ(p.PK, "cR00");
     EXPECT_EQ(p.PT, 2);
-    EXPECT_EQ(p.PP, "");
+    EXPECT_EQ(p.PP, "10000000000000000|21111111|3000000000000|4300"); // an absent schedule is completed
     EXPECT_EQ(p.PHBT, 1);
     EXPECT_EQ(p.PBKZSD, 1);
     EXPECT_EQ(p.PHB + p.PHBS + p.PHBH + p.PHBY + p.PHBBC + p.PHBST, 0);
@@ -537,6 +537,10 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     EXPECT_EQ(node("cR01")->Children(), 2);
 
     // onto a smaller screen: the bounds stop at its edges, the areas inside
+    // (without a border, which would leave no room on 16 dots for a timer
+    // that sizes itself to its 16-dot text)
+    src.PHB = 0;
+    w->SetTvClick(node("cR00")); // its bounds follow
     addScreen(3, 83, 64, 16);
     w->SetTvClick(node("R3"));
     w->AddProgramByCopy(node("cR00")->Index());

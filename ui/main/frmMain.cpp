@@ -19,9 +19,12 @@
 #include "ui/editors/EditorOpeners.h"
 #include "ui/main/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
+#include "ui/main/frmEdit.h"
+#include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -87,6 +90,50 @@ const ListSpec kLists[] = {
     {"cmbRtxtShow", 9, 483},  {"cmbRtxtSpeed", 9, 484}, {"cmb32", 9, 516},        {"cmb31", 9, 517},
 };
 } // namespace
+
+// The property panels in the panel panes; the window's hooks fill them.
+void frmMain::installPanels()
+{
+    zx::panels::PanelHost host;
+    host.window = this;
+    host.PicStatus = PicStatus;
+    host.tvList = tvList;
+    host.Picedit = Picedit;
+    host.borderStrips = {picTHB, picBHB, picLHB, picRHB};
+    host.hbPattern = &iHBPattern;
+    host.list = [this](const QString &name) { return List(name); };
+    host.selected = [this] { return ctrl; };
+    host.area = [this](int i) { return Area(i); };
+    host.background = [this] { return BK; };
+    host.activated = [this] { return WindowActivated; };
+    host.drawBorder = [this] { DrawProgramBorder(); };
+    host.calcShowTime = [this] {
+        if (hooks.calcShowTime)
+            hooks.calcShowTime();
+    };
+    host.showMessage = [this](const QString &t) {
+        if (hooks.showMessage)
+            hooks.showMessage(t);
+    };
+    host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
+        return fileDialog ? fileDialog(save, filter, proposed) : QString();
+    };
+    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a); };
+    const zx::panels::PanelHooks panels = zx::panels::InstallPanels(host);
+    auto showProgram = hooks.getProgram;
+    hooks.getProgram = [showProgram, panels] {
+        if (showProgram)
+            showProgram();
+        panels.getProgram();
+    };
+    hooks.getContent = panels.getContent;
+    hooks.enableBK = panels.enableBK;
+    hooks.panelTexts = panels.panelTexts;
+    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(panels.areas)](const QString &text) {
+        if (areas)
+            areas->setSelectedMessageText(text);
+    };
+}
 
 frmMain *MainWindow() { return g_main; }
 void setMainWindow(frmMain *w) { g_main = w; }
@@ -155,7 +202,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     buildLists();
     installHosts();
-    zx::panels::InstallPanels(this);
+    installPanels();
     const QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');

@@ -447,6 +447,7 @@ private:
     void buildStatusBar();
     void buildLists();
     void installHosts();
+    void installPanels();
     void commonEnd();
     bool deleteSelected();
     bool sendCommand();

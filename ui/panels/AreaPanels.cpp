@@ -7,8 +7,6 @@
 #include "app/mdlLan.h"
 #include "platform/errors.h"
 #include "area/ucLed.h"
-#include "ui/main/frmEdit.h"
-#include "ui/main/frmMain.h"
 #include "ui/panels/Panels.h"
 
 #include <QCheckBox>
@@ -45,13 +43,12 @@ int nearestStep(int v, int step)
 
 } // namespace
 
-AreaPanels::AreaPanels(frmMain *w) : QObject(w), m_w(w)
+AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
 {
     setObjectName(QStringLiteral("AreaPanels"));
-    editMessage = [w](ucLed *a) { frmEdit::Edit(w, a); };
     chkHB.resize(10);
     for (int kind = 1; kind <= 9; ++kind) {
-        QWidget *panel = w->PicStatus[kind];
+        QWidget *panel = m_h.PicStatus[kind];
         auto *grid = qobject_cast<QGridLayout *>(panel->layout());
         auto *pos = new QWidget(panel);
         auto *form = new QFormLayout(pos);
@@ -96,7 +93,7 @@ AreaPanels::AreaPanels(frmMain *w) : QObject(w), m_w(w)
     }
 
     // Subtitle panel: message list with its buttons, stay box.
-    QWidget *panel = w->PicStatus[1];
+    QWidget *panel = m_h.PicStatus[1];
     auto *grid = qobject_cast<QGridLayout *>(panel->layout());
     auto *msgs = new QWidget(panel);
     auto *ml = new QGridLayout(msgs);
@@ -126,15 +123,15 @@ AreaPanels::AreaPanels(frmMain *w) : QObject(w), m_w(w)
     }
     connect(txtList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { txtList_ItemClick(txtList->row(it)); });
     connect(txtList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-        if (!m_w->ctrl)
+        if (!m_h.selected())
             return;
-        m_w->ctrl->ShowMsg(qint16(txtList->row(it)));
-        editMessage(m_w->ctrl);
+        m_h.selected()->ShowMsg(qint16(txtList->row(it)));
+        m_h.editMessage(m_h.selected());
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
-        if (m_w->ctrl)
-            editMessage(m_w->ctrl);
+        if (m_h.selected())
+            m_h.editMessage(m_h.selected());
     });
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
@@ -143,17 +140,18 @@ AreaPanels::AreaPanels(frmMain *w) : QObject(w), m_w(w)
     connect(list("txtSpeed"), &QComboBox::activated, this, [this] { txtSpeed_Click(); });
     connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
 
-    // The editor sets the text of the selected row.
-    frmEdit::setMessageListRow = [this](const QString &text) {
-        QListWidgetItem *it = txtList->currentItem();
-        if (!it)
-            zx::raise(zx::ErrInvalidArgument, QStringLiteral("No message is selected"));
-        it->setText(text);
-    };
     ApplyTexts();
 }
 
-QComboBox *AreaPanels::list(const char *name) const { return m_w->List(QString::fromLatin1(name)); }
+void AreaPanels::setSelectedMessageText(const QString &text)
+{
+    QListWidgetItem *it = txtList->currentItem();
+    if (!it)
+        zx::raise(zx::ErrInvalidArgument, QStringLiteral("No message is selected"));
+    it->setText(text);
+}
+
+QComboBox *AreaPanels::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
 QComboBox *AreaPanels::borderColourList(int kind) const { return list(kBorderColour[kind]); }
 QComboBox *AreaPanels::borderMoveList(int kind) const { return list(kBorderMove[kind]); }
 
@@ -180,7 +178,7 @@ QString AreaPanels::effectName(int code) const
 
 void AreaPanels::loadPosition(int kind)
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     const int i = kind - 1;
     txtX[i]->setText(QString::number(a->x()));
     txtY[i]->setText(QString::number(a->y()));
@@ -190,16 +188,16 @@ void AreaPanels::loadPosition(int kind)
 
 void AreaPanels::GetContent()
 {
-    for (QWidget *p : m_w->PicStatus)
+    for (QWidget *p : m_h.PicStatus)
         p->hide();
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a)
         return;
     const int kind = int(a->CtrlStyle());
     if (kind < 1 || kind > 9)
         return;
     m_filling = true;
-    m_w->PicStatus[kind]->show();
+    m_h.PicStatus[kind]->show();
     loadPosition(kind);
     if (kind == 1) {
         const qint16 current = a->SIdx();
@@ -223,21 +221,21 @@ void AreaPanels::GetContent()
 void AreaPanels::rebuildList()
 {
     txtList->clear();
-    if (m_w->ctrl)
-        txtList->addItems(m_w->ctrl->GetstrMsgs());
+    if (m_h.selected())
+        txtList->addItems(m_h.selected()->GetstrMsgs());
 }
 
 void AreaPanels::txtShow_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a)
         return;
     QComboBox *box = list("txtShow");
     const QString name = box->currentText();
     const QStringList names = OptionItems(30);
     if (CurScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
-        if (m_w->hooks.showMessage)
-            m_w->hooks.showMessage(Text(641));
+        if (m_h.showMessage)
+            m_h.showMessage(Text(641));
         box->setCurrentText(effectName(a->StyleOfEnter()));
         return;
     }
@@ -247,19 +245,19 @@ void AreaPanels::txtShow_Click()
 
 void AreaPanels::txtSpeed_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a)
         return;
     const int i = list("txtSpeed")->currentIndex();
     if (i >= 0)
         a->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
-    if (m_w->hooks.calcShowTime)
-        m_w->hooks.calcShowTime();
+    if (m_h.calcShowTime)
+        m_h.calcShowTime();
 }
 
 void AreaPanels::txtStay_Change()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a || a->CtrlStyle() != 1)
         return;
     // The image keeps a stay in one byte: 0..255 seconds.
@@ -273,7 +271,7 @@ void AreaPanels::txtStay_Change()
 
 void AreaPanels::txtList_ItemClick(int row)
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
@@ -284,7 +282,7 @@ void AreaPanels::txtList_ItemClick(int row)
 
 void AreaPanels::cmdAdd_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a)
         return;
     a->AddMsg(Text(564));
@@ -292,12 +290,12 @@ void AreaPanels::cmdAdd_Click()
     const int last = txtList->count() - 1;
     a->ShowMsg(qint16(last));
     txtList->setCurrentRow(last);
-    editMessage(a);
+    m_h.editMessage(a);
 }
 
 void AreaPanels::cmdUp_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     const int i = txtList->currentRow();
     if (!a || i < 0)
         return;
@@ -308,7 +306,7 @@ void AreaPanels::cmdUp_Click()
 
 void AreaPanels::cmdDown_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     const int i = txtList->currentRow();
     if (!a || i < 0 || txtList->count() == 1)
         return;
@@ -319,7 +317,7 @@ void AreaPanels::cmdDown_Click()
 
 void AreaPanels::cmdDel_Click()
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     const int i = txtList->currentRow();
     if (!a || i < 0)
         return;
@@ -336,7 +334,7 @@ void AreaPanels::chkHB_Click(int kind)
     const bool on = chkHB[kind]->isChecked();
     borderColourList(kind)->setEnabled(on);
     borderMoveList(kind)->setEnabled(on);
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     if (!a || m_filling)
         return;
     a->setHBH(1);
@@ -345,13 +343,13 @@ void AreaPanels::chkHB_Click(int kind)
 
 void AreaPanels::borderColour_Click(int kind)
 {
-    if (ucLed *a = m_w->ctrl)
+    if (ucLed *a = m_h.selected())
         a->setHBYS(ColorNameToCode(borderColourList(kind)->currentText()));
 }
 
 void AreaPanels::borderMove_Click(int kind)
 {
-    if (ucLed *a = m_w->ctrl)
+    if (ucLed *a = m_h.selected())
         a->setHBStyle(qint16(borderMoveList(kind)->currentIndex()));
 }
 
@@ -359,7 +357,7 @@ void AreaPanels::borderMove_Click(int kind)
 
 void AreaPanels::txtX_KeyUp(int i)
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtX[i];
     if (!a || !r)
@@ -381,7 +379,7 @@ void AreaPanels::txtX_KeyUp(int i)
 
 void AreaPanels::txtY_KeyUp(int i)
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtY[i];
     if (!a || !r)
@@ -401,7 +399,7 @@ void AreaPanels::txtY_KeyUp(int i)
 
 void AreaPanels::txtW_KeyUp(int i)
 {
-    ucLed *a = m_w->ctrl;
+    ucLed *a = m_h.selected();
     ProgramRecord *r = currentProgramRecord();
     QLineEdit *box = txtW[i];
     if (!a || !r)

@@ -4,11 +4,12 @@
 // speed and stay controls. GetContent shows the panel of the selected area
 // and loads it from the area; each control writes its change into the area
 // at once.
+#include "ui/panels/PanelHost.h"
+
 #include <QObject>
 #include <QVector>
 #include <functional>
 
-class frmMain;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,7 +22,7 @@ namespace zx::panels {
 class AreaPanels : public QObject {
     Q_OBJECT
 public:
-    explicit AreaPanels(frmMain *w);
+    explicit AreaPanels(const PanelHost &host);
 
     // Position and size boxes, index = kind - 1.
     QVector<QLineEdit *> txtX, txtY, txtH, txtW;
@@ -55,8 +56,9 @@ public:
     void txtY_LostFocus(int i);
     void txtW_LostFocus(int i);
 
-    // Opens the message editor on an area (modal).
-    std::function<void(ucLed *)> editMessage;
+    // The text of the message list's selected row (the message editor's
+    // change); an error when no row is selected.
+    void setSelectedMessageText(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,7 +70,7 @@ private:
     void rebuildList();
     QString effectName(int code) const;
     void loadPosition(int kind);
-    frmMain *m_w;
+    PanelHost m_h;
     bool m_filling = false;
     ucLed *m_editedArea = nullptr; // last area a size box changed
     int m_pending = -1;            // value typed last, -1 none

@@ -1,7 +1,6 @@
 #include "ui/panels/Panels.h"
 
 #include "app/globals.h"
-#include "ui/main/frmMain.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/ProgramPanel.h"
 
@@ -15,28 +14,21 @@ ProgramRecord *currentProgramRecord()
     return &s.Programs[CurProgram];
 }
 
-void InstallPanels(frmMain *w)
+PanelHooks InstallPanels(const PanelHost &host)
 {
-    auto *program = new ProgramPanel(w);
-    auto showProgram = w->hooks.getProgram;
-    w->hooks.getProgram = [showProgram, program] {
-        if (showProgram)
-            showProgram();
-        program->GetProgram();
-    };
-    w->hooks.enableBK = [program](bool on) { program->EnableBK(on); };
-    auto *areas = new AreaPanels(w);
-    w->hooks.getContent = [areas] { areas->GetContent(); };
-    auto texts = w->hooks.panelTexts;
-    w->hooks.panelTexts = [texts, program, areas] {
-        if (texts)
-            texts();
+    PanelHooks h;
+    h.program = new ProgramPanel(host);
+    h.areas = new AreaPanels(host);
+    ProgramPanel *program = h.program;
+    AreaPanels *areas = h.areas;
+    h.getProgram = [program] { program->GetProgram(); };
+    h.getContent = [areas] { areas->GetContent(); };
+    h.enableBK = [program](bool on) { program->EnableBK(on); };
+    h.panelTexts = [program, areas] {
         program->ApplyTexts();
         areas->ApplyTexts();
     };
+    return h;
 }
-
-ProgramPanel *programPanel(frmMain *w) { return w->findChild<ProgramPanel *>(QStringLiteral("ProgramPanel")); }
-AreaPanels *areaPanels(frmMain *w) { return w->findChild<AreaPanels *>(QStringLiteral("AreaPanels")); }
 
 } // namespace zx::panels

@@ -1,7 +1,10 @@
 #pragma once
-// The property panels of the main window: made once, they fill themselves
-// through the window's panel hooks when a program or an area is selected.
-class frmMain;
+// The property panels: made once into the panes of the window that holds
+// them, they fill themselves when a program or an area is selected.
+#include "ui/panels/PanelHost.h"
+
+#include <functional>
+
 namespace zx {
 struct ProgramRecord;
 }
@@ -11,13 +14,20 @@ namespace zx::panels {
 class ProgramPanel;
 class AreaPanels;
 
+// What the window calls: fill the panel of the selected area or of the
+// current program, the background box by the card, the captions.
+struct PanelHooks {
+    std::function<void()> getContent;
+    std::function<void()> getProgram;
+    std::function<void(bool)> enableBK;
+    std::function<void()> panelTexts;
+    AreaPanels *areas = nullptr;
+    ProgramPanel *program = nullptr;
+};
+
 // The record of the current program of the current screen, or nothing.
 ProgramRecord *currentProgramRecord();
-// Builds the panels into the window's panel panes and installs their hooks.
-void InstallPanels(frmMain *w);
-// The program panel of a window (after InstallPanels).
-ProgramPanel *programPanel(frmMain *w);
-// The area panels of a window (after InstallPanels).
-AreaPanels *areaPanels(frmMain *w);
+// Builds the panels into the host's panes.
+PanelHooks InstallPanels(const PanelHost &host);
 
 } // namespace zx::panels

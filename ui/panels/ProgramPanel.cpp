@@ -8,7 +8,6 @@
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
 #include "project/TreeView.h"
-#include "ui/main/frmMain.h"
 #include "ui/panels/Panels.h"
 
 #include <QButtonGroup>
@@ -41,10 +40,10 @@ QString trimRight(QString s)
 
 } // namespace
 
-ProgramPanel::ProgramPanel(frmMain *w) : QObject(w), m_w(w)
+ProgramPanel::ProgramPanel(const PanelHost &host) : QObject(host.window), m_h(host)
 {
     setObjectName(QStringLiteral("ProgramPanel"));
-    QWidget *panel = w->PicStatus[0];
+    QWidget *panel = m_h.PicStatus[0];
     auto *grid = qobject_cast<QGridLayout *>(panel->layout());
 
     auto *mode = new QWidget(panel);
@@ -170,8 +169,8 @@ ProgramPanel::ProgramPanel(frmMain *w) : QObject(w), m_w(w)
     connect(cmdBK, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdBK_Click(); }); });
     connect(txtBKSpeed, &QLineEdit::textChanged, this, [this] { txtBKSpeed_Change(); });
     // After the window's own handlers, which store the choice in the record.
-    connect(w->List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHB_Click(); });
-    connect(w->List(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHBG_Click(); });
+    connect(m_h.list(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHB_Click(); });
+    connect(m_h.list(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHBG_Click(); });
     ApplyTexts();
 }
 
@@ -213,8 +212,8 @@ void ProgramPanel::chkBK_Click()
 void ProgramPanel::chkBKFX_Click()
 {
     const bool on = chkBKFX->isChecked();
-    if (m_w->BK)
-        m_w->BK->setIsFX(on);
+    if (m_h.background())
+        m_h.background()->setIsFX(on);
     if (ProgramRecord *r = currentProgramRecord())
         r->PBKFX = on;
 }
@@ -222,8 +221,8 @@ void ProgramPanel::chkBKFX_Click()
 void ProgramPanel::chkBKXH_Click()
 {
     const bool on = chkBKXH->isChecked();
-    if (m_w->BK)
-        m_w->BK->setxh(on);
+    if (m_h.background())
+        m_h.background()->setxh(on);
     if (ProgramRecord *r = currentProgramRecord())
         r->PBKXH = on;
 }
@@ -231,9 +230,9 @@ void ProgramPanel::chkBKXH_Click()
 void ProgramPanel::cmdBK_Click()
 {
     ProgramRecord *r = currentProgramRecord();
-    if (!r || !m_w->fileDialog)
+    if (!r || !m_h.fileDialog)
         return;
-    const QString path = m_w->fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
+    const QString path = m_h.fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     r->PBKPATH = path;
@@ -242,9 +241,9 @@ void ProgramPanel::cmdBK_Click()
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("GIF")) {
         txtBKSpeed->show();
         lbBKSpeed->show();
-        if (m_w->BK) {
-            m_w->BK->LoadAnimatedGIF_File(path);
-            txtBKSpeed->setText(QString::number(m_w->BK->GetDelay())); // stores the frame speed
+        if (m_h.background()) {
+            m_h.background()->LoadAnimatedGIF_File(path);
+            txtBKSpeed->setText(QString::number(m_h.background()->GetDelay())); // stores the frame speed
         }
     }
 }
@@ -289,15 +288,15 @@ const char *const kBorderLists[5] = {"cmbHB", "cmbHBG", "cmbHBBC", "cmbHBSpeed",
 void ProgramPanel::borderLists(bool enabled)
 {
     for (const char *n : kBorderLists)
-        m_w->List(QString::fromLatin1(n))->setEnabled(enabled);
+        m_h.list(QString::fromLatin1(n))->setEnabled(enabled);
 }
 
 void ProgramPanel::setBorderGroupVisible(bool on)
 {
     chkHB->setVisible(on);
     for (const char *n : kBorderLists) {
-        m_w->List(QString::fromLatin1(n))->setVisible(on);
-        if (QWidget *cap = m_w->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n)))
+        m_h.list(QString::fromLatin1(n))->setVisible(on);
+        if (QWidget *cap = m_h.window->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n)))
             cap->setVisible(on);
     }
 }
@@ -306,29 +305,29 @@ void ProgramPanel::wholeCanvas(ProgramRecord &r)
 {
     r.InnerLeft = 0;
     r.InnerTop = 0;
-    r.InnerRight = qint16(m_w->Picedit->width());
-    r.InnerBottom = qint16(m_w->Picedit->height());
+    r.InnerRight = qint16(m_h.Picedit->width());
+    r.InnerBottom = qint16(m_h.Picedit->height());
 }
 
 void ProgramPanel::ShowHB(bool show)
 {
     if (!show) {
-        for (QWidget *s : {m_w->picTHB, m_w->picBHB, m_w->picLHB, m_w->picRHB})
+        for (QWidget *s : m_h.borderStrips)
             s->hide();
         return;
     }
-    m_w->DrawProgramBorder();
+    m_h.drawBorder();
 }
 
 void ProgramPanel::selectBorderItems(const ProgramRecord &r)
 {
     // Each selection runs its list's handler; the height and pattern
     // handlers are run once more so that an unchanged item still redraws.
-    m_w->List(QStringLiteral("cmbHBSpeed"))->setCurrentIndex(r.PHBS);
-    m_w->List(QStringLiteral("cmbHBG"))->setCurrentIndex(m_w->List(QStringLiteral("cmbHBG"))->findText(QString::number(r.PHBH)));
-    m_w->List(QStringLiteral("cmbHBBC"))->setCurrentIndex(r.PHBBC);
-    m_w->List(QStringLiteral("cmbHBStyle"))->setCurrentIndex(r.PHBST);
-    m_w->List(QStringLiteral("cmbHB"))->setCurrentIndex(r.PHBT - 1);
+    m_h.list(QStringLiteral("cmbHBSpeed"))->setCurrentIndex(r.PHBS);
+    m_h.list(QStringLiteral("cmbHBG"))->setCurrentIndex(m_h.list(QStringLiteral("cmbHBG"))->findText(QString::number(r.PHBH)));
+    m_h.list(QStringLiteral("cmbHBBC"))->setCurrentIndex(r.PHBBC);
+    m_h.list(QStringLiteral("cmbHBStyle"))->setCurrentIndex(r.PHBST);
+    m_h.list(QStringLiteral("cmbHB"))->setCurrentIndex(r.PHBT - 1);
     cmbHBG_Click();
     cmbHB_Click();
 }
@@ -341,8 +340,8 @@ void ProgramPanel::chkHB_Click()
     const ScreenRecord &s = CurScreenRecord();
     if (chkHB->isChecked()) {
         if (s.CurType == 17 && s.Width > 416) {
-            if (m_w->hooks.showMessage)
-                m_w->hooks.showMessage(Text(613).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
+            if (m_h.showMessage)
+                m_h.showMessage(Text(613).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
             r->PHB = 0;
             chkHB->setChecked(false); // runs the switching off
             return;
@@ -363,11 +362,11 @@ void ProgramPanel::chkHB_Click()
         if (s.CurType == 17) {
             // The program's areas fill the canvas again: a clock as a square
             // at the left, with exactly two areas the other one beside it.
-            const int W = m_w->Picedit->width(), H = m_w->Picedit->height();
-            const TreeNode *node = m_w->tvList->Find(trimRight(r->PK));
+            const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
+            const TreeNode *node = m_h.tvList->Find(trimRight(r->PK));
             const QStringList tags = node ? node->Tag.split(u'|', Qt::SkipEmptyParts) : QStringList();
             for (const QString &t : tags) {
-                ucLed *a = m_w->Area(t.toInt());
+                ucLed *a = m_h.area(t.toInt());
                 if (!a)
                     continue;
                 if (a->CtrlStyle() == 3)
@@ -385,20 +384,20 @@ void ProgramPanel::chkHB_Click()
 
 void ProgramPanel::cmbHB_Click()
 {
-    const int i = m_w->List(QStringLiteral("cmbHB"))->currentIndex();
+    const int i = m_h.list(QStringLiteral("cmbHB"))->currentIndex();
     if (i < 0)
         return;
-    m_w->iHBPattern = qint16(i + 1);
+    (*m_h.hbPattern) = qint16(i + 1);
     if (ProgramRecord *r = currentProgramRecord())
-        r->PHBT = m_w->iHBPattern;
+        r->PHBT = (*m_h.hbPattern);
     ShowHB(chkHB->isChecked());
 }
 
 void ProgramPanel::cmbHBG_Click()
 {
     ProgramRecord *r = currentProgramRecord();
-    const int i = m_w->List(QStringLiteral("cmbHBG"))->currentIndex();
-    if (m_w->iHBPattern == 0 || !r || i < 0)
+    const int i = m_h.list(QStringLiteral("cmbHBG"))->currentIndex();
+    if ((*m_h.hbPattern) == 0 || !r || i < 0)
         return;
     const int h = i + 1;
     r->PHBH = qint16(h);
@@ -406,7 +405,7 @@ void ProgramPanel::cmbHBG_Click()
     if (CurScreenRecord().CurType == 17)
         return;
     if (r->PHB == 1) {
-        const int W = m_w->Picedit->width(), H = m_w->Picedit->height();
+        const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
         r->InnerTop = qint16(h);
         r->InnerLeft = qint16(h == 8 ? 8 : 0);
         r->InnerRight = qint16(h == 8 ? W - 8 : W);
@@ -418,7 +417,7 @@ void ProgramPanel::cmbHBG_Click()
 
 ProgramRecord *ProgramPanel::selectedProgram() const
 {
-    const TreeNode *node = m_w->tvList ? m_w->tvList->SelectedItem() : nullptr;
+    const TreeNode *node = m_h.tvList ? m_h.tvList->SelectedItem() : nullptr;
     if (!node)
         return nullptr;
     ScreenRecord &s = CurScreenRecord();
@@ -436,7 +435,7 @@ QString ProgramPanel::segmentOf(int n) const
 
 void ProgramPanel::storeSegment(int n, const QString &segment)
 {
-    if (!m_w->WindowActivated)
+    if (!m_h.activated())
         return;
     ProgramRecord *r = selectedProgram();
     if (!r)
@@ -450,8 +449,8 @@ void ProgramPanel::storeSegment(int n, const QString &segment)
 
 void ProgramPanel::calcShowTime()
 {
-    if (m_w->hooks.calcShowTime)
-        m_w->hooks.calcShowTime();
+    if (m_h.calcShowTime)
+        m_h.calcShowTime();
 }
 
 void ProgramPanel::EnableSchedule(bool on)
@@ -611,7 +610,7 @@ void ProgramPanel::GetProgram()
         rec.InnerTop = 0;
         rec.InnerRight = qint16(s.Width);
         rec.InnerBottom = qint16(s.Height);
-        QComboBox *height = m_w->List(QStringLiteral("cmbHBG"));
+        QComboBox *height = m_h.list(QStringLiteral("cmbHBG"));
         const QSignalBlocker block(height); // shows "2" without storing it
         height->setCurrentIndex(1);
         ShowHB(false);
@@ -620,9 +619,9 @@ void ProgramPanel::GetProgram()
     // the background is then left as shown.
     bool clock = false;
     if (s.CurType == 17)
-        if (const TreeNode *node = m_w->tvList->Find(trimRight(rec.PK)))
+        if (const TreeNode *node = m_h.tvList->Find(trimRight(rec.PK)))
             for (const QString &t : node->Tag.split(u'|', Qt::SkipEmptyParts))
-                if (ucLed *a = m_w->Area(t.toInt()); a && a->CtrlStyle() == 4)
+                if (ucLed *a = m_h.area(t.toInt()); a && a->CtrlStyle() == 4)
                     clock = true;
     setBorderGroupVisible(!clock);
     if (clock) {
@@ -631,8 +630,8 @@ void ProgramPanel::GetProgram()
         return;
     }
     showBackground(rec);
-    if (m_w->BK)
-        m_w->BK->setLoc(rec.PBKPATH);
+    if (m_h.background())
+        m_h.background()->setLoc(rec.PBKPATH);
 }
 
 } // namespace zx::panels

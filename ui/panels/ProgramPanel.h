@@ -3,10 +3,11 @@
 // play-seconds box and the schedule frame (date range, weekdays, time range).
 // Every change goes straight into the selected program's record; the panel
 // keeps no copy of its own.
+#include "ui/panels/PanelHost.h"
+
 #include <QObject>
 #include <QVector>
 
-class frmMain;
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
@@ -25,7 +26,7 @@ namespace zx::panels {
 class ProgramPanel : public QObject {
     Q_OBJECT
 public:
-    explicit ProgramPanel(frmMain *w);
+    explicit ProgramPanel(const PanelHost &host);
 
     QRadioButton *op1 = nullptr, *op2 = nullptr, *op3 = nullptr;
     QLineEdit *txtPlay = nullptr;
@@ -84,7 +85,7 @@ private:
     void selectBorderItems(const zx::ProgramRecord &r);
     void setBorderGroupVisible(bool on);
     void showBackground(const zx::ProgramRecord &r);
-    frmMain *m_w;
+    PanelHost m_h;
 };
 
 } // namespace zx::panels

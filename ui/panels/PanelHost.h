@@ -1,0 +1,35 @@
+#pragma once
+// What the property panels need of the window that holds them: its panel
+// panes and lists, the selection, the canvas with its border strips and the
+// window's services. The main window fills it in; the panels keep a copy.
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QComboBox;
+class QWidget;
+class TreeView;
+class ucLed;
+
+namespace zx::panels {
+
+struct PanelHost {
+    QWidget *window = nullptr;        // owner of the panels and their dialogs
+    QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
+    TreeView *tvList = nullptr;
+    QWidget *Picedit = nullptr;       // the canvas
+    QVector<QWidget *> borderStrips;  // top, bottom, left, right
+    qint16 *hbPattern = nullptr;      // pattern last chosen in the pattern list
+    std::function<QComboBox *(const QString &)> list;   // a panel list by name
+    std::function<ucLed *()> selected;                  // the selected area, or nothing
+    std::function<ucLed *(int)> area;                   // area of an element number
+    std::function<ucLed *()> background;                // the program background area
+    std::function<bool()> activated;                    // the window was activated once
+    std::function<void()> drawBorder;                   // border strips of the current program
+    std::function<void()> calcShowTime;
+    std::function<void(const QString &)> showMessage;
+    std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
+    std::function<void(ucLed *)> editMessage;           // the message editor, modal
+};
+
+} // namespace zx::panels
