@@ -201,3 +201,17 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     EXPECT_EQ(b->HBStyle(), hbStyle);
     EXPECT_EQ(b->x(), 8);
 }
+
+TEST_F(AreaPanelTest, PositionBoxesFollowAnAreaMovedOnTheCanvas)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->ctrl;
+    ASSERT_NE(a, nullptr);
+    a->move(0, 0);
+    QTest::keyClick(a, Qt::Key_Right);
+    QTest::keyClick(a, Qt::Key_Down);
+    ASSERT_NE(a->pos(), QPoint(0, 0));
+    EXPECT_EQ(p->txtX[0]->text(), QString::number(a->x()));
+    EXPECT_EQ(p->txtY[0]->text(), QString::number(a->y()));
+}

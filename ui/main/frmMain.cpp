@@ -223,6 +223,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
     canvasEditor = new zx::canvas::CanvasEditor(this);
+    if (auto *areas = findChild<zx::panels::AreaPanels *>())
+        connect(canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
     if (!g_main)
         g_main = this;
 }

@@ -186,6 +186,15 @@ void AreaPanels::loadPosition(int kind)
     txtW[i]->setText(QString::number(a->width()));
 }
 
+void AreaPanels::ShowPosition(ucLed *area)
+{
+    if (!area || area != m_h.selected())
+        return;
+    const int kind = int(area->CtrlStyle());
+    if (kind >= 1 && kind <= 9)
+        loadPosition(kind);
+}
+
 void AreaPanels::GetContent()
 {
     for (QWidget *p : m_h.PicStatus)

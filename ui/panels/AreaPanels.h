@@ -35,6 +35,8 @@ public:
     QLineEdit *txtStay = nullptr;
 
     void GetContent();
+    // The position boxes follow an area moved or resized on the canvas.
+    void ShowPosition(ucLed *area);
     void ApplyTexts();
 
     // Handlers (called by code where a fill relies on them).
