@@ -351,6 +351,7 @@ void frmGPRSN::buildControls()
     connect(cmd, &QPushButton::clicked, this, &frmGPRSN::cmd_Click);
     connect(cmdOther, &QPushButton::clicked, this, &frmGPRSN::cmdOther_Click);
     connect(cmdMore, &QPushButton::clicked, this, &frmGPRSN::cmdMore_Click);
+    connect(cmdStartupMsg, &QPushButton::clicked, this, &frmGPRSN::cmdStartupMsg_Click);
     const std::pair<QPushButton *, const char *> fixed[] = {{cmdOpenRB, "*read1"}, {cmdCloseRB, "*read0"}, {cmdInit, "*init"}};
     for (const auto &[button, text] : fixed)
         connect(button, &QPushButton::clicked, this, [this, text] {

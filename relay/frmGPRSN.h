@@ -120,6 +120,7 @@ public:
     QWidget *frmCmd = nullptr; // the advanced commands, shown after the access code
     QPointer<fGPWD2> loginDialog;
     QPointer<frmInput> inputDialog;
+    QPointer<QDialog> startupDialog; // frmSTINFO while shown
     QString sFindText;
 
     // ---- handlers (public for the dialogs) ---------------------------------
@@ -140,6 +141,8 @@ public:
     void cmd_Click();
     void cmdOther_Click();
     void cmdMore_Click();
+    // Shows the selected module's last start-up text.
+    void cmdStartupMsg_Click();
     // Sends the payload to the checked rows (online ones only when asked);
     // returns how many rows it went to.
     int sendToChecked(const QByteArray &payload, qint16 cmdType, bool onlineOnly, bool markSent);

@@ -12,9 +12,14 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "relay/ModuleCommands.h"
+#include "relay/StartupTexts.h"
+#include "app/base64.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -202,6 +207,34 @@ void frmGPRSN::cmdOther_Click()
     default: return;
     }
     sendToChecked(zx::ansi::encode(text), CmdTypeText, true, true);
+}
+
+void frmGPRSN::cmdStartupMsg_Click()
+{
+    if (!prDev) {
+        relayInfo(this, Text(285));
+        return;
+    }
+    if (!lv->currentIndex().isValid())
+        return;
+    const QString stored = LoadStartupMsg(model->row(lv->currentIndex().row()).number);
+    if (stored.isEmpty()) {
+        relayInfo(this, Text(304));
+        return;
+    }
+    auto *d = new QDialog(this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowTitle(Text(34));
+    auto *text = new QPlainTextEdit(Base64DecodeString(stored), d);
+    text->setReadOnly(true);
+    auto *close = new QPushButton(Text(35), d);
+    auto *l = new QVBoxLayout(d);
+    l->addWidget(text);
+    l->addWidget(close);
+    connect(close, &QPushButton::clicked, d, &QDialog::close);
+    d->setWindowModality(Qt::WindowModal);
+    startupDialog = d;
+    d->show();
 }
 
 void frmGPRSN::cmdMore_Click()

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QLineEdit>
@@ -334,6 +335,16 @@ TEST_F(RelayWindow, RepliesOfModulesAndServer)
     server.sendFrame(16, QByteArray("*readVer 2"), "12");
     ASSERT_TRUE(waitFor([&] { return !relay::LoadStartupMsg(QStringLiteral("12")).isEmpty(); }));
     EXPECT_EQ(relay::LoadStartupMsg(QStringLiteral("12")), QStringLiteral("VmVyIDI"));
+    // Shown for the selected module; a module without one says so.
+    f->lv->setCurrentIndex(f->model->index(twelve, 0));
+    f->cmdStartupMsg->click();
+    ASSERT_TRUE(f->startupDialog);
+    EXPECT_EQ(f->startupDialog->findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("Ver 2"));
+    f->startupDialog->close();
+    boxes.clear();
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
+    f->cmdStartupMsg->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 304)});
 
     // Status reports: too short ones are ignored without a message.
     boxes.clear();
