@@ -17,16 +17,6 @@ namespace zx::canvas {
 
 namespace {
 
-// Buttons as the handlers count them: 1 left, 2 right, 4 middle.
-int buttonCode(Qt::MouseButtons b)
-{
-    int v = 0;
-    if (b & Qt::LeftButton) v |= 1;
-    if (b & Qt::RightButton) v |= 2;
-    if (b & Qt::MiddleButton) v |= 4;
-    return v;
-}
-
 ProgramRecord *currentProgram()
 {
     ScreenRecord &s = CurScreenRecord();
@@ -336,7 +326,8 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
     if (obj == m_w->Picedit) {
         if (t == QEvent::MouseButtonPress) {
             auto *me = static_cast<QMouseEvent *>(e);
-            canvasPressed(buttonCode(me->button()), me->globalPosition().toPoint());
+            const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 0;
+            canvasPressed(button, me->globalPosition().toPoint());
         }
         return false;
     }
@@ -358,7 +349,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
         if (me->button() == Qt::LeftButton)
             handlePressed(a, pos);
     } else {
-        handleMoved(a, h, buttonCode(me->buttons()), pos);
+        handleMoved(a, h, me->buttons() == Qt::LeftButton ? 1 : 0, pos);
     }
     return false;
 }
