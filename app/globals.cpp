@@ -54,6 +54,14 @@ ScreenRecord &CurScreenRecord()
     return Settings.ScreenTable[size_t(i)];
 }
 
+ProgramRecord *CurProgramRecord()
+{
+    ScreenRecord &s = CurScreenRecord();
+    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[CurProgram];
+}
+
 void ResetScreenRecord(qint16 n, qint16 cardType)
 {
     if (n < 0 || n >= ScreenCount)

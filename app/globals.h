@@ -142,6 +142,8 @@ extern DetectedCard DetectedController;
 // the screen-parameter window is loaded, else Settings.
 LedSettings &ActiveSettings();
 ScreenRecord &CurScreenRecord();
+// The record of the current program of the current screen, or nothing.
+ProgramRecord *CurProgramRecord();
 
 // Fills entry n (0..213) of Settings.ScreenTable with its defaults for card
 // type cardType (name: text 453 of the current language and n; 512 x 64;

@@ -17,13 +17,7 @@ namespace zx::canvas {
 
 namespace {
 
-ProgramRecord *currentProgram()
-{
-    ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
-        return nullptr;
-    return &s.Programs[CurProgram];
-}
+ProgramRecord *currentProgram() { return CurProgramRecord(); }
 
 // The pointer of each handle while it is dragged.
 Qt::CursorShape handleCursor(int h)

@@ -56,13 +56,7 @@ QString tagWithout(const QString &tag, int i)
     return out;
 }
 
-ProgramRecord *currentProgram()
-{
-    ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
-        return nullptr;
-    return &s.Programs[CurProgram];
-}
+ProgramRecord *currentProgram() { return CurProgramRecord(); }
 
 // Deletes a media file of an area when it lies directly in one of the
 // program's two media folders.

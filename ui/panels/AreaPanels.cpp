@@ -7,7 +7,6 @@
 #include "app/mdlLan.h"
 #include "platform/errors.h"
 #include "area/ucLed.h"
-#include "ui/panels/Panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -364,18 +363,27 @@ void AreaPanels::borderMove_Click(int kind)
 
 // ---- position and size boxes -------------------------------------------------------
 
-void AreaPanels::txtX_KeyUp(int i)
+bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **program) const
 {
-    ucLed *a = m_h.selected();
-    ProgramRecord *r = currentProgramRecord();
-    QLineEdit *box = txtX[i];
-    if (!a || !r)
-        return;
+    *area = m_h.selected();
+    *program = CurProgramRecord();
+    if (!*area || !*program)
+        return false;
     if (!isNumber(box->text())) {
         box->setText(QStringLiteral("0"));
         box->selectAll();
-        return;
+        return false;
     }
+    return true;
+}
+
+void AreaPanels::txtX_KeyUp(int i)
+{
+    ucLed *a = nullptr;
+    ProgramRecord *r = nullptr;
+    QLineEdit *box = txtX[i];
+    if (!sizeBoxTarget(box, &a, &r))
+        return;
     const int v = ToInt(box->text());
     if (v <= r->InnerLeft)
         box->setText(QString::number(r->InnerLeft));
@@ -388,16 +396,11 @@ void AreaPanels::txtX_KeyUp(int i)
 
 void AreaPanels::txtY_KeyUp(int i)
 {
-    ucLed *a = m_h.selected();
-    ProgramRecord *r = currentProgramRecord();
+    ucLed *a = nullptr;
+    ProgramRecord *r = nullptr;
     QLineEdit *box = txtY[i];
-    if (!a || !r)
+    if (!sizeBoxTarget(box, &a, &r))
         return;
-    if (!isNumber(box->text())) {
-        box->setText(QStringLiteral("0"));
-        box->selectAll();
-        return;
-    }
     const int v = ToInt(box->text());
     if (v <= r->InnerTop)
         box->setText(QString::number(r->InnerTop));
@@ -408,16 +411,11 @@ void AreaPanels::txtY_KeyUp(int i)
 
 void AreaPanels::txtW_KeyUp(int i)
 {
-    ucLed *a = m_h.selected();
-    ProgramRecord *r = currentProgramRecord();
+    ucLed *a = nullptr;
+    ProgramRecord *r = nullptr;
     QLineEdit *box = txtW[i];
-    if (!a || !r)
+    if (!sizeBoxTarget(box, &a, &r))
         return;
-    if (!isNumber(box->text())) {
-        box->setText(QStringLiteral("0"));
-        box->selectAll();
-        return;
-    }
     int v = ToInt(box->text());
     if (v < 8)
         return;

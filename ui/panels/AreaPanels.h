@@ -16,6 +16,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class ucLed;
+namespace zx {
+struct ProgramRecord;
+}
 
 namespace zx::panels {
 
@@ -72,6 +75,9 @@ private:
     void rebuildList();
     QString effectName(int code) const;
     void loadPosition(int kind);
+    // The selected area and its program for a key in a size box; false (and
+    // the box reset to "0") when the box holds no number.
+    bool sizeBoxTarget(QLineEdit *box, ucLed **area, zx::ProgramRecord **program) const;
     PanelHost m_h;
     bool m_filling = false;
     ucLed *m_editedArea = nullptr; // last area a size box changed

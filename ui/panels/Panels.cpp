@@ -6,14 +6,6 @@
 
 namespace zx::panels {
 
-ProgramRecord *currentProgramRecord()
-{
-    ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
-        return nullptr;
-    return &s.Programs[CurProgram];
-}
-
 PanelHooks InstallPanels(const PanelHost &host)
 {
     PanelHooks h;

@@ -5,10 +5,6 @@
 
 #include <functional>
 
-namespace zx {
-struct ProgramRecord;
-}
-
 namespace zx::panels {
 
 class ProgramPanel;
@@ -25,8 +21,6 @@ struct PanelHooks {
     ProgramPanel *program = nullptr;
 };
 
-// The record of the current program of the current screen, or nothing.
-ProgramRecord *currentProgramRecord();
 // Builds the panels into the host's panes.
 PanelHooks InstallPanels(const PanelHost &host);
 

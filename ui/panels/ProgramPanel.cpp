@@ -7,8 +7,8 @@
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
+#include "project/ModelServices.h"
 #include "project/TreeView.h"
-#include "ui/panels/Panels.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -28,17 +28,6 @@
 #include <QVBoxLayout>
 
 namespace zx::panels {
-
-namespace {
-
-QString trimRight(QString s)
-{
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
-} // namespace
 
 ProgramPanel::ProgramPanel(const PanelHost &host) : QObject(host.window), m_h(host)
 {
@@ -202,7 +191,7 @@ void ProgramPanel::chkBK_Click()
     for (QWidget *c : {static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH), static_cast<QWidget *>(lbBKSpeed),
                        static_cast<QWidget *>(txtBKSpeed)})
         c->setEnabled(on);
-    if (ProgramRecord *r = currentProgramRecord()) {
+    if (ProgramRecord *r = CurProgramRecord()) {
         r->PBKGIF = on;
         if (!on)
             r->PBKPATH.clear(); // only the reference: the file stays where it is
@@ -214,7 +203,7 @@ void ProgramPanel::chkBKFX_Click()
     const bool on = chkBKFX->isChecked();
     if (m_h.background())
         m_h.background()->setIsFX(on);
-    if (ProgramRecord *r = currentProgramRecord())
+    if (ProgramRecord *r = CurProgramRecord())
         r->PBKFX = on;
 }
 
@@ -223,13 +212,13 @@ void ProgramPanel::chkBKXH_Click()
     const bool on = chkBKXH->isChecked();
     if (m_h.background())
         m_h.background()->setxh(on);
-    if (ProgramRecord *r = currentProgramRecord())
+    if (ProgramRecord *r = CurProgramRecord())
         r->PBKXH = on;
 }
 
 void ProgramPanel::cmdBK_Click()
 {
-    ProgramRecord *r = currentProgramRecord();
+    ProgramRecord *r = CurProgramRecord();
     if (!r || !m_h.fileDialog)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
@@ -250,7 +239,7 @@ void ProgramPanel::cmdBK_Click()
 
 void ProgramPanel::txtBKSpeed_Change()
 {
-    ProgramRecord *r = currentProgramRecord();
+    ProgramRecord *r = CurProgramRecord();
     if (!r)
         return;
     const qint64 v = ToLong(txtBKSpeed->text());
@@ -275,7 +264,7 @@ void ProgramPanel::showBackground(const ProgramRecord &r)
 void ProgramPanel::EnableBK(bool enabled)
 {
     chkBK->setEnabled(enabled);
-    if (const ProgramRecord *r = currentProgramRecord())
+    if (const ProgramRecord *r = CurProgramRecord())
         showBackground(*r);
 }
 
@@ -334,7 +323,7 @@ void ProgramPanel::selectBorderItems(const ProgramRecord &r)
 
 void ProgramPanel::chkHB_Click()
 {
-    ProgramRecord *r = currentProgramRecord();
+    ProgramRecord *r = CurProgramRecord();
     if (!r)
         return;
     const ScreenRecord &s = CurScreenRecord();
@@ -363,7 +352,7 @@ void ProgramPanel::chkHB_Click()
             // The program's areas fill the canvas again: a clock as a square
             // at the left, with exactly two areas the other one beside it.
             const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
-            const TreeNode *node = m_h.tvList->Find(trimRight(r->PK));
+            const TreeNode *node = m_h.tvList->Find(model::TrimRight(r->PK));
             const QStringList tags = node ? node->Tag.split(u'|', Qt::SkipEmptyParts) : QStringList();
             for (const QString &t : tags) {
                 ucLed *a = m_h.area(t.toInt());
@@ -388,14 +377,14 @@ void ProgramPanel::cmbHB_Click()
     if (i < 0)
         return;
     (*m_h.hbPattern) = qint16(i + 1);
-    if (ProgramRecord *r = currentProgramRecord())
+    if (ProgramRecord *r = CurProgramRecord())
         r->PHBT = (*m_h.hbPattern);
     ShowHB(chkHB->isChecked());
 }
 
 void ProgramPanel::cmbHBG_Click()
 {
-    ProgramRecord *r = currentProgramRecord();
+    ProgramRecord *r = CurProgramRecord();
     const int i = m_h.list(QStringLiteral("cmbHBG"))->currentIndex();
     if ((*m_h.hbPattern) == 0 || !r || i < 0)
         return;
@@ -422,7 +411,7 @@ ProgramRecord *ProgramPanel::selectedProgram() const
         return nullptr;
     ScreenRecord &s = CurScreenRecord();
     for (ProgramRecord &p : s.Programs)
-        if (trimRight(p.PK) == node->Key())
+        if (model::TrimRight(p.PK) == node->Key())
             return &p;
     return nullptr;
 }
@@ -619,7 +608,7 @@ void ProgramPanel::GetProgram()
     // the background is then left as shown.
     bool clock = false;
     if (s.CurType == 17)
-        if (const TreeNode *node = m_h.tvList->Find(trimRight(rec.PK)))
+        if (const TreeNode *node = m_h.tvList->Find(model::TrimRight(rec.PK)))
             for (const QString &t : node->Tag.split(u'|', Qt::SkipEmptyParts))
                 if (ucLed *a = m_h.area(t.toInt()); a && a->CtrlStyle() == 4)
                     clock = true;
