@@ -184,6 +184,37 @@ void BM_OpenProject(benchmark::State &state)
 }
 BENCHMARK(BM_OpenProject)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
+// Selecting another area of a program of 200 areas in the tree, with the
+// fill of its property panel: the selection alternates between a subtitle and
+// a digital clock.
+void BM_SelectAreaWithPanel(benchmark::State &state)
+{
+    prepare();
+    zx::ShowMsg = 1;
+    QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
+    auto w = startWindow();
+    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    s.MaxC = 2000;
+    s.AreaMax = 200;
+    w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
+    w->PressButton(6);
+    TreeNode *prog = w->tvList->SelectedItem();
+    static const int kinds[] = {1, 4, 6, 7, 3};
+    for (int a = 0; a < 200; ++a) {
+        w->SetTvClick(prog);
+        w->AddContent(kinds[a % 5]);
+    }
+    QCoreApplication::processEvents();
+    TreeNode *nodes[2] = {prog->ChildAt(100), prog->ChildAt(151)};
+    int k = 0;
+    for (auto _ : state) {
+        w->SetTvClick(nodes[k]);
+        k ^= 1;
+    }
+    state.counters["areas"] = areaCount(*w);
+}
+BENCHMARK(BM_SelectAreaWithPanel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The project model's part of the open: the file read into tree and areas.
 void BM_LoadProjectModelOnly(benchmark::State &state)
 {
