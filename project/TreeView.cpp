@@ -107,8 +107,15 @@ void TreeView::Remove(TreeNode *node)
             n->m_index = int(kept.size());
         }
     m_nodes = std::move(kept);
-    const QSignalBlocker block(this);
-    delete node; // deletes the child items too
+    QStringList keys;
+    keys.reserve(gone.size());
+    for (TreeNode *n : std::as_const(gone))
+        keys << n->Key();
+    {
+        const QSignalBlocker block(this);
+        delete node; // deletes the child items too
+    }
+    emit nodesRemoved(keys);
 }
 
 void TreeView::Remove(const QString &key) { Remove(Find(key)); }
@@ -132,12 +139,16 @@ void TreeView::HighlightOnly(int index, const QColor &highlight)
 
 void TreeView::Clear()
 {
+    const QStringList keys = m_byKey.keys();
     m_selected = nullptr;
     m_lit = nullptr;
     m_nodes.clear();
     m_byKey.clear();
-    const QSignalBlocker block(this);
-    QTreeWidget::clear();
+    {
+        const QSignalBlocker block(this);
+        QTreeWidget::clear();
+    }
+    emit nodesRemoved(keys);
 }
 
 void TreeView::setSelectedItem(TreeNode *node)

@@ -87,6 +87,10 @@ private:
     QHash<QString, TreeNode *> m_byKey;
     TreeNode *m_selected = nullptr;
     TreeNode *m_lit = nullptr; // the node shown white on the highlight colour
+
+signals:
+    // Nodes left the tree (a removal with its descendants, or a clear).
+    void nodesRemoved(const QStringList &keys);
 };
 
 namespace zx {

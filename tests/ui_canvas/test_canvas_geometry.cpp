@@ -166,3 +166,22 @@ TEST(CanvasGeometry, HeadBarRamp)
     EXPECT_EQ(img.pixel(298, 5), qRgb(1, 1, 254));
     EXPECT_EQ(img.pixel(150, 5), qRgb(149, 127, 128)); // step 149: 126.65, 128.35
 }
+
+TEST(CanvasGeometry, StretchKeepsTheOtherSides)
+{
+    const QRect r(32, 24, 32, 16); // bottom 40, right 64
+    const std::array<int, 4> g{8, 40, 16, 80}; // up, down (a top), left, right (a left)
+    struct Case { int code; QRect want; };
+    const Case cases[] = {
+        {1, {32, 8, 32, 32}},  {2, {32, 24, 32, 32}}, {3, {16, 24, 48, 16}}, {4, {32, 24, 80, 16}},
+        {5, {32, 8, 32, 48}},  {6, {16, 24, 96, 16}}, {7, {16, 8, 96, 48}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Stretch(r, c.code, g), c.want) << "code " << c.code;
+    // Already touching on every side: unchanged.
+    EXPECT_EQ(Stretch(r, 7, {24, 24, 32, 32}), r);
+    EXPECT_EQ(StretchedClockSize({200, 150}, 83), QSize(128, 88));
+    EXPECT_EQ(StretchedClockSize({200, 150}, 91), QSize(200, 150));
+    EXPECT_EQ(StretchedClockSize({600, 150}, 91), QSize(512, 150));
+    EXPECT_EQ(StretchedClockSize({300, 150}, 92), QSize(256, 150));
+}

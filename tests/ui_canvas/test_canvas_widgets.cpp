@@ -11,7 +11,7 @@ namespace {
 
 class Canvas : public zxtest::MainWin {
 protected:
-    // One subtitle area on a program of screen 0, at (x, y, w, h), shown.
+    // One picture area on a program of screen 0, at (x, y, w, h), shown.
     ucLed *oneArea(QRect r = {0, 0, 32, 16})
     {
         open();
@@ -164,4 +164,147 @@ TEST_F(Canvas, HeadBarShowsTheRamp)
     ASSERT_EQ(img.width(), w->Picedit->width());
     EXPECT_EQ(QColor(img.pixel(img.width() / 2, 0)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(img.pixel(1, 5)).red(), 255);
+}
+
+namespace {
+
+// Right-clicks the area; the pop-up it opens.
+QMenu *rightClick(frmMain &w, ucLed *a)
+{
+    QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
+    return w.canvasEditor->mnuPop;
+}
+
+} // namespace
+
+TEST_F(Canvas, RightClickActsOnTheClickedArea)
+{
+    open();
+    addProgramWith({10, 10});
+    ucLed *a = w->Area(1), *b = w->Area(2);
+    ASSERT_TRUE(a && b);
+    a->setGeometry(0, 0, 16, 8);
+    b->setGeometry(32, 16, 16, 8);
+    w->show();
+    QCoreApplication::processEvents();
+    w->SetTvClick(w->tvList->SelectedItem()); // whatever the tree holds
+    QMenu *pop = rightClick(*w, a);
+    EXPECT_TRUE(pop->isVisible());
+    pop->hide();
+    EXPECT_EQ(w->tvList->SelectedItem()->Tag.toInt(), 1);
+    // A picture area offers invert and thin, ticked from the area.
+    EXPECT_TRUE(w->canvasEditor->mnu_fx->isEnabled());
+    EXPECT_FALSE(w->canvasEditor->mnu_fx->isChecked());
+    w->canvasEditor->mnu_fx->trigger();
+    EXPECT_TRUE(a->IsFX());
+    // Cut the clicked area: it goes, and nothing is held afterwards.
+    rightClick(*w, b)->hide();
+    w->canvasEditor->mnu_x_cut->trigger();
+    EXPECT_FALSE(w->IsArea(2));
+    EXPECT_TRUE(w->IsArea(1));
+    EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
+    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {w->Picedit->width() - 2, w->Picedit->height() - 2});
+    EXPECT_FALSE(w->canvasEditor->mnu_paste->isEnabled());
+    w->canvasEditor->canvasMenu->hide();
+    // Copy and paste: a second area of the same kind and size.
+    rightClick(*w, a)->hide();
+    w->canvasEditor->mnu_x_cpy->trigger();
+    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {w->Picedit->width() - 2, w->Picedit->height() - 2});
+    ASSERT_TRUE(w->canvasEditor->mnu_paste->isEnabled());
+    w->canvasEditor->canvasMenu->hide();
+    w->canvasEditor->mnu_paste->trigger();
+    EXPECT_EQ(areas(), 2);
+    EXPECT_NE(w->ctrl, a);
+    EXPECT_EQ(w->ctrl->CtrlStyle(), a->CtrlStyle());
+    EXPECT_EQ(w->ctrl->size(), QSize(16, 8));
+    EXPECT_TRUE(w->ctrl->IsFX());
+}
+
+TEST_F(Canvas, StretchGrowsToTheNeighbour)
+{
+    open();
+    addProgramWith({10, 10});
+    ucLed *a = w->Area(1), *b = w->Area(2);
+    ASSERT_TRUE(a && b);
+    a->setGeometry(16, 8, 16, 8);
+    b->setGeometry(64, 0, 16, 32);
+    w->show();
+    QCoreApplication::processEvents();
+    rightClick(*w, a)->hide();
+    w->canvasEditor->stretchItems[3]->trigger(); // right
+    EXPECT_EQ(a->geometry(), QRect(16, 8, 48, 8));
+    w->canvasEditor->stretchItems[6]->trigger(); // every side
+    EXPECT_EQ(a->geometry(), QRect(0, 0, 64, w->Picedit->height()));
+}
+
+TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
+{
+    open();
+    addProgramWith({10});       // cR00 with one area
+    addProgramWith({10, 10});   // cR01 with two
+    w->SetTvClick(node(QStringLiteral("Root")));
+    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    EXPECT_FALSE(w->canvasEditor->mnu_cpy->isEnabled());
+    w->canvasEditor->canvasMenu->hide();
+    w->SetTvClick(node(QStringLiteral("cR01")));
+    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    ASSERT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
+    w->canvasEditor->canvasMenu->hide();
+    w->canvasEditor->mnu_cpy->trigger();
+    // Deleting the program before it shifts every later tree position.
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->PressButton(16);
+    ASSERT_FALSE(node(QStringLiteral("cR00")));
+    ASSERT_EQ(w->canvasEditor->heldKey(), QStringLiteral("cR01"));
+    w->SetTvClick(node(QStringLiteral("cR01")));
+    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    w->canvasEditor->canvasMenu->hide();
+    w->canvasEditor->mnu_paste->trigger();
+    TreeNode *copy = w->tvList->SelectedItem();
+    ASSERT_TRUE(copy);
+    while (copy && !copy->Key().startsWith(u'c'))
+        copy = copy->Parent();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->Key(), QStringLiteral("cR01"));
+    EXPECT_EQ(copy->Children(), 2);
+    // Deleting the held program drops it.
+    w->SetTvClick(node(QStringLiteral("cR01")));
+    w->PressButton(16);
+    EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
+}
+
+TEST_F(Canvas, AScreenHoldsAtMost255Programs)
+{
+    open();
+    w->SetTvClick(node(QStringLiteral("R0")));
+    for (int i = 0; i < 255; ++i) {
+        w->SetTvClick(node(QStringLiteral("R0")));
+        w->PressButton(6);
+    }
+    ASSERT_EQ(node(QStringLiteral("R0"))->Children(), 255);
+    boxes.clear();
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(6);
+    EXPECT_EQ(node(QStringLiteral("R0"))->Children(), 255);
+    EXPECT_EQ(boxes, QStringList{Text(616)});
+}
+
+TEST_F(Canvas, AReusedProgramSlotStartsFresh)
+{
+    open();
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(6);
+    ProgramRecord &p = Settings.ScreenTable[0].Programs[0];
+    p.PHB = 1;
+    p.PBKPATH = QStringLiteral("old.bmp");
+    p.PHBS = 7;
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->PressButton(16);
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->PressButton(6);
+    ASSERT_TRUE(node(QStringLiteral("cR00")));
+    const ProgramRecord &q = Settings.ScreenTable[0].Programs[0];
+    EXPECT_EQ(q.PHB, 0);
+    EXPECT_TRUE(q.PBKPATH.isEmpty());
+    EXPECT_EQ(q.PHBS, ProgramRecord().PHBS);
 }

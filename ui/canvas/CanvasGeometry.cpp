@@ -194,6 +194,30 @@ std::optional<QRect> HandleResize(int handle, const QRect &s, const QRect &cur, 
     return QRect(l, t, w, h);
 }
 
+QRect Stretch(const QRect &r, int code, const std::array<int, 4> &g)
+{
+    int T = r.y(), L = r.x(), H = r.height(), W = r.width();
+    const bool up = code == 1 || code == 5 || code == 7, down = code == 2 || code == 5 || code == 7;
+    const bool left = code == 3 || code == 6 || code == 7, right = code == 4 || code == 6 || code == 7;
+    const int top = up ? g[0] : T, bottom = down ? g[1] + H : T + H;
+    const int lft = left ? g[2] : L, rgt = right ? g[3] + W : L + W;
+    return {lft, top, rgt - lft, bottom - top};
+}
+
+QSize StretchedClockSize(QSize s, int cardType)
+{
+    int w = s.width(), h = s.height();
+    if (cardType == 91)
+        w = std::min(w, 512);
+    else if (cardType == 92)
+        w = std::min(w, 256);
+    else {
+        h = std::min(h, 88);
+        w = std::min(w, 128);
+    }
+    return {w, h};
+}
+
 QRect ReSetCtrlWidth(const QRect &a, QSize canvas, int innerTop)
 {
     int L = a.x(), T = a.y(), W = a.width(), H = a.height();

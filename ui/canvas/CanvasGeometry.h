@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <QVector>
+#include <array>
 #include <optional>
 
 namespace zx::canvas {
@@ -56,6 +57,15 @@ std::optional<QRect> HandleResize(int handle, const QRect &start, const QRect &c
 
 // The largest side of an analog clock on the card type.
 int AnalogClockCap(int cardType);
+
+// A stretch command, code 1 up, 2 down, 3 left, 4 right, 5 up and down,
+// 6 left and right, 7 every side: the area grows to `g` (the places a push
+// up, down, left and right would give, in that order) while the sides it
+// does not stretch stay where they are.
+QRect Stretch(const QRect &area, int code, const std::array<int, 4> &g);
+
+// The size a stretched analog clock may keep on the card type.
+QSize StretchedClockSize(QSize size, int cardType);
 
 // Puts an area back on the width grid and inside the canvas.
 QRect ReSetCtrlWidth(const QRect &area, QSize canvas, int innerTop);

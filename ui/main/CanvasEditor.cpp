@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 #include "comm/ModelTable.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
@@ -38,12 +39,7 @@ CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
     w->Picedit->installEventFilter(this);
     if (w->pHead)
         w->pHead->installEventFilter(this);
-    canvasMenu = new QMenu(w);
-    canvasMenu->setObjectName(QStringLiteral("CPY"));
-    mnu_cpy = canvasMenu->addAction(QStringLiteral("复制"));
-    mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
-    mnu_paste = canvasMenu->addAction(QStringLiteral("粘贴"));
-    mnu_paste->setObjectName(QStringLiteral("mnu_paste"));
+    buildMenus();
     // Every area the window makes from now on, and those it already has.
     auto previous = w->hooks.areaCreated;
     w->hooks.areaCreated = [this, previous](ucLed *a, int i) {
@@ -109,6 +105,12 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
             tv->setSelectedItem(n);
             break;
         }
+    }
+    if (button == 2) {
+        const int kind = a->CtrlStyle();
+        if (kind != 6 && kind != 7 && !fixed)
+            openAreaMenu(a, a->mapToGlobal(canvasPos - a->pos()));
+        return;
     }
     if (button == 1 && !fixed) {
         m_dragStartCursor = canvasPos;
@@ -276,7 +278,9 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
 {
     if (button == 2) {
         mnu_cpy->setEnabled(true);
-        mnu_paste->setEnabled(m_w->CopiedNode != -1);
+        TreeNode *sel = m_w->tvList->SelectedItem();
+        mnu_cpy->setEnabled(sel && sel->Key() != QLatin1String("Root"));
+        mnu_paste->setEnabled(!m_heldKey.isEmpty());
         canvasMenu->popup(globalPos);
         return;
     }
@@ -346,6 +350,167 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
         handleMoved(a, h, me->buttons() == Qt::LeftButton ? 1 : 0, pos);
     }
     return false;
+}
+
+
+// ---- pop-up commands -------------------------------------------------------------
+
+void CanvasEditor::buildMenus()
+{
+    canvasMenu = new QMenu(m_w);
+    canvasMenu->setObjectName(QStringLiteral("CPY"));
+    mnu_cpy = canvasMenu->addAction(Text(433));
+    mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
+    mnu_paste = canvasMenu->addAction(Text(434));
+    mnu_paste->setObjectName(QStringLiteral("mnu_paste"));
+    connect(mnu_cpy, &QAction::triggered, this, [this] { copyNode(); });
+    connect(mnu_paste, &QAction::triggered, this, [this] { pasteNode(); });
+
+    mnuPop = new QMenu(m_w);
+    mnuPop->setObjectName(QStringLiteral("mnuPop"));
+    const char *names[7] = {"mnuTop", "mnuBottom", "mnuLeft", "mnuRight", "mnuTB", "mnuLR", "mnuAll"};
+    for (int code = 1; code <= 7; ++code) {
+        if (code == 5 || code == 7)
+            mnuPop->addSeparator();
+        QAction *act = mnuPop->addAction(Text(397 + code));
+        act->setObjectName(QString::fromLatin1(names[code - 1]));
+        connect(act, &QAction::triggered, this, [this, code] {
+            if (m_popArea)
+                StretchArea(m_w->IndexOfArea(m_popArea), code);
+        });
+        stretchItems << act;
+    }
+    sp5 = mnuPop->addSeparator();
+    mnu_fx = mnuPop->addAction(QStringLiteral("反显"));
+    mnu_fx->setObjectName(QStringLiteral("mnu_fx"));
+    mnu_fx->setCheckable(true);
+    mnu_xh = mnuPop->addAction(QStringLiteral("细化"));
+    mnu_xh->setObjectName(QStringLiteral("mnu_xh"));
+    mnu_xh->setCheckable(true);
+    connect(mnu_fx, &QAction::triggered, this, [this](bool on) {
+        if (m_popArea) {
+            m_popArea->setIsFX(on);
+            m_popArea->Refresh();
+        }
+    });
+    connect(mnu_xh, &QAction::triggered, this, [this](bool on) {
+        if (m_popArea)
+            m_popArea->setxh(on);
+    });
+    mnu_x_cut = mnuPop->addAction(Text(432));
+    mnu_x_cut->setObjectName(QStringLiteral("mnu_x_cut"));
+    mnu_x_cpy = mnuPop->addAction(Text(433));
+    mnu_x_cpy->setObjectName(QStringLiteral("mnu_x_cpy"));
+    connect(mnu_x_cut, &QAction::triggered, this, [this] { copyArea(true); });
+    connect(mnu_x_cpy, &QAction::triggered, this, [this] { copyArea(false); });
+
+    // The tree's pop-up is the canvas's: copy the node under the cursor, paste.
+    TreeView *tv = m_w->tvList;
+    tv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint &pos) {
+        if (auto *n = static_cast<TreeNode *>(tv->itemAt(pos)))
+            m_w->SetTvClick(n);
+        canvasPressed(2, tv->viewport()->mapToGlobal(pos));
+    });
+    // A held node that leaves the tree is held no more.
+    connect(tv, &TreeView::nodesRemoved, this, [this](const QStringList &keys) {
+        if (!m_heldKey.isEmpty() && keys.contains(m_heldKey)) {
+            m_heldKey.clear();
+            m_w->CopiedNode = -1;
+        }
+    });
+}
+
+void CanvasEditor::openAreaMenu(ucLed *a, QPoint globalPos)
+{
+    m_popArea = a;
+    const int kind = a->CtrlStyle();
+    const bool pictureLike = kind == 2 || kind == 3 || kind == 5;
+    sp5->setEnabled(pictureLike);
+    mnu_fx->setEnabled(pictureLike);
+    mnu_xh->setEnabled(pictureLike);
+    mnu_fx->setChecked(pictureLike && a->IsFX());
+    mnu_xh->setChecked(pictureLike && a->xh());
+    mnuPop->popup(globalPos);
+}
+
+TreeNode *CanvasEditor::nodeOfArea(int index) const
+{
+    for (TreeNode *n : m_w->tvList->Nodes())
+        if (n->Key().startsWith(u'm') && ToInt(n->Tag) == index)
+            return n;
+    return nullptr;
+}
+
+void CanvasEditor::hold(TreeNode *node)
+{
+    m_heldKey = node ? node->Key() : QString();
+    m_w->CopiedNode = node ? qint16(node->Index()) : qint16(-1);
+}
+
+void CanvasEditor::copyNode()
+{
+    TreeNode *sel = m_w->tvList->SelectedItem();
+    if (!sel || sel->Key() == QLatin1String("Root"))
+        return;
+    hold(sel);
+    if (sel->Key().startsWith(u'm') && m_w->IsArea(ToInt(sel->Tag)))
+        m_w->CopyContent(ToInt(sel->Tag), 0);
+}
+
+void CanvasEditor::copyArea(bool cut)
+{
+    ucLed *a = m_popArea;
+    const int i = a ? m_w->IndexOfArea(a) : -1;
+    TreeNode *n = i > 0 ? nodeOfArea(i) : nullptr;
+    if (!n)
+        return;
+    hold(n);
+    m_w->CopyContent(i, 0);
+    if (cut) {
+        // The delete command acts on the tree's selection: the clicked area.
+        m_w->tvList->setSelectedItem(n);
+        m_w->ctrl = a;
+        m_w->PressButton(16);
+    }
+}
+
+void CanvasEditor::pasteNode()
+{
+    TreeNode *held = m_heldKey.isEmpty() ? nullptr : m_w->tvList->Find(m_heldKey);
+    if (!held) {
+        hold(nullptr);
+        return;
+    }
+    m_w->CopiedNode = qint16(held->Index());
+    const QChar c = m_heldKey.at(0);
+    if (c == u'c')
+        m_w->AddProgramByCopy(held->Index());
+    else if (c == u'm')
+        m_w->AddContentByCopy(0);
+    else if (c == u'R')
+        m_w->AddScreenByCopy(held->Index());
+    // The copy may have moved the held node: keep the index in step.
+    if (TreeNode *again = m_w->tvList->Find(m_heldKey))
+        m_w->CopiedNode = qint16(again->Index());
+}
+
+void CanvasEditor::StretchArea(int index, int code)
+{
+    ucLed *a = m_w->Area(index);
+    if (!a || code < 1 || code > 7)
+        return;
+    const Bounds b = programBounds();
+    const QVector<QRect> others = neighbours(a);
+    std::array<int, 4> g{};
+    for (int fx = 1; fx <= 4; ++fx)
+        g[size_t(fx - 1)] = GetPos(a->geometry(), others, fx, true, b);
+    QRect r = Stretch(a->geometry(), code, g);
+    if (a->CtrlStyle() == 3)
+        r.setSize(StretchedClockSize(r.size(), cardType()));
+    if (r != a->geometry())
+        a->setGeometry(r);
+    finishEdit(a);
 }
 
 } // namespace zx::canvas

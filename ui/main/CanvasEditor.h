@@ -16,6 +16,7 @@ class frmMain;
 class ucLed;
 class QMenu;
 class QAction;
+class TreeNode;
 
 namespace zx::canvas {
 
@@ -40,9 +41,21 @@ public:
     // Pushes the current program's areas inside its inner bounds.
     void ReSetPos();
 
-    // The pop-up of the empty canvas and its two items.
+    // The pop-up of the empty canvas and of the tree, and its two items.
     QMenu *canvasMenu = nullptr;
     QAction *mnu_cpy = nullptr, *mnu_paste = nullptr;
+    // The pop-up of an area: seven stretch commands, invert, thin, cut, copy.
+    QMenu *mnuPop = nullptr;
+    QVector<QAction *> stretchItems; // codes 1..7 at 0..6
+    QAction *mnu_fx = nullptr, *mnu_xh = nullptr, *mnu_x_cut = nullptr, *mnu_x_cpy = nullptr;
+    QAction *sp5 = nullptr;
+
+    // Widens area `index` to its neighbours or the bounds (codes 1..7).
+    void StretchArea(int index, int code);
+    // The key of the node held for paste ("" when nothing is held).
+    QString heldKey() const { return m_heldKey; }
+    // The area the last area pop-up was opened on.
+    ucLed *popupArea() const { return m_popArea; }
 
 signals:
     // An area was moved or resized on the canvas (the panels show the numbers).
@@ -62,6 +75,13 @@ private:
     void setMargins(ucLed *area);
     void finishEdit(ucLed *area);
     void paintHeadBar();
+    void buildMenus();
+    void openAreaMenu(ucLed *area, QPoint globalPos);
+    void hold(TreeNode *node);
+    void copyNode();
+    void pasteNode();
+    void copyArea(bool cut);
+    TreeNode *nodeOfArea(int index) const;
 
     frmMain *m_w;
     QPoint m_dragStartCursor;   // canvas position of the press
@@ -70,6 +90,8 @@ private:
     QRect m_resizeStart;        // the area's rectangle at a handle press
     QPointer<ucLed> m_resizeArea;
     QImage m_headBar;
+    QString m_heldKey;          // the node held for paste
+    QPointer<ucLed> m_popArea;  // the area of the open pop-up
 };
 
 } // namespace zx::canvas

@@ -13,8 +13,10 @@
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
+#include "ui/canvas/CanvasGeometry.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateTime>
 #include <QMessageBox>
@@ -248,7 +250,8 @@ void frmMain::AddProgram()
         scr = tvList->Item(2);
     if (!scr)
         return;
-    if (scr->Children() > 1000) {
+    // The image counts a screen's programs in one byte.
+    if (scr->Children() >= 255) {
         if (hooks.showMessage)
             hooks.showMessage(Text(616));
         else
@@ -278,6 +281,7 @@ void frmMain::AddProgram()
     if (slot < 0)
         return;
     ProgramRecord &r = s.Programs[slot];
+    r = ProgramRecord(); // a slot used before keeps nothing of its old program
     r.PT = 1;
     r.PK = model::ProgramKey(scr->Key(), slot);
     r.PPK = scr->Key();
@@ -386,24 +390,27 @@ void frmMain::testToch(const QStringList &ss)
         if (a)
             a->tColor = 0;
     }
-    // Two visible areas overlap when their centres lie closer than the sum of
-    // their half sizes on both axes; areas that only share an edge do not.
-    auto visible = [this](const ucLed *a) { return a && a->isVisibleTo(Picedit); };
-    for (int i = 0; i < areas.size(); ++i) {
-        ucLed *a = areas[i];
-        if (!visible(a))
-            continue;
-        const double ax = a->x() + a->width() / 2.0, ay = a->y() + a->height() / 2.0;
-        for (int j = i + 1; j < areas.size(); ++j) {
-            ucLed *b = areas[j];
-            if (!visible(b) || b == a)
+    // Two visible areas overlap when they share more than an edge. The
+    // areas are swept from left to right, so each is compared only with
+    // those that begin before it ends.
+    struct Placed {
+        ucLed *area;
+        QRect r;
+    };
+    QVector<Placed> shown;
+    shown.reserve(areas.size());
+    for (ucLed *a : std::as_const(areas))
+        if (a && a->isVisibleTo(Picedit))
+            shown.append({a, a->geometry()});
+    std::sort(shown.begin(), shown.end(), [](const Placed &x, const Placed &y) { return x.r.x() < y.r.x(); });
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect &a = shown[i].r;
+        const int right = a.x() + a.width();
+        for (int j = i + 1; j < shown.size() && shown[j].r.x() < right; ++j) {
+            if (shown[j].area == shown[i].area || !zx::canvas::Overlaps(a, shown[j].r))
                 continue;
-            const double bx = b->x() + b->width() / 2.0, by = b->y() + b->height() / 2.0;
-            if (std::fabs(a->width() / 2.0 + b->width() / 2.0) > std::fabs(ax - bx)
-                && a->height() / 2.0 + b->height() / 2.0 > std::fabs(ay - by)) {
-                a->tColor = 1;
-                b->tColor = 1;
-            }
+            shown[i].area->tColor = 1;
+            shown[j].area->tColor = 1;
         }
     }
     for (ucLed *a : std::as_const(areas))

@@ -1,0 +1,113 @@
+// Canvas benchmarks: one drag step of an area (mouse move to repainted
+// canvas) on a program of 200 areas, and ShowProgramAreas over 1600 areas.
+#include "app/contentnumbers.h"
+#include "app/globals.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/clsSetting.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/serial.h"
+#include "project/TreeView.h"
+#include "ui/main/frmMain.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// A window with one program of `count` subtitle areas on a big screen.
+std::unique_ptr<frmMain> windowWithAreas(int count)
+{
+    zx::setMsgHandler([](const zx::MsgRequest &r) {
+        return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::No;
+    });
+    zx::serial::setDeviceLister([] { return QStringList(); });
+    clsSetting::InstallFiles();
+    zx::BuildTexts();
+    zx::Settings = zx::LedSettings{};
+    zx::LoadConfig();
+    zx::ResetContentNumbers();
+    auto w = std::make_unique<frmMain>();
+    w->CommandLine.clear();
+    w->ExitOnLoadFailure = [] {};
+    w->Loaded = true;
+    w->Form_Load();
+    w->show();
+    w->Form_Activate();
+    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    s.Width = 2048;
+    s.Height = 1024;
+    w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
+    w->PressButton(6);
+    TreeNode *prog = w->tvList->SelectedItem();
+    const bool live = w->LiveChecks;
+    w->LiveChecks = false;
+    for (int i = 0; i < count; ++i) {
+        w->SetTvClick(prog);
+        w->AddContent(1);
+        if (w->ctrl)
+            w->ctrl->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
+    }
+    w->LiveChecks = live;
+    w->SetTvClick(prog);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void BM_DragStep(benchmark::State &state)
+{
+    auto w = windowWithAreas(200);
+    ucLed *a = w->ctrl;
+    if (!a) {
+        state.SkipWithError("no area");
+        return;
+    }
+    a->setGeometry(0, 600, 16, 8);
+    auto send = [&](QEvent::Type t, QPoint local, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, local, a->mapToGlobal(local), b, held, Qt::NoModifier);
+        QApplication::sendEvent(a, &e);
+    };
+    send(QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth by one grid step; the move is in the area's own
+        // coordinates, where the cursor is now.
+        const QPoint target(2 + ((step & 1) ? 8 : 16), 602 + (step & 7));
+        ++step;
+        send(QEvent::MouseMove, target - a->pos(), Qt::NoButton, Qt::LeftButton);
+        w->Picedit->repaint();
+    }
+    send(QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowProgramAreas(benchmark::State &state)
+{
+    auto w = windowWithAreas(int(state.range(0)));
+    for (auto _ : state)
+        w->ShowProgramAreas(0);
+}
+BENCHMARK(BM_ShowProgramAreas)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("ZENTRIX_HOME", home.path().toLocal8Bit());
+    zx::folder::setProgramFolder(home.path());
+    QApplication app(argc, argv);
+    zx::fonts::installSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
