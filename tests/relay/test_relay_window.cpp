@@ -120,7 +120,8 @@ TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
     ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
     logIn(f);
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; })) << boxes.join(u'\n').toStdString();
-    EXPECT_FALSE(f->loginDialog);
+    // The accepted dialog closes itself and is deleted on the next turn of the event loop.
+    EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
     EXPECT_TRUE(f->prSend && f->prDev && f->prScr && f->prUpdate && f->prUser);
     EXPECT_TRUE(f->cmdGet->isEnabled());
     // Online and busy modules at the top, offline ones at the end.
