@@ -8,6 +8,11 @@
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/programfolder.h"
+#include "platform/serial.h"
+
+#include <algorithm>
 
 #include <QStringList>
 
@@ -63,9 +68,26 @@ bool QueryControllerSerial(qint32 hComm, qint16 mode)
 
 QString ListComPorts(qint16 currentPort)
 {
+    // Only ports that name a device: the [Ports] map and the system's
+    // serial devices; no number is opened blindly.
+    QList<int> candidates;
+    for (int n = 1; n <= int(serial::systemDevices().size()); ++n)
+        candidates << n;
+    for (const QString &k : ini::keys(folder::inProgramFolder(QStringLiteral("LedCfg.ini")), QStringLiteral("Ports"))) {
+        if (!k.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = k.mid(3).toInt(&ok);
+        if (ok && n >= 1 && n <= 30000 && !candidates.contains(n))
+            candidates << n;
+    }
+    if (currentPort >= 1 && !candidates.contains(currentPort))
+        candidates << currentPort;
+    std::sort(candidates.begin(), candidates.end());
     QStringList ports;
     clsComm &sc = Serial();
-    for (qint16 n = 1; n <= 100; ++n) {
+    for (int c : candidates) {
+        const qint16 n = qint16(c);
         if (n == currentPort) {
             ports << QString::number(n);
             continue;

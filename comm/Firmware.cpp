@@ -111,7 +111,7 @@ void Upgrade::run()
             SockSend(CurSocket, q);
         AppendUpdateLog(u8("发送查询版本号命令"));
         const qint64 limit = m_byFile ? 500 : 5000;
-        if (!pollFor(limit, [] { return SockReadable() == 1; })) {
+        if (!comm::pollMs(limit, [] { return SockReadable() == 1; })) {
             AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
             return;
         }
@@ -174,7 +174,7 @@ void Upgrade::run()
                 const qint32 len = j < n ? chunk : ((size - 1) % chunk) + 1;
                 const QByteArray piece = image.mid(j * chunk, len);
                 if (isSerial()) {
-                    if (!pollFor(5000, [&] { return sc.OutCnt() == 0; })) {
+                    if (!comm::pollMs(5000, [&] { return sc.OutCnt() == 0; })) {
                         AppendUpdateLog(u8("发送失败"));
                         endWindow(1000);
                         return false;
@@ -188,7 +188,7 @@ void Upgrade::run()
                 }
                 comm::pauseMs(slp);
                 if (acks && j < n) {
-                    const bool ok = pollFor(2000, [&] { return readAnswer() == ReplyChunkReceived; });
+                    const bool ok = comm::pollMs(2000, [&] { return readAnswer() == ReplyChunkReceived; });
                     if (!ok) {
                         AppendUpdateLog(u8("擦除未返回成功"));
                         host().upgradeWindow(false);
@@ -200,7 +200,7 @@ void Upgrade::run()
                     host().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
             }
             if (isSerial())
-                pollFor(5000, [&] { return sc.OutCnt() == 0; });
+                comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
         } else {
             if (isSerial())
                 sc.ClearComm(1, 1);
@@ -211,7 +211,7 @@ void Upgrade::run()
             }
             comm::pauseMs(slp);
             if (isSerial())
-                pollFor(5000, [&] { return sc.OutCnt() == 0; });
+                comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
         }
         return true;
     };
@@ -219,7 +219,7 @@ void Upgrade::run()
     if (isSerial()) {
         sc.WriteComm(cmd);
         AppendUpdateLog(u8("发送升级命令"));
-        if (!pollFor(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
+        if (!comm::pollMs(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
             AppendUpdateLog(u8("超过20秒未回复，升级失败"));
             restore();
             return;
@@ -239,7 +239,7 @@ void Upgrade::run()
         AppendUpdateLog(u8("发送升级擦除命令"));
         // The card answers the announcement (3) before it erases its memory.
         int a = -1;
-        if (!pollFor(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
+        if (!comm::pollMs(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
             AppendUpdateLog(u8("超过10秒未回复，升级失败"));
             restore();
             return;
@@ -254,7 +254,7 @@ void Upgrade::run()
         }
     }
     // The card answers 136 once the whole image is in.
-    if (!pollFor(10000, [&] { return readAnswer() == ReplyDone; })) {
+    if (!comm::pollMs(10000, [&] { return readAnswer() == ReplyDone; })) {
         AppendUpdateLog(u8("升级后超过10秒未返回成功，升级可能失败!"));
         host().upgradeLabel(u8("升级后超过10秒未返回成功，升级可能失败，将继续发送数据!"));
         endWindow(1000);
@@ -272,7 +272,7 @@ void Upgrade::run()
     }
     AppendUpdateLog(u8("升级完成，等待与下位机通讯"));
     host().upgradeLabel(u8("升级完成，等待与下位机通讯"));
-    const bool back = pollFor(20000, [&] {
+    const bool back = comm::pollMs(20000, [&] {
         if (isSerial()) {
             sc.ClearComm(1, 1);
             sc.WriteComm(QByteArray::fromHex("AA55AA55000083") + char(FrameClose));

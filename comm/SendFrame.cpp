@@ -1,6 +1,7 @@
 #include "comm/SendFrame.h"
 
 #include "app/globals.h"
+#include "app/owntexts.h"
 #include "comm/CardDetect.h"
 #include "comm/clsComm.h"
 #include "comm/commhost.h"
@@ -12,14 +13,28 @@ namespace zx {
 
 qint16 SendFrame(const QByteArray &frame, qint16 ask)
 {
+    return DeliverFrame(frame, ask) == FrameOutcome::Failed ? 0 : -1;
+}
+
+FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
+{
     clsComm &sc = Serial();
     if (comm::linkBusy()) {
         // A delivery or an upgrade holds the link.
         comm::host().message(comm::text(925), comm::IconInformation);
-        return 0;
+        return FrameOutcome::Failed;
+    }
+    {
+        const ScreenRecord &s = CurScreenRecord();
+        if (s.Type == 3 || s.Type == 4)
+            return FrameOutcome::NothingToSend;
+        if (s.Type == 2 && s.NMODE == 1) {
+            comm::host().message(Own(OwnText::WideAreaCommand), comm::IconInformation);
+            return FrameOutcome::Failed;
+        }
     }
     comm::BusyScope busy;
-    qint16 result = 0;
+    FrameOutcome result = FrameOutcome::Failed;
     bool socketOpen = false;
     try {
         const ScreenRecord &s = CurScreenRecord();
@@ -27,7 +42,7 @@ qint16 SendFrame(const QByteArray &frame, qint16 ask)
             if (GetWorkingComPort(ask) < 1) {
                 Settings.BT = 0;
                 sc.CloseComm(-1);
-                return 0;
+                return FrameOutcome::Failed;
             }
         }
         comm::pauseMs(100);
@@ -37,7 +52,7 @@ qint16 SendFrame(const QByteArray &frame, qint16 ask)
             if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
                 comm::host().message(sc.ErrMsg(), comm::IconInformation);
                 sc.CloseComm(-1);
-                return 0;
+                return FrameOutcome::Failed;
             }
             comm::pauseMs(10);
             const qint32 n = sc.WriteComm(frame);
@@ -46,47 +61,48 @@ qint16 SendFrame(const QByteArray &frame, qint16 ask)
             comm::waitMs(2000, [&] { return sc.OutCnt() == 0; });
             comm::pauseMs(10);
             sc.CloseComm(-1);
-            result = n == frame.size() ? -1 : 0;
+            result = n == frame.size() ? FrameOutcome::Sent : FrameOutcome::Failed;
             break;
         }
         case 2: {
             QString target;
             QString port;
             if (s.NMODE != 0) {
+                // Direct connection: the one card of the local network.
                 QString mask;
                 GetLocalBroadcast(target, mask);
                 port = Endpoints().cardPort;
                 if (SockOpen(target, Endpoints().commandPort, CurScreen, 0) != 0)
-                    return 0;
+                    return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
                     comm::host().message(comm::text(799), comm::IconInformation);
-                    return 0;
+                    return FrameOutcome::Failed;
                 }
                 target = s.STIP;
                 port = Endpoints().commandPort;
                 if (SockOpen(target, port, CurScreen, 0) != 0)
-                    return 0;
+                    return FrameOutcome::Failed;
             }
             socketOpen = true;
             const qint32 n = SockSendTo(frame, target, port);
             SockClose();
             socketOpen = false;
-            result = n == frame.size() ? -1 : 0;
+            result = n == frame.size() ? FrameOutcome::Sent : FrameOutcome::Failed;
             break;
         }
         case 5: {
             if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
-                return 0;
+                return FrameOutcome::Failed;
             socketOpen = true;
             const qint32 n = SockSend(CurSocket, frame);
             SockClose();
             socketOpen = false;
-            result = n == frame.size() ? -1 : 0;
+            result = n == frame.size() ? FrameOutcome::Sent : FrameOutcome::Failed;
             break;
         }
         default:
-            result = -1;
+            result = FrameOutcome::NothingToSend;
             break;
         }
     } catch (const zx::RuntimeError &e) {
@@ -94,6 +110,7 @@ qint16 SendFrame(const QByteArray &frame, qint16 ask)
             SockClose();
         sc.CloseComm(-1);
         comm::logError(QStringLiteral("067"), e.number(), e.description());
+        result = FrameOutcome::Failed;
     }
     return result;
 }

@@ -108,6 +108,18 @@ void pauseMs(qint64 ms)
         zx::clock::sleep(ms);
 }
 
+bool pollMs(qint64 ms, const std::function<bool()> &done)
+{
+    const qint64 start = zx::clock::ms();
+    for (;;) {
+        if (done())
+            return true;
+        if (zx::clock::ms() - start > ms)
+            return false;
+        zx::clock::sleep(1);
+    }
+}
+
 void pumpEvents()
 {
     ForeignScope f;

@@ -67,6 +67,9 @@ bool waitMs(qint64 ms, const std::function<bool()> &done = {});
 bool pollFor(qint64 ms, const std::function<bool()> &done);
 // A pause that lets no events through (a Sleep).
 void pauseMs(qint64 ms);
+// Polls `done` on the program's clock for up to `ms` milliseconds without
+// letting window events through; true when it became true.
+bool pollMs(qint64 ms, const std::function<bool()> &done);
 void pumpEvents();
 
 } // namespace zx::comm

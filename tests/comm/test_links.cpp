@@ -348,11 +348,11 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         EXPECT_EQ(zx::Settings.BT, 0);
         EXPECT_EQ(messages, QStringList{QStringLiteral("未找到卡，请检查串口及串口线是否正确！")});
     }
-    // Subnet broadcast: the frame goes to the broadcast address and the card port.
+    // Direct connection: the frame goes to the subnet broadcast address and the card port.
     {
         zxpeer::SimCard card;
         screen().Type = 2;
-        screen().NMODE = 1;
+        screen().NMODE = 2;
         zx::Endpoints().cardPort = QString::number(card.listenUdp(QStringLiteral("127.0.0.9")));
         card.start();
         EXPECT_EQ(zx::SendFrame(frame, -1), -1);

@@ -20,6 +20,23 @@ qint64 nowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+qint32 speedValue(speed_t sp)
+{
+    switch (sp) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+    }
+}
+bool recorded(quint8 cmd) { return cmd == 132 || cmd == 134 || (cmd >= 10 && cmd <= 13); }
+const QByteArray kSync = QByteArray::fromHex("AA55AA55");
 sockaddr_in addrOf(const QString &a, quint16 port)
 {
     sockaddr_in sa{};
@@ -50,7 +67,7 @@ struct SimCard::Session {
     explicit Session(Kind k) : kind(k) {}
 };
 
-SimCard::SimCard(const CardBehaviour &b) : m_b(b)
+SimCard::SimCard(const CardBehaviour &b) : m_b(b), m_baud(b.baud)
 {
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -74,7 +91,86 @@ SimCard::~SimCard()
 void SimCard::setBehaviour(const CardBehaviour &b)
 {
     std::lock_guard<std::mutex> l(m_mx);
+    if (b.baud != m_b.baud)
+        m_baud = b.baud;
     m_b = b;
+}
+
+qint32 SimCard::lineSpeed() const
+{
+    if (m_slave < 0)
+        return 0;
+    termios t{};
+    if (::tcgetattr(m_slave, &t) != 0)
+        return 0;
+    return speedValue(::cfgetospeed(&t));
+}
+
+void SimCard::reply(Session &s, const QByteArray &bytes)
+{
+    CardBehaviour b;
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        b = m_b;
+    }
+    if (b.silent || bytes.isEmpty())
+        return;
+    if (b.lateMs > 0)
+        ::usleep(useconds_t(b.lateMs) * 1000);
+    switch (s.kind) {
+    case Session::Serial: (void)::write(m_master, bytes.constData(), size_t(bytes.size())); break;
+    case Session::Tcp:
+        if (m_tcp >= 0)
+            (void)::send(m_tcp, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        break;
+    case Session::Udp:
+        ::sendto(m_udp, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr *>(&s.peer),
+                 sizeof s.peer);
+        break;
+    }
+}
+
+void SimCard::record(const QByteArray &frame)
+{
+    if (frame.size() < 7)
+        return;
+    CardFrame f;
+    f.command = quint8(frame[6]);
+    f.address = quint8(frame[4]) * 256 + quint8(frame[5]);
+    f.bytes = frame;
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        m_frames.append(f);
+    }
+    m_cv.notify_all();
+}
+
+// The type-17 baud switch: two lone 0x00 bytes at 115200, a short gap for
+// 115200 and a long one for 9600.
+bool SimCard::zeroPattern(Session &s, const char *data, int n)
+{
+    if (s.kind != Session::Serial || m_b.type != 17 || n <= 0 || !s.buf.isEmpty())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (data[i] != 0)
+            return false;
+    if (lineSpeed() != 115200)
+        return true; // garbled at another speed: ignored
+    const qint64 now = nowMs();
+    qint32 to = 0;
+    if (n >= 2) {
+        to = 115200;
+    } else if (m_lastZero >= 0 && now - m_lastZero < 5000) {
+        to = now - m_lastZero < m_b.switchGapMs ? 115200 : 9600;
+    } else {
+        m_lastZero = now;
+        return true;
+    }
+    m_lastZero = -1;
+    std::lock_guard<std::mutex> l(m_mx);
+    m_baud = to;
+    ++m_switches;
+    return true;
 }
 
 QString SimCard::openSerial()
@@ -185,6 +281,8 @@ void SimCard::feed(Session &s, const char *data, int n)
         }
         return;
     }
+    if (zeroPattern(s, data, n))
+        return;
     s.buf.append(data, n);
     for (;;) {
         if (s.skipClose && !s.buf.isEmpty()) {
@@ -204,6 +302,73 @@ void SimCard::feed(Session &s, const char *data, int n)
         const int addr = quint8(s.buf[4]) * 256 + quint8(s.buf[5]);
         const bool forMe = m_b.address < 0 || addr == m_b.address;
         const quint8 cmd = quint8(s.buf[6]);
+        qint32 cardBaud;
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            cardBaud = m_baud;
+        }
+        if (s.kind == Session::Serial && cardBaud != 0 && lineSpeed() != cardBaud && cmd != 120 && cmd != 121
+            && cmd != 122 && cmd != 112) {
+            // Sent at another speed: the card sees noise.
+            s.buf.remove(0, 4);
+            continue;
+        }
+        if (recorded(cmd)) {
+            const int next = s.buf.indexOf(kSync, 4);
+            if (next < 0 && s.kind != Session::Udp)
+                return; // the rest may still come; an idle line ends the frame
+            const QByteArray frame = next < 0 ? s.buf : s.buf.left(next);
+            s.buf.remove(0, int(frame.size()));
+            if (forMe)
+                record(frame);
+            continue;
+        }
+        if (cmd == 130) {
+            s.buf.remove(0, 7);
+            s.skipClose = true;
+            if (forMe) {
+                QByteArray a;
+                {
+                    std::lock_guard<std::mutex> l(m_mx);
+                    ++m_paramQueries;
+                    a = m_b.params;
+                    if (m_b.shortAnswer > 0)
+                        a = a.left(m_b.shortAnswer);
+                }
+                reply(s, a);
+            }
+            continue;
+        }
+        if (cmd == 125 || cmd == 126) {
+            if (s.buf.size() < 8)
+                return;
+            const quint8 arg = quint8(s.buf[7]);
+            s.buf.remove(0, 8);
+            if (!forMe)
+                continue;
+            {
+                std::lock_guard<std::mutex> l(m_mx);
+                if (cmd == 125)
+                    m_pendingCode = arg;
+                else
+                    m_locked = arg == 1;
+            }
+            reply(s, m_b.baudAck);
+            continue;
+        }
+        if (cmd == 124) {
+            s.buf.remove(0, 7);
+            if (!forMe)
+                continue;
+            std::lock_guard<std::mutex> l(m_mx);
+            static const qint32 bauds[4] = {0, 115200, 38400, 9600};
+            if (m_pendingCode >= 1 && m_pendingCode <= 3) {
+                m_baud = bauds[m_pendingCode];
+                ++m_switches;
+            }
+            m_pendingCode = 0;
+            continue;
+        }
         if (cmd == 131) {
             s.buf.remove(0, 7);
             s.skipClose = true;
@@ -212,17 +377,11 @@ void SimCard::feed(Session &s, const char *data, int n)
                     std::lock_guard<std::mutex> l(m_mx);
                     ++m_queries;
                 }
-                if (!m_b.silent) {
-                    if (m_b.lateMs > 0)
-                        ::usleep(useconds_t(m_b.lateMs) * 1000);
-                    const char id[3] = {char(m_b.type), char(m_b.versionHigh), char(m_b.versionLow)};
-                    if (s.kind == Session::Serial)
-                        (void)::write(m_master, id, 3);
-                    else if (s.kind == Session::Tcp && m_tcp >= 0)
-                        (void)::send(m_tcp, id, 3, MSG_NOSIGNAL);
-                    else if (s.kind == Session::Udp)
-                        ::sendto(m_udp, id, 3, 0, reinterpret_cast<const sockaddr *>(&s.peer), sizeof s.peer);
-                }
+                QByteArray id;
+                id.append(char(m_b.type)).append(char(m_b.versionHigh)).append(char(m_b.versionLow));
+                if (m_b.shortAnswer > 0)
+                    id = id.left(m_b.shortAnswer);
+                reply(s, id);
             }
             continue;
         }
@@ -289,6 +448,9 @@ void SimCard::run()
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0)
                 timeout = qMin<int>(timeout, qMax<qint64>(1, s->lastData + m_b.idleMs - nowMs()));
+        for (Session *s : {m_serialS, m_tcpS})
+            if (s && !s->inImage && s->buf.size() >= 7)
+                timeout = qMin(timeout, 5);
         ::poll(fds.data(), nfds_t(fds.size()), timeout);
         for (const pollfd &p : fds) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
@@ -356,6 +518,14 @@ void SimCard::run()
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0 && nowMs() - s->lastData >= m_b.idleMs)
                 endImage(*s);
+        for (Session *s : {m_serialS, m_tcpS})
+            if (s && !s->inImage && s->buf.size() >= 7 && s->buf.startsWith(kSync) && recorded(quint8(s->buf[6]))
+                && nowMs() - s->lastData >= 15) {
+                const int addr = quint8(s->buf[4]) * 256 + quint8(s->buf[5]);
+                if (m_b.address < 0 || addr == m_b.address)
+                    record(s->buf);
+                s->buf.clear();
+            }
     }
 }
 
@@ -388,5 +558,16 @@ int SimCard::queries() const { std::lock_guard<std::mutex> l(m_mx); return m_que
 int SimCard::chunkAnswers() const { std::lock_guard<std::mutex> l(m_mx); return m_chunkAnswers; }
 QList<int> SimCard::datagramSizes() const { std::lock_guard<std::mutex> l(m_mx); return m_dgrams; }
 int SimCard::connections() const { std::lock_guard<std::mutex> l(m_mx); return m_connections; }
+QList<CardFrame> SimCard::frames() const { std::lock_guard<std::mutex> l(m_mx); return m_frames; }
+qint32 SimCard::baud() const { std::lock_guard<std::mutex> l(m_mx); return m_baud; }
+int SimCard::baudSwitches() const { std::lock_guard<std::mutex> l(m_mx); return m_switches; }
+bool SimCard::baudLocked() const { std::lock_guard<std::mutex> l(m_mx); return m_locked; }
+int SimCard::paramQueries() const { std::lock_guard<std::mutex> l(m_mx); return m_paramQueries; }
+
+bool SimCard::waitFrames(int count, int ms) const
+{
+    std::unique_lock<std::mutex> l(m_mx);
+    return m_cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return m_frames.size() >= count; });
+}
 
 } // namespace zxpeer

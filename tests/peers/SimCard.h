@@ -7,6 +7,14 @@
 // image for the test, confirms the WiFi card's rename and pass-phrase
 // commands with 136, and can stay silent, answer late, drop one chunk answer
 // or close the connection in the middle of a transfer.
+//
+// As a card to set up, it answers the parameter read with its 9-byte
+// parameters, the baud and lock commands with A5 5A and switches its baud on
+// the apply command (a type-17 card on two 0x00 bytes at 115200, the gap
+// between them choosing 115200 or 9600). With a baud of its own it answers a
+// serial frame only when the program set the pseudo-terminal to that speed.
+// Every screen-parameter, dot-frequency, brightness and timed-power frame is
+// recorded with its card address.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,6 +40,21 @@ struct CardBehaviour {
     int address = -1;           // RS-485: only frames with this card address (-1: any)
     quint8 readyAnswer = 0;     // answer to a start command (0: 3, or 4 for firmware on serial)
     bool holdReady = false;     // the answer to a start command waits for releaseReady()
+    qint32 baud = 0;            // serial speed the card talks at (0: any)
+    // Answer to the parameter read (0x82): width 512, height 64, polarity 0,
+    // scanning 5, row order 1.
+    QByteArray params = QByteArray::fromHex("020000400000000501");
+    int shortAnswer = 0;        // answers to 0x83 and 0x82 cut to this many bytes (0: whole)
+    QByteArray baudAck = QByteArray::fromHex("A55A"); // answer to 0x7D and 0x7E ("" none)
+    int switchGapMs = 20;       // type 17: a longer gap between the two 0x00 bytes means 9600
+};
+
+// A recorded command frame: its code, the card address of bytes 4..5 and
+// every byte of it.
+struct CardFrame {
+    quint8 command = 0;
+    int address = 0;
+    QByteArray bytes;
 };
 
 class SimCard {
@@ -65,6 +88,16 @@ public:
     // Sends the held answer to the start command now (or at once when the
     // command comes later), so a test decides when the card answers.
     void releaseReady();
+    // The set-up frames received (0x84, 0x86, 0x0A..0x0D), in order.
+    QList<CardFrame> frames() const;
+    bool waitFrames(int count, int ms) const;
+    // The card's serial baud now (after switches), how often it switched,
+    // whether its baud is locked, and the speed the program set on the line.
+    qint32 baud() const;
+    int baudSwitches() const;
+    bool baudLocked() const;
+    qint32 lineSpeed() const;
+    int paramQueries() const;
 
 private:
     struct Session;
@@ -72,6 +105,9 @@ private:
     void feed(Session &s, const char *data, int n);
     void answer(Session &s, quint8 byte);
     void endImage(Session &s);
+    void reply(Session &s, const QByteArray &bytes);
+    void record(const QByteArray &frame);
+    bool zeroPattern(Session &s, const char *data, int n);
 
     CardBehaviour m_b;
     int m_master = -1, m_slave = -1;
@@ -80,11 +116,17 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mx;
-    std::condition_variable m_cv;
+    mutable std::condition_variable m_cv;
     QByteArray m_image, m_received, m_header;
     bool m_imageDone = false;
     quint8 m_cmd = 0, m_param = 0;
     int m_queries = 0, m_chunkAnswers = 0, m_connections = 0;
+    QList<CardFrame> m_frames;
+    qint32 m_baud = 0;
+    int m_switches = 0, m_paramQueries = 0;
+    bool m_locked = false;
+    int m_pendingCode = 0;
+    qint64 m_lastZero = -1;
     QList<int> m_dgrams;
     Session *m_serialS = nullptr, *m_tcpS = nullptr, *m_udpS = nullptr;
     std::atomic<bool> m_released{false};

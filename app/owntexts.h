@@ -1,0 +1,20 @@
+#pragma once
+// Messages of this program that the text tables have no slot for, in the
+// three built-in languages (a language file shows the English ones).
+#include <QString>
+
+namespace zx {
+
+enum class OwnText {
+    WideAreaCommand,     // a card command for a wide-area screen is not sent locally
+    RelayWindowMissing,  // the relay send window that would take the frame is not there
+    NothingSentUsb,      // a USB-disk screen takes no card command
+    SendFailed,          // the command did not go out
+    PortRange,           // a port box outside 1..65535
+    ControlCharacters,   // a name or address with a control character
+    ModuleSizeMissing,   // the chosen module has no width or height in the capability file
+};
+
+QString Own(OwnText id);
+
+} // namespace zx

@@ -1,0 +1,160 @@
+#include "comm/ConfigFrames.h"
+
+#include "comm/CommandFrame.h"
+#include "comm/commutil.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+
+namespace zx {
+
+namespace {
+char lowByte(qint32 v) { return char(quint8(v & 0xFF)); }
+} // namespace
+
+QByteArray ScreenParamFrame(const ScreenRecord &r)
+{
+    QByteArray p;
+    p.append(lowByte(r.LedOE));
+    p.append(lowByte(r.LedSMFS));
+    p.append(lowByte(r.Width / 256));
+    p.append(lowByte(r.Width % 256));
+    p.append(lowByte(r.Height / 256));
+    p.append(lowByte(r.Height % 256));
+    p.append(lowByte(r.LedType));
+    p.append(lowByte(r.LedJX));
+    p.append(lowByte(r.LedH));
+    return CommandFrame(CmdWriteParams, p, true);
+}
+
+QByteArray ScreenParamFrameShort(const ScreenRecord &r)
+{
+    QByteArray p;
+    p.append(lowByte(r.LedOE));
+    p.append(lowByte(r.LedSMFS));
+    return CommandFrame(CmdWriteParams, p, true);
+}
+
+QByteArray QueryCardFrame(bool closing) { return CommandFrame(CmdQueryCard, {}, closing); }
+QByteArray ReadParamsFrame(bool closing) { return CommandFrame(CmdReadParams, {}, closing); }
+
+std::optional<CardIdentity> ParseIdentity(const QByteArray &answer)
+{
+    if (answer.size() != 3)
+        return std::nullopt;
+    return CardIdentity{quint8(answer[0]), quint8(answer[1]), quint8(answer[2])};
+}
+
+QString CardVersionText(quint8 high, quint8 low)
+{
+    return comm::text(465) + QString::number(high) + u'.' + QStringLiteral("%1").arg(low, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<CardParams> ParseCardParams(const QByteArray &a)
+{
+    if (a.size() != 9)
+        return std::nullopt;
+    CardParams p;
+    p.width = quint8(a[0]) * 256 + quint8(a[1]);
+    p.height = quint8(a[2]) * 256 + quint8(a[3]);
+    p.polarity = quint8(a[6]);
+    p.scanning = quint8(a[7]);
+    p.rowOrder = quint8(a[8]);
+    return p;
+}
+
+quint8 DotFrequencyCode(int index)
+{
+    static const quint8 codes[8] = {0, 2, 4, 5, 6, 8, 10, 12};
+    return index >= 0 && index < 8 ? codes[index] : 0;
+}
+
+QByteArray DotFrequencyFrame(int index)
+{
+    return CommandFrame(CmdDotFrequency, QByteArray(1, char(DotFrequencyCode(index))), true);
+}
+
+QByteArray BaudSetFrame(int code) { return CommandFrame(CmdBaudSet, QByteArray(1, lowByte(code))); }
+QByteArray BaudApplyFrame() { return CommandFrame(CmdBaudApply); }
+QByteArray BaudLockFrame(int mode) { return CommandFrame(CmdBaudLock, QByteArray(1, lowByte(mode))); }
+
+quint8 BrightnessLevelByte(int position)
+{
+    position = std::clamp(position, 0, 16);
+    return position == 0 ? 0 : quint8(position * 16 - 1);
+}
+
+QByteArray BrightnessManualFrame(int position)
+{
+    return CommandFrame(CmdBrightnessManual, QByteArray(1, char(BrightnessLevelByte(position))), true);
+}
+
+QByteArray BrightnessAutoFrame() { return CommandFrame(CmdBrightnessAuto, {}, true); }
+
+QByteArray BrightnessTimedFrame(const QVector<BrightnessEntry> &entries)
+{
+    QByteArray p(12, char(0xFF));
+    for (int j = 0; j < entries.size() && j < 4; ++j) {
+        const BrightnessEntry &e = entries[j];
+        p[3 * j] = lowByte(e.hour);
+        p[3 * j + 1] = lowByte(e.minute);
+        p[3 * j + 2] = e.level == QLatin1String("0") ? char(0) : char(BrightnessLevelByte(e.level.toInt()));
+    }
+    return CommandFrame(CmdBrightnessTimed, p, true);
+}
+
+QByteArray BrightnessClearFrame() { return CommandFrame(CmdBrightnessTimed, QByteArray(12, char(0xFF))); }
+
+QString BrightnessScheduleText(const QVector<BrightnessEntry> &entries)
+{
+    QStringList parts;
+    for (const BrightnessEntry &e : entries)
+        parts << QStringLiteral("%1:%2,%3").arg(e.hour).arg(e.minute).arg(e.level);
+    return parts.join(u'|');
+}
+
+QVector<BrightnessEntry> ParseBrightnessSchedule(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::\\d{1,2})?\\s*,\\s*(\\d{1,2})\\s*$"));
+    QVector<BrightnessEntry> out;
+    for (const QString &part : text.split(u'|', Qt::SkipEmptyParts)) {
+        const auto m = re.match(part);
+        if (!m.hasMatch())
+            continue;
+        const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), level = m.captured(3).toInt();
+        if (h > 23 || mi > 59 || level > 16)
+            continue;
+        out.append({h, mi, QString::number(level)});
+        if (out.size() == 4)
+            break;
+    }
+    return out;
+}
+
+QByteArray TimedPowerFrame(const PowerPair &first, const PowerPair &second)
+{
+    struct Stamp {
+        QTime time;
+        bool on;
+    };
+    QVector<Stamp> times;
+    for (const PowerPair *p : {&first, &second})
+        if (p->enabled)
+            times << Stamp{p->on, true} << Stamp{p->off, false};
+    std::stable_sort(times.begin(), times.end(), [](const Stamp &a, const Stamp &b) {
+        return QTime(a.time.hour(), a.time.minute()) < QTime(b.time.hour(), b.time.minute());
+    });
+    QByteArray p(9, char(0xFF));
+    quint8 flags = 0;
+    for (int i = 0; i < times.size(); ++i) {
+        p[2 * i] = char(times[i].time.hour());
+        p[2 * i + 1] = char(times[i].time.minute());
+        if (times[i].on)
+            flags |= quint8(8 >> i);
+    }
+    p[8] = char(flags);
+    return CommandFrame(CmdTimedPower, p, true);
+}
+
+} // namespace zx
