@@ -11,6 +11,7 @@
 #include "platform/secrets.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace zx {
 namespace {
@@ -235,6 +236,88 @@ void WriteDefaultConfig(qint16 cardType)
     scr("Btns", QStringLiteral("0"));
 }
 
+QVector<int> ConfiguredScreens()
+{
+    QVector<int> out;
+    const QString list = ReadIni(kComm, QStringLiteral("Screens")).trimmed();
+    if (!list.isEmpty()) {
+        for (const QString &part : list.split(u'|', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int n = part.trimmed().toInt(&ok);
+            if (!ok || n < 0 || n >= ScreenCount || out.contains(n)) {
+                complain(ErrSubscript, QStringLiteral("[Comm] Screens names \"%1\", which is no screen; it is skipped")
+                                           .arg(shown(part)));
+                continue;
+            }
+            out << n;
+        }
+        return out;
+    }
+    const qint16 scs = qMin<qint16>(intKey(kComm, QStringLiteral("Scs")), ScreenCount);
+    for (int n = 0; n < scs; ++n)
+        out << n;
+    return out;
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+bool WriteScreenConfig(const QVector<int> &screens)
+{
+    for (int n : screens) {
+        if (n < 0 || n >= ScreenCount)
+            return false;
+        const ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        if (HasControlCharacter(r.CtrName))
+            return false;
+    }
+    auto comm = [](const char *k, const QString &v) { WriteIni(kComm, QLatin1String(k), v); };
+    comm("Port", QString::number(Settings.Port));
+    comm("BT", QString::number(Settings.BT));
+    comm("Scs", QString::number(Settings.Scs));
+    comm("AutoUpdate", QString::number(Settings.AutoUpdate));
+    comm("ShowMsg", QString::number(ShowMsg));
+    QStringList list;
+    for (int n : screens)
+        list << QString::number(n);
+    comm("Screens", list.join(u'|'));
+    auto num = [](double v) { return QString::number(v, 'g', 7); };
+    for (int n : screens) {
+        ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        if (r.CtrName.isEmpty())
+            r.CtrName = Text(453) + QString::number(n);
+        const QString sec = QStringLiteral("LedCfg") + QString::number(n);
+        const std::pair<const char *, QString> keys[] = {
+            {"CurType", QString::number(r.CurType)}, {"CtrName", r.CtrName},
+            {"Type", QString::number(r.Type)},       {"Width", QString::number(r.Width)},
+            {"Height", QString::number(r.Height)},   {"LedType", QString::number(r.LedType)},
+            {"LedPnt", QString::number(r.LedPnt)},   {"LedSJ", QString::number(r.LedSJ)},
+            {"LedJX", QString::number(r.LedJX)},     {"LedH", QString::number(r.LedH)},
+            {"LedOE", QString::number(r.LedOE)},     {"LedRL", num(r.LedRL)},
+            {"LedSM", num(r.LedSM)},                 {"MaxW", QString::number(r.MaxW)},
+            {"MaxH", QString::number(r.MaxH)},       {"MaxP", QString::number(r.MaxP)},
+            {"MaxC", QString::number(r.MaxC)},       {"Btns", QString::number(r.Btns)},
+            {"sAddr", QString::number(r.sAddr)},     {"LedSMFS", QString::number(r.LedSMFS)},
+            {"LedSMFSMX", QString::number(r.LedSMFSMX)},
+        };
+        for (const auto &[k, v] : keys)
+            WriteIni(sec, QLatin1String(k), v);
+    }
+    // Sections of screens no longer listed go, so no deleted screen returns.
+    static const QRegularExpression section(QStringLiteral("^LedCfg(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &sec : ini::sections(LedCfgPath())) {
+        const auto m = section.match(sec);
+        if (m.hasMatch() && !screens.contains(m.captured(1).toInt()))
+            ini::remove(LedCfgPath(), sec);
+    }
+    return true;
+}
+
 void LoadConfig()
 {
     const QString file = LedCfgPath();
@@ -294,7 +377,10 @@ void LoadConfig()
                                    .arg(ScreenCount));
         Settings.Scs = ScreenCount;
     }
-    for (int n = 0; n < Settings.Scs; ++n) {
+    const QVector<int> screens = ConfiguredScreens();
+    if (!ReadIni(kComm, QStringLiteral("Screens")).trimmed().isEmpty())
+        Settings.Scs = qint16(screens.size());
+    for (int n : screens) {
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
         ScreenRecord &r = Settings.ScreenTable[size_t(n)];
         r.InUse = 1;

@@ -28,6 +28,19 @@ void LoadConfig();
 // Writes the keys of a default file with one screen of card type c.
 void WriteDefaultConfig(qint16 cardType);
 
+// The screens of LedCfg.ini: section "LedCfg" and the screen index per
+// screen, and [Comm] Screens listing the indexes ("0|2"). The loader reads
+// the listed sections; a file without the list (written before) gives the
+// sections LedCfg0 .. LedCfg(Scs - 1).
+QVector<int> ConfiguredScreens();
+// Writes [Comm] Port, BT, Scs, AutoUpdate, ShowMsg and Screens and the 21
+// keys of each listed screen from Settings, and removes every screen section
+// not listed. Refuses (false, nothing written) when a value holds a control
+// character.
+bool WriteScreenConfig(const QVector<int> &screens);
+// True when the text holds a control character (CR, LF, tab, ...).
+bool HasControlCharacter(const QString &text);
+
 // The built-in model table, as stored in ACS ("17,PL-A;80,KV-LITE;...").
 QString BuiltInModelTable();
 // Parses an ACS value into the model table; entries that are not "code,name"

@@ -25,6 +25,8 @@ QString Own(OwnText id)
          "Names and addresses must not contain control characters."},
         {"配置文件中该模组没有宽度或高度。", "配置文件中該模組沒有寬度或高度。",
          "The capability file gives this module no width or height."},
+        {"该窗口尚不可用。", "該窗口尚不可用。", "This window is not available yet."},
+        {"请先配置计算机IP地址", "請先配置計算機IP地址", "Please give this computer an IP address first."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -13,6 +13,8 @@ enum class OwnText {
     PortRange,           // a port box outside 1..65535
     ControlCharacters,   // a name or address with a control character
     ModuleSizeMissing,   // the chosen module has no width or height in the capability file
+    WindowMissing,       // a window this command opens is not available yet
+    NoLocalAddress,      // the computer has no IPv4 address
 };
 
 QString Own(OwnText id);

@@ -294,3 +294,45 @@ TEST_F(Config, PasswordsLeaveTheSettingsFile)
     EXPECT_TRUE(after.contains("[LedCfg0]\r\nGPWD=other\r\n")); // only the Comm keys are passwords
     EXPECT_EQ(Settings.Port, 3);
 }
+
+// Screens are sections named by their index and listed in [Comm] Screens;
+// the save removes sections of screens it no longer lists.
+TEST_F(Config, ScreenListSectionsByIndex)
+{
+    writeCfg("[Comm]\r\nScs=3\r\n"
+             "[LedCfg0]\r\nCtrName=A\r\nWidth=64\r\nHeight=16\r\n"
+             "[LedCfg1]\r\nCtrName=B\r\nWidth=128\r\nHeight=32\r\n"
+             "[LedCfg2]\r\nCtrName=C\r\nWidth=256\r\nHeight=64\r\n");
+    LoadConfig(); // a file without the list: sections 0 .. Scs - 1
+    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
+    EXPECT_EQ(Settings.ScreenTable[2].Width, 256);
+
+    // Screen 0 deleted: 1 and 2 keep their own sections and values.
+    Settings.ScreenTable[0].InUse = 0;
+    Settings.Scs = 2;
+    ASSERT_TRUE(WriteScreenConfig({1, 2}));
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Screens")), QStringLiteral("1|2"));
+    EXPECT_FALSE(cfg().contains("[LedCfg0]"));
+    Settings = LedSettings{};
+    LoadConfig();
+    EXPECT_EQ(Settings.ScreenTable[0].InUse, 0);
+    EXPECT_EQ(Settings.ScreenTable[1].CtrName, QStringLiteral("B"));
+    EXPECT_EQ(Settings.ScreenTable[1].Height, 32);
+    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
+    EXPECT_EQ(Settings.Scs, 2);
+
+    // A control character in a name writes nothing at all.
+    const QByteArray before = cfg();
+    Settings.ScreenTable[1].CtrName = QStringLiteral("B\r\nCurType=17");
+    EXPECT_FALSE(WriteScreenConfig({1, 2}));
+    EXPECT_EQ(cfg(), before);
+    EXPECT_TRUE(HasControlCharacter(QStringLiteral("a\tb")));
+    EXPECT_FALSE(HasControlCharacter(QStringLiteral("显示屏 1")));
+
+    // A damaged list skips what names no screen.
+    writeCfg("[Comm]\r\nScreens=2|x|999|2\r\n[LedCfg2]\r\nCtrName=C\r\n");
+    Settings = LedSettings{};
+    LoadConfig();
+    EXPECT_EQ(Settings.Scs, 1);
+    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
+}

@@ -1,6 +1,7 @@
 // The main window as a window: its panes, menus, toolbar and status bar, the
 // layout, the first activation and the close.
 #include "ui/main/frmMain.h"
+#include "ui/main/frmPwd.h"
 
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -203,6 +204,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     buildLists();
     installHosts();
     installPanels();
+    installConfigWindows();
     const QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
@@ -236,6 +238,7 @@ frmMain::~frmMain()
     if (ProbePending())
         FinishCardProbe();
     uninstallHosts(this);
+    frmPwd::openScreenParameters = nullptr;
     if (g_main == this)
         g_main = nullptr;
 }
@@ -861,7 +864,7 @@ bool frmMain::QueryUnload()
     }
     RelocatingMedia = true;
     try {
-        if (tvList->Count() > 2) {
+        if (tvList->Count() > 2 || ScreensChanged) {
             AutoProjectIO = true;
             if (!OpenFailed)
                 saveCommand();

@@ -228,6 +228,16 @@ public:
     // True while the probe waits for the card's answer.
     bool ProbePending() const { return m_probing; }
 
+    // ---- configuration windows (definitions in frmMain_config.cpp) ------------
+    // The screen table was changed by the screen-parameter window: the
+    // project is saved at exit even when it holds no program.
+    bool ScreensChanged = false;
+    // The window's controls after a parameter save of the current screen:
+    // step 1 the card-type controls, step 2 the edit menu, effect lists,
+    // border heights, bounds of program 0, colour lists (by the saved screen
+    // type's text), send-mode menus, the tree selection and card 80's lists.
+    void AdaptAfterParameterSave(int step, const QString &screenType);
+
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);
 
@@ -448,6 +458,7 @@ private:
     void buildLists();
     void installHosts();
     void installPanels();
+    void installConfigWindows();
     void commonEnd();
     bool deleteSelected();
     bool sendCommand();

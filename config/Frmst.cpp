@@ -1,0 +1,1425 @@
+#include "config/Frmst.h"
+
+#include "app/contentnumbers.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "app/owntexts.h"
+#include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
+#include "comm/ConfigFrames.h"
+#include "comm/ModelTable.h"
+#include "comm/SendFrame.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "config/RelayEntry.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "project/ModelServices.h"
+#include "project/TreeView.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <QVBoxLayout>
+
+using namespace zx;
+
+namespace {
+
+ScreenRecord &rec() { return EditSettings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+ScreenRecord &live() { return Settings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+
+const QString kBreak = QStringLiteral("\n\r");
+
+void info(QWidget *parent, const QString &text)
+{
+    MsgBox({parent, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+}
+
+MsgResult askYesNo(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon::Question)
+{
+    return MsgBox({parent, text, QStringLiteral("Zentrix"), icon, MsgButtons::YesNo});
+}
+
+QString linkName(int cmod)
+{
+    const QStringList names = OptionItems(1);
+    return cmod >= 0 && cmod < names.size() ? names[cmod] : QString();
+}
+
+int indexOfText(const QComboBox *box, const QString &text, bool last = false)
+{
+    int found = -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i) == text) {
+            found = i;
+            if (!last)
+                break;
+        }
+    return found;
+}
+
+// The leading number of a text such as "8MHz" or "2.5MBytes".
+double leadingNumber(const QString &text)
+{
+    int end = 0;
+    while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || (end == 0 && text[end] == u'-')))
+        ++end;
+    return text.left(end).toDouble();
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 7); }
+
+} // namespace
+
+QString zx::config::ChangeQuestion(const QString &changes)
+{
+    QString q = Text(791);
+    q.replace(QStringLiteral("@MSG"), changes);
+    return q;
+}
+
+quint16 Frmst::readBackPort()
+{
+    const QString v = ReadIni(QStringLiteral("Comm"), QStringLiteral("ReadBackPort")).trimmed();
+    bool ok = false;
+    const int p = v.toInt(&ok);
+    return ok && p >= 0 && p <= 65535 ? quint16(p) : quint16(25686);
+}
+
+Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent) : QDialog(parent), m_main(main)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    build();
+    Form_Load();
+}
+
+Frmst::~Frmst()
+{
+    ParamFormOpen = 0;
+    closeSocket();
+}
+
+// ---- layout ------------------------------------------------------------------------
+void Frmst::build()
+{
+    auto *grid = new QGridLayout(this);
+    auto *label7 = new QLabel(this);
+    label7->setObjectName(QStringLiteral("Label7"));
+    lv = new QListWidget(this);
+    lv->setMinimumWidth(150);
+    grid->addWidget(label7, 0, 0);
+    grid->addWidget(lv, 1, 0);
+    SSTab1 = new QTabWidget(this);
+    grid->addWidget(SSTab1, 0, 1, 2, 1);
+
+    for (int i = 0; i <= 13; ++i) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QStringLiteral("cmb%1").arg(i));
+        cmb << c;
+    }
+    cmbMK = new QComboBox(this);
+    cmbW = new QComboBox(this);
+    cmbH = new QComboBox(this);
+    for (QComboBox *c : {cmbW, cmbH}) {
+        c->setEditable(true);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    }
+    lvW = new QLabel(this);
+    lvH = new QLabel(this);
+
+    // Tab 0: hardware, screen parameters, description.
+    auto *tab0 = new QWidget;
+    auto *t0 = new QGridLayout(tab0);
+    auto *frameHw = new QGroupBox(tab0);
+    frameHw->setObjectName(QStringLiteral("Frame1_0"));
+    auto *hw = new QGridLayout(frameHw);
+    auto *lcap0 = new QLabel(frameHw), *lcap1 = new QLabel(frameHw);
+    lcap0->setObjectName(QStringLiteral("lCap0"));
+    lcap1->setObjectName(QStringLiteral("lCap1"));
+    hw->addWidget(lcap0, 0, 0);
+    hw->addWidget(cmb[0], 0, 1);
+    hw->addWidget(lcap1, 1, 0);
+    hw->addWidget(cmb[1], 1, 1);
+
+    Frame5 = new QGroupBox(frameHw);
+    auto *f5 = new QGridLayout(Frame5);
+    auto *lcap2 = new QLabel(Frame5), *lcap3 = new QLabel(Frame5);
+    lcap2->setObjectName(QStringLiteral("lCap2"));
+    lcap3->setObjectName(QStringLiteral("lCap3"));
+    Command4 = new QPushButton(Frame5);
+    cmdCBR = new QPushButton(Frame5);
+    lbSerch = new QLabel(Frame5);
+    lbSerch->setWordWrap(true);
+    f5->addWidget(lcap2, 0, 0);
+    f5->addWidget(cmb[2], 0, 1);
+    f5->addWidget(Command4, 0, 2);
+    f5->addWidget(lcap3, 1, 0);
+    f5->addWidget(cmb[3], 1, 1);
+    f5->addWidget(cmdCBR, 1, 2);
+    f5->addWidget(lbSerch, 2, 0, 1, 3);
+    lcap3->hide();
+    cmb[3]->hide(); // the baud list stays hidden; saves configure 9600
+
+    frameIP = new QGroupBox(frameHw);
+    auto *fip = new QGridLayout(frameIP);
+    Label12 = new QLabel(frameIP);
+    txtIP = new QLineEdit(frameIP);
+    oE = new QRadioButton(frameIP);
+    oI = new QRadioButton(frameIP);
+    Check6 = new QCheckBox(frameIP);
+    Command8 = new QPushButton(frameIP);
+    fip->addWidget(Label12, 0, 0);
+    fip->addWidget(txtIP, 0, 1, 1, 2);
+    fip->addWidget(oE, 1, 0);
+    fip->addWidget(oI, 1, 1);
+    fip->addWidget(Check6, 2, 0);
+    fip->addWidget(Command8, 2, 1);
+
+    fGPRS = new QGroupBox(frameHw);
+    auto *fg = new QVBoxLayout(fGPRS);
+    auto *label13 = new QLabel(fGPRS);
+    label13->setObjectName(QStringLiteral("Label13"));
+    fg->addWidget(label13);
+    fGPRS->installEventFilter(this);
+    label13->installEventFilter(this);
+    fGPRSA = new QGroupBox(frameHw);
+    auto *fga = new QGridLayout(fGPRSA);
+    auto *label1 = new QLabel(fGPRSA), *label2 = new QLabel(fGPRSA);
+    label1->setObjectName(QStringLiteral("Label1_0"));
+    label2->setObjectName(QStringLiteral("Label2"));
+    txtGIP = new QLineEdit(fGPRSA);
+    txtGPort = new QLineEdit(fGPRSA);
+    Command10 << new QPushButton(fGPRSA) << new QPushButton(fGPRS);
+    Command10[1]->hide();
+    fga->addWidget(label1, 0, 0);
+    fga->addWidget(txtGIP, 0, 1);
+    fga->addWidget(label2, 1, 0);
+    fga->addWidget(txtGPort, 1, 1);
+    fga->addWidget(Command10[0], 2, 1);
+    fGPRSA->hide();
+    frameU = new QGroupBox(frameHw);
+    lU = new QLabel(frameU);
+    lU->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(frameU))->addWidget(lU);
+    Frame3 = new QGroupBox(frameHw);
+    (new QVBoxLayout(Frame3))->addWidget(new QLabel(QStringLiteral("WiFi"), Frame3));
+    int row = 2;
+    for (QGroupBox *f : {Frame5, frameIP, fGPRS, fGPRSA, frameU, Frame3})
+        hw->addWidget(f, row++, 0, 1, 2);
+    t0->addWidget(frameHw, 0, 0);
+
+    auto *frameScr = new QGroupBox(tab0);
+    frameScr->setObjectName(QStringLiteral("Frame1_1"));
+    auto *fs = new QVBoxLayout(frameScr);
+    fAuto = new QGroupBox(frameScr);
+    auto *fa = new QGridLayout(fAuto);
+    auto *label3 = new QLabel(fAuto), *label6 = new QLabel(fAuto), *lcap9 = new QLabel(fAuto),
+         *lcap11 = new QLabel(fAuto);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label6->setObjectName(QStringLiteral("Label6"));
+    lcap9->setObjectName(QStringLiteral("lCap9"));
+    lcap11->setObjectName(QStringLiteral("lCap11"));
+    fa->addWidget(cmbMK, 0, 0, 1, 4);
+    fa->addWidget(label3, 1, 0);
+    fa->addWidget(cmbW, 1, 1);
+    fa->addWidget(new QLabel(QStringLiteral("="), fAuto), 1, 2);
+    fa->addWidget(lvW, 1, 3);
+    fa->addWidget(label6, 2, 0);
+    fa->addWidget(cmbH, 2, 1);
+    fa->addWidget(new QLabel(QStringLiteral("="), fAuto), 2, 2);
+    fa->addWidget(lvH, 2, 3);
+    fa->addWidget(lcap9, 3, 0);
+    fa->addWidget(cmb[9], 3, 1, 1, 3);
+    fa->addWidget(lcap11, 4, 0);
+    fa->addWidget(cmb[11], 4, 1, 1, 3);
+    fSet = new QGroupBox(frameScr);
+    auto *fse = new QGridLayout(fSet);
+    auto *lcap4 = new QLabel(fSet), *lcap5 = new QLabel(fSet), *lcap6 = new QLabel(fSet);
+    lcap4->setObjectName(QStringLiteral("lCap4"));
+    lcap5->setObjectName(QStringLiteral("lCap5"));
+    lcap6->setObjectName(QStringLiteral("lCap6"));
+    cmb[4]->setEditable(true);
+    cmb[5]->setEditable(true);
+    fse->addWidget(lcap4, 0, 0);
+    fse->addWidget(cmb[4], 0, 1);
+    fse->addWidget(lcap5, 1, 0);
+    fse->addWidget(cmb[5], 1, 1);
+    fse->addWidget(lcap6, 2, 0);
+    fse->addWidget(cmb[6], 2, 1);
+    Command12 = new QPushButton(fSet);
+    Command12->hide();
+    fs->addWidget(fAuto);
+    fs->addWidget(fSet);
+    t0->addWidget(frameScr, 0, 1);
+
+    auto *frameDesc = new QGroupBox(tab0);
+    frameDesc->setObjectName(QStringLiteral("Frame1_2"));
+    lPro = new QLabel(frameDesc);
+    lPro->setWordWrap(true);
+    lPro->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    (new QVBoxLayout(frameDesc))->addWidget(lPro);
+    t0->addWidget(frameDesc, 1, 0, 1, 2);
+    SSTab1->addTab(tab0, QString());
+
+    // Tab 1: advanced, screen, options, baud lock.
+    auto *tab1 = new QWidget;
+    auto *t1 = new QGridLayout(tab1);
+    auto *frame4 = new QGroupBox(tab1);
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    auto *f4 = new QGridLayout(frame4);
+    int r4 = 0;
+    for (int i : {7, 8, 10, 12, 13}) {
+        auto *l = new QLabel(frame4);
+        l->setObjectName(QStringLiteral("lCap%1").arg(i));
+        f4->addWidget(l, r4, 0);
+        f4->addWidget(cmb[i], r4, 1);
+        ++r4;
+    }
+    cmb[12]->setEnabled(false);
+    Command9 = new QPushButton(frame4);
+    f4->addWidget(Command9, r4 - 1, 2);
+    Check5 = new QCheckBox(frame4);
+    Check7 = new QCheckBox(frame4);
+    f4->addWidget(Check5, r4, 0, 1, 2);
+    f4->addWidget(Check7, r4 + 1, 0, 1, 2);
+    t1->addWidget(frame4, 0, 0, 2, 1);
+    auto *frame8 = new QGroupBox(tab1);
+    frame8->setObjectName(QStringLiteral("Frame8"));
+    auto *f8 = new QGridLayout(frame8);
+    auto *label5 = new QLabel(frame8), *label10 = new QLabel(frame8);
+    label5->setObjectName(QStringLiteral("Label5"));
+    label10->setObjectName(QStringLiteral("Label10"));
+    txtName = new QLineEdit(frame8);
+    txtAddr = new QLineEdit(frame8);
+    f8->addWidget(label5, 0, 0);
+    f8->addWidget(txtName, 0, 1);
+    f8->addWidget(label10, 1, 0);
+    f8->addWidget(txtAddr, 1, 1);
+    DipFrame = new QGroupBox(frame8);
+    auto *dip = new QGridLayout(DipFrame);
+    static const char *const dipNames[8] = {"add5", "add4", "add3", "add2", "add1", "add0", "9600", "OE"};
+    for (int i = 0; i < 8; ++i) {
+        auto *b = new QLabel(DipFrame);
+        b->setAlignment(Qt::AlignCenter);
+        b->setMinimumWidth(22);
+        b->setFrameShape(QFrame::Box);
+        pBM << b;
+        dip->addWidget(b, 0, i);
+        dip->addWidget(new QLabel(QString::fromLatin1(dipNames[i]), DipFrame), 1, i);
+        showDip(i, false);
+    }
+    f8->addWidget(DipFrame, 2, 0, 1, 2);
+    t1->addWidget(frame8, 0, 1);
+    auto *frame2 = new QGroupBox(tab1);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *f2 = new QHBoxLayout(frame2);
+    for (int i = 1; i <= 4; ++i) {
+        auto *c = new QCheckBox(frame2);
+        c->setObjectName(QStringLiteral("Check%1").arg(i));
+        c->setEnabled(false);
+        f2->addWidget(c);
+    }
+    t1->addWidget(frame2, 1, 1);
+    Frame10 = new QGroupBox(tab1);
+    cmdUnlock = new QPushButton(Frame10);
+    (new QVBoxLayout(Frame10))->addWidget(cmdUnlock);
+    Frame10->hide();
+    t1->addWidget(Frame10, 2, 0);
+    SSTab1->addTab(tab1, QString());
+
+    // Tab 2: adapter boards.
+    auto *tab2 = new QWidget;
+    auto *t2 = new QVBoxLayout(tab2);
+    auto *diagram = new QLabel(tab2);
+    diagram->setObjectName(QStringLiteral("Label1_1"));
+    t2->addWidget(diagram);
+    t2->addStretch();
+    SSTab1->addTab(tab2, QString());
+
+    auto *buttons = new QHBoxLayout;
+    Command6 = new QPushButton(this);
+    Command7 = new QPushButton(this);
+    Command5 = new QPushButton(this);
+    Command3 = new QPushButton(this);
+    Command1 = new QPushButton(this);
+    for (QPushButton *b : {Command6, Command7, Command5, Command3, Command1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    Tnet = new QTimer(this);
+    Tnet->setInterval(1000);
+
+    // User actions.
+    connect(lv, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
+        RunTrapped(QStringLiteral("038"), [&] { lv_ItemClick(it); });
+    });
+    for (int i = 0; i <= 13; ++i)
+        connect(cmb[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { cmb_Click(i); });
+    connect(cmbMK, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbMK_Click(); });
+    connect(cmbW, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbW_Click(); });
+    connect(cmbH, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbH_Click(); });
+    connect(cmbW->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbW_Change(); });
+    connect(cmbH->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbH_Change(); });
+    connect(oE, &QRadioButton::clicked, this, [this] { oE_Click(); });
+    connect(oI, &QRadioButton::clicked, this, [this] { oI_Click(); });
+    connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
+    connect(txtName, &QLineEdit::textEdited, this, [this] { txtName_KeyUp(); });
+    connect(txtAddr, &QLineEdit::textChanged, this, [this] { txtAddr_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    for (QPushButton *b : Command10)
+        connect(b, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(cmdCBR, &QPushButton::clicked, this, [this] { cmdCBR_Click(); });
+    connect(cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
+    connect(Tnet, &QTimer::timeout, this, [this] { Tnet_Timer(); });
+}
+
+void Frmst::setCaptions()
+{
+    setWindowTitle(Text(706));
+    findChild<QLabel *>(QStringLiteral("Label7"))->setText(Text(707));
+    SSTab1->setTabText(0, Text(709));
+    SSTab1->setTabText(1, Text(710));
+    SSTab1->setTabText(2, Text(712));
+    const std::pair<const char *, int> groups[] = {{"Frame1_0", 713}, {"Frame1_1", 714}, {"Frame1_2", 716},
+                                                   {"Frame2", 717},   {"Frame4", 718},   {"Frame8", 719}};
+    for (const auto &[name, slot] : groups)
+        if (auto *g = findChild<QGroupBox *>(QLatin1String(name)))
+            g->setTitle(Text(slot));
+    findChild<QLabel *>(QStringLiteral("Label13"))->setText(Text(722));
+    findChild<QLabel *>(QStringLiteral("Label3"))->setText(Text(731));
+    findChild<QLabel *>(QStringLiteral("Label6"))->setText(Text(732));
+    for (int i = 0; i <= 13; ++i)
+        if (auto *l = findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)))
+            l->setText(Text(734 + i));
+    Command4->setText(Text(748));
+    Command8->setText(Text(749));
+    Command6->setText(Text(750));
+    Command7->setText(Text(751));
+    Command5->setText(Text(752));
+    Command3->setText(Text(753));
+    Command1->setText(Text(754));
+    Command9->setText(Text(755));
+    for (int i = 1; i <= 4; ++i)
+        findChild<QCheckBox *>(QStringLiteral("Check%1").arg(i))->setText(Text(756 + i));
+    Frame10->setTitle(Text(761));
+    cmdUnlock->setText(Text(762));
+    Check5->setText(Text(769));
+    Check7->setText(Text(770));
+    findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(771));
+    findChild<QLabel *>(QStringLiteral("Label10"))->setText(Text(772));
+    Label12->setText(Text(773));
+    oE->setText(Text(775));
+    oI->setText(Text(776));
+    findChild<QLabel *>(QStringLiteral("Label1_0"))->setText(Text(777));
+    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(778));
+    Command10[0]->setText(Text(779));
+    Command10[1]->setText(Text(779));
+    frameIP->setTitle(Text(780));
+    findChild<QLabel *>(QStringLiteral("Label1_1"))->setText(Text(814));
+    Check6->setText(Text(827));
+    cmdCBR->setText(LanIndex == 2 || LanIndex == 3 ? QStringLiteral("Repair") : LanIndex == 1 ? QStringLiteral("修復通訊")
+                                                                                             : QStringLiteral("修复通讯"));
+}
+
+void Frmst::showDip(int index, bool set)
+{
+    if (index < 0 || index >= pBM.size())
+        return;
+    pBM[index]->setText(set ? QStringLiteral("▲") : QStringLiteral("▽"));
+    pBM[index]->setProperty("set", set);
+}
+
+void Frmst::setBusy(bool on)
+{
+    m_busy = on ? m_busy + 1 : qMax(0, m_busy - 1);
+    if (m_busy > 0)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+bool Frmst::setListText(QComboBox *box, const QString &text)
+{
+    const int i = indexOfText(box, text);
+    if (i < 0)
+        return false;
+    return setListIndex(box, i);
+}
+
+bool Frmst::setListIndex(QComboBox *box, int index)
+{
+    if (index < 0 || index >= box->count())
+        return false;
+    box->setCurrentIndex(index);
+    if (box == cmbMK)
+        cmbMK_Click();
+    else if (box == cmbW)
+        cmbW_Click();
+    else if (box == cmbH)
+        cmbH_Click();
+    else {
+        const int k = int(cmb.indexOf(box));
+        if (k >= 0)
+            cmb_Click(k);
+    }
+    return true;
+}
+
+void Frmst::setCountText(QComboBox *box, const QString &text)
+{
+    box->setEditText(text);
+    if (box == cmbW)
+        cmbW_Change();
+    else
+        cmbH_Change();
+}
+
+// ---- opening ----------------------------------------------------------------------
+void Frmst::Form_Load()
+{
+    int step = 0;
+    auto box = [&](int n) {
+        step = n;
+        if (DebugMode == 1)
+            MsgBox({this, QString::number(n), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+    };
+    try {
+        box(1);
+        setCaptions();
+        ScreenLoaded = false;
+        lPro->setStyleSheet(QStringLiteral("color: #%1").arg(
+            QString::number(ToLong(ReadIni(QStringLiteral("Comm"), QStringLiteral("LPROF"))) & 0xFFFFFF, 16)
+                .rightJustified(6, u'0')));
+        box(2);
+        lU->setText(linkName(4));
+        Opening = true;
+        EditSettings = Settings;
+        box(3);
+        const bool manual = rec().SetPra != 0;
+        fAuto->setHidden(manual);
+        fSet->setHidden(!manual);
+        box(4);
+        lv->clear();
+        if (m_main.tree) {
+            const auto &nodes = m_main.tree->Nodes();
+            for (int i = 1; i < nodes.size(); ++i) {
+                TreeNode *n = nodes[i];
+                if (!n->Key().startsWith(u'R'))
+                    continue;
+                const int s = ToInt(n->Key().mid(1));
+                if (s < 0 || s >= ScreenCount)
+                    continue;
+                const QString name = EditSettings.ScreenTable[size_t(s)].CtrName.trimmed();
+                auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, lv);
+                it->setData(Qt::UserRole, s);
+                if (s == CurScreen)
+                    lv->setCurrentItem(it);
+            }
+        }
+        cmb[0]->clear();
+        for (const ControllerModel &m : ModelTable)
+            cmb[0]->addItem(m.name);
+        box(5);
+        ReadProfile();
+        box(6);
+        SetProMsg();
+        box(7);
+        Command4_Click();
+        box(8);
+        setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
+        box(9);
+        ShowLinkSettings();
+        box(10);
+        txtName->setText(rec().CtrName.trimmed());
+        txtAddr->setText(QString::number(rec().sAddr).trimmed());
+        Check5->setChecked(ShowMsg != 1);
+        Check7->setChecked(EditSettings.AutoUpdate != 0);
+        ParamFormOpen = 1;
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("072"), e.number(), e.description());
+        m_busy = 0;
+        unsetCursor();
+    }
+    Q_UNUSED(step);
+}
+
+void Frmst::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void Frmst::Form_Activate()
+{
+    if (!Opening)
+        return;
+    try {
+        if (lv->count() == 0)
+            return;
+        m_modelLocked = true;
+        for (int i = 0; i < lv->count(); ++i)
+            if (lv->item(i)->data(Qt::UserRole).toInt() == CurScreen) {
+                lv_ItemClick(lv->item(i));
+                break;
+            }
+        m_modelLocked = false;
+        if (rec().SetPra == 0)
+            setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
+        const QString found = DetectedController.model;
+        if (!found.isEmpty() && OptionList(0).contains(found) && found != cmb[0]->currentText() && rec().Type == 0) {
+            if (askYesNo(this, Text(800)) == MsgResult::Yes)
+                setListText(cmb[0], found);
+        }
+        Opening = false;
+        ScreenLoaded = true;
+    } catch (const RuntimeError &e) {
+        m_modelLocked = false;
+        ScreenLoaded = true;
+        info(this, e.description());
+    }
+}
+
+// ---- screen list --------------------------------------------------------------------
+void Frmst::lv_ItemClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    setBusy(true);
+    ScreenLoaded = false;
+    try {
+        for (int i = 0; i < lv->count(); ++i) {
+            QFont f = lv->item(i)->font();
+            f.setBold(false);
+            lv->item(i)->setFont(f);
+        }
+        lv->setCurrentItem(item);
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+        const int tag = item->data(Qt::UserRole).toInt();
+        if (tag != CurScreen)
+            SetCurSX();
+        CurScreen = qint16(tag);
+        ApplyScreenModel();
+        clsSetting &cs = Capabilities();
+        if (cmbMK->currentText() != cs.GetScanningText(-1, -1))
+            setListText(cmbMK, cs.GetScanningText(-1, -1));
+        ScreenRecord &r = rec();
+        adjustCountList(cmbW, cs.GetMaxW(r.Height) / moduleWidth());
+        adjustCountList(cmbH, cs.GetMaxH(r.Width) / moduleHeight());
+        const QString model = ModelName(ValidModelOr83(r.CurType), 0);
+        if (cmb[0]->currentText() != model)
+            setListText(cmb[0], model);
+        lvW->setText(QString::number(rec().Width));
+        lvH->setText(QString::number(rec().Height));
+        setCountText(cmbW, numberText(double(rec().Width) / moduleWidth()));
+        setCountText(cmbH, numberText(double(rec().Height) / moduleHeight()));
+        ShowLinkSettings();
+        if (rec().Type == 0 && rec().CurType != 17)
+            SearchSerialCard();
+    } catch (const RuntimeError &e) {
+        setBusy(false);
+        if (Opening)
+            ScreenLoaded = true;
+        LogError(QStringLiteral("038"), e.number(), e.description());
+        return;
+    }
+    setBusy(false);
+    ScreenLoaded = !Opening;
+}
+
+void Frmst::adjustCountList(QComboBox *box, int count)
+{
+    const QSignalBlocker block(box);
+    const QString keep = box->currentText();
+    int last = box->count() ? box->itemText(box->count() - 1).toInt() : 0;
+    while (last < count)
+        box->addItem(QString::number(++last));
+    while (box->count() > 0 && box->itemText(box->count() - 1).toInt() > count)
+        box->removeItem(box->count() - 1);
+    box->setEditText(keep);
+}
+
+void Frmst::Command6_Click()
+{
+    int n = -1;
+    for (int i = 0; i < ScreenCount; ++i)
+        if (EditSettings.ScreenTable[size_t(i)].InUse == 0) {
+            n = i;
+            break;
+        }
+    if (n < 0)
+        return;
+    ScreenRecord &r = EditSettings.ScreenTable[size_t(n)];
+    r.InUse = 1;
+    // The defaults of a new screen.
+    r.CurType = 84;
+    r.Type = 4;
+    r.LedType = 0;
+    r.LedRL = 0;
+    r.Height = 64;
+    r.Width = 768;
+    r.LedJX = 0;
+    r.LedSJ = 1;
+    r.LedOE = 0;
+    r.LedH = 1;
+    r.LedSM = 7;
+    r.LedSMFS = 1;
+    r.LedSMFSMX = 0;
+    r.LedPnt = 0;
+    r.MaxW = 1;
+    r.MaxH = 0;
+    r.MaxP = 0;
+    r.MaxC = 0;
+    r.Btns = 0;
+    r.sAddr = 0;
+    r.ProgramMax = 255;
+    r.AreaMax = 8;
+    r.CtrName = Text(453) + QString::number(n);
+    EditSettings.BT = 0;
+    EditSettings.Port = 1;
+    EditSettings.Scs = 1;
+    r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
+    auto *it = new QListWidgetItem(Text(453) + QString::number(n), lv);
+    it->setData(Qt::UserRole, n);
+    it->setData(Qt::UserRole + 1, QStringLiteral("R%1").arg(n));
+    EditSettings.Scs = qint16(EditSettings.Scs + 1);
+}
+
+void Frmst::Command7_Click()
+{
+    if (lv->count() == 1 || lv->count() == 0)
+        return;
+    rec().InUse = 0;
+    EditSettings.Scs = qint16(EditSettings.Scs - 1);
+    const int row = lv->currentRow() < 0 ? 0 : lv->currentRow();
+    delete lv->takeItem(row);
+    QListWidgetItem *next = lv->item(qMin(row, lv->count() - 1));
+    lv->setCurrentItem(next);
+    CurScreen = qint16(next->data(Qt::UserRole).toInt());
+    lv_ItemClick(next);
+    ShowLinkSettings();
+}
+
+void Frmst::Command1_Click()
+{
+    if (Busy())
+        return;
+    if (m_main.tree && m_main.select) {
+        TreeNode *n = m_main.tree->Count() >= 2 ? m_main.tree->Item(2) : m_main.tree->Item(1);
+        RunTrapped(QStringLiteral("038"), [&] { m_main.select(n); });
+    }
+    accept();
+}
+
+void Frmst::closeEvent(QCloseEvent *e)
+{
+    if (Busy()) {
+        e->ignore();
+        return;
+    }
+    ParamFormOpen = 0;
+    closeSocket();
+    QDialog::closeEvent(e);
+}
+
+void Frmst::reject()
+{
+    if (Busy())
+        return;
+    ParamFormOpen = 0;
+    closeSocket();
+    QDialog::reject();
+}
+
+void Frmst::closeSocket()
+{
+    if (Tnet)
+        Tnet->stop();
+    if (sck) {
+        sck->close();
+        sck->deleteLater();
+        sck = nullptr;
+    }
+}
+
+// ---- option lists and capability text --------------------------------------------------
+void Frmst::ReadProfile()
+{
+    cmb[3]->clear();
+    cmb[3]->addItems({QStringLiteral("115200"), QStringLiteral("38400"), QStringLiteral("9600")});
+    cmb[6]->clear();
+    cmb[6]->addItems(OptionItems(3).mid(0, 2));
+    for (int i = 7; i <= 11; ++i) {
+        cmb[i]->clear();
+        cmb[i]->addItems(OptionItems(i - 3));
+    }
+    cmb[13]->clear();
+    for (int i = 1; i <= 8; ++i)
+        cmb[13]->addItem(QStringLiteral("%1MHz").arg(i));
+}
+
+void Frmst::SetProMsg()
+{
+    ScreenRecord &r = rec();
+    clsSetting &cs = Capabilities();
+    CapabilityText.clear();
+    auto add = [&](int kind, const QString &positions) {
+        QString line = kBreak + Text(817 + kind);
+        if (kind == 8)
+            line += numberText(cs.GetRomSize(r.CurType)) + QStringLiteral("MBytes");
+        else
+            line += OptionTexts(r.CurType, kind, positions);
+        CapabilityText += line;
+    };
+    for (int kind = 2; kind <= 5; ++kind)
+        add(kind, QStringLiteral("0,1"));
+    add(6, QStringLiteral("0,1,2"));
+    add(7, QStringLiteral("0,1"));
+    add(8, QStringLiteral("0,1,2,3,4,5"));
+    r.LedRL = float(cs.GetRomSize(r.CurType));
+}
+
+QString Frmst::LinkTypeNames()
+{
+    const QString modes = Capabilities().GetAllCommMode().trimmed();
+    if (modes.isEmpty())
+        return {};
+    QStringList out;
+    for (const QString &k : modes.split(u',', Qt::SkipEmptyParts))
+        out << linkName(ToInt(k));
+    return out.join(u'|');
+}
+
+qint16 Frmst::SelectedScanning()
+{
+    try {
+        const QStringList nums = Capabilities().GetSupportScanning(-1);
+        const int i = cmbMK->currentIndex();
+        if (i < 0 || i >= nums.size())
+            zx::raise(ErrSubscript);
+        return ToInt(nums[i]);
+    } catch (const RuntimeError &e) {
+        info(this, e.description());
+        return 0;
+    }
+}
+
+int Frmst::moduleWidth() const { return qMax(1, cmbMK->property("mw").toInt()); }
+int Frmst::moduleHeight() const { return qMax(1, cmbMK->property("mh").toInt()); }
+
+void Frmst::fillCount(QComboBox *box, int max)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (int i = 1; i <= max; ++i)
+        box->addItem(QString::number(i));
+}
+
+// ---- model, link, module ------------------------------------------------------------------
+void Frmst::cmb_Click(int index)
+{
+    if (index == 0) {
+        if (m_modelLocked)
+            return;
+        RunTrapped(QStringLiteral("034"), [&] { modelChange(); });
+    } else if (index == 1) {
+        RunTrapped(QStringLiteral("034"), [&] { linkChange(); });
+    } else if (index == 11) {
+        showDip(7, cmb[11]->currentIndex() == 1);
+    }
+}
+
+void Frmst::modelChange()
+{
+    ScreenRecord &r = rec();
+    clsSetting &cs = Capabilities();
+    r.CurType = ModelCode(cmb[0]->currentText());
+    if (!cs.SetControllerType(r.CurType) && !ModelTable.isEmpty()) {
+        r.CurType = ModelTable.first().code;
+        cs.SetControllerType(r.CurType);
+    }
+    {
+        const QSignalBlocker block(cmbMK);
+        cmbMK->clear();
+        cmbMK->addItems(cs.GetAllScanning());
+    }
+    const int mk = indexOfText(cmbMK, cs.GetScanningText(-1, -1), true);
+    setListIndex(cmbMK, mk < 0 ? 0 : mk);
+    r.SetPra = 0;
+    Command12_Click();
+    Command5->setEnabled(true);
+    SetProMsg();
+    lPro->clear();
+    const QString links = LinkTypeNames();
+    cmb[1]->clear();
+    if (!links.isEmpty())
+        cmb[1]->addItems(links.split(u'|'));
+    const int li = indexOfText(cmb[1], linkName(r.Type), true);
+    setListIndex(cmb[1], li < 0 ? 0 : li);
+    if (cmbMK->currentIndex() >= 0) {
+        const QStringList wh = cs.GetCurrentWH(r.Width, r.Height).split(u'*');
+        if (wh.size() == 2) {
+            r.MaxW = ToLong(wh[0]);
+            r.MaxH = ToLong(wh[1]);
+        }
+    }
+    // Description.
+    QString d = Text(804) + cmb[0]->currentText();
+    QStringList offered;
+    for (int i = 0; i < cmb[1]->count(); ++i)
+        offered << cmb[1]->itemText(i);
+    d += kBreak + Text(817) + offered.join(u',');
+    if (LanIndex == 0 || LanIndex == 1)
+        d += kBreak + QStringLiteral("可用大小:");
+    else if (LanIndex == 2)
+        d += kBreak + QStringLiteral("Size:");
+    if (LanIndex != 3) {
+        const QStringList sizes = cs.GetAreaDesc().split(u',', Qt::SkipEmptyParts);
+        const QString indent(LanIndex <= 1 ? 10 : 5, u' ');
+        QString list;
+        for (int i = 0; i < sizes.size(); ++i) {
+            list += sizes[i] + u',';
+            if ((i + 1) % 3 == 0 && sizes.size() - (i + 1) >= 2)
+                list += kBreak + indent;
+        }
+        if (list.endsWith(u','))
+            list.chop(1);
+        d += list;
+    }
+    lPro->setText(d + CapabilityText);
+    adaptMainWindowToModel();
+    if (r.CurType == 17) {
+        r.LedSM = 4;
+        cmb[13]->setCurrentIndex(4);
+        cmb[13]->setEnabled(false);
+        Command9->setEnabled(false);
+    } else {
+        cmb[13]->setEnabled(true);
+        Command9->setEnabled(true);
+        const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(cs.GetFrequency()));
+        if (fi >= 0)
+            cmb[13]->setCurrentIndex(fi);
+    }
+}
+
+void Frmst::adaptMainWindowToModel()
+{
+    ScreenRecord &r = rec();
+    auto show = [this](int i, bool on) {
+        if (m_main.showToolButton)
+            m_main.showToolButton(i, on);
+    };
+    if (r.CurType == 17 || r.CurType == 80) {
+        for (int i : {11, 12, 13})
+            show(i, r.CurType == 17);
+        for (int i : {14, 15, 19, 28, 29, 30, 31})
+            show(i, false);
+        if (!fAuto->isHidden()) {
+            if (r.LedSMFS < 3)
+                setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
+            else
+                setListIndex(cmbMK, r.MaxW == 512 ? 1 : 0);
+        }
+    } else {
+        for (int i : {11, 12, 13, 14, 15, 28, 29, 30, 31})
+            show(i, true);
+        show(19, r.Type != 4);
+        if (IsARMCard(r.CurType)) {
+            if (r.LedSMFS == 2)
+                r.LedSMFS = 0;
+            setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
+        }
+    }
+}
+
+void Frmst::linkChange()
+{
+    ScreenRecord &r = rec();
+    r.Type = OptionIndex(0, cmb[1]->currentText());
+    DipFrame->setVisible(r.Type == 1);
+    for (QGroupBox *f : {Frame5, frameIP, fGPRS, fGPRSA, frameU, Frame3})
+        f->hide();
+    switch (r.Type) {
+    case 2:
+        cmb[2]->setEnabled(false);
+        cmb[3]->setEnabled(false);
+        Command4->setEnabled(false);
+        frameIP->show();
+        if (r.NMODE == 1) {
+            oI->setChecked(true);
+            Label12->setText(Text(774));
+            Check6->setChecked(false);
+            Check6->setEnabled(false);
+            txtIP->setEnabled(true);
+        } else {
+            oE->setChecked(true);
+            Label12->setText(Text(773));
+            Check6->setEnabled(true);
+            Check6->setChecked(r.NMODE != 0);
+            txtIP->setEnabled(r.NMODE == 0);
+        }
+        break;
+    case 3:
+        if (r.STPORT.trimmed().isEmpty())
+            r.STPORT = QString::number(GprsServerPort);
+        txtGIP->setText(r.STIP);
+        txtGPort->setText(r.STPORT);
+        txtGIP->setEnabled(r.GPRSBT != 0);
+        txtGPort->setEnabled(r.GPRSBT != 0);
+        fGPRS->show();
+        break;
+    case 4:
+        frameU->show();
+        break;
+    case 5:
+        Frame3->show();
+        break;
+    default:
+        cmb[2]->setEnabled(true);
+        cmb[3]->setEnabled(true);
+        Command4->setEnabled(true);
+        Frame5->show();
+        break;
+    }
+}
+
+void Frmst::cmbMK_Click()
+{
+    ScreenRecord &r = rec();
+    clsSetting &cs = Capabilities();
+    const qint16 scan = SelectedScanning();
+    cs.SetScanning(scan);
+    r.LedSMFS = scan;
+    const int mw = cs.PerW(), mh = cs.perH(), oe = cs.oE();
+    if (mw <= 0 || mh <= 0)
+        info(this, Own(OwnText::ModuleSizeMissing));
+    cmbMK->setProperty("mw", mw);
+    cmbMK->setProperty("mh", mh);
+    cmbMK->setToolTip(QStringLiteral("%1|%2").arg(mw).arg(mh));
+    showDip(7, oe == 1);
+    if (fAuto->isHidden())
+        return;
+    cmb[11]->setCurrentIndex(oe);
+    cmb[9]->setCurrentIndex(cs.Polarity());
+    cmb[6]->setCurrentIndex(cs.Colors());
+    cmb[7]->setCurrentIndex(r.LedPnt);
+    cmb[8]->setCurrentIndex(r.LedSJ);
+    cmb[10]->setCurrentIndex(r.LedH);
+    if (!ScreenLoaded) {
+        cmb[9]->setCurrentIndex(r.LedJX);
+        cmb[11]->setCurrentIndex(r.LedOE);
+    }
+    showDip(7, cmb[11]->currentIndex() == 1);
+    const int w = moduleWidth(), h = moduleHeight();
+    const int maxW = cs.GetMaxW(r.Height);
+    if (maxW < r.Width)
+        r.Width = maxW;
+    fillCount(cmbW, maxW / w);
+    const int maxH = cs.GetMaxH(r.Width);
+    if (maxH < r.Height)
+        r.Height = maxH;
+    fillCount(cmbH, qMax(1, maxH / h));
+    const qint32 cw = r.Width / w + (r.Width % w ? 1 : 0);
+    const qint32 ch = r.Height / h + (r.Height % h ? 1 : 0);
+    setCountText(cmbW, QString::number(cw));
+    setCountText(cmbH, QString::number(ch));
+    lvW->setText(QString::number(rec().Width));
+    lvH->setText(QString::number(rec().Height));
+}
+
+namespace {
+int lastEntry(const QComboBox *b) { return b->count() ? ToInt(b->itemText(b->count() - 1)) : 0; }
+} // namespace
+
+void Frmst::cmbW_Change()
+{
+    if (ToInt(cmbW->currentText()) > lastEntry(cmbW))
+        cmbW->setEditText(cmbW->itemText(cmbW->count() - 1));
+    lvW->setText(QString::number(qint64(ToLong(QString::number(moduleWidth()))) * ToLong(cmbW->currentText())));
+    rec().Width = ToInt(lvW->text());
+}
+
+void Frmst::cmbH_Change()
+{
+    if (ToInt(cmbH->currentText()) > lastEntry(cmbH))
+        cmbH->setEditText(cmbH->itemText(cmbH->count() - 1));
+    lvH->setText(QString::number(qint64(moduleHeight()) * ToLong(cmbH->currentText())));
+    rec().Height = ToInt(lvH->text());
+}
+
+void Frmst::cmbW_LostFocus()
+{
+    const int v = ToInt(cmbW->currentText());
+    if ((v > lastEntry(cmbW) || v == 0) && cmbW->count() > 0)
+        cmbW->setEditText(cmbW->itemText(cmbW->count() - 1));
+    lvW->setText(QString::number(moduleWidth() * ToInt(cmbW->currentText())));
+    rec().Width = ToInt(lvW->text());
+}
+
+void Frmst::cmbH_LostFocus()
+{
+    const int v = ToInt(cmbH->currentText());
+    if ((v > lastEntry(cmbH) || v == 0) && cmbH->count() > 0)
+        cmbH->setEditText(cmbH->itemText(cmbH->count() - 1));
+    lvH->setText(QString::number(moduleHeight() * ToInt(cmbH->currentText())));
+    rec().Height = ToInt(lvH->text());
+}
+
+void Frmst::cmbW_Click()
+{
+    ScreenRecord &r = rec();
+    const int mw = moduleWidth(), mh = moduleHeight();
+    const int w = mw * ToInt(cmbW->currentText());
+    int keep = ToInt(cmbH->currentText());
+    if (keep == 0)
+        keep = r.Height / mh;
+    const int maxH = Capabilities().GetMaxH(w);
+    if (mh * lastEntry(cmbH) != maxH) {
+        fillCount(cmbH, maxH / mh);
+        cmbH->setEditText(QString::number(keep > lastEntry(cmbH) ? lastEntry(cmbH) : keep));
+    }
+    const int shown = ToInt(cmbH->currentText());
+    lvH->setText(QString::number(mh * shown));
+    r.Height = mh * shown;
+    lvW->setText(QString::number(w));
+    r.Width = w;
+}
+
+void Frmst::cmbH_Click()
+{
+    ScreenRecord &r = rec();
+    const int mw = moduleWidth(), mh = moduleHeight();
+    const int h = mh * ToInt(cmbH->currentText());
+    int keep = ToInt(cmbW->currentText());
+    if (keep == 0)
+        keep = r.Width / mw;
+    const int maxW = Capabilities().GetMaxW(h);
+    if (mw * lastEntry(cmbW) != maxW) {
+        fillCount(cmbW, maxW / mw);
+        cmbW->setEditText(QString::number(keep > lastEntry(cmbW) ? lastEntry(cmbW) : keep));
+    }
+    const int shown = ToInt(cmbW->currentText());
+    lvW->setText(QString::number(mw * shown));
+    r.Width = mw * shown;
+    lvH->setText(QString::number(h));
+    r.Height = h;
+}
+
+bool Frmst::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        if (o == cmbW || o == cmbW->lineEdit())
+            cmbW_LostFocus();
+        else if (o == cmbH || o == cmbH->lineEdit())
+            cmbH_LostFocus();
+    } else if (e->type() == QEvent::MouseButtonPress && (o == fGPRS || o->parent() == fGPRS)) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        fGPRS_MouseDown(me->button(), me->modifiers());
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Frmst::fGPRS_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift)
+{
+    if (button == Qt::RightButton && (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier) {
+        fGPRS->hide();
+        fGPRSA->show();
+    }
+}
+
+// ---- network mode ---------------------------------------------------------------------------
+void Frmst::oE_Click()
+{
+    ScreenRecord &r = rec();
+    if (r.NMODE == 0)
+        return;
+    // Back on the local network: the card's own port (TCP delivery uses it).
+    if (r.NMODE == 1)
+        r.STPORT = QStringLiteral("8003");
+    r.NMODE = 0;
+    Label12->setText(Text(773));
+    Check6->setEnabled(true);
+    txtIP->setEnabled(!Check6->isChecked());
+}
+
+void Frmst::oI_Click()
+{
+    ScreenRecord &r = rec();
+    if (r.NMODE == 1)
+        return;
+    r.NMODE = 1;
+    r.STPORT = QString::number(GprsServerPort);
+    Label12->setText(Text(774));
+    Check6->setChecked(false);
+    Check6->setEnabled(false);
+    txtIP->setEnabled(true);
+}
+
+void Frmst::Check6_Click()
+{
+    txtIP->setEnabled(!Check6->isChecked());
+    if (Check6->isChecked() && !Opening && ShowMsg == 0)
+        info(this, Text(802));
+}
+
+// ---- searches ---------------------------------------------------------------------------
+void Frmst::Command4_Click()
+{
+    cmb[2]->clear();
+    ComPortList = ListComPorts(0);
+    for (const QString &p : ComPortList.split(u'|', Qt::SkipEmptyParts))
+        cmb[2]->addItem(QStringLiteral("COM") + p);
+    if (cmb[2]->count() > 0)
+        cmb[2]->setCurrentIndex(0);
+}
+
+void Frmst::SearchSerialCard()
+{
+    if (rec().Type != 0)
+        return;
+    lbSerch->setVisible(AutoMode == 0);
+    lbSerch->setText(Text(766));
+    qint16 port = 0;
+    qint32 baud = 0;
+    FindCardPort(ComPortList, port, baud);
+    if (port != 0 && (baud == 9600 || baud == 38400 || baud == 115200)) {
+        for (int i = 0; i < cmb[2]->count(); ++i) {
+            cmb[2]->setCurrentIndex(i);
+            if (cmb[2]->itemText(i) == QStringLiteral("COM%1").arg(port))
+                break;
+        }
+        cmb[3]->setCurrentIndex(indexOfText(cmb[3], QString::number(baud)));
+        QString t = Text(767);
+        t.replace(QStringLiteral("@C"), QString::number(port));
+        t.replace(QStringLiteral("@B"), QString::number(baud));
+        t.replace(QStringLiteral("@K"), DetectedController.model);
+        lbSerch->setText(t);
+    } else {
+        lbSerch->setText(Text(768));
+    }
+}
+
+void Frmst::Command8_Click()
+{
+    RunTrapped(QStringLiteral("037"), [&] {
+        QString description;
+        if (!SockStartup(&description)) {
+            info(this, description);
+            return;
+        }
+        if (!zx::config::openNetworkSearch) {
+            info(this, Own(OwnText::WindowMissing));
+            return;
+        }
+        zx::config::openNetworkSearch(this);
+        txtIP->setText(rec().STIP);
+        // The server page may have chosen a server port.
+    });
+}
+
+void Frmst::Command10_Click()
+{
+    if (!zx::config::openGprsSetup) {
+        info(this, Own(OwnText::WindowMissing));
+        return;
+    }
+    zx::config::openGprsSetup(this);
+    if (rec().GPRSBT != 0) {
+        txtGIP->setEnabled(true);
+        txtGPort->setEnabled(true);
+        txtGIP->setText(rec().STIP);
+        txtGPort->setText(rec().STPORT);
+    }
+}
+
+void Frmst::Command12_Click()
+{
+    setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
+    fAuto->show();
+    fSet->hide();
+}
+
+// ---- record <-> window ----------------------------------------------------------------------
+void Frmst::ShowLinkSettings()
+{
+    ScreenRecord &r = rec();
+    const QString links = LinkTypeNames();
+    cmb[1]->clear();
+    if (!links.isEmpty())
+        cmb[1]->addItems(links.split(u'|'));
+    const int li = indexOfText(cmb[1], linkName(r.Type), true);
+    cmb[1]->setCurrentIndex(li < 0 ? (cmb[1]->count() ? 0 : -1) : li);
+    const QString shown = cmb[1]->currentText();
+    if (shown == linkName(2)) {
+        txtIP->setText(r.STIP);
+        if (r.NMODE == 1) {
+            oI->setChecked(true);
+        } else {
+            oE->setChecked(true);
+            Check6->setChecked(r.NMODE == 2);
+            txtIP->setEnabled(r.NMODE != 2);
+        }
+    } else if (shown == linkName(3)) {
+        txtGIP->setText(r.STIP);
+        txtGPort->setText(r.STPORT);
+    } else {
+        if (EditSettings.Port != 0) {
+            const int pi = indexOfText(cmb[2], QStringLiteral("COM%1").arg(EditSettings.Port));
+            if (pi >= 0)
+                cmb[2]->setCurrentIndex(pi);
+            else if (cmb[2]->count() > 0)
+                cmb[2]->setCurrentIndex(0);
+        }
+        cmb[3]->setCurrentIndex(indexOfText(cmb[3], OptionTexts(r.CurType, 1, QString::number(EditSettings.BT))));
+    }
+    cmb[8]->setCurrentIndex(r.LedSJ);
+    cmb[9]->setCurrentIndex(r.LedJX);
+    cmb[10]->setCurrentIndex(r.LedH);
+    cmb[12]->clear();
+    cmb[12]->addItem(numberText(Capabilities().GetRomSize(r.CurType)) + QStringLiteral("MBytes"));
+    cmb[12]->setCurrentIndex(0);
+    if (r.CurType != 17) {
+        const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(Capabilities().GetFrequency()));
+        if (fi >= 0)
+            cmb[13]->setCurrentIndex(fi);
+    }
+    txtName->setText(r.CtrName.trimmed());
+    txtAddr->setText(QString::number(r.sAddr).trimmed());
+    if (!txtName->text().isEmpty() && lv->currentItem())
+        lv->currentItem()->setText(r.CtrName.trimmed());
+}
+
+void Frmst::SetCurSX()
+{
+    ScreenRecord &r = rec();
+    r.Type = OptionIndex(0, cmb[1]->currentText());
+    if (r.Type == 2)
+        r.NMODE = oE->isChecked() ? (Check6->isChecked() ? 2 : 0) : 1;
+    const QString port = cmb[2]->currentText();
+    EditSettings.Port = port.size() > 3 ? ToInt(port.mid(3)) : 0;
+    EditSettings.BT = OptionIndex(1, cmb[3]->currentText());
+    r.Width = ToInt(lvW->text());
+    r.Height = ToInt(lvH->text());
+    r.LedOE = qint16(qMax(0, cmb[11]->currentIndex()));
+    r.LedSMFSMX = 0;
+    r.LedType = Capabilities().Colors();
+    r.LedJX = qint16(qMax(0, cmb[9]->currentIndex()));
+    r.LedPnt = OptionIndex(3, cmb[7]->currentText());
+    r.LedSJ = OptionIndex(4, cmb[8]->currentText());
+    r.LedH = OptionIndex(6, cmb[10]->currentText());
+    r.LedRL = OptionIndex(8, numberText(leadingNumber(cmb[12]->currentText())));
+    r.LedSM = OptionIndex(9, numberText(leadingNumber(cmb[13]->currentText())));
+    r.sAddr = ToLong(txtAddr->text().trimmed());
+    if (r.Type == 2) {
+        r.STIP = txtIP->text().trimmed();
+        // A LAN card keeps its port (8003 unless set); a wide-area screen
+        // keeps the server port chosen for it, the default server's port
+        // only when it has none.
+        if (r.STPORT.trimmed().isEmpty())
+            r.STPORT = r.NMODE == 1 ? QString::number(GprsServerPort) : QStringLiteral("8003");
+    } else if (r.Type == 3) {
+        r.STIP = txtGIP->text().trimmed();
+        r.STPORT = txtGPort->text().trimmed();
+        if (r.STPORT.isEmpty())
+            r.STPORT = QString::number(GprsServerPort);
+    }
+    EditSettings.AutoUpdate = Check7->isChecked() ? 1 : 0;
+    r.CtrName = txtName->text();
+    r.SetPra = fAuto->isHidden() ? 1 : 0;
+}
+
+void Frmst::txtName_KeyUp()
+{
+    rec().CtrName = txtName->text();
+    if (lv->currentItem())
+        lv->currentItem()->setText(txtName->text().trimmed());
+}
+
+void Frmst::txtAddr_Change()
+{
+    const QString t = txtAddr->text();
+    if (t.isEmpty())
+        return;
+    const qint32 v = ToLong(t);
+    if (v >= 64 && t != QLatin1String("63")) {
+        txtAddr->setText(QStringLiteral("63"));
+        return;
+    }
+    if (v <= 0 && t != QLatin1String("0")) {
+        txtAddr->setText(QStringLiteral("0"));
+        return;
+    }
+    const QString bits = IntToBits8(int(qBound(0, v, 63)));
+    for (int i = 0; i <= 5; ++i)
+        showDip(i, bits[i + 2] == u'1');
+}
+
+// ---- read-back answers --------------------------------------------------------------------
+void Frmst::SetScrStyle(const QByteArray &reply)
+{
+    if (reply.isEmpty())
+        return;
+    rec().CurType = ValidModelOr83(qint16(quint8(reply[0])));
+}
+
+void Frmst::SetScrPro(const QByteArray &reply)
+{
+    const auto p = ParseCardParams(reply);
+    if (!p || fAuto->isHidden())
+        return;
+    const QString scan = Capabilities().GetScanningTextByScan(qint16(p->scanning));
+    if (!setListText(cmbMK, scan))
+        zx::raise(ErrInvalidArgument, scan);
+    setCountText(cmbW, QString::number(p->width / moduleWidth()));
+    setCountText(cmbH, QString::number(p->height / moduleHeight()));
+    cmb[9]->setCurrentIndex(indexOfText(cmb[9], OptionTexts(rec().CurType, 5, QString::number(p->polarity))));
+    cmb[10]->setCurrentIndex(indexOfText(cmb[10], OptionTexts(rec().CurType, 6, QString::number(p->rowOrder))));
+}
+
+qint16 Frmst::SendScreenParams(qint16 ask)
+{
+    try {
+        const ScreenRecord &r = rec();
+        if (r.Type == 3 || (r.Type == 2 && r.NMODE == 1) || r.Type == 4)
+            return -1;
+        return DeliverFrame(ScreenParamFrameShort(r), ask) == FrameOutcome::Failed ? 0 : -1;
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("040"), e.number(), e.description());
+        unsetCursor();
+        return -1;
+    }
+}

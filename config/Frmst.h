@@ -1,0 +1,156 @@
+#pragma once
+// The screen-parameter window: the project's screens and, for the screen
+// shown, its card model, link, module, size, scan options, name and card
+// address. It edits the working copy EditSettings only; the save copies it
+// into Settings, applies the screen list to the project tree, sends the
+// parameters to the card and writes LedCfg.ini.
+#include "config/MainAccess.h"
+
+#include <QDialog>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QUdpSocket;
+
+class Frmst : public QDialog {
+    Q_OBJECT
+public:
+    explicit Frmst(const zx::config::MainAccess &main, QWidget *parent = nullptr);
+    ~Frmst() override;
+
+    // ---- controls --------------------------------------------------------
+    QListWidget *lv = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    QVector<QComboBox *> cmb;          // 0 model, 1 link, 2 port, 3 baud, 4..5 manual size, 6..13 options
+    QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;
+    QLabel *lvW = nullptr, *lvH = nullptr, *lPro = nullptr, *lbSerch = nullptr, *lU = nullptr, *Label12 = nullptr;
+    QGroupBox *fAuto = nullptr, *fSet = nullptr;
+    QGroupBox *Frame5 = nullptr, *frameIP = nullptr, *fGPRS = nullptr, *fGPRSA = nullptr, *frameU = nullptr,
+              *Frame3 = nullptr, *Frame10 = nullptr, *DipFrame = nullptr;
+    QLineEdit *txtIP = nullptr, *txtGIP = nullptr, *txtGPort = nullptr, *txtName = nullptr, *txtAddr = nullptr;
+    QRadioButton *oE = nullptr, *oI = nullptr;
+    QCheckBox *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr;
+    QVector<QLabel *> pBM;             // DIP switches: 0..5 address bits 5..0, 7 OE
+    QPushButton *Command1 = nullptr, *Command3 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
+                *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr, *Command9 = nullptr,
+                *Command12 = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
+    QVector<QPushButton *> Command10;
+    QUdpSocket *sck = nullptr;
+    QTimer *Tnet = nullptr;
+
+    // ---- state -------------------------------------------------------------
+    bool Opening = false;
+    bool ScreenLoaded = false;
+    QString ComPortList;
+    QString CapabilityText;
+    qint64 ReplyStart = 0;
+    bool ReplyDone = false;
+
+    // ---- window ------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+    // True while an operation runs (the hourglass); exit and close are refused.
+    bool Busy() const { return m_busy > 0; }
+
+    // ---- handlers ----------------------------------------------------------
+    void lv_ItemClick(QListWidgetItem *item);
+    void Command6_Click(); // new screen
+    void Command7_Click(); // delete screen
+    void Command1_Click(); // exit
+    void Command3_Click(); // save
+    void Command4_Click(); // search serial ports
+    void Command5_Click(); // read back
+    void Command8_Click(); // network search
+    void Command9_Click(); // dot frequency
+    void Command10_Click(); // GPRS module set-up
+    void Command12_Click(); // quick settings
+    void cmdCBR_Click();    // repair communication
+    void cmdUnlock_Click(); // lock or unlock the baud
+    void cmb_Click(int index);
+    void cmbMK_Click();
+    void cmbW_Change();
+    void cmbH_Change();
+    void cmbW_Click();
+    void cmbH_Click();
+    void cmbW_LostFocus();
+    void cmbH_LostFocus();
+    void oE_Click();
+    void oI_Click();
+    void Check6_Click();
+    void fGPRS_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void txtName_KeyUp();
+    void txtAddr_Change();
+    void sck_DataArrival();
+    void Tnet_Timer();
+
+    // ---- record and window -------------------------------------------------------
+    void SetCurSX();
+    void ShowLinkSettings();
+    void ReadProfile();
+    void SetProMsg();
+    void SearchSerialCard();
+    qint16 SelectedScanning();
+    QString LinkTypeNames();
+    void SetScrStyle(const QByteArray &reply);
+    void SetScrPro(const QByteArray &reply);
+    // The short parameter frame over the working record's link: -1 sent or
+    // nothing to send there (relay, wide-area network, USB disk), 0 failed.
+    qint16 SendScreenParams(qint16 ask);
+
+    // Sets a list's selection by its text and runs the list's handler, as a
+    // choice of the user does. False when no entry has that text.
+    bool setListText(QComboBox *box, const QString &text);
+    bool setListIndex(QComboBox *box, int index);
+    // Writes the text of a count box and runs its change handling.
+    void setCountText(QComboBox *box, const QString &text);
+
+    // Local UDP port of the read-back socket ([Comm] ReadBackPort, 25686
+    // when not set; tests use 0).
+    static quint16 readBackPort();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void build();
+    void setCaptions();
+    void modelChange();
+    void linkChange();
+    void setBusy(bool on);
+    void fillCount(QComboBox *box, int max);
+    int moduleWidth() const;
+    int moduleHeight() const;
+    void adjustCountList(QComboBox *box, int count);
+    void showDip(int index, bool set);
+    bool validateBoxes();
+    void adaptMainWindowToModel();
+    void applyScreenList(const QVector<int> &changed);
+    void writeConfig();
+    bool networkSelected() const;
+    void closeSocket();
+
+    zx::config::MainAccess m_main;
+    int m_busy = 0;
+    bool m_modelLocked = false;
+    bool m_activated = false;
+    QString m_queried; // address the network read-back asked ("" after a broadcast until one answered)
+    bool m_broadcastQuery = false;
+};
+
+namespace zx::config {
+// The question of the save before programs are dropped; tests read it.
+QString ChangeQuestion(const QString &changes);
+} // namespace zx::config

@@ -1,0 +1,581 @@
+// The commands of the screen-parameter window that reach beyond it: the
+// save (project tree, Settings, the card, LedCfg.ini, the main window), the
+// read-back over the serial port or the network, the dot frequency, the
+// repair of the serial baud and the baud lock.
+#include "config/Frmst.h"
+
+#include "app/contentnumbers.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "app/owntexts.h"
+#include "comm/CardSerial.h"
+#include "comm/ConfigFrames.h"
+#include "comm/ModelTable.h"
+#include "comm/SendFrame.h"
+#include "comm/clsComm.h"
+#include "comm/clsSetting.h"
+#include "comm/commutil.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+#include "project/TreeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUdpSocket>
+
+using namespace zx;
+
+namespace {
+
+ScreenRecord &rec() { return EditSettings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+ScreenRecord &live() { return Settings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+
+const QString kBreak = QStringLiteral("\n\r");
+
+void info(QWidget *parent, const QString &text)
+{
+    MsgBox({parent, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+}
+
+// A text box's value fit for a private-profile file: no control character.
+bool cleanText(const QString &t) { return !HasControlCharacter(t); }
+
+} // namespace
+
+bool Frmst::networkSelected() const { return cmb[1]->currentText() == OptionItems(1).value(2); }
+
+// Checks every box before the save changes anything.
+bool Frmst::validateBoxes()
+{
+    if (networkSelected()) {
+        if (GetLocalIpTable().isEmpty())
+            info(this, Own(OwnText::NoLocalAddress));
+        if (!Check6->isChecked()) {
+            const QString ip = txtIP->text().trimmed();
+            if (ip.isEmpty()) {
+                info(this, Text(783));
+                return false;
+            }
+            if (oE->isChecked()) {
+                const QStringList parts = ip.split(u'.');
+                bool bad = parts.size() != 4;
+                for (const QString &p : parts)
+                    if (!bad && ToInt(p) > 254)
+                        bad = true;
+                if (bad) {
+                    info(this, Text(785));
+                    return false;
+                }
+            }
+        }
+    }
+    const bool relay = cmb[1]->currentText() == OptionItems(1).value(3);
+    if (relay) {
+        const QString port = txtGPort->text().trimmed();
+        bool ok = true;
+        const int p = port.toInt(&ok);
+        if (!port.isEmpty() && (!ok || p < 1 || p > 65535)) {
+            info(this, Own(OwnText::PortRange));
+            return false;
+        }
+    }
+    for (const QString &t : {txtName->text(), txtIP->text(), txtGIP->text(), txtGPort->text()})
+        if (!cleanText(t)) {
+            info(this, Own(OwnText::ControlCharacters));
+            return false;
+        }
+    for (const ScreenRecord &r : EditSettings.ScreenTable)
+        if (r.InUse == 1 && (!cleanText(r.CtrName) || !cleanText(r.STIP) || !cleanText(r.STPORT))) {
+            info(this, Own(OwnText::ControlCharacters));
+            return false;
+        }
+    return true;
+}
+
+void Frmst::Command3_Click()
+{
+    if (Busy())
+        return;
+    try {
+        // 2. The parameter frames.
+        if (fAuto->isHidden()) {
+            Command12_Click();
+            fAuto->hide();
+            fSet->show();
+        }
+        // 3. An RS-232 screen is configured at 9600.
+        if (rec().Type == 0)
+            cmb[3]->setCurrentIndex(2);
+        // 4. Every box is checked before anything changes.
+        if (!validateBoxes())
+            return;
+        // 5.
+        setBusy(true);
+        SetCurSX();
+        ScreenRecord &r = rec();
+        // 6. The card on the serial ports.
+        bool cardFound = false;
+        if (r.Type == 0 && r.CurType != 17) {
+            Command4_Click();
+            if (ComPortList.isEmpty())
+                info(this, Text(914));
+            qint16 port = 0;
+            qint32 baud = 0;
+            FindCardPort(ComPortList, port, baud);
+            const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
+            if (pi >= 0)
+                cmb[2]->setCurrentIndex(pi);
+            else if (cmb[2]->count() > 0)
+                cmb[2]->setCurrentIndex(0);
+            if (port != 0 || baud != 0) {
+                cardFound = true;
+                if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
+                    ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
+                if (IsARMCard(r.CurType)) {
+                    clsComm &sc = Serial();
+                    if (sc.InitComm(EditSettings.Port, comm::baudOfIndex(EditSettings.BT), -1)) {
+                        sc.WriteComm(QueryCardFrame());
+                        bool stop = false;
+                        comm::pollMs(300, [&] {
+                            if (sc.InCnt() != 3)
+                                return false;
+                            const QByteArray a = sc.ReadComm();
+                            sc.CloseComm(-1);
+                            const qint16 code = qint16(quint8(a[0]));
+                            if (code == r.CurType)
+                                return false;
+                            QString q = Text(801);
+                            q.replace(QStringLiteral("@COM"), QStringLiteral("COM%1").arg(EditSettings.Port));
+                            q.replace(QStringLiteral("@S"), cmb[0]->currentText());
+                            q.replace(QStringLiteral("@C"), IsKnownModel(code) ? ModelName(code, 0) : UnknownText());
+                            if (MsgBox({this, q, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::YesNo})
+                                != MsgResult::Yes)
+                                stop = true;
+                            return true;
+                        });
+                        sc.CloseComm(-1);
+                        if (stop) {
+                            setBusy(false);
+                            return;
+                        }
+                    } else {
+                        sc.CloseComm(-1);
+                        info(this, sc.ErrMsg());
+                    }
+                }
+            } else {
+                info(this, Text(918));
+            }
+        }
+        // 8. The LAN address of a network screen.
+        if (r.Type == 2 && oE->isChecked() && !Check6->isChecked()) {
+            if (SockOpen(r.STIP, r.STPORT, CurScreen, 0) == -1) {
+                setBusy(false);
+                return;
+            }
+            SockClose();
+        }
+        // 9. What the save would do to each screen.
+        QString changes;
+        QVector<int> changed, added;
+        int f = 0;
+        for (int n = 0; n < ScreenCount; ++n) {
+            const ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
+            const ScreenRecord &l = Settings.ScreenTable[size_t(n)];
+            if (w.InUse != 1 && l.InUse != 1)
+                continue;
+            int kinds = 0;
+            if (w.InUse == 0 && l.InUse == 1) {
+                kinds |= 1;
+                changes += kBreak + Text(787);
+            }
+            if ((w.Width != l.Width || w.Height != l.Height) && w.InUse == 1 && l.InUse == 1) {
+                kinds |= 2;
+                changes += kBreak + Text(788);
+            }
+            if (w.InUse == 1 && l.InUse == 0)
+                kinds |= 8;
+            if (w.LedType == 0 && l.LedType == 1) {
+                kinds |= 16;
+                changes += kBreak + Text(790);
+            }
+            if (w.CurType != l.CurType && (IsSimpleModel(w.CurType) || IsSimpleModel(l.CurType))) {
+                kinds |= 4;
+                changes += kBreak + Text(789);
+            }
+            if (kinds) {
+                changed << n;
+                f |= kinds;
+            }
+        }
+        // 10-12. Ask before programs go; apply the list to the tree.
+        if (f == 8) {
+            applyScreenList(changed);
+        } else if (f != 0) {
+            const MsgResult a = MsgBox({this, zx::config::ChangeQuestion(changes), QStringLiteral("Zentrix"),
+                                        MsgIcon::Question, MsgButtons::YesNo});
+            setBusy(false);
+            if (a != MsgResult::Yes)
+                return;
+            setBusy(true);
+            if (m_main.clearSelection)
+                m_main.clearSelection();
+            applyScreenList(changed);
+            if (m_main.tree)
+                RebuildContentNumbers(*m_main.tree);
+        }
+        // 7. The timed baud switch of a type-17 card, once the save is certain.
+        if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && cmb[3]->isEnabled()) {
+            ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
+            Settings.BT = EditSettings.BT;
+        }
+        // 13. Names.
+        if (m_main.tree)
+            for (int n = 0; n < ScreenCount; ++n) {
+                ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
+                if (w.InUse != 1)
+                    continue;
+                if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
+                    if (w.CtrName.isEmpty())
+                        w.CtrName = Text(453) + QString::number(n);
+                    node->setText(w.CtrName);
+                }
+            }
+        // 14. The relay server shown in the alternative relay frame.
+        if (!fGPRSA->isHidden()) {
+            GprsServerIP = txtGIP->text().trimmed();
+            const QString p = txtGPort->text().trimmed();
+            if (!p.isEmpty())
+                GprsServerPort = p.toInt();
+        }
+        // 15.
+        Settings = EditSettings;
+        // 16. The parameters to the card found on the serial port.
+        if (cardFound && live().InUse == 1)
+            DeliverFrame(ScreenParamFrame(live()), -1);
+        // 17. Counts.
+        Settings.Scs = qint16(lv->count());
+        for (ScreenRecord &s : Settings.ScreenTable) {
+            s.CC = 0;
+            s.PC = 0;
+        }
+        if (m_main.tree) {
+            for (int h = 0; h < ScreenCount; ++h) {
+                ScreenRecord &s = Settings.ScreenTable[size_t(h)];
+                if (s.InUse != 1)
+                    continue;
+                const QString hs = QString::number(h);
+                for (TreeNode *n : m_main.tree->Nodes()) {
+                    if (n->Key().startsWith(u'm') && n->Parent() && n->Parent()->Parent()
+                        && n->Parent()->Parent()->Key().mid(1) == hs)
+                        ++s.CC;
+                    else if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().mid(1) == hs)
+                        ++s.PC;
+                }
+            }
+        }
+        if (m_main.adaptAfterSave)
+            m_main.adaptAfterSave(1, cmb[6]->currentText());
+        // 19. LedCfg.ini.
+        writeConfig();
+        if (m_main.adaptAfterSave)
+            m_main.adaptAfterSave(2, cmb[6]->currentText());
+        if (m_main.screensChanged)
+            m_main.screensChanged();
+        // 21.
+        setBusy(false);
+        for (int i = 0; i < lv->count(); ++i)
+            if (lv->item(i)->data(Qt::UserRole).toInt() == CurScreen) {
+                lv_ItemClick(lv->item(i));
+                break;
+            }
+        // 22.
+        if (MsgBox({this, Text(792), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+            ParamFormOpen = 0;
+            accept();
+        }
+    } catch (const RuntimeError &e) {
+        m_busy = 0;
+        unsetCursor();
+        LogError(QStringLiteral("071"), e.number(), e.description());
+    }
+}
+
+void Frmst::applyScreenList(const QVector<int> &changed)
+{
+    TreeView *tv = m_main.tree;
+    if (!tv)
+        return;
+    for (int n : changed) {
+        ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
+        const ScreenRecord &l = Settings.ScreenTable[size_t(n)];
+        const QString key = QStringLiteral("R%1").arg(n);
+        if (w.InUse == 1 && l.InUse == 0) {
+            if (!tv->Exists(key)) {
+                QString name = w.CtrName;
+                while (name.endsWith(u' '))
+                    name.chop(1);
+                tv->Add(QStringLiteral("Root"), key, name.isEmpty() ? Text(453) + QString::number(n) : name, 4, 4);
+            }
+            continue;
+        }
+        for (int k = tv->Count(); k >= 2; --k) {
+            TreeNode *node = tv->Item(k);
+            if (!node || !node->Key().startsWith(u'c') || !node->Parent() || node->Parent()->Key() != key)
+                continue;
+            if (m_main.unloadArea) {
+                for (int c = node->Children() - 1; c >= 0; --c)
+                    m_main.unloadArea(ToInt(node->ChildAt(c)->Tag));
+                for (const QString &part : node->Tag.split(u'|', Qt::SkipEmptyParts))
+                    m_main.unloadArea(ToInt(part));
+            }
+            tv->Remove(node);
+        }
+        w.Programs = QVector<ProgramRecord>(qMax<int>(0, w.ProgramMax) + 1);
+        if (w.InUse != 1 && l.InUse == 1)
+            if (TreeNode *s = tv->Find(key))
+                tv->Remove(s);
+        if (m_main.hideBorderStrips)
+            m_main.hideBorderStrips();
+    }
+}
+
+void Frmst::writeConfig()
+{
+    QVector<int> screens;
+    for (int i = 0; i < lv->count(); ++i)
+        screens << lv->item(i)->data(Qt::UserRole).toInt();
+    ShowMsg = Check5->isChecked() ? 0 : 1;
+    WriteScreenConfig(screens);
+}
+
+// ---- read back ------------------------------------------------------------------------------
+void Frmst::Command5_Click()
+{
+    setBusy(true);
+    try {
+        SetCurSX();
+        ScreenRecord &r = rec();
+        if (r.CurType == 17) {
+            setBusy(false);
+            return;
+        }
+        if (r.Type == 0) {
+            Command4_Click();
+            if (ComPortList.isEmpty()) {
+                info(this, Text(914));
+                setBusy(false);
+                return;
+            }
+            qint16 port = 0;
+            qint32 baud = 0;
+            FindCardPort(ComPortList, port, baud);
+            if (port == 0 && baud == 0) {
+                info(this, Text(918));
+                setBusy(false);
+                return;
+            }
+            // The read-back asks the card where it was found.
+            EditSettings.Port = port;
+            const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(port));
+            if (pi >= 0)
+                cmb[2]->setCurrentIndex(pi);
+            EditSettings.BT = OptionIndex(1, QString::number(baud));
+            Settings.BT = EditSettings.BT;
+            cmb[3]->setCurrentIndex(cmb[3]->findText(QString::number(baud)));
+        }
+        if (networkSelected() && r.NMODE != 1) {
+            const QString ip = txtIP->text().trimmed();
+            if (ip.isEmpty() && r.NMODE != 2) {
+                info(this, Text(783));
+                setBusy(false);
+                return;
+            }
+            QString address = ip;
+            m_broadcastQuery = r.NMODE == 2;
+            if (m_broadcastQuery) {
+                QString mask;
+                GetLocalBroadcast(address, mask);
+            }
+            if (address.split(u'.').size() != 4) {
+                setBusy(false);
+                info(this, Text(785));
+                return;
+            }
+            if (r.NMODE == 0 && !PingHost(ip)) {
+                setBusy(false);
+                info(this, Text(799));
+                return;
+            }
+            closeSocket();
+            sck = new QUdpSocket(this);
+            if (!sck->bind(QHostAddress::AnyIPv4, readBackPort())) {
+                const QString why = sck->errorString();
+                closeSocket();
+                setBusy(false);
+                info(this, why);
+                return;
+            }
+            connect(sck, &QUdpSocket::readyRead, this, [this] { sck_DataArrival(); });
+            m_queried = m_broadcastQuery ? QString() : address;
+            if (m_broadcastQuery)
+                sck->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+            sck->writeDatagram(QueryCardFrame(), QHostAddress(address), quint16(Endpoints().commandPort.toUInt()));
+            ReplyStart = clock::ms();
+            ReplyDone = false;
+            Command5->setEnabled(false);
+            Tnet->start();
+            return; // the socket's answers and Tnet end the wait
+        }
+        // The serial path, on the port where the card was found.
+        const qint32 baud = ToLong(OptionTexts(r.CurType, 1, QString::number(EditSettings.BT)));
+        const SerialReadBackResult res = ReadBackSerial(EditSettings.Port, baud, [&](const CardIdentity &id) {
+            SetScrStyle(QByteArray(1, char(id.type)));
+            setListText(cmb[0], ModelName(rec().CurType, 0));
+            if (m_main.showVersion)
+                m_main.showVersion(CardVersionText(id.versionHigh, id.versionLow));
+        });
+        setBusy(false);
+        switch (res.status) {
+        case SerialReadBackResult::OpenFailed:
+            info(this, res.error);
+            info(this, Text(793));
+            break;
+        case SerialReadBackResult::NoAnswer:
+        case SerialReadBackResult::NoParams:
+            info(this, Text(793));
+            break;
+        case SerialReadBackResult::UnknownType:
+            info(this, Text(803));
+            break;
+        case SerialReadBackResult::Done: {
+            QByteArray a(9, '\0');
+            a[0] = char(res.params.width / 256);
+            a[1] = char(res.params.width % 256);
+            a[2] = char(res.params.height / 256);
+            a[3] = char(res.params.height % 256);
+            a[6] = char(res.params.polarity);
+            a[7] = char(res.params.scanning);
+            a[8] = char(res.params.rowOrder);
+            SetScrPro(a);
+            break;
+        }
+        }
+    } catch (const RuntimeError &e) {
+        Serial().CloseComm(-1);
+        m_busy = 0;
+        unsetCursor();
+        LogError(QStringLiteral("036"), e.number(), e.description());
+    }
+}
+
+void Frmst::sck_DataArrival()
+{
+    while (sck && sck->hasPendingDatagrams()) {
+        const QNetworkDatagram d = sck->receiveDatagram();
+        const QString from = QHostAddress(d.senderAddress().toIPv4Address()).toString();
+        // Only the queried card answers this exchange; after a broadcast the
+        // first card that answers is the queried one.
+        if (m_queried.isEmpty() && m_broadcastQuery)
+            m_queried = from;
+        if (from != m_queried)
+            continue;
+        RunTrapped(QStringLiteral("039"), [&] {
+            unsetCursor();
+            const QByteArray a = d.data();
+            if (a.size() == 9) {
+                SetScrPro(a);
+            } else if (a.size() == 7) {
+                setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
+            } else if (a.size() == 3) {
+                SetScrStyle(a);
+                setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
+                setListText(cmb[1], OptionTexts(rec().CurType, 0, QStringLiteral("2")));
+                if (m_main.showVersion)
+                    m_main.showVersion(CardVersionText(quint8(a[1]), quint8(a[2])));
+            } else {
+                info(this, Text(794));
+            }
+        });
+        ReplyDone = true;
+    }
+}
+
+void Frmst::Tnet_Timer()
+{
+    if (clock::ms() - ReplyStart >= 2000 || ReplyDone) {
+        Command5->setEnabled(true);
+        m_busy = 0;
+        unsetCursor();
+        Tnet->stop();
+        closeSocket();
+        ReplyDone = false;
+    }
+}
+
+// ---- card settings ----------------------------------------------------------------------------
+void Frmst::Command9_Click()
+{
+    RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(DotFrequencyFrame(cmb[13]->currentIndex()), -1); });
+}
+
+void Frmst::cmdCBR_Click()
+{
+    setBusy(true);
+    try {
+        if (rec().CurType == 17) {
+            // The working copy's port and baud, as the save uses them.
+            ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
+            setBusy(false);
+            return;
+        }
+        cmb[3]->setCurrentIndex(2);
+        EditSettings.BT = 2;
+        Command4_Click();
+        if (ComPortList.isEmpty())
+            info(this, Text(914));
+        qint16 port = 0;
+        qint32 baud = 0;
+        FindCardPort(ComPortList, port, baud);
+        const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
+        if (pi >= 0)
+            cmb[2]->setCurrentIndex(pi);
+        else if (cmb[2]->count() > 0)
+            cmb[2]->setCurrentIndex(0);
+        if (port == 0 && baud == 0)
+            info(this, Text(918));
+        else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
+            ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("036"), e.number(), e.description());
+    }
+    setBusy(false);
+}
+
+void Frmst::cmdUnlock_Click()
+{
+    const QString caption = cmdUnlock->text();
+    const int mode = caption == Text(762) ? 1 : 2;
+    if (LockBaud(EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
+        info(this, caption + Text(764));
+        cmdUnlock->setText(mode == 1 ? Text(763) : Text(762));
+        cmb[3]->setEnabled(mode != 1);
+    } else {
+        info(this, caption + Text(765));
+    }
+}

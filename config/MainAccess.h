@@ -1,0 +1,31 @@
+#pragma once
+// What the configuration windows use of the main window: its project tree,
+// the selection, the area controls, the toolbar, the status bar and the
+// adaptation of its controls after a parameter save. The main window fills
+// this in when it opens one of the windows.
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class TreeNode;
+class TreeView;
+
+namespace zx::config {
+
+struct MainAccess {
+    TreeView *tree = nullptr;                               // tvList
+    std::function<void(TreeNode *node)> select;             // SetTvClick
+    std::function<void()> clearSelection;                   // no area selected
+    std::function<void(int index)> unloadArea;              // destroys element index of MyContent
+    std::function<void()> hideBorderStrips;                 // the four program-border strips
+    std::function<void(int button, bool visible)> showToolButton;
+    std::function<void(const QString &text)> showVersion;   // status-bar panel 2
+    // The main window's controls after a save: step 1 before LedCfg.ini is
+    // written, step 2 (the rest) after it; screenType is the text of the
+    // window's screen-type list.
+    std::function<void(int step, const QString &screenType)> adaptAfterSave;
+    // The screen table changed: the project is saved at exit even without programs.
+    std::function<void()> screensChanged;
+};
+
+} // namespace zx::config

@@ -1,0 +1,257 @@
+#include "config/frmCKZD.h"
+
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "comm/CardDetect.h"
+#include "comm/ConfigFrames.h"
+#include "comm/ModelTable.h"
+#include "comm/clsComm.h"
+#include "comm/commutil.h"
+#include "platform/errors.h"
+#include "platform/msgbox.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace zx;
+
+namespace {
+const QByteArray kSync = QByteArray::fromHex("AA55AA55");
+qint32 configuredBaud()
+{
+    return ToLong(OptionTexts(CurScreenRecord().CurType, 1, QString::number(Settings.BT)));
+}
+} // namespace
+
+QString frmCKZD::HexDump(const QByteArray &bytes)
+{
+    QStringList parts;
+    for (char c : bytes)
+        parts << QStringLiteral("%1").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(u' ');
+}
+
+std::optional<QByteArray> frmCKZD::ParseHexEntry(const QString &text)
+{
+    QByteArray out;
+    for (const QString &part : text.split(u' ')) {
+        bool ok = false;
+        const uint v = part.toUInt(&ok, 16);
+        if (!ok || part.isEmpty() || v > 0xFF)
+            return std::nullopt;
+        out.append(char(v));
+    }
+    return out;
+}
+
+frmCKZD::frmCKZD(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *g = new QGridLayout(this);
+    auto *label1 = new QLabel(this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Combo1 = new QComboBox(this);
+    cmdRefresh = new QPushButton(this);
+    Command1 = new QPushButton(this);
+    Command2 = new QPushButton(this);
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    List1 = new QListWidget(frame1);
+    (new QVBoxLayout(frame1))->addWidget(List1);
+    Text1 = new QLineEdit(this);
+    Text1->hide();
+    g->addWidget(label1, 0, 0);
+    g->addWidget(Combo1, 0, 1);
+    g->addWidget(cmdRefresh, 0, 2);
+    g->addWidget(frame1, 1, 0, 1, 3);
+    g->addWidget(Text1, 2, 0, 1, 3);
+    g->addWidget(Command1, 3, 1);
+    g->addWidget(Command2, 3, 2);
+    for (QPushButton *b : {cmdRefresh, Command1, Command2})
+        b->setAutoDefault(false);
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { Text1_Enter(); });
+    Form_Load();
+}
+
+void frmCKZD::Form_Load()
+{
+    setWindowTitle(Text(88));
+    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(89));
+    Command1->setText(Text(90));
+    Command2->setText(Text(91));
+    cmdRefresh->setText(Text(92));
+    findChild<QGroupBox *>(QStringLiteral("Frame1"))->setTitle(Text(122));
+    cmdRefresh_Click();
+}
+
+void frmCKZD::cmdRefresh_Click()
+{
+    Combo1->clear();
+    for (const QString &p : ListComPorts(0).split(u'|', Qt::SkipEmptyParts))
+        Combo1->addItem(QStringLiteral("COM") + p);
+    if (Combo1->count() > 0)
+        Combo1->setCurrentIndex(0);
+}
+
+void frmCKZD::mousePressEvent(QMouseEvent *e)
+{
+    Form_MouseDown(e->button(), e->modifiers());
+    QDialog::mousePressEvent(e);
+}
+
+void frmCKZD::Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift)
+{
+    if (button == Qt::RightButton && (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier)
+        Text1->show();
+}
+
+void frmCKZD::SetCtrlState(int state)
+{
+    const bool on = state == -1;
+    for (QWidget *w : {static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2)})
+        w->setEnabled(on);
+    if (on)
+        unsetCursor();
+    else
+        setCursor(Qt::WaitCursor);
+}
+
+void frmCKZD::add(const QString &line)
+{
+    List1->addItem(line);
+    List1->setCurrentRow(List1->count() - 1);
+}
+
+void frmCKZD::AddError(int kind)
+{
+    if (kind == 1) {
+        add(Text(106));
+    } else if (kind == 2) {
+        add(Text(107));
+        add(Text(108));
+    } else if (kind == 3) {
+        add(Text(109));
+        add(Text(110));
+    }
+    List1->setCurrentRow(List1->count() - 1);
+}
+
+void frmCKZD::Command1_Click()
+{
+    const ScreenRecord &s = CurScreenRecord();
+    if (s.Type == 1) {
+        MsgBox({this, Text(120), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
+    List1->clear();
+    if (s.Type == 2)
+        add(Text(121));
+    SetCtrlState(0);
+    const QString c = Combo1->currentText();
+    const qint16 port = c.size() > 3 ? ToInt(c.mid(3)) : 0;
+    clsComm &sc = Serial();
+    if (!sc.InitComm(port, configuredBaud(), -1)) {
+        sc.CloseComm(-1);
+        SetCtrlState(-1);
+        add(Text(93) + u':' + sc.ErrMsg());
+        return;
+    }
+    add(Text(111));
+    add(Text(94));
+    add(Text(95));
+    auto finish = [&] {
+        sc.CloseComm(-1);
+        SetCtrlState(-1);
+    };
+    // Step one: the type query.
+    sc.ClearComm(-1, -1);
+    sc.WriteComm(QueryCardFrame(true));
+    if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
+        add(Text(97));
+        AddError(3);
+        finish();
+        return;
+    }
+    comm::pollMs(20, [] { return false; }); // the rest of a short answer
+    const QByteArray a = sc.ReadComm();
+    if (a.size() > 3) {
+        if (a.size() == 8 && a.startsWith(kSync)) {
+            AddError(1);
+        } else {
+            add(Text(97));
+            AddError(2);
+        }
+        finish();
+        add(Text(112) + HexDump(a));
+        return;
+    }
+    const qint16 code = qint16(quint8(a[0]));
+    if (!IsKnownModel(code)) {
+        add(Text(112) + HexDump(a));
+        add(Text(97));
+        AddError(2);
+        finish();
+        return;
+    }
+    add(Text(105) + ModelName(code, 0));
+    add(Text(96));
+    add(Text(98));
+    // Step two: the parameter read.
+    sc.WriteComm(ReadParamsFrame(true));
+    if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
+        add(Text(100));
+        AddError(3);
+        finish();
+        return;
+    }
+    comm::pollMs(20, [] { return false; });
+    const QByteArray b = sc.ReadComm();
+    if (b.size() == 9 || b.size() == 11) {
+        add(Text(99));
+        add(Text(104));
+        finish();
+        List1->setCurrentRow(List1->count() - 1);
+        return;
+    }
+    add(Text(100));
+    add(Text(112) + HexDump(b));
+    AddError(2);
+    finish();
+}
+
+void frmCKZD::Text1_Enter()
+{
+    const auto bytes = ParseHexEntry(Text1->text());
+    if (!bytes) {
+        LogError(QStringLiteral("073"), ErrTypeMismatch, RuntimeError::standardText(ErrTypeMismatch));
+        Serial().CloseComm(-1);
+        List1->setCurrentRow(List1->count() - 1);
+        return;
+    }
+    const QString c = Combo1->currentText();
+    clsComm &sc = Serial();
+    if (!sc.InitComm(c.size() > 3 ? ToInt(c.mid(3)) : 0, configuredBaud(), -1)) {
+        sc.CloseComm(-1);
+        MsgBox({this, sc.ErrMsg(), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
+    sc.WriteComm(*bytes);
+    if (comm::pollMs(2000, [&] { return sc.InCnt() >= 1; })) {
+        comm::pollMs(20, [] { return false; });
+        add(HexDump(sc.ReadComm()));
+    }
+    sc.CloseComm(-1);
+    List1->setCurrentRow(List1->count() - 1);
+}

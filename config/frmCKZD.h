@@ -1,0 +1,43 @@
+#pragma once
+// The serial diagnosis window: checks step by step whether a card answers
+// on a chosen serial port at the configured baud and logs what happened with
+// the likely causes. A hidden hex terminal (Shift with a right click on the
+// window) sends typed bytes and shows the answer.
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmCKZD : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCKZD(QWidget *parent = nullptr);
+
+    QComboBox *Combo1 = nullptr;
+    QPushButton *cmdRefresh = nullptr, *Command1 = nullptr, *Command2 = nullptr;
+    QListWidget *List1 = nullptr;
+    QLineEdit *Text1 = nullptr;
+
+    void Form_Load();
+    void cmdRefresh_Click();
+    void Command1_Click();  // diagnosis
+    void Text1_Enter();     // the terminal's Enter key
+    void Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void SetCtrlState(int state);
+    void AddError(int kind);
+
+    // "AA 55 0F": each byte as two upper-case hex digits, one blank between.
+    static QString HexDump(const QByteArray &bytes);
+    // The bytes of a terminal entry: parts split at single blanks, each a
+    // hex number 00..FF; nullopt when a part is not one.
+    static std::optional<QByteArray> ParseHexEntry(const QString &text);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+
+private:
+    void add(const QString &line);
+};

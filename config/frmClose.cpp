@@ -1,0 +1,154 @@
+#include "config/frmClose.h"
+
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "app/owntexts.h"
+#include "comm/ConfigFrames.h"
+#include "comm/SendFrame.h"
+#include "config/RelayEntry.h"
+#include "platform/msgbox.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace zx;
+
+namespace {
+ScreenRecord &live() { return CurScreenRecord(); }
+QString storedText(const QTime &t) { return t.toString(QStringLiteral("H:mm:ss")); }
+} // namespace
+
+QTime frmClose::StoredTime(const QString &text, const QString &fallback)
+{
+    for (const QString &t : {text.trimmed(), fallback})
+        for (const char *f : {"H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"}) {
+            const QTime v = QTime::fromString(t, QLatin1String(f));
+            if (v.isValid())
+                return v;
+        }
+    return QTime(0, 0);
+}
+
+frmClose::frmClose(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *outer = new QVBoxLayout(this);
+    auto *frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *g = new QGridLayout(frame1);
+    Check1 = new QCheckBox(frame1);
+    Check2 = new QCheckBox(frame1);
+    DT1 = new QTimeEdit(frame1);
+    DT2 = new QTimeEdit(frame1);
+    DT3 = new QTimeEdit(frame1);
+    DT4 = new QTimeEdit(frame1);
+    const char *labels[4] = {"Label1", "Label4", "Label2", "Label5"};
+    QTimeEdit *pickers[4] = {DT1, DT2, DT3, DT4};
+    for (int i = 0; i < 4; ++i) {
+        pickers[i]->setDisplayFormat(QStringLiteral("HH:mm"));
+        auto *l = new QLabel(frame1);
+        l->setObjectName(QLatin1String(labels[i]));
+        g->addWidget(l, i / 2, 1 + (i % 2) * 2);
+        g->addWidget(pickers[i], i / 2, 2 + (i % 2) * 2);
+    }
+    g->addWidget(Check1, 0, 0);
+    g->addWidget(Check2, 1, 0);
+    outer->addWidget(frame1);
+    auto *buttons = new QHBoxLayout;
+    Command1 = new QPushButton(this);
+    Command2 = new QPushButton(this);
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    outer->addLayout(buttons);
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+void frmClose::Form_Load()
+{
+    setWindowTitle(Text(123));
+    findChild<QGroupBox *>(QStringLiteral("Frame1"))->setTitle(Text(124));
+    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(125));
+    findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(126));
+    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(127));
+    findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(128));
+    Command1->setText(Text(129));
+    Command2->setText(Text(130));
+    Check1->setChecked(false);
+    Check2->setChecked(false);
+    for (QTimeEdit *t : {DT1, DT2, DT3, DT4})
+        t->setEnabled(false);
+    ScreenRecord &s = live();
+    const std::pair<QString *, const char *> defaults[] = {
+        {&s.KJSJ1, "7:00"}, {&s.KJSJ2, "14:00"}, {&s.GJSJ1, "12:00"}, {&s.GJSJ2, "22:00"}};
+    for (const auto &[field, value] : defaults)
+        if (field->isEmpty())
+            *field = QLatin1String(value);
+    DT1->setTime(StoredTime(s.KJSJ1, QStringLiteral("7:00")));
+    DT2->setTime(StoredTime(s.GJSJ1, QStringLiteral("12:00")));
+    DT3->setTime(StoredTime(s.KJSJ2, QStringLiteral("14:00")));
+    DT4->setTime(StoredTime(s.GJSJ2, QStringLiteral("22:00")));
+    if (s.ZDKJ1 == 1) {
+        Check1->setChecked(true);
+        Check1_Click();
+    }
+    if (s.ZDKJ2 == 1) {
+        Check2->setChecked(true);
+        Check2_Click();
+    }
+}
+
+void frmClose::Check1_Click()
+{
+    DT1->setEnabled(Check1->isChecked());
+    DT2->setEnabled(Check1->isChecked());
+}
+
+void frmClose::Check2_Click()
+{
+    DT3->setEnabled(Check2->isChecked());
+    DT4->setEnabled(Check2->isChecked());
+}
+
+void frmClose::Command1_Click()
+{
+    RunTrapped(QStringLiteral("063"), [&] {
+        const QByteArray frame = TimedPowerFrame({Check1->isChecked(), DT1->time(), DT2->time()},
+                                                 {Check2->isChecked(), DT3->time(), DT4->time()});
+        ScreenRecord &s = live();
+        s.ZDKJ1 = Check1->isChecked() ? 1 : 0;
+        s.ZDKJ2 = Check2->isChecked() ? 1 : 0;
+        s.KJSJ1 = storedText(DT1->time());
+        s.GJSJ1 = storedText(DT2->time());
+        s.KJSJ2 = storedText(DT3->time());
+        s.GJSJ2 = storedText(DT4->time());
+        const bool relay = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+        if (relay) {
+            config::WriteGprsCmd(frame);
+            if (!openedByRelayWindow) {
+                const bool clientLibrary = Gp2CardTypes.contains(s.CurType);
+                if (!(config::relayCommand && config::relayCommand(frame, clientLibrary)))
+                    MsgBox({this, Own(OwnText::RelayWindowMissing), windowTitle(), MsgIcon::Information, MsgButtons::Ok});
+            }
+            accept();
+            return;
+        }
+        const FrameOutcome o = DeliverFrame(frame, -1);
+        // The pairs are stored whatever became of the frame; the box says so,
+        // and says when nothing reached a card.
+        QString text = Text(132);
+        if (o == FrameOutcome::NothingToSend)
+            text += u'\n' + Own(OwnText::NothingSentUsb);
+        MsgBox({this, text, windowTitle(), MsgIcon::Information, MsgButtons::Ok});
+        accept();
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The timed-power dialog: up to two daily power-on and power-off pairs of
+// the current screen's card, sent as one frame and kept in the screen's
+// record (ZDKJ1, ZDKJ2, KJSJ1, GJSJ1, KJSJ2, GJSJ2).
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class QTimeEdit;
+
+class frmClose : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmClose(QWidget *parent = nullptr);
+
+    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
+    QTimeEdit *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr;
+    bool openedByRelayWindow = false;
+
+    void Form_Load();
+    void Check1_Click();
+    void Check2_Click();
+    void Command1_Click(); // send and store
+
+    // A stored time ("7:00", "7:00:00"); an unreadable text gives `fallback`.
+    static QTime StoredTime(const QString &text, const QString &fallback);
+};

@@ -1,0 +1,129 @@
+#pragma once
+// Set-up of the configuration-window tests: the main-window fixture with a
+// program clock that runs ten times faster than real time (so a simulated
+// card on another thread has time to answer), and a driver that reaches the
+// windows the way a user does: through the menus, answering the access code.
+#include "ui_main/mainwin.h"
+
+#include "config/Frmst.h"
+#include "config/frmCKZD.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
+#include "peers/SimCard.h"
+#include "ui/main/frmPwd.h"
+
+#include "app/owntexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace zxtest {
+
+class ConfigWin : public MainWin {
+protected:
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::clock::Source src;
+        src.ms = [this] { return fakeMs; };
+        src.now = [this] { return fakeNow; };
+        src.sleep = [this](qint64 d) {
+            fakeMs += d;
+            QThread::usleep(quint64(d) * 100);
+        };
+        zx::clock::install(src);
+        comm("ReadBackPort", QStringLiteral("0"));
+    }
+
+    // Runs `body` on the first top-level modal dialog of type D once it is
+    // shown, from the event loop of whatever opened it.
+    template <class D>
+    static void whenShown(std::function<void(D &)> body)
+    {
+        auto tries = std::make_shared<int>(0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [body, tries, poll] {
+            if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+                body(*d);
+                return;
+            }
+            if (++*tries < 500)
+                QTimer::singleShot(10, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    // Opens the screen parameters through the settings menu and the access
+    // code, runs body on the window and leaves it (unless body closed it).
+    void withParameters(const std::function<void(Frmst &)> &body)
+    {
+        bool ran = false;
+        whenShown<frmPwd>([&](frmPwd &pwd) {
+            whenShown<Frmst>([&](Frmst &f) {
+                ran = true;
+                body(f);
+                if (f.isVisible())
+                    f.Command1->click();
+            });
+            pwd.Text1->setText(QStringLiteral("452"));
+            pwd.Command1->click();
+        });
+        w->mnuscreen->trigger();
+        EXPECT_TRUE(ran) << "the screen-parameter window did not open";
+    }
+
+    // A user's choice in a list: the entry with that text, then its handler.
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << qPrintable(text);
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    static void chooseIndex(QComboBox *box, int i)
+    {
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    static QListWidgetItem *itemOf(Frmst &f, int screen)
+    {
+        for (int i = 0; i < f.lv->count(); ++i)
+            if (f.lv->item(i)->data(Qt::UserRole).toInt() == screen)
+                return f.lv->item(i);
+        return nullptr;
+    }
+    static void clickItem(Frmst &f, int screen)
+    {
+        QListWidgetItem *it = itemOf(f, screen);
+        ASSERT_TRUE(it);
+        emit f.lv->itemClicked(it);
+    }
+
+    // Closes the window the way the user does (answering the exit question)
+    // and starts the program again on the same folder.
+    void restart()
+    {
+        w->close();
+        w->TimerHB->stop();
+        w.reset();
+        zx::Settings = zx::LedSettings{};
+        zx::EditSettings = zx::LedSettings{};
+        zx::LoadConfig();
+        zx::ResetContentNumbers();
+        open();
+    }
+
+    static void mapPort(int n, const QString &path)
+    {
+        comm(qPrintable(QStringLiteral("COM%1").arg(n)), path, "Ports");
+    }
+
+    static QString linkName(int cmod) { return zx::OptionItems(1).value(cmod); }
+};
+
+} // namespace zxtest

@@ -1,0 +1,252 @@
+// Brightness, timed power and the serial diagnosis, opened from the main
+// window's menus, against the simulated card; relay-linked screens hand
+// their frame over or tell the user that no relay window takes it.
+#include "configwin.h"
+
+#include "comm/ConfigFrames.h"
+#include "config/RelayEntry.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+using namespace zxtest;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CardDialogs : public ConfigWin {
+protected:
+    std::unique_ptr<zxpeer::SimCard> card;
+    void SetUp() override
+    {
+        ConfigWin::SetUp();
+        zxpeer::CardBehaviour b;
+        b.baud = 9600;
+        card = std::make_unique<zxpeer::SimCard>(b);
+        mapPort(1, card->openSerial());
+        card->start();
+        comm("BT", QStringLiteral("2"));
+        zx::LoadConfig();
+        zx::ShowMsg = 1;
+        open();
+    }
+    void TearDown() override
+    {
+        zx::config::relayCommand = nullptr;
+        card.reset();
+        ConfigWin::TearDown();
+    }
+};
+
+TEST_F(CardDialogs, MenusOpenTheirWindows)
+{
+    int opened = 0;
+    whenShown<frmbr>([&](frmbr &d) { ++opened; d.Command1->click(); });
+    w->mnubright->trigger();
+    whenShown<frmClose>([&](frmClose &d) { ++opened; d.Command2->click(); });
+    w->menukgjds->trigger();
+    whenShown<frmCKZD>([&](frmCKZD &d) { ++opened; d.Command2->click(); });
+    w->mnu_ckjc->trigger();
+    EXPECT_EQ(opened, 3);
+    EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("not part of this build")));
+}
+
+TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
+{
+    whenShown<frmbr>([&](frmbr &d) {
+        EXPECT_FALSE(d.Option1->isChecked());
+        EXPECT_FALSE(d.Option2->isChecked());
+        EXPECT_FALSE(d.Slider1->isEnabled());
+        d.Option2->click();
+        d.Slider1->setValue(1);
+        d.Slider1_MouseUp();
+        ASSERT_TRUE(card->waitFrames(1, 3000));
+        EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
+        EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 1);
+        EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("1"));
+
+        d.Option1->click();
+        boxes.clear();
+        d.Command2->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(61)});
+        d.DTPicker1->setTime(QTime(8, 0));
+        d.Slider1->setValue(16);
+        d.Command3->click();
+        d.DTPicker1->setTime(QTime(20, 30));
+        d.Slider1->setValue(0);
+        d.Command3->click();
+        for (int i = 0; i < 3; ++i)
+            d.Command3->click();
+        EXPECT_EQ(d.lv->topLevelItemCount(), 4); // a fifth row is not added
+        d.lv->setCurrentItem(d.lv->topLevelItem(3));
+        d.Command4->click();
+        d.lv->setCurrentItem(d.lv->topLevelItem(2));
+        d.Command4->click();
+        boxes.clear();
+        d.Command2->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(62)});
+        ASSERT_TRUE(card->waitFrames(2, 3000));
+        EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
+        EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("8:0,16|20:30,0"));
+        d.Command1->click();
+    });
+    w->mnubright->trigger();
+
+    // Reopened: the schedule is shown again; the clear empties it on the card.
+    whenShown<frmbr>([&](frmbr &d) {
+        EXPECT_TRUE(d.Option1->isChecked());
+        ASSERT_EQ(d.lv->topLevelItemCount(), 2);
+        EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("08:00"));
+        d.Command5->click();
+        ASSERT_TRUE(card->waitFrames(3, 3000));
+        EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
+        EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 0);
+        EXPECT_EQ(d.lv->topLevelItemCount(), 0);
+        d.Command1->click();
+    });
+    w->mnubright->trigger();
+}
+
+TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
+{
+    // USB disk: nothing leaves the computer, and the user is not told it was sent.
+    zx::Settings.ScreenTable[0].Type = 4;
+    zx::Settings.ScreenTable[0].BR = 2;
+    zx::Settings.ScreenTable[0].STRBR = QStringLiteral("7:5,12");
+    whenShown<frmbr>([&](frmbr &d) {
+        EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("07:05"));
+        boxes.clear();
+        d.Command2->click();
+        EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::NothingSentUsb)});
+        d.Command1->click();
+    });
+    w->mnubright->trigger();
+
+    // Relay link: GPRSCMD holds exactly the frame; without a relay window the
+    // user is told; with one, it takes the frame.
+    zx::Settings.ScreenTable[0].Type = 3;
+    QFile::remove(zx::config::GprsCmdPath());
+    {
+        QFile f(zx::config::GprsCmdPath());
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(40, 'x'));
+    }
+    boxes.clear();
+    whenShown<frmbr>([&](frmbr &d) { d.Command5->click(); });
+    w->mnubright->trigger();
+    EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame());
+    EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
+
+    QList<QPair<QByteArray, bool>> handed;
+    zx::config::relayCommand = [&](const QByteArray &f, bool lib) {
+        handed.append({f, lib});
+        return true;
+    };
+    boxes.clear();
+    whenShown<frmClose>([&](frmClose &d) {
+        d.Check1->click();
+        d.DT1->setTime(QTime(7, 0));
+        d.DT2->setTime(QTime(12, 0));
+        d.Command1->click();
+    });
+    w->menukgjds->trigger();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].first, hex("AA 55 AA 55 00 00 0D 07 00 0C 00 FF FF FF FF 08 04"));
+    EXPECT_FALSE(handed[0].second);
+    EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), handed[0].first);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(card->frames().size(), 0);
+}
+
+TEST_F(CardDialogs, TimedPowerStoresAndSends)
+{
+    zx::Settings.ScreenTable[0].KJSJ1.clear();
+    zx::Settings.ScreenTable[0].GJSJ2.clear();
+    whenShown<frmClose>([&](frmClose &d) {
+        EXPECT_EQ(d.DT1->time(), QTime(7, 0));
+        EXPECT_EQ(d.DT4->time(), QTime(22, 0));
+        EXPECT_FALSE(d.DT1->isEnabled());
+        EXPECT_EQ(zx::Settings.ScreenTable[0].KJSJ1, QStringLiteral("7:00"));
+        d.Check2->click();
+        d.DT3->setTime(QTime(22, 0));
+        d.DT4->setTime(QTime(6, 30));
+        d.Command1->click();
+    });
+    w->menukgjds->trigger();
+    ASSERT_TRUE(card->waitFrames(1, 3000));
+    EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0D 06 1E 16 00 FF FF FF FF 04 04"));
+    EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ1, 0);
+    EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ2, 1);
+    EXPECT_EQ(frmClose::StoredTime(zx::Settings.ScreenTable[0].GJSJ2, QString()), QTime(6, 30));
+    EXPECT_EQ(boxes.last(), zx::Text(132));
+    // Reopened: row 2 ticked with its times.
+    whenShown<frmClose>([&](frmClose &d) {
+        EXPECT_TRUE(d.Check2->isChecked());
+        EXPECT_TRUE(d.DT3->isEnabled());
+        EXPECT_EQ(d.DT4->time(), QTime(6, 30));
+        d.Command2->click();
+    });
+    w->menukgjds->trigger();
+}
+
+TEST_F(CardDialogs, SerialDiagnosis)
+{
+    auto run = [&](const zxpeer::CardBehaviour &b) {
+        card->setBehaviour(b);
+        QStringList log;
+        whenShown<frmCKZD>([&](frmCKZD &d) {
+            EXPECT_EQ(d.Combo1->currentText(), QStringLiteral("COM1"));
+            d.Command1->click();
+            for (int i = 0; i < d.List1->count(); ++i)
+                log << d.List1->item(i)->text();
+            EXPECT_TRUE(d.Command1->isEnabled());
+            d.Command2->click();
+        });
+        w->mnu_ckjc->trigger();
+        return log;
+    };
+    zxpeer::CardBehaviour b;
+    b.baud = 9600;
+    QStringList log = run(b);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.mid(0, 3), (QStringList{zx::Text(111), zx::Text(94), zx::Text(95)}));
+    EXPECT_EQ(log.last(), zx::Text(104));
+    EXPECT_TRUE(log.contains(zx::Text(105) + QStringLiteral("KV-D1")));
+
+    b.silent = true;
+    log = run(b);
+    EXPECT_EQ(log.mid(3), (QStringList{zx::Text(97), zx::Text(109), zx::Text(110)}));
+
+    b.silent = false;
+    b.params = hex("01 02 03 04 05 06 07 08 09 0A"); // ten bytes
+    log = run(b);
+    EXPECT_TRUE(log.contains(zx::Text(100)));
+    EXPECT_TRUE(log.contains(zx::Text(112) + QStringLiteral("01 02 03 04 05 06 07 08 09 0A")));
+
+    // An RS-485 screen cannot be diagnosed.
+    zx::Settings.ScreenTable[0].Type = 1;
+    boxes.clear();
+    log = run(b);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(boxes, QStringList{zx::Text(120)});
+}
+
+TEST(HexTerminal, Entries)
+{
+    EXPECT_EQ(frmCKZD::ParseHexEntry(QStringLiteral("AA 55 aa 55 00 00 83")), QByteArray::fromHex("AA55AA55000083"));
+    EXPECT_EQ(frmCKZD::ParseHexEntry(QStringLiteral("0F")), QByteArray::fromHex("0F"));
+    for (const char *bad : {"1G", "100", "AA  55", "", "AA 55 "})
+        EXPECT_FALSE(frmCKZD::ParseHexEntry(QLatin1String(bad))) << bad;
+    EXPECT_EQ(frmCKZD::HexDump(QByteArray::fromHex("0A55FF")), QStringLiteral("0A 55 FF"));
+}
+
+} // namespace

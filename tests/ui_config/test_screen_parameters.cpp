@@ -1,0 +1,367 @@
+// The screen-parameter window reached through the settings menu: screens
+// added, changed and deleted survive a restart; the save asks before
+// dropping programs, refuses bad boxes without changing anything, sends the
+// parameters to the simulated card and the read-back fills the window.
+#include "configwin.h"
+
+#include "app/mdlIni.h"
+#include "comm/ConfigFrames.h"
+#include "comm/mdlSocketAPI.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QUdpSocket>
+
+using namespace zxtest;
+
+namespace {
+
+TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
+{
+    // A size the card offers, so that opening the window changes nothing.
+    zx::Settings.ScreenTable[0].Width = 256;
+    open();
+    withParameters([&](Frmst &f) {
+        ASSERT_EQ(f.lv->count(), 1);
+        f.Command6->click();
+        ASSERT_EQ(f.lv->count(), 2);
+        EXPECT_EQ(f.lv->item(1)->text(), QStringLiteral("显示屏1"));
+        clickItem(f, 1);
+        EXPECT_EQ(zx::CurScreen, 1);
+        choose(f.cmb[0], QStringLiteral("KV-D1"));
+        choose(f.cmb[1], linkName(2));
+        f.txtIP->setText(QStringLiteral("127.0.0.5"));
+        choose(f.cmbMK, QStringLiteral("1/8扫描"));
+        choose(f.cmbW, QStringLiteral("4"));
+        choose(f.cmbH, QStringLiteral("2"));
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("128"));
+        EXPECT_EQ(f.lvH->text(), QStringLiteral("32"));
+        f.txtName->setText(QStringLiteral("Hall"));
+        emit f.txtName->textEdited(f.txtName->text());
+        f.Command3->click(); // only a new screen: no question; then "close?" Yes
+    });
+    EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("清除节目")));
+    ASSERT_TRUE(node(QStringLiteral("R1")));
+    EXPECT_EQ(node(QStringLiteral("R1"))->Text(), QStringLiteral("Hall"));
+    w->SetTvClick(node(QStringLiteral("R1")));
+    EXPECT_EQ(w->Picedit->size(), QSize(128, 32));
+    EXPECT_TRUE(w->mnu_mult->isEnabled()); // two screens: send to all
+
+    restart();
+    ASSERT_TRUE(node(QStringLiteral("R0")));
+    ASSERT_TRUE(node(QStringLiteral("R1")));
+    const zx::ScreenRecord &s1 = zx::Settings.ScreenTable[1];
+    EXPECT_EQ(s1.CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(s1.CurType, 83);
+    EXPECT_EQ(s1.Type, 2);
+    EXPECT_EQ(s1.STIP, QStringLiteral("127.0.0.5"));
+    EXPECT_EQ(s1.Width, 128);
+    EXPECT_EQ(s1.Height, 32);
+    EXPECT_EQ(s1.LedSMFS, 2);
+
+    // Delete the first screen: the question names the deletion.
+    withParameters([&](Frmst &f) {
+        clickItem(f, 0);
+        f.Command7->click();
+        EXPECT_EQ(f.lv->count(), 1);
+        EXPECT_EQ(zx::CurScreen, 1);
+        f.Command3->click();
+    });
+    EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(787)));
+    EXPECT_FALSE(node(QStringLiteral("R0")));
+    restart();
+    EXPECT_FALSE(node(QStringLiteral("R0")));
+    ASSERT_TRUE(node(QStringLiteral("R1")));
+    EXPECT_EQ(zx::Settings.ScreenTable[0].InUse, 0);
+    EXPECT_EQ(zx::Settings.ScreenTable[1].CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(zx::Settings.ScreenTable[1].Width, 128);
+
+    // The settings file alone brings back the same screens.
+    QFile::remove(lastLed());
+    restart();
+    EXPECT_FALSE(node(QStringLiteral("R0")));
+    ASSERT_TRUE(node(QStringLiteral("R1")));
+    EXPECT_EQ(zx::Settings.ScreenTable[1].Height, 32);
+    EXPECT_TRUE(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CtrName")).isEmpty());
+}
+
+TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
+{
+    zx::Settings.ScreenTable[0].Width = 256;
+    zx::Settings.ScreenTable[0].Type = 4;
+    open();
+    addProgramWith({8}); // a program with a subtitle area on screen 0
+    const int areasBefore = areas();
+    ASSERT_GT(areasBefore, 0);
+    answers = {zx::MsgResult::No};
+    withParameters([&](Frmst &f) {
+        choose(f.cmbW, QStringLiteral("2"));
+        f.Command3->click();
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_TRUE(boxes.last().contains(zx::Text(788)) || boxes.join(u'|').contains(zx::Text(788)));
+    EXPECT_EQ(areas(), areasBefore);
+    EXPECT_EQ(zx::Settings.ScreenTable[0].Width, 256);
+
+    boxes.clear();
+    withParameters([&](Frmst &f) {
+        choose(f.cmbW, QStringLiteral("2"));
+        f.Command3->click(); // Yes to the question, Yes to close
+    });
+    EXPECT_EQ(areas(), 0);
+    EXPECT_EQ(zx::Settings.ScreenTable[0].Width, 64);
+    EXPECT_EQ(w->tvList->Count(), 2);
+    EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
+}
+
+TEST_F(ConfigWin, RefusedBoxesChangeNothing)
+{
+    open();
+    const QByteArray before = [&] {
+        QFile f(zx::LedCfgPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    struct Case {
+        const char *what;
+        int link;
+        QString ip, port, name;
+        int slot; // text slot of the refusal, 0: own text
+    } cases[] = {
+        {"three parts", 2, QStringLiteral("127.0.1"), {}, {}, 785},
+        {"part above 254", 2, QStringLiteral("127.0.0.255"), {}, {}, 785},
+        {"empty address", 2, QString(), {}, {}, 783},
+        {"relay port 0", 3, {}, QStringLiteral("0"), {}, 0},
+        {"relay port 70000", 3, {}, QStringLiteral("70000"), {}, 0},
+        {"relay port letters", 3, {}, QStringLiteral("80a"), {}, 0},
+        {"line feed in name", 4, {}, {}, QStringLiteral("A\nCurType=17"), 0},
+    };
+    for (const Case &c : cases) {
+        boxes.clear();
+        withParameters([&](Frmst &f) {
+            f.Command6->click(); // a pending new screen must not reach the tree either
+            choose(f.cmb[1], linkName(c.link));
+            if (c.link == 2)
+                f.txtIP->setText(c.ip);
+            if (c.link == 3)
+                f.txtGPort->setText(c.port);
+            if (!c.name.isEmpty())
+                zx::EditSettings.ScreenTable[1].CtrName = c.name;
+            f.Command3->click();
+            EXPECT_TRUE(f.isVisible()) << c.what;
+        });
+        ASSERT_FALSE(boxes.isEmpty()) << c.what;
+        if (c.slot)
+            EXPECT_EQ(boxes.first(), zx::Text(c.slot)) << c.what;
+        EXPECT_FALSE(node(QStringLiteral("R1"))) << c.what;
+        EXPECT_EQ(zx::Settings.ScreenTable[1].InUse, 0) << c.what;
+        EXPECT_EQ(zx::Settings.ScreenTable[0].Type, 0) << c.what;
+        QFile f(zx::LedCfgPath());
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), before) << c.what;
+    }
+}
+
+TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
+{
+    zxpeer::CardBehaviour b;
+    b.baud = 9600;
+    b.type = 83;
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    comm("BT", QStringLiteral("2"));
+    zx::LoadConfig();
+    open();
+    withParameters([&](Frmst &f) {
+        EXPECT_EQ(f.ComPortList, QStringLiteral("1"));
+        EXPECT_TRUE(f.lbSerch->text().contains(QStringLiteral("COM1"))) << qPrintable(f.lbSerch->text());
+        choose(f.cmbMK, QStringLiteral("1/4扫描"));
+        choose(f.cmbW, QStringLiteral("8"));
+        chooseIndex(f.cmb[11], 1);
+        f.Command3->click();
+    });
+    ASSERT_TRUE(card.waitFrames(1, 3000));
+    const zxpeer::CardFrame fr = card.frames().last();
+    EXPECT_EQ(fr.command, 0x84);
+    // OE high, scanning 3, 256 x 64, single colour, polarity 1 (the module's), row order 1.
+    EXPECT_EQ(fr.bytes, hex("AA 55 AA 55 00 00 84 01 03 01 00 00 40 00 01 01 04"));
+    EXPECT_EQ(zx::Settings.ScreenTable[0].LedSMFS, 3);
+    EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
+}
+
+TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
+{
+    zxpeer::CardBehaviour b;
+    b.baud = 38400;
+    b.type = 84;
+    b.versionHigh = 3;
+    b.versionLow = 5;
+    b.params = hex("00 C0 00 20 00 00 01 02 02"); // 192 x 32, polarity 1, scanning 2, row order 2
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    open();
+    withParameters([&](Frmst &f) {
+        boxes.clear();
+        f.Command5->click();
+        EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
+        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.cmbMK->currentText(), QStringLiteral("1/8扫描"));
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("192"));
+        EXPECT_EQ(f.lvH->text(), QStringLiteral("32"));
+        EXPECT_EQ(f.cmb[9]->currentIndex(), 1);
+        EXPECT_EQ(f.cmb[10]->currentIndex(), 2);
+        EXPECT_EQ(zx::EditSettings.BT, 1);  // 38400, where the card answered
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].CurType, 84);
+        EXPECT_EQ(zx::Settings.ScreenTable[0].CurType, 83); // nothing saved yet
+        EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：3.05"));
+        // An unknown type: the parameters are not asked for.
+        b.type = 201;
+        card.setBehaviour(b);
+        boxes.clear();
+        const int asked = card.paramQueries();
+        f.Command5->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(803)});
+        EXPECT_EQ(card.paramQueries(), asked);
+        // Silence.
+        b.silent = true;
+        card.setBehaviour(b);
+        boxes.clear();
+        f.Command5->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(918)});
+        EXPECT_FALSE(f.Busy());
+    });
+}
+
+TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
+{
+    zxpeer::CardBehaviour b;
+    b.type = 84;
+    b.versionHigh = 2;
+    b.versionLow = 7;
+    b.lateMs = 150;
+    zxpeer::SimCard card(b);
+    const quint16 port = card.listenUdp(QStringLiteral("127.0.0.5"));
+    card.start();
+    zx::Endpoints().commandPort = QString::number(port);
+    zx::comm::setPingOverride([](const QString &ip) { return ip == QLatin1String("127.0.0.5"); });
+    open();
+    withParameters([&](Frmst &f) {
+        choose(f.cmb[1], linkName(2));
+        f.txtIP->setText(QStringLiteral("127.0.0.5"));
+        f.Tnet->setInterval(20);
+        f.Command5->click();
+        ASSERT_TRUE(f.sck);
+        EXPECT_FALSE(f.Command5->isEnabled());
+        // A stranger answers first with another card type.
+        QUdpSocket stranger;
+        ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.7")), 0));
+        stranger.writeDatagram(hex("59 09 09"), QHostAddress(QStringLiteral("127.0.0.1")), f.sck->localPort());
+        QTest::qWait(40);
+        EXPECT_FALSE(f.ReplyDone);
+        EXPECT_NE(zx::EditSettings.ScreenTable[0].CurType, 89);
+        for (int i = 0; i < 100 && f.Command5->isEnabled() == false; ++i) {
+            fakeMs += 30;
+            QTest::qWait(10);
+        }
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].CurType, 84);
+        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
+        EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
+        EXPECT_TRUE(f.Command5->isEnabled());
+        EXPECT_FALSE(f.sck);
+    });
+    zx::comm::setPingOverride({});
+    zx::Endpoints() = zx::CardEndpoints{};
+}
+
+TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
+{
+    zxpeer::CardBehaviour b;
+    b.baud = 115200;
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    comm("BT", QStringLiteral("0"));
+    zx::LoadConfig();
+    open();
+    withParameters([&](Frmst &f) {
+        f.cmb[13]->setCurrentIndex(7);
+        f.Command9->click();
+        ASSERT_TRUE(card.waitFrames(1, 3000));
+        EXPECT_EQ(card.frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
+        // The card talks at 115200: the repair brings it to 9600.
+        boxes.clear();
+        f.cmdCBR->click();
+        EXPECT_EQ(card.baud(), 9600);
+        EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
+        // At 9600 already: nothing is sent, nothing shown.
+        const int switches = card.baudSwitches();
+        f.cmdCBR->click();
+        EXPECT_EQ(card.baudSwitches(), switches);
+        EXPECT_TRUE(boxes.isEmpty());
+    });
+}
+
+TEST_F(ConfigWin, CountBoxesFollowTheModule)
+{
+    open();
+    withParameters([&](Frmst &f) {
+        // 512 x 64 on 32 x 16 modules, cut to the 256 the card offers at 64 rows.
+        EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("8"));
+        EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("4"));
+        // Typing letters and leaving the box chooses the largest count.
+        f.cmbW->setEditText(QStringLiteral("ab"));
+        f.cmbW_LostFocus();
+        EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
+        // A width that is not a whole number of modules, shown from the list.
+        zx::EditSettings.ScreenTable[0].Width = 100;
+        zx::EditSettings.ScreenTable[0].Height = 64;
+        clickItem(f, 0);
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].Width, 96);
+        // The address box and its switches.
+        f.txtAddr->setText(QStringLiteral("70"));
+        EXPECT_EQ(f.txtAddr->text(), QStringLiteral("63"));
+        f.txtAddr->setText(QStringLiteral("37"));
+        QStringList sw;
+        for (int i = 0; i <= 5; ++i)
+            sw << (f.pBM[i]->property("set").toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(sw.join(QString()), QStringLiteral("100101"));
+        // Shift with a right click on the relay frame shows the server boxes.
+        choose(f.cmb[1], linkName(3));
+        EXPECT_TRUE(f.fGPRSA->isHidden());
+        f.fGPRS_MouseDown(Qt::RightButton, Qt::NoModifier);
+        EXPECT_TRUE(f.fGPRSA->isHidden());
+        f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+        EXPECT_FALSE(f.fGPRSA->isHidden());
+    });
+}
+
+TEST_F(ConfigWin, NetworkPortsFollowTheMode)
+{
+    open();
+    zx::GprsServerPort = 8002;
+    withParameters([&](Frmst &f) {
+        choose(f.cmb[1], linkName(2));
+        f.txtIP->setText(QStringLiteral("127.0.0.5"));
+        zx::EditSettings.ScreenTable[0].STPORT = QStringLiteral("9000");
+        f.SetCurSX();
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
+        f.oI->click();
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("8002"));
+        zx::EditSettings.ScreenTable[0].STPORT = QStringLiteral("25601"); // chosen on the server page
+        f.SetCurSX();
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].NMODE, 1);
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("25601"));
+        f.oE->click();
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("8003"));
+        f.Check6->click();
+        f.SetCurSX();
+        EXPECT_EQ(zx::EditSettings.ScreenTable[0].NMODE, 2);
+    });
+}
+
+} // namespace

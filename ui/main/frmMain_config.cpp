@@ -1,0 +1,193 @@
+// The configuration windows opened from the main window, and what the
+// window does after a parameter save.
+#include "ui/main/frmMain.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "config/Frmst.h"
+#include "config/MainAccess.h"
+#include "config/frmCKZD.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
+#include "project/TreeView.h"
+#include "ui/main/frmPwd.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace zx;
+
+namespace {
+ScreenRecord &live() { return CurScreenRecord(); }
+} // namespace
+
+void frmMain::installConfigWindows()
+{
+    frmPwd::openScreenParameters = [this](QWidget *owner) {
+        config::MainAccess a;
+        a.tree = tvList;
+        a.select = [this](TreeNode *n) { SetTvClick(n); };
+        a.clearSelection = [this] { ctrl = nullptr; };
+        a.unloadArea = [this](int idx) {
+            if (idx <= 0 || idx >= MyContent.size() || !MyContent[idx])
+                return;
+            if (posCtrl == MyContent[idx])
+                posCtrl = nullptr;
+            if (ctrl == MyContent[idx])
+                ctrl = nullptr;
+            delete MyContent[idx];
+            MyContent[idx] = nullptr;
+            while (MyContent.size() > 1 && !MyContent.last())
+                MyContent.removeLast();
+        };
+        a.hideBorderStrips = [this] {
+            for (QWidget *w : {picTHB, picRHB, picLHB, picBHB})
+                if (w)
+                    w->hide();
+        };
+        a.showToolButton = [this](int i, bool on) {
+            if (i > 0 && i < Buttons.size())
+                Buttons[i].setVisible(on);
+        };
+        a.showVersion = [this](const QString &t) {
+            if (Panels.size() > 2)
+                Panels[2]->setText(t);
+        };
+        a.adaptAfterSave = [this](int step, const QString &type) { AdaptAfterParameterSave(step, type); };
+        a.screensChanged = [this] { ScreensChanged = true; };
+        Frmst f(a, owner ? owner : this);
+        f.exec();
+    };
+    showBrightness = [this] {
+        frmbr d(this);
+        d.exec();
+    };
+    showTimedPower = [this] {
+        frmClose d(this);
+        d.exec();
+    };
+    showSerialDiagnosis = [this] {
+        frmCKZD d(this);
+        d.exec();
+    };
+}
+
+void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
+{
+    const ScreenRecord &s = live();
+    const qint16 type = s.CurType;
+    if (step == 1) {
+        if (QComboBox *size = List(QStringLiteral("TimeFntSize")))
+            size->setEnabled(type != 17);
+        return;
+    }
+    // Edit menu: entries 8 (time), 9 (timer), 10 (lunar), 13 and 14..17 (moves).
+    auto &menu = mnu_edit_a;
+    if (menu.size() >= 18) {
+        menu[8]->setVisible(true);
+        for (int i : {9, 10, 13, 14, 15, 16, 17})
+            menu[i]->setVisible(type != 17);
+    }
+    // Entrance-effect lists.
+    const QStringList names = OptionItems(30);
+    const QVector<int> positions = EffectPositionsFor(type, int(names.size()));
+    for (QComboBox *box : std::as_const(EffectLists)) {
+        if (!box)
+            continue;
+        const QSignalBlocker block(box);
+        box->clear();
+        for (int p : positions)
+            box->addItem(names[p]);
+    }
+    // Program border heights.
+    if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
+        const QSignalBlocker block(hbg);
+        hbg->clear();
+        for (int i = 1; i <= (type == 17 ? 4 : 8); ++i)
+            hbg->addItem(QString::number(i));
+    }
+    // Bounds of program 0 of the current screen.
+    if (!live().Programs.isEmpty() && Picedit) {
+        ProgramRecord &p0 = live().Programs[0];
+        p0.InnerLeft = 0;
+        p0.InnerTop = 0;
+        p0.InnerRight = qint16(Picedit->width());
+        p0.InnerBottom = qint16(Picedit->height());
+    }
+    // Colour lists by the screen type chosen here.
+    static const char *const five[] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1",
+                                       "CC2",         "CCH",       "CCM",          "CCS"};
+    static const char *const eleven[] = {"cmb5",  "cmb15", "cmb12", "cmb18", "cmb20", "cmb22",
+                                         "cmb24", "cmb26", "cmb28", "cmb30", "cmb32"};
+    auto list = [&](const char *n) { return List(QString::fromLatin1(n)); };
+    QComboBox *txtFnt = list("txtFntColor");
+    QComboBox *hb = list("cmbHB");
+    const QStringList colours = OptionItems(28);
+    if (txtFnt && hb && colours.size() >= 3) {
+        const QStringList modes = OptionItems(3);
+        if (screenType == modes.value(0) && txtFnt->count() == 3) {
+            if (hb->count() != 10)
+                for (int i = 28; i >= 9; --i)
+                    if (i < hb->count())
+                        hb->removeItem(i);
+            for (const char *n : five)
+                if (QComboBox *b = list(n); b && b->count() >= 3) {
+                    b->removeItem(2);
+                    b->removeItem(1);
+                }
+            for (int e : {2, 1})
+                for (const char *n : eleven)
+                    if (QComboBox *b = list(n); b && b->count() > e)
+                        b->removeItem(e);
+        } else if (screenType == modes.value(1) && txtFnt->count() == 1) {
+            for (int i = 10; i <= 29; ++i)
+                hb->addItem(Text(505) + QString::number(i));
+            for (const QString &c : {colours[1], colours[2]})
+                for (const char *n : five)
+                    if (QComboBox *b = list(n))
+                        b->addItem(c);
+            for (const QString &c : {colours[1], colours[2]})
+                for (const char *n : eleven)
+                    if (QComboBox *b = list(n))
+                        b->addItem(c);
+        }
+    }
+    // Send-mode menus.
+    mnussend->setChecked(false);
+    mnu_mult->setChecked(false);
+    menubast->setChecked(false);
+    const bool broadcast = s.Type == 2 && Settings.Scs == 1;
+    menubast->setEnabled(broadcast);
+    if (!broadcast && Settings.SendMode == 2)
+        Settings.SendMode = 0;
+    const bool multi = Settings.Scs > 1;
+    mnu_mult->setEnabled(multi);
+    if (!multi && Settings.SendMode == 1)
+        Settings.SendMode = 0;
+    if (!broadcast && !multi)
+        Settings.SendMode = 0;
+    (Settings.SendMode == 1 ? mnu_mult : Settings.SendMode == 2 ? menubast : mnussend)
+        ->setChecked(true);
+    // Select a tree node.
+    if (tvList) {
+        TreeNode *n = tvList->Count() >= 2 ? tvList->Item(2) : tvList->Item(1);
+        SetTvClick(n);
+    }
+    // Card type 80 offers five effects only.
+    if (type == 80 && !EffectLists.isEmpty() && EffectLists[0]
+        && EffectLists[0]->count() != 5) {
+        for (QComboBox *box : std::as_const(EffectLists)) {
+            if (!box)
+                continue;
+            const QSignalBlocker block(box);
+            box->clear();
+            for (int p : {0, 16, 17, 18, 19})
+                if (p < names.size())
+                    box->addItem(names[p]);
+        }
+    }
+}
+
