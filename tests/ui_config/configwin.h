@@ -1,7 +1,7 @@
 #pragma once
 // Set-up of the configuration-window tests: the main-window fixture with a
-// program clock that runs ten times faster than real time (so a simulated
-// card on another thread has time to answer), and a driver that reaches the
+// program clock that runs at real speed (a simulated card on another thread
+// answers in real time, also on a loaded machine), and a driver that reaches the
 // windows the way a user does: through the menus, answering the access code.
 #include "ui_main/mainwin.h"
 
@@ -34,7 +34,7 @@ protected:
         src.now = [this] { return fakeNow; };
         src.sleep = [this](qint64 d) {
             fakeMs += d;
-            QThread::usleep(quint64(d) * 100);
+            QThread::usleep(quint64(d) * 1000);
         };
         zx::clock::install(src);
         comm("ReadBackPort", QStringLiteral("0"));

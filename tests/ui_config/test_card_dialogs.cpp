@@ -38,6 +38,9 @@ protected:
         zx::LoadConfig();
         zx::ShowMsg = 1;
         open();
+        // The window's start-up probe of the card is answered before a test
+        // opens the port again.
+        QThread::msleep(300);
     }
     void TearDown() override
     {
