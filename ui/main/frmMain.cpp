@@ -257,7 +257,9 @@ void frmMain::ShowMain()
     QTimer::singleShot(0, this, [this] { Form_Activate(); });
     // Tools: ZENTRIX_MAKE_SAMPLE=<path> builds a sample project with one area
     // of every kind through the toolbar, saves it there and quits;
-    // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits.
+    // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits (of
+    // the window ZENTRIX_SCREENSHOT_WINDOW names, when set: params,
+    // brightness, power or diagnosis).
     const QString sample = qEnvironmentVariable("ZENTRIX_MAKE_SAMPLE");
     const QString shot = qEnvironmentVariable("ZENTRIX_SCREENSHOT");
     if (!sample.isEmpty())
@@ -266,6 +268,8 @@ void frmMain::ShowMain()
             m_closeAccepted = true;
             QCoreApplication::exit(0);
         });
+    else if (!shot.isEmpty() && !qEnvironmentVariable("ZENTRIX_SCREENSHOT_WINDOW").isEmpty())
+        QTimer::singleShot(1500, this, [this, shot] { grabConfigWindow(qEnvironmentVariable("ZENTRIX_SCREENSHOT_WINDOW"), shot); });
     else if (!shot.isEmpty())
         QTimer::singleShot(1500, this, [this, shot] {
             const bool ok = grab().save(shot);

@@ -459,6 +459,8 @@ private:
     void installHosts();
     void installPanels();
     void installConfigWindows();
+    // Opens a configuration window, saves a picture of it and quits (tools).
+    void grabConfigWindow(const QString &which, const QString &png);
     void commonEnd();
     bool deleteSelected();
     bool sendCommand();

@@ -15,6 +15,8 @@
 #include "ui/main/frmPwd.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 
@@ -73,6 +75,28 @@ void frmMain::installConfigWindows()
         frmCKZD d(this);
         d.exec();
     };
+}
+
+void frmMain::grabConfigWindow(const QString &which, const QString &png)
+{
+    // The picture is taken from inside the modal window's own event loop.
+    auto ok = std::make_shared<bool>(false);
+    QTimer::singleShot(800, this, [png, ok] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            *ok = d->grab().save(png);
+            d->close();
+        }
+    });
+    m_closeAccepted = true;
+    if (which == QLatin1String("params") && frmPwd::openScreenParameters)
+        frmPwd::openScreenParameters(this);
+    else if (which == QLatin1String("brightness"))
+        showBrightness();
+    else if (which == QLatin1String("power"))
+        showTimedPower();
+    else if (which == QLatin1String("diagnosis"))
+        showSerialDiagnosis();
+    QCoreApplication::exit(*ok ? 0 : 1);
 }
 
 void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
