@@ -1,6 +1,7 @@
 #include "comm/ConfigFrames.h"
 
 #include "comm/CommandFrame.h"
+#include "comm/TimeConfig.h"
 #include "comm/commutil.h"
 
 #include <QRegularExpression>
@@ -64,12 +65,6 @@ std::optional<CardParams> ParseCardParams(const QByteArray &a)
     return p;
 }
 
-quint8 DotFrequencyCode(int index)
-{
-    static const quint8 codes[8] = {0, 2, 4, 5, 6, 8, 10, 12};
-    return index >= 0 && index < 8 ? codes[index] : 0;
-}
-
 QByteArray DotFrequencyFrame(int index)
 {
     return CommandFrame(CmdDotFrequency, QByteArray(1, char(DotFrequencyCode(index))), true);
@@ -79,15 +74,9 @@ QByteArray BaudSetFrame(int code) { return CommandFrame(CmdBaudSet, QByteArray(1
 QByteArray BaudApplyFrame() { return CommandFrame(CmdBaudApply); }
 QByteArray BaudLockFrame(int mode) { return CommandFrame(CmdBaudLock, QByteArray(1, lowByte(mode))); }
 
-quint8 BrightnessLevelByte(int position)
-{
-    position = std::clamp(position, 0, 16);
-    return position == 0 ? 0 : quint8(position * 16 - 1);
-}
-
 QByteArray BrightnessManualFrame(int position)
 {
-    return CommandFrame(CmdBrightnessManual, QByteArray(1, char(BrightnessLevelByte(position))), true);
+    return CommandFrame(CmdBrightnessManual, QByteArray(1, char(LevelCode(position))), true);
 }
 
 QByteArray BrightnessAutoFrame() { return CommandFrame(CmdBrightnessAuto, {}, true); }
@@ -99,7 +88,7 @@ QByteArray BrightnessTimedFrame(const QVector<BrightnessEntry> &entries)
         const BrightnessEntry &e = entries[j];
         p[3 * j] = lowByte(e.hour);
         p[3 * j + 1] = lowByte(e.minute);
-        p[3 * j + 2] = e.level == QLatin1String("0") ? char(0) : char(BrightnessLevelByte(e.level.toInt()));
+        p[3 * j + 2] = e.level == QLatin1String("0") ? char(0) : char(LevelCode(e.level.toInt()));
     }
     return CommandFrame(CmdBrightnessTimed, p, true);
 }

@@ -44,8 +44,8 @@ struct CardParams {
 std::optional<CardParams> ParseCardParams(const QByteArray &answer);
 
 // ---- dot frequency ---------------------------------------------------------
-// Code of list entry 0..7 (1 MHz .. 8 MHz): 0 2 4 5 6 8 10 12; another index 0.
-quint8 DotFrequencyCode(int index);
+// 0x86 with the code of list entry 0..7 (DotFrequencyCode: 1 MHz .. 8 MHz
+// give 0 2 4 5 6 8 10 12; another index 0).
 QByteArray DotFrequencyFrame(int index);
 
 // ---- baud ----------------------------------------------------------------
@@ -56,8 +56,8 @@ QByteArray BaudApplyFrame();
 QByteArray BaudLockFrame(int mode);
 
 // ---- brightness ------------------------------------------------------------
-// Level byte of a slider position 0..16: 0, then position * 16 - 1.
-quint8 BrightnessLevelByte(int position);
+// 0x0A with the level byte of a slider position 0..16 (LevelCode: 0, then
+// position * 16 - 1).
 QByteArray BrightnessManualFrame(int position);
 QByteArray BrightnessAutoFrame();
 struct BrightnessEntry {

@@ -17,6 +17,7 @@
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
+#include "config/frmNet.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
@@ -1239,10 +1240,6 @@ void Frmst::Command8_Click()
         QString description;
         if (!SockStartup(&description)) {
             info(this, description);
-            return;
-        }
-        if (!zx::config::openNetworkSearch) {
-            info(this, Own(OwnText::WindowMissing));
             return;
         }
         zx::config::openNetworkSearch(this);

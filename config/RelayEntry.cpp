@@ -6,7 +6,6 @@
 
 namespace zx::config {
 
-std::function<void(QWidget *)> openNetworkSearch;
 std::function<void(QWidget *)> openGprsSetup;
 std::function<bool(const QByteArray &, bool)> relayCommand;
 

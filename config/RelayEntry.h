@@ -1,8 +1,8 @@
 #pragma once
 // Entry points of windows that the configuration windows hand work to and
-// that other parts of the program provide: the network search, the GPRS
-// module set-up and the relay send windows. Each is empty until its window
-// exists; the callers then tell the user instead of doing nothing.
+// that other parts of the program provide: the GPRS module set-up and the
+// relay send windows. Each is empty until its window exists; the callers
+// then tell the user instead of doing nothing.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -11,9 +11,6 @@ class QWidget;
 
 namespace zx::config {
 
-// frmNet, modal over the owner; it writes the chosen card's address (or a
-// server's address and port) into the current record of EditSettings.
-extern std::function<void(QWidget *owner)> openNetworkSearch;
 // frmGPRSSet, modal over the owner; it writes STIP, STPORT and GPRSBT.
 extern std::function<void(QWidget *owner)> openGprsSetup;
 // Sends one command frame to the modules ticked in the relay send window of

@@ -6,6 +6,7 @@
 #include "app/owntexts.h"
 #include "comm/ConfigFrames.h"
 #include "comm/SendFrame.h"
+#include "comm/TimeConfig.h"
 #include "config/RelayEntry.h"
 #include "platform/msgbox.h"
 
@@ -21,17 +22,16 @@ using namespace zx;
 
 namespace {
 ScreenRecord &live() { return CurScreenRecord(); }
-QString storedText(const QTime &t) { return t.toString(QStringLiteral("H:mm:ss")); }
+QString storedText(const QTime &t) { return PowerTimeText(t); }
 } // namespace
 
 QTime frmClose::StoredTime(const QString &text, const QString &fallback)
 {
-    for (const QString &t : {text.trimmed(), fallback})
-        for (const char *f : {"H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"}) {
-            const QTime v = QTime::fromString(t, QLatin1String(f));
-            if (v.isValid())
-                return v;
-        }
+    for (const QString &t : {text, fallback}) {
+        const QTime v = ParsePowerTime(t);
+        if (v.isValid())
+            return v;
+    }
     return QTime(0, 0);
 }
 
