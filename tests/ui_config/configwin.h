@@ -69,6 +69,8 @@ protected:
                 body(f);
                 if (f.isVisible())
                     f.Command1->click();
+                if (f.isVisible()) // still busy: a failed test must not hang
+                    f.done(QDialog::Rejected);
             });
             pwd.Text1->setText(QStringLiteral("452"));
             pwd.Command1->click();

@@ -263,7 +263,7 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         QTest::qWait(40);
         EXPECT_FALSE(f.ReplyDone);
         EXPECT_NE(zx::EditSettings.ScreenTable[0].CurType, 89);
-        for (int i = 0; i < 100 && f.Command5->isEnabled() == false; ++i) {
+        for (int i = 0; i < 300 && f.sck; ++i) {
             fakeMs += 30;
             QTest::qWait(10);
         }
