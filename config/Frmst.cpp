@@ -1242,7 +1242,7 @@ void Frmst::Command8_Click()
             info(this, description);
             return;
         }
-        zx::config::openNetworkSearch(this);
+        zx::config::ShowNetworkSearch(this);
         txtIP->setText(rec().STIP);
         // The server page may have chosen a server port.
     });
