@@ -1,4 +1,5 @@
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 
 #include "app/globals.h"
 #include "platform/clock.h"
@@ -29,11 +30,20 @@ namespace {
 bool parseNumber(const QString &text, double *out)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*([+-]?)\\s*((?:\\d[\\d,]*)?(?:\\.\\d*)?)(?:[eEdD]([+-]?\\d+))?\\s*$"));
+        QStringLiteral("^\\s*([+-]?)\\s*((?:\\d[\\d,]*)?(?:[.,]\\d*)?)(?:[eEdD]([+-]?\\d+))?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;
     QString mant = m.captured(2);
+    // A comma is a decimal separator wherever a point would be one ("2,5",
+    // ",5", "2,"), unless the text has a point or the comma groups
+    // thousands ("1,000", "12,345,678").
+    if (!mant.contains(u'.') && mant.count(u',') == 1) {
+        const qsizetype at = mant.indexOf(u',');
+        const bool grouping = at > 0 && mant.size() - at - 1 == 3;
+        if (!grouping)
+            mant[at] = u'.';
+    }
     mant.remove(u',');
     bool anyDigit = false;
     for (QChar c : mant)
@@ -99,6 +109,8 @@ double RoundHalfEven(double v)
     std::fesetround(old);
     return r;
 }
+
+bool ReadDecimal(const QString &text, double *out) { return parseNumber(text, out); }
 
 bool IsNumeric(const QVariant &value)
 {
@@ -216,9 +228,56 @@ QString SysErrorText(int code)
 {
     if (code == 0)
         return {};
-    const QString t = QString::fromLocal8Bit(std::strerror(code)).trimmed();
-    if (t.startsWith(QLatin1String("Unknown error")))
-        return {};
+    // The system's own wording ("Broken pipe") is English whatever the
+    // interface speaks: every code shows as a text of the current language.
+    int n = ptext::ErrOther;
+    switch (code) {
+    case ECONNRESET:
+    case EPIPE:
+    case ECONNABORTED:
+    case ENOTCONN:
+        n = ptext::ErrClosed;
+        break;
+    case ECONNREFUSED:
+        n = ptext::ErrRefused;
+        break;
+    case ETIMEDOUT:
+    case EAGAIN:
+        n = ptext::ErrTimedOut;
+        break;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+    case EADDRNOTAVAIL:
+        n = ptext::ErrUnreachable;
+        break;
+    case EADDRINUSE:
+        n = ptext::ErrAddressInUse;
+        break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        n = ptext::ErrNoSuchFile;
+        break;
+    case EACCES:
+    case EPERM:
+        n = ptext::ErrAccess;
+        break;
+    case ENOSPC:
+        n = ptext::ErrDiskFull;
+        break;
+    case EIO:
+        n = ptext::ErrIo;
+        break;
+    case EINVAL:
+        n = ptext::ErrInvalid;
+        break;
+    default:
+        break;
+    }
+    QString t = Text(n);
+    t.replace(QStringLiteral("@N"), QString::number(code));
     return t;
 }
 

@@ -15,9 +15,12 @@ class QTreeWidgetItem;
 namespace zx {
 
 // True when the value is a number, or a text that reads whole as a number:
-// blanks around it, a leading sign, "." decimals, "," thousands separators
-// and an exponent are accepted. An empty or null value is not numeric.
+// blanks around it, a leading sign, decimals after "." or after a single ","
+// ("2,5" is 2.5), "," thousands separators ("1,000", or with a point) and an
+// exponent are accepted. An empty or null value is not numeric.
 bool IsNumeric(const QVariant &value);
+// The number a text reads as, by the rules of IsNumeric; false when none.
+bool ReadDecimal(const QString &text, double *out);
 
 // 0 unless numeric and not above 30000; else rounded half to even.
 // A value that rounds below -32768 raises overflow (6).
@@ -65,7 +68,7 @@ QString ParentPath(const QString &path);
 // message box when that fails. Returns true when the font was added.
 bool InstallSimsun();
 
-// The system's message text for an error code ("" for an unknown code).
+// The message for a system error code, in the current language ("" for 0).
 QString SysErrorText(int code);
 
 // True when some child of the node has children of its own.

@@ -10,10 +10,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 namespace zx {
 
@@ -25,6 +29,8 @@ namespace {
 
 std::array<int, OptionListIdCount> g_listOfId{};
 bool g_loaded = false;
+// Program texts (numbers from ProgramTextBase): number -> wording of slots 0..2.
+QHash<int, std::array<QString, 3>> g_programTexts;
 
 QJsonDocument loadJson(const QString &resource)
 {
@@ -66,12 +72,29 @@ void EnsureBuiltInTexts()
     const QJsonArray ids = o.value(QLatin1String("listIds")).toArray();
     for (int i = 0; i < OptionListIdCount; ++i)
         g_listOfId[size_t(i)] = i < ids.size() ? ids.at(i).toInt(-1) : -1;
+    QFile f(QStringLiteral(":/texts/program_texts.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrFileNotFound, QStringLiteral("Missing resource :/texts/program_texts.tsv"));
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList p = line.split(u'\t');
+        if (p.size() != 4)
+            raise(ErrInvalidArgument, QStringLiteral("Damaged resource program_texts.tsv: ") + line);
+        g_programTexts.insert(p[0].toInt(), {p[1], p[2], p[3]});
+    }
     g_loaded = true;
 }
 
 QString TextOf(int s, int n)
 {
     EnsureBuiltInTexts();
+    if (n >= ProgramTextBase) {
+        const auto it = g_programTexts.constFind(n);
+        if (it == g_programTexts.constEnd() || s < 0 || s >= LanguageSlotCount)
+            return {};
+        return (*it)[size_t(s == 3 ? 2 : s)];
+    }
     if (s < 0 || s >= LanguageSlotCount || n < 0 || n >= TextCount)
         return {};
     return TextTable[size_t(s)][size_t(n)];
@@ -181,6 +204,27 @@ qint16 SlotForLocale(const QString &localeName)
     }
 }
 
+bool ApplyQtTranslations(int slot)
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const char *name = slot == 0 ? "qtbase_zh_CN" : slot == 1 ? "qtbase_zh_TW" : nullptr;
+    if (!name)
+        return true;
+    auto *t = new QTranslator;
+    if (!t->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installed = t;
+    return true;
+}
+
 void BuildTexts()
 {
     FontList.clear();
@@ -201,13 +245,18 @@ void BuildTexts()
         lan = 0;
     }
     LanIndex = lan;
-    if (curlan != QLatin1String("3"))
-        return;
-    const QString path = ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"));
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !LoadLanguageFile(path))
-        LanIndex = 2;
-    else
-        LanIndex = 3;
+    if (curlan == QLatin1String("3")) {
+        const QString path = ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE"));
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !LoadLanguageFile(path))
+            LanIndex = 2;
+        else
+            LanIndex = 3;
+    }
+    if (QCoreApplication::instance() && !ApplyQtTranslations(LanIndex))
+        LogError(loc::StartUp, ErrFileNotFound,
+                 QStringLiteral("Qt's translations for language %1 are not installed (%2)")
+                     .arg(LanIndex)
+                     .arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 
 namespace {

@@ -25,7 +25,19 @@ extern std::array<std::array<QString, ContentKindNameCount>, LanguageSlotCount> 
 // itself, so tests and tools may read texts without BuildTexts).
 void EnsureBuiltInTexts();
 
-// Text n of the slot LanIndex ("" for n outside 0..932).
+// Texts of the program itself (link and system-error messages) are numbered
+// from ProgramTextBase; they come from the resource texts/program_texts.tsv
+// and show in English for a language file.
+constexpr int ProgramTextBase = 1000;
+namespace ptext {
+enum : int {
+    NotAnswered = 1000, NoReadyAnswer, NotConfirmed, LinkLost, FirmwareUnsendable, LinkBusy, SerialCut,
+    ErrClosed = 1010, ErrRefused, ErrTimedOut, ErrUnreachable, ErrAddressInUse, ErrNoSuchFile, ErrAccess,
+    ErrDiskFull, ErrIo, ErrInvalid, ErrOther,
+};
+}
+
+// Text n of the slot LanIndex ("" for n outside 0..932 and the program texts).
 QString Text(int n);
 // Text n of a given slot.
 QString TextOf(int slot, int n);
@@ -61,6 +73,12 @@ qint16 SlotForLocale(const QString &localeName);
 // load) and fills slots 0..2. A CURLAN that names no usable slot starts in
 // Simplified Chinese and is logged.
 void BuildTexts();
+
+// Installs Qt's own translations (standard buttons, file and message
+// dialogs) for a language slot: Simplified Chinese for 0, Traditional for 1,
+// none (English) otherwise. False when the slot has a translation that is not
+// installed on this system.
+bool ApplyQtTranslations(int slot);
 
 // Fills slot 3 from a language file (ini format, GBK). False when no file
 // exists at path or it cannot be read (then nothing changes). Keys that are

@@ -1,4 +1,5 @@
 #include "area/clock_common.h"
+#include "app/mdMain.h"
 
 #include "app/mdMain.h"
 #include "platform/ansi.h"
@@ -39,8 +40,8 @@ AreaFont AreaFont::fromSize(const QString &face, int size, bool bold, bool itali
 
 static int numberOrZero(const QString &s)
 {
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
+    double v = 0;
+    const bool ok = zx::ReadDecimal(s, &v);
     if (!ok || v > 30000 || v < -32768)
         return 0;
     return zx::RoundHalfEvenInt(v);

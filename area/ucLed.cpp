@@ -560,7 +560,8 @@ bool ucLed::SetNewFnt(const QString &fontText)
     if (f.size() < 7)
         return false;
     AreaFontRecord r;
-    const double size = f[3].trimmed().toDouble();
+    double size = 0;
+    zx::ReadDecimal(f[3], &size);
     r.height = qint32(zx::RoundHalfEven(size));
     r.width = area::ToIntOrZero(size / 2);
     r.weight = f[4] == QLatin1String("1") ? 700 : 400;

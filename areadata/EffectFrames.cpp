@@ -209,6 +209,16 @@ int effectFramesPerPage(int code, int W, int H, int B, bool scan, int r)
 double effectFramesPerPage(ucLed &a)
 {
     const int code = a.StyleOfEnter();
+    if (a.ControlType == 17 && (code == 13 || code == 14)) {
+        // Card 17 scrolls the whole page strip in steps of two rows: j \ 2
+        // frames, j the strip's height (the pages one below the other, at
+        // least one area high; other kinds one area high).
+        const int H = a.innerHeight(), B = a.HBG();
+        int j = H;
+        if (a.CtrlStyle() == KindSubtitle)
+            j = std::max<int>((H - 2 * B) * int(a.SplitPages().size()), H);
+        return j / 2;
+    }
     int r = 0;
     if (code == 54 && effectStepRoutines().getCircleSteps)
         r = effectStepRoutines().getCircleSteps(a);

@@ -1,6 +1,7 @@
 #include "comm/SendNewData.h"
 
 #include "app/globals.h"
+#include "app/mdlLan.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
 #include "comm/ModelTable.h"
@@ -25,35 +26,12 @@ namespace {
 using comm::host;
 using comm::pollFor;
 
-QString notAnsweredText()
-{
-    return LanIndex >= 2 ? QStringLiteral("The controller did not answer; nothing was sent.")
-                         : QStringLiteral("控制卡没有应答，未发送节目！");
-}
-QString noReadyText()
-{
-    return LanIndex >= 2 ? QStringLiteral("The controller did not answer the start command; the program was sent without confirmation.")
-                         : QStringLiteral("控制卡没有应答，节目已发送但未确认！");
-}
-QString notConfirmedText()
-{
-    return LanIndex >= 2 ? QStringLiteral("The controller did not confirm the program; please send again.")
-                         : QStringLiteral("控制卡未确认收到节目，请重新发送！");
-}
-QString droppedText()
-{
-    return LanIndex >= 2 ? QStringLiteral("The link to the controller was lost; please send again.")
-                         : QStringLiteral("与控制卡的连接中断，请重新发送！");
-}
-QString firmwareMissingText()
-{
-    return LanIndex >= 2 ? QStringLiteral("The firmware file cannot be sent.") : QStringLiteral("升级文件无法发送！");
-}
-QString busyText()
-{
-    return LanIndex >= 2 ? QStringLiteral("A transfer to the controller is running.")
-                         : QStringLiteral("正在与控制卡通讯，请稍候！");
-}
+QString notAnsweredText() { return comm::text(ptext::NotAnswered); }
+QString noReadyText() { return comm::text(ptext::NoReadyAnswer); }
+QString notConfirmedText() { return comm::text(ptext::NotConfirmed); }
+QString droppedText() { return comm::text(ptext::LinkLost); }
+QString firmwareMissingText() { return comm::text(ptext::FirmwareUnsendable); }
+QString busyText() { return comm::text(ptext::LinkBusy); }
 
 qint16 chunkSize(const QString &key, qint32 def)
 {
@@ -103,6 +81,8 @@ private:
     Delivery sendNet(const QByteArray &image);
     Delivery writeLedRom(const QByteArray &image);
     Delivery finish();
+    bool chunkAnswered();
+    bool connectionDrained();
     Delivery unconfirmedOr(bool confirmed);
     bool awaitDone(qint64 ms);
 
@@ -114,6 +94,7 @@ private:
     QString m_usbTarget;
     QString m_wifiFile;
     bool m_dropped = false;
+    bool m_lastAnswered = false; // subnet broadcast: the card answered the last piece
     bool m_readyMissing = false; // the card never answered the start command
 };
 
@@ -258,8 +239,12 @@ bool Deliverer::waitReady()
         host().progress(25 + double(k++) * 0.5 / double(t), true);
         switch (m_rec.Type) {
         case 0:
-            if (sc.InCnt() == 1)
-                { const QByteArray b = sc.ReadComm(); return !b.isEmpty() && quint8(b[0]) == ReplyReady; }
+            // The card's ready answer may follow other bytes on the line (a
+            // late answer to an earlier query): it is the last byte read.
+            if (sc.InCnt() >= 1) {
+                const QByteArray b = sc.ReadComm();
+                return !b.isEmpty() && quint8(b.back()) == ReplyReady;
+            }
             return false;
         case 1:
             return false; // a bus of cards: nobody answers, the whole time is waited
@@ -317,21 +302,21 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
             const qint32 from = j * d;
             const qint32 len = j < n ? d : last - from + 1;
             if (!drained())
-                return fail(droppedText());
+                return fail(comm::text(ptext::SerialCut));
             sc.ClearComm(1, 1);
             if (sc.WriteComm(image.mid(from, len)) != len)
-                return fail(droppedText());
+                return fail(comm::text(ptext::SerialCut));
             if (j < n) {
                 host().progress(30 + 70.0 * (j + 1) / n, true);
                 comm::pumpEvents();
             }
         }
         if (!drained())
-            return fail(droppedText());
+            return fail(comm::text(ptext::SerialCut));
     } else {
         sc.ClearComm(1, 1);
         if (sc.WriteComm(image) != image.size() || !drained())
-            return fail(droppedText());
+            return fail(comm::text(ptext::SerialCut));
         sc.ClearComm(0, 1);
         host().progress(100, true);
     }
@@ -343,6 +328,38 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
     const bool done = !m_readyMissing && awaitDone(100);
     m_link.close();
     return unconfirmedOr(done);
+}
+
+// Subnet-broadcast mode: waits up to 2000 ms for the card's answer to the
+// chunk just sent (a datagram starting with 128; others are dropped).
+bool Deliverer::chunkAnswered()
+{
+    return pollFor(2000, [&] {
+        if (SockReadable() != 1)
+            return false;
+        QByteArray b;
+        return SockRecvFrom(b, m_bcast, Endpoints().cardPort) > 0 && quint8(b[0]) == ReplyChunkReceived;
+    });
+}
+
+// A connection: the image counts as delivered only once the card has
+// acknowledged every byte of it and the connection is still sound. Until
+// then the bytes may sit in this computer's buffers while the card has
+// already closed or reset the link.
+bool Deliverer::connectionDrained()
+{
+    const qint64 wait = comm::readCfgNumber(QStringLiteral("NetWait"), 2000);
+    bool gone = false;
+    const bool empty = pollFor(wait, [&] {
+        if (SockConnectionError() != 0) {
+            gone = true;
+            return true;
+        }
+        return SockUnacknowledged() == 0;
+    });
+    if (gone || !empty)
+        return false;
+    return SockConnectionError() == 0;
 }
 
 Delivery Deliverer::sendNet(const QByteArray &image)
@@ -370,18 +387,10 @@ Delivery Deliverer::sendNet(const QByteArray &image)
                 return sendFailure();
             comm::pauseMs(slp);
             host().progress(30 + 70.0 * (j + 1) / n, true);
-            if (m_rec.NMODE == 2) {
-                const bool acked = pollFor(2000, [&] {
-                    if (SockReadable() != 1)
-                        return false;
-                    QByteArray b;
-                    return SockRecvFrom(b, m_bcast, Endpoints().cardPort) > 0 && quint8(b[0]) == ReplyChunkReceived;
-                });
-                if (!acked) {
-                    m_link.close();
-                    host().message(comm::text(645), comm::IconInformation);
-                    return fail(comm::text(645));
-                }
+            if (m_rec.NMODE == 2 && !chunkAnswered()) {
+                m_link.close();
+                host().message(comm::text(645), comm::IconInformation);
+                return fail(comm::text(645));
             }
             comm::pumpEvents();
         }
@@ -395,11 +404,30 @@ Delivery Deliverer::sendNet(const QByteArray &image)
         comm::pauseMs(slp);
         host().progress(100, true);
     }
+    // The card answers the last piece like every other; that answer is the
+    // confirmation of a subnet-broadcast delivery.
+    m_lastAnswered = m_rec.NMODE == 2 && chunkAnswered();
     return finish();
 }
 
 Delivery Deliverer::finish()
 {
+    const bool connection = !(m_rec.Type == 2 && m_rec.NMODE != 0);
+    if (connection && !connectionDrained()) {
+        const QString t = SockErrorText(SockLastError());
+        m_link.close();
+        return fail(droppedText() + QStringLiteral(" (") + t + u')');
+    }
+    if (m_rec.Type == 2 && m_rec.NMODE != 0) {
+        // Subnet broadcast: the card's answers to the chunks confirm the
+        // image; nothing is pinged (the card's address is not used here).
+        m_link.close();
+        if (!m_lastAnswered && !m_readyMissing) {
+            status(notConfirmedText(), QStringLiteral("R"));
+            return Delivery::Unconfirmed;
+        }
+        return unconfirmedOr(m_lastAnswered);
+    }
     if (Settings.SendMode != 0 || m_rec.Type != 2) {
         // all-screens mode and WiFi cards: no ping; a WiFi card closes a
         // firmware image with 136
@@ -423,12 +451,15 @@ Delivery Deliverer::finish()
         else if (!m_dropped && PingHost(m_rec.STIP))
             done = true;
     }
+    // The card may have dropped the link while it was being pinged.
+    if (!m_dropped && SockConnectionError() != 0)
+        m_dropped = true;
     m_link.close();
     if (m_dropped)
         return fail(droppedText());
     if (!done) {
         status(notConfirmedText(), QStringLiteral("R"));
-        return Delivery::Sent;
+        return Delivery::Unconfirmed;
     }
     return unconfirmedOr(true);
 }
@@ -437,7 +468,7 @@ Delivery Deliverer::unconfirmedOr(bool confirmed)
 {
     if (m_readyMissing) {
         status(noReadyText(), QStringLiteral("R"));
-        return Delivery::Sent;
+        return Delivery::Unconfirmed;
     }
     if (!confirmed)
         return Delivery::Sent;

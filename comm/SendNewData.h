@@ -7,9 +7,10 @@
 namespace zx {
 
 enum class Delivery {
-    Confirmed, // the card confirmed the image (136, or a network card answered its ping)
-    Sent,      // handed over without a confirmation (serial, WiFi, a file, a relay window, no ready answer)
-    Failed,    // the card did not answer, answered wrongly or the link dropped (status text shown)
+    Confirmed,   // the card confirmed the image (136, its answers to every chunk, or a network card answered its ping)
+    Sent,        // handed over where no confirmation is given (serial, WiFi, a file, a relay window)
+    Unconfirmed, // sent, but the card did not answer as it should (red status text shown)
+    Failed,      // the card did not answer, answered wrongly or the link dropped (red status text shown)
     Ended,     // nothing to send, refused or cancelled (the user has been told where needed)
 };
 

@@ -1,12 +1,16 @@
 #include "comm/mdlSocketAPI.h"
 
+#include "app/errorlocations.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/ansi.h"
 #include "platform/socket.h"
 
 #include <QStringList>
+
+#include <cerrno>
 
 namespace zx {
 
@@ -32,6 +36,37 @@ CardEndpoints &Endpoints()
 {
     static CardEndpoints e;
     return e;
+}
+
+void LoadEndpointSettings()
+{
+    CardEndpoints e = Endpoints();
+    auto take = [](const char *key, QString &field, bool address) {
+        const QString v = comm::readCfg(QStringLiteral("Comm"), QString::fromLatin1(key)).trimmed();
+        if (v.isEmpty())
+            return;
+        quint32 a = 0;
+        bool ok = false;
+        if (address) {
+            ok = net::parseIPv4(v, &a);
+        } else {
+            const uint p = v.toUInt(&ok);
+            ok = ok && p >= 1 && p <= 65535;
+        }
+        if (ok)
+            field = v;
+        else
+            comm::logError(QString(loc::MainLoad), 13,
+                           QStringLiteral("[Comm] %1=\"%2\" is not usable; %3 is used").arg(QString::fromLatin1(key), v.left(40), field.isEmpty() ? QStringLiteral("the adapter's broadcast") : field));
+    };
+    take("WifiIP", e.wifiIp, true);
+    take("WifiPort", e.wifiPort, false);
+    take("CardPort", e.cardPort, false);
+    take("CommandPort", e.commandPort, false);
+    take("SubnetBroadcast", e.subnetBroadcast, true);
+    take("SearchTarget", e.searchTarget, true);
+    take("SearchPort", e.searchPort, false);
+    Endpoints() = e;
 }
 
 void comm::setAdapterChooser(const std::function<QString(const QString &)> &c) { chooser() = c; }
@@ -176,6 +211,21 @@ qint32 SockRecvFrom(QByteArray &buf, const QString &, const QString &)
 
 qint16 SockReadable() { return qint16(net::readable(fdOf(CurSocket), 10)); }
 
+qint32 SockUnacknowledged() { return net::unacknowledged(fdOf(CurSocket)); }
+
+qint32 SockConnectionError()
+{
+    const int fd = fdOf(CurSocket);
+    if (fd < 0)
+        return g_lastError = EBADF;
+    int err = net::pendingError(fd);
+    if (err == 0 && net::peerGone(fd, &err) && err == 0)
+        err = ECONNRESET; // an orderly close in the middle of a delivery
+    if (err != 0)
+        g_lastError = err;
+    return err;
+}
+
 void SockClose()
 {
     if (fdOf(CurSocket) >= 0)
@@ -185,7 +235,7 @@ void SockClose()
     CurSocket = 0;
 }
 
-QString SockErrorText(qint32 code) { return net::errorText(code); }
+QString SockErrorText(qint32 code) { return SysErrorText(code); }
 qint32 SockLastError() { return g_lastError; }
 
 bool PingHost(const QString &ip)
@@ -224,6 +274,12 @@ QString DirectedBroadcast(const QString &ip, const QString &mask)
 void GetLocalBroadcast(QString &broadcast, QString &ipMask)
 {
     broadcast.clear();
+    if (!Endpoints().subnetBroadcast.isEmpty()) {
+        // A broadcast target set in the settings replaces the adapter's.
+        broadcast = Endpoints().subnetBroadcast;
+        ipMask = QStringLiteral("0.0.0.0,0.0.0.0");
+        return;
+    }
     const QString table = GetLocalIpTable();
     if (table.isEmpty()) {
         broadcast = QStringLiteral("0.0.0.0");

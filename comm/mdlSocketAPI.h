@@ -17,8 +17,15 @@ struct CardEndpoints {
     // answers come back to.
     QString searchTarget = QStringLiteral("255.255.255.255");
     QString searchPort = QStringLiteral("10000");
+    QString subnetBroadcast;                      // "" = the directed broadcast of the chosen adapter
 };
 CardEndpoints &Endpoints();
+// Reads the endpoints from section Comm of LedCfg.ini: WifiIP, WifiPort,
+// CardPort, CommandPort, SubnetBroadcast, SearchTarget and SearchPort; a missing or empty key keeps the
+// endpoint as it is (the default above unless changed). Addresses must be
+// dotted IPv4 and ports 1..65535, else the endpoint stays and the value is
+// logged.
+void LoadEndpointSettings();
 
 // CurSocket holds the descriptor + 1 (0 = no socket).
 extern qint16 SocketsReady;
@@ -34,6 +41,11 @@ qint32 SockRecv(qint16 size, QByteArray &buf);
 qint32 SockSendTo(const QByteArray &buf, const QString &ip, const QString &port);
 qint32 SockRecvFrom(QByteArray &buf, const QString &ip, const QString &port);
 qint16 SockReadable();
+// The current connection: bytes the peer has not yet acknowledged (-1 on
+// error), and 0 while it is sound, else the error that ended it (the peer
+// closed or reset it). An ended connection's error is also SockLastError().
+qint32 SockUnacknowledged();
+qint32 SockConnectionError();
 void SockClose();
 QString SockErrorText(qint32 code);
 qint32 SockLastError();

@@ -1,4 +1,5 @@
 #include "compiler/BADataImage.h"
+#include "app/mdMain.h"
 
 #include "app/mdMain.h"
 #include "compiler/ImageWriter.h"
@@ -91,8 +92,8 @@ QByteArray BASchedule(int PT, const QString &PP)
             s.chop(1);
         const QStringList segs = s.split(QLatin1Char('|'));
         const QString text = (segs.size() > 3 ? segs[3] : QString()).mid(1).trimmed();
-        bool ok = false;
-        const double secs = text.toDouble(&ok);
+        double secs = 0;
+        const bool ok = zx::ReadDecimal(text, &secs);
         if (!ok)
             raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
         const qint64 v = zx::RoundHalfEvenInt(secs);

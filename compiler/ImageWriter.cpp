@@ -1,4 +1,5 @@
 #include "compiler/ImageWriter.h"
+#include "app/mdMain.h"
 
 #include "app/mdMain.h"
 #include "platform/errors.h"
@@ -10,8 +11,8 @@ namespace zx::image {
 
 int textToInt(const QString &text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
+    double d = 0;
+    const bool ok = zx::ReadDecimal(text, &d);
     if (!ok || !std::isfinite(d) || d > 30000 || d < -32768)
         return 0;
     return static_cast<int>(zx::RoundHalfEvenInt(d));

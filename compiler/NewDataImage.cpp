@@ -1,4 +1,5 @@
 #include "compiler/NewDataImage.h"
+#include "app/mdMain.h"
 
 #include "app/mdMain.h"
 #include "compiler/ImageWriter.h"
@@ -123,9 +124,9 @@ QByteArray NewDataSchedule(int PT, const QString &PP)
             out.append(static_cast<char>(v));
         }
     } else if (PT == 3) {
-        bool ok = false;
         const QString text = segment(segs, 3).mid(1).trimmed();
-        const double secs = text.toDouble(&ok);
+        double secs = 0;
+        const bool ok = zx::ReadDecimal(text, &secs);
         if (!ok)
             raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
         const qint64 v = zx::RoundHalfEvenInt(secs);

@@ -144,14 +144,14 @@ void frmNet::Form_Load()
         int err = 0;
         m_fd = zx::net::udpSocket(&err);
         if (m_fd < 0) {
-            socketError(err, zx::net::errorText(err));
+            socketError(err, zx::SockErrorText(err));
             return;
         }
         zx::net::allowBroadcast(m_fd);
         zx::net::allowReuse(m_fd);
         const quint16 port = quint16(zx::comm::toLong(zx::Endpoints().searchPort) & 0xFFFF);
         if (!zx::net::bindTo(m_fd, 0, port, &err)) {
-            socketError(err, zx::net::errorText(err));
+            socketError(err, zx::SockErrorText(err));
             closeSocket();
             return;
         }
@@ -192,12 +192,12 @@ void frmNet::cmdFind_Click()
         if (m_fd >= 0) {
             quint32 target = 0;
             if (!zx::net::parseIPv4(zx::Endpoints().searchTarget, &target)) {
-                socketError(EINVAL, zx::net::errorText(EINVAL));
+                socketError(EINVAL, zx::SockErrorText(EINVAL));
             } else {
                 int err = 0;
                 const quint16 port = quint16(zx::comm::toLong(zx::Endpoints().commandPort) & 0xFFFF);
                 if (zx::net::sendTo(m_fd, zx::SearchProbe(), target, port, &err) < 0)
-                    socketError(err, zx::net::errorText(err));
+                    socketError(err, zx::SockErrorText(err));
             }
         }
         for (QPushButton *b : {cmdFind, Command1, Command2, Command3, cmdDel})
@@ -237,7 +237,7 @@ void frmNet::readPending()
         int err = 0;
         const qint64 n = zx::net::recvFrom(m_fd, buf, int(sizeof buf), &from, nullptr, &err);
         if (n < 0) {
-            socketError(err, zx::net::errorText(err));
+            socketError(err, zx::SockErrorText(err));
             return;
         }
         DataArrival(QByteArray(buf, int(n)), zx::net::ipv4Text(from));

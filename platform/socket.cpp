@@ -12,6 +12,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -292,6 +294,41 @@ int readable(int fd, int timeoutUs)
     return 1; // data, a closed connection or an error the next receive reports
 }
 
+int unacknowledged(int fd)
+{
+    int n = 0;
+    if (fd < 0 || ::ioctl(fd, SIOCOUTQ, &n) != 0)
+        return -1;
+    return n;
+}
+
+int pendingError(int fd)
+{
+    int soerr = 0;
+    socklen_t len = sizeof soerr;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0)
+        return errno ? errno : EBADF;
+    return soerr;
+}
+
+bool peerGone(int fd, int *err)
+{
+    *err = 0;
+    char c = 0;
+    ssize_t n;
+    do {
+        n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0)
+        return false; // an answer waits: the connection is alive
+    if (n == 0)
+        return true;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return false;
+    *err = errno;
+    return true;
+}
+
 bool ping(quint32 addr, int timeoutMs)
 {
     bool unsupported = false;
@@ -325,6 +362,5 @@ QList<LocalAddress> localAddresses()
 
 void setLocalAddressSource(const std::function<QList<LocalAddress>()> &source) { addressSource() = source; }
 
-QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code)).trimmed(); }
 
 } // namespace zx::net

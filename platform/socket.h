@@ -37,6 +37,14 @@ qint64 sendTo(int fd, const QByteArray &data, quint32 addr, quint16 port, int *e
 // One receive of at most size bytes (blocking); 0 when the peer closed, -1 on error.
 qint64 recv(int fd, char *buf, int size, int *err);
 qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err);
+// Bytes handed to a connection that the peer has not yet acknowledged
+// (-1 on error).
+int unacknowledged(int fd);
+// The error pending on a socket (0 for none); reading it clears it.
+int pendingError(int fd);
+// True when the peer has closed or reset the connection: no data waits and a
+// receive would report the end or an error. *err gets the error, if any.
+bool peerGone(int fd, int *err);
 // 1 when data (or a closed connection) waits, 0 nothing within timeoutUs, -1 error.
 int readable(int fd, int timeoutUs);
 
@@ -54,6 +62,5 @@ struct LocalAddress {
 QList<LocalAddress> localAddresses();
 void setLocalAddressSource(const std::function<QList<LocalAddress>()> &source);
 
-QString errorText(int code);
 
 } // namespace zx::net

@@ -5,6 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <future>
 #include <QTreeWidgetItem>
 #include <cfenv>
 #include <gtest/gtest.h>
@@ -39,6 +43,10 @@ TEST(Conversions, ToIntTable)
         {QStringLiteral("-32768"), -32768}, {QStringLiteral("40000"), 0}, {QStringLiteral("1,000"), 1000},
         {QStringLiteral("1e3"), 1000}, {QStringLiteral("+7"), 7}, {QStringLiteral(".5"), 0},
         {QStringLiteral("-"), 0}, {QStringLiteral("."), 0}, {2.5, 2}, {QVariant(7), 7},
+        // a decimal comma reads where a point does; three digits after it group thousands
+        {QStringLiteral("2,5"), 2}, {QStringLiteral("3,5"), 4}, {QStringLiteral(",5"), 0}, {QStringLiteral("7,"), 7},
+        {QStringLiteral("-3,6"), -4}, {QStringLiteral("12,345,678"), 0}, {QStringLiteral("2,500"), 2500},
+        {QStringLiteral("1,234.5"), 1234}, {QStringLiteral(","), 0}, {QStringLiteral("2,5,1"), 251},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ToInt(c.in), c.want) << c.in.toString().toStdString();
@@ -78,6 +86,11 @@ TEST(Conversions, ToLongAndToDouble)
     EXPECT_DOUBLE_EQ(ToDouble(".05"), 0.05);
     EXPECT_DOUBLE_EQ(ToDouble("1e999"), 0.0); // not a finite number
     EXPECT_DOUBLE_EQ(ToDouble("1.2.3"), 0.0);
+    EXPECT_DOUBLE_EQ(ToDouble("2,5"), 2.5);
+    EXPECT_DOUBLE_EQ(ToDouble(" ,05 "), 0.05);
+    EXPECT_DOUBLE_EQ(ToDouble("1,5e2"), 150.0);
+    EXPECT_DOUBLE_EQ(ToDouble("2,5.1"), 25.1);
+    EXPECT_TRUE(IsNumeric(QStringLiteral("2,5")));
 }
 
 TEST(BitStrings, IntToBits8AndBack)
@@ -173,11 +186,27 @@ TEST(Urls, OnlyHttpAndHttpsAreOpened)
     EXPECT_FALSE(OpenHttpUrl(QStringLiteral("file:///etc/passwd")));
 }
 
+// No process, a process id nobody has, and a child that has ended (reaped,
+// and one left as a zombie): the wait comes back for each instead of hanging.
 TEST(Process, WaitProcessExitReturnsForEndedProcess)
 {
-    WaitProcessExit(0);
-    WaitProcessExit(std::numeric_limits<qint32>::max()); // no such process
-    SUCCEED();
+    QProcess reaped;
+    reaped.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(reaped.waitForFinished(5000));
+    const qint64 reapedPid = reaped.processId() > 0 ? reaped.processId() : std::numeric_limits<qint32>::max() - 1;
+    const pid_t zombie = ::fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0)
+        ::_exit(0);
+    // The child has ended once its state shows it; it stays a zombie until reaped.
+    for (int i = 0; i < 500 && ::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOHANG | WNOWAIT) != 0; ++i)
+        QThread::msleep(10);
+    for (qint64 pid : {qint64(0), qint64(std::numeric_limits<qint32>::max()), reapedPid, qint64(zombie)}) {
+        auto done = std::async(std::launch::async, [pid] { WaitProcessExit(pid); });
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << pid;
+        done.wait();
+    }
+    ::waitpid(zombie, nullptr, 0);
 }
 
 TEST(Process, WaitProcessExitWaitsForARunningChild)

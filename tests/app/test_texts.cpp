@@ -315,3 +315,31 @@ TEST_F(Texts, LanguageFileKeyRunsLandInTheirSlots)
     for (const auto &c : cases)
         EXPECT_EQ(TextTable[3][size_t(c.slot)], QStringLiteral("v%1").arg(c.slot)) << c.key;
 }
+
+// Every text whose Chinese wording is quoted beside its number holds exactly
+// that wording in the built-in Chinese tables (fixtures/quoted_texts.tsv).
+TEST_F(Texts, QuotedChineseWordingIsTheTablesWording)
+{
+    QFile f(QStringLiteral(ZX_FIXTURES "/quoted_texts.tsv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList wrong;
+    int rows = 0;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList p = line.split(u'\t');
+        ASSERT_EQ(p.size(), 3) << line.toStdString();
+        const int n = p[0].toInt();
+        ++rows;
+        if (TextOf(0, n) != p[1] || TextOf(1, n) != p[2])
+            wrong << QStringLiteral("%1: %2/%3").arg(n).arg(TextOf(0, n), TextOf(1, n));
+    }
+    EXPECT_GT(rows, 200);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
+    // A few the users meet first, and the About window's button.
+    EXPECT_EQ(TextOf(0, 407), QStringLiteral("添加字幕区域"));
+    EXPECT_EQ(TextOf(1, 407), QStringLiteral("添加字幕區域"));
+    EXPECT_EQ(TextOf(0, 387), QStringLiteral("设置屏参(&P)"));
+    EXPECT_EQ(TextOf(0, 25), QStringLiteral("关闭"));
+    EXPECT_EQ(TextOf(1, 25), QStringLiteral("關閉"));
+}

@@ -269,3 +269,38 @@ TEST(AreaControlData, SizeEstimateOfAnArea)
     dial.setCtrlStyle(3);
     EXPECT_EQ(dial.GetBytesCnt(), 95232);
 }
+
+// Card 17 exports the move-up and move-down entrances as one scroll of the
+// page strip; the size estimate counts the frames the export writes.
+TEST(AreaControlData, Card17ScrollFramesInTheEstimateMatchTheExport)
+{
+    for (int effect : {13, 14}) {
+        SCOPED_TRACE(effect);
+        PictureArea pic(zxtest::diagonals(), 64, 32, effect);
+        pic.led->ControlType = 17;
+        const qint32 estimate = pic.led->GetBytesCnt();
+        zx::areadata::ExportEffectFrames(*pic.led, true);
+        const int frames = pic.led->FrameCount();
+        ASSERT_GT(frames, 1);
+        EXPECT_EQ(estimate, 32 * (64 / 8) * frames); // one plane
+
+        ucLed sub;
+        sub.setCtrlStyle(1);
+        sub.resize(64, 16);
+        sub.ControlType = 17;
+        sub.setStyleOfEnter(effect);
+        sub.setFontSize(12);
+        sub.setPrtMsg(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"));
+        const int pages = int(sub.SplitPages().size());
+        ASSERT_GT(pages, 1);
+        const qint32 subEstimate = sub.GetBytesCnt();
+        zx::areadata::ExportEffectFrames(sub, true);
+        const int subFrames = sub.FrameCount();
+        EXPECT_EQ(subFrames, std::max(16 * pages, 16) / 2);
+        qint32 w = 0, h = 0;
+        qint16 dir = 0;
+        sub.InitEffectSteps(1);
+        sub.GetTxtWH(w, h, dir);
+        EXPECT_EQ(subEstimate, qint32(std::nearbyint(h * (w / 8.0) * subFrames)));
+    }
+}

@@ -4,7 +4,13 @@
 #include "comm/SendNewData.h"
 #include "comm/UsbExport.h"
 #include "peers/SimCard.h"
+#include "app/mdlLan.h"
 #include "platform/errors.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -135,15 +141,16 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
     wrong.readyAnswer = 9;
     const Case cases[] = {
         // no ready answer: the image goes out all the same, never as a success
-        {LinkKind::Tcp, silent, false, Delivery::Sent, "控制卡没有应答", true},
-        {LinkKind::Wifi, silent, false, Delivery::Sent, "控制卡没有应答", true},
-        {LinkKind::Tcp, wrong, false, Delivery::Sent, "控制卡没有应答", true},
+        {LinkKind::Tcp, silent, false, Delivery::Unconfirmed, "控制卡没有应答", true},
+        {LinkKind::Wifi, silent, false, Delivery::Unconfirmed, "控制卡没有应答", true},
+        {LinkKind::Tcp, wrong, false, Delivery::Unconfirmed, "控制卡没有应答", true},
         // a silent card in the subnet mode leaves the first chunk unanswered
         {LinkKind::Udp, silent, false, Delivery::Failed, "发送失败", false},
         {LinkKind::Tcp, closes, false, Delivery::Failed, "连接中断", false},
         // the card does not answer its ping after the image
-        {LinkKind::Tcp, normal, true, Delivery::Sent, "未确认", true},
-        {LinkKind::Udp, normal, true, Delivery::Sent, "未确认", true},
+        {LinkKind::Tcp, normal, true, Delivery::Unconfirmed, "未确认", true},
+        // a datagram card is confirmed by its chunk answers, never by a ping
+        {LinkKind::Udp, normal, true, Delivery::Confirmed, "发送成功", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(linkName(c.link)) + c.status);
@@ -160,7 +167,7 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), c.result);
         EXPECT_TRUE(statusContains(QString::fromUtf8(c.status)) || messages.join(u'|').contains(QString::fromUtf8(c.status)))
             << statuses.join(u'|').toStdString();
-        EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
+        EXPECT_EQ(messages.contains(QStringLiteral("发送成功!")), c.result == Delivery::Confirmed);
         EXPECT_EQ(zx::IsSending, 0);
         EXPECT_EQ(zx::CurSocket, 0);
         EXPECT_EQ(screen().STIP, before.STIP);
@@ -183,7 +190,7 @@ TEST_F(DeliveryTest, SilentSerialCardGetsTheImageWithoutSuccess)
     zxpeer::CardBehaviour b;
     b.silent = true;
     card.setBehaviour(b);
-    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Unconfirmed);
     EXPECT_TRUE(statusContains(QStringLiteral("控制卡没有应答")));
     EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
     EXPECT_TRUE(card.waitImage(3000));
@@ -305,24 +312,74 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
         EXPECT_LE(sendFrom - waitFrom, end + 2);
         EXPECT_EQ(statusContains(QStringLiteral("控制卡没有应答")), read && !taken);
         if (c.link == LinkKind::Tcp)
-            EXPECT_EQ(d, taken ? Delivery::Confirmed : Delivery::Sent);
+            EXPECT_EQ(d, taken ? Delivery::Confirmed : Delivery::Unconfirmed);
         EXPECT_TRUE(card.waitImage(3000));
         EXPECT_EQ(card.image(), compiled);
     }
 }
 
-TEST_F(DeliveryTest, UdpLastPieceIsNeverAwaitedAndADroppedAnswerFails)
+// A cut connection: the card takes 2000 bytes of a 14 KB image and drops the
+// link while the rest still sits in this computer's buffers. Repeated, since
+// the card's close races the end of the sending.
+TEST_F(DeliveryTest, CutConnectionIsNeverASuccess)
+{
+    zxpeer::CardBehaviour b;
+    b.closeAfter = 2000;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        messages.clear();
+        statuses.clear();
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Tcp);
+        compiled = pattern(14000, round);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+        EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
+        EXPECT_TRUE(statusContains(QStringLiteral("与控制卡的连接中断"))) << statuses.join(u'|').toStdString();
+        EXPECT_EQ(zx::CurSocket, 0);
+    }
+}
+
+TEST_F(DeliveryTest, CutSerialLineIsReported)
+{
+    zxpeer::CardBehaviour b;
+    b.closeAfter = 1000;
+    zxpeer::SimCard card(b);
+    connect(card, LinkKind::Rs232);
+    zx::AutoMode = 1;
+    setCfg("COMBUFF", QStringLiteral("256"));
+    compiled = pattern(64000); // far more than the line's buffers hold
+    EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Failed);
+    EXPECT_TRUE(statusContains(QStringLiteral("串口连接中断"))) << statuses.join(u'|').toStdString();
+    EXPECT_FALSE(zx::Serial().PortOpen());
+}
+
+TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
 {
     setCfg("UDPBUFF", QStringLiteral("1000"));
     {
         zxpeer::SimCard card;
         connect(card, LinkKind::Udp);
         compiled = pattern(2000); // exactly two chunks
+        // No ping may decide a datagram delivery: the card's address is not used.
+        zx::comm::setPingOverride([](const QString &) { return false; });
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
         EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), compiled);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
     }
+    messages.clear();
+    {
+        zxpeer::CardBehaviour b;
+        b.dropChunkAnswer = 1; // the last piece goes unanswered
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
+        compiled = pattern(2000);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Unconfirmed);
+        EXPECT_TRUE(statusContains(QStringLiteral("控制卡未确认收到节目")));
+        EXPECT_TRUE(messages.isEmpty());
+    }
+    zx::comm::setPingOverride({});
     messages.clear();
     {
         zxpeer::CardBehaviour b;
@@ -593,5 +650,103 @@ TEST_F(DeliveryTest, ErrorsReachTheCallerWithTheLinkClosed)
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_EQ(zx::CurSocket, 0);
     EXPECT_FALSE(zx::comm::linkBusy());
+}
+} // namespace
+
+namespace {
+// The WiFi card's address, the card port and the broadcast target come from
+// LedCfg.ini; unusable values keep the defaults.
+TEST_F(DeliveryTest, EndpointsAreSettings)
+{
+    zx::LoadEndpointSettings();
+    EXPECT_EQ(zx::Endpoints().wifiIp, QStringLiteral("192.168.47.1"));
+    EXPECT_EQ(zx::Endpoints().wifiPort, QStringLiteral("25622"));
+    EXPECT_EQ(zx::Endpoints().cardPort, QStringLiteral("8004"));
+    EXPECT_EQ(zx::Endpoints().commandPort, QStringLiteral("8003"));
+    EXPECT_TRUE(zx::Endpoints().subnetBroadcast.isEmpty());
+    setCfg("WifiIP", QStringLiteral("300.1.1.1"));
+    setCfg("CardPort", QStringLiteral("70000"));
+    zx::LoadEndpointSettings();
+    EXPECT_EQ(zx::Endpoints().wifiIp, QStringLiteral("192.168.47.1"));
+    EXPECT_EQ(zx::Endpoints().cardPort, QStringLiteral("8004"));
+    EXPECT_TRUE(readFile(zx::folder::inProgramFolder(QStringLiteral("Error.log"))).contains("WifiIP"));
+
+    {
+        zxpeer::SimCard card;
+        const quint16 port = card.listenTcp();
+        card.start();
+        screen().Type = 5;
+        setCfg("WifiIP", QStringLiteral("127.0.0.1"));
+        setCfg("WifiPort", QString::number(port));
+        zx::LoadEndpointSettings();
+        compiled = pattern(3000);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("W")), Delivery::Sent);
+        ASSERT_TRUE(card.waitImage(3000));
+        EXPECT_EQ(card.image(), compiled);
+    }
+    {
+        // The adapter's own broadcast would be 127.0.0.9; the setting sends elsewhere.
+        zxpeer::SimCard card;
+        const quint16 port = card.listenUdp(QStringLiteral("127.0.0.7"));
+        card.start();
+        screen().Type = 2;
+        screen().NMODE = 2;
+        setCfg("SubnetBroadcast", QStringLiteral("127.0.0.7"));
+        setCfg("CardPort", QString::number(port));
+        zx::LoadEndpointSettings();
+        compiled = pattern(2500);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("U")), Delivery::Confirmed);
+        EXPECT_EQ(card.image(), compiled);
+    }
+}
+
+// System errors reach the user as texts of the program's table in the
+// interface language, never in the system's own English wording.
+TEST_F(DeliveryTest, SystemErrorsShowInTheUsersLanguage)
+{
+    struct Case {
+        int code;
+        const char *zh, *tw, *en;
+    } cases[] = {
+        {EPIPE, "对方关闭了连接。", "對方關閉了連接。", "The other side closed the connection."},
+        {ECONNRESET, "对方关闭了连接。", "對方關閉了連接。", "The other side closed the connection."},
+        {ECONNREFUSED, "对方拒绝连接，请检查IP地址和端口！", "對方拒絕連接，請檢查IP地址和端口！",
+         "The connection was refused; please check the IP address and port."},
+        {EHOSTUNREACH, "网络不可达，请检查网络连接！", "網絡不可達，請檢查網絡連接！",
+         "The network cannot be reached; please check the connection."},
+        {EPROTO, "系统错误 71。", "系統錯誤 71。", "System error 71."},
+    };
+    for (const Case &c : cases) {
+        const char *want[3] = {c.zh, c.tw, c.en};
+        for (int lan = 0; lan < 3; ++lan) {
+            zx::LanIndex = qint16(lan);
+            EXPECT_EQ(zx::SockErrorText(c.code), QString::fromUtf8(want[lan])) << c.code << " " << lan;
+        }
+    }
+    // A refused connection, as the user meets it: no card listens on the port.
+    int fd = -1;
+    quint16 closedPort = 0;
+    {
+        int err = 0;
+        fd = zx::net::tcpSocket(&err);
+        zx::net::bindTo(fd, 0x7F000001u, 0, &err);
+        sockaddr_in sa{};
+        socklen_t len = sizeof sa;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
+        closedPort = ntohs(sa.sin_port); // bound, never listening: connections are refused
+    }
+    for (int lan : {0, 2}) {
+        zx::LanIndex = qint16(lan);
+        messages.clear();
+        screen().Type = 2;
+        screen().NMODE = 0;
+        screen().STIP = QStringLiteral("127.0.0.1");
+        screen().STPORT = QString::number(closedPort);
+        compiled = pattern(100);
+        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Ended);
+        EXPECT_EQ(messages, QStringList{zx::Text(zx::ptext::ErrRefused)});
+    }
+    zx::net::close(fd);
+    zx::LanIndex = 0;
 }
 } // namespace

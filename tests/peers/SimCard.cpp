@@ -204,6 +204,10 @@ quint16 SimCard::listenTcp(const QString &addr, quint16 port)
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // A card's network stack takes a few kilobytes at a time, not a whole
+    // image: the sender learns the card took a byte only when it read it.
+    const int rcvbuf = 4096;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     const sockaddr_in sa = addrOf(addr, port);
     if (::bind(m_listen, reinterpret_cast<const sockaddr *>(&sa), sizeof sa) != 0 || ::listen(m_listen, 4) != 0)
         return 0;
@@ -274,9 +278,16 @@ void SimCard::feed(Session &s, const char *data, int n)
             endImage(s);
             return;
         }
-        if (s.kind == Session::Tcp && m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
-            ::close(m_tcp);
-            m_tcp = -1;
+        if (m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
+            // The card drops the link: bytes still on their way are never
+            // read, so a connection is reset and a serial line goes dead.
+            if (s.kind == Session::Tcp) {
+                ::close(m_tcp);
+                m_tcp = -1;
+            } else if (s.kind == Session::Serial) {
+                ::close(m_master);
+                m_master = -1;
+            }
             s.inImage = false;
         }
         return;
@@ -465,7 +476,10 @@ void SimCard::run()
                 }
                 continue;
             } else if (p.fd == m_master) {
-                const ssize_t n = ::read(m_master, buf, sizeof buf);
+                qint64 want = sizeof buf;
+                if (m_b.closeAfter >= 0 && m_serialS->inImage)
+                    want = qBound<qint64>(1, m_b.closeAfter - m_serialS->imageBytes, want);
+                const ssize_t n = ::read(m_master, buf, size_t(want));
                 if (n > 0)
                     feed(*m_serialS, buf, int(n));
             } else if (p.fd == m_udp) {
@@ -500,7 +514,11 @@ void SimCard::run()
                     ++m_connections;
                 }
             } else if (p.fd == m_tcp) {
-                const ssize_t n = ::recv(m_tcp, buf, sizeof buf, 0);
+                // A card that will drop the link reads no byte beyond that point.
+                qint64 want = sizeof buf;
+                if (m_b.closeAfter >= 0 && m_tcpS->inImage)
+                    want = qBound<qint64>(1, m_b.closeAfter - m_tcpS->imageBytes, want);
+                const ssize_t n = ::recv(m_tcp, buf, size_t(want), 0);
                 if (n > 0) {
                     feed(*m_tcpS, buf, int(n));
                 } else {

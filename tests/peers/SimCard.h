@@ -33,7 +33,7 @@ struct CardBehaviour {
     bool silent = false;        // answers nothing, still collects
     int lateMs = 0;             // real delay before every answer
     int dropChunkAnswer = -1;   // index (from 0) of the data datagram left unanswered
-    qint64 closeAfter = -1;     // TCP: close the connection after this many image bytes
+    qint64 closeAfter = -1;     // TCP and serial: drop the link after this many image bytes
     bool confirm = false;       // also answer 136 after a program image (cards do so only after firmware)
     int idleMs = 30;            // a gap this long ends an image
     qint64 imageSize = 0;       // when set, an image ends as soon as this many bytes are in

@@ -3,6 +3,11 @@
 #include "mainwin.h"
 
 #include "comm/commhost.h"
+#include "comm/SendNewData.h"
+#include "comm/CommandFrame.h"
+#include "ui/main/frmUpdate.h"
+
+#include <QProgressBar>
 #include "peers/SimCard.h"
 #include "platform/errors.h"
 
@@ -260,7 +265,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->Area(1)->setGeometry(0, 0, 40, 16);
     w->Area(2)->setGeometry(20, 0, 40, 16);
     QStringList delivered;
-    w->deliver = [&](const QString &name) { delivered << name; };
+    w->deliver = [&](const QString &name) { delivered << name; return zx::Delivery::Sent; };
     // Found by the pre-send check of the compiler.
     boxes.clear();
     w->PressButton(23);
@@ -317,7 +322,96 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     EXPECT_GT(card.image().size(), 64);
     EXPECT_EQ(IsSending, 0);
     EXPECT_TRUE(w->tvList->isEnabled());
-    EXPECT_EQ(w->PanelText(4), Text(468));
+    EXPECT_EQ(w->PanelText(4), Text(468)) << w->pSysSta->printed.toStdString();
+}
+
+// A card that drops the connection in the middle of the image: the Send
+// button ends with the lost-link text in the user's language, and it stays
+// up after the toolbar's end until the next command.
+TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
+{
+    open();
+    slowClock(fakeMs);
+    addProgramWith({7});
+    ScreenRecord &r = CurScreenRecord();
+    r.Type = 2;
+    r.NMODE = 0;
+    r.STIP = QStringLiteral("127.0.0.1");
+    // an image far beyond what the card takes before it drops the link
+    w->deliver = [](const QString &name) {
+        zx::comm::compiler().MakeNewData = [](QByteArray &a) { a = QByteArray(14000, 'x'); };
+        return SendNewData(name);
+    };
+    for (int lan : {0, 2}) {
+        SCOPED_TRACE(lan);
+        zxpeer::CardBehaviour b;
+        b.closeAfter = 2000;
+        zxpeer::SimCard card(b);
+        r.STPORT = QString::number(card.listenTcp());
+        card.start();
+        LanIndex = qint16(lan);
+        boxes.clear();
+        w->cmdSend->click();
+        const QString lost = Text(ptext::LinkLost);
+        EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】") + lost))
+            << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(w->pSysSta->isHidden());
+        EXPECT_FALSE(boxes.contains(Text(623)));
+        EXPECT_EQ(IsSending, 0);
+        EXPECT_TRUE(w->tbToolBar->isEnabled());
+        // the next command clears it
+        w->Buttons[28].action->trigger();
+        EXPECT_TRUE(w->pSysSta->isHidden());
+    }
+    LanIndex = 0;
+}
+
+// Settings > upgrade the card, against the simulated card on a serial line:
+// the padded firmware reaches the card while the progress window shows, and
+// the window is gone at the end.
+TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
+{
+    zxpeer::CardBehaviour b;
+    b.versionHigh = 3;
+    b.versionLow = 5; // older than the firmware file's 3.12
+    zxpeer::SimCard card(b);
+    const QString tty = card.openSerial();
+    card.start();
+    comm("COM1", tty, "Ports");
+    Settings.Port = 1;
+    open();
+    slowClock(fakeMs);
+    QByteArray fw(6000, '\0');
+    for (int i = 0; i < fw.size(); ++i)
+        fw[i] = char((i * 7 + i / 251) & 0xFF);
+    QDir().mkpath(pf(QStringLiteral("Scanning")));
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Scanning/D1.bin")), fw));
+    CurScreenRecord().Type = 0;
+    CurScreenRecord().CurType = 83;
+    CurScreenRecord().LedSMFS = 1;
+    Capabilities().SetControllerType(83);
+    Capabilities().SetScanning(1);
+    bool shown = false;
+    int highest = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w->upgradeWindow && w->upgradeWindow->isVisible()) {
+            shown = true;
+            highest = std::max(highest, w->upgradeWindow->ps->value());
+        }
+    });
+    watch.start(0);
+    boxes.clear();
+    w->updateD2BU->trigger();
+    watch.stop();
+    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
+    EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
+    EXPECT_TRUE(shown);
+    EXPECT_GT(highest, 0);
+    EXPECT_EQ(w->upgradeWindow, nullptr);
+    EXPECT_TRUE(boxes.contains(QStringLiteral("升级完成"))) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(Serial().PortOpen());
 }
 
 TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
@@ -508,7 +602,7 @@ TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
 {
     open();
     addProgramWith({7});
-    w->deliver = [](const QString &) { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
+    w->deliver = [](const QString &) -> zx::Delivery { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
     w->PressButton(23);
     EXPECT_EQ(IsSending, 0);
     EXPECT_TRUE(w->tbToolBar->isEnabled());

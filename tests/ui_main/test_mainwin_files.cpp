@@ -3,6 +3,7 @@
 #include "mainwin.h"
 
 #include "app/base64.h"
+#include "comm/SendNewData.h"
 
 using namespace zx;
 using zxtest::MainWin;
@@ -40,7 +41,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     open();
     addProgramWith({7});
     QStringList delivered;
-    w->deliver = [&](const QString &n) { delivered << n; };
+    w->deliver = [&](const QString &n) { delivered << n; return zx::Delivery::Sent; };
     ProjectPath = pf(QStringLiteral("p.LED"));
     boxes.clear();
     w->PressButton(3);

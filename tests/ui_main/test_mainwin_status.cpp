@@ -5,6 +5,9 @@
 #include "ui/main/skin.h"
 
 #include <QCryptographicHash>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -125,13 +128,7 @@ TEST_F(MainWin, SendModesAndNonIntelligentModeFollowTheMenus)
     w->mnu_s_mode->trigger();
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("AutoMode")), QStringLiteral("0"));
     EXPECT_EQ(AutoMode, 0);
-    // Adaptive relay mode refused: the grouped mode stays, stored as "0".
-    w->canAdaptive = [] { return false; };
-    w->m_gprs_zz->trigger();
-    EXPECT_TRUE(w->m_gprs_fz->isChecked());
-    EXPECT_FALSE(w->m_gprs_zz->isChecked());
-    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")), QStringLiteral("0"));
-    w->canAdaptive = [] { return true; };
+    // A screen without programs is a template as it stands.
     w->m_gprs_zz->trigger();
     EXPECT_TRUE(w->m_gprs_zz->isChecked());
     EXPECT_FALSE(w->mnuscreen->isEnabled());
@@ -213,4 +210,153 @@ TEST_F(MainWin, LinkButtonOpensOnlyWebAddresses)
     comm("URL", QStringLiteral("https://example.org/offer"));
     w->cmdHBao_Click();
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://example.org/offer")});
+}
+
+// The adaptive relay item asks the window's own template check: a program
+// of two subtitles is refused and the grouped mode stays; one subtitle is
+// laid out as the 512 x 64 template.
+TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
+{
+    open();
+    addProgramWith({7, 7});
+    boxes.clear();
+    w->m_gprs_zz->trigger();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("自适应模式目前只支持一个字幕分区和一个时钟分区，请修改分区后继续")});
+    EXPECT_TRUE(w->m_gprs_fz->isChecked());
+    EXPECT_FALSE(w->m_gprs_zz->isChecked());
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")), QStringLiteral("0"));
+    EXPECT_EQ(w->Area(1)->width(), w->Area(2)->width()); // nothing moved
+
+    TreeNode *second = nullptr;
+    for (TreeNode *n : w->tvList->Nodes())
+        if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("2"))
+            second = n;
+    ASSERT_TRUE(second);
+    w->SetTvClick(second);
+    w->PressButton(16);
+    w->Area(1)->setGeometry(30, 10, 100, 20);
+    boxes.clear();
+    w->m_gprs_zz->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(w->m_gprs_zz->isChecked());
+    EXPECT_EQ(w->Area(1)->geometry(), QRect(0, 0, 512, 64));
+    EXPECT_EQ(w->Picedit->size(), QSize(512, 64));
+    EXPECT_EQ(CurScreenRecord().Width, 512);
+    EXPECT_EQ(CurScreenRecord().Height, 64);
+}
+
+// Menus and toolbar follow the current screen's card and link as the
+// screen is selected.
+TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
+{
+    open();
+    struct Case {
+        qint16 type, nmode, card;
+        bool commands, brightnessButton, brightnessMenu, usbButton;
+    } cases[] = {
+        {0, 0, 83, true, true, true, false},   {2, 0, 83, true, true, true, false},
+        {2, 1, 83, false, false, true, false}, {3, 0, 83, false, false, true, false},
+        {4, 0, 83, false, false, true, true},  {0, 0, 17, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 mode %2 card %3").arg(c.type).arg(c.nmode).arg(c.card).toStdString());
+        ScreenRecord &r = Settings.ScreenTable[0];
+        r.Type = c.type;
+        r.NMODE = c.nmode;
+        r.CurType = c.card;
+        w->SetTvClick(node(QStringLiteral("R0")));
+        for (int i : {18, 20, 21})
+            EXPECT_EQ(w->Buttons[i].Visible(), c.commands) << i;
+        EXPECT_EQ(w->Buttons[19].Visible(), c.brightnessButton);
+        EXPECT_EQ(w->mnubright->isVisible(), c.brightnessMenu);
+        EXPECT_EQ(w->Buttons[22].Visible(), c.usbButton);
+        EXPECT_EQ(w->mnu_s_udisk->menuAction()->isVisible(), c.type == 4);
+    }
+}
+
+// The screen summary names link, size, colour mode and card memory in the
+// interface language.
+TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
+{
+    open();
+    ScreenRecord &r = Settings.ScreenTable[0];
+    r.Type = 2;
+    r.LedType = 1;
+    r.CurType = 83; // 1 MB
+    r.Width = 128;
+    r.Height = 32;
+    LanIndex = 2;
+    w->SetTvClick(node(QStringLiteral("R0")));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Communtcation Mode:Network"));
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("Screen Specifications:128*32;Red && Green Colors;1MBytes"));
+    LanIndex = 0;
+    w->SetTvClick(node(QStringLiteral("R0")));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("通信模式：网络"));
+    EXPECT_EQ(w->Label3->text(), QStringLiteral("屏幕属性：128*32;双色;1MBytes"));
+}
+
+// Selecting an area shows the memory figure; the program panel's background
+// box is enabled on ARM cards only.
+TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
+{
+    open();
+    addProgramWith({7});
+    w->SetPMem(QString());
+    TreeNode *areaNode = nullptr;
+    for (TreeNode *n : w->tvList->Nodes())
+        if (n->Key().startsWith(u'm'))
+            areaNode = n;
+    ASSERT_TRUE(areaNode);
+    w->SetTvClick(areaNode);
+    EXPECT_TRUE(w->PanelText(5).startsWith(QStringLiteral("选定内容："))) << w->PanelText(5).toStdString();
+    EXPECT_TRUE(w->PanelText(5).endsWith(u'%'));
+    QCheckBox *background = w->findChild<QCheckBox *>(QStringLiteral("chk15"));
+    ASSERT_TRUE(background);
+    Settings.ScreenTable[0].CurType = 83;
+    w->SetTvClick(areaNode->Parent());
+    EXPECT_FALSE(background->isEnabled());
+    Settings.ScreenTable[0].CurType = 89; // an ARM card
+    w->SetTvClick(areaNode->Parent());
+    EXPECT_TRUE(background->isEnabled());
+}
+
+// Clicking the node of an area whose program is not shown shows that
+// program's areas first.
+TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
+{
+    open();
+    addProgramWith({7});
+    addProgramWith({7});
+    ASSERT_TRUE(w->Area(2)->isVisibleTo(w->Picedit));
+    ASSERT_FALSE(w->Area(1)->isVisibleTo(w->Picedit));
+    TreeNode *first = nullptr;
+    for (TreeNode *n : w->tvList->Nodes())
+        if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("1"))
+            first = n;
+    ASSERT_TRUE(first);
+    emit w->tvList->itemClicked(first, 0);
+    EXPECT_TRUE(w->Area(1)->isVisibleTo(w->Picedit));
+    EXPECT_FALSE(w->Area(2)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->ctrl, w->Area(1));
+    EXPECT_EQ(w->tvList->SelectedItem(), first);
+}
+
+// Qt's own buttons and dialogs speak the language chosen in the menu.
+TEST_F(MainWin, QtsOwnButtonsFollowTheLanguageMenu)
+{
+    open();
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(u'&') + u'|'
+               + box.button(QDialogButtonBox::Yes)->text().remove(u'&');
+    };
+    w->mnu_l_e->trigger();
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel|Yes"));
+    w->mnu_lan_sc->trigger();
+    EXPECT_TRUE(cancelText().startsWith(QStringLiteral("取消"))) << cancelText().toStdString();
+    EXPECT_TRUE(cancelText().contains(QStringLiteral("|是"))) << cancelText().toStdString();
+    w->mnu_l_fc->trigger();
+    EXPECT_TRUE(cancelText().startsWith(QStringLiteral("取消"))) << cancelText().toStdString();
+    w->mnu_l_e->trigger();
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel|Yes"));
 }

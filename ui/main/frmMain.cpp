@@ -9,8 +9,10 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
+#include "comm/Firmware.h"
 #include "comm/SendNewData.h"
 #include "comm/clsComm.h"
+#include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/frmTime.h"
 #include "platform/errors.h"
@@ -209,7 +211,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
     ExitOnLoadFailure = [] { std::exit(1); };
-    deliver = [this](const QString &name) { LastDelivery = SendNewData(name); };
+    deliver = [](const QString &name) { return SendNewData(name); };
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
@@ -323,7 +325,17 @@ void frmMain::buildPanes()
     connect(tvList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         if (IsSending == -1 || bPreviewing)
             return;
-        RunTrapped(QStringLiteral("018"), [&] { SetTvClick(static_cast<TreeNode *>(item)); });
+        RunTrapped(QStringLiteral("018"), [&] {
+            TreeNode *n = static_cast<TreeNode *>(item);
+            // An area of a program that is not shown: its program comes
+            // first, so the canvas shows exactly that program's areas.
+            if (n->Key().startsWith(u'm') && n->Parent()) {
+                ucLed *a = Area(ToInt(n->Tag));
+                if (a && a->isHidden())
+                    SetTvClick(n->Parent());
+            }
+            SetTvClick(n);
+        });
     });
 
     EditArea = new QScrollArea(central);
@@ -491,23 +503,32 @@ void frmMain::buildLists()
     hooks.screenSummary = [this] {
         for (QWidget *p : PicStatus)
             p->hide();
-        static const char *const links[6] = {"RS232", "RS485", "TCP/IP", "GPRS", "U-Disk", "WiFi"};
+        // Link, size, colour mode and card memory in the current language.
         const ScreenRecord &s = CurScreenRecord();
-        Label1->setText(Text(648) + QString::fromLatin1(links[std::clamp<int>(s.Type, 0, 5)]));
-        Label3->setText(Text(649) + QStringLiteral("%1 x %2").arg(s.Width).arg(s.Height));
+        Label1->setText(Text(648) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
+        Label3->setText(Text(649) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
+                        + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
+                        + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
         Label7->setText(Text(650) + ProjectPath);
     };
     hooks.cardControls = [this] {
         const ScreenRecord &s = CurScreenRecord();
-        const bool usb = s.Type == 4, relay = s.Type == 3;
+        const bool usb = s.Type == 4;
+        // Relay links and network mode 1 go through the relay windows: the
+        // direct card commands (18-21) do not apply to them.
+        const bool relayLink = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+        const bool cardCommands = !usb && !relayLink;
         for (int i = 18; i <= 21; ++i)
-            Buttons[i].setVisible(!usb);
+            Buttons[i].setVisible(cardCommands);
+        // Brightness is not adjustable on the two simple cards.
+        if (s.CurType == 17 || s.CurType == 80)
+            Buttons[19].setVisible(false);
         Buttons[22].setVisible(usb);
         mnu_s_udisk->menuAction()->setVisible(usb);
         mnusent->menuAction()->setVisible(!usb);
-        mnubright->setVisible(!usb);
-        m_gprs_md->menuAction()->setVisible(relay);
-        if (relay) {
+        mnubright->setVisible(s.CurType != 17);
+        m_gprs_md->menuAction()->setVisible(s.Type == 3);
+        if (s.Type == 3) {
             const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
             if (adaptive != m_gprs_zz->isChecked()) {
                 if (adaptive)
@@ -520,15 +541,15 @@ void frmMain::buildLists()
         }
         DrawProgramBorder();
     };
-    hooks.adaptToCard = [this](qint16) {
-        // The colour lists follow the colour mode of the loaded screen
+    hooks.updateColorCombox = [this] {
+        // The colour lists follow the colour mode of the current screen
         // (refilled without a selection, so no program value changes).
         const QStringList colours = OptionList(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)).split(u',');
         for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "CC2", "CCH", "CCM",
                               "CCS", "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28",
                               "cmb30", "cmb32"}) {
             QComboBox *cb = List(QString::fromLatin1(n));
-            if (cb->count() == colours.size())
+            if (!cb || cb->count() == colours.size())
                 continue;
             const QSignalBlocker block(cb);
             cb->clear();
@@ -536,6 +557,8 @@ void frmMain::buildLists()
             cb->setCurrentIndex(-1);
         }
     };
+    hooks.adaptToCard = [this](qint16 cardType) { AdaptToCard(cardType); };
+    hooks.reCount = [this](int index) { ReCount(index); };
     hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
@@ -598,12 +621,7 @@ void frmMain::buildMenus()
     mnuscreen = item(mnuset, "mnuscreen");
     connect(mnuscreen, &QAction::triggered, this, [this] { mnuscreen_Click(); });
     updateD2BU = item(mnuset, "updateD2BU");
-    connect(updateD2BU, &QAction::triggered, this, [this] {
-        if (showUpgrade)
-            showUpgrade();
-        else
-            MsgInfo(this, QStringLiteral("The firmware upgrade window is not part of this build."));
-    });
+    connect(updateD2BU, &QAction::triggered, this, [] { updateD2BU_Click(); });
     mnuset->addSeparator();
     mnu_lan = menu(mnuset, nullptr, "mnu_lan");
     mnu_lan_sc = item(mnu_lan, "mnu_lan_sc");

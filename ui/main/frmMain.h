@@ -24,9 +24,11 @@ class TreeNode;
 class TreeView;
 namespace zx {
 struct CompileResult;
+enum class Delivery;
 }
 class QAction;
 class QActionGroup;
+class frmUpdate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -169,6 +171,12 @@ public:
     void SetPMem(const QString &text);
     static void UpdateStatus(PictureBox *box, float percent, bool allowFull);
     void CalcShowTime();
+    // The memory figure of an area (element index) and the screen: status-bar
+    // panel 5, a message when the screen exceeds the card's memory.
+    void ReCount(int index);
+    // The loaded screen's card: the toolbar, Edit menu, effect lists and the
+    // border step list follow what the card can play.
+    void AdaptToCard(qint16 cardType);
     // Text of the status panel n (1..5).
     QString PanelText(int n) const;
     // Places psv over the status bar right of panel 4.
@@ -248,8 +256,12 @@ public:
     std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
     // Windows of other subsystems, set when they exist.
     std::function<void()> showBrightness, showTimedPower, showSerialDiagnosis, showTimeWindow,
-        showRelayLegacy, showWifi, showUpgrade;
-    std::function<bool()> canAdaptive;
+        showRelayLegacy, showWifi;
+    // The progress window of a firmware upgrade while one runs.
+    frmUpdate *upgradeWindow = nullptr;
+    // CanAdpGPRS: whether the current screen can be the template of the
+    // adaptive relay mode; lays it out as the 512 x 64 template when it can.
+    bool CanAdpGPRS();
     // Opens a URL (http/https only); tests record it.
     std::function<void(const QString &url)> openUrl;
     // The command line: one path of a project to open ("" = Project/Last.LED).
@@ -259,7 +271,7 @@ public:
     // Names of the screens handed to the delivery by the last Send.
     QStringList SendLog;
     // Delivers one screen (SendNewData); tests may replace it.
-    std::function<void(const QString &name)> deliver;
+    std::function<zx::Delivery(const QString &name)> deliver;
     // What the last delivery of the send command came to.
     zx::Delivery LastDelivery = zx::Delivery::Ended;
     // The WiFi send window while it exists; openWifi shows it (modeless).

@@ -9,6 +9,7 @@
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
 #include "comm/ModelTable.h"
+#include "comm/SendNewData.h"
 #include "compiler/BorderData.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -416,21 +417,33 @@ bool frmMain::sendCommand()
         return false;
     coverWindow(true);
     SendLog.clear();
-    if (Settings.SendMode == 0) {
+    // A delivery that failed or ended unconfirmed has put its red status
+    // text up; it stays until the next command instead of the idle text.
+    bool troubled = false;
+    auto one = [&] {
         SendLog << CurScreenRecord().CtrName;
-        deliver(CurScreenRecord().CtrName);
+        const Delivery d = deliver(CurScreenRecord().CtrName);
+        LastDelivery = d;
+        troubled = troubled || d == Delivery::Failed || d == Delivery::Unconfirmed;
+    };
+    if (Settings.SendMode == 0) {
+        one();
     } else if (Settings.SendMode == 1) {
         for (CurScreen = 0; CurScreen < ScreenCount; ++CurScreen) {
             if (Settings.ScreenTable[size_t(CurScreen)].InUse != 1)
                 continue;
-            SendLog << CurScreenRecord().CtrName;
-            deliver(CurScreenRecord().CtrName);
+            one();
             clock::sleep(500);
         }
         CurScreen = saved;
     }
+    const QString shown = pSysSta->isHidden() ? Panels[4]->text() : pSysSta->printed;
     SetTvClick(tvList->Count() > 1 ? tvList->Item(2) : tvList->Item(1));
     coverWindow(false);
+    if (troubled) {
+        ShowSysSta(shown, QStringLiteral("R"));
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,11 @@
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
+#include "ui/main/frmUpdate.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
 
 #include <QApplication>
 #include <QEvent>
@@ -114,10 +119,29 @@ void frmMain::installHosts()
     };
     h.relayGrouped = [this] { return m_gprs_fz->isChecked(); };
     h.relayAdaptive = [this] { return m_gprs_zz->isChecked(); };
-    h.canAdaptive = [this] { return canAdaptive ? canAdaptive() : false; };
+    h.canAdaptive = [this] { return CanAdpGPRS(); };
     h.areaCount = [this] { return int(MyContent.size()) - 1; };
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
+    h.upgradeWindow = [this](bool shown) {
+        if (shown) {
+            if (!upgradeWindow)
+                upgradeWindow = new frmUpdate(this);
+            upgradeWindow->move(geometry().center() - upgradeWindow->rect().center());
+            upgradeWindow->show();
+        } else if (upgradeWindow) {
+            delete upgradeWindow;
+            upgradeWindow = nullptr;
+        }
+    };
+    h.upgradeProgress = [this](int percent) {
+        if (upgradeWindow)
+            upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
+    };
+    h.upgradeLabel = [this](const QString &label) {
+        if (upgradeWindow)
+            upgradeWindow->Label1->setText(label);
+    };
 
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
 }

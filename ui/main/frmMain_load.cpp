@@ -455,6 +455,8 @@ void frmMain::Form_Load()
             LiveChecks = rfrn == QLatin1String("1");
         }
         DebugMode = ToInt(ReadIni(QStringLiteral("Comm"), QStringLiteral("DEBUG")));
+        // Card ports, the WiFi card's address and the broadcast target.
+        LoadEndpointSettings();
         debugBox(this, 1);
         // 3-5. Fonts (the family list is complete when EnumFonts returns).
         WindowActivated = false;

@@ -2,6 +2,7 @@
 // non-intelligent mode, relay send modes, help and about; language and skin.
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "comm/RelayHandOver.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -89,9 +90,55 @@ void frmMain::m_gprs_fz_Click()
     WriteIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD"), QStringLiteral("0"));
 }
 
+bool frmMain::CanAdpGPRS()
+{
+    // The current screen's node, its programs and their areas as the
+    // template check sees them; what it lays out goes back to the areas.
+    TemplateScreen t;
+    TreeNode *screen = nullptr;
+    for (TreeNode *n : tvList->Nodes())
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(CurScreen)) {
+            screen = n;
+            break;
+        }
+    t.found = screen != nullptr;
+    std::vector<std::unique_ptr<TemplateArea>> store;
+    QList<QPair<ucLed *, TemplateArea *>> pairs;
+    if (screen) {
+        for (int c = 0; c < screen->Children(); ++c) {
+            QVector<TemplateArea *> areas;
+            for (const QString &item : screen->ChildAt(c)->Tag.split(u'|', Qt::SkipEmptyParts)) {
+                ucLed *a = Area(ToInt(item));
+                if (!a)
+                    zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS ") + item);
+                store.push_back(std::make_unique<TemplateArea>());
+                TemplateArea *ta = store.back().get();
+                ta->kind = qint16(a->CtrlStyle());
+                ta->left = a->x();
+                ta->top = a->y();
+                ta->width = a->width();
+                ta->height = a->height();
+                ta->prtMsg = a->PrtMsg();
+                areas << ta;
+                pairs.append({a, ta});
+            }
+            t.programs << areas;
+        }
+    }
+    if (!zx::CanAdpGPRS(t))
+        return false;
+    for (const auto &[a, ta] : pairs) {
+        a->setGeometry(ta->left, ta->top, ta->width, ta->height);
+        if (a->PrtMsg() != ta->prtMsg)
+            a->setPrtMsg(ta->prtMsg);
+    }
+    Picedit->resize(t.width, t.height);
+    return true;
+}
+
 void frmMain::m_gprs_zz_Click()
 {
-    if (!(canAdaptive && canAdaptive())) {
+    if (!CanAdpGPRS()) {
         mnuscreen->setEnabled(true);
         m_gprs_fz_Click();
         return;
@@ -144,6 +191,7 @@ void frmMain::ChooseLanguage(int n)
     }
     WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
     LanIndex = qint16(n);
+    ApplyQtTranslations(n);
     const QString name = TextOf(n, 453) + QString::number(CurScreen);
     WriteIni(QStringLiteral("LedCfg") + QString::number(CurScreen), QStringLiteral("CtrName"), name);
     if (n != 0)
@@ -170,6 +218,7 @@ void frmMain::m_lan_more_Click()
             return;
         }
         LanIndex = 3;
+        ApplyQtTranslations(3);
         ApplyMainTexts();
         mnu_lan_sc->setChecked(false);
         mnu_l_fc->setChecked(false);

@@ -5,12 +5,19 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
+#include "comm/ModelTable.h"
+#include "comm/clsSetting.h"
+#include "compiler/Compiler.h"
+#include "platform/msgbox.h"
 #include "platform/clock.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QLocale>
 #include <QPainter>
 #include <QStatusBar>
@@ -204,5 +211,58 @@ void frmMain::ResetWeth()
         ucLed *a = Area(i);
         if (a && a->CtrlStyle() == 1)
             a->setPrtMsg(m_weatherSaved[i]);
+    }
+}
+
+// ---- memory figure and card adaptation ------------------------------------------
+void frmMain::ReCount(int index)
+{
+    const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
+    const double b = double(zx::CountMem(*m_compiler, -1).value_or(0));
+    const qint16 type = CurScreenRecord().CurType;
+    const double card = Capabilities().GetRomSize(type) * 1048576.0;
+    QString t = Text(477);
+    t.replace(QStringLiteral("@S"), QString::asprintf("%.2f", a / 1024.0));
+    t.replace(QStringLiteral("@M"), card > 0 ? QString::asprintf("%.2f%%", b / card * 100.0) : QStringLiteral("0.00%"));
+    if (b > card)
+        MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+    SetPMem(t);
+    if (type == 97 || type == 98)
+        CalcShowTime();
+}
+
+void frmMain::AdaptToCard(qint16 cardType)
+{
+    const bool simple80 = cardType == 80, simple17 = cardType == 17;
+    auto button = [this](const char *key) -> ToolButton * {
+        for (ToolButton &b : Buttons)
+            if (b.Key == QLatin1String(key))
+                return &b;
+        return nullptr;
+    };
+    for (const char *k : {"ani", "bp", "time"})
+        if (ToolButton *b = button(k))
+            b->setVisible(!simple80);
+    for (const char *k : {"djs", "nl", "ld", "up", "lf", "dn", "rt"})
+        if (ToolButton *b = button(k))
+            b->setVisible(!simple80 && !simple17);
+    // Edit menu: adding animations, clocks, timers and lunar calendars and
+    // the alignment entries, as the toolbar buttons.
+    for (int i : {9, 10, 13, 14, 15, 16, 17})
+        if (i < mnu_edit_a.size())
+            mnu_edit_a[i]->setVisible(!simple17);
+    if (mnu_edit_a.size() > 8)
+        mnu_edit_a[8]->setVisible(true);
+    fillEffectLists(cardType);
+    if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
+        const int steps = simple17 ? 4 : 8;
+        if (hbg->count() != steps) {
+            const QSignalBlocker block(hbg);
+            const int was = hbg->currentIndex();
+            hbg->clear();
+            for (int i = 1; i <= steps; ++i)
+                hbg->addItem(QString::number(i));
+            hbg->setCurrentIndex(std::min(was, steps - 1));
+        }
     }
 }
