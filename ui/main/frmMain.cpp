@@ -657,10 +657,7 @@ void frmMain::buildMenus()
     connect(mentime, &QAction::triggered, this, [this] { CardCommand(7); });
     mnubright = item(mnusent, "mnubright");
     connect(mnubright, &QAction::triggered, this, [this] {
-        if (showBrightness)
-            showBrightness();
-        else
-            MsgInfo(this, QStringLiteral("The brightness window is not part of this build."));
+        showBrightness();
     });
     menukgj = menu(mnusent, nullptr, "menukgj");
     menuton = item(menukgj, "menuton");
@@ -669,17 +666,11 @@ void frmMain::buildMenus()
     connect(menuton, &QAction::triggered, this, [this] { CardCommand(8); });
     connect(menutoff, &QAction::triggered, this, [this] { CardCommand(9); });
     connect(menukgjds, &QAction::triggered, this, [this] {
-        if (showTimedPower)
-            showTimedPower();
-        else
-            MsgInfo(this, QStringLiteral("The timed-power window is not part of this build."));
+        showTimedPower();
     });
     mnu_ckjc = item(mnusent, "mnu_ckjc");
     connect(mnu_ckjc, &QAction::triggered, this, [this] {
-        if (showSerialDiagnosis)
-            showSerialDiagnosis();
-        else
-            MsgInfo(this, QStringLiteral("The serial diagnosis window is not part of this build."));
+        showSerialDiagnosis();
     });
     mnu_s_mode = item(mnusent, "mnu_s_mode");
     mnu_s_mode->setCheckable(true);

@@ -126,10 +126,7 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
         } else if (kinds.contains(key)) {
             AddContent(kinds.value(key));
         } else if (key == QLatin1String("tbset")) {
-            if (showTimeWindow)
-                showTimeWindow();
-            else
-                MsgInfo(this, QStringLiteral("The USB-disk card settings window is not part of this build."));
+            showTimeWindow();
         } else if (key == QLatin1String("sc")) {
             end = deleteSelected();
         } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
@@ -148,10 +145,8 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
                 CardCommand(8);
             } else if (key == QLatin1String("gj")) {
                 CardCommand(9);
-            } else if (showBrightness) {
-                showBrightness();
             } else {
-                MsgInfo(this, QStringLiteral("The brightness window is not part of this build."));
+                showBrightness();
             }
         } else if (key == QLatin1String("sent")) {
             end = sendCommand();
