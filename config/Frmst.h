@@ -69,6 +69,9 @@ public:
     void Command1_Click(); // exit
     void Command3_Click(); // save
     void Command4_Click(); // search serial ports
+    // Lists the serial ports, looks for the card on them and shows the port it
+    // is on (or the first port); port and baud stay 0 when no card answered.
+    void findCardOnPorts(qint16 &port, qint32 &baud);
     void Command5_Click(); // read back
     void Command8_Click(); // network search
     void Command9_Click(); // dot frequency

@@ -57,6 +57,19 @@ bool cleanText(const QString &t) { return !HasControlCharacter(t); }
 
 } // namespace
 
+void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
+{
+    Command4_Click();
+    if (ComPortList.isEmpty())
+        info(this, Text(914));
+    FindCardPort(ComPortList, port, baud);
+    const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
+    if (pi >= 0)
+        cmb[2]->setCurrentIndex(pi);
+    else if (cmb[2]->count() > 0)
+        cmb[2]->setCurrentIndex(0);
+}
+
 bool Frmst::networkSelected() const { return cmb[1]->currentText() == OptionItems(1).value(2); }
 
 // Checks every box before the save changes anything.
@@ -131,17 +144,9 @@ void Frmst::Command3_Click()
         // 6. The card on the serial ports.
         bool cardFound = false;
         if (r.Type == 0 && r.CurType != 17) {
-            Command4_Click();
-            if (ComPortList.isEmpty())
-                info(this, Text(914));
             qint16 port = 0;
             qint32 baud = 0;
-            FindCardPort(ComPortList, port, baud);
-            const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
-            if (pi >= 0)
-                cmb[2]->setCurrentIndex(pi);
-            else if (cmb[2]->count() > 0)
-                cmb[2]->setCurrentIndex(0);
+            findCardOnPorts(port, baud);
             if (port != 0 || baud != 0) {
                 cardFound = true;
                 if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
@@ -546,17 +551,9 @@ void Frmst::cmdCBR_Click()
         }
         cmb[3]->setCurrentIndex(2);
         EditSettings.BT = 2;
-        Command4_Click();
-        if (ComPortList.isEmpty())
-            info(this, Text(914));
         qint16 port = 0;
         qint32 baud = 0;
-        FindCardPort(ComPortList, port, baud);
-        const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
-        if (pi >= 0)
-            cmb[2]->setCurrentIndex(pi);
-        else if (cmb[2]->count() > 0)
-            cmb[2]->setCurrentIndex(0);
+        findCardOnPorts(port, baud);
         if (port == 0 && baud == 0)
             info(this, Text(918));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
