@@ -16,6 +16,6 @@ for kind in "${kinds[@]}"; do
   echo "== $kind sanitizer"
   ASAN_OPTIONS=detect_leaks=1 \
   UBSAN_OPTIONS=print_stacktrace=1 \
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan-qt.supp" \
   QT_QPA_PLATFORM=offscreen "$dir/test_relayclient_sanitized" --gtest_brief=1
 done
