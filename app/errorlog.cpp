@@ -40,7 +40,11 @@ void LogError(const QString &location, qint64 number, const QString &description
         sink()(text, QStringLiteral("R"));
     else
         qWarning().noquote() << text;
+    AppendErrorLog(text);
+}
 
+void AppendErrorLog(const QString &text)
+{
     const QDateTime now = clock::now();
     const QLocale loc = QLocale::system();
     const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '

@@ -17,6 +17,9 @@ QString ErrorStatusText(const QString &location, qint64 number, const QString &d
 // installs) and appends "<date> <time>   <text>" CR LF in GBK to Error.log.
 void LogError(const QString &location, qint64 number, const QString &description);
 
+// Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text).
+void AppendErrorLog(const QString &text);
+
 // Path of Error.log.
 QString ErrorLogPath();
 

@@ -196,20 +196,11 @@ void DefaultGprsServer2()
              Base64EncodeString(GprsServerIP2 + u'&' + QString::number(DefaultRelayPort2)));
 }
 
-void WriteDefaultConfig(qint16 cardType)
+namespace {
+
+// The section [LedCfg0] of a first start, from the default record r.
+void writeDefaultScreenSection(const ScreenRecord &r)
 {
-    DefaultGprsServer();
-    ResetScreenRecord(0, cardType);
-    ProgCap.clear();
-    const ScreenRecord &r = Settings.ScreenTable[0];
-    auto comm = [](const char *k, const QString &v) { WriteIni(kComm, QLatin1String(k), v); };
-    comm("Port", QString::number(Settings.Port));
-    comm("GP2", QStringLiteral("97"));
-    comm("BT", QString::number(Settings.BT));
-    comm("Scs", QString::number(Settings.Scs));
-    comm("ProgCap", QString());
-    comm("ShowMsg", QStringLiteral("1"));
-    comm("CURLAN", QStringLiteral("0"));
     const QString s0 = QStringLiteral("LedCfg0");
     auto scr = [&s0](const char *k, const QString &v) { WriteIni(s0, QLatin1String(k), v); };
     auto num = [](double v) { return QString::number(v, 'g', 10); };
@@ -234,6 +225,25 @@ void WriteDefaultConfig(qint16 cardType)
     scr("MaxP", QStringLiteral("0"));
     scr("MaxC", QStringLiteral("0"));
     scr("Btns", QStringLiteral("0"));
+}
+
+} // namespace
+
+void WriteDefaultConfig(qint16 cardType)
+{
+    DefaultGprsServer();
+    ResetScreenRecord(0, cardType);
+    ProgCap.clear();
+    const ScreenRecord &r = Settings.ScreenTable[0];
+    auto comm = [](const char *k, const QString &v) { WriteIni(kComm, QLatin1String(k), v); };
+    comm("Port", QString::number(Settings.Port));
+    comm("GP2", QStringLiteral("97"));
+    comm("BT", QString::number(Settings.BT));
+    comm("Scs", QString::number(Settings.Scs));
+    comm("ProgCap", QString());
+    comm("ShowMsg", QStringLiteral("1"));
+    comm("CURLAN", QStringLiteral("0"));
+    writeDefaultScreenSection(r);
 }
 
 QVector<int> ConfiguredScreens()
@@ -318,6 +328,42 @@ bool WriteScreenConfig(const QVector<int> &screens)
     return true;
 }
 
+namespace {
+
+bool hasScreenSection(const QString &file, const QVector<int> &screens)
+{
+    static const QRegularExpression section(QStringLiteral("^LedCfg(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &sec : ini::sections(file)) {
+        const auto m = section.match(sec);
+        if (m.hasMatch() && screens.contains(m.captured(1).toInt()))
+            return true;
+    }
+    return false;
+}
+
+// Screen 0 with the values of a first start, written to [LedCfg0] and
+// listed as the only screen; the port, baud and message settings read from
+// the file stay as they are.
+void useDefaultScreen()
+{
+    const qint16 port = Settings.Port, showMsg = ShowMsg;
+    const qint32 bt = Settings.BT;
+    const bool keepPort = !ReadIni(kComm, QStringLiteral("Port")).isEmpty();
+    const bool keepBt = !ReadIni(kComm, QStringLiteral("BT")).isEmpty();
+    ResetScreenRecord(0, 83);
+    if (keepPort)
+        Settings.Port = port;
+    if (keepBt)
+        Settings.BT = bt;
+    ShowMsg = showMsg;
+    writeDefaultScreenSection(Settings.ScreenTable[0]);
+    WriteIni(kComm, QStringLiteral("Scs"), QStringLiteral("1"));
+    WriteIni(kComm, QStringLiteral("Screens"), QStringLiteral("0"));
+    Settings.Scs = 1;
+}
+
+} // namespace
+
 void LoadConfig()
 {
     const QString file = LedCfgPath();
@@ -377,13 +423,26 @@ void LoadConfig()
                                    .arg(ScreenCount));
         Settings.Scs = ScreenCount;
     }
-    const QVector<int> screens = ConfiguredScreens();
+    QVector<int> screens = ConfiguredScreens();
     if (!ReadIni(kComm, QStringLiteral("Screens")).trimmed().isEmpty())
         Settings.Scs = qint16(screens.size());
+    bool defaultInMemory = false;
+    if (!writtenDefault && !hasScreenSection(file, screens)) {
+        // No screen to load (a file holding only the language, say): the
+        // default screen of a first start, without touching the other keys.
+        useDefaultScreen();
+        screens = {0};
+        // It stays in memory when its section could not be written.
+        defaultInMemory = !hasScreenSection(file, screens);
+    }
     for (int n : screens) {
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
         ScreenRecord &r = Settings.ScreenTable[size_t(n)];
         r.InUse = 1;
+        if (defaultInMemory) {
+            r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
+            continue;
+        }
         r.CtrName = ReadIni(sec, QStringLiteral("CtrName"));
         auto k = [&sec](const char *key) { return intKey(sec, QLatin1String(key)); };
         r.sAddr = k("sAddr");

@@ -27,6 +27,13 @@ QString Own(OwnText id)
          "The capability file gives this module no width or height."},
         {"该窗口尚不可用。", "該窗口尚不可用。", "This window is not available yet."},
         {"请先配置计算机IP地址", "請先配置計算機IP地址", "Please give this computer an IP address first."},
+        {"文件 %1 中有些内容无法使用，已改用默认值或略去：", "文件 %1 中有些內容無法使用，已改用默認值或略去：",
+         "Some of the file %1 could not be used; defaults were taken or the parts left out:"},
+        {"……另有 %1 条，全部记录在 Error.log 中。", "……另有 %1 條，全部記錄在 Error.log 中。",
+         "... and %1 more; all of them are in Error.log."},
+        {"第一次保存覆盖该文件之前，原文件将保留为 %1。", "第一次保存覆蓋該文件之前，原文件將保留為 %1。",
+         "Before the first save over this file, the original is kept as %1."},
+        {"保存前已将原文件保留为 %1。", "保存前已將原文件保留為 %1。", "The original file was kept as %1 before saving."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -15,6 +15,10 @@ enum class OwnText {
     ModuleSizeMissing,   // the chosen module has no width or height in the capability file
     WindowMissing,       // a window this command opens is not available yet
     NoLocalAddress,      // the computer has no IPv4 address
+    LoadedWithLosses,    // %1: a project file; what follows could not be used
+    MoreInErrorLog,      // %1: the number of further lines, all of them in Error.log
+    OriginalWillBeKept,  // %1: the name of the copy kept before the first save
+    OriginalKept,        // %1: the path of the copy just made
 };
 
 QString Own(OwnText id);

@@ -85,4 +85,29 @@ QString keepInProjectFolders(const QString &strName, const QString &img, const Q
     return QString();
 }
 
+QString findStoredMedia(const QString &projectFolder, const QString &stored)
+{
+    const QString name = stored.trimmed();
+    if (name.isEmpty())
+        return QString();
+    const QString file = folder::safeMediaName(projectfile::fileNamePart(name));
+    if (!file.isEmpty())
+        for (const QString &candidate : {projectFolder + QStringLiteral("/IMG/") + file, projectFolder + u'/' + file})
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+    QString local = name;
+    local.replace(u'\\', u'/');
+    if (QDir::isAbsolutePath(local) && QFileInfo(local).isFile())
+        return local;
+    return QString();
+}
+
+QString storedMediaName(const QString &path)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty() || !QFileInfo(p).isFile())
+        return path;
+    return projectfile::fileNamePart(p);
+}
+
 } // namespace zx::media

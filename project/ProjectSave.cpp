@@ -6,6 +6,7 @@
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "project/AreaRecord.h"
+#include "project/MediaFiles.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
 
@@ -108,7 +109,7 @@ QByteArray ProjectModel::projectBytes()
             add("PHBBC", num(r.PHBBC));
             add("PHBST", num(r.PHBST));
             add("PBKGIF", pf::formatBool(r.PBKGIF));
-            add("PBKPATH", pf::fileNamePart(r.PBKPATH));
+            add("PBKPATH", media::storedMediaName(r.PBKPATH));
             add("PBKFX", pf::formatBool(r.PBKFX));
             add("PBKXH", pf::formatBool(r.PBKXH));
             add("PBKZSD", num(r.PBKZSD));
@@ -140,13 +141,13 @@ QByteArray ProjectModel::projectBytes()
         } else {
             QString content;
             if (kind == 8) {
-                content = pf::fileNamePart(a->PrtMsg());
+                content = media::storedMediaName(a->PrtMsg());
             } else if (kind == 9) {
                 const QString pages = a->TmpFileMsg().trimmed();
                 if (!pages.isEmpty()) {
                     QStringList names;
                     for (const QString &p : pages.split(u'|'))
-                        names << pf::fileNamePart(p);
+                        names << media::storedMediaName(p);
                     content = names.join(u'|');
                 }
             } else {
@@ -154,9 +155,9 @@ QByteArray ProjectModel::projectBytes()
             }
             QString loc;
             if (kind == 9)
-                loc = pf::fileNamePart(a->TmpFileLoc().trimmed());
+                loc = media::storedMediaName(a->TmpFileLoc().trimmed());
             else if (kind == 2 || kind == 3 || kind == 5 || kind == 8)
-                loc = pf::fileNamePart(a->Loc());
+                loc = media::storedMediaName(a->Loc());
             else
                 loc = a->Loc().trimmed();
             rec.CTXT = content;

@@ -108,16 +108,37 @@ TEST_F(Config, DefaultNameFollowsTheLanguage)
     EXPECT_TRUE(cfg().contains("\r\nCtrName=Screen0\r\n"));
 }
 
-TEST_F(Config, EmptyFileWritesOnlyTheMissingTables)
+TEST_F(Config, FileWithoutScreenSectionsStartsWithTheDefaultScreen)
 {
-    writeCfg(QByteArray());
+    const struct {
+        QByteArray file;
+        qint16 port;
+    } cases[] = {
+        {QByteArray(), 1},
+        {"[Comm]\r\nCURLAN=2\r\nPort=4\r\n", 4},
+        {"[Comm]\r\nScreens=3|5\r\nScs=2\r\n", 1}, // listed, but no section holds them
+    };
+    for (const auto &c : cases) {
+        writeCfg(c.file);
+        Settings = LedSettings{};
+        LoadConfig();
+        const ScreenRecord &r = Settings.ScreenTable[0];
+        EXPECT_EQ(Settings.Scs, 1) << c.file.constData();
+        EXPECT_EQ(r.InUse, 1);
+        EXPECT_EQ(r.Width, 512);
+        EXPECT_EQ(r.Height, 64);
+        EXPECT_EQ(r.CurType, 83);
+        EXPECT_EQ(r.Programs.size(), 1001);
+        EXPECT_EQ(Settings.ScreenTable[3].InUse, 0);
+        EXPECT_EQ(Settings.Port, c.port);
+        // written as the only screen, so the next start reads the same
+        EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Screens")), QStringLiteral("0"));
+        EXPECT_EQ(ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+    }
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QString()); // the last file had none
+    writeCfg("[Comm]\r\nCURLAN=2\r\n");
     LoadConfig();
-    EXPECT_EQ(Settings.Port, 0);
-    EXPECT_EQ(Settings.Scs, 0);
-    EXPECT_EQ(Settings.ScreenTable[0].InUse, 0);
-    EXPECT_EQ(ShowMsg, 0);
-    EXPECT_EQ(cfg(), QByteArray("[Comm]\r\nACS=") + BuiltInModelTable().toLatin1()
-                         + "\r\nSN=MTI3LjAuMC4xJjI1NjAx\r\nSN2=MTI3LjAuMC4xJjM2OTk5\r\n");
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("2"));
 }
 
 TEST_F(Config, ModelTableParsing)

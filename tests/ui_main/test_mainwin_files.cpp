@@ -3,6 +3,9 @@
 #include "mainwin.h"
 
 #include "app/base64.h"
+#include "app/errorlog.h"
+#include "app/owntexts.h"
+#include "platform/ansi.h"
 #include "comm/SendNewData.h"
 
 using namespace zx;
@@ -90,10 +93,138 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     EXPECT_EQ(w->Area(3)->TmpFileLoc(), media + QStringLiteral("t.bmp"));
     // The areas keep their own files unless the save relocates them.
     EXPECT_EQ(w->Area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
-    // A missing picture loses its file name.
+    // A missing picture keeps its name and is saved under it.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
+    w->Area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
     w->PressButton(3);
-    EXPECT_TRUE(w->Area(2)->Loc().isEmpty());
+    EXPECT_EQ(w->Area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
+    EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
+}
+
+namespace {
+
+QString errorLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
+
+} // namespace
+
+TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
+{
+    open();
+    QDir().mkpath(pf(QStringLiteral("mine")));
+    addProgramWith({7, 12});
+    const QString clean = pf(QStringLiteral("mine/clean.LED"));
+    ProjectPath = clean;
+    w->mnuFileSave->trigger();
+    ASSERT_TRUE(QFileInfo::exists(clean));
+    const QString path = pf(QStringLiteral("mine/Damaged.LED"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), path));
+    const QByteArray original = zxtest::readFile(path);
+    // An older copy with other bytes is never overwritten.
+    ASSERT_TRUE(zxtest::writeFile(path + QStringLiteral(".bak"), "older"));
+
+    boxes.clear();
+    answers = {MsgResult::No};
+    dialogs = {path};
+    w->mnuFileOpen->trigger();
+    ASSERT_EQ(boxes.size(), 2);
+    const QString box = boxes.last();
+    EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\""))) << box.toStdString();
+    EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
+    ASSERT_GT(w->LoadReport.size(), 10); // ten lines shown, the rest counted
+    EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->LoadReport.size() - 10))) << box.toStdString();
+    const QString log = errorLog();
+    for (const QString &line : std::as_const(w->LoadReport))
+        EXPECT_TRUE(log.contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
+
+    // The first save keeps the original beside the file and says where.
+    boxes.clear();
+    w->mnuFileSave->trigger();
+    const QString kept = pf(QStringLiteral("mine/Damaged.LED_1.bak"));
+    EXPECT_EQ(zxtest::readFile(kept), original);
+    EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), QByteArray("older"));
+    EXPECT_NE(zxtest::readFile(path), original);
+    EXPECT_EQ(boxes, QStringList{Own(OwnText::OriginalKept).arg(kept)});
+    EXPECT_TRUE(errorLog().contains(Own(OwnText::OriginalKept).arg(kept)));
+    // Later saves make no further copy.
+    w->mnuFileSave->trigger();
+    EXPECT_FALSE(QFileInfo::exists(pf(QStringLiteral("mine/Damaged.LED_2.bak"))));
+    EXPECT_EQ(zxtest::readFile(kept), original);
+
+    // A file that loads whole: no message, no copy.
+    boxes.clear();
+    answers = {MsgResult::No}; // do not save the open project first
+    dialogs = {clean};
+    w->mnuFileOpen->trigger();
+    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join(u'\n').toStdString();
+    EXPECT_EQ(boxes, QStringList{Text(615)});
+    w->mnuFileSave->trigger();
+    EXPECT_FALSE(QFileInfo::exists(clean + QStringLiteral(".bak")));
+}
+
+TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
+{
+    QDir().mkpath(pf(QStringLiteral("Project")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), lastLed()));
+    const QByteArray original = zxtest::readFile(lastLed());
+    open();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
+    boxes.clear();
+    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), original);
+    EXPECT_NE(zxtest::readFile(lastLed()), original);
+}
+
+TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
+{
+    open();
+    QByteArray file = zxtest::readFile(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
+    const struct {
+        const char *from, *to;
+    } names[] = {
+        {"<CLOC2>pic.bmp<", "<CLOC2>D:\\old\\IMG\\pic.bmp<"},          // found in IMG
+        {"<CLOC5>anim.gif<", "<CLOC5>C:\\gone\\anim.gif<"},              // missing
+        {"<CTXT7>grid.bmp<", "<CTXT7>C:\\gone\\grid.bmp<"},              // missing
+        {"<CLOC7>grid.tbl<", "<CLOC7>D:\\old\\grid.tbl<"},               // found beside the project
+        {"<CTXT8>page0.bmp|page1.bmp<", "<CTXT8>page0.bmp|C:\\gone\\page1.bmp<"},
+        {"<CLOC8>text.rtf<", "<CLOC8>C:\\gone\\text.rtf<"},
+    };
+    for (const auto &n : names) {
+        ASSERT_TRUE(file.contains(n.from)) << n.from;
+        file.replace(n.from, n.to);
+    }
+    const QString path = pf(QStringLiteral("proj/Win.LED"));
+    QDir().mkpath(pf(QStringLiteral("proj/IMG")));
+    ASSERT_TRUE(zxtest::writeFile(path, file));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(pf(QStringLiteral("proj/IMG/pic.bmp"))));
+    ASSERT_TRUE(red.save(pf(QStringLiteral("proj/IMG/page0.bmp"))));
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("proj/grid.tbl")), "table"));
+
+    boxes.clear();
+    dialogs = {path};
+    w->mnuFileOpen->trigger();
+    ASSERT_EQ(boxes.size(), 1);
+    for (const char *missing : {"C:\\gone\\anim.gif", "C:\\gone\\grid.bmp", "C:\\gone\\page1.bmp", "C:\\gone\\text.rtf"}) {
+        EXPECT_TRUE(boxes.first().contains(QLatin1String(missing))) << missing;
+        EXPECT_TRUE(errorLog().contains(QLatin1String(missing))) << missing;
+    }
+    EXPECT_FALSE(boxes.first().contains(QStringLiteral("pic.bmp")));
+    const ucLed *picture = nullptr;
+    for (int i = 1; i < w->MyContent.size(); ++i)
+        if (w->IsArea(i) && w->Area(i)->CtrlStyle() == 2)
+            picture = w->Area(i);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(QFileInfo(picture->Loc()).isFile()) << picture->Loc().toStdString();
+
+    w->mnuFileSave->trigger();
+    const QByteArray saved = zxtest::readFile(path);
+    for (const char *line : {"<CLOC2>pic.bmp</CLOC2>", "<CLOC5>C:\\gone\\anim.gif</CLOC5>",
+                             "<CTXT7>C:\\gone\\grid.bmp</CTXT7>", "<CLOC7>grid.tbl</CLOC7>",
+                             "<CTXT8>page0.bmp|C:\\gone\\page1.bmp</CTXT8>", "<CLOC8>C:\\gone\\text.rtf</CLOC8>"})
+        EXPECT_TRUE(saved.contains(line)) << line;
 }
 
 TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)

@@ -7,6 +7,7 @@
 #include "comm/clsSetting.h"
 #include "common/testutil.h"
 #include "project/TreeView.h"
+#include "area/ucLed.h"
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
@@ -121,6 +122,26 @@ TEST_F(StartUp, ExistingFilesStayUntouched)
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ModelTable.size(), 2);
     EXPECT_TRUE(zxtest::readFile(path(QStringLiteral("Error.log"))).contains("070-00000013"));
+}
+
+TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
+{
+    ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("LedCfg.ini")), "[Comm]\r\nCURLAN=2\r\n"));
+    ASSERT_TRUE(app::Main());
+    frmMain *main = MainWindow();
+    ASSERT_TRUE(main != nullptr);
+    EXPECT_EQ(LanIndex, 2);
+    EXPECT_EQ(main->Picedit->size(), QSize(512, 64));
+    TreeNode *screen = main->tvList->Find(QStringLiteral("R0"));
+    ASSERT_TRUE(screen != nullptr);
+    EXPECT_EQ(screen->Text(), QStringLiteral("Screen0"));
+    // An area added there is on the screen.
+    main->SetTvClick(screen);
+    main->PressButton(6);
+    main->PressButton(7);
+    ASSERT_TRUE(main->ctrl != nullptr);
+    EXPECT_TRUE(QRect(QPoint(0, 0), main->Picedit->size()).contains(main->ctrl->geometry()));
+    EXPECT_GT(main->ctrl->width(), 0);
 }
 
 TEST_F(StartUp, UnwritableProgramFolderEndsWithALogLine)

@@ -434,14 +434,37 @@ TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
     EXPECT_EQ(Settings.ScreenTable[5].InUse, 0);
 }
 
-TEST_F(ProjectIO, MediaNamesThatLeaveTheFolderAreRefused)
+TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
 {
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp||b.bmp", 2, false), "/p/IMG/a.bmp||/p/IMG/b.bmp");
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "../x.bmp|C:\\x\\b.bmp|/etc/passwd", 2, false), "||");
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp", 3, false), "a.bmp");
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "a.bmp", 3, true), "/p/IMG/a.bmp");
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "", 9, true), "");
-    EXPECT_EQ(frmMain::FixMediaPaths("/p", "12|12", 1, false), "12|12");
+    const QString proj = dir.filePath("proj"), other = dir.filePath("other");
+    QDir().mkpath(proj + "/IMG");
+    QDir().mkpath(other);
+    writePicture(proj + "/IMG/a.bmp");
+    writePicture(proj + "/beside.bmp");
+    writePicture(proj + "/both.bmp");
+    writePicture(proj + "/IMG/both.bmp");
+    writePicture(other + "/abs.bmp");
+    const struct {
+        QString list;
+        int kind;
+        bool location;
+        QString expected;
+    } cases[] = {
+        {"a.bmp", 2, false, proj + "/IMG/a.bmp"},
+        {"D:\\show\\IMG\\a.bmp", 5, true, proj + "/IMG/a.bmp"},     // a Windows path: its file name
+        {"C:\\x\\beside.bmp", 8, true, proj + "/beside.bmp"},         // beside the project file
+        {"both.bmp", 9, true, proj + "/IMG/both.bmp"},                  // the IMG folder first
+        {other + "/abs.bmp", 2, true, other + "/abs.bmp"},              // read where the project names it
+        {"C:\\gone\\b.bmp", 2, true, "C:\\gone\\b.bmp"},                // not found: kept as written
+        {"../..", 2, true, "../.."},
+        {"a.bmp||C:\\gone\\b.bmp", 9, false, proj + "/IMG/a.bmp||C:\\gone\\b.bmp"},
+        {"a.bmp", 3, false, "a.bmp"},                                   // a dial's text is no file
+        {"a.bmp", 3, true, proj + "/IMG/a.bmp"},
+        {"12|12", 1, false, "12|12"},
+        {"", 9, true, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(frmMain::FixMediaPaths(proj, c.list, c.kind, c.location), c.expected) << c.list.toStdString();
 }
 
 TEST_F(ProjectIO, CopyFileExKeepsMediaInBothFolders)

@@ -298,6 +298,9 @@ public:
     // would collide with an existing one; shown in the status bar too.
     QStringList LoadReport;
     QStringList KeyReport;
+    // A project file that loaded with losses and has not been copied aside
+    // yet: the first save over it keeps the original as "<name>.bak".
+    QString LossyProject;
 
     // What the analog-clock panel shows of a stored clock: the font of the
     // area and the three segments of its dial settings ("on,text" each).
@@ -482,6 +485,8 @@ private:
     void coverWindow(bool cover);
     void saveCommand();
     void openCommand();
+    void reportLoadLosses(const QString &path);
+    void keepLossyOriginal(const QString &path);
     void newCommand();
     void placeButtons();
     QString programFolder() const;

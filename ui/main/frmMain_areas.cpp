@@ -401,6 +401,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
                 }
             } else if (!v.CLOC.isEmpty()) {
                 LoadReport << QStringLiteral("picture %1 is missing").arg(v.CLOC);
+                a->setLoc(v.CLOC); // kept as written, saved back unchanged
             }
         }
         break;
@@ -415,6 +416,8 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         }
         border();
         a->setLoc(v.CLOC);
+        if (stored && !v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
+            LoadReport << QStringLiteral("dial picture %1 is missing").arg(v.CLOC);
         QString dial = v.CTXT;
         const int items = int(dial.split(u'|').size());
         if (items == 9)
@@ -480,9 +483,11 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         border();
         if (stored) {
             const QString p = CopyFileEx(v.CLOC);
-            if (p.isEmpty() && !v.CLOC.isEmpty())
-                LoadReport << QStringLiteral("animation %1 is missing").arg(v.CLOC);
             a->LoadAnimatedGIF_File(p);
+            if (p.isEmpty() && !v.CLOC.isEmpty()) {
+                LoadReport << QStringLiteral("animation %1 is missing").arg(v.CLOC);
+                a->setLoc(v.CLOC);
+            }
             a->setSteppedDelay(v.CTL);
         }
         break;
@@ -531,16 +536,21 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             const QString P = CopyFileEx(v.CTXT);
             const QString G = CopyFileEx(v.CLOC);
             storedFont();
-            if (!G.isEmpty() && QFile::exists(G))
+            if (!G.isEmpty() && QFile::exists(G)) {
                 a->setLoc(G);
-            else if (!v.CLOC.isEmpty())
+            } else if (!v.CLOC.isEmpty()) {
                 LoadReport << QStringLiteral("table file %1 is missing").arg(v.CLOC);
+                a->setLoc(v.CLOC);
+            }
             if (!P.isEmpty() && QFile::exists(P)) {
                 try {
                     a->LoadPic(P);
                 } catch (const RuntimeError &e) {
                     LoadReport << QStringLiteral("table picture %1: %2").arg(v.CTXT, e.description());
                 }
+            } else if (!v.CTXT.isEmpty()) {
+                LoadReport << QStringLiteral("table picture %1 is missing").arg(v.CTXT);
+                a->setPrtMsg(v.CTXT);
             }
         }
         break;
@@ -561,10 +571,18 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
                 a->setLoc(R);
             } else if (!v.CLOC.isEmpty()) {
                 LoadReport << QStringLiteral("rich-text file %1 is missing").arg(v.CLOC);
+                a->setTmpFileLoc(v.CLOC);
+                a->setLoc(v.CLOC);
             }
             QString L;
-            for (const QString &item : v.CTXT.split(u'|'))
-                L += u'|' + CopyFileEx(item);
+            for (const QString &item : v.CTXT.split(u'|')) {
+                QString page = CopyFileEx(item);
+                if (page.isEmpty() && !item.isEmpty()) {
+                    LoadReport << QStringLiteral("rich-text page %1 is missing").arg(item);
+                    page = item;
+                }
+                L += u'|' + page;
+            }
             L = L.mid(1);
             if (!L.isEmpty()) {
                 a->setTmpFileMsg(L);

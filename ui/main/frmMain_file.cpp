@@ -12,6 +12,7 @@
 #include "platform/programfolder.h"
 #include "comm/ModelTable.h"
 #include "area/settingsstrings.h"
+#include "project/MediaFiles.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
@@ -97,14 +98,11 @@ QString frmMain::FixMediaPaths(const QString &folder, const QString &list, int k
         return QString();
     QStringList out;
     for (const QString &item : list.split(u'|')) {
-        if (item.isEmpty()) {
-            out << QString();
-            continue;
-        }
-        // A stored media name is a bare file name inside the IMG folder
-        // beside the project file; a path or ".." is refused.
-        const QString name = folder::safeMediaName(item);
-        out << (name.isEmpty() ? QString() : folder + QStringLiteral("/IMG/") + name);
+        // A stored name is never dropped: its file is looked up by name in the
+        // project's folders; a name not found is kept as written (reported
+        // where the area reads it) and saved back unchanged.
+        const QString found = zx::media::findStoredMedia(folder, item);
+        out << (found.isEmpty() ? item : found);
     }
     return out.join(u'|');
 }
@@ -271,11 +269,10 @@ bool frmMain::LoadProject(const QString &path)
             rec.PBKPATH.clear();
             if (rec.PBKGIF) {
                 const QString bk = r.text(key("PBKPATH"), QString());
-                const QString name = folder::safeMediaName(bk);
-                if (!bk.isEmpty() && name.isEmpty())
-                    LoadReport << QStringLiteral("background %1 refused: not a bare file name").arg(bk);
-                else if (!name.isEmpty())
-                    rec.PBKPATH = projectFolder + QStringLiteral("/IMG/") + name;
+                const QString found = zx::media::findStoredMedia(projectFolder, bk);
+                if (!bk.isEmpty() && found.isEmpty())
+                    LoadReport << QStringLiteral("background picture %1 is missing").arg(bk);
+                rec.PBKPATH = found.isEmpty() ? bk : found;
             }
             // The file carries no inner bounds: every program spans its screen.
             rec.InnerLeft = 0;
@@ -304,12 +301,9 @@ bool frmMain::LoadProject(const QString &path)
         StoredArea v = pf::readArea(doc, sk, LoadReport);
         const QString cpk = TrimRight(v.CPK);
         v.CPK = programKeyOf.value(cpk, cpk);
-        const QString ctxt = v.CTXT, cloc = v.CLOC;
         // Spaces of the content text are restored by AddContent itself.
-        v.CTXT = FixMediaPaths(projectFolder, ctxt, v.CT, false);
-        v.CLOC = FixMediaPaths(projectFolder, cloc, v.CT, true);
-        if (v.CLOC.isEmpty() != cloc.isEmpty())
-            LoadReport << QStringLiteral("area %1: media name %2 refused").arg(k).arg(cloc);
+        v.CTXT = FixMediaPaths(projectFolder, v.CTXT, v.CT, false);
+        v.CLOC = FixMediaPaths(projectFolder, v.CLOC, v.CT, true);
         try {
             AddContent(0, v);
         } catch (const RuntimeError &e) {

@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -92,10 +93,8 @@ void frmMain::saveCommand()
             const QFileInfo fi(p);
             if (fi.path() == media)
                 continue;
-            if (!fi.exists()) {
-                a->setLoc(QString());
-                continue;
-            }
+            if (!fi.exists())
+                continue; // a name whose file is not there is kept as the project wrote it
             QString name;
             if (fi.path() == tmp)
                 name = fi.fileName();
@@ -109,7 +108,7 @@ void frmMain::saveCommand()
             if (kind == 8) {
                 const QString q = a->PrtMsg().trimmed();
                 QString target = q;
-                if (QFileInfo(q).path() != media)
+                if (QFileInfo(q).isFile() && QFileInfo(q).path() != media)
                     target = zx::media::copyInto(q, media, QFileInfo(q).fileName());
                 if (RelocatingMedia)
                     a->setPrtMsg(target);
@@ -117,10 +116,11 @@ void frmMain::saveCommand()
             } else if (kind == 9) {
                 QString list;
                 for (const QString &page : a->PrtMsg().split(u'|')) {
-                    if (page.isEmpty() || !QFileInfo::exists(page))
+                    if (page.isEmpty())
                         continue;
-                    const QString target =
-                        QFileInfo(page).path() == media ? page : zx::media::copyInto(page, media, QFileInfo(page).fileName());
+                    const QString target = !QFileInfo(page).isFile() || QFileInfo(page).path() == media
+                                               ? page
+                                               : zx::media::copyInto(page, media, QFileInfo(page).fileName());
                     list += u'|' + target;
                 }
                 if (list.startsWith(u'|'))
@@ -145,6 +145,7 @@ void frmMain::saveCommand()
                     zx::media::copyInto(r.PBKPATH, media, QFileInfo(r.PBKPATH).fileName());
             }
         }
+        keepLossyOriginal(ProjectPath);
         SaveValue(ProjectPath);
         unsetCursor();
         if (ProjectPath.toUpper() != lastLed().toUpper())
@@ -153,6 +154,46 @@ void frmMain::saveCommand()
         unsetCursor();
         LogError(QStringLiteral("014"), e.number(), e.description());
     }
+}
+
+// What could not be used of a project just opened goes to Error.log, one
+// line each, and to the user; the file is marked so that the first save
+// over it keeps the original.
+void frmMain::reportLoadLosses(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, path));
+    for (const QString &line : std::as_const(LoadReport))
+        AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, line));
+    LossyProject = QFileInfo(path).absoluteFilePath();
+    if (SilentOpen != 0)
+        return;
+    constexpr int shown = 10;
+    QString text = Own(OwnText::LoadedWithLosses).arg(name) + u'\n';
+    for (int i = 0; i < std::min<int>(shown, int(LoadReport.size())); ++i)
+        text += QStringLiteral("\n") + LoadReport[i];
+    if (LoadReport.size() > shown)
+        text += u'\n' + Own(OwnText::MoreInErrorLog).arg(LoadReport.size() - shown);
+    text += QStringLiteral("\n\n") + Own(OwnText::OriginalWillBeKept).arg(name + QStringLiteral(".bak"));
+    MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
+}
+
+// Before a save replaces a file that loaded with losses, the original is
+// copied beside it (an older copy with other bytes is never overwritten); a
+// copy that fails stops the save.
+void frmMain::keepLossyOriginal(const QString &path)
+{
+    const QFileInfo target(path);
+    if (LossyProject.isEmpty() || target.absoluteFilePath() != LossyProject || !target.isFile())
+        return;
+    const QString kept = zx::media::copyInto(target.absoluteFilePath(), target.absolutePath(),
+                                             target.fileName() + QStringLiteral(".bak"));
+    LossyProject.clear();
+    const QString text = Own(OwnText::OriginalKept).arg(kept);
+    AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
+    ShowSysSta(text, QString());
+    if (SilentOpen == 0)
+        MsgInfo(this, text);
 }
 
 void frmMain::lcw_Click()
@@ -198,10 +239,13 @@ void frmMain::openCommand()
             ClearProject();
             posCtrl = nullptr;
             setCursor(Qt::WaitCursor);
+            LossyProject.clear();
             if (LoadProject(ProjectPath)) {
                 EditSettings = Settings;
                 OpenFailed = 0;
                 unsetCursor();
+                if (!LoadReport.isEmpty())
+                    reportLoadLosses(ProjectPath);
                 if (SilentOpen == 0 && ProjectPath.toUpper() != lastLed().toUpper())
                     copyToLast(ProjectPath);
             } else {
