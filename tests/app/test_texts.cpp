@@ -327,8 +327,10 @@ TEST_F(Texts, QuotedChineseWordingIsTheTablesWording)
     for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const QStringList p = line.split(u'\t');
+        QStringList p = line.split(u'\t');
         ASSERT_EQ(p.size(), 3) << line.toStdString();
+        for (QString &text : p)
+            text.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\r"), QStringLiteral("\r"));
         const int n = p[0].toInt();
         ++rows;
         if (TextOf(0, n) != p[1] || TextOf(1, n) != p[2])

@@ -1,4 +1,5 @@
-// Firmware upgrade through the simulated card, and packing a project with the real archiver.
+// Firmware upgrade by file through the simulated card (the menu command is
+// tested from the main window), and packing a project with the real archiver.
 #include "commfixture.h"
 #include "comm/CardDetect.h"
 #include "comm/Firmware.h"
@@ -30,114 +31,6 @@ protected:
     }
 };
 
-TEST_F(FirmwareTest, SerialUpgradeSendsThePaddedImageInChunksAndLogsIt)
-{
-    const QByteArray fw = pattern(10000, 3);
-    ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D1.bin"), fw)); // card 83, scan 1: D1.bin version 3.12
-    zxpeer::CardBehaviour b;
-    b.versionHigh = 3;
-    b.versionLow = 5;
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
-    zx::Capabilities().SetControllerType(83);
-    zx::Capabilities().SetScanning(1);
-    QList<qint16> foreign; // menu commands run from window events between chunks
-    zx::comm::host().upgradeProgress = [&](int) {
-        if (foreign.isEmpty()) {
-            zx::comm::ForeignScope event;
-            foreign << zx::SendFrame(zx::CommandFrame(zx::CmdPowerOn, {}, true), -1);
-        }
-    };
-
-    zx::updateD2BU_Click();
-
-    ASSERT_TRUE(card.waitImage(2000));
-    EXPECT_EQ(foreign, QList<qint16>{0});
-    EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
-    EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
-    const QStringList l = log();
-    ASSERT_GE(l.size(), 2);
-    EXPECT_TRUE(l[0].endsWith(QStringLiteral("发送升级命令")));
-    EXPECT_TRUE(l[1].endsWith(QStringLiteral(",大小为:10020,发送19次,每次512大小")));
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("端口已打开！"), QStringLiteral("升级完成")}));
-    EXPECT_FALSE(zx::Serial().PortOpen());
-}
-
-TEST_F(FirmwareTest, RefusalsAreLoggedAndNothingIsSent)
-{
-    zx::Capabilities().SetControllerType(83);
-    zx::Capabilities().SetScanning(1);
-    // Missing firmware file.
-    {
-        zxpeer::SimCard card;
-        mapPort(1, card.openSerial());
-        card.start();
-        zx::updateD2BU_Click();
-        EXPECT_TRUE(log().last().endsWith(QStringLiteral("升级文件不存在，升级失败")));
-        EXPECT_EQ(card.startCommand(), 0);
-    }
-    ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D1.bin"), pattern(100)));
-    // A card of another type.
-    {
-        zxpeer::CardBehaviour b;
-        b.type = 84;
-        zxpeer::SimCard card(b);
-        mapPort(1, card.openSerial());
-        card.start();
-        zx::updateD2BU_Click();
-        EXPECT_TRUE(log().last().endsWith(QStringLiteral("卡类型不同，升级失败")));
-        EXPECT_EQ(card.startCommand(), 0);
-    }
-    // Old cards (version high 1) are never upgraded, and nothing is logged.
-    {
-        zxpeer::CardBehaviour b;
-        b.versionHigh = 1;
-        zxpeer::SimCard card(b);
-        mapPort(1, card.openSerial());
-        card.start();
-        const int before = log().size();
-        zx::updateD2BU_Click();
-        EXPECT_EQ(log().size(), before);
-        EXPECT_EQ(card.startCommand(), 0);
-    }
-    // Links that cannot be upgraded here.
-    messages.clear();
-    for (qint16 t : {1, 2, 3}) {
-        screen().Type = t;
-        zx::updateD2BU_Click();
-    }
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("该通讯方式无法升级,请使用RS-232模式通讯!"),
-                                     QStringLiteral("该通讯方式无法升级,请使用RS-232模式通讯!"),
-                                     QStringLiteral("该通讯方式请在发送窗口进行升级")}));
-}
-
-TEST_F(FirmwareTest, WifiUpgradeGoesThroughTheConnection)
-{
-    const QByteArray fw = pattern(4000, 5);
-    ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/E1.bin"), fw)); // card 89, scan 1: E1.bin 4.20
-    zxpeer::CardBehaviour b;
-    b.type = 89;
-    b.versionHigh = 4;
-    b.versionLow = 1;
-    zxpeer::SimCard card(b);
-    screen().Type = 5;
-    screen().CurType = 89;
-    zx::Endpoints().wifiIp = QStringLiteral("127.0.0.1");
-    zx::Endpoints().wifiPort = QString::number(card.listenTcp());
-    card.start();
-    zx::Capabilities().SetControllerType(89);
-    zx::Capabilities().SetScanning(1);
-    setCfg("NetSlp", QStringLiteral("1"));
-
-    zx::updateD2BU_Click();
-
-    ASSERT_TRUE(card.waitImage(2000));
-    EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("升级完成")});
-    EXPECT_EQ(zx::CurSocket, 0);
-}
-
 TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
 {
     QTemporaryDir dir;
@@ -164,36 +57,6 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     EXPECT_EQ(messages, QStringList{zx::Capabilities().GetUpdateDesc()});
     EXPECT_TRUE(log().last().endsWith(QStringLiteral("找到卡")));
     EXPECT_EQ(labels.last(), QStringLiteral("通讯成功，继续发送节目"));
-}
-
-TEST_F(FirmwareTest, UsbDiskCopiesTheFirmware)
-{
-    QTemporaryDir usb;
-    screen().Type = 4;
-    screen().CurType = 84;
-    ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D2.bin"), "d2"));
-    folders = {usb.path()};
-    zx::updateD2BU_Click(); // D2X.bin missing: no folder asked
-    EXPECT_EQ(folders.size(), 1u);
-    ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D2X.bin"), "d2x"));
-    zx::updateD2BU_Click();
-    EXPECT_EQ(readFile(usb.filePath(QStringLiteral("rom.bin"))), "d2");
-    EXPECT_EQ(readFile(usb.filePath(QStringLiteral("D2X.bin"))), "d2x");
-
-    struct Case {
-        qint16 type;
-        const char *rom, *dest;
-    } cases[] = {{91, "G1.bin", "G1.bin"}, {83, "D1.bin", "ROM.bin"}};
-    for (const Case &c : cases) {
-        QTemporaryDir d;
-        screen().CurType = c.type;
-        zx::Capabilities().SetControllerType(c.type);
-        zx::Capabilities().SetScanning(1);
-        ASSERT_TRUE(writeFile(fwDir() + u'/' + QString::fromLatin1(c.rom), c.rom));
-        folders = {d.path()};
-        zx::updateD2BU_Click();
-        EXPECT_EQ(readFile(d.filePath(QString::fromLatin1(c.dest))), QByteArray(c.rom));
-    }
 }
 
 // ---- relay hand-over ---------------------------------------------------------

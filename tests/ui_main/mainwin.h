@@ -11,6 +11,7 @@
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
+#include "peers/SimCard.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -34,6 +35,30 @@
 #include <gtest/gtest.h>
 
 namespace zxtest {
+
+// The simulated card on the pseudo-terminal that COM1 names, the port the
+// current screen uses.
+inline void cardOnCom1(zxpeer::SimCard &card)
+{
+    const QString tty = card.openSerial();
+    card.start();
+    zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), tty);
+    zx::Settings.Port = 1;
+}
+
+// Program time runs ten times faster than real time while the code waits,
+// so a card thread answering in real time is heard.
+inline void slowClock(qint64 &fakeMs)
+{
+    zx::clock::Source src;
+    src.ms = [&fakeMs] { return fakeMs; };
+    src.now = [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); };
+    src.sleep = [&fakeMs](qint64 d) {
+        fakeMs += d;
+        QThread::usleep(quint64(d) * 100);
+    };
+    zx::clock::install(src);
+}
 
 class MainWin : public ::testing::Test {
 protected:

@@ -17,30 +17,8 @@
 using namespace zx;
 using zxtest::MainWin;
 
-namespace {
-// The simulated card on the pseudo-terminal that COM1 names, the port the
-// current screen uses.
-void cardOnCom1(zxpeer::SimCard &card)
-{
-    const QString tty = card.openSerial();
-    card.start();
-    zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), tty);
-    Settings.Port = 1;
-}
-// Program time runs ten times faster than real time while the code waits,
-// so a card thread answering in real time is heard.
-void slowClock(qint64 &fakeMs)
-{
-    clock::Source src;
-    src.ms = [&fakeMs] { return fakeMs; };
-    src.now = [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); };
-    src.sleep = [&fakeMs](qint64 d) {
-        fakeMs += d;
-        QThread::usleep(quint64(d) * 100);
-    };
-    clock::install(src);
-}
-} // namespace
+using zxtest::cardOnCom1;
+using zxtest::slowClock;
 
 TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
 {

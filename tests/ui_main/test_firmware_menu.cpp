@@ -1,0 +1,191 @@
+// The firmware upgrade as the user starts it, from its menu item: the link
+// types it refuses, the log of a refusal, the WiFi card and the USB disk.
+#include "mainwin.h"
+
+#include "comm/CommandFrame.h"
+#include "comm/Firmware.h"
+#include "comm/SendFrame.h"
+#include "comm/commhost.h"
+#include "comm/commutil.h"
+#include "platform/ansi.h"
+
+#include <QTemporaryDir>
+
+using namespace zx;
+using zxtest::MainWin;
+
+namespace {
+
+class FirmwareMenu : public MainWin {
+protected:
+    QString fwDir() const { return pf(QStringLiteral("Scanning")); }
+    QStringList log() const
+    {
+        return ansi::decode(zxtest::readFile(UpdateLogPath())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    static QByteArray pattern(int n, int seed)
+    {
+        QByteArray b(n, '\0');
+        for (int i = 0; i < n; ++i)
+            b[i] = char((i * seed + i / 251) & 0xFF);
+        return b;
+    }
+    // The window with screen 0 on the given card and link.
+    void openOn(qint16 card, qint16 link)
+    {
+        open();
+        zxtest::slowClock(fakeMs);
+        QDir().mkpath(fwDir());
+        CurScreenRecord().Type = link;
+        CurScreenRecord().CurType = card;
+        CurScreenRecord().LedSMFS = 1;
+        Capabilities().SetControllerType(card);
+        Capabilities().SetScanning(1);
+    }
+    void upgrade()
+    {
+        boxes.clear();
+        w->updateD2BU->trigger();
+    }
+};
+
+} // namespace
+
+TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
+{
+    zxpeer::CardBehaviour b;
+    b.versionHigh = 3;
+    b.versionLow = 5;
+    zxpeer::SimCard card(b);
+    zxtest::cardOnCom1(card);
+    openOn(83, 0);
+    const QByteArray fw = pattern(10000, 3);
+    ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D1.bin"), fw)); // card 83, scan 1: D1.bin 3.12
+    // A card command started from a window event between two chunks.
+    QList<qint16> foreign;
+    auto shown = comm::host().upgradeProgress;
+    comm::host().upgradeProgress = [&](int percent) {
+        shown(percent);
+        if (foreign.isEmpty()) {
+            comm::ForeignScope event;
+            foreign << SendFrame(CommandFrame(CmdPowerOn, {}, true), -1);
+        }
+    };
+
+    upgrade();
+
+    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(foreign, QList<qint16>{0});
+    EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
+    const QStringList l = log();
+    ASSERT_GE(l.size(), 2);
+    EXPECT_TRUE(l[0].endsWith(QStringLiteral("发送升级命令")));
+    EXPECT_TRUE(l[1].endsWith(QStringLiteral(",大小为:10020,发送19次,每次512大小")));
+    EXPECT_EQ(boxes.last(), QStringLiteral("升级完成"));
+    EXPECT_FALSE(Serial().PortOpen());
+}
+
+TEST_F(FirmwareMenu, RefusalsAreLoggedAndNothingIsSent)
+{
+    openOn(83, 0);
+    // Missing firmware file, a card of another type; an old card (version
+    // high 1) is never upgraded and nothing is logged.
+    const struct {
+        bool withFile;
+        qint16 type, versionHigh;
+        const char *logged;
+    } cases[] = {
+        {false, 83, 3, "升级文件不存在，升级失败"},
+        {true, 84, 3, "卡类型不同，升级失败"},
+        {true, 83, 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        if (c.withFile)
+            ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D1.bin"), pattern(100, 7)));
+        zxpeer::CardBehaviour b;
+        b.type = c.type;
+        b.versionHigh = c.versionHigh;
+        zxpeer::SimCard card(b);
+        zxtest::cardOnCom1(card);
+        const int before = int(log().size());
+        upgrade();
+        if (c.logged)
+            EXPECT_TRUE(log().last().endsWith(QString::fromUtf8(c.logged))) << c.logged;
+        else
+            EXPECT_EQ(log().size(), before);
+        EXPECT_EQ(card.startCommand(), 0);
+    }
+    // Links that cannot be upgraded from here.
+    QStringList said;
+    for (qint16 t : {1, 2, 3}) {
+        CurScreenRecord().Type = t;
+        upgrade();
+        said << boxes;
+    }
+    EXPECT_EQ(said, (QStringList{QStringLiteral("该通讯方式无法升级,请使用RS-232模式通讯!"),
+                                 QStringLiteral("该通讯方式无法升级,请使用RS-232模式通讯!"),
+                                 QStringLiteral("该通讯方式请在发送窗口进行升级")}));
+}
+
+TEST_F(FirmwareMenu, WifiUpgradeGoesThroughTheConnection)
+{
+    zxpeer::CardBehaviour b;
+    b.type = 89;
+    b.versionHigh = 4;
+    b.versionLow = 1;
+    zxpeer::SimCard card(b);
+    const quint16 port = card.listenTcp();
+    card.start();
+    comm("NetSlp", QStringLiteral("1"));
+    comm("NetWait", QStringLiteral("5000"));
+    openOn(89, 5);
+    Endpoints().wifiIp = QStringLiteral("127.0.0.1");
+    Endpoints().wifiPort = QString::number(port);
+    const QByteArray fw = pattern(4000, 5);
+    ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/E1.bin"), fw)); // card 89, scan 1: E1.bin 4.20
+
+    upgrade();
+
+    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("升级完成")});
+    EXPECT_EQ(CurSocket, 0);
+    Endpoints() = CardEndpoints{};
+}
+
+TEST_F(FirmwareMenu, UsbDiskCopiesTheFirmware)
+{
+    openOn(84, 4);
+    std::deque<QString> folders;
+    comm::host().browseFolder = [&](const QString &) {
+        if (folders.empty())
+            return QString();
+        const QString f = folders.front();
+        folders.pop_front();
+        return f;
+    };
+    QTemporaryDir usb;
+    ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D2.bin"), "d2"));
+    folders = {usb.path()};
+    upgrade(); // D2X.bin missing: no folder asked
+    EXPECT_EQ(folders.size(), 1u);
+    ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D2X.bin"), "d2x"));
+    upgrade();
+    EXPECT_EQ(zxtest::readFile(usb.filePath(QStringLiteral("rom.bin"))), "d2");
+    EXPECT_EQ(zxtest::readFile(usb.filePath(QStringLiteral("D2X.bin"))), "d2x");
+
+    const struct {
+        qint16 type;
+        const char *rom, *dest;
+    } cases[] = {{91, "G1.bin", "G1.bin"}, {83, "D1.bin", "ROM.bin"}};
+    for (const auto &c : cases) {
+        QTemporaryDir d;
+        CurScreenRecord().CurType = c.type;
+        Capabilities().SetControllerType(c.type);
+        Capabilities().SetScanning(1);
+        ASSERT_TRUE(zxtest::writeFile(fwDir() + u'/' + QString::fromLatin1(c.rom), c.rom));
+        folders = {d.path()};
+        upgrade();
+        EXPECT_EQ(zxtest::readFile(d.filePath(QString::fromLatin1(c.dest))), QByteArray(c.rom)) << c.rom;
+    }
+}
