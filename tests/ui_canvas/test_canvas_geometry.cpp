@@ -185,3 +185,90 @@ TEST(CanvasGeometry, StretchKeepsTheOtherSides)
     EXPECT_EQ(StretchedClockSize({600, 150}, 91), QSize(512, 150));
     EXPECT_EQ(StretchedClockSize({300, 150}, 92), QSize(256, 150));
 }
+
+namespace {
+const FreeSpace kSpace{800, 400}; // free space right of the tree: 800 x 400
+} // namespace
+
+TEST(CanvasGeometry, ScrollBarsAppearWhenTheCanvasLeavesTheFreeSpace)
+{
+    struct Case { int pos, size; bool h, v; };
+    const Case cases[] = {
+        {10, 64, false, false},
+        {-1, 64, true, true},    // one pixel under the tree or the toolbar
+        {288, 512, false, false}, // ends exactly on the right edge
+        {289, 512, true, false},
+        {337, 64, false, true},  // one pixel under the panels (400)
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(NeedsHBar(c.pos, c.size, kSpace), c.h) << c.pos << "+" << c.size;
+        if (c.size == 64)
+            EXPECT_EQ(NeedsVBar(c.pos, c.size, kSpace), c.v) << c.pos << "+" << c.size;
+    }
+}
+
+TEST(CanvasGeometry, HorizontalBarAfterADrag)
+{
+    struct Case { int left, W; bool headBar; HBarState want; };
+    const Case cases[] = {
+        {10, 512, false, {false, 0, 0}},
+        {-100, 1000, false, {true, 80, 10}},  // wider than the space: 800*100/1000, 100/1000
+        {-100, 1000, true, {true, 80, 10}},
+        {-200, 800, false, {true, 75, 100}},  // as wide as the space, pushed under the tree
+        {200, 800, true, {true, 75, 0}},      // pushed past the right edge
+        {-795, 800, true, {true, 3, 100}},    // 0.625 % visible
+        {-795, 800, false, {true, 1, 100}},
+        {-792, 800, true, {true, 3, 100}},    // exactly 1 %
+        {-788, 800, true, {true, 2, 100}},    // 1.5 % rounds to the even 2
+    };
+    for (const Case &c : cases) {
+        const HBarState s = HBarAfterDrag(c.left, c.W, kSpace, c.headBar);
+        EXPECT_EQ(s.visible, c.want.visible) << c.left << " " << c.W;
+        EXPECT_EQ(s.page, c.want.page) << c.left << " " << c.W << (c.headBar ? " head" : " canvas");
+        EXPECT_EQ(s.pos, c.want.pos) << c.left << " " << c.W;
+    }
+}
+
+TEST(CanvasGeometry, ScrollingPlacesTheCanvas)
+{
+    struct Case { int pos, page, left, W, want; };
+    const Case cases[] = {
+        {100, 75, -100, 400, -100}, // fits: the position restores the place
+        {75, 75, -100, 400, 0},
+        {100, 80, -10, 1000, -200}, // wider: the far end puts the right edge on 800
+        {50, 80, -10, 1000, -100},
+        {0, 80, -10, 1000, 0},
+        {10, 80, 20, 1000, -100},   // wider, lying right of the tree's edge
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HScrollLeft(c.pos, c.page, c.left, c.W, kSpace), c.want) << c.pos << " " << c.left;
+    EXPECT_EQ(VScrollTop(0, 64, kSpace, 16), 10);
+    EXPECT_EQ(VScrollTop(1, 64, kSpace, 16), 400 - 64 - 16 - 10);
+
+    EXPECT_EQ(PlaceCanvas({300, 3}, 512, kSpace), QPoint(10, 10));
+    EXPECT_EQ(PlaceCanvas({0, 50}, 512, kSpace), QPoint(10, 50));
+    EXPECT_EQ(PlaceCanvas({0, 20}, 800, kSpace), QPoint(10, 20));
+    EXPECT_EQ(PlaceCanvas({0, 20}, 1000, kSpace), QPoint(-200, 20));
+}
+
+TEST(CanvasGeometry, AreasReLaidAgainstTheBorder)
+{
+    const QSize canvas(128, 32);
+    struct Case { QRect area; int thickness; bool cut; QRect want; int lm, rm; };
+    const Case cases[] = {
+        {{0, 0, 5, 10}, 0, true, {0, 0, 8, 10}, 0, 0},       // border off: only widened
+        {{0, 1, 40, 10}, 0, true, {0, 1, 40, 10}, 0, 0},
+        {{0, 1, 40, 10}, 3, true, {0, 3, 40, 8}, 3, 0},      // left edge, cut below the top strip
+        {{88, 20, 40, 12}, 3, true, {88, 20, 40, 9}, 0, 3},  // right edge, cut above the bottom strip
+        {{0, 8, 128, 16}, 8, true, {8, 8, 112, 16}, 0, 0},   // thickness 8: a grid step off both edges
+        {{0, 1, 40, 10}, 3, false, {0, 1, 40, 10}, 3, 0},    // card 17: never cut
+        {{120, 10, 5, 5}, 3, true, {120, 10, 8, 5}, 0, 3},   // widened first, then on the edge
+        {{0, 0, 16, 2}, 3, true, {0, 3, 16, 1}, 3, 0},       // inside the top strip: one row kept
+    };
+    for (const Case &c : cases) {
+        const RelaidArea r = RelayArea(c.area, c.thickness, canvas, c.cut);
+        EXPECT_EQ(r.rect, c.want) << c.area.x() << "," << c.area.y() << " t" << c.thickness;
+        EXPECT_EQ(r.leftMargin, c.lm) << c.area.x() << " t" << c.thickness;
+        EXPECT_EQ(r.rightMargin, c.rm) << c.area.x() << " t" << c.thickness;
+    }
+}

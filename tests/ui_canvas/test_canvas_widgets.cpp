@@ -3,6 +3,12 @@
 #include "ui/main/CanvasEditor.h"
 #include "ui_main/mainwin.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace zx;
@@ -307,4 +313,292 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
     EXPECT_EQ(q.PHB, 0);
     EXPECT_TRUE(q.PBKPATH.isEmpty());
     EXPECT_EQ(q.PHBS, ProgramRecord().PHBS);
+}
+
+// ---- the canvas in its free space ---------------------------------------------------
+
+namespace {
+
+// Mouse travel measured on the screen: each move is sent where the cursor
+// is in the dragged widget's coordinates at that moment.
+struct ScreenDrag {
+    QWidget *on;
+    QPoint startGlobal;
+    ScreenDrag(QWidget *w, QPoint local) : on(w), startGlobal(w->mapToGlobal(local))
+    {
+        QTest::mousePress(w, Qt::LeftButton, {}, local);
+    }
+    void to(QPoint travel) { QTest::mouseMove(on, on->mapFromGlobal(startGlobal + travel)); }
+    void release(QPoint travel) { QTest::mouseRelease(on, Qt::LeftButton, {}, on->mapFromGlobal(startGlobal + travel)); }
+};
+
+} // namespace
+
+TEST_F(Canvas, CanvasAndHeadBarDragsMoveTheCanvasAndItsBars)
+{
+    oneArea({0, 0, 16, 8});
+    w->resize(1100, 760);
+    QCoreApplication::processEvents();
+    QWidget *c = w->Picedit;
+    const int W = c->width();
+    const QPoint start = c->pos();
+    ASSERT_GE(w->EditArea->width(), W + 20);
+    ASSERT_FALSE(w->ScrollBar->isVisible()) << c->x() << "," << c->y() << " " << W << "x" << c->height() << " in "
+                                            << w->EditArea->width() << "x" << w->EditArea->height();
+
+    ScreenDrag d(c, {W - 2, c->height() - 2});
+    d.to({30, 7});
+    EXPECT_EQ(c->pos(), start + QPoint(30, 7));
+    EXPECT_EQ(w->pHead->geometry(), QRect(c->x(), c->y() - 10, W, 10));
+    EXPECT_FALSE(w->ScrollBar->isVisible());
+    // Five pixels under the tree: the bar shows the visible share, at its end.
+    d.to({-start.x() - 5, 0});
+    EXPECT_EQ(c->x(), -5);
+    ASSERT_TRUE(w->ScrollBar->isVisible());
+    const int page = qRound((1.0 - 5.0 / W) * 100.0);
+    EXPECT_EQ(w->ScrollBar->pageStep(), page);
+    EXPECT_EQ(w->ScrollBar->value(), 100);
+    // Above the top: the vertical bar shows, at its "bottom place" position.
+    d.to({-start.x() - 5, -start.y() - 3});
+    ASSERT_TRUE(w->VScroll->isVisible());
+    EXPECT_EQ(w->VScroll->value(), 1);
+    d.release({-start.x() - 5, -start.y() - 3});
+
+    // The user pulls the horizontal thumb to the visible share: the canvas
+    // returns to the tree's edge and the bar goes.
+    w->ScrollBar->setSliderPosition(page);
+    EXPECT_EQ(c->x(), 0);
+    EXPECT_FALSE(w->ScrollBar->isVisible());
+    // The vertical bar's top place is ten pixels below the toolbar.
+    w->VScroll->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(c->y(), 10);
+    EXPECT_EQ(w->pHead->y(), 0);
+
+    // The head bar drags the canvas below it.
+    ScreenDrag h(w->pHead, {W / 2, 5});
+    h.to({40, 25});
+    EXPECT_EQ(w->pHead->pos(), QPoint(40, 25));
+    EXPECT_EQ(c->pos(), QPoint(40, 35));
+    h.release({40, 25});
+    // Moving the mouse without the button moves nothing.
+    QTest::mouseMove(w->pHead, {3, 3});
+    EXPECT_EQ(c->pos(), QPoint(40, 35));
+}
+
+TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
+{
+    oneArea();
+    w->resize(1100, 760);
+    QCoreApplication::processEvents();
+    QWidget *c = w->Picedit;
+    c->move(-60, 3);
+    TreeNode *screen = node(QStringLiteral("R0"));
+    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(screen).center());
+    EXPECT_EQ(c->pos(), QPoint(10, 10));
+    EXPECT_EQ(w->pHead->pos(), QPoint(10, 0));
+    // A screen wider than the free space goes against the right edge.
+    Settings.ScreenTable[0].Width = w->EditArea->width() + 64;
+    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(screen).center());
+    EXPECT_EQ(c->width(), w->EditArea->width() + 64);
+    EXPECT_EQ(c->x(), -64);
+    EXPECT_TRUE(w->ScrollBar->isVisible());
+}
+
+TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
+{
+    oneArea();
+    ScreenRecord &s = Settings.ScreenTable[0];
+    ProgramRecord &p = s.Programs[0];
+    p.InnerRight = 50;
+    s.Width += 16;
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    EXPECT_EQ(w->Picedit->width(), s.Width);
+    EXPECT_EQ(p.InnerRight, s.Width);
+    EXPECT_EQ(p.InnerBottom, s.Height);
+    EXPECT_EQ(w->BK->size(), w->Picedit->size());
+}
+
+TEST_F(Canvas, BorderChangeReLaysTheAreas)
+{
+    ucLed *a = oneArea({0, 1, 40, 10});
+    ASSERT_TRUE(a);
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
+    ASSERT_TRUE(chk);
+    QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
+    ASSERT_EQ(Settings.ScreenTable[0].Programs[0].PHB, 1);
+    EXPECT_EQ(a->geometry(), QRect(0, 2, 40, 9)); // thickness 2: cut below the top strip
+    EXPECT_EQ(a->LeftMargin(), 2);
+    QComboBox *hbg = w->List(QStringLiteral("cmbHBG"));
+    hbg->setCurrentIndex(hbg->findText(QStringLiteral("3")));
+    EXPECT_EQ(a->geometry(), QRect(0, 3, 40, 8));
+    EXPECT_EQ(a->LeftMargin(), 3);
+    EXPECT_EQ(a->RightMargin(), 0);
+    // Switched off: the margins go, the place stays.
+    QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
+    EXPECT_EQ(a->LeftMargin(), 0);
+    EXPECT_EQ(a->geometry(), QRect(0, 3, 40, 8));
+}
+
+TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
+{
+    open();
+    addProgramWith({13, 12, 15, 7}); // digital clock, analog clock, lunar calendar, subtitle
+    ucLed *digital = w->Area(1), *analog = w->Area(2), *lunar = w->Area(3), *subtitle = w->Area(4);
+    ASSERT_TRUE(digital && analog && lunar && subtitle);
+    digital->setGeometry(0, 0, 64, 16);
+    analog->setGeometry(64, 0, 32, 32);
+    lunar->setGeometry(0, 16, 64, 16);
+    subtitle->setGeometry(96, 0, 32, 16);
+    w->show();
+    QCoreApplication::processEvents();
+    auto popped = [this](const char *name) {
+        QComboBox *cb = w->List(QString::fromLatin1(name));
+        const bool shown = cb->view()->isVisible();
+        cb->hidePopup();
+        return shown;
+    };
+    // Digital clock: the first enabled of the date, week and time lists.
+    w->List(QStringLiteral("Tnian"))->setEnabled(false);
+    w->List(QStringLiteral("Txq"))->setEnabled(false);
+    QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
+    EXPECT_TRUE(popped("TR"));
+    EXPECT_EQ(w->ctrl, digital);
+    w->List(QStringLiteral("TR"))->setEnabled(false);
+    QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
+    EXPECT_TRUE(popped("TimeFntName"));
+    // Lunar calendar: its font list.
+    QTest::mouseDClick(lunar, Qt::LeftButton, {}, {4, 4});
+    EXPECT_TRUE(popped("NFntName"));
+    // Analog clock: only brought to the front.
+    QTest::mouseDClick(analog, Qt::LeftButton, {}, {4, 4});
+    QList<ucLed *> order = w->Picedit->findChildren<ucLed *>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(order.last(), analog);
+    // Subtitle: the properties dialog on the area, modal.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        }
+    });
+    QTest::mouseDClick(subtitle, Qt::LeftButton, {}, {4, 4});
+    EXPECT_EQ(opened, QStringLiteral("frmEdit"));
+}
+
+TEST_F(Canvas, FixedLayoutCardsTrimThePanels)
+{
+    open();
+    addProgramWith({7});
+    ucLed *a = w->Area(1);
+    ASSERT_TRUE(a);
+    w->show();
+    QCoreApplication::processEvents();
+    auto hidden = [this](const QString &name) {
+        QWidget *x = w->findChild<QWidget *>(name);
+        EXPECT_TRUE(x) << name.toStdString();
+        return x ? x->isHidden() : false;
+    };
+    struct Case { qint16 type; bool listButtons, editButton, border, animBorder, position, align; };
+    const qint16 ordinary = Settings.ScreenTable[0].CurType;
+    const Case cases[] = {
+        {17, true, false, true, true, true, true},
+        {80, false, false, true, true, false, true},
+        {ordinary, false, false, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        Settings.ScreenTable[0].CurType = c.type;
+        QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
+        EXPECT_EQ(hidden(QStringLiteral("cmd6")), c.listButtons) << c.type;
+        EXPECT_EQ(hidden(QStringLiteral("cmd10")), c.listButtons) << c.type;
+        EXPECT_EQ(hidden(QStringLiteral("cmd7")), c.editButton) << c.type;
+        EXPECT_EQ(hidden(QStringLiteral("chkHB1")), c.border) << c.type;
+        EXPECT_EQ(hidden(QStringLiteral("chkHB5")), c.animBorder) << c.type;
+        EXPECT_EQ(hidden(QStringLiteral("posFrame1")), c.position) << c.type;
+        EXPECT_EQ(!w->Buttons[28].Visible(), c.align) << c.type;
+        EXPECT_EQ(!w->Buttons[29].Visible(), c.align) << c.type;
+    }
+}
+
+TEST_F(Canvas, AResizedAreaWarnsWhenACharacterNoLongerFits)
+{
+    ucLed *a = oneArea({8, 8, 64, 24});
+    ASSERT_TRUE(a);
+    a->setFontSize(16);
+    QTest::mouseClick(a, Qt::LeftButton, {}, {10, 6});
+    QLabel *h6 = a->handle(6);
+    ASSERT_TRUE(h6->isVisible());
+    ScreenDrag d(h6, {1, 1});
+    d.to({0, -20}); // height 4
+    EXPECT_EQ(a->height(), 4);
+    EXPECT_TRUE(w->pSysSta->isVisible());
+    EXPECT_EQ(w->pSysSta->printed, Text(476));
+    auto *box = w->PicStatus[2]->findChild<QLineEdit *>(QStringLiteral("txtH1"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("4"));
+    d.to({0, 0}); // back to 24
+    EXPECT_FALSE(w->pSysSta->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("24"));
+    d.release({0, 0});
+}
+
+TEST_F(Canvas, MemoryFigure)
+{
+    const QString t = QStringLiteral("S@SKB M@M");
+    struct Case { double area, screen, card; const char *want; };
+    const Case cases[] = {
+        {12800, 524288, 1048576, "S12.50KB M50.00%"},
+        {0, 0, 1048576, "S0.00KB M0.00%"},
+        {1024, 1048576, 1048576, "S1.00KB M100.00%"},
+        {1024, 5, 0, "S1.00KB M\u2014"}, // a card without a memory size
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(frmMain::MemoryFigure(t, c.area, c.screen, c.card), QString::fromUtf8(c.want));
+}
+
+TEST_F(Canvas, AChangedAreaRecountsTheMemory)
+{
+    ucLed *a = oneArea();
+    ASSERT_TRUE(a);
+    w->Panels[5]->clear();
+    a->setStyleOfEnter(a->StyleOfEnter() == 3 ? 4 : 3); // a new entrance effect
+    EXPECT_TRUE(w->Panels[5]->text().contains(u'%') || w->Panels[5]->text().contains(QChar(0x2014)))
+        << w->Panels[5]->text().toStdString();
+}
+
+TEST_F(Canvas, TreeKeysAndRightClicks)
+{
+    open();
+    addProgramWith({10, 10});
+    w->show();
+    QCoreApplication::processEvents();
+    TreeView *tv = w->tvList;
+    auto contextMenu = [tv](QPoint at) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, tv->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tv->viewport(), &e);
+    };
+    // Beside every node, and on the root: no pop-up.
+    contextMenu({tv->viewport()->width() / 2, tv->viewport()->height() - 2});
+    EXPECT_FALSE(w->canvasEditor->canvasMenu->isVisible());
+    contextMenu(tv->visualItemRect(node(QStringLiteral("Root"))).center());
+    EXPECT_FALSE(w->canvasEditor->canvasMenu->isVisible());
+    EXPECT_EQ(tv->SelectedItem()->Key(), QStringLiteral("Root"));
+    // On a program: selected, highlighted, and the pop-up offers copy.
+    TreeNode *prog = node(QStringLiteral("cR00"));
+    contextMenu(tv->visualItemRect(prog).center());
+    EXPECT_TRUE(w->canvasEditor->canvasMenu->isVisible());
+    EXPECT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
+    w->canvasEditor->canvasMenu->hide();
+    EXPECT_EQ(tv->SelectedItem(), prog);
+    EXPECT_EQ(prog->foreground(0).color(), QColor(Qt::white));
+    // The Delete key on the tree deletes the selected area.
+    TreeNode *second = prog->ChildAt(1);
+    ASSERT_TRUE(second);
+    const int idx = second->Tag.toInt();
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualItemRect(second).center());
+    EXPECT_EQ(second->foreground(0).color(), QColor(Qt::white));
+    EXPECT_EQ(prog->foreground(0).color(), QColor(Qt::black));
+    QTest::keyClick(tv, Qt::Key_Delete);
+    EXPECT_FALSE(w->IsArea(idx));
+    EXPECT_EQ(areas(), 1);
 }

@@ -87,6 +87,9 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     ASSERT_TRUE(clockProgram);
     clockProgram->PT = 2;
     clockProgram->PP = QStringLiteral("100000000000000000|21111111|3000000000000|420");
+    // The new clock's memory recount compiled the screen, which measured the
+    // subtitle's text again: the width above is set anew.
+    a->settxtW(640);
     Settings.ScreenTable[0].CurType = 97;
     w->CalcShowTime();
     EXPECT_EQ(clockProgram->PT, 3);

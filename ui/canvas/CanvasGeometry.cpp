@@ -291,4 +291,96 @@ QImage DrawHeadBar(int width)
     return img;
 }
 
+bool NeedsHBar(int left, int W, const FreeSpace &f) { return left < 0 || left + W > f.width; }
+bool NeedsVBar(int top, int H, const FreeSpace &f) { return top < 0 || top + H > f.height; }
+
+HBarState HBarAfterDrag(int left, int W, const FreeSpace &f, bool headBar)
+{
+    HBarState s;
+    if (!NeedsHBar(left, W, f) || W <= 0)
+        return s;
+    s.visible = true;
+    const double hiddenLeft = std::max(0, -left);
+    if (f.width < W) {
+        s.page = int(zx::RoundHalfEven(f.width * 100.0 / W));
+        s.pos = int(zx::RoundHalfEven(hiddenLeft / W * 100.0));
+        return s;
+    }
+    const double hiddenRight = std::max(0, left + W - f.width);
+    const float p = float((1.0 - (hiddenLeft + hiddenRight) / W) * 100.0);
+    if (headBar) {
+        s.page = p <= 1.0f ? 3 : int(zx::RoundHalfEven(p));
+    } else {
+        const int h = int(zx::RoundHalfEven(p));
+        s.page = h <= 1 ? 1 : h;
+    }
+    s.pos = left < 0 ? 100 : 0;
+    return s;
+}
+
+int HScrollLeft(int pos, int page, int left, int W, const FreeSpace &f)
+{
+    double x;
+    if (f.width >= W)
+        x = -double(qint16(pos - page)) / 100.0 * W;
+    else if (left <= 0)
+        // The far end of the bar puts the canvas's right edge on the free
+        // space's right edge.
+        x = -double(W - f.width) * pos / 100.0;
+    else
+        x = -double(pos) / 100.0 * W;
+    return int(zx::RoundHalfEven(x));
+}
+
+int VScrollTop(int pos, int H, const FreeSpace &f, int hbarHeight)
+{
+    return pos == 0 ? 10 : f.height - H - hbarHeight - 10;
+}
+
+QPoint PlaceCanvas(QPoint topLeft, int W, const FreeSpace &f)
+{
+    const int top = std::max(topLeft.y(), 10);
+    const int left = f.width >= W ? 10 : f.width - W;
+    return {left, top};
+}
+
+RelaidArea RelayArea(const QRect &area, int thickness, QSize canvas, bool cutTopBottom)
+{
+    RelaidArea out;
+    int L = area.x(), T = area.y(), W = area.width(), H = area.height();
+    const bool border = thickness > 0;
+    if (W < 8)
+        W = 8;
+    if (L != 0 || !border) {
+        out.leftMargin = 0;
+    } else if (thickness != 8) {
+        out.leftMargin = thickness;
+    } else {
+        W -= 8;
+        L = 8;
+        out.leftMargin = 0;
+    }
+    if (L + W != canvas.width() || !border) {
+        out.rightMargin = 0;
+    } else if (thickness != 8) {
+        out.rightMargin = thickness;
+    } else {
+        out.rightMargin = 0;
+        W -= 8;
+    }
+    if (cutTopBottom && border) {
+        const int b = thickness;
+        if (T < b) {
+            H -= b - T;
+            T = b;
+        }
+        if (canvas.height() - b < T + H)
+            H = canvas.height() - b - T;
+        // An area that lay wholly inside a strip keeps one row.
+        H = std::max(H, 1);
+    }
+    out.rect = QRect(L, T, std::max(W, 1), H);
+    return out;
+}
+
 } // namespace zx::canvas

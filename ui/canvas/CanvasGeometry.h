@@ -85,4 +85,50 @@ bool Overlaps(const QRect &a, const QRect &b);
 QRgb HeadBarColor(int step, int width);
 QImage DrawHeadBar(int width);
 
+// ---- the canvas in its free space ------------------------------------------
+// The free space is the part of the window right of the tree, below the
+// toolbar and above the property panels; positions are taken from its top
+// left corner. The canvas (W x H) lies in it at (left, top), its head bar ten
+// pixels above it.
+struct FreeSpace {
+    int width = 0;  // V: from the tree's right edge to the window's right edge
+    int height = 0; // from the toolbar to the property panels
+};
+
+// The horizontal bar is needed while the canvas reaches under the tree or
+// past the right edge; the vertical one while it reaches under the toolbar or
+// the property panels.
+bool NeedsHBar(int left, int W, const FreeSpace &f);
+bool NeedsVBar(int top, int H, const FreeSpace &f);
+
+// The horizontal bar after a drag of the canvas (`headBar`: dragged by the
+// head bar): its page size (the visible percentage) and position (0..100).
+struct HBarState {
+    bool visible = false;
+    int page = 0;
+    int pos = 0;
+};
+HBarState HBarAfterDrag(int left, int W, const FreeSpace &f, bool headBar);
+
+// The canvas's Left when the horizontal bar moves to `pos` with page size
+// `page`; the canvas was at `left`.
+int HScrollLeft(int pos, int page, int left, int W, const FreeSpace &f);
+// The canvas's Top for the vertical bar's position: 0 the top place, any
+// other the bottom place (above a horizontal bar `hbarHeight` high).
+int VScrollTop(int pos, int H, const FreeSpace &f, int hbarHeight);
+// Where a selected screen's canvas goes: at least ten pixels below the top;
+// ten pixels right of the tree when it fits, else against the right edge.
+QPoint PlaceCanvas(QPoint topLeft, int W, const FreeSpace &f);
+
+// One area re-laid after the program border changed: `thickness` 1..8 when
+// the border is on, 0 when it is off. Areas on the left or right canvas edge
+// get a margin as thick as the border, or at thickness 8 leave the edge by a
+// grid step; with `cutTopBottom` they are cut clear of the top and bottom
+// strips (never below one pixel high).
+struct RelaidArea {
+    QRect rect;
+    int leftMargin = 0, rightMargin = 0;
+};
+RelaidArea RelayArea(const QRect &area, int thickness, QSize canvas, bool cutTopBottom);
+
 } // namespace zx::canvas

@@ -7,12 +7,15 @@
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/AreaPanels.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace zx::canvas {
 
@@ -39,6 +42,23 @@ CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
     w->Picedit->installEventFilter(this);
     if (w->pHead)
         w->pHead->installEventFilter(this);
+    // The canvas's own scroll bars, hidden until the canvas leaves the free space.
+    if (QWidget *space = w->EditArea) {
+        space->installEventFilter(this);
+        w->ScrollBar = new QScrollBar(Qt::Horizontal, space);
+        w->ScrollBar->setObjectName(QStringLiteral("ScrollBar"));
+        w->ScrollBar->setRange(0, 100);
+        w->ScrollBar->hide();
+        w->VScroll = new QScrollBar(Qt::Vertical, space);
+        w->VScroll->setObjectName(QStringLiteral("VScroll"));
+        w->VScroll->setRange(0, 1);
+        w->VScroll->setPageStep(1);
+        w->VScroll->hide();
+        // Positions set by this code do not move the canvas (their signals
+        // are blocked); a user's move does.
+        connect(w->ScrollBar, &QScrollBar::valueChanged, this, &CanvasEditor::hScrolled);
+        connect(w->VScroll, &QScrollBar::valueChanged, this, &CanvasEditor::vScrolled);
+    }
     buildMenus();
     // Every area the window makes from now on, and those it already has.
     auto previous = w->hooks.areaCreated;
@@ -111,6 +131,15 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
         if (kind != 6 && kind != 7 && !fixed)
             openAreaMenu(a, a->mapToGlobal(canvasPos - a->pos()));
         return;
+    }
+    if (button == 1) {
+        // The panels and the align commands follow the card's fixed layout.
+        const qint16 type = qint16(cardType());
+        if (auto *panels = m_w->findChild<zx::panels::AreaPanels *>())
+            panels->TrimForCard(type);
+        for (int b : {28, 29})
+            if (b < m_w->Buttons.size())
+                m_w->Buttons[b].setVisible(!fixed);
     }
     if (button == 1 && !fixed) {
         m_dragStartCursor = canvasPos;
@@ -274,6 +303,27 @@ void CanvasEditor::ReSetPos()
     m_w->ShowProgramAreas(0);
 }
 
+void CanvasEditor::ResizeAllCtrl()
+{
+    const ProgramRecord *p = currentProgram();
+    const int thickness = p && p->PHB == 1 ? std::clamp<int>(p->PHBH, 1, 8) : 0;
+    const bool cut = cardType() != 17;
+    const QSize canvas = m_w->Picedit->size();
+    for (int i = 1; i < m_w->MyContent.size(); ++i) {
+        ucLed *a = m_w->Area(i);
+        if (!a || !a->isVisibleTo(m_w->Picedit))
+            continue;
+        const RelaidArea r = RelayArea(a->geometry(), thickness, canvas, cut);
+        a->setLeftMargin(qint16(r.leftMargin));
+        a->setRightMargin(qint16(r.rightMargin));
+        if (r.rect != a->geometry()) {
+            a->setGeometry(r.rect);
+            emit areaGeometryChanged(a);
+        }
+        a->Refresh();
+    }
+}
+
 void CanvasEditor::canvasPressed(int button, QPoint globalPos)
 {
     if (button == 2) {
@@ -303,6 +353,164 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
         m_w->SetTvClick(pick);
 }
 
+// ---- the canvas in the free space ------------------------------------------------
+
+FreeSpace CanvasEditor::freeSpace() const
+{
+    const QWidget *space = m_w->EditArea;
+    return space ? FreeSpace{space->width(), space->height()} : FreeSpace{};
+}
+
+void CanvasEditor::moveCanvas(QPoint topLeft)
+{
+    m_w->Picedit->move(topLeft);
+    if (QWidget *bar = m_w->pHead)
+        bar->setGeometry(topLeft.x(), topLeft.y() - 10, m_w->Picedit->width(), 10);
+}
+
+void CanvasEditor::placeHBar()
+{
+    QScrollBar *bar = m_w->ScrollBar;
+    const FreeSpace f = freeSpace();
+    const int h = bar->sizeHint().height();
+    bar->setGeometry(0, f.height - h, f.width, h);
+    bar->show();
+    bar->raise();
+}
+
+void CanvasEditor::placeVBar()
+{
+    QScrollBar *bar = m_w->VScroll;
+    const FreeSpace f = freeSpace();
+    const int w = bar->sizeHint().width();
+    bar->setGeometry(f.width - w, 0, w, f.height);
+    bar->show();
+    bar->raise();
+}
+
+void CanvasEditor::updateVBar()
+{
+    if (!m_w->VScroll)
+        return;
+    const QWidget *c = m_w->Picedit;
+    if (NeedsVBar(c->y(), c->height(), freeSpace()))
+        placeVBar();
+    else
+        m_w->VScroll->hide();
+}
+
+void CanvasEditor::updateHBar(bool headBar)
+{
+    QScrollBar *bar = m_w->ScrollBar;
+    if (!bar)
+        return;
+    const QWidget *c = m_w->Picedit;
+    const HBarState st = HBarAfterDrag(c->x(), c->width(), freeSpace(), headBar);
+    if (!st.visible) {
+        bar->hide();
+        return;
+    }
+    placeHBar();
+    const QSignalBlocker block(bar);
+    bar->setPageStep(st.page);
+    bar->setValue(st.pos);
+}
+
+void CanvasEditor::CanvasResized()
+{
+    QWidget *c = m_w->Picedit;
+    const int W = c->width(), H = c->height();
+    moveCanvas(c->pos());
+    if (m_w->BK)
+        m_w->BK->setGeometry(0, 0, W, H);
+    const FreeSpace f = freeSpace();
+    if (QScrollBar *bar = m_w->ScrollBar) {
+        if (NeedsHBar(c->x(), W, f)) {
+            placeHBar();
+            const QSignalBlocker block(bar);
+            bar->setValue(0);
+        } else {
+            bar->hide();
+        }
+    }
+    updateVBar();
+    m_w->DrawProgramBorder();
+    // The program's areas may use the whole canvas again; a border's
+    // narrower bounds stay until the border panel sets them anew. A canvas
+    // that shows another screen (the overlap pass over every program) leaves
+    // the current program alone.
+    const ScreenRecord &s = CurScreenRecord();
+    ProgramRecord *p = currentProgram();
+    if (p && p->PHB != 1 && s.Width == W && s.Height == H) {
+        p->InnerTop = 0;
+        p->InnerLeft = 0;
+        p->InnerRight = qint16(W);
+        p->InnerBottom = qint16(H);
+    }
+}
+
+void CanvasEditor::PlaceCanvas()
+{
+    QWidget *c = m_w->Picedit;
+    moveCanvas(zx::canvas::PlaceCanvas(c->pos(), c->width(), freeSpace()));
+    m_userPlaced = false;
+    updateHBar(false);
+    updateVBar();
+}
+
+void CanvasEditor::dragStart(QWidget *dragged, QPoint globalPos)
+{
+    m_viewStartCursor = globalPos;
+    m_viewStartPos = dragged->pos();
+    m_viewDrag = dragged;
+}
+
+void CanvasEditor::canvasDragged(QPoint globalPos)
+{
+    const QPoint p = m_viewStartPos + (globalPos - m_viewStartCursor);
+    moveCanvas(p);
+    m_userPlaced = true;
+    updateVBar();
+    const QWidget *c = m_w->Picedit;
+    const FreeSpace f = freeSpace();
+    if (QScrollBar *v = m_w->VScroll) {
+        const QSignalBlocker block(v);
+        if (c->y() < 0)
+            v->setValue(1);
+        if (c->y() + c->height() > f.height)
+            v->setValue(0);
+    }
+    updateHBar(false);
+}
+
+void CanvasEditor::headBarDragged(QPoint globalPos)
+{
+    const QPoint head = m_viewStartPos + (globalPos - m_viewStartCursor);
+    moveCanvas(head + QPoint(0, 10));
+    m_userPlaced = true;
+    updateVBar();
+    updateHBar(true);
+}
+
+void CanvasEditor::hScrolled(int pos)
+{
+    QWidget *c = m_w->Picedit;
+    const FreeSpace f = freeSpace();
+    const int left = HScrollLeft(pos, m_w->ScrollBar->pageStep(), c->x(), c->width(), f);
+    moveCanvas({left, c->y()});
+    m_userPlaced = true;
+    if (!NeedsHBar(left, c->width(), f))
+        m_w->ScrollBar->hide();
+}
+
+void CanvasEditor::vScrolled(int pos)
+{
+    QWidget *c = m_w->Picedit;
+    const int hbar = m_w->ScrollBar ? m_w->ScrollBar->sizeHint().height() : 0;
+    moveCanvas({c->x(), VScrollTop(pos, c->height(), freeSpace(), hbar)});
+    m_userPlaced = true;
+}
+
 void CanvasEditor::paintHeadBar()
 {
     QWidget *bar = m_w->pHead;
@@ -314,18 +522,60 @@ void CanvasEditor::paintHeadBar()
 bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
 {
     const QEvent::Type t = e->type();
-    if (obj == m_w->pHead) {
-        if (t == QEvent::Paint) {
-            paintHeadBar();
+    if (obj == m_w->tvList) {
+        if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Delete) {
+            m_w->PressButton(16);
             return true;
         }
         return false;
     }
-    if (obj == m_w->Picedit) {
-        if (t == QEvent::MouseButtonPress) {
-            auto *me = static_cast<QMouseEvent *>(e);
+    const bool press = t == QEvent::MouseButtonPress, move = t == QEvent::MouseMove,
+               release = t == QEvent::MouseButtonRelease;
+    if (obj == m_w->EditArea) {
+        if (t == QEvent::Resize) {
+            // Until the user moves it, the canvas keeps its place by the rule
+            // as the free space changes size (the window's first layout too).
+            if (!m_userPlaced)
+                PlaceCanvas();
+            updateHBar(false);
+            updateVBar();
+        }
+        return false;
+    }
+    if (obj == m_w->pHead || obj == m_w->Picedit) {
+        if (t == QEvent::Paint && obj == m_w->pHead) {
+            paintHeadBar();
+            return true;
+        }
+        if (t == QEvent::Resize && obj == m_w->Picedit) {
+            CanvasResized();
+            return false;
+        }
+        if (!press && !move && !release)
+            return false;
+        auto *me = static_cast<QMouseEvent *>(e);
+        const QPoint global = me->globalPosition().toPoint();
+        QWidget *self = static_cast<QWidget *>(obj);
+        if (press) {
             const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 0;
-            canvasPressed(button, me->globalPosition().toPoint());
+            if (button == 1 && IsSending != -1)
+                dragStart(self, global);
+            if (obj == m_w->Picedit)
+                canvasPressed(button, global);
+        } else if (move) {
+            if (IsSending == -1) {
+                m_w->setCursor(Qt::WaitCursor);
+                return false;
+            }
+            m_w->unsetCursor();
+            if (me->buttons() != Qt::LeftButton || m_viewDrag != self)
+                return false;
+            if (self == m_w->pHead)
+                headBarDragged(global);
+            else
+                canvasDragged(global);
+        } else {
+            m_viewDrag = nullptr;
         }
         return false;
     }
@@ -408,10 +658,17 @@ void CanvasEditor::buildMenus()
     TreeView *tv = m_w->tvList;
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint &pos) {
-        if (auto *n = static_cast<TreeNode *>(tv->itemAt(pos)))
+        // Beside every node nothing happens; the root opens no pop-up.
+        auto *n = static_cast<TreeNode *>(tv->itemAt(pos));
+        if (!n)
+            return;
+        if (IsSending != -1)
             m_w->SetTvClick(n);
-        canvasPressed(2, tv->viewport()->mapToGlobal(pos));
+        if (n->Key() != QLatin1String("Root"))
+            canvasPressed(2, tv->viewport()->mapToGlobal(pos));
     });
+    // The Delete key on the tree is the delete command.
+    tv->installEventFilter(this);
     // A held node that leaves the tree is held no more.
     connect(tv, &TreeView::nodesRemoved, this, [this](const QStringList &keys) {
         if (!m_heldKey.isEmpty() && keys.contains(m_heldKey)) {
@@ -511,6 +768,7 @@ void CanvasEditor::StretchArea(int index, int code)
     if (r != a->geometry())
         a->setGeometry(r);
     finishEdit(a);
+    ResizeAllCtrl();
 }
 
 } // namespace zx::canvas

@@ -40,6 +40,10 @@ public:
     void ReSetCtrlWidth(ucLed *area);
     // Pushes the current program's areas inside its inner bounds.
     void ReSetPos();
+    // Re-lays every visible area against the current program's border:
+    // margins at the left and right canvas edges (or a grid step off the
+    // edge at thickness 8), cut clear of the top and bottom strips.
+    void ResizeAllCtrl();
 
     // The pop-up of the empty canvas and of the tree, and its two items.
     QMenu *canvasMenu = nullptr;
@@ -49,6 +53,15 @@ public:
     QVector<QAction *> stretchItems; // codes 1..7 at 0..6
     QAction *mnu_fx = nullptr, *mnu_xh = nullptr, *mnu_x_cut = nullptr, *mnu_x_cpy = nullptr;
     QAction *sp5 = nullptr;
+
+    // The free space the canvas lies in (its size).
+    FreeSpace freeSpace() const;
+    // Puts the canvas of a selected screen in its place (ten pixels below the
+    // top; right of the tree when it fits, else against the right edge).
+    void PlaceCanvas();
+    // What follows a change of the canvas size: head bar, background area,
+    // scroll bars, border strips and the program's inner bounds.
+    void CanvasResized();
 
     // Widens area `index` to its neighbours or the bounds (codes 1..7).
     void StretchArea(int index, int code);
@@ -72,6 +85,17 @@ private:
     void handlePressed(ucLed *area, QPoint canvasPos);
     void handleMoved(ucLed *area, int handle, int buttons, QPoint canvasPos);
     void canvasPressed(int button, QPoint globalPos);
+    // The canvas and head-bar drags (global cursor positions from the events).
+    void dragStart(QWidget *dragged, QPoint globalPos);
+    void canvasDragged(QPoint globalPos);
+    void headBarDragged(QPoint globalPos);
+    void moveCanvas(QPoint topLeft);
+    void placeHBar();
+    void placeVBar();
+    void updateVBar();
+    void updateHBar(bool headBar);
+    void hScrolled(int pos);
+    void vScrolled(int pos);
     void setMargins(ucLed *area);
     void finishEdit(ucLed *area);
     void paintHeadBar();
@@ -85,6 +109,10 @@ private:
 
     frmMain *m_w;
     QPoint m_dragStartCursor;   // canvas position of the press
+    QPoint m_viewStartCursor;   // global cursor at a press on the canvas or head bar
+    QPoint m_viewStartPos;      // the canvas's or head bar's place at that press
+    QWidget *m_viewDrag = nullptr; // the canvas or the head bar while dragged
+    bool m_userPlaced = false;     // the canvas was dragged or scrolled since it was placed
     QPoint m_dragStartPos;      // the area's top-left at the press
     QPointer<ucLed> m_dragArea; // the area the press went down on
     QRect m_resizeStart;        // the area's rectangle at a handle press

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -122,6 +123,10 @@ void frmMain::installPanels()
         return fileDialog ? fileDialog(save, filter, proposed) : QString();
     };
     host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a); };
+    host.resizeAllCtrl = [this] {
+        if (canvasEditor)
+            canvasEditor->ResizeAllCtrl();
+    };
     const zx::panels::PanelHooks panels = zx::panels::InstallPanels(host);
     auto showProgram = hooks.getProgram;
     hooks.getProgram = [showProgram, panels] {
@@ -274,6 +279,16 @@ void frmMain::ShowMain()
         QTimer::singleShot(1500, this, [this, shot] { grabConfigWindow(qEnvironmentVariable("ZENTRIX_SCREENSHOT_WINDOW"), shot); });
     else if (!shot.isEmpty())
         QTimer::singleShot(1500, this, [this, shot] {
+            // ZENTRIX_SCREENSHOT_AREA=<n>: area n is clicked first, so the
+            // picture shows it selected with its handles.
+            if (ucLed *a = Area(qEnvironmentVariableIntValue("ZENTRIX_SCREENSHOT_AREA"))) {
+                const QPointF at(2, 2);
+                QMouseEvent press(QEvent::MouseButtonPress, at, a->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(a, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, a->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+                QCoreApplication::sendEvent(a, &release);
+                QCoreApplication::processEvents();
+            }
             const bool ok = grab().save(shot);
             m_closeAccepted = true;
             QCoreApplication::exit(ok ? 0 : 1);
@@ -338,21 +353,18 @@ void frmMain::buildPanes()
         });
     });
 
-    EditArea = new QScrollArea(central);
+    // The free space right of the tree: the canvas lies in it at any place,
+    // moved by its own drags and scroll bars (made by the canvas editor).
+    EditArea = new QWidget(central);
     EditArea->setObjectName(QStringLiteral("EditArea"));
     EditArea->setBackgroundRole(QPalette::Dark);
-    auto *holder = new QWidget;
-    holder->setObjectName(QStringLiteral("canvasHolder"));
-    holder->setAutoFillBackground(false);
-    EditArea->setWidget(holder);
-    EditArea->setWidgetResizable(false);
-    Picedit->setParent(holder);
+    EditArea->setAutoFillBackground(true);
+    EditArea->setMinimumSize(40, 40);
+    Picedit->setParent(EditArea);
     Picedit->move(10, 20);
-    pHead = new QWidget(holder);
+    pHead = new QWidget(EditArea);
     pHead->setObjectName(QStringLiteral("pHead"));
     pHead->setGeometry(10, 10, Picedit->width(), 10);
-    Picedit->installEventFilter(new CanvasWatcher(this));
-    holder->resize(Picedit->width() + 20, Picedit->height() + 30);
     h->addWidget(EditArea, 1);
     Picedit->show();
 
@@ -446,6 +458,15 @@ void frmMain::buildLists()
     gif->setObjectName(QStringLiteral("GifSpeed"));
     gif->setMaximumWidth(60);
     grids[5]->addWidget(gif, 2, 1);
+    // The frame an animation area shows (read-only).
+    auto *frameCap = new QLabel(QStringLiteral("\u5F53\u524D\u5E27"), PicStatus[5]);
+    frameCap->setObjectName(QStringLiteral("cap_GifFrame"));
+    auto *frame = new QLineEdit(PicStatus[5]);
+    frame->setObjectName(QStringLiteral("GifFrame"));
+    frame->setReadOnly(true);
+    frame->setMaximumWidth(60);
+    grids[5]->addWidget(frameCap, 0, 13, Qt::AlignRight);
+    grids[5]->addWidget(frame, 0, 14);
 
     // The program-border lists store their choice in the current program.
     auto program = []() -> ProgramRecord * {
@@ -497,8 +518,8 @@ void frmMain::buildLists()
     };
     hooks.calcShowTime = [this] { CalcShowTime(); };
     hooks.placeCanvas = [this] {
-        Picedit->move(10, 20);
-        pHead->setGeometry(Picedit->x(), Picedit->y() - 10, Picedit->width(), 10);
+        if (canvasEditor)
+            canvasEditor->PlaceCanvas();
     };
     hooks.screenSummary = [this] {
         for (QWidget *p : PicStatus)
@@ -565,6 +586,16 @@ void frmMain::buildLists()
     hooks.areaCreated = [this](ucLed *a, int) {
         connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
         connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(IndexOfArea(a)); });
+        // A changed text, effect, file or dial recounts the memory (not while
+        // a project loads: every area would count the whole screen again).
+        connect(a, &ucLed::ReCount, this, [this, a] {
+            if (!m_loadDoc && IsSending == 0)
+                ReCount(IndexOfArea(a));
+        });
+        connect(a, &ucLed::FrameChanged, this, [this](qint32 frame, bool) {
+            if (auto *box = PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
+                box->setText(QString::number(frame));
+        });
     };
     hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
 }
@@ -847,6 +878,8 @@ void frmMain::Form_Activate()
         WindowActivated = true;
         if (tvList->Count() >= 2 && tvList->Item(2)->Children() > 0)
             SetTvClick(tvList->Item(2)->Child());
+        if (canvasEditor)
+            canvasEditor->ResizeAllCtrl();
     });
 }
 

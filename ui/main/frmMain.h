@@ -33,7 +33,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QScrollArea;
+class QScrollBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -142,8 +142,10 @@ public:
     QWidget *PicTree = nullptr;       // left: the project tree
     QWidget *PicSta = nullptr;        // bottom: the property panels
     QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
-    QScrollArea *EditArea = nullptr;  // the editing area around the canvas
+    QWidget *EditArea = nullptr;      // the free space that holds the canvas
     QWidget *pHead = nullptr;         // drag bar over the canvas
+    QScrollBar *ScrollBar = nullptr;  // the canvas's horizontal bar (0..100)
+    QScrollBar *VScroll = nullptr;    // its vertical bar (0 top place, 1 bottom place)
     QWidget *sv = nullptr;            // "please wait" cover of the property pane
     QLabel *lsv = nullptr;
     QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
@@ -174,6 +176,9 @@ public:
     // The memory figure of an area (element index) and the screen: status-bar
     // panel 5, a message when the screen exceeds the card's memory.
     void ReCount(int index);
+    // Text slot 477 with the area's kilobytes (@S) and the screen's share of
+    // the card memory (@M; a dash when the card's memory size is 0).
+    static QString MemoryFigure(QString text, double area, double screen, double cardBytes);
     // The loaded screen's card: the toolbar, Edit menu, effect lists and the
     // border step list follow what the card can play.
     void AdaptToCard(qint16 cardType);

@@ -3,7 +3,20 @@
 #include "app/globals.h"
 #include "area/ucLed.h"
 #include "ui/editors/EditorOpeners.h"
+#include "ui/main/CanvasEditor.h"
+#include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
+#include "app/errorlog.h"
+#include "app/mdlLan.h"
+#include "area/textmeasure.h"
+#include "platform/fonts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <algorithm>
 
 using namespace zx;
 
@@ -34,20 +47,71 @@ void frmMain::MyContent_DblClick(int index)
 {
     if (IsSending == -1 || !IsArea(index))
         return;
-    // the area double-clicked becomes the selected one, then its editor opens
-    MyContent_MouseDown(index, 1, 0, 0, 0);
-    switch (MyContent[index]->CtrlStyle()) {
-    case 8: cmdEditGrid_Click(); break;
-    case 9: cmdEditRTxt_Click(); break;
-    default: break;
-    }
+    ucLed *a = MyContent[index];
+    RunTrapped(QStringLiteral("015"), [&] {
+        // The area double-clicked becomes the selected one, then the tool of
+        // its kind opens.
+        MyContent_MouseDown(index, 1, 0, 0, 0);
+        auto press = [this](int panel, const char *name) {
+            if (auto *b = PicStatus.value(panel) ? PicStatus[panel]->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr)
+                b->click();
+        };
+        auto dropDown = [this](const char *name) {
+            QComboBox *cb = List(QString::fromLatin1(name));
+            if (!cb || !cb->isEnabled())
+                return false;
+            cb->showPopup();
+            return true;
+        };
+        switch (a->CtrlStyle()) {
+        case 1: frmEdit::Edit(this, ctrl); break;
+        case 2: press(2, "Command1"); break;
+        case 4:
+            if (!dropDown("Tnian") && !dropDown("Txq") && !dropDown("TR"))
+                dropDown("TimeFntName");
+            break;
+        case 5: press(5, "Command2"); break;
+        case 6:
+            // The target-time picker opens its calendar as on the F4 key.
+            if (auto *jtm = PicStatus.value(6) ? PicStatus[6]->findChild<QDateTimeEdit *>(QStringLiteral("JTM")) : nullptr) {
+                QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+                QCoreApplication::sendEvent(jtm, &f4);
+            }
+            break;
+        case 7: dropDown("NFntName"); break;
+        case 8: cmdEditGrid_Click(); break;
+        case 9: cmdEditRTxt_Click(); break;
+        default: break; // an analog clock has no tool of its own
+        }
+        if (!IsArea(index))
+            return;
+        a->raise();
+        const ProgramRecord *p = CurProgramRecord();
+        if (p && p->PHB == 1)
+            for (QWidget *s : {picLHB, picRHB, picTHB, picBHB})
+                s->raise();
+    });
 }
 
 void frmMain::MyContent_Resize(int index)
 {
-    if (IsSending != 0 || !IsArea(index))
+    if (!ctrl || !IsArea(index) || m_loadDoc)
         return;
     ucLed *a = MyContent[index];
-    if (a->CtrlStyle() == 9 && !a->Loc().isEmpty())
+    if (!AutoProjectIO)
+        ShowProgramAreas(qint16(index));
+    // A character of the selected area's font that does not fit the area is
+    // reported in the status bar.
+    QSize glyph;
+    MeasureText(fonts::ledFont(ctrl->FontName(), std::max<int>(1, ctrl->FontSize()), ctrl->FontBold()),
+                QStringLiteral("\u5E74"), glyph);
+    if (glyph.width() > ctrl->width() || glyph.height() > ctrl->height())
+        ShowSysSta(Text(476), QStringLiteral("r"));
+    else
+        ShowSysSta(Text(468), QStringLiteral("b"));
+    if (a->CtrlStyle() == 9 && IsSending == 0 && !a->Loc().isEmpty())
         editors::RenderRichTextArea(a, RichTextPageHeight(a));
+    if (canvasEditor)
+        emit canvasEditor->areaGeometryChanged(a);
+    ReCount(index);
 }

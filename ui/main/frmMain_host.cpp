@@ -24,21 +24,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QScrollArea>
 
 using namespace zx;
-
-bool CanvasWatcher::eventFilter(QObject *obj, QEvent *event)
-{
-    if (event->type() == QEvent::Resize && obj == m_w->Picedit) {
-        QWidget *canvas = m_w->Picedit;
-        if (m_w->pHead)
-            m_w->pHead->setGeometry(canvas->x(), canvas->y() - 10, canvas->width(), 10);
-        if (QWidget *holder = canvas->parentWidget())
-            holder->resize(canvas->x() + canvas->width() + 10, canvas->y() + canvas->height() + 10);
-    }
-    return false;
-}
 
 void showHintWindow(QWidget *owner, const QString &text)
 {

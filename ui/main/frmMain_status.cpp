@@ -215,16 +215,24 @@ void frmMain::ResetWeth()
 }
 
 // ---- memory figure and card adaptation ------------------------------------------
+QString frmMain::MemoryFigure(QString text, double area, double screen, double cardBytes)
+{
+    text.replace(QStringLiteral("@S"), QString::asprintf("%.2f", area / 1024.0));
+    // The share of a card whose memory size is unknown (0) is shown as a dash.
+    text.replace(QStringLiteral("@M"), cardBytes > 0 ? QString::asprintf("%.2f%%", screen / cardBytes * 100.0)
+                                                     : QStringLiteral("\u2014"));
+    return text;
+}
+
 void frmMain::ReCount(int index)
 {
     const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
     const double b = double(zx::CountMem(*m_compiler, -1).value_or(0));
     const qint16 type = CurScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;
-    QString t = Text(477);
-    t.replace(QStringLiteral("@S"), QString::asprintf("%.2f", a / 1024.0));
-    t.replace(QStringLiteral("@M"), card > 0 ? QString::asprintf("%.2f%%", b / card * 100.0) : QStringLiteral("0.00%"));
-    if (b > card)
+    const QString t = MemoryFigure(Text(477), a, b, card);
+    // A card without a known memory size has nothing to exceed.
+    if (card > 0 && b > card)
         MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
     SetPMem(t);
     if (type == 97 || type == 98)

@@ -46,10 +46,13 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
 {
     setObjectName(QStringLiteral("AreaPanels"));
     chkHB.resize(10);
+    posFrame.resize(10);
     for (int kind = 1; kind <= 9; ++kind) {
         QWidget *panel = m_h.PicStatus[kind];
         auto *grid = qobject_cast<QGridLayout *>(panel->layout());
         auto *pos = new QWidget(panel);
+        pos->setObjectName(QStringLiteral("posFrame%1").arg(kind));
+        posFrame[kind] = pos;
         auto *form = new QFormLayout(pos);
         form->setContentsMargins(0, 0, 0, 0);
         form->setVerticalSpacing(2);
@@ -153,6 +156,26 @@ void AreaPanels::setSelectedMessageText(const QString &text)
 QComboBox *AreaPanels::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
 QComboBox *AreaPanels::borderColourList(int kind) const { return list(kBorderColour[kind]); }
 QComboBox *AreaPanels::borderMoveList(int kind) const { return list(kBorderMove[kind]); }
+
+void AreaPanels::TrimForCard(qint16 type)
+{
+    for (QPushButton *b : {cmdUp, cmdEdit, cmdAdd, cmdDown, cmdDel})
+        b->setVisible(type != 17 || b == cmdEdit);
+    for (int kind = 1; kind <= 9; ++kind) {
+        const bool border = type != 17 && type != 80 && kind != 5;
+        QWidget *parts[3] = {chkHB[kind], borderColourList(kind), borderMoveList(kind)};
+        for (QWidget *w : parts) {
+            if (!w)
+                continue;
+            w->setVisible(border);
+            if (QWidget *cap = w->parentWidget()->findChild<QWidget *>(QStringLiteral("cap_") + w->objectName()))
+                cap->setVisible(border);
+        }
+        posFrame[kind]->setVisible(type != 17);
+    }
+    if (QWidget *timer = m_h.PicStatus[6]->findChild<QWidget *>(QStringLiteral("Frame25")))
+        timer->setVisible(type != 17);
+}
 
 void AreaPanels::ApplyTexts()
 {

@@ -38,6 +38,13 @@ public:
     QLineEdit *txtStay = nullptr;
 
     void GetContent();
+    // Cards with a fixed layout: card 17 keeps only the message list's edit
+    // button and hides the border blocks, the timer settings and the position
+    // boxes; card 80 hides the border blocks. The animation panel never shows
+    // its border block.
+    void TrimForCard(qint16 cardType);
+    // The position and size boxes of each kind (index = kind; 0 unused).
+    QVector<QWidget *> posFrame;
     // The position boxes follow an area moved or resized on the canvas.
     void ShowPosition(ucLed *area);
     void ApplyTexts();

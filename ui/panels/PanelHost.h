@@ -30,6 +30,7 @@ struct PanelHost {
     std::function<void(const QString &)> showMessage;
     std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
     std::function<void(ucLed *)> editMessage;           // the message editor, modal
+    std::function<void()> resizeAllCtrl;                // areas re-laid against the program border
 };
 
 } // namespace zx::panels

@@ -369,6 +369,8 @@ void ProgramPanel::chkHB_Click()
     }
     selectBorderItems(*r);
     ShowHB(chkHB->isChecked());
+    if (m_h.resizeAllCtrl)
+        m_h.resizeAllCtrl();
 }
 
 void ProgramPanel::cmbHB_Click()
@@ -391,6 +393,8 @@ void ProgramPanel::cmbHBG_Click()
     const int h = i + 1;
     r->PHBH = qint16(h);
     ShowHB(chkHB->isChecked());
+    if (m_h.resizeAllCtrl)
+        m_h.resizeAllCtrl();
     if (CurScreenRecord().CurType == 17)
         return;
     if (r->PHB == 1) {
