@@ -602,3 +602,22 @@ TEST_F(Canvas, TreeKeysAndRightClicks)
     EXPECT_FALSE(w->IsArea(idx));
     EXPECT_EQ(areas(), 1);
 }
+
+TEST_F(Canvas, ClickingAnAreaNodeOfAnotherProgramShowsThatProgram)
+{
+    open();
+    addProgramWith({10}); // cR00
+    addProgramWith({10}); // cR01, now on show
+    w->show();
+    QCoreApplication::processEvents();
+    ucLed *first = w->Area(1), *second = w->Area(2);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->isHidden());
+    TreeNode *n = node(QStringLiteral("cR00"))->ChildAt(0);
+    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(n).center());
+    EXPECT_EQ(w->ctrl, first);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_EQ(w->tvList->SelectedItem(), n);
+    EXPECT_EQ(n->foreground(0).color(), QColor(Qt::white));
+}

@@ -376,6 +376,7 @@ void CanvasEditor::placeHBar()
     bar->setGeometry(0, f.height - h, f.width, h);
     bar->show();
     bar->raise();
+    fitView();
 }
 
 void CanvasEditor::placeVBar()
@@ -386,6 +387,28 @@ void CanvasEditor::placeVBar()
     bar->setGeometry(f.width - w, 0, w, f.height);
     bar->show();
     bar->raise();
+    fitView();
+}
+
+void CanvasEditor::hideBar(QScrollBar *bar)
+{
+    if (bar->isHidden())
+        return;
+    bar->hide();
+    fitView();
+}
+
+void CanvasEditor::fitView()
+{
+    // The canvas is seen through the part of the free space that the bars
+    // leave; a repaint of the canvas then never repaints a bar.
+    QWidget *view = m_w->Picedit->parentWidget();
+    if (!view || view == m_w->EditArea)
+        return;
+    const FreeSpace f = freeSpace();
+    const int w = f.width - (m_w->VScroll->isHidden() ? 0 : m_w->VScroll->width());
+    const int h = f.height - (m_w->ScrollBar->isHidden() ? 0 : m_w->ScrollBar->height());
+    view->setGeometry(0, 0, std::max(0, w), std::max(0, h));
 }
 
 void CanvasEditor::updateVBar()
@@ -396,7 +419,7 @@ void CanvasEditor::updateVBar()
     if (NeedsVBar(c->y(), c->height(), freeSpace()))
         placeVBar();
     else
-        m_w->VScroll->hide();
+        hideBar(m_w->VScroll);
 }
 
 void CanvasEditor::updateHBar(bool headBar)
@@ -407,7 +430,7 @@ void CanvasEditor::updateHBar(bool headBar)
     const QWidget *c = m_w->Picedit;
     const HBarState st = HBarAfterDrag(c->x(), c->width(), freeSpace(), headBar);
     if (!st.visible) {
-        bar->hide();
+        hideBar(bar);
         return;
     }
     placeHBar();
@@ -430,7 +453,7 @@ void CanvasEditor::CanvasResized()
             const QSignalBlocker block(bar);
             bar->setValue(0);
         } else {
-            bar->hide();
+            hideBar(bar);
         }
     }
     updateVBar();
@@ -500,7 +523,7 @@ void CanvasEditor::hScrolled(int pos)
     moveCanvas({left, c->y()});
     m_userPlaced = true;
     if (!NeedsHBar(left, c->width(), f))
-        m_w->ScrollBar->hide();
+        hideBar(m_w->ScrollBar);
 }
 
 void CanvasEditor::vScrolled(int pos)
@@ -533,6 +556,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
                release = t == QEvent::MouseButtonRelease;
     if (obj == m_w->EditArea) {
         if (t == QEvent::Resize) {
+            fitView();
             // Until the user moves it, the canvas keeps its place by the rule
             // as the free space changes size (the window's first layout too).
             if (!m_userPlaced)

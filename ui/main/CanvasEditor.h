@@ -16,6 +16,7 @@ class frmMain;
 class ucLed;
 class QMenu;
 class QAction;
+class QScrollBar;
 class TreeNode;
 
 namespace zx::canvas {
@@ -92,6 +93,8 @@ private:
     void moveCanvas(QPoint topLeft);
     void placeHBar();
     void placeVBar();
+    void hideBar(QScrollBar *bar);
+    void fitView();
     void updateVBar();
     void updateHBar(bool headBar);
     void hScrolled(int pos);

@@ -360,9 +360,14 @@ void frmMain::buildPanes()
     EditArea->setBackgroundRole(QPalette::Dark);
     EditArea->setAutoFillBackground(true);
     EditArea->setMinimumSize(40, 40);
-    Picedit->setParent(EditArea);
+    // The canvas and its head bar lie in a view as large as the free space
+    // less the scroll bars the canvas editor shows along its edges.
+    auto *view = new QWidget(EditArea);
+    view->setObjectName(QStringLiteral("canvasView"));
+    view->setGeometry(0, 0, EditArea->width(), EditArea->height());
+    Picedit->setParent(view);
     Picedit->move(10, 20);
-    pHead = new QWidget(EditArea);
+    pHead = new QWidget(view);
     pHead->setObjectName(QStringLiteral("pHead"));
     pHead->setGeometry(10, 10, Picedit->width(), 10);
     h->addWidget(EditArea, 1);

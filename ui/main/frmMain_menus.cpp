@@ -69,6 +69,8 @@ void frmMain::mnuscreen_Click()
     dlg.exec();
     // The screen-parameter window may have changed the canvas size.
     Picedit->resize(std::max(0, int(CurScreenRecord().Width)), std::max(0, int(CurScreenRecord().Height)));
+    if (hooks.placeCanvas)
+        hooks.placeCanvas();
 }
 
 void frmMain::mnu_s_mode_Click()
