@@ -364,4 +364,55 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
     });
 }
 
+// After a save the panels offer what the chosen card can do: card 17 keeps
+// only the subtitle's edit button and shows no border blocks, timer
+// settings or clock italics; card 80 shows no border blocks and no timed
+// play; any other card brings them back (the animation never has a border).
+TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
+{
+    comm("BT", QStringLiteral("2"));
+    zx::LoadConfig();
+    zx::Settings.ScreenTable[0].Width = 256;
+    open();
+    auto in = [&](int panel, const char *name) {
+        QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    };
+    auto shown = [&](int panel, const char *name) { QWidget *c = in(panel, name); return c && !c->isHidden(); };
+    const struct {
+        const char *model;
+        qint16 card;
+    } steps[] = {{"PL-A", 17}, {"KV-LITE", 80}, {"KV-D1", 83}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.model);
+        zxpeer::CardBehaviour b;
+        b.baud = 9600;
+        b.type = step.card;
+        zxpeer::SimCard card(b);
+        mapPort(1, card.openSerial());
+        card.start();
+        withParameters([&](Frmst &f) {
+            choose(f.cmb[0], QString::fromLatin1(step.model));
+            f.Command3->click();
+        });
+        ASSERT_EQ(zx::CurScreenRecord().CurType, step.card);
+        const bool c17 = step.card == 17, c80 = step.card == 80;
+        EXPECT_TRUE(shown(1, "cmd7"));
+        for (const char *b : {"cmd6", "cmd8", "cmd9", "cmd10"})
+            EXPECT_EQ(shown(1, b), !c17) << b;
+        for (int kind = 1; kind <= 9; ++kind) {
+            const QString box = QStringLiteral("chkHB%1").arg(kind);
+            EXPECT_EQ(shown(kind, qPrintable(box)), !c17 && !c80 && kind != 5) << kind;
+        }
+        EXPECT_EQ(shown(2, "cmb20"), !c17 && !c80); // the picture's border colour
+        EXPECT_EQ(shown(2, "cap_cmb20"), !c17 && !c80);
+        EXPECT_EQ(shown(6, "JFntName"), !c17); // the timer's settings
+        EXPECT_EQ(w->List(QStringLiteral("TimeFntSize"))->isEnabled(), !c17);
+        if (w->PicStatus[4]->findChild<QWidget *>(QStringLiteral("chkTI")))
+            EXPECT_EQ(shown(4, "chkTI"), !c17);
+        EXPECT_EQ(in(0, "op2")->isEnabled(), !c80);
+    }
+}
+
 } // namespace

@@ -320,3 +320,34 @@ TEST_F(MainWin, CloseSavesAProjectUnlessTheLastOpenFailed)
     EXPECT_TRUE(QFileInfo::exists(ProjectPath));
     EXPECT_TRUE(w->RelocatingMedia);
 }
+
+// Opening a project adapts the panels to the card of its first screen:
+// card 17 keeps only the subtitle's edit button and no clock font size or
+// colour lists; card 80 has no border blocks and no timed play.
+TEST_F(MainWin, OpenedProjectsCardTrimsThePanels)
+{
+    open();
+    const QByteArray hand = zxtest::readFile(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
+    auto control = [&](int panel, const char *name) {
+        QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    };
+    for (qint16 card : {17, 80, 83}) {
+        SCOPED_TRACE(card);
+        QByteArray file = hand;
+        file.replace("<CURT0>83</CURT0>", "<CURT0>" + QByteArray::number(card) + "</CURT0>");
+        const QString path = pf(QStringLiteral("card%1.LED").arg(card));
+        ASSERT_TRUE(zxtest::writeFile(path, file));
+        answers = {MsgResult::No}; // do not save the project open before
+        dialogs = {path};
+        w->mnuFileOpen->trigger();
+        ASSERT_EQ(CurScreenRecord().CurType, card);
+        EXPECT_FALSE(control(1, "cmd7")->isHidden());
+        EXPECT_EQ(control(1, "cmd8")->isHidden(), card == 17);
+        EXPECT_EQ(control(2, "chkHB2")->isHidden(), card != 83);
+        EXPECT_EQ(control(4, "TimeFntSize")->isEnabled(), card != 17);
+        EXPECT_EQ(control(4, "cmb9")->isEnabled(), card != 17 && card != 80); // 80 leaves 17's state
+        EXPECT_EQ(control(0, "op2")->isEnabled(), card != 80);
+    }
+}

@@ -250,6 +250,10 @@ public:
     // border heights, bounds of program 0, colour lists (by the saved screen
     // type's text), send-mode menus, the tree selection and card 80's lists.
     void AdaptAfterParameterSave(int step, const QString &screenType);
+    // The controls of the property panels that card types 17 and 80 do not
+    // offer: after a parameter save (afterSave) and after a load, which
+    // differ in a few of them.
+    void TrimPanelsForCard(qint16 cardType, bool afterSave);
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);

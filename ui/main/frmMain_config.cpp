@@ -13,6 +13,7 @@
 #include "config/frmbr.h"
 #include "project/TreeView.h"
 #include "ui/main/frmPwd.h"
+#include "ui/panels/AreaPanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,20 @@ using namespace zx;
 
 namespace {
 ScreenRecord &live() { return CurScreenRecord(); }
+
+// A control of a property panel and the caption label in front of it.
+QList<QWidget *> withCaption(QWidget *panel, const char *name)
+{
+    QList<QWidget *> out;
+    if (!panel)
+        return out;
+    const QString n = QString::fromLatin1(name);
+    if (auto *w = panel->findChild<QWidget *>(n))
+        out << w;
+    if (auto *w = panel->findChild<QWidget *>(QStringLiteral("cap_") + n))
+        out << w;
+    return out;
+}
 } // namespace
 
 void frmMain::installConfigWindows()
@@ -99,13 +114,34 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
     QCoreApplication::exit(*ok ? 0 : 1);
 }
 
+void frmMain::TrimPanelsForCard(qint16 type, bool afterSave)
+{
+    // The content panels as a press on an area leaves them.
+    if (auto *areas = findChild<zx::panels::AreaPanels *>())
+        areas->TrimForCard(type);
+    auto named = [this](int k, const char *name) { return withCaption(k < PicStatus.size() ? PicStatus[k] : nullptr, name); };
+    // Digital clock: font size, bold and italic; after a load also its
+    // colour lists (card 80 leaves them as they are).
+    for (QWidget *w : named(4, "TimeFntSize"))
+        w->setEnabled(type != 17);
+    for (const char *n : {"chkTB", "chkTI"})
+        for (QWidget *w : named(4, n))
+            w->setVisible(type != 17);
+    if (!afterSave && type != 80)
+        for (const char *n : {"cmb9", "cmb10"})
+            for (QWidget *w : named(4, n))
+                w->setEnabled(type != 17);
+    // Timed play needs a card with a clock.
+    for (QWidget *w : named(0, "op2"))
+        w->setEnabled(type != 80);
+}
+
 void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
 {
     const ScreenRecord &s = live();
     const qint16 type = s.CurType;
     if (step == 1) {
-        if (QComboBox *size = List(QStringLiteral("TimeFntSize")))
-            size->setEnabled(type != 17);
+        TrimPanelsForCard(type, true);
         return;
     }
     // Edit menu: entries 8 (time), 9 (timer), 10 (lunar), 13 and 14..17 (moves).

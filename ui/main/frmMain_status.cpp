@@ -262,6 +262,7 @@ void frmMain::AdaptToCard(qint16 cardType)
     if (mnu_edit_a.size() > 8)
         mnu_edit_a[8]->setVisible(true);
     fillEffectLists(cardType);
+    TrimPanelsForCard(cardType, false);
     if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
         const int steps = simple17 ? 4 : 8;
         if (hbg->count() != steps) {

@@ -173,8 +173,13 @@ void AreaPanels::TrimForCard(qint16 type)
         }
         posFrame[kind]->setVisible(type != 17);
     }
-    if (QWidget *timer = m_h.PicStatus[6]->findChild<QWidget *>(QStringLiteral("Frame25")))
-        timer->setVisible(type != 17);
+    // The timer's settings: target time, title, font, colours, units.
+    static const char *const timer[] = {"Frame25", "lbJTM", "JTM", "lbJtxt", "Jtxt",  "JFntName",  "JFntSize",
+                                        "chkJB",   "frUnits", "op0", "op1",    "cmb16", "JFntColor", "cmb15"};
+    for (const char *n : timer)
+        for (const QString &name : {QString::fromLatin1(n), QStringLiteral("cap_") + QLatin1String(n)})
+            if (QWidget *w = m_h.PicStatus[6]->findChild<QWidget *>(name))
+                w->setVisible(type != 17);
 }
 
 void AreaPanels::ApplyTexts()
