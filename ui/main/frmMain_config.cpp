@@ -121,11 +121,14 @@ void frmMain::TrimPanelsForCard(qint16 type, bool afterSave)
         areas->TrimForCard(type);
     auto named = [this](int k, const char *name) { return withCaption(k < PicStatus.size() ? PicStatus[k] : nullptr, name); };
     // Digital clock: font size, bold and italic; after a load also its
-    // colour lists (card 80 leaves them as they are).
+    // colour lists (card 80 leaves them as they are). The italic box, which
+    // the panel keeps hidden, is shown only by a parameter save.
     for (QWidget *w : named(4, "TimeFntSize"))
         w->setEnabled(type != 17);
-    for (const char *n : {"chkTB", "chkTI"})
-        for (QWidget *w : named(4, n))
+    for (QWidget *w : named(4, "chkTB"))
+        w->setVisible(type != 17);
+    for (QWidget *w : named(4, "chkTI"))
+        if (afterSave || type == 17)
             w->setVisible(type != 17);
     if (!afterSave && type != 80)
         for (const char *n : {"cmb9", "cmb10"})
