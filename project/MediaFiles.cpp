@@ -95,9 +95,12 @@ QString findStoredMedia(const QString &projectFolder, const QString &stored)
         for (const QString &candidate : {projectFolder + QStringLiteral("/IMG/") + file, projectFolder + u'/' + file})
             if (QFileInfo(candidate).isFile())
                 return candidate;
+    // As written: an absolute path, or one relative to the project file.
     QString local = name;
     local.replace(u'\\', u'/');
-    if (QDir::isAbsolutePath(local) && QFileInfo(local).isFile())
+    if (!QDir::isAbsolutePath(local))
+        local = projectFolder + u'/' + local;
+    if (QFileInfo(local).isFile())
         return local;
     return QString();
 }

@@ -25,8 +25,8 @@ QString keepInProjectFolders(const QString &name, const QString &img, const QStr
 // The file a media name stored in a project names. Projects written on other
 // systems store whole paths ("D:\show\IMG\logo.bmp"), so the name's file
 // part is looked up in the project's IMG folder, then beside the project
-// file; then the name as written is tried as a path. "" when none of them is
-// a file.
+// file; then the name as written is tried as a path (a relative one from
+// the project's folder). "" when none of them is a file.
 QString findStoredMedia(const QString &projectFolder, const QString &stored);
 // What a project stores for a media path: the file name of a file that
 // exists; a name whose file was not found is kept as it was written.

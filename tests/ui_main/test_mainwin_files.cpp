@@ -189,6 +189,7 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
         {"<CLOC7>grid.tbl<", "<CLOC7>D:\\old\\grid.tbl<"},               // found beside the project
         {"<CTXT8>page0.bmp|page1.bmp<", "<CTXT8>page0.bmp|C:\\gone\\page1.bmp<"},
         {"<CLOC8>text.rtf<", "<CLOC8>C:\\gone\\text.rtf<"},
+        {"<PBKPATH02>sky.bmp<", "<PBKPATH02>C:\\gone\\sky.bmp<"},        // a program's background
     };
     for (const auto &n : names) {
         ASSERT_TRUE(file.contains(n.from)) << n.from;
@@ -207,7 +208,8 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
     dialogs = {path};
     w->mnuFileOpen->trigger();
     ASSERT_EQ(boxes.size(), 1);
-    for (const char *missing : {"C:\\gone\\anim.gif", "C:\\gone\\grid.bmp", "C:\\gone\\page1.bmp", "C:\\gone\\text.rtf"}) {
+    for (const char *missing : {"C:\\gone\\anim.gif", "C:\\gone\\grid.bmp", "C:\\gone\\page1.bmp", "C:\\gone\\text.rtf",
+                                "C:\\gone\\sky.bmp"}) {
         EXPECT_TRUE(boxes.first().contains(QLatin1String(missing))) << missing;
         EXPECT_TRUE(errorLog().contains(QLatin1String(missing))) << missing;
     }
@@ -223,7 +225,8 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
     const QByteArray saved = zxtest::readFile(path);
     for (const char *line : {"<CLOC2>pic.bmp</CLOC2>", "<CLOC5>C:\\gone\\anim.gif</CLOC5>",
                              "<CTXT7>C:\\gone\\grid.bmp</CTXT7>", "<CLOC7>grid.tbl</CLOC7>",
-                             "<CTXT8>page0.bmp|C:\\gone\\page1.bmp</CTXT8>", "<CLOC8>C:\\gone\\text.rtf</CLOC8>"})
+                             "<CTXT8>page0.bmp|C:\\gone\\page1.bmp</CTXT8>", "<CLOC8>C:\\gone\\text.rtf</CLOC8>",
+                             "<PBKPATH02>C:\\gone\\sky.bmp</PBKPATH02>"})
         EXPECT_TRUE(saved.contains(line)) << line;
 }
 

@@ -444,6 +444,8 @@ TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
     writePicture(proj + "/both.bmp");
     writePicture(proj + "/IMG/both.bmp");
     writePicture(other + "/abs.bmp");
+    QDir().mkpath(proj + "/sub");
+    writePicture(proj + "/sub/rel.bmp");
     const struct {
         QString list;
         int kind;
@@ -455,6 +457,7 @@ TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
         {"C:\\x\\beside.bmp", 8, true, proj + "/beside.bmp"},         // beside the project file
         {"both.bmp", 9, true, proj + "/IMG/both.bmp"},                  // the IMG folder first
         {other + "/abs.bmp", 2, true, other + "/abs.bmp"},              // read where the project names it
+        {"sub\\rel.bmp", 2, true, proj + "/sub/rel.bmp"},                // relative to the project file
         {"C:\\gone\\b.bmp", 2, true, "C:\\gone\\b.bmp"},                // not found: kept as written
         {"../..", 2, true, "../.."},
         {"a.bmp||C:\\gone\\b.bmp", 9, false, proj + "/IMG/a.bmp||C:\\gone\\b.bmp"},
