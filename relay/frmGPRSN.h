@@ -5,6 +5,7 @@
 // account's modules with their state and binds them to the program packages
 // (the relay screens of the project).
 #include "libs/relayclient/IGPRSClient.h"
+#include "relay/AdaptiveSend.h"
 #include "relay/ModuleList.h"
 #include "relay/UserNames.h"
 
@@ -42,6 +43,8 @@ struct RelayHost {
     std::function<QVector<ScreenNode>()> screens;
     // Input box: (prompt, default) -> answer ("" = cancel).
     std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+    // The project and the window's compile, for the adaptive send.
+    AdaptiveHost adaptive;
 };
 
 // The login dialog: user code, password and whether to remember it.

@@ -65,6 +65,7 @@ private:
 
 namespace zx::relay {
 class frmGPRSN;
+struct AdaptiveHost;
 }
 namespace zx::wifi {
 class frmWifi;
@@ -290,6 +291,8 @@ public:
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
     void openRelay(qint16 sdmd);
+    // The project and the window's compile, for the relay windows' adaptive send.
+    zx::relay::AdaptiveHost adaptiveHost();
 
     // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the

@@ -5,7 +5,18 @@
 
 #include "app/mdMain.h"
 #include "project/TreeView.h"
+#include "compiler/Compiler.h"
+#include "platform/msgbox.h"
 #include "relay/frmGPRSN.h"
+
+zx::relay::AdaptiveHost frmMain::adaptiveHost()
+{
+    zx::relay::AdaptiveHost a;
+    a.model = &model;
+    a.compile = [this] { return MakeNewData(); };
+    a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
+    return a;
+}
 
 void frmMain::openRelay(qint16 sdmd)
 {
@@ -30,6 +41,7 @@ void frmMain::openRelay(qint16 sdmd)
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
+    h.adaptive = adaptiveHost();
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     relayWindow = w;
