@@ -127,6 +127,9 @@ void frmMain::installPanels()
         if (canvasEditor)
             canvasEditor->ResizeAllCtrl();
     };
+    host.editTable = [this] { cmdEditGrid_Click(); };
+    host.editRichText = [this] { cmdEditRTxt_Click(); };
+    host.showStatus = [this](const QString &text, const QString &code) { ShowSysSta(text, code); };
     const zx::panels::PanelHooks panels = zx::panels::InstallPanels(host);
     auto showProgram = hooks.getProgram;
     hooks.getProgram = [showProgram, panels] {

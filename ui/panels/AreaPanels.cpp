@@ -7,6 +7,9 @@
 #include "app/mdlLan.h"
 #include "platform/errors.h"
 #include "area/ucLed.h"
+#include "ui/panels/MediaPanels.h"
+#include "ui/panels/PanelCommon.h"
+#include "ui/panels/SubtitleFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,18 +31,6 @@ namespace {
 const char *const kBorderColour[10] = {"", "cmb12", "cmb20", "cmb18", "cmb26", "cmb28", "cmb24", "cmb22", "cmb30", "cmb32"};
 const char *const kBorderMove[10] = {"", "cmb13", "cmb19", "cmb17", "cmb25", "cmb27", "cmb23", "cmb21", "cmb29", "cmb31"};
 
-bool isNumber(const QString &t)
-{
-    bool ok = false;
-    t.trimmed().toDouble(&ok);
-    return ok;
-}
-
-int nearestStep(int v, int step)
-{
-    return int(std::nearbyint(double(v) / step)) * step; // halves to the even multiple
-}
-
 } // namespace
 
 AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
@@ -56,21 +47,22 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
         auto *form = new QFormLayout(pos);
         form->setContentsMargins(0, 0, 0, 0);
         form->setVerticalSpacing(2);
-        auto box = [&](const char *name, QVector<QLineEdit *> &array, int slotText) {
+        auto box = [&](const char *name, QVector<QLineEdit *> &array, int slot) {
             auto *e = new QLineEdit(pos);
             e->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(name)).arg(kind - 1));
             e->setMaximumWidth(60);
             e->setProperty("tagSelectAll", QStringLiteral("0"));
             auto *l = new QLabel(pos);
-            l->setProperty("slot", slotText);
+            l->setProperty("slot", slot);
+            m_posLabels << l;
             form->addRow(l, e);
             array << e;
             e->installEventFilter(this);
         };
-        box("txtX", txtX, 0);
-        box("txtY", txtY, 0);
-        box("txtH", txtH, 0);
-        box("txtW", txtW, 0);
+        box("txtX", txtX, 456);
+        box("txtY", txtY, 457);
+        box("txtH", txtH, 458);
+        box("txtW", txtW, 459);
         if (kind == 6 || kind == 7) {
             txtH.last()->setReadOnly(true);
             txtW.last()->setReadOnly(true);
@@ -89,6 +81,7 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
         connect(txtX[i], &QLineEdit::textEdited, this, [this, i] { txtX_KeyUp(i); });
         connect(txtY[i], &QLineEdit::textEdited, this, [this, i] { txtY_KeyUp(i); });
         connect(txtW[i], &QLineEdit::textEdited, this, [this, i] { txtW_KeyUp(i); });
+        connect(txtH[i], &QLineEdit::textEdited, this, [this, i] { txtH_KeyUp(i); });
         connect(hb, &QCheckBox::toggled, this, [this, kind] { chkHB_Click(kind); });
         connect(borderColourList(kind), &QComboBox::activated, this, [this, kind] { borderColour_Click(kind); });
         connect(borderMoveList(kind), &QComboBox::activated, this, [this, kind] { borderMove_Click(kind); });
@@ -142,6 +135,12 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     connect(list("txtSpeed"), &QComboBox::activated, this, [this] { txtSpeed_Click(); });
     connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
 
+    font = new SubtitleFont(m_h, this);
+    font->textStored = [this](const QString &text) {
+        if (txtList->currentItem())
+            txtList->currentItem()->setText(text);
+    };
+    media = new MediaPanels(m_h, this);
     ApplyTexts();
 }
 
@@ -191,14 +190,10 @@ void AreaPanels::ApplyTexts()
     cmdDel->setText(Text(535));
     for (int kind = 1; kind <= 9; ++kind)
         chkHB[kind]->setText(Text(515));
-}
-
-QString AreaPanels::effectName(int code) const
-{
-    const QStringList names = OptionItems(30);
-    if (names.isEmpty())
-        return QString();
-    return names.at(std::clamp(code - 1, 0, int(names.size()) - 1));
+    for (QLabel *l : std::as_const(m_posLabels))
+        l->setText(Text(l->property("slot").toInt()));
+    font->ApplyTexts();
+    media->ApplyTexts();
 }
 
 // ---- fill -------------------------------------------------------------------
@@ -240,9 +235,10 @@ void AreaPanels::GetContent()
         rebuildList();
         txtList->setCurrentRow(current);
         a->ShowMsg(current);
-        list("txtShow")->setCurrentText(effectName(a->StyleOfEnter()));
-        list("txtSpeed")->setCurrentIndex(a->SpeedOfEnter() - 1);
-        txtStay->setText(QString::number(a->TimeOfShow())); // a stay above 255 comes back as 255
+        LoadTiming(list("txtShow"), list("txtSpeed"), txtStay, a); // a stay above 255 comes back as 255
+        font->Fill(a);
+    } else if (MediaPanels::Shows(kind)) {
+        media->Fill(a);
     }
     // Border block.
     chkHB[kind]->setChecked(a->HasHB());
@@ -250,6 +246,9 @@ void AreaPanels::GetContent()
     borderColourList(kind)->setCurrentText(ColorCodeToName(qint16(a->HBYS())));
     borderMoveList(kind)->setCurrentIndex(a->HBStyle());
     m_filling = false;
+    // Width correction; the boxes keep what was loaded before it.
+    if (m_h.reSetCtrlWidth)
+        m_h.reSetCtrlWidth(a);
 }
 
 // ---- subtitle ----------------------------------------------------------------
@@ -261,48 +260,15 @@ void AreaPanels::rebuildList()
         txtList->addItems(m_h.selected()->GetstrMsgs());
 }
 
-void AreaPanels::txtShow_Click()
-{
-    ucLed *a = m_h.selected();
-    if (!a)
-        return;
-    QComboBox *box = list("txtShow");
-    const QString name = box->currentText();
-    const QStringList names = OptionItems(30);
-    if (CurScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
-        if (m_h.showMessage)
-            m_h.showMessage(Text(641));
-        box->setCurrentText(effectName(a->StyleOfEnter()));
-        return;
-    }
-    if (name != effectName(a->StyleOfEnter()) && names.contains(name))
-        a->setStyleOfEnter(qint32(names.indexOf(name)) + 1);
-}
+void AreaPanels::txtShow_Click() { ChooseEffect(m_h, list("txtShow"), m_h.selected()); }
 
-void AreaPanels::txtSpeed_Click()
-{
-    ucLed *a = m_h.selected();
-    if (!a)
-        return;
-    const int i = list("txtSpeed")->currentIndex();
-    if (i >= 0)
-        a->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
-    if (m_h.calcShowTime)
-        m_h.calcShowTime();
-}
+void AreaPanels::txtSpeed_Click() { ChooseSpeed(m_h, list("txtSpeed"), m_h.selected()); }
 
 void AreaPanels::txtStay_Change()
 {
     ucLed *a = m_h.selected();
-    if (!a || a->CtrlStyle() != 1)
-        return;
-    // The image keeps a stay in one byte: 0..255 seconds.
-    const int v = ToInt(txtStay->text());
-    if (v > 255) {
-        txtStay->setText(QStringLiteral("255")); // runs this handler again
-        return;
-    }
-    a->setTimeOfShow(std::max(v, 0));
+    if (a && a->CtrlStyle() == 1)
+        StayChanged(txtStay, a);
 }
 
 void AreaPanels::txtList_ItemClick(int row)
@@ -311,9 +277,8 @@ void AreaPanels::txtList_ItemClick(int row)
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
-    list("txtShow")->setCurrentText(effectName(a->StyleOfEnter()));
-    list("txtSpeed")->setCurrentIndex(a->SpeedOfEnter() - 1);
-    txtStay->setText(QString::number(a->TimeOfShow()));
+    LoadTiming(list("txtShow"), list("txtSpeed"), txtStay, a);
+    font->Fill(a); // the font frame and text box show the message picked
 }
 
 void AreaPanels::cmdAdd_Click()
@@ -397,7 +362,7 @@ bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **pro
     *program = CurProgramRecord();
     if (!*area || !*program)
         return false;
-    if (!isNumber(box->text())) {
+    if (!IsNumber(box->text())) {
         box->setText(QStringLiteral("0"));
         box->selectAll();
         return false;
@@ -460,6 +425,43 @@ void AreaPanels::txtW_KeyUp(int i)
     a->resize(v, a->height());
 }
 
+void AreaPanels::txtH_KeyUp(int i)
+{
+    ucLed *a = nullptr;
+    ProgramRecord *r = nullptr;
+    QLineEdit *box = txtH[i];
+    if (!sizeBoxTarget(box, &a, &r))
+        return;
+    box->setText(QString::number(ToInt(box->text()))); // "1.5" shows 2
+    const int v = ToInt(box->text());
+    if (v < 2)
+        return;
+    const int span = r->InnerBottom - r->InnerTop;
+    if (v > span)
+        box->setText(QString::number(span));
+    if (ToInt(box->text()) <= 0)
+        box->setText(QStringLiteral("0"));
+    if (i == 2 && ToInt(box->text()) > 88)
+        box->setText(QStringLiteral("88"));
+    m_editedArea = a;
+    m_pending = ToInt(box->text());
+    a->resize(a->width(), m_pending);
+}
+
+void AreaPanels::txtH_LostFocus(int i)
+{
+    QLineEdit *box = txtH[i];
+    box->setProperty("tagSelectAll", QStringLiteral("0"));
+    if (!m_editedArea)
+        return;
+    if (ToInt(box->text()) < 0)
+        box->setText(QStringLiteral("0"));
+    if (m_pending != -1) {
+        m_editedArea->resize(m_editedArea->width(), m_pending);
+        m_pending = -1;
+    }
+}
+
 void AreaPanels::txtX_LostFocus(int i)
 {
     QLineEdit *box = txtX[i];
@@ -468,7 +470,7 @@ void AreaPanels::txtX_LostFocus(int i)
         return;
     const int v = ToInt(box->text());
     if (v % MoveStepX != 0)
-        box->setText(QString::number(nearestStep(v, MoveStepX)));
+        box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
         m_editedArea->move(m_pending, m_editedArea->y());
         m_pending = -1;
@@ -492,7 +494,7 @@ void AreaPanels::txtW_LostFocus(int i)
     box->setProperty("tagSelectAll", QStringLiteral("0"));
     if (!m_editedArea)
         return;
-    if (!isNumber(box->text())) {
+    if (!IsNumber(box->text())) {
         box->setText(QStringLiteral("0"));
         box->selectAll();
         return;
@@ -501,7 +503,7 @@ void AreaPanels::txtW_LostFocus(int i)
     if (v < 0)
         box->setText(QStringLiteral("0"));
     else if (v % MoveStepX != 0)
-        box->setText(QString::number(nearestStep(v, MoveStepX)));
+        box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
         m_editedArea->resize(m_pending, m_editedArea->height());
         m_pending = -1;
@@ -513,7 +515,8 @@ bool AreaPanels::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box)
         return false;
-    const int x = int(txtX.indexOf(box)), y = int(txtY.indexOf(box)), wi = int(txtW.indexOf(box));
+    const int x = int(txtX.indexOf(box)), y = int(txtY.indexOf(box)), wi = int(txtW.indexOf(box)),
+              hi = int(txtH.indexOf(box));
     if (event->type() == QEvent::FocusOut) {
         if (x >= 0)
             txtX_LostFocus(x);
@@ -521,7 +524,9 @@ bool AreaPanels::eventFilter(QObject *watched, QEvent *event)
             txtY_LostFocus(y);
         else if (wi >= 0)
             txtW_LostFocus(wi);
-    } else if (event->type() == QEvent::MouseButtonPress && (x >= 0 || y >= 0 || wi >= 0)) {
+        else if (hi >= 0)
+            txtH_LostFocus(hi);
+    } else if (event->type() == QEvent::MouseButtonPress && (x >= 0 || y >= 0 || wi >= 0 || hi >= 0)) {
         if (box->property("tagSelectAll").toString() == QLatin1String("0")) {
             box->setProperty("tagSelectAll", QStringLiteral("1"));
             box->selectAll();

@@ -7,12 +7,14 @@
 #include "ui/panels/PanelHost.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class ucLed;
@@ -21,6 +23,9 @@ struct ProgramRecord;
 }
 
 namespace zx::panels {
+
+class MediaPanels;
+class SubtitleFont;
 
 class AreaPanels : public QObject {
     Q_OBJECT
@@ -36,6 +41,9 @@ public:
     QListWidget *txtList = nullptr;
     QPushButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdUp = nullptr, *cmdDown = nullptr, *cmdDel = nullptr;
     QLineEdit *txtStay = nullptr;
+    // The subtitle's font frame and text box; the file-content panels.
+    SubtitleFont *font = nullptr;
+    MediaPanels *media = nullptr;
 
     void GetContent();
     // Cards with a fixed layout: card 17 keeps only the message list's edit
@@ -64,9 +72,11 @@ public:
     void txtX_KeyUp(int i);
     void txtY_KeyUp(int i);
     void txtW_KeyUp(int i);
+    void txtH_KeyUp(int i);
     void txtX_LostFocus(int i);
     void txtY_LostFocus(int i);
     void txtW_LostFocus(int i);
+    void txtH_LostFocus(int i);
 
     // The text of the message list's selected row (the message editor's
     // change); an error when no row is selected.
@@ -80,14 +90,14 @@ private:
     QComboBox *borderColourList(int kind) const;
     QComboBox *borderMoveList(int kind) const;
     void rebuildList();
-    QString effectName(int code) const;
     void loadPosition(int kind);
     // The selected area and its program for a key in a size box; false (and
     // the box reset to "0") when the box holds no number.
     bool sizeBoxTarget(QLineEdit *box, ucLed **area, zx::ProgramRecord **program) const;
     PanelHost m_h;
+    QVector<QLabel *> m_posLabels;
     bool m_filling = false;
-    ucLed *m_editedArea = nullptr; // last area a size box changed
+    QPointer<ucLed> m_editedArea; // last area a size box changed
     int m_pending = -1;            // value typed last, -1 none
 };
 

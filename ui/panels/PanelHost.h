@@ -31,6 +31,9 @@ struct PanelHost {
     std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
     std::function<void(ucLed *)> editMessage;           // the message editor, modal
     std::function<void()> resizeAllCtrl;                // areas re-laid against the program border
+    std::function<void()> editTable;                    // the table editor on the selected area, modal
+    std::function<void()> editRichText;                 // the rich-text editor the selected area asks for
+    std::function<void(const QString &, const QString &)> showStatus; // status bar text, "r" red / "b" plain
 };
 
 } // namespace zx::panels

@@ -1,0 +1,373 @@
+// The picture, animation, table and rich-text panels through the real
+// window: an area picked in the tree fills its panel; typing, clicking and
+// the file dialog change the area at once; the edit buttons open the
+// editors; the compiled image carries the panel's choices.
+#include "mainwin.h"
+#include "compiler/Compiler.h"
+#include "effects/gifbuilder.h"
+#include "ui/editors/RichTextEditor.h"
+#include "ui/editors/frmGrid.h"
+#include "ui/panels/AreaPanels.h"
+#include "ui/panels/MediaPanels.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zx;
+using zx::panels::AreaPanels;
+using zx::panels::MediaPanels;
+
+namespace {
+
+// Toolbar buttons that add an area of a kind.
+constexpr int kPictureButton = 10, kAnimationButton = 11, kTableButton = 9, kRichTextButton = 8;
+
+struct MediaPanelTest : zxtest::MainWin {
+    AreaPanels *p = nullptr;
+    MediaPanels *m = nullptr;
+    QStringList modals; // class names of the modal windows that opened
+
+    void start(int button)
+    {
+        open();
+        w->show();
+        p = w->findChild<AreaPanels *>();
+        ASSERT_NE(p, nullptr);
+        m = p->media;
+        addProgramWith({button});
+        click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+        ASSERT_NE(w->ctrl, nullptr);
+    }
+    void click(TreeNode *n)
+    {
+        w->tvList->scrollToItem(n);
+        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+    }
+    static void press(QAbstractButton *b)
+    {
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    // One change of the box's text, as pasted over a selection.
+    static void paste(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        box->insert(text);
+    }
+    void closeModalWhenShown()
+    {
+        QTimer::singleShot(0, [this] {
+            if (QWidget *d = QApplication::activeModalWidget()) {
+                modals << QString::fromLatin1(d->metaObject()->className());
+                d->close();
+            }
+        });
+    }
+    QString picture(const QString &name, int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = pf(name);
+        EXPECT_TRUE(img.save(path, "BMP"));
+        return path;
+    }
+    // Three frames of 4 x 4 dots, 30 ms each.
+    QString animation(const QString &name)
+    {
+        giftest::Frame f;
+        f.w = f.h = 4;
+        f.px = QVector<uchar>(16, 1);
+        f.delayCs = 3;
+        QFile file(pf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(giftest::gif(4, 4, {qRgb(0, 0, 0), qRgb(255, 0, 0)}, {f, f, f}));
+        return file.fileName();
+    }
+};
+
+} // namespace
+
+TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
+{
+    start(kPictureButton);
+    ucLed *a = w->ctrl;
+    ASSERT_EQ(a->CtrlStyle(), 2);
+    const QString pic = picture(QStringLiteral("red.bmp"), 16, 8);
+    a->LoadPic(pic);
+    a->setIsFX(true);
+    a->setStretchPic(3);
+    a->setTimeOfShow(9);
+    click(w->tvList->Find(QStringLiteral("cR00")));
+    click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    EXPECT_TRUE(w->PicStatus[2]->isVisible());
+    EXPECT_EQ(m->PicPath->text(), pic);
+    EXPECT_TRUE(m->chkPicFX->isChecked());
+    EXPECT_FALSE(m->CHKPXH->isChecked());
+    EXPECT_EQ(w->List(QStringLiteral("cmb8"))->currentIndex(), 3);
+    EXPECT_EQ(m->PicStay->text(), "9");
+    EXPECT_EQ(a->Loc(), pic); // the fill loads nothing again
+
+    press(m->chkPicFX);
+    EXPECT_FALSE(a->IsFX());
+    press(m->CHKPXH);
+    EXPECT_TRUE(a->xh());
+    QComboBox *stretch = w->List(QStringLiteral("cmb8"));
+    stretch->setFocus();
+    QTest::keyClick(stretch, Qt::Key_Up);
+    EXPECT_EQ(a->StretchPic(), 2);
+    QComboBox *speed = w->List(QStringLiteral("PicSpeed"));
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_Down);
+    EXPECT_EQ(a->SpeedOfEnter(), speed->currentIndex() + 1);
+
+    // Typing a path that names no file leaves the picture; erasing it clears it.
+    paste(m->PicPath, pf(QStringLiteral("none.bmp")));
+    EXPECT_EQ(a->Loc(), pic);
+    paste(m->PicPath, QStringLiteral("  "));
+    EXPECT_EQ(a->Loc(), QString());
+    EXPECT_TRUE(QFile::exists(pic)); // files are never deleted
+}
+
+TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrowsTheCanvas)
+{
+    start(kPictureButton);
+    ucLed *a = w->ctrl;
+    const QString pic = picture(QStringLiteral("p.bmp"), 8, 8);
+    const struct {
+        int width, after;
+    } widths[] = {{100, 96}, {108, 112}, {104, 104}};
+    for (const auto &c : widths) {
+        SCOPED_TRACE(c.width);
+        a->resize(c.width, 16);
+        dialogs = {pic};
+        press(m->Command1);
+        EXPECT_EQ(a->width(), c.after);
+        EXPECT_EQ(a->Loc(), pic);
+        m->PicPath->clear();
+    }
+
+    // Cancelling the dialog changes nothing.
+    dialogs = {QString()};
+    a->LoadPic(pic);
+    press(m->Command1);
+    EXPECT_EQ(a->Loc(), pic);
+
+    // Wider than the canvas: refused, the area shrinks to 80 dots (or the canvas).
+    const QSize canvas = w->Picedit->size();
+    a->resize(canvas.width() + 8, 16);
+    boxes.clear();
+    dialogs = {pic};
+    press(m->Command1);
+    EXPECT_TRUE(boxes.contains(Text(635)));
+    EXPECT_EQ(a->size(), QSize(std::min(canvas.width(), 80), std::min(canvas.height(), 80)));
+    EXPECT_EQ(a->Loc(), QString());
+    EXPECT_EQ(m->PicPath->text(), QString());
+    EXPECT_TRUE(QFile::exists(pic));
+}
+
+TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
+{
+    const struct {
+        int button;
+        const char *list;
+    } panels[] = {{kPictureButton, "PicShow"}, {kTableButton, "cmbGridShow"}, {kRichTextButton, "cmbRtxtShow"}};
+    for (const auto &c : panels) {
+        SCOPED_TRACE(c.list);
+        start(c.button);
+        ucLed *a = w->ctrl;
+        QComboBox *box = w->List(QString::fromLatin1(c.list));
+        const QString random = OptionItems(30).value(1);
+        ASSERT_GE(box->findText(random), 0);
+        a->setStyleOfEnter(1);
+        CurScreenRecord().CurType = 17;
+        boxes.clear();
+        box->setFocus();
+        box->setCurrentIndex(box->findText(random) - 1);
+        QTest::keyClick(box, Qt::Key_Down); // to random play
+        EXPECT_TRUE(boxes.contains(Text(641)));
+        EXPECT_EQ(a->StyleOfEnter(), 1);
+        EXPECT_EQ(box->currentText(), OptionItems(30).value(0));
+        CurScreenRecord().CurType = 83;
+        box->setCurrentIndex(box->findText(random) - 1);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(a->StyleOfEnter(), 2);
+        w.reset();
+    }
+}
+
+TEST_F(MediaPanelTest, StayBoxesKeepToOneByte)
+{
+    const struct {
+        int button;
+        QLineEdit *MediaPanels::*box;
+    } panels[] = {{kPictureButton, &MediaPanels::PicStay},
+                  {kTableButton, &MediaPanels::txtGridTime},
+                  {kRichTextButton, &MediaPanels::txtRtxtTime}};
+    const struct {
+        const char *typed, *shown;
+        int stay;
+    } cases[] = {{"12", "12", 12}, {"300", "255", 255}, {"abc", "abc", 0}, {"-5", "-5", 0}, {"40000", "40000", 0}};
+    for (const auto &panel : panels) {
+        start(panel.button);
+        QLineEdit *box = m->*panel.box;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(box->objectName().toStdString()) + " " + c.typed);
+            paste(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(w->ctrl->TimeOfShow(), c.stay);
+        }
+        w.reset();
+    }
+}
+
+TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOneByte)
+{
+    start(kAnimationButton);
+    ucLed *a = w->ctrl;
+    ASSERT_EQ(a->CtrlStyle(), 5);
+    EXPECT_TRUE(w->PicStatus[5]->isVisible());
+    EXPECT_FALSE(w->List(QStringLiteral("cmb28"))->isVisible()); // border block hidden
+    QDir().mkpath(pf(QStringLiteral("Project/IMG")));
+    const QString first = animation(QStringLiteral("Project/IMG/first.gif"));
+    const QString second = animation(QStringLiteral("second.gif"));
+
+    dialogs = {first};
+    press(m->Command2);
+    EXPECT_EQ(a->Loc(), first);
+    EXPECT_EQ(m->lFrame->text(), "3");
+    EXPECT_EQ(m->GifSpeed->text(), "30");
+    EXPECT_EQ(a->SteppedDelay(), 30);
+    EXPECT_EQ(m->GifFrame->text(), "0");
+    EXPECT_EQ(a->txtW(), 3);
+    EXPECT_EQ(a->txtH(), 30);
+
+    // Another file: the one in the media folder stays (it may be shared).
+    dialogs = {second};
+    press(m->Command2);
+    EXPECT_EQ(a->Loc(), second);
+    EXPECT_TRUE(QFile::exists(first));
+    // A chosen name that is no file puts the area's file back in the box.
+    dialogs = {pf(QStringLiteral("gone.gif"))};
+    press(m->Command2);
+    EXPECT_EQ(m->GifPath->text(), second);
+    EXPECT_EQ(a->Loc(), second);
+
+    const struct {
+        const char *typed, *shown;
+        int delay;
+    } speeds[] = {{"abc", "0", 0}, {"1000", "255", 255}, {"40", "40", 40}, {"-7", "0", 0}};
+    for (const auto &c : speeds) {
+        SCOPED_TRACE(c.typed);
+        paste(m->GifSpeed, QString::fromLatin1(c.typed));
+        EXPECT_EQ(m->GifSpeed->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(a->SteppedDelay(), c.delay);
+    }
+
+    // Erasing the path leaves the area without an animation.
+    type(m->GifPath, QString());
+    QTest::keyClick(m->GifPath, Qt::Key_Backspace);
+    EXPECT_EQ(a->Loc(), QString());
+    EXPECT_EQ(m->lFrame->text(), "0");
+    EXPECT_EQ(m->GifSpeed->text(), "0");
+    EXPECT_EQ(a->SteppedDelay(), 0);
+    EXPECT_EQ(a->FrameCount(), 0);
+    // Typing an existing file's name loads it on the key release.
+    type(m->GifPath, first);
+    EXPECT_EQ(a->Loc(), first);
+    EXPECT_EQ(m->lFrame->text(), "3");
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+
+    // Selecting the area again shows what it holds.
+    click(w->tvList->Find(QStringLiteral("cR00")));
+    click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    EXPECT_EQ(m->GifPath->text(), first);
+    EXPECT_EQ(m->GifSpeed->text(), QString::number(a->SteppedDelay()));
+    EXPECT_EQ(m->lFrame->text(), "3");
+}
+
+TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
+{
+    start(kTableButton);
+    EXPECT_TRUE(w->PicStatus[8]->isVisible());
+    EXPECT_FALSE(m->txtGrid->isEnabled());
+    closeModalWhenShown();
+    press(m->cmdEditGrid);
+    EXPECT_EQ(modals, QStringList({QStringLiteral("frmGrid")}));
+    EXPECT_EQ(m->txtGrid->text(), w->ctrl->Loc()); // the table file the editor made
+    EXPECT_FALSE(w->ctrl->Loc().isEmpty());
+
+    addProgramWith({kRichTextButton});
+    click(w->tvList->Find(QStringLiteral("cR01"))->Child());
+    ucLed *rich = w->ctrl;
+    ASSERT_EQ(rich->CtrlStyle(), 9);
+    const struct {
+        int fontSize;
+        const char *editor;
+    } editors[] = {{1, "frmTxt"}, {0, "frmTxtS"}};
+    for (const auto &c : editors) {
+        modals.clear();
+        rich->setFontSize(qint16(c.fontSize));
+        closeModalWhenShown();
+        press(m->cmdEditRTxt);
+        EXPECT_EQ(modals, QStringList({QString::fromLatin1(c.editor)}));
+    }
+
+    // A double-click on a picture area opens the picture dialog.
+    addProgramWith({kPictureButton});
+    click(w->tvList->Find(QStringLiteral("cR02"))->Child());
+    ucLed *pic = w->ctrl;
+    const QString file = picture(QStringLiteral("d.bmp"), 8, 8);
+    dialogs = {file};
+    QTest::mouseDClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(pic->Loc(), file);
+}
+
+TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
+{
+    start(kPictureButton);
+    ucLed *a = w->ctrl;
+    a->LoadPic(picture(QStringLiteral("c.bmp"), 8, 8));
+    QComboBox *show = w->List(QStringLiteral("PicShow"));
+    show->setFocus();
+    show->setCurrentIndex(0);
+    QTest::keyClick(show, Qt::Key_Down);
+    QComboBox *speed = w->List(QStringLiteral("PicSpeed"));
+    speed->setFocus();
+    speed->setCurrentIndex(0);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(speed, Qt::Key_Down); // speed 5
+    type(m->PicStay, QStringLiteral("300"));
+
+    IsSending = -1;
+    const CompileResult c = w->MakeNewData();
+    IsSending = 0;
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    const QByteArray &b = c.image;
+    auto be24 = [&b](qsizetype at) { return quint8(b[at]) << 16 | quint8(b[at + 1]) << 8 | quint8(b[at + 2]); };
+    // Each slot is four bytes, the last three the place of its entry less one.
+    const int program = be24(20) + 1;
+    ASSERT_EQ(quint8(b[program]), 1); // one area
+    const int area = be24(program + 3) + 1;
+    ASSERT_EQ(quint8(b[area + 9]), 1); // one message
+    const int message = be24(area + 14) + 1;
+    // entrance effect: the list's second entry, random play, code 2; speed 5; stay 255 s
+    EXPECT_EQ(quint8(b[message]), 2);
+    EXPECT_EQ(quint8(b[message + 1]), 5);
+    EXPECT_EQ(quint8(b[message + 2]), 255);
+}

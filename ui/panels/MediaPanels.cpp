@@ -1,0 +1,400 @@
+#include "ui/panels/MediaPanels.h"
+
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/msgbox.h"
+#include "ui/panels/PanelCommon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zx::panels {
+
+namespace {
+
+QString rightTrimmed(QString t)
+{
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t;
+}
+
+bool isFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+} // namespace
+
+MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(parent), m_h(host)
+{
+    setObjectName(QStringLiteral("MediaPanels"));
+    // Each panel gets a column of its own controls beside its lists.
+    auto column = [&](int kind) {
+        QWidget *panel = m_h.PicStatus[kind];
+        auto *w = new QWidget(panel);
+        w->setObjectName(QStringLiteral("frMedia%1").arg(kind));
+        auto *g = new QGridLayout(w);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setVerticalSpacing(3);
+        if (auto *grid = qobject_cast<QGridLayout *>(panel->layout()))
+            grid->addWidget(w, 0, grid->columnCount(), 5, 1, Qt::AlignTop);
+        return g;
+    };
+    auto label = [&](QGridLayout *g, int slot, int row, int col) {
+        auto *l = new QLabel(g->parentWidget());
+        l->setProperty("slot", slot);
+        g->addWidget(l, row, col);
+        m_labels << l;
+        return l;
+    };
+    auto edit = [&](QGridLayout *g, const char *name, int row, int col, int width = 60) {
+        auto *e = new QLineEdit(g->parentWidget());
+        e->setObjectName(QLatin1String(name));
+        if (width)
+            e->setMaximumWidth(width);
+        g->addWidget(e, row, col);
+        return e;
+    };
+    auto button = [&](QGridLayout *g, const char *name, int row, int col) {
+        auto *b = new QPushButton(g->parentWidget());
+        b->setObjectName(QLatin1String(name));
+        g->addWidget(b, row, col);
+        return b;
+    };
+    auto check = [&](QGridLayout *g, const char *name, int row) {
+        auto *c = new QCheckBox(g->parentWidget());
+        c->setObjectName(QLatin1String(name));
+        g->addWidget(c, row, 0, 1, 3);
+        return c;
+    };
+    auto fileRow = [&](QGridLayout *g, const char *box, const char *cmd, int slot) {
+        label(g, slot, 0, 0);
+        QLineEdit *e = edit(g, box, 0, 1, 0);
+        e->setMinimumWidth(180);
+        QPushButton *b = button(g, cmd, 0, 2);
+        b->setText(QStringLiteral("..."));
+        b->setMaximumWidth(32);
+        return std::make_pair(e, b);
+    };
+
+    // Picture.
+    QGridLayout *g = column(2);
+    std::tie(PicPath, Command1) = fileRow(g, "PicPath", "Command1", 523);
+    chkPicFX = check(g, "chkPicFX", 1);
+    CHKPXH = check(g, "CHKPXH", 2);
+    label(g, 485, 3, 0);
+    PicStay = edit(g, "PicStay", 3, 1);
+    label(g, 486, 3, 2);
+
+    // Animation: its border block sits in a hidden frame.
+    g = column(5);
+    std::tie(GifPath, Command2) = fileRow(g, "GifPath", "Command2", 544);
+    label(g, 547, 1, 0);
+    lFrame = new QLabel(g->parentWidget());
+    lFrame->setObjectName(QStringLiteral("lFrame"));
+    g->addWidget(lFrame, 1, 1);
+    label(g, 545, 2, 0);
+    GifFrame = edit(g, "GifFrame", 2, 1);
+    GifFrame->setReadOnly(true);
+    label(g, 546, 3, 0);
+    GifSpeed = m_h.PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifSpeed"));
+    if (!GifSpeed)
+        GifSpeed = new QLineEdit(g->parentWidget());
+    if (auto *old = qobject_cast<QGridLayout *>(m_h.PicStatus[5]->layout()))
+        old->removeWidget(GifSpeed);
+    GifSpeed->setParent(g->parentWidget());
+    GifSpeed->setMaximumWidth(60);
+    g->addWidget(GifSpeed, 3, 1);
+    label(g, 548, 3, 2);
+    chkGifFX = check(g, "chkGifFX", 4);
+    CHKGXH = check(g, "CHKGXH", 5);
+    for (const char *n : {"cmb28", "cmb27"}) {
+        list(n)->hide();
+        if (auto *cap = m_h.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + QLatin1String(n)))
+            cap->hide();
+    }
+    if (auto *hb = m_h.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
+        hb->hide();
+
+    // Table.
+    g = column(8);
+    label(g, 523, 0, 0);
+    txtGrid = edit(g, "txtGrid", 0, 1, 0);
+    txtGrid->setMinimumWidth(180);
+    cmdEditGrid = button(g, "cmdEditGrid", 1, 1);
+    label(g, 485, 2, 0);
+    txtGridTime = edit(g, "txtGridTime", 2, 1);
+    label(g, 486, 2, 2);
+
+    // Rich text.
+    g = column(9);
+    label(g, 523, 0, 0);
+    txtRtxt = edit(g, "txtRtxt", 0, 1, 0);
+    txtRtxt->setMinimumWidth(180);
+    cmdEditRTxt = button(g, "cmdEditRTxt", 1, 1);
+    label(g, 485, 2, 0);
+    txtRtxtTime = edit(g, "txtRtxtTime", 2, 1);
+    label(g, 486, 2, 2);
+    for (QLineEdit *shown : {txtGrid, txtRtxt}) {
+        shown->setReadOnly(true);
+        shown->setEnabled(false);
+    }
+
+    // Handlers.
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(PicPath, &QLineEdit::textChanged, this, [this] { PicPath_Change(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    GifPath->installEventFilter(this);
+    connect(GifSpeed, &QLineEdit::textChanged, this, [this] { GifSpeed_Change(); });
+    connect(cmdEditGrid, &QPushButton::clicked, this, [this] { cmdEditGrid_Click(); });
+    connect(cmdEditRTxt, &QPushButton::clicked, this, [this] { cmdEditRTxt_Click(); });
+    const std::pair<QCheckBox *, int> fx[] = {{chkPicFX, 2}, {chkGifFX, 5}};
+    for (auto [box, kind] : fx)
+        connect(box, &QCheckBox::toggled, this, [this, kind = kind](bool on) {
+            if (ucLed *a = areaOf(kind); a && !m_filling) {
+                a->setIsFX(on);
+                a->Refresh();
+            }
+        });
+    const std::pair<QCheckBox *, int> xh[] = {{CHKPXH, 2}, {CHKGXH, 5}};
+    for (auto [box, kind] : xh)
+        connect(box, &QCheckBox::toggled, this, [this, kind = kind](bool on) {
+            if (ucLed *a = areaOf(kind); a && !m_filling)
+                a->setxh(on);
+        });
+    // Effect, speed and stay of the picture, table and rich-text panels.
+    struct Timing {
+        int kind;
+        const char *effect, *speed;
+        QLineEdit *stay;
+    };
+    const Timing timings[] = {{2, "PicShow", "PicSpeed", PicStay},
+                              {8, "cmbGridShow", "cmbGridSpeed", txtGridTime},
+                              {9, "cmbRtxtShow", "cmbRtxtSpeed", txtRtxtTime}};
+    for (const Timing &t : timings) {
+        QComboBox *effect = list(t.effect), *speed = list(t.speed);
+        QLineEdit *stay = t.stay;
+        const int kind = t.kind;
+        connect(effect, &QComboBox::activated, this, [this, effect, kind] { ChooseEffect(m_h, effect, areaOf(kind)); });
+        connect(speed, &QComboBox::activated, this, [this, speed, kind] { ChooseSpeed(m_h, speed, areaOf(kind)); });
+        connect(stay, &QLineEdit::textChanged, this, [this, stay, kind] {
+            if (!m_filling)
+                StayChanged(stay, areaOf(kind));
+        });
+    }
+    // Stretch mode of pictures and tables.
+    const std::pair<const char *, int> stretch[] = {{"cmb8", 2}, {"cmb11", 8}};
+    for (auto [name, kind] : stretch)
+        connect(list(name), &QComboBox::activated, this, [this, kind = kind](int i) {
+            if (ucLed *a = areaOf(kind); a && i >= 0)
+                a->setStretchPic(qint16(i));
+        });
+    ApplyTexts();
+}
+
+QComboBox *MediaPanels::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
+
+ucLed *MediaPanels::areaOf(int kind) const
+{
+    ucLed *a = m_h.selected();
+    return a && a->CtrlStyle() == kind ? a : nullptr;
+}
+
+void MediaPanels::ApplyTexts()
+{
+    for (QLabel *l : std::as_const(m_labels))
+        l->setText(Text(l->property("slot").toInt()));
+    for (QCheckBox *b : {chkPicFX, chkGifFX})
+        b->setText(Text(460));
+    for (QCheckBox *b : {CHKPXH, CHKGXH})
+        b->setText(Text(461));
+    cmdEditGrid->setText(Text(566));
+    cmdEditRTxt->setText(Text(524));
+}
+
+// ---- fill -------------------------------------------------------------------------
+
+void MediaPanels::Fill(ucLed *a)
+{
+    m_filling = true;
+    switch (a->CtrlStyle()) {
+    case 2:
+        LoadTiming(list("PicShow"), list("PicSpeed"), PicStay, a);
+        PicPath->setText(a->Loc());
+        chkPicFX->setChecked(a->IsFX());
+        CHKPXH->setChecked(a->xh());
+        list("cmb8")->setCurrentIndex(a->StretchPic());
+        break;
+    case 5:
+        GifPath->setText(a->Loc());
+        GifSpeed->setText(QString::number(a->SteppedDelay()));
+        GifFrame->setText(QStringLiteral("0"));
+        CHKGXH->setChecked(a->xh());
+        lFrame->setText(QString::number(a->FrameCount()));
+        chkGifFX->setChecked(a->IsFX());
+        break;
+    case 8:
+        txtGrid->setText(a->Loc());
+        LoadTiming(list("cmbGridShow"), list("cmbGridSpeed"), txtGridTime, a);
+        list("cmb11")->setCurrentIndex(a->StretchPic());
+        break;
+    case 9:
+        txtRtxt->setText(a->Loc());
+        LoadTiming(list("cmbRtxtShow"), list("cmbRtxtSpeed"), txtRtxtTime, a);
+        break;
+    default:
+        break;
+    }
+    m_filling = false;
+}
+
+// ---- picture ---------------------------------------------------------------------------
+
+void MediaPanels::Command1_Click()
+{
+    if (!areaOf(2) || !m_h.fileDialog)
+        return;
+    RunTrapped(QStringLiteral("002"), [this] {
+        const QString path = m_h.fileDialog(false, DialogFilter(Text(647)), QString());
+        if (path.isEmpty())
+            return; // cancelled
+        PicPath->setText(path); // loads it
+    });
+}
+
+void MediaPanels::PicPath_Change()
+{
+    ucLed *a = areaOf(2);
+    if (!a || m_filling)
+        return;
+    RunTrapped(QStringLiteral("017"), [this, a] {
+        const QString path = rightTrimmed(PicPath->text());
+        if (!isFile(path)) {
+            if (path.trimmed().isEmpty())
+                a->LoadPic(QString());
+            return;
+        }
+        a->LoadPic(path);
+        if (MoveStepX > 0 && a->width() % MoveStepX != 0)
+            a->resize(NearestStep(a->width(), MoveStepX), a->height());
+        QWidget *canvas = m_h.Picedit;
+        if (canvas && (a->width() > canvas->width() || a->height() > canvas->height())) {
+            MsgInfo(m_h.window, Text(635));
+            a->resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));
+            a->LoadPic(QString());
+            a->setLoc(QString());
+            PicPath->clear(); // clears the picture once more
+        }
+    });
+}
+
+// ---- animation ----------------------------------------------------------------------------
+
+void MediaPanels::showAnimation(ucLed *a, bool resetFrame)
+{
+    const qint16 frames = a->FrameCount(), delay = a->GetDelay();
+    lFrame->setText(QString::number(frames));
+    a->settxtW(frames);
+    a->settxtH(delay);
+    GifSpeed->setText(QString::number(delay)); // stores the frame delay
+    if (resetFrame)
+        GifFrame->setText(QStringLiteral("0"));
+}
+
+void MediaPanels::Command2_Click()
+{
+    ucLed *a = areaOf(5);
+    if (!a || !m_h.fileDialog)
+        return;
+    RunTrapped(QStringLiteral("003"), [this, a] {
+        const QString path = m_h.fileDialog(false, DialogFilter(QStringLiteral("*.gif|*.gif")), QString());
+        if (path.isEmpty())
+            return; // cancelled
+        GifPath->setText(path);
+        if (path.trimmed().isEmpty())
+            return;
+        if (!isFile(path)) {
+            GifPath->setText(a->Loc());
+            return;
+        }
+        // The previous file stays where it is: media files are shared.
+        a->LoadAnimatedGIF_File(path);
+        showAnimation(a, true);
+    });
+}
+
+void MediaPanels::GifPath_KeyUp()
+{
+    ucLed *a = areaOf(5);
+    if (!a)
+        return;
+    RunTrapped(QStringLiteral("006"), [this, a] {
+        const QString path = GifPath->text();
+        if (!isFile(path)) {
+            a->LoadAnimatedGIF_File(QString());
+            a->Refresh();
+            lFrame->setText(QStringLiteral("0"));
+            a->settxtW(0);
+            a->settxtH(0);
+            GifSpeed->setText(QStringLiteral("0"));
+            GifFrame->setText(QStringLiteral("0"));
+            return;
+        }
+        a->LoadAnimatedGIF_File(path);
+        showAnimation(a, false);
+    });
+}
+
+void MediaPanels::GifSpeed_Change()
+{
+    ucLed *a = areaOf(5);
+    if (!a || m_filling || m_inChange)
+        return;
+    // Milliseconds per frame in one byte: 0..255 (0: each frame its own delay).
+    const int v = std::clamp<int>(ToInt(GifSpeed->text()), 0, 255);
+    const QString shown = QString::number(v);
+    if (GifSpeed->text() != shown) {
+        m_inChange = true;
+        GifSpeed->setText(shown);
+        m_inChange = false;
+    }
+    a->setSteppedDelay(qint16(v));
+}
+
+// ---- table and rich text ------------------------------------------------------------------
+
+void MediaPanels::cmdEditGrid_Click()
+{
+    ucLed *a = areaOf(8);
+    if (!a || !m_h.editTable)
+        return;
+    m_h.editTable();
+    if (m_h.selected() == a)
+        txtGrid->setText(a->Loc());
+}
+
+void MediaPanels::cmdEditRTxt_Click()
+{
+    ucLed *a = areaOf(9);
+    if (!a || !m_h.editRichText)
+        return;
+    m_h.editRichText();
+    if (m_h.selected() == a)
+        txtRtxt->setText(a->Loc());
+}
+
+bool MediaPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GifPath && event->type() == QEvent::KeyRelease)
+        GifPath_KeyUp();
+    return false;
+}
+
+} // namespace zx::panels

@@ -1,0 +1,68 @@
+#pragma once
+// The panels of the areas whose content is a file: picture (kind 2),
+// animation (5), table (8) and rich text (9). Filled from the selected area;
+// each control writes its change into the area at once. The table and
+// rich-text panels open their editors; the panels never delete a file.
+#include "ui/panels/PanelHost.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zx::panels {
+
+class MediaPanels : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaPanels(const PanelHost &host, QObject *parent);
+
+    static bool Shows(int kind) { return kind == 2 || kind == 5 || kind == 8 || kind == 9; }
+
+    // Picture.
+    QLineEdit *PicPath = nullptr, *PicStay = nullptr;
+    QPushButton *Command1 = nullptr;
+    QCheckBox *chkPicFX = nullptr, *CHKPXH = nullptr;
+    // Animation.
+    QLineEdit *GifPath = nullptr, *GifFrame = nullptr, *GifSpeed = nullptr;
+    QLabel *lFrame = nullptr;
+    QPushButton *Command2 = nullptr;
+    QCheckBox *chkGifFX = nullptr, *CHKGXH = nullptr;
+    // Table.
+    QLineEdit *txtGrid = nullptr, *txtGridTime = nullptr;
+    QPushButton *cmdEditGrid = nullptr;
+    // Rich text.
+    QLineEdit *txtRtxt = nullptr, *txtRtxtTime = nullptr;
+    QPushButton *cmdEditRTxt = nullptr;
+
+    // Loads the panel of the area's kind from the area.
+    void Fill(ucLed *area);
+    void ApplyTexts();
+
+    // Handlers; the file and editor ones are also what a double-click on
+    // such an area does.
+    void Command1_Click();
+    void PicPath_Change();
+    void Command2_Click();
+    void GifPath_KeyUp();
+    void GifSpeed_Change();
+    void cmdEditGrid_Click();
+    void cmdEditRTxt_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QComboBox *list(const char *name) const;
+    ucLed *areaOf(int kind) const;
+    void showAnimation(ucLed *area, bool resetFrame);
+    PanelHost m_h;
+    bool m_filling = false;
+    bool m_inChange = false;
+    QVector<QLabel *> m_labels; // captions with their text slot
+};
+
+} // namespace zx::panels

@@ -1,0 +1,91 @@
+#include "ui/panels/PanelCommon.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+namespace zx::panels {
+
+QString EffectName(int code)
+{
+    const QStringList names = OptionItems(30);
+    if (names.isEmpty())
+        return QString();
+    return names.at(std::clamp(code - 1, 0, int(names.size()) - 1));
+}
+
+void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area)
+{
+    if (!area)
+        return;
+    const QString name = box->currentText();
+    const QStringList names = OptionItems(30);
+    if (CurScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
+        if (host.showMessage)
+            host.showMessage(Text(641));
+        box->setCurrentText(EffectName(area->StyleOfEnter()));
+        return;
+    }
+    if (name != EffectName(area->StyleOfEnter()) && names.contains(name))
+        area->setStyleOfEnter(qint32(names.indexOf(name)) + 1);
+}
+
+void ChooseSpeed(const PanelHost &host, QComboBox *box, ucLed *area)
+{
+    if (!area)
+        return;
+    const int i = box->currentIndex();
+    if (i >= 0)
+        area->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
+    if (host.calcShowTime)
+        host.calcShowTime();
+}
+
+void StayChanged(QLineEdit *box, ucLed *area)
+{
+    if (!area)
+        return;
+    const int v = ToInt(box->text());
+    if (v > 255) {
+        box->setText(QStringLiteral("255")); // runs the box's handler again
+        return;
+    }
+    area->setTimeOfShow(std::max(v, 0));
+}
+
+void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *area)
+{
+    effect->setCurrentText(EffectName(area->StyleOfEnter()));
+    speed->setCurrentIndex(area->SpeedOfEnter() - 1);
+    stay->setText(QString::number(area->TimeOfShow()));
+}
+
+QString DialogFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split(u'|');
+    QStringList out;
+    for (int i = 0; i < parts.size(); i += 2) {
+        const QString patterns = (i + 1 < parts.size() ? parts[i + 1] : parts[i]).split(u';', Qt::SkipEmptyParts).join(u' ');
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+bool IsNumber(const QString &t)
+{
+    bool ok = false;
+    t.trimmed().toDouble(&ok);
+    return ok;
+}
+
+int NearestStep(int v, int step)
+{
+    return int(std::nearbyint(double(v) / step)) * step; // halves to the even multiple
+}
+
+} // namespace zx::panels

@@ -1,0 +1,35 @@
+#pragma once
+// What several content panels do alike: the entrance-effect, speed and stay
+// controls of the kinds that play an effect, and the number checks of the
+// boxes.
+#include "ui/panels/PanelHost.h"
+
+class QComboBox;
+class QLineEdit;
+class ucLed;
+
+namespace zx::panels {
+
+// The current language's name of an entrance effect; a code past the last
+// name gives the last name.
+QString EffectName(int code);
+// An effect chosen in box: stored in the area unless the screen's card
+// refuses random play (then the box shows the area's effect again).
+void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area);
+// A speed chosen in box (index 0 is speed 1); the play time is renewed.
+void ChooseSpeed(const PanelHost &host, QComboBox *box, ucLed *area);
+// A stay box changed: the area keeps 0..255 seconds, one byte of the image;
+// a number above 255 is shown as "255".
+void StayChanged(QLineEdit *box, ucLed *area);
+// Loads the effect list, speed list and stay box from the area.
+void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *area);
+
+// A file-dialog filter of "name|*.a;*.b" pairs (or the patterns alone) in the
+// form the dialog takes: "name (*.a *.b)", pairs joined by ";;".
+QString DialogFilter(const QString &pairs);
+
+bool IsNumber(const QString &text);
+// The nearest multiple of step, a half going to the even multiple.
+int NearestStep(int value, int step);
+
+} // namespace zx::panels
