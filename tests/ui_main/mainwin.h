@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -168,6 +170,19 @@ protected:
         for (int i = 1; i < w->MyContent.size(); ++i)
             n += w->IsArea(i) ? 1 : 0;
         return n;
+    }
+    // A click on a node of the project tree, as a user does.
+    void clickNode(TreeNode *n) const
+    {
+        w->tvList->scrollToItem(n);
+        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+    }
+    // A click on a button; on a check box or option, on its indicator.
+    static void press(QAbstractButton *b)
+    {
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
     }
     // A program on screen 0 with areas of the given kinds, added through the toolbar.
     void addProgramWith(std::initializer_list<int> buttons)

@@ -160,8 +160,12 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     EXPECT_EQ(w->List(QStringLiteral("CCH"))->currentIndex(), -1);
     // The start-up's tree before the start project replaces it.
     EXPECT_EQ(w->tvList->Item(1)->Text(), Text(452));
-    // Pattern 12 reads "Suit12" and choosing it makes the pattern number 12.
+    // A single-colour screen offers patterns 1..9, any other all 29; pattern
+    // 12 reads "Suit12" and choosing it makes the pattern number 12.
     QComboBox *hb = w->List(QStringLiteral("cmbHB"));
+    EXPECT_EQ(hb->count(), 9);
+    CurScreenRecord().LedType = 1;
+    w->hooks.updateColorCombox();
     ASSERT_EQ(hb->count(), 29);
     EXPECT_EQ(hb->itemText(11), Text(505) + QStringLiteral("12"));
     EXPECT_EQ(w->iHBPattern, 1);

@@ -3,6 +3,7 @@
 // the file dialog change the area at once; the edit buttons open the
 // editors; the compiled image carries the panel's choices.
 #include "mainwin.h"
+#include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "effects/gifbuilder.h"
 #include "ui/editors/RichTextEditor.h"
@@ -41,19 +42,8 @@ struct MediaPanelTest : zxtest::MainWin {
         ASSERT_NE(p, nullptr);
         m = p->media;
         addProgramWith({button});
-        click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+        clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
         ASSERT_NE(w->ctrl, nullptr);
-    }
-    void click(TreeNode *n)
-    {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
-    }
-    static void press(QAbstractButton *b)
-    {
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
-        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
     }
     static void type(QLineEdit *box, const QString &text)
     {
@@ -112,8 +102,8 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
     a->setIsFX(true);
     a->setStretchPic(3);
     a->setTimeOfShow(9);
-    click(w->tvList->Find(QStringLiteral("cR00")));
-    click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR00")));
+    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
     EXPECT_TRUE(w->PicStatus[2]->isVisible());
     EXPECT_EQ(m->PicPath->text(), pic);
     EXPECT_TRUE(m->chkPicFX->isChecked());
@@ -294,8 +284,8 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     EXPECT_TRUE(QFile::exists(second));
 
     // Selecting the area again shows what it holds.
-    click(w->tvList->Find(QStringLiteral("cR00")));
-    click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR00")));
+    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
     EXPECT_EQ(m->GifPath->text(), first);
     EXPECT_EQ(m->GifSpeed->text(), QString::number(a->SteppedDelay()));
     EXPECT_EQ(m->lFrame->text(), "3");
@@ -313,7 +303,7 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
     EXPECT_FALSE(w->ctrl->Loc().isEmpty());
 
     addProgramWith({kRichTextButton});
-    click(w->tvList->Find(QStringLiteral("cR01"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR01"))->Child());
     ucLed *rich = w->ctrl;
     ASSERT_EQ(rich->CtrlStyle(), 9);
     const struct {
@@ -330,7 +320,7 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
 
     // A double-click on a picture area opens the picture dialog.
     addProgramWith({kPictureButton});
-    click(w->tvList->Find(QStringLiteral("cR02"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR02"))->Child());
     ucLed *pic = w->ctrl;
     const QString file = picture(QStringLiteral("d.bmp"), 8, 8);
     dialogs = {file};
@@ -370,4 +360,46 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
     EXPECT_EQ(quint8(b[message]), 2);
     EXPECT_EQ(quint8(b[message + 1]), 5);
     EXPECT_EQ(quint8(b[message + 2]), 255);
+}
+
+TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
+{
+    start(kPictureButton);
+    TreeNode *program = w->tvList->Find(QStringLiteral("cR00"));
+    const QStringList seven = OptionList(28).split(u',');
+    ASSERT_EQ(seven.size(), 7);
+    const char *const lists[] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1", "CC2", "CCH",
+                                 "CCM", "CCS", "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24",
+                                 "cmb26", "cmb28", "cmb30", "cmb32"};
+    const struct {
+        int mode, colours, patterns;
+    } steps[] = {{1, 3, 29}, {2, 7, 29}, {0, 1, 9}, {1, 3, 29}};
+    QComboBox *border = w->List(QStringLiteral("cmb20"));
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.mode);
+        CurScreenRecord().LedType = qint16(s.mode);
+        clickNode(program);
+        for (const char *n : lists)
+            EXPECT_EQ(w->List(QString::fromLatin1(n))->count(), s.colours) << n;
+        for (int i = 0; i < s.colours; ++i)
+            EXPECT_EQ(border->itemText(i), seven[i]);
+        QComboBox *patterns = w->List(QStringLiteral("cmbHB"));
+        EXPECT_EQ(patterns->count(), s.patterns);
+        EXPECT_EQ(patterns->itemText(s.patterns - 1), Text(505) + QString::number(s.patterns));
+    }
+
+    // A colour the area holds is shown while the list offers it; a list
+    // that lost it shows none until the next fill.
+    ucLed *a = w->Area(1);
+    a->setHasHB(true);
+    a->setHBYS(ColorGreen);
+    clickNode(program->Child());
+    EXPECT_EQ(border->currentText(), seven[1]);
+    CurScreenRecord().LedType = 2;
+    clickNode(program);
+    EXPECT_EQ(border->currentText(), seven[1]);
+    CurScreenRecord().LedType = 0;
+    clickNode(program);
+    EXPECT_EQ(border->currentIndex(), -1);
+    EXPECT_EQ(a->HBYS(), ColorGreen);
 }

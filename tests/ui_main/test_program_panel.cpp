@@ -183,6 +183,7 @@ TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing
 TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
 {
     start();
+    Settings.ScreenTable[0].LedType = 1; // two colours: all 29 patterns
     twoPrograms();
     click(node(QStringLiteral("cR00")));
     const int W = w->Picedit->width(), H = w->Picedit->height();

@@ -33,19 +33,9 @@ struct SubtitleFontTest : zxtest::MainWin {
         ASSERT_NE(p, nullptr);
         f = p->font;
         addProgramWith({button});
-        click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+        clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
         a = w->ctrl;
         ASSERT_NE(a, nullptr);
-    }
-    void click(TreeNode *n)
-    {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
-    }
-    static void press(QAbstractButton *b)
-    {
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
     }
     // Picks an entry of a list with the keyboard, as a user does.
     static void pick(QComboBox *box, const QString &text)
@@ -71,8 +61,8 @@ TEST_F(SubtitleFontTest, StyleFaceAndColourGoIntoTheCurrentMessageOnly)
 {
     start();
     a->AddMsg(QStringLiteral("two"));
-    click(w->tvList->Find(QStringLiteral("cR00")));
-    click(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR00")));
+    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
     ASSERT_EQ(p->txtList->count(), 2);
     pickRow(1);
     ASSERT_EQ(a->SIdx(), 1);
@@ -211,7 +201,7 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
 
     // The dial panel stops at 88 dots, however high the program.
     addProgramWith({12});
-    click(w->tvList->Find(QStringLiteral("cR01"))->Child());
+    clickNode(w->tvList->Find(QStringLiteral("cR01"))->Child());
     ucLed *dial = w->ctrl;
     ASSERT_EQ(dial->CtrlStyle(), 3);
     CurProgramRecord()->InnerBottom = 128;

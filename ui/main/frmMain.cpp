@@ -24,6 +24,7 @@
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmEdit.h"
 #include "ui/panels/AreaPanels.h"
+#include "ui/panels/ColourLists.h"
 #include "ui/panels/Panels.h"
 
 #include <QAction>
@@ -270,6 +271,8 @@ void frmMain::ShowMain()
     // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits (of
     // the window ZENTRIX_SCREENSHOT_WINDOW names, when set: params,
     // brightness, power or diagnosis).
+    // ZENTRIX_SAMPLE_BUTTONS lists the toolbar buttons that add the sample's
+    // areas (subtitle, digital clock, picture and dial by default).
     const QString sample = qEnvironmentVariable("ZENTRIX_MAKE_SAMPLE");
     const QString shot = qEnvironmentVariable("ZENTRIX_SCREENSHOT");
     if (!sample.isEmpty())
@@ -308,7 +311,13 @@ void frmMain::MakeSampleProject(const QString &path)
     Picedit->resize(256, 96);
     SetTvClick(tvList->Item(2));
     PressButton(6);
-    for (int b : {7, 13, 10, 12}) {
+    QVector<int> buttons{7, 13, 10, 12};
+    if (const QString listed = qEnvironmentVariable("ZENTRIX_SAMPLE_BUTTONS"); !listed.isEmpty()) {
+        buttons.clear();
+        for (const QString &b : listed.split(u',', Qt::SkipEmptyParts))
+            buttons << b.toInt();
+    }
+    for (int b : std::as_const(buttons)) {
         SetTvClick(tvList->Item(3));
         PressButton(b);
     }
@@ -571,20 +580,7 @@ void frmMain::buildLists()
         DrawProgramBorder();
     };
     hooks.updateColorCombox = [this] {
-        // The colour lists follow the colour mode of the current screen
-        // (refilled without a selection, so no program value changes).
-        const QStringList colours = OptionList(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)).split(u',');
-        for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "CC2", "CCH", "CCM",
-                              "CCS", "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28",
-                              "cmb30", "cmb32"}) {
-            QComboBox *cb = List(QString::fromLatin1(n));
-            if (!cb || cb->count() == colours.size())
-                continue;
-            const QSignalBlocker block(cb);
-            cb->clear();
-            cb->addItems(colours);
-            cb->setCurrentIndex(-1);
-        }
+        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, CurScreenRecord().LedType);
     };
     hooks.adaptToCard = [this](qint16 cardType) { AdaptToCard(cardType); };
     hooks.reCount = [this](int index) { ReCount(index); };

@@ -14,6 +14,7 @@
 #include "project/TreeView.h"
 #include "ui/main/frmPwd.h"
 #include "ui/panels/AreaPanels.h"
+#include "ui/panels/ColourLists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,43 +182,8 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
         p0.InnerBottom = qint16(Picedit->height());
     }
     // Colour lists by the screen type chosen here.
-    static const char *const five[] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1",
-                                       "CC2",         "CCH",       "CCM",          "CCS"};
-    static const char *const eleven[] = {"cmb5",  "cmb15", "cmb12", "cmb18", "cmb20", "cmb22",
-                                         "cmb24", "cmb26", "cmb28", "cmb30", "cmb32"};
-    auto list = [&](const char *n) { return List(QString::fromLatin1(n)); };
-    QComboBox *txtFnt = list("txtFntColor");
-    QComboBox *hb = list("cmbHB");
-    const QStringList colours = OptionItems(28);
-    if (txtFnt && hb && colours.size() >= 3) {
-        const QStringList modes = OptionItems(3);
-        if (screenType == modes.value(0) && txtFnt->count() == 3) {
-            if (hb->count() != 10)
-                for (int i = 28; i >= 9; --i)
-                    if (i < hb->count())
-                        hb->removeItem(i);
-            for (const char *n : five)
-                if (QComboBox *b = list(n); b && b->count() >= 3) {
-                    b->removeItem(2);
-                    b->removeItem(1);
-                }
-            for (int e : {2, 1})
-                for (const char *n : eleven)
-                    if (QComboBox *b = list(n); b && b->count() > e)
-                        b->removeItem(e);
-        } else if (screenType == modes.value(1) && txtFnt->count() == 1) {
-            for (int i = 10; i <= 29; ++i)
-                hb->addItem(Text(505) + QString::number(i));
-            for (const QString &c : {colours[1], colours[2]})
-                for (const char *n : five)
-                    if (QComboBox *b = list(n))
-                        b->addItem(c);
-            for (const QString &c : {colours[1], colours[2]})
-                for (const char *n : eleven)
-                    if (QComboBox *b = list(n))
-                        b->addItem(c);
-        }
-    }
+    if (const int mode = int(OptionItems(3).indexOf(screenType)); mode >= 0)
+        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, mode);
     // Send-mode menus.
     mnussend->setChecked(false);
     mnu_mult->setChecked(false);

@@ -7,6 +7,7 @@
 #include "app/mdlLan.h"
 #include "platform/errors.h"
 #include "area/ucLed.h"
+#include "ui/canvas/CanvasGeometry.h"
 #include "ui/panels/MediaPanels.h"
 #include "ui/panels/PanelCommon.h"
 #include "ui/panels/SubtitleFont.h"
@@ -246,9 +247,6 @@ void AreaPanels::GetContent()
     borderColourList(kind)->setCurrentText(ColorCodeToName(qint16(a->HBYS())));
     borderMoveList(kind)->setCurrentIndex(a->HBStyle());
     m_filling = false;
-    // Width correction; the boxes keep what was loaded before it.
-    if (m_h.reSetCtrlWidth)
-        m_h.reSetCtrlWidth(a);
 }
 
 // ---- subtitle ----------------------------------------------------------------
@@ -433,19 +431,16 @@ void AreaPanels::txtH_KeyUp(int i)
     if (!sizeBoxTarget(box, &a, &r))
         return;
     box->setText(QString::number(ToInt(box->text()))); // "1.5" shows 2
-    const int v = ToInt(box->text());
-    if (v < 2)
+    // Below 2 nothing changes; the box shows the height the program has
+    // room for under the area's top (at most 88 on the analog clock panel).
+    const std::optional<int> v = canvas::HeightBoxValue(ToInt(box->text()), a->y(), i + 1,
+                                                        {r->InnerTop, r->InnerLeft, r->InnerRight, r->InnerBottom});
+    if (!v)
         return;
-    const int span = r->InnerBottom - r->InnerTop;
-    if (v > span)
-        box->setText(QString::number(span));
-    if (ToInt(box->text()) <= 0)
-        box->setText(QStringLiteral("0"));
-    if (i == 2 && ToInt(box->text()) > 88)
-        box->setText(QStringLiteral("88"));
+    box->setText(QString::number(*v));
     m_editedArea = a;
-    m_pending = ToInt(box->text());
-    a->resize(a->width(), m_pending);
+    m_pending = *v;
+    a->resize(a->width(), *v);
 }
 
 void AreaPanels::txtH_LostFocus(int i)

@@ -123,29 +123,22 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     if (auto *hb = m_h.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
         hb->hide();
 
-    // Table.
-    g = column(8);
-    label(g, 523, 0, 0);
-    txtGrid = edit(g, "txtGrid", 0, 1, 0);
-    txtGrid->setMinimumWidth(180);
-    cmdEditGrid = button(g, "cmdEditGrid", 1, 1);
-    label(g, 485, 2, 0);
-    txtGridTime = edit(g, "txtGridTime", 2, 1);
-    label(g, 486, 2, 2);
-
-    // Rich text.
-    g = column(9);
-    label(g, 523, 0, 0);
-    txtRtxt = edit(g, "txtRtxt", 0, 1, 0);
-    txtRtxt->setMinimumWidth(180);
-    cmdEditRTxt = button(g, "cmdEditRTxt", 1, 1);
-    label(g, 485, 2, 0);
-    txtRtxtTime = edit(g, "txtRtxtTime", 2, 1);
-    label(g, 486, 2, 2);
-    for (QLineEdit *shown : {txtGrid, txtRtxt}) {
+    // Table and rich text: the file they show, the editor button, the stay.
+    auto editorPanel = [&](int kind, const char *file, const char *cmd, const char *stay) {
+        QGridLayout *eg = column(kind);
+        label(eg, 523, 0, 0);
+        QLineEdit *shown = edit(eg, file, 0, 1, 0);
+        shown->setMinimumWidth(180);
         shown->setReadOnly(true);
         shown->setEnabled(false);
-    }
+        QPushButton *b = button(eg, cmd, 1, 1);
+        label(eg, 485, 2, 0);
+        QLineEdit *s = edit(eg, stay, 2, 1);
+        label(eg, 486, 2, 2);
+        return std::make_tuple(shown, b, s);
+    };
+    std::tie(txtGrid, cmdEditGrid, txtGridTime) = editorPanel(8, "txtGrid", "cmdEditGrid", "txtGridTime");
+    std::tie(txtRtxt, cmdEditRTxt, txtRtxtTime) = editorPanel(9, "txtRtxt", "cmdEditRTxt", "txtRtxtTime");
 
     // Handlers.
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -1,0 +1,49 @@
+#include "ui/panels/ColourLists.h"
+
+#include "app/mdlLan.h"
+
+#include <QSignalBlocker>
+#include <algorithm>
+
+namespace zx::panels {
+
+const char *const kColourLists[20] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1",
+                                      "CC2",         "CCH",       "CCM",          "CCS",       "cmb5",
+                                      "cmb15",       "cmb12",     "cmb18",        "cmb20",     "cmb22",
+                                      "cmb24",       "cmb26",     "cmb28",        "cmb30",     "cmb32"};
+
+namespace {
+
+// Makes box hold exactly items, keeping its entries that already match.
+void holdExactly(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    int same = 0;
+    while (same < box->count() && same < items.size() && box->itemText(same) == items[same])
+        ++same;
+    const int selected = box->currentIndex();
+    while (box->count() > same)
+        box->removeItem(box->count() - 1);
+    for (int i = same; i < items.size(); ++i)
+        box->addItem(items[i]);
+    box->setCurrentIndex(selected < same ? selected : -1);
+}
+
+} // namespace
+
+void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, int mode)
+{
+    mode = std::clamp(mode, 0, 2);
+    const QStringList colours = OptionList(26 + mode).split(u',');
+    for (const char *name : kColourLists)
+        if (QComboBox *box = list(QString::fromLatin1(name)))
+            holdExactly(box, colours);
+    if (QComboBox *patterns = list(QStringLiteral("cmbHB"))) {
+        QStringList items;
+        for (int i = 1; i <= (mode == 0 ? 9 : 29); ++i)
+            items << Text(505) + QString::number(i);
+        holdExactly(patterns, items);
+    }
+}
+
+} // namespace zx::panels

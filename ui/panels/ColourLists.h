@@ -1,0 +1,21 @@
+#pragma once
+// The colour lists of the panels and the border-pattern list of the program
+// panel hold what the current screen's colour mode offers: one colour name
+// (red) and patterns 1..9 on a single-colour screen, three names (red, green,
+// yellow) on a two-colour screen, all seven on a three-colour screen, and
+// patterns 1..29 on any multi-colour screen.
+#include <QComboBox>
+#include <QString>
+#include <functional>
+
+namespace zx::panels {
+
+// The twenty colour lists, by name.
+extern const char *const kColourLists[20];
+
+// Trims or extends every colour list and the pattern list for colour mode
+// mode (0, 1, 2). A list keeps its selection while the selected entry stays;
+// a removed selection leaves the list without one until the next panel fill.
+void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, int mode);
+
+} // namespace zx::panels
