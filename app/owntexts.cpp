@@ -34,6 +34,8 @@ QString Own(OwnText id)
         {"第一次保存覆盖该文件之前，原文件将保留为 %1。", "第一次保存覆蓋該文件之前，原文件將保留為 %1。",
          "Before the first save over this file, the original is kept as %1."},
         {"保存前已将原文件保留为 %1。", "保存前已將原文件保留為 %1。", "The original file was kept as %1 before saving."},
+        {"服务器和DNS地址必须是IP地址或域名。", "服務器和DNS地址必須是IP地址或域名。",
+         "The server and DNS boxes take an IP address or a host name."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -19,6 +19,7 @@ enum class OwnText {
     MoreInErrorLog,      // %1: the number of further lines, all of them in Error.log
     OriginalWillBeKept,  // %1: the name of the copy kept before the first save
     OriginalKept,        // %1: the path of the copy just made
+    HostInvalid,         // a server or DNS box that is neither an address nor a host name
 };
 
 QString Own(OwnText id);

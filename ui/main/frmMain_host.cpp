@@ -10,7 +10,9 @@
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
 #include "comm/mdlSocketAPI.h"
+#include "config/RelayEntry.h"
 #include "config/frmIPSelect.h"
+#include "relay/frmGPRSSet.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
@@ -110,6 +112,11 @@ void frmMain::installHosts()
     h.areaCount = [this] { return int(MyContent.size()) - 1; };
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
+    // The screen-parameter window's GPRS module button.
+    config::openGprsSetup = [](QWidget *owner) {
+        relay::frmGPRSSet w(owner);
+        w.exec();
+    };
     h.upgradeWindow = [this](bool shown) {
         if (shown) {
             if (!upgradeWindow)
@@ -138,6 +145,7 @@ void uninstallHosts(frmMain *w)
     Q_UNUSED(w);
     SetErrorStatusSink({});
     comm::setAdapterChooser({});
+    config::openGprsSetup = {};
     comm::resetHost();
     comm::compiler() = comm::Compiler();
 }

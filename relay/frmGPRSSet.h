@@ -1,0 +1,63 @@
+#pragma once
+// The GPRS modem set-up: a modem wired to a serial port is found at its baud
+// rate (probe 55 33 77, answer BB CC) and told its relay server, asked for its
+// module number or given a DNS server, one short text command each. Opened
+// by the screen-parameter window; works on the current screen of the
+// working copy EditSettings (STIP, STPORT, GPRSBT).
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zx::relay {
+
+// The rates FindBTL tries, in order.
+extern const qint32 ModemRates[5];
+
+// An IPv4 address or a host name (letters, digits, "-" and dots).
+bool IsHostOrAddress(const QString &text);
+// The server command: in default-server mode always the rate 115200 and port
+// 25688; in own-server mode the boxes' address, rate and port.
+QByteArray ModemServerCommand(bool ownServer, const QString &defaultServer, const QString &ip, const QString &rate,
+                              const QString &port);
+QByteArray ModemDnsCommand(const QString &dns);
+
+class frmGPRSSet : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmGPRSSet(QWidget *owner);
+
+    QLabel *Label1, *Label21, *Label16, *Label17, *Label19;
+    QComboBox *cmbComm, *cmb;
+    QPushButton *Command2, *Command13, *Command12, *Command3, *Command1;
+    QGroupBox *Frame11, *Frame9, *Frame1;
+    QLineEdit *txtBH, *txtIP, *txtPort, *txtDNS;
+    QRadioButton *Option1, *Option2;
+    QPlainTextEdit *txt;
+
+    qint16 portNumber = 0;
+    qint32 baudRate = 0;
+
+    // The module's rate, -1 when no module answers, 0 when the port cannot be opened.
+    qint32 FindBTL();
+    void Command2_Click();
+    void Command12_Click();
+    void Command13_Click();
+    void Command3_Click();
+
+private:
+    void cmbComm_Click();
+    bool openAtFoundRate(qint32 rate);
+    // Writes the command and waits up to 1000 ms for the first answer byte.
+    QByteArray exchange(const QByteArray &command, bool *answered);
+    void info(const QString &text);
+};
+
+} // namespace zx::relay

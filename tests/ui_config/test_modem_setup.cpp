@@ -1,0 +1,138 @@
+// The GPRS module set-up, opened from the screen-parameter window's button,
+// talking to a simulated modem on a pseudo-terminal that answers only at its
+// own baud rate.
+#include "configwin.h"
+
+#include "app/owntexts.h"
+#include "peers/SimModem.h"
+#include "relay/frmGPRSSet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace zxtest;
+using zx::relay::frmGPRSSet;
+
+namespace {
+
+class ModemSetup : public ConfigWin {
+protected:
+    // Opens the modem window from the screen parameters (Shift and a right
+    // click on the relay frame show its button), with the modem's port chosen.
+    void withModemWindow(zxpeer::SimModem &modem, const std::function<void(frmGPRSSet &)> &body,
+                         const std::function<void(Frmst &)> &before = {})
+    {
+        open();
+        zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM9"), modem.path());
+        bool ran = false;
+        withParameters([&](Frmst &f) {
+            if (before)
+                before(f);
+            whenShown<frmGPRSSet>([&](frmGPRSSet &m) {
+                ran = true;
+                const int i = m.cmbComm->findText(QStringLiteral("COM9"));
+                EXPECT_GE(i, 0);
+                m.cmbComm->setCurrentIndex(i);
+                body(m);
+                if (m.isVisible())
+                    m.Command1->click();
+            });
+            f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+            f.Command10[0]->click();
+            after = zx::EditSettings.ScreenTable[size_t(zx::CurScreen)];
+        });
+        EXPECT_TRUE(ran) << "the GPRS module window did not open";
+    }
+    zx::ScreenRecord after;
+};
+
+} // namespace
+
+TEST_F(ModemSetup, ServerSetAtTheModemsOwnRate)
+{
+    zxpeer::SimModem modem(9600);
+    ASSERT_FALSE(modem.path().isEmpty());
+    zx::GprsServerIP = QStringLiteral("relay.example.net");
+    withModemWindow(modem, [&](frmGPRSSet &m) {
+        EXPECT_EQ(m.portNumber, 9);
+        // Default-server mode: the boxes are disabled but still stored.
+        EXPECT_FALSE(m.txtIP->isEnabled());
+        m.txtIP->setText(QStringLiteral("10.1.2.3"));
+        m.txtPort->setText(QStringLiteral("7000"));
+        boxes.clear();
+        m.Command12->click();
+        // Found at 9600 after four rates without an answer.
+        EXPECT_EQ(m.baudRate, 9600);
+        EXPECT_EQ(modem.probesAnswered(), 1);
+        EXPECT_GE(modem.probesIgnored(), 4);
+        EXPECT_EQ(modem.commands(), QStringList{QStringLiteral("*setip:relay.example.net#115200@25688;")});
+        EXPECT_EQ(boxes, QStringList{zx::Text(348)});
+        // A 3-byte answer is a failure, and the boxes are stored all the same.
+        modem.setServerAnswerBytes(3);
+        boxes.clear();
+        m.Command12->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(349)});
+    });
+    EXPECT_EQ(after.STIP, QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(after.STPORT, QStringLiteral("7000"));
+    EXPECT_EQ(after.GPRSBT, 0);
+}
+
+TEST_F(ModemSetup, OwnServerNumberAndDns)
+{
+    zxpeer::SimModem modem(57600);
+    modem.setNumber("1357");
+    withModemWindow(
+        modem,
+        [&](frmGPRSSet &m) {
+            EXPECT_TRUE(m.txtIP->isEnabled());
+            EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
+            m.cmb->setCurrentText(QStringLiteral("38400"));
+            m.txtPort->setText(QStringLiteral("25601"));
+            m.Command12->click();
+            m.Command13->click();
+            EXPECT_EQ(m.txtBH->text(), QStringLiteral("1357"));
+            // The DNS button: enabled by a text that is not blank, kept enabled.
+            m.txtDNS->setText(QStringLiteral("   "));
+            EXPECT_FALSE(m.Command3->isEnabled());
+            m.txtDNS->setText(QStringLiteral("8.8.4.4"));
+            EXPECT_TRUE(m.Command3->isEnabled());
+            m.Command3->click();
+            // Boxes that would change the command are refused before anything is sent.
+            boxes.clear();
+            m.txtIP->setText(QStringLiteral("a;*setip:evil"));
+            m.Command12->click();
+            m.txtIP->setText(QStringLiteral("srv.example.org"));
+            m.txtPort->setText(QStringLiteral("25601@1"));
+            m.Command12->click();
+            m.txtDNS->setText(QStringLiteral("x;y"));
+            m.Command3->click();
+            EXPECT_EQ(boxes, (QStringList{zx::Own(zx::OwnText::HostInvalid), zx::Own(zx::OwnText::PortRange),
+                                          zx::Text(351), zx::Own(zx::OwnText::HostInvalid)}));
+        },
+        [](Frmst &) {
+            zx::EditSettings.ScreenTable[size_t(zx::CurScreen)].GPRSBT = 1;
+            zx::EditSettings.ScreenTable[size_t(zx::CurScreen)].STIP = QStringLiteral("srv.example.org");
+        });
+    EXPECT_EQ(modem.commands(), (QStringList{QStringLiteral("*setip:srv.example.org#38400@25601;"),
+                                             QStringLiteral("%getnum"), QStringLiteral("*service:8.8.4.4;")}));
+    // The Close button leaves the default server set.
+    EXPECT_EQ(after.GPRSBT, 0);
+}
+
+TEST_F(ModemSetup, NoModemAndNoPort)
+{
+    zxpeer::SimModem modem(9600);
+    modem.setSilent(true);
+    withModemWindow(modem, [&](frmGPRSSet &m) {
+        boxes.clear();
+        m.Command13->click();
+        EXPECT_EQ(boxes, QStringList{zx::Text(347)});
+        // A port that names no device: the port error, nothing else.
+        m.portNumber = 0;
+        boxes.clear();
+        m.Command12->click();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first(), zx::Text(926));
+    });
+}
