@@ -2,6 +2,8 @@
 // window does after a parameter save.
 #include "ui/main/frmMain.h"
 
+#include "config/RelayEntry.h"
+
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -112,6 +114,8 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         showTimedPower();
     else if (which == QLatin1String("diagnosis"))
         showSerialDiagnosis();
+    else if (which == QLatin1String("gprsmodule") && zx::config::openGprsSetup)
+        zx::config::openGprsSetup(this);
     QCoreApplication::exit(*ok ? 0 : 1);
 }
 
