@@ -475,15 +475,6 @@ void frmMain::buildLists()
     gif->setObjectName(QStringLiteral("GifSpeed"));
     gif->setMaximumWidth(60);
     grids[5]->addWidget(gif, 2, 1);
-    // The frame an animation area shows (read-only).
-    auto *frameCap = new QLabel(QStringLiteral("\u5F53\u524D\u5E27"), PicStatus[5]);
-    frameCap->setObjectName(QStringLiteral("cap_GifFrame"));
-    auto *frame = new QLineEdit(PicStatus[5]);
-    frame->setObjectName(QStringLiteral("GifFrame"));
-    frame->setReadOnly(true);
-    frame->setMaximumWidth(60);
-    grids[5]->addWidget(frameCap, 0, 13, Qt::AlignRight);
-    grids[5]->addWidget(frame, 0, 14);
 
     // The program-border lists store their choice in the current program.
     auto program = []() -> ProgramRecord * {

@@ -43,6 +43,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         auto *g = new QGridLayout(w);
         g->setContentsMargins(0, 0, 0, 0);
         g->setVerticalSpacing(3);
+        g->setColumnStretch(3, 1);
         if (auto *grid = qobject_cast<QGridLayout *>(panel->layout()))
             grid->addWidget(w, 0, grid->columnCount(), 5, 1, Qt::AlignTop);
         return g;
