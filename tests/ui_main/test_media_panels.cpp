@@ -128,6 +128,14 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
     // Typing a path that names no file leaves the picture; erasing it clears it.
     paste(m->PicPath, pf(QStringLiteral("none.bmp")));
     EXPECT_EQ(a->Loc(), pic);
+    // A damaged file is reported and leaves the picture as it was.
+    QFile bad(pf(QStringLiteral("bad.bmp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not a picture");
+    bad.close();
+    paste(m->PicPath, bad.fileName());
+    EXPECT_EQ(a->Loc(), pic);
+    EXPECT_TRUE(QFile::exists(pf(QStringLiteral("Error.log"))));
     paste(m->PicPath, QStringLiteral("  "));
     EXPECT_EQ(a->Loc(), QString());
     EXPECT_TRUE(QFile::exists(pic)); // files are never deleted
@@ -328,6 +336,37 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
     EXPECT_EQ(pic->Loc(), file);
 }
 
+namespace {
+// The place of the first message entry of the first area of the first
+// program: each slot is four bytes, the last three the place of its entry
+// less one.
+int firstMessage(const QByteArray &b)
+{
+    auto be24 = [&b](qsizetype at) { return quint8(b[at]) << 16 | quint8(b[at + 1]) << 8 | quint8(b[at + 2]); };
+    const int program = be24(20) + 1;
+    EXPECT_EQ(quint8(b[program]), 1); // one area
+    const int area = be24(program + 3) + 1;
+    EXPECT_EQ(quint8(b[area + 9]), 1); // one message
+    return be24(area + 14) + 1;
+}
+} // namespace
+
+TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
+{
+    start(kAnimationButton);
+    dialogs = {animation(QStringLiteral("c.gif"))};
+    press(m->Command2);
+    paste(m->GifSpeed, QStringLiteral("40"));
+    IsSending = -1;
+    const CompileResult c = w->MakeNewData();
+    IsSending = 0;
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    const int message = firstMessage(c.image);
+    // speed byte: 40 ms per frame in steps of 4 ms; then three frames
+    EXPECT_EQ(quint8(c.image[message + 1]), 10);
+    EXPECT_EQ(c.image.mid(message + 7, 2), zxtest::hex("00 03"));
+}
+
 TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
 {
     start(kPictureButton);
@@ -349,13 +388,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const QByteArray &b = c.image;
-    auto be24 = [&b](qsizetype at) { return quint8(b[at]) << 16 | quint8(b[at + 1]) << 8 | quint8(b[at + 2]); };
-    // Each slot is four bytes, the last three the place of its entry less one.
-    const int program = be24(20) + 1;
-    ASSERT_EQ(quint8(b[program]), 1); // one area
-    const int area = be24(program + 3) + 1;
-    ASSERT_EQ(quint8(b[area + 9]), 1); // one message
-    const int message = be24(area + 14) + 1;
+    const int message = firstMessage(b);
     // entrance effect: the list's second entry, random play, code 2; speed 5; stay 255 s
     EXPECT_EQ(quint8(b[message]), 2);
     EXPECT_EQ(quint8(b[message + 1]), 5);

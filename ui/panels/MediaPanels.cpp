@@ -6,6 +6,7 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "platform/msgbox.h"
+#include "project/ModelServices.h"
 #include "ui/panels/PanelCommon.h"
 
 #include <QCheckBox>
@@ -20,13 +21,6 @@
 namespace zx::panels {
 
 namespace {
-
-QString rightTrimmed(QString t)
-{
-    while (!t.isEmpty() && t.back().isSpace())
-        t.chop(1);
-    return t;
-}
 
 bool isFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -269,7 +263,7 @@ void MediaPanels::PicPath_Change()
     if (!a || m_filling)
         return;
     RunTrapped(QStringLiteral("017"), [this, a] {
-        const QString path = rightTrimmed(PicPath->text());
+        const QString path = model::TrimRight(PicPath->text());
         if (!isFile(path)) {
             if (path.trimmed().isEmpty())
                 a->LoadPic(QString());
