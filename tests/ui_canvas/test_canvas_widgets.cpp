@@ -1,6 +1,7 @@
 // The canvas in the real window: areas pressed, dragged, nudged and resized
 // with the mouse and keys, and the new places kept in the saved project.
 #include "ui/main/CanvasEditor.h"
+#include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
 
 #include <QAbstractItemView>
@@ -620,4 +621,29 @@ TEST_F(Canvas, ClickingAnAreaNodeOfAnotherProgramShowsThatProgram)
     EXPECT_TRUE(second->isHidden());
     EXPECT_EQ(w->tvList->SelectedItem(), n);
     EXPECT_EQ(n->foreground(0).color(), QColor(Qt::white));
+}
+
+TEST_F(Canvas, AnAnimationShowsItsFrameInThePanel)
+{
+    open();
+    addProgramWith({11});
+    ucLed *a = w->Area(1);
+    ASSERT_TRUE(a && a->gifPlayer());
+    const QString path = pf(QStringLiteral("two.gif"));
+    giftest::Frame f1, f2;
+    f1.w = f2.w = 2;
+    f1.h = f2.h = 2;
+    f1.px = {1, 1, 1, 1};
+    f2.px = {2, 2, 2, 2};
+    f1.delayCs = f2.delayCs = 10;
+    ASSERT_TRUE(zxtest::writeFile(path, giftest::gif(2, 2, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)}, {f1, f2})));
+    a->setLoc(path);
+    ASSERT_TRUE(a->gifPlayer()->LoadAnimatedGIF_File(path));
+    ASSERT_EQ(a->gifPlayer()->FrameCount(), 2);
+    auto *box = w->PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
+    ASSERT_TRUE(box);
+    a->gifPlayer()->setAction(3); // the next frame
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    a->gifPlayer()->setAction(3);
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
 }

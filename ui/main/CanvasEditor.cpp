@@ -688,6 +688,8 @@ void CanvasEditor::buildMenus()
             return;
         if (IsSending != -1)
             m_w->SetTvClick(n);
+        else
+            m_w->SetNodeColor(n->Index());
         if (n->Key() != QLatin1String("Root"))
             canvasPressed(2, tv->viewport()->mapToGlobal(pos));
     });

@@ -350,8 +350,11 @@ void frmMain::buildPanes()
     tl->addWidget(tvList);
     h->addWidget(PicTree);
     connect(tvList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (IsSending == -1 || bPreviewing)
+        if (IsSending == -1 || bPreviewing) {
+            // While a send runs a click only selects and colours the node.
+            SetNodeColor(static_cast<TreeNode *>(item)->Index());
             return;
+        }
         RunTrapped(QStringLiteral("018"), [&] {
             TreeNode *n = static_cast<TreeNode *>(item);
             // An area of a program that is not shown: its program comes
