@@ -37,7 +37,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         auto *g = new QGridLayout(w);
         g->setContentsMargins(0, 0, 0, 0);
         g->setVerticalSpacing(3);
-        g->setColumnStretch(3, 1);
+        g->setColumnStretch(4, 1);
         if (auto *grid = qobject_cast<QGridLayout *>(panel->layout()))
             grid->addWidget(w, 0, grid->columnCount(), 5, 1, Qt::AlignTop);
         return g;
@@ -49,31 +49,33 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         m_labels << l;
         return l;
     };
+    // A box is 60 wide, or (width 0) spans the next three columns, so that
+    // the unit labels beside the short boxes stay close to them.
     auto edit = [&](QGridLayout *g, const char *name, int row, int col, int width = 60) {
         auto *e = new QLineEdit(g->parentWidget());
         e->setObjectName(QLatin1String(name));
         if (width)
             e->setMaximumWidth(width);
-        g->addWidget(e, row, col);
+        g->addWidget(e, row, col, 1, width ? 1 : 3);
         return e;
     };
-    auto button = [&](QGridLayout *g, const char *name, int row, int col) {
+    auto button = [&](QGridLayout *g, const char *name, int row, int col, int span = 1) {
         auto *b = new QPushButton(g->parentWidget());
         b->setObjectName(QLatin1String(name));
-        g->addWidget(b, row, col);
+        g->addWidget(b, row, col, 1, span);
         return b;
     };
     auto check = [&](QGridLayout *g, const char *name, int row) {
         auto *c = new QCheckBox(g->parentWidget());
         c->setObjectName(QLatin1String(name));
-        g->addWidget(c, row, 0, 1, 3);
+        g->addWidget(c, row, 0, 1, 4);
         return c;
     };
     auto fileRow = [&](QGridLayout *g, const char *box, const char *cmd, int slot) {
         label(g, slot, 0, 0);
         QLineEdit *e = edit(g, box, 0, 1, 0);
         e->setMinimumWidth(180);
-        QPushButton *b = button(g, cmd, 0, 2);
+        QPushButton *b = button(g, cmd, 0, 4);
         b->setText(QStringLiteral("..."));
         b->setMaximumWidth(32);
         return std::make_pair(e, b);
@@ -126,7 +128,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         shown->setMinimumWidth(180);
         shown->setReadOnly(true);
         shown->setEnabled(false);
-        QPushButton *b = button(eg, cmd, 1, 1);
+        QPushButton *b = button(eg, cmd, 1, 1, 3);
         label(eg, 485, 2, 0);
         QLineEdit *s = edit(eg, stay, 2, 1);
         label(eg, 486, 2, 2);
