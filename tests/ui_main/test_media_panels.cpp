@@ -436,3 +436,46 @@ TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
     EXPECT_EQ(border->currentIndex(), -1);
     EXPECT_EQ(a->HBYS(), ColorGreen);
 }
+
+TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
+{
+    const struct {
+        int button, kind;
+        const char *effect, *speed, *stretch;
+        QLineEdit *MediaPanels::*stay, *MediaPanels::*file;
+    } panels[] = {{kTableButton, 8, "cmbGridShow", "cmbGridSpeed", "cmb11", &MediaPanels::txtGridTime, &MediaPanels::txtGrid},
+                  {kRichTextButton, 9, "cmbRtxtShow", "cmbRtxtSpeed", nullptr, &MediaPanels::txtRtxtTime,
+                   &MediaPanels::txtRtxt}};
+    const QStringList effects = OptionItems(30);
+    for (const auto &c : panels) {
+        SCOPED_TRACE(c.kind);
+        start(c.button);
+        ucLed *a = w->ctrl;
+        ASSERT_EQ(a->CtrlStyle(), c.kind);
+        a->setStyleOfEnter(3);
+        a->setSpeedOfEnter(4);
+        a->setTimeOfShow(7);
+        a->setStretchPic(2);
+        TreeNode *program = w->tvList->Find(QStringLiteral("cR00"));
+        clickNode(program);
+        clickNode(program->Child());
+        EXPECT_TRUE(w->PicStatus[c.kind]->isVisible());
+        EXPECT_EQ((m->*c.file)->text(), a->Loc());
+        EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.value(2));
+        EXPECT_EQ(w->List(QString::fromLatin1(c.speed))->currentIndex(), 3);
+        EXPECT_EQ((m->*c.stay)->text(), "7");
+        if (c.stretch) {
+            QComboBox *stretch = w->List(QString::fromLatin1(c.stretch));
+            EXPECT_EQ(stretch->currentIndex(), 2);
+            stretch->setFocus();
+            QTest::keyClick(stretch, Qt::Key_Down);
+            EXPECT_EQ(a->StretchPic(), 3);
+        }
+        // An effect code past the last name shows the last name.
+        a->setStyleOfEnter(qint32(effects.size()) + 5);
+        clickNode(program);
+        clickNode(program->Child());
+        EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.last());
+        w.reset();
+    }
+}
