@@ -184,10 +184,10 @@ void BM_OpenProject(benchmark::State &state)
 }
 BENCHMARK(BM_OpenProject)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-// Selecting another area of a program of 200 areas in the tree, with the
-// fill of its property panel: the selection alternates between a subtitle and
-// a digital clock.
-void BM_SelectAreaWithPanel(benchmark::State &state)
+// Selecting another area of a program of 200 areas of the given kinds in the
+// tree, with the fill of its property panel: the selection alternates
+// between areas 100 and 151.
+void selectAreas(benchmark::State &state, const QVector<int> &kinds)
 {
     prepare();
     zx::ShowMsg = 1;
@@ -199,10 +199,9 @@ void BM_SelectAreaWithPanel(benchmark::State &state)
     w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
     w->PressButton(6);
     TreeNode *prog = w->tvList->SelectedItem();
-    static const int kinds[] = {1, 4, 6, 7, 3};
     for (int a = 0; a < 200; ++a) {
         w->SetTvClick(prog);
-        w->AddContent(kinds[a % 5]);
+        w->AddContent(kinds[a % kinds.size()]);
     }
     QCoreApplication::processEvents();
     TreeNode *nodes[2] = {prog->ChildAt(100), prog->ChildAt(151)};
@@ -213,7 +212,14 @@ void BM_SelectAreaWithPanel(benchmark::State &state)
     }
     state.counters["areas"] = areaCount(*w);
 }
+
+// A subtitle and a digital clock among text and time kinds.
+void BM_SelectAreaWithPanel(benchmark::State &state) { selectAreas(state, {1, 4, 6, 7, 3}); }
 BENCHMARK(BM_SelectAreaWithPanel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A picture and a table among the kinds whose content is a file.
+void BM_SelectFileAreaWithPanel(benchmark::State &state) { selectAreas(state, {2, 8, 9, 5}); }
+BENCHMARK(BM_SelectFileAreaWithPanel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The project model's part of the open: the file read into tree and areas.
 void BM_LoadProjectModelOnly(benchmark::State &state)
