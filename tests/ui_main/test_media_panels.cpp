@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -478,4 +479,42 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
         EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.last());
         w.reset();
     }
+}
+
+TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
+{
+    start(kPictureButton);
+    ucLed *a = w->ctrl;
+    const QString pic = picture(QStringLiteral("kept.bmp"), 8, 8);
+    dialogs = {pic};
+    press(m->Command1);
+    press(m->chkPicFX);
+    press(m->CHKPXH);
+    QComboBox *stretch = w->List(QStringLiteral("cmb8"));
+    stretch->setFocus();
+    stretch->setCurrentIndex(0);
+    QTest::keyClick(stretch, Qt::Key_Down);
+    paste(m->PicStay, QStringLiteral("33"));
+    ASSERT_TRUE(a->IsFX());
+    ASSERT_TRUE(a->xh());
+    ASSERT_EQ(a->StretchPic(), 1);
+
+    dialogs = {pf(QStringLiteral("Project/m.LED"))};
+    w->PressButton(3);
+    dialogs = {pf(QStringLiteral("Project/m.LED"))};
+    w->PressButton(2);
+    ucLed *b = w->Area(1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->CtrlStyle(), 2);
+    EXPECT_EQ(QFileInfo(b->Loc()).fileName(), QStringLiteral("kept.bmp"));
+    EXPECT_TRUE(b->IsFX());
+    EXPECT_TRUE(b->xh());
+    EXPECT_EQ(b->StretchPic(), 1);
+    EXPECT_EQ(b->TimeOfShow(), 33);
+    // and the panel shows them when the area is selected
+    clickNode(w->tvList->Find(QStringLiteral("cR00")));
+    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    EXPECT_TRUE(m->chkPicFX->isChecked());
+    EXPECT_TRUE(m->CHKPXH->isChecked());
+    EXPECT_EQ(m->PicStay->text(), "33");
 }
