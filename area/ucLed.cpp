@@ -145,7 +145,20 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent), m_txt(std::make_unique<RichEdit
     m_rightMargin = 0;
     m_stretchPic = 3;
 
-    if (gifPlayerFactory) {
+    // The animation player is made when the area first needs one (kind 5);
+    // it starts with its own handle colour, as it always did.
+    m_gifLPColor = QColor();
+    if (effectEngineFactory)
+        m_effects = effectEngineFactory(*this);
+}
+
+ucLed::~ucLed() = default;
+
+void ucLed::ensureGifPlayer()
+{
+    if (m_gif || !gifPlayerFactory)
+        return;
+    {
         m_gif = gifPlayerFactory(*this);
         if (m_gif) {
             m_gif->setParent(this);
@@ -160,13 +173,15 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent), m_txt(std::make_unique<RichEdit
             connect(m_gif, &AreaGifPlayer::lPMouseDown, this, &ucLed::lPMouseDown);
             connect(m_gif, &AreaGifPlayer::lPMouseMove, this, &ucLed::lPMouseMove);
             connect(m_gif, &AreaGifPlayer::LPMouseUp, this, &ucLed::LPMouseUp);
+            // what the player would have been told since the area was made
+            m_gif->setGeometry(0, 0, width(), height());
+            if (m_steppedDelay != 0)
+                m_gif->setSteppedDelay(m_steppedDelay);
+            if (m_gifLPColor.isValid())
+                m_gif->SetLPColor(m_gifLPColor);
         }
     }
-    if (effectEngineFactory)
-        m_effects = effectEngineFactory(*this);
 }
-
-ucLed::~ucLed() = default;
 
 void ucLed::setEffectEngine(std::unique_ptr<AreaEffectEngine> engine) { m_effects = std::move(engine); }
 
@@ -175,6 +190,64 @@ RichEdit &ucLed::txt() { return *m_txt; }
 bool ucLed::redrawAllowed() const { return bRefresh != 0 && NoRedraw != -1; }
 
 const QImage &ucLed::visibleImage() const { return pShow.visible ? pShow.image() : pSkin.image(); }
+
+// ---------------------------------------------------------------- drawing on demand
+
+bool ucLed::DrawsFromSettings(qint32 kind) { return kind == 1 || (kind >= 3 && kind <= 7 && kind != 5); }
+
+bool ucLed::drawingPutOff()
+{
+    if (m_holdDrawing) {
+        m_drawOwed = true;
+        return true;
+    }
+    // Digital clocks, timers and lunar calendars size themselves as they
+    // draw: they keep drawing at once so the area's size stays right.
+    return m_drawOwed && (m_ctrlStyle == 1 || m_ctrlStyle == 3);
+}
+
+void ucLed::HoldDrawing()
+{
+    m_holdDrawing = true;
+    m_drawOwed = true;
+}
+
+void ucLed::EndHoldDrawing()
+{
+    m_holdDrawing = false;
+    // Only a kind that draws from its settings alone may stay undrawn.
+    if (!DrawsFromSettings(m_ctrlStyle) || m_ctrlStyle == 4 || m_ctrlStyle == 6 || m_ctrlStyle == 7)
+        EnsureDrawn();
+    else
+        update();
+}
+
+void ucLed::EnsureDrawn()
+{
+    if (!m_drawOwed || m_holdDrawing)
+        return;
+    m_drawOwed = false;
+    const int w = width(), h = height();
+    if (m_stretchPic == 2)
+        pText.resize(pText.width(), h);
+    else if (m_stretchPic == 1)
+        pText.resize(w, pText.height());
+    else
+        pText.resize(w, h);
+    pShow.resize(w, h);
+    drawContent();
+}
+
+void ucLed::ReleasePictures()
+{
+    if (!DrawsFromSettings(m_ctrlStyle) || m_holdDrawing || dataBuild != 0 || Play())
+        return;
+    for (gdi::Canvas *c : {&pText, &pSkin, &pShow, &pCache, &pTmp[0], &pTmp[1]}) {
+        c->clearPicture();
+        c->resize(0, 0);
+    }
+    m_drawOwed = true;
+}
 
 // ---------------------------------------------------------------- properties
 
@@ -315,6 +388,8 @@ void ucLed::setForeColor(qint32 colorRef)
 
 void ucLed::setPlay(bool on)
 {
+    if (on)
+        EnsureDrawn();
     if (m_effects)
         m_effects->setPlay(on);
 }
@@ -335,7 +410,13 @@ qint16 ucLed::FrameCount()
     return m_frameCount;
 }
 
-qint16 ucLed::SteppedDelay() const { return m_gif ? m_gif->SteppedDelay() : m_steppedDelay; }
+qint16 ucLed::SteppedDelay() const
+{
+    if (m_gif)
+        return m_gif->SteppedDelay();
+    // a player not made yet reads back what it would hold (no negative delay)
+    return gifPlayerFactory ? qMax<qint16>(0, m_steppedDelay) : m_steppedDelay;
+}
 
 void ucLed::setSteppedDelay(qint16 v)
 {
@@ -348,6 +429,7 @@ qint32 ucLed::Action() const { return m_gif ? m_gif->Action() : 0; }
 
 void ucLed::setAction(qint32 v)
 {
+    ensureGifPlayer();
     if (m_gif)
         m_gif->setAction(v);
 }
@@ -375,7 +457,17 @@ void ucLed::setStretchPic(qint16 v)
     RedrawContent();
 }
 
-qint32 ucLed::GetBytesCnt() { return dataHooks.getBytesCnt ? dataHooks.getBytesCnt(*this) : 0; }
+qint32 ucLed::GetBytesCnt()
+{
+    if (!dataHooks.getBytesCnt)
+        return 0;
+    const bool owed = m_drawOwed;
+    EnsureDrawn();
+    const qint32 n = dataHooks.getBytesCnt(*this);
+    if (owed && !isVisible())
+        ReleasePictures();
+    return n;
+}
 
 void ucLed::setHBG(qint16 v)
 {
@@ -464,6 +556,7 @@ void ucLed::setSingleCenter(qint16 v) { m_msgs[m_curMsg].centre = v; }
 bool ucLed::LoadAnimatedGIF_File(const QString &path)
 {
     bool ok = false;
+    ensureGifPlayer();
     if (m_gif) {
         ok = m_gif->LoadAnimatedGIF_File(path);
         m_gif->setAction(0);
@@ -606,11 +699,42 @@ void ucLed::InitEffectSteps(int mode)
         m_effects->initEffectSteps(mode);
 }
 
-QByteArray ucLed::GetPoints() { return dataHooks.getPoints ? dataHooks.getPoints(*this) : QByteArray(); }
-QByteArray ucLed::GetBAPoints() { return dataHooks.getBAPoints ? dataHooks.getBAPoints(*this) : QByteArray(); }
+// The converters read the pictures: an undrawn area draws first, and one
+// nobody sees gives its pictures back afterwards.
+QByteArray ucLed::GetPoints()
+{
+    if (!dataHooks.getPoints)
+        return {};
+    const bool owed = m_drawOwed;
+    EnsureDrawn();
+    QByteArray b = dataHooks.getPoints(*this);
+    if (owed && !isVisible())
+        ReleasePictures();
+    return b;
+}
+
+QByteArray ucLed::GetBAPoints()
+{
+    if (!dataHooks.getBAPoints)
+        return {};
+    const bool owed = m_drawOwed;
+    EnsureDrawn();
+    QByteArray b = dataHooks.getBAPoints(*this);
+    if (owed && !isVisible())
+        ReleasePictures();
+    return b;
+}
+
 QByteArray ucLed::GetPicPoints(const QString &planes)
 {
-    return dataHooks.getPicPoints ? dataHooks.getPicPoints(*this, planes) : QByteArray();
+    if (!dataHooks.getPicPoints)
+        return {};
+    const bool owed = m_drawOwed;
+    EnsureDrawn();
+    QByteArray b = dataHooks.getPicPoints(*this, planes);
+    if (owed && !isVisible())
+        ReleasePictures();
+    return b;
 }
 
 QStringList ucLed::defaultDialSettings()
@@ -713,6 +837,7 @@ void ucLed::ApplyKindDefaults()
         break;
     case 5:
         pSkin.visible = false;
+        ensureGifPlayer();
         if (m_gif) {
             m_gif->setGeometry(0, 0, width(), height());
             m_gif->show();
@@ -736,6 +861,15 @@ void ucLed::RedrawContent()
 {
     if (!redrawAllowed())
         return;
+    if (drawingPutOff()) {
+        update();
+        return;
+    }
+    drawContent();
+}
+
+void ucLed::drawContent()
+{
     pText.clear();
     switch (m_ctrlStyle) {
     case 1: RenderSubtitle(); break;
@@ -791,6 +925,25 @@ void ucLed::HandleResize()
         h = 2;
     if (w != width() || h != height())
         QWidget::resize(w, h);
+    if (drawingPutOff()) {
+        // Nothing is drawn now: only what the drawing would record about
+        // the area's size.
+        if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
+            m_txtW = m_stretchPic == 2 ? pText.width() : w;
+            m_txtH = m_stretchPic == 1 ? pText.height() : h;
+        }
+        textBox = {m_leftMargin, 0, w - m_rightMargin, h};
+        drawRect = {0, 0, w, h};
+        if (m_gif)
+            m_gif->setGeometry(0, 0, w, h);
+        LayoutHandles();
+        m_handledSize = size();
+        m_inResize = false;
+        update();
+        if (bRefresh != 0)
+            emit Resize();
+        return;
+    }
     // 2. pText by StretchPic
     if (m_stretchPic == 2)
         pText.resize(pText.width(), h);
@@ -843,6 +996,10 @@ void ucLed::HandleResize()
 
 void ucLed::BlitToSkin()
 {
+    if (drawingPutOff()) {
+        update();
+        return;
+    }
     const int W = width(), H = height();
     pSkin.resize(W, H);
     pSkin.clear();
@@ -864,7 +1021,7 @@ void ucLed::BlitToSkin()
 
 void ucLed::DrawBorder()
 {
-    if (!m_hasHB)
+    if (!m_hasHB || drawingPutOff())
         return;
     QColor c;
     if (!gdi::paletteColor(int(m_hbys), &c))
@@ -896,7 +1053,8 @@ void ucLed::ChangeBK(qint16 flag)
         if (QImage *img = m_gif->frameImage())
             gdi::invertRect(*img, QRect(0, 0, m_gif->width(), m_gif->height()));
         m_gif->update();
-    } else {
+    } else if (!drawingPutOff()) {
+        // (an undrawn area inverts as it draws, by tColor)
         gdi::invertRect(pSkin.image(), QRect(0, 0, width(), height()));
         update();
     }
@@ -908,6 +1066,7 @@ void ucLed::ChangeBK(qint16 flag)
 
 QImage *ucLed::hDC()
 {
+    EnsureDrawn();
     if (m_ctrlStyle == 5 && m_gif)
         if (QImage *img = m_gif->frameImage())
             return img;
@@ -942,6 +1101,7 @@ void ucLed::SetLPColor(const QColor &c)
         p.setColor(QPalette::Window, use);
         l->setPalette(p);
     }
+    m_gifLPColor = c;
     if (m_gif)
         m_gif->SetLPColor(c);
 }
@@ -960,6 +1120,7 @@ void ucLed::LayoutHandles()
 
 void ucLed::paintEvent(QPaintEvent *)
 {
+    EnsureDrawn();
     QPainter p(this);
     if (m_ctrlStyle == 5 && m_gif && !pShow.visible)
         return;

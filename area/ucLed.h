@@ -289,6 +289,22 @@ public:
     QByteArray GetPicPoints(const QString &planesMinusOne);
     qint16 IsTxtGif() const;
 
+    // ---- drawing on demand ----------------------------------------------------
+    // A loaded area need not draw at once: between HoldDrawing and
+    // EndHoldDrawing nothing is drawn (only the settings change), and the
+    // drawing is owed until the area is painted, previewed, converted to
+    // bytes or EnsureDrawn is called. ReleasePictures gives back the pictures
+    // of an area nobody sees (kinds whose drawing follows from their settings
+    // alone); they are drawn again when next needed.
+    void HoldDrawing();
+    void EndHoldDrawing();
+    void EnsureDrawn();
+    bool DrawingOwed() const { return m_drawOwed; }
+    void ReleasePictures();
+    // The kinds drawn from their settings alone (subtitle, clocks, timer,
+    // lunar calendar): their pictures can always be made again.
+    static bool DrawsFromSettings(qint32 kind);
+
     // ---- internal procedures (public for the effect engine and data builders)
     void RedrawContent();
     void ApplyKindDefaults();
@@ -385,11 +401,15 @@ protected:
 
 private:
     bool redrawAllowed() const;
+    // True when drawing is put off (and remembers that it is owed).
+    bool drawingPutOff();
+    void drawContent();
     void applyFontToCanvases();
     void saveRenderedPage(QStringList &list);
     bool ownsTempFile(const QString &path) const;
     void renderPictureSteps();
     void showPicturePath(const QString &path);
+    void ensureGifPlayer();
 
     qint32 m_ctrlStyle = 0;
     QString m_pKey;
@@ -441,5 +461,8 @@ private:
     std::unique_ptr<zx::RichEdit> m_txt;
     QStringList m_createdTmp;  // temporary bitmaps this area wrote
     bool m_inResize = false;
+    QColor m_gifLPColor;
+    bool m_holdDrawing = false;
+    bool m_drawOwed = false;
     QSize m_handledSize;
 };

@@ -69,6 +69,8 @@ void ucLed::DrawDial(const QStringList &settings) { DrawDial(0, settings); }
 
 void ucLed::DrawDial(int mode, const QStringList &settings, int given1, int given2)
 {
+    if (drawingPutOff())
+        return;
     zx::clocks::AnalogDial dial(dialInput(*this));
     const zx::clocks::DialSettings s = zx::clocks::DialSettings::fromPrtMsg(settings.join(u'|'));
     const bool ok = dial.drawDial(mode, s, given1, given2);

@@ -58,7 +58,7 @@ static bool loadInto(gdi::Canvas &cache, const QString &path, QString &lastError
 
 void ucLed::RenderPicture()
 {
-    if (NoRedraw == -1)
+    if (NoRedraw == -1 || drawingPutOff())
         return;
     pSkin.clear();
     pText.clear();

@@ -122,6 +122,8 @@ QStringList ucLed::SplitPages()
 
 void ucLed::RenderSubtitle()
 {
+    if (drawingPutOff())
+        return;
     pText.clear();
     const QStringList pages = SplitPages();
     SelectAreaFont(nullptr);

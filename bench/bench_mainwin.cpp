@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/serial.h"
+#include "area/ucLed.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
@@ -153,6 +154,15 @@ int areaCount(const frmMain &w)
     return n;
 }
 
+// The areas holding drawn pictures (the others draw when first shown or used).
+int drawnCount(const frmMain &w)
+{
+    int n = 0;
+    for (int i = 1; i < w.MyContent.size(); ++i)
+        n += w.IsArea(i) && !w.MyContent[i]->DrawingOwed() ? 1 : 0;
+    return n;
+}
+
 // File Open of the project in a shown window, as the toolbar does it; the
 // argument is the number of areas. Prints the areas loaded and the time per
 // area.
@@ -161,7 +171,7 @@ void BM_OpenProject(benchmark::State &state)
     const int want = int(state.range(0));
     const QString path = bigProject(want, false);
     auto w = startWindow();
-    int areas = 0;
+    int areas = 0, drawn = 0;
     double secs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -176,10 +186,12 @@ void BM_OpenProject(benchmark::State &state)
         secs += it;
         state.SetIterationTime(it);
         areas = areaCount(*w);
+        drawn = drawnCount(*w);
     }
     if (areas != want)
         state.SkipWithError(QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want).toStdString().c_str());
     state.counters["areas"] = areas;
+    state.counters["drawn"] = drawn;
     state.counters["ms_per_area"] = secs * 1000.0 / double(state.iterations()) / double(qMax(1, areas));
 }
 BENCHMARK(BM_OpenProject)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);

@@ -416,6 +416,8 @@ public:
     // lists them) that overlap another visible area of the list: tColor 1,
     // and the picture inverted while cColor differs from tColor.
     void testToch(const QStringList &ss);
+    // Hidden areas drop the pictures they can draw again (see ucLed::ReleasePictures).
+    void ReleaseHiddenAreaPictures();
     void SetNodeColor(int index);
 
     // Queries.

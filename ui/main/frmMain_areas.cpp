@@ -155,6 +155,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     auto *area = new ucLed(Picedit);
     area->setObjectName(QStringLiteral("MyContent%1").arg(i));
     area->bRefresh = 0;
+    // A loaded subtitle or dial draws when it is first shown or used, not
+    // once for every setting the file gives it.
+    const bool drawLater = stored && (K == 1 || K == 3);
+    if (drawLater)
+        area->HoldDrawing();
     if (MyContent[0])
         area->setGeometry(MyContent[0]->geometry());
     if (i == MyContent.size())
@@ -272,6 +277,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             area->bRefresh = -1;
             area->Refresh();
         }
+        if (drawLater)
+            area->EndHoldDrawing();
         if (kind > 0 && LiveChecks && hooks.getContent)
             hooks.getContent();
         ctrl = area;

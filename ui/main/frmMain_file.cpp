@@ -355,6 +355,7 @@ bool frmMain::LoadProject(const QString &path)
             SetTvClick(node);
         MyContent_MouseDown(first, 1, 0, 0, 0);
     }
+    ReleaseHiddenAreaPictures();
     if (!LoadReport.isEmpty())
         emit statusText(LoadReport.join(QStringLiteral("; ")));
     return true;

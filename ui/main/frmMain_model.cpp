@@ -376,6 +376,16 @@ void frmMain::ShowProgramAreas(qint16 index)
         if (!m_loadDoc)
             QApplication::processEvents();
     }
+    // Areas left hidden give back their pictures until they are shown again.
+    if (first != last)
+        ReleaseHiddenAreaPictures();
+}
+
+void frmMain::ReleaseHiddenAreaPictures()
+{
+    for (int i = 1; i < MyContent.size(); ++i)
+        if (ucLed *a = MyContent[i]; a && !a->isVisibleTo(Picedit))
+            a->ReleasePictures();
 }
 
 void frmMain::testToch(const QStringList &ss)

@@ -1,0 +1,83 @@
+// File Open draws only what the canvas shows: the areas of other programs
+// hold no pictures until they are shown or compiled, and what they show and
+// give the compiler is what they gave before the project was saved.
+#include "mainwin.h"
+
+#include <QApplication>
+
+using namespace zx;
+using zxtest::MainWin;
+
+namespace {
+
+QList<ucLed *> areasOf(frmMain &w, TreeNode *program)
+{
+    QList<ucLed *> out;
+    for (int c = 0; c < program->Children(); ++c)
+        out << w.Area(program->ChildAt(c)->Tag.toInt());
+    return out;
+}
+
+} // namespace
+
+TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
+{
+    open();
+    w->show();
+    addProgramWith({7, 12, 13, 14, 15}); // subtitle, dial, digital clock, timer, lunar calendar
+    addProgramWith({7, 7, 12});
+    TreeNode *screen = node(QStringLiteral("R0"));
+    ASSERT_EQ(screen->Children(), 2);
+    const QString first = screen->ChildAt(0)->Key(), second = screen->ChildAt(1)->Key();
+
+    // What each program shows and what each area gives the compiler.
+    auto canvasOf = [&](const QString &program) {
+        w->SetTvClick(node(program));
+        QApplication::processEvents();
+        return w->Picedit->grab().toImage();
+    };
+    auto bytesOf = [&](const QString &program) {
+        QList<QByteArray> out;
+        for (ucLed *a : areasOf(*w, node(program)))
+            out << a->GetPoints();
+        return out;
+    };
+    const QImage secondShown = canvasOf(second);
+    const QImage firstShown = canvasOf(first);
+    const QList<QByteArray> firstBytes = bytesOf(first), secondBytes = bytesOf(second);
+    ASSERT_EQ(secondBytes.size(), 3);
+    for (const QByteArray &b : secondBytes)
+        EXPECT_FALSE(b.isEmpty());
+
+    w->AutoProjectIO = true;
+    ProjectPath = pf(QStringLiteral("two.LED"));
+    w->PressButton(3);
+    w->AutoProjectIO = false;
+    answers = {MsgResult::No};
+    dialogs = {pf(QStringLiteral("two.LED"))};
+    w->PressButton(2);
+    QApplication::processEvents();
+    ASSERT_EQ(areas(), 8);
+
+    // The first program is shown; the second one's areas hold no pictures.
+    for (ucLed *a : areasOf(*w, node(second))) {
+        EXPECT_FALSE(a->isVisibleTo(w->Picedit));
+        EXPECT_TRUE(a->DrawingOwed());
+        EXPECT_TRUE(a->pText.size().isEmpty());
+        EXPECT_TRUE(a->pSkin.size().isEmpty());
+    }
+    EXPECT_TRUE(w->Picedit->grab().toImage() == firstShown);
+
+    // Compiling draws them for the while and gives the same bytes.
+    EXPECT_EQ(bytesOf(second), secondBytes);
+    EXPECT_EQ(bytesOf(first), firstBytes);
+    for (ucLed *a : areasOf(*w, node(second)))
+        EXPECT_TRUE(a->pSkin.size().isEmpty());
+
+    // Showing the second program draws it as it was and lets the first go.
+    EXPECT_TRUE(canvasOf(second) == secondShown);
+    for (ucLed *a : areasOf(*w, node(second)))
+        EXPECT_FALSE(a->DrawingOwed());
+    for (ucLed *a : areasOf(*w, node(first)))
+        EXPECT_TRUE(a->pSkin.size().isEmpty());
+}
