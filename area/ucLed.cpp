@@ -461,6 +461,16 @@ qint32 ucLed::GetBytesCnt()
 {
     if (!dataHooks.getBytesCnt)
         return 0;
+    // The estimate of a clock kind, and of a subtitle whose messages the card
+    // plays itself, follows from the settings: an undrawn one stays undrawn.
+    bool fromSettings = m_ctrlStyle == 3 || m_ctrlStyle == 4 || m_ctrlStyle == 6 || m_ctrlStyle == 7;
+    if (m_ctrlStyle == 1) {
+        fromSettings = true;
+        for (const SubtitleMessage &m : m_msgs)
+            fromSettings &= IsTxtGifOf(m.effect, ControlType) == 0;
+    }
+    if (fromSettings && m_drawOwed)
+        return dataHooks.getBytesCnt(*this);
     const bool owed = m_drawOwed;
     EnsureDrawn();
     const qint32 n = dataHooks.getBytesCnt(*this);
@@ -581,12 +591,13 @@ qint16 ucLed::IsUpDownOf(qint32 e)
 
 qint16 ucLed::IsUpDown() const { return IsUpDownOf(StyleOfEnter()); }
 
-qint16 ucLed::IsTxtGif() const
+qint16 ucLed::IsTxtGif() const { return IsTxtGifOf(m_styleOfEnter, ControlType); }
+
+qint16 ucLed::IsTxtGifOf(qint32 e, qint16 controlType)
 {
-    const qint32 e = m_styleOfEnter;
     if (e > 24)
         return -1;
-    if (ControlType == 17 && (e == 3 || e == 4 || e == 13 || e == 14 || e > 20))
+    if (controlType == 17 && (e == 3 || e == 4 || e == 13 || e == 14 || e > 20))
         return -1;
     return 0;
 }

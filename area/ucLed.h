@@ -288,6 +288,8 @@ public:
     QByteArray GetBAPoints();
     QByteArray GetPicPoints(const QString &planesMinusOne);
     qint16 IsTxtGif() const;
+    // Whether entrance effect e is exported as frames on card type controlType.
+    static qint16 IsTxtGifOf(qint32 e, qint16 controlType);
 
     // ---- drawing on demand ----------------------------------------------------
     // A loaded area need not draw at once: between HoldDrawing and

@@ -123,3 +123,26 @@ TEST(DrawOnDemand, PictureKindsKeepTheirPictures)
         EXPECT_EQ(a.pText.size(), QSize(40, 16));
     }
 }
+
+// The memory estimate draws an undrawn area only when it reads pictures (a
+// subtitle exported as frames), and an unseen area gives them back after.
+TEST(DrawOnDemand, EstimateDrawsOnlyWhatItReads)
+{
+    const zx::AreaDataHooks saved = ucLed::dataHooks;
+    int drawnWidth = -1;
+    ucLed::dataHooks.getBytesCnt = [&](ucLed &a) {
+        drawnWidth = a.pText.width();
+        return 1;
+    };
+    for (const auto &[effect, draws] : {std::pair{13, false}, std::pair{25, true}}) {
+        SCOPED_TRACE(effect);
+        auto a = build(1, true);
+        a->setStyleOfEnter(effect);
+        ASSERT_TRUE(a->DrawingOwed());
+        EXPECT_EQ(a->GetBytesCnt(), 1);
+        EXPECT_EQ(drawnWidth > 0, draws);
+        EXPECT_TRUE(a->DrawingOwed());
+        EXPECT_TRUE(a->pText.size().isEmpty());
+    }
+    ucLed::dataHooks = saved;
+}

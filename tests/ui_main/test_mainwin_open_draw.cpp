@@ -30,11 +30,19 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     ASSERT_EQ(screen->Children(), 2);
     const QString first = screen->ChildAt(0)->Key(), second = screen->ChildAt(1)->Key();
 
-    // What each program shows and what each area gives the compiler.
-    auto canvasOf = [&](const QString &program) {
+    // What each area of a program shows when painted, and what each area
+    // gives the compiler.
+    auto shownOf = [&](const QString &program) {
         w->SetTvClick(node(program));
         QApplication::processEvents();
-        return w->Picedit->grab().toImage();
+        QList<QImage> out;
+        for (ucLed *a : areasOf(*w, node(program))) {
+            EXPECT_TRUE(a->isVisibleTo(w->Picedit));
+            (void)a->grab();
+            EXPECT_FALSE(a->DrawingOwed());
+            out << a->pSkin.image().copy();
+        }
+        return out;
     };
     auto bytesOf = [&](const QString &program) {
         QList<QByteArray> out;
@@ -42,8 +50,8 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
             out << a->GetPoints();
         return out;
     };
-    const QImage secondShown = canvasOf(second);
-    const QImage firstShown = canvasOf(first);
+    const QList<QImage> secondShown = shownOf(second);
+    const QList<QImage> firstShown = shownOf(first);
     const QList<QByteArray> firstBytes = bytesOf(first), secondBytes = bytesOf(second);
     ASSERT_EQ(secondBytes.size(), 3);
     for (const QByteArray &b : secondBytes)
@@ -66,7 +74,6 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
         EXPECT_TRUE(a->pText.size().isEmpty());
         EXPECT_TRUE(a->pSkin.size().isEmpty());
     }
-    EXPECT_TRUE(w->Picedit->grab().toImage() == firstShown);
 
     // Compiling draws them for the while and gives the same bytes.
     EXPECT_EQ(bytesOf(second), secondBytes);
@@ -74,10 +81,10 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     for (ucLed *a : areasOf(*w, node(second)))
         EXPECT_TRUE(a->pSkin.size().isEmpty());
 
-    // Showing the second program draws it as it was and lets the first go.
-    EXPECT_TRUE(canvasOf(second) == secondShown);
-    for (ucLed *a : areasOf(*w, node(second)))
-        EXPECT_FALSE(a->DrawingOwed());
+    // Each program, when shown, shows what it showed before the save, and
+    // the program left gives its pictures back.
+    EXPECT_EQ(shownOf(second), secondShown);
     for (ucLed *a : areasOf(*w, node(first)))
         EXPECT_TRUE(a->pSkin.size().isEmpty());
+    EXPECT_EQ(shownOf(first), firstShown);
 }

@@ -172,6 +172,7 @@ void frmMain::showSelection(TreeNode *nodeX)
         hideAll();
         if (nodeX->Children() > 0)
             showAreasOf(key);
+        ReleaseHiddenAreaPictures();
         if (hooks.getProgram)
             hooks.getProgram();
     } else if (key != QLatin1String("Root") && model::KeyStarts(nodeX, u'R')) {
@@ -189,6 +190,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             hooks.getProgram();
         if (nodeX->Children() > 0 && slotOk)
             showAreasOf(s.Programs[CurProgram].PK.trimmed());
+        ReleaseHiddenAreaPictures();
         if (hooks.screenSummary)
             hooks.screenSummary();
     } else if (hooks.updateColorCombox) {
