@@ -647,3 +647,13 @@ TEST_F(Canvas, AnAnimationShowsItsFrameInThePanel)
     a->gifPlayer()->setAction(3);
     EXPECT_EQ(box->text(), QStringLiteral("1"));
 }
+
+TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
+{
+    oneArea({0, 0, 16, 8});
+    const QImage img = w->EditArea->grab().toImage();
+    const QPoint inCanvas = w->Picedit->mapTo(w->EditArea, QPoint(w->Picedit->width() - 2, w->Picedit->height() - 2));
+    const QPoint beside = w->Picedit->mapTo(w->EditArea, QPoint(-3, w->Picedit->height() / 2));
+    EXPECT_EQ(QColor(img.pixel(inCanvas)), w->Picedit->palette().color(QPalette::Window));
+    EXPECT_NE(QColor(img.pixel(beside)), w->Picedit->palette().color(QPalette::Window));
+}

@@ -381,6 +381,8 @@ void frmMain::buildPanes()
     view->setObjectName(QStringLiteral("canvasView"));
     view->setGeometry(0, 0, EditArea->width(), EditArea->height());
     Picedit->setParent(view);
+    // The canvas fills with its own colour, not the free space's.
+    Picedit->setBackgroundRole(QPalette::Window);
     Picedit->move(10, 20);
     pHead = new QWidget(view);
     pHead->setObjectName(QStringLiteral("pHead"));
