@@ -657,3 +657,60 @@ TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
     EXPECT_EQ(QColor(img.pixel(inCanvas)), w->Picedit->palette().color(QPalette::Window));
     EXPECT_NE(QColor(img.pixel(beside)), w->Picedit->palette().color(QPalette::Window));
 }
+
+TEST_F(Canvas, DoubleClickOnAPictureOrAnimationAsksForItsFile)
+{
+    open();
+    addProgramWith({10, 11}); // picture, animation
+    ucLed *picture = w->Area(1), *animation = w->Area(2);
+    ASSERT_TRUE(picture && animation);
+    picture->setGeometry(0, 0, 32, 16);
+    animation->setGeometry(32, 0, 32, 16);
+    w->show();
+    QCoreApplication::processEvents();
+    for (ucLed *a : {picture, animation}) {
+        const qsizetype asked = proposals.size();
+        QTest::mouseDClick(a, Qt::LeftButton, {}, {4, 4});
+        EXPECT_EQ(proposals.size(), asked + 1) << a->CtrlStyle();
+        EXPECT_EQ(w->ctrl, a);
+    }
+}
+
+TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
+{
+    oneArea();
+    w->resize(1100, 760);
+    QCoreApplication::processEvents();
+    Settings.ScreenTable[0].Height = w->EditArea->height() + 100;
+    w->SetTvClick(node(QStringLiteral("R0")));
+    QWidget *c = w->Picedit;
+    ASSERT_EQ(c->height(), w->EditArea->height() + 100);
+    ASSERT_TRUE(w->VScroll->isVisible());
+    // The bottom place: the canvas ends ten pixels above the horizontal bar.
+    w->VScroll->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(w->VScroll->value(), 1);
+    const int hbar = w->ScrollBar->sizeHint().height();
+    EXPECT_EQ(c->y() + c->height(), w->EditArea->height() - hbar - 10);
+    // Dragged down so that both edges are out of the free space: position 0.
+    ScreenDrag d(c, {c->width() - 2, 40});
+    d.to({0, hbar + 20});
+    ASSERT_LT(c->y(), 0);
+    ASSERT_GT(c->y() + c->height(), w->EditArea->height());
+    EXPECT_EQ(w->VScroll->value(), 0);
+    d.release({0, hbar + 20});
+}
+
+TEST_F(Canvas, AClickOnABorderStripSelectsTheProgram)
+{
+    ucLed *a = oneArea({16, 16, 32, 16});
+    ASSERT_TRUE(a);
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
+    ASSERT_TRUE(chk);
+    QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
+    ASSERT_TRUE(w->picTHB->isVisible());
+    QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
+    ASSERT_EQ(w->tvList->SelectedItem()->Key().left(1), QStringLiteral("m"));
+    QTest::mouseClick(w->picTHB, Qt::LeftButton, {}, {w->picTHB->width() / 2, 0});
+    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+}
