@@ -249,6 +249,21 @@ QByteArray frmGPRSSet::exchange(const QByteArray &command, bool *answered)
     return *answered ? sc.ReadComm() : QByteArray();
 }
 
+bool frmGPRSSet::talk(const QByteArray &command, QByteArray *answer, bool *answered)
+{
+    const qint32 rate = FindBTL();
+    if (rate < 0) {
+        info(Text(347));
+        return false;
+    }
+    if (rate == 0 || !openAtFoundRate(rate))
+        return false;
+    baudRate = rate;
+    *answer = exchange(command, answered);
+    Serial().CloseComm(-1);
+    return true;
+}
+
 void frmGPRSSet::Command12_Click()
 {
     Hourglass busy;
@@ -268,21 +283,12 @@ void frmGPRSSet::Command12_Click()
                 return;
             }
         }
-        const QByteArray command = ModemServerCommand(own, GprsServerIP, txtIP->text(), cmb->currentText(), txtPort->text());
-        const qint32 rate = FindBTL();
-        if (rate == 0)
+        QByteArray a;
+        bool answered = false;
+        if (!talk(ModemServerCommand(own, GprsServerIP, txtIP->text(), cmb->currentText(), txtPort->text()), &a,
+                  &answered))
             return;
-        if (rate < 0) {
-            info(Text(347));
-        } else if (openAtFoundRate(rate)) {
-            baudRate = rate;
-            bool answered = false;
-            const QByteArray a = exchange(command, &answered);
-            info(answered && a.size() == 2 ? Text(348) : Text(349));
-            Serial().CloseComm(-1);
-        } else {
-            return;
-        }
+        info(answered && a.size() == 2 ? Text(348) : Text(349));
         rec().STIP = txtIP->text();
         rec().STPORT = txtPort->text();
     } catch (const RuntimeError &e) {
@@ -294,21 +300,14 @@ void frmGPRSSet::Command13_Click()
 {
     Hourglass busy;
     try {
-        const qint32 rate = FindBTL();
-        if (rate < 0) {
-            info(Text(347));
-            return;
-        }
-        if (rate == 0 || !openAtFoundRate(rate))
-            return;
-        baudRate = rate;
+        QByteArray a;
         bool answered = false;
-        const QByteArray a = exchange(QByteArrayLiteral("%getnum"), &answered);
+        if (!talk(QByteArrayLiteral("%getnum"), &a, &answered))
+            return;
         if (answered)
             txtBH->setText(ansi::decode(a));
         else
             info(Text(350));
-        Serial().CloseComm(-1);
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("064"), e.number(), e.description());
     }
@@ -325,18 +324,10 @@ void frmGPRSSet::Command3_Click()
     }
     Hourglass busy;
     try {
-        const qint32 rate = FindBTL();
-        if (rate < 0) {
-            info(Text(347));
-            return;
-        }
-        if (rate == 0 || !openAtFoundRate(rate))
-            return;
-        baudRate = rate;
+        QByteArray a;
         bool answered = false;
-        exchange(ModemDnsCommand(dns), &answered);
-        info(answered ? Text(348) : Text(350));
-        Serial().CloseComm(-1);
+        if (talk(ModemDnsCommand(dns), &a, &answered))
+            info(answered ? Text(348) : Text(350));
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("065"), e.number(), e.description());
     }

@@ -57,6 +57,9 @@ private:
     bool openAtFoundRate(qint32 rate);
     // Writes the command and waits up to 1000 ms for the first answer byte.
     QByteArray exchange(const QByteArray &command, bool *answered);
+    // Finds the module, sends the command at its rate and takes the answer;
+    // false when the action ended (no module or no port, message shown).
+    bool talk(const QByteArray &command, QByteArray *answer, bool *answered);
     void info(const QString &text);
 };
 
