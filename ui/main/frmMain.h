@@ -64,7 +64,9 @@ private:
 };
 
 namespace zx::relay {
+class frmGPRS;
 class frmGPRSN;
+struct ScreenNode;
 struct AdaptiveHost;
 }
 namespace zx::wifi {
@@ -291,8 +293,13 @@ public:
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
     void openRelay(qint16 sdmd);
+    // The older relay send window (cards outside the client library's types).
+    void openRelayLegacy(qint16 sdmd);
+    QPointer<zx::relay::frmGPRS> legacyRelayWindow;
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost adaptiveHost();
+    // The screen nodes of the project tree, as the relay windows list packages.
+    QVector<zx::relay::ScreenNode> relayScreenNodes() const;
 
     // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the

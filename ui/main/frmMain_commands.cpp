@@ -137,7 +137,7 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
                 else if (showRelayLegacy)
                     showRelayLegacy();
                 else
-                    MsgInfo(this, QStringLiteral("The relay send window is not part of this build."));
+                    openRelayLegacy(0);
                 end = false;
             } else if (key == QLatin1String("jzsj")) {
                 CardCommand(7);

@@ -104,7 +104,7 @@ void frmMain::installHosts()
         else if (showRelayLegacy)
             showRelayLegacy();
         else
-            MsgInfo(this, QStringLiteral("The relay send windows are not part of this build."));
+            openRelayLegacy(sdmd);
     };
     h.relayGrouped = [this] { return m_gprs_fz->isChecked(); };
     h.relayAdaptive = [this] { return m_gprs_zz->isChecked(); };

@@ -7,7 +7,17 @@
 #include "project/TreeView.h"
 #include "compiler/Compiler.h"
 #include "platform/msgbox.h"
+#include "relay/frmGPRS.h"
 #include "relay/frmGPRSN.h"
+
+QVector<zx::relay::ScreenNode> frmMain::relayScreenNodes() const
+{
+    QVector<zx::relay::ScreenNode> out;
+    const auto nodes = tvList->Nodes();
+    for (qsizetype i = 1; i < nodes.size(); ++i)
+        out.push_back({nodes.at(i)->Key(), nodes.at(i)->Text(), zx::NodeHasGrandchildren(nodes.at(i))});
+    return out;
+}
 
 zx::relay::AdaptiveHost frmMain::adaptiveHost()
 {
@@ -31,13 +41,7 @@ void frmMain::openRelay(qint16 sdmd)
     if (relayWindow)
         delete relayWindow.data();
     zx::relay::RelayHost h;
-    h.screens = [this] {
-        QVector<zx::relay::ScreenNode> out;
-        const auto nodes = tvList->Nodes();
-        for (qsizetype i = 1; i < nodes.size(); ++i)
-            out.push_back({nodes.at(i)->Key(), nodes.at(i)->Text(), zx::NodeHasGrandchildren(nodes.at(i))});
-        return out;
-    };
+    h.screens = [this] { return relayScreenNodes(); };
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
@@ -45,5 +49,18 @@ void frmMain::openRelay(qint16 sdmd)
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     relayWindow = w;
+    w->show();
+}
+
+void frmMain::openRelayLegacy(qint16 sdmd)
+{
+    if (legacyRelayWindow && legacyRelayWindow->isVisible())
+        return; // already open
+    zx::relay::LegacyHost h;
+    h.screens = [this] { return relayScreenNodes(); };
+    h.adaptive = adaptiveHost();
+    auto *w = new zx::relay::frmGPRS(h, sdmd, this);
+    w->setWindowModality(Qt::ApplicationModal);
+    legacyRelayWindow = w;
     w->show();
 }

@@ -1,0 +1,988 @@
+#include "relay/frmGPRS.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlIni.h"
+#include "app/mdlLan.h"
+#include "comm/ModelTable.h"
+#include "platform/ansi.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "platform/secrets.h"
+#include "relay/ModuleBinding.h"
+#include "relay/ModuleList.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace zx::relay {
+
+namespace {
+const QString kComm = QStringLiteral("Comm");
+constexpr int RoleNumber = Qt::UserRole;
+constexpr int RoleState = Qt::UserRole + 1;
+constexpr int RoleSend = Qt::UserRole + 2;
+constexpr int RoleBound = Qt::UserRole + 3;
+const QString kCancelMarker = QStringLiteral("LQWTZRMVK_PDN");
+
+void info(QWidget *w, const QString &t) { MsgBox({w, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok}); }
+
+QString scanText(int m) { return m == 2 ? QStringLiteral("1/8") : (m == 0 || m == 3) ? QStringLiteral("1/16") : QStringLiteral("1/4"); }
+
+// The text followed by blanks up to `width` ANSI bytes.
+QString padAnsi(const QString &t, int width) { return t + QString(std::max(0, width - ansi::byteLength(t)), u' '); }
+
+QString gprsDataPath() { return folder::inProgramFolder(QStringLiteral("GPRSDATA")); }
+} // namespace
+
+// ---- the password dialog -----------------------------------------------------
+
+fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner), bz(page), UserCode(userCode), m_owner(owner)
+{
+    setWindowTitle(Text(0));
+    auto *g = new QGridLayout(this);
+    cmdOK = new QPushButton(Text(12), this);
+    cmdClose = new QPushButton(Text(13), this);
+    if (bz == 0) {
+        g->addWidget(new QLabel(Text(1), this), 0, 0, 1, 2);
+        g->addWidget(new QLabel(Text(7), this), 1, 0);
+        txtUser = new QLineEdit(ReadIni(kComm, QStringLiteral("GU")), this);
+        g->addWidget(txtUser, 1, 1);
+        g->addWidget(new QLabel(Text(8), this), 2, 0);
+        txtPwd = new QLineEdit(this);
+        txtPwd->setEchoMode(QLineEdit::Password);
+        g->addWidget(txtPwd, 2, 1);
+        Check = new QCheckBox(Text(21), this);
+        g->addWidget(Check, 3, 0, 1, 2);
+        Check->setChecked(ReadIni(kComm, QStringLiteral("SPWD")) == QLatin1String("1"));
+        if (Check->isChecked())
+            txtPwd->setText(secrets::load(QStringLiteral("GPWD")));
+        connect(txtUser, &QLineEdit::returnPressed, txtPwd, qOverload<>(&QWidget::setFocus));
+        connect(txtPwd, &QLineEdit::returnPressed, this, &fGPWD::ok);
+    } else {
+        g->addWidget(new QLabel(Text(5), this), 0, 0, 1, 2);
+        g->addWidget(new QLabel(Text(6), this), 1, 0);
+        txtSecond = new QLineEdit(this);
+        txtSecond->setEchoMode(QLineEdit::Password);
+        g->addWidget(txtSecond, 1, 1);
+        connect(txtSecond, &QLineEdit::returnPressed, this, &fGPWD::ok);
+    }
+    g->addWidget(cmdOK, 4, 0);
+    g->addWidget(cmdClose, 4, 1);
+    connect(cmdOK, &QPushButton::clicked, this, &fGPWD::ok);
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        m_owner->sPwd.clear();
+        reject();
+    });
+}
+
+void fGPWD::ok()
+{
+    if (bz == 0) {
+        if (txtUser->text().isEmpty()) {
+            info(this, Text(14));
+            return;
+        }
+        if (txtPwd->text().isEmpty()) {
+            info(this, Text(15));
+            return;
+        }
+        WriteIni(kComm, QStringLiteral("GU"), txtUser->text());
+        // The remembered password lives in the secret store, never in LedCfg.ini.
+        WriteIni(kComm, QStringLiteral("SPWD"), Check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        WriteIni(kComm, QStringLiteral("GPWD"), QString());
+        if (Check->isChecked())
+            secrets::store(QStringLiteral("GPWD"), txtPwd->text());
+        else
+            secrets::forget(QStringLiteral("GPWD"));
+        m_owner->sPwd = txtUser->text() + u'|' + txtPwd->text();
+    } else {
+        if (m_owner->c->state() == QAbstractSocket::ConnectedState)
+            m_owner->c->write(direct::SecondPasswordPacket(UserCode, txtSecond->text()));
+        m_owner->sPwd = txtSecond->text();
+    }
+    accept();
+}
+
+// ---- the window --------------------------------------------------------------
+
+frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *root = new QVBoxLayout(this);
+    auto *lists = new QHBoxLayout;
+    lvData = new QTreeWidget(this);
+    lvData->setHeaderLabels({Text(145)});
+    lv = new QTreeWidget(this);
+    lv->setColumnCount(ColCount);
+    QStringList titles;
+    for (int k = 0; k < ColCount; ++k)
+        titles << QString();
+    const int titleSlots[ColCount] = {147, 148, 151, 152, 153, 154, 155, 156, 162, 158, 159, 160, 0, 161, 0};
+    for (int k = 0; k < ColCount; ++k)
+        titles[k] = titleSlots[k] ? Text(titleSlots[k]) : QString();
+    lv->setHeaderLabels(titles);
+    lv->setColumnHidden(ColBinding, true);
+    lv->setColumnHidden(ColUpdated, true);
+    lv->setRootIsDecorated(false);
+    lists->addWidget(lvData, 1);
+    lists->addWidget(lv, 4);
+    root->addLayout(lists);
+    lCount = new QLabel(this);
+    root->addWidget(lCount);
+    auto *buttons = new QHBoxLayout;
+    cmdConn = new QPushButton(Text(204), this);
+    cmdGet = new QPushButton(Text(214), this);
+    SendAll = new QPushButton(Text(215), this);
+    cmdClose = new QPushButton(Text(209), this);
+    for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdClose})
+        buttons->addWidget(b);
+    root->addLayout(buttons);
+    resize(900, 500);
+
+    c = new QTcpSocket(this);
+    connect(c, &QTcpSocket::connected, this, [this] {
+        cmdConn->setEnabled(true);
+        cmdConn->setText(Text(206));
+    });
+    connect(c, &QTcpSocket::disconnected, this, [this] { onClosed(); });
+    connect(c, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return; // the disconnected signal handles it
+        allOffline();
+        c->abort();
+        SetUI(false);
+        cmdConn->setEnabled(true);
+        cmdConn->setText(Text(204));
+        info(this, c->errorString());
+    });
+    connect(c, &QTcpSocket::readyRead, this, [this] { dataArrival(); });
+    connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
+    connect(cmdGet, &QPushButton::clicked, this, [this] { cmdGet_Click(); });
+    connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { lvData_ItemClick(i); });
+    connect(lv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
+
+    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+    bShow = 1;
+    SetUI(false);
+    ShowCount();
+    connectToServer();
+}
+
+frmGPRS::~frmGPRS() = default;
+
+void frmGPRS::connectToServer()
+{
+    const ScreenRecord &s = CurScreenRecord();
+    QString host;
+    int port = 0;
+    if (s.Type == 3 && s.GPRSBT == 0) {
+        host = GprsServerIP;
+        port = GprsServerPort;
+    } else {
+        host = s.STIP;
+        bool ok = false;
+        port = s.STPORT.toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            port = 0;
+    }
+    if (port == 0 || host.isEmpty()) {
+        cmdConn->setEnabled(true);
+        cmdConn->setText(Text(204));
+        return;
+    }
+    c->abort();
+    cmdConn->setEnabled(false);
+    cmdConn->setText(Text(205));
+    c->connectToHost(host, quint16(port));
+}
+
+void frmGPRS::SetUI(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll})
+        w->setEnabled(on);
+    if (!on && c->state() != QAbstractSocket::ConnectedState)
+        cmdConn->setText(Text(204));
+}
+
+void frmGPRS::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_activated)
+        return;
+    m_activated = true;
+    lvData->clear();
+    if (m_host.screens) {
+        for (const ScreenNode &n : m_host.screens()) {
+            const int idx = ToInt(n.key.mid(1));
+            if (!n.key.startsWith(u'R') || !n.hasAreas)
+                continue;
+            if (sdmd != 0) {
+                if (idx != CurScreen)
+                    continue;
+            } else {
+                const ScreenRecord &s = Settings.ScreenTable[size_t(qBound(0, idx, ScreenCount - 1))];
+                if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
+                    continue;
+            }
+            auto *p = new QTreeWidgetItem(lvData, {n.text});
+            p->setData(0, RoleNumber, n.key);
+            p->setCheckState(0, Qt::Checked);
+        }
+    }
+    if (lvData->topLevelItemCount() > 0)
+        lvData_ItemClick(lvData->topLevelItem(0));
+}
+
+void frmGPRS::closeEvent(QCloseEvent *e)
+{
+    if (c->state() == QAbstractSocket::ConnectedState
+        && MsgBox({this, Text(266), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
+        e->ignore();
+        return;
+    }
+    c->abort();
+    bShow = 0;
+    cmdType = 0;
+    QDialog::closeEvent(e);
+}
+
+void frmGPRS::cmdConn_Click()
+{
+    if (c->state() == QAbstractSocket::ConnectedState) {
+        if (MsgBox({this, Text(266), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
+            return;
+        c->abort();
+        onClosed();
+        return;
+    }
+    connectToServer();
+}
+
+void frmGPRS::cmdGet_Click()
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        setSend(lv->topLevelItem(i), SendState::None);
+    if (c->state() != QAbstractSocket::ConnectedState) {
+        SetUI(false);
+        return;
+    }
+    const ScreenRecord &s = CurScreenRecord();
+    send(direct::ListModulesPacket(s.Type == 2 && s.NMODE == 1));
+    SetUI(false);
+}
+
+void frmGPRS::send(const QByteArray &packet) { c->write(packet); }
+
+void frmGPRS::allOffline()
+{
+    m_settingChecks = true;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        r->setCheckState(0, Qt::Unchecked);
+        setState(r, LegacyState::Offline);
+    }
+    m_settingChecks = false;
+    ShowCount();
+}
+
+void frmGPRS::onClosed()
+{
+    SetUI(false);
+    cmdConn->setEnabled(true);
+    cmdConn->setText(Text(204));
+    allOffline();
+}
+
+// ---- rows ----------------------------------------------------------------------
+
+int frmGPRS::rowOf(const QString &number) const
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->data(0, RoleNumber).toString() == number)
+            return i;
+    return -1;
+}
+
+void frmGPRS::setState(QTreeWidgetItem *r, LegacyState s)
+{
+    r->setData(0, RoleState, int(s));
+    r->setText(ColState, Text(s == LegacyState::Online ? 164 : s == LegacyState::Delayed ? 170 : 163));
+    const QColor col = s == LegacyState::Offline ? QColor(128, 128, 128) : QColor(0, 0, 255);
+    for (int k = 1; k < ColCount; ++k)
+        r->setForeground(k, col);
+}
+
+void frmGPRS::setSend(QTreeWidgetItem *r, SendState s, const QString &prefix)
+{
+    r->setData(0, RoleSend, int(s));
+    int slot = 0;
+    switch (s) {
+    case SendState::None: break;
+    case SendState::Waiting: slot = 175; break;
+    case SendState::Uploading: slot = 165; break;
+    case SendState::Uploaded: slot = 168; break;
+    case SendState::Delivered: slot = 169; break;
+    case SendState::Failed: slot = 167; break;
+    case SendState::Progress: break;
+    }
+    r->setText(ColSend, s == SendState::Progress ? prefix : slot ? Text(slot) : QString());
+}
+
+void frmGPRS::setUpdated(QTreeWidgetItem *r) { r->setText(ColUpdated, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)); }
+
+void frmGPRS::ShowCount()
+{
+    int online = 0;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        online += lv->topLevelItem(i)->data(0, RoleState).toInt() == int(LegacyState::Online) ? 1 : 0;
+    const int total = lv->topLevelItemCount();
+    lCount->setText(Text(234) + QStringLiteral(":%1\\%2\\%3").arg(total).arg(online).arg(total - online));
+}
+
+LegacyModuleCells frmGPRS::cellsOf(int row) const
+{
+    const QTreeWidgetItem *r = lv->topLevelItem(row);
+    return {r->text(ColType), r->text(ColWidth), r->text(ColHeight), r->text(ColOE), r->text(ColScan),
+            r->text(ColColours), r->text(ColRows), r->text(ColPolarity)};
+}
+
+void frmGPRS::bind(QTreeWidgetItem *r, int screen)
+{
+    r->setData(0, RoleBound, screen);
+    r->setText(ColBinding, screen < 0 ? QString() : QString::number(screen));
+    r->setText(ColPackage, screen < 0 ? QString() : Settings.ScreenTable[size_t(screen)].CtrName);
+}
+
+void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
+{
+    if (!package)
+        return;
+    CurScreen = ToInt(package->data(0, RoleNumber).toString().mid(1));
+    lvData->setCurrentItem(package);
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        r->setForeground(ColName, r->data(0, RoleBound).toInt() == CurScreen && !r->text(ColBinding).isEmpty()
+                                      ? QColor(0, 0, 255)
+                                      : QColor(0, 0, 0));
+    }
+}
+
+void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
+{
+    if (m_settingChecks || column != 0)
+        return;
+    const bool ticked = r->checkState(0) == Qt::Checked;
+    if (r->data(0, Qt::UserRole + 10).toBool() == ticked)
+        return; // a text change, not the tick
+    r->setData(0, Qt::UserRole + 10, ticked);
+    QTreeWidgetItem *pkg = lvData->currentItem();
+    if (ticked && !(pkg && pkg->checkState(0) == Qt::Checked)) {
+        QList<QTreeWidgetItem *> checkedPkgs;
+        for (int i = 0; i < lvData->topLevelItemCount(); ++i)
+            if (lvData->topLevelItem(i)->checkState(0) == Qt::Checked)
+                checkedPkgs << lvData->topLevelItem(i);
+        if (checkedPkgs.size() != 1) {
+            m_settingChecks = true;
+            r->setCheckState(0, Qt::Unchecked);
+            r->setData(0, Qt::UserRole + 10, false);
+            m_settingChecks = false;
+            info(this, Text(275));
+            return;
+        }
+        lvData_ItemClick(checkedPkgs.first());
+    }
+    if (ticked) {
+        CheckValue(r);
+    } else {
+        bind(r, -1);
+        r->setForeground(ColName, QColor(0, 0, 0));
+    }
+}
+
+void frmGPRS::CheckValue(QTreeWidgetItem *r)
+{
+    if (sdmd != 0) {
+        r->setData(0, RoleBound, int(CurScreen));
+        r->setText(ColBinding, QString::number(CurScreen));
+        return;
+    }
+    const ScreenRecord &s = CurScreenRecord();
+    for (int k = ColType; k <= ColRows; ++k)
+        if (r->text(k).isEmpty()) {
+            bind(r, CurScreen);
+            return;
+        }
+    QString m = Text(283);
+    auto line = [&](const QString &label, const QString &mine, const QString &theirs) {
+        m += QStringLiteral("\n   ") + padAnsi(label, 10) + padAnsi(mine, 10) + padAnsi(theirs, 10);
+    };
+    bool differs = false;
+    auto check = [&](bool d, const QString &label, const QString &mine, const QString &theirs) {
+        if (d) {
+            line(label, mine, theirs);
+            differs = true;
+        }
+    };
+    const QString model = ModelName(s.CurType, 0);
+    check(r->text(ColType) != Text(184) && r->text(ColType) != model, Text(154), model, r->text(ColType));
+    check(r->text(ColWidth) != QString::number(s.Width), Text(155) + u':', QString::number(s.Width), r->text(ColWidth));
+    check(r->text(ColHeight) != QString::number(s.Height), Text(156) + u':', QString::number(s.Height), r->text(ColHeight));
+    const QString oe = OptionTexts(s.CurType, 7, QString::number(s.LedOE));
+    check(r->text(ColOE) != oe, Text(162) + u':', oe, r->text(ColOE));
+    check(r->text(ColScan) != scanText(s.LedSMFS), Text(158) + u':', scanText(s.LedSMFS), r->text(ColScan));
+    const QString colours = OptionTexts(s.CurType, 2, QString::number(s.LedType));
+    check(r->text(ColColours) != colours, Text(159) + u':', colours, r->text(ColColours));
+    const QString rows = OptionTexts(s.CurType, 6, QString::number(s.LedH));
+    check(r->text(ColRows) != rows, Text(160) + u':', rows, r->text(ColRows));
+    if (!differs) {
+        bind(r, CurScreen);
+        return;
+    }
+    info(this, m + QStringLiteral("\n\n") + Text(284));
+    // The module is bound only when the server confirms the second-level password.
+    sPwd.clear();
+    fGPWD d(this, 5, sUser);
+    passwordDialog = &d;
+    d.exec();
+    if (sPwd.isEmpty()) {
+        m_settingChecks = true;
+        r->setCheckState(0, Qt::Unchecked);
+        r->setData(0, Qt::UserRole + 10, false);
+        m_settingChecks = false;
+        return;
+    }
+    r->setData(0, Qt::UserRole + 11, int(CurScreen)); // waits for the server's verdict
+}
+
+QList<QTreeWidgetItem *> frmGPRS::targetRows() const
+{
+    QList<QTreeWidgetItem *> out;
+    if (sdmd != 0 && cmdType != 1) {
+        if (m_rowIdx >= 0 && m_rowIdx < lv->topLevelItemCount())
+            out << lv->topLevelItem(m_rowIdx);
+        return out;
+    }
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        if (r->checkState(0) != Qt::Checked)
+            continue;
+        if (cmdType == 1 || ToInt(r->text(ColBinding)) == CurScreen)
+            out << r;
+    }
+    return out;
+}
+
+// ---- replies ---------------------------------------------------------------------
+
+void frmGPRS::dataArrival()
+{
+    const QVector<QByteArray> pieces = m_framer.take(c->readAll());
+    if (pieces.isEmpty())
+        return;
+    SetUI(true);
+    for (const QByteArray &p : pieces) {
+        if (p.size() < 2)
+            continue;
+        try {
+            handle(p);
+        } catch (const std::exception &) {
+            cmdClose->setEnabled(true);
+            SetUI(true);
+            return;
+        }
+        if (c->state() != QAbstractSocket::ConnectedState)
+            return;
+    }
+}
+
+namespace {
+struct ShortReply : std::exception {};
+quint8 at(const QByteArray &p, int i)
+{
+    if (i >= p.size())
+        throw ShortReply();
+    return quint8(p[i]);
+}
+} // namespace
+
+void frmGPRS::login()
+{
+    sUser.clear();
+    sPwd.clear();
+    fGPWD d(this, 0, QString());
+    passwordDialog = &d;
+    d.exec();
+    const QString t = sPwd.trimmed();
+    if (t.isEmpty() || t == kCancelMarker) {
+        c->abort();
+        onClosed();
+        return;
+    }
+    if (c->state() == QAbstractSocket::ConnectedState)
+        send(direct::LoginPacket(sPwd));
+}
+
+void frmGPRS::handle(const QByteArray &p)
+{
+    using namespace direct;
+    switch (quint8(p[1])) {
+    case RpLoginRequest: login(); break;
+    case RpLoginResult:
+        switch (at(p, 2)) {
+        case 1: {
+            const QString user = sPwd.section(u'|', 0, 0);
+            if (user != sUser)
+                lv->clear();
+            sUser = user;
+            SetUI(true);
+            cmdGet_Click();
+            break;
+        }
+        case 2:
+            info(this, Text(251));
+            login();
+            break;
+        case 3: info(this, Text(252)); break;
+        default: break;
+        }
+        break;
+    case RpSendAck:
+        if (at(p, 2) == 10) {
+            QStringList tags;
+            for (QTreeWidgetItem *r : targetRows())
+                tags << r->data(0, RoleNumber).toString();
+            send(SendTargetsPacket(tags.join(u'|')));
+        } else if (m_reqType == 1) {
+            if (const auto s = FileSizePacket(m_fileLen))
+                send(*s);
+        }
+        break;
+    case RpReadyForData: {
+        QFile f(m_sFile);
+        QByteArray bytes;
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.read(m_fileLen);
+        f.close();
+        if (m_sFile != gprsDataPath())
+            QFile::remove(m_sFile);
+        send(FileDataPacket(bytes));
+        cmdClose->setEnabled(true);
+        for (QTreeWidgetItem *r : targetRows())
+            setSend(r, SendState::Uploading);
+        break;
+    }
+    case RpUploaded:
+        if (sdmd != 0 && cmdType != 1) {
+            if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
+                setSend(r, SendState::Uploaded);
+        } else {
+            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *r = lv->topLevelItem(i);
+                if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
+                    setSend(r, SendState::Uploaded);
+            }
+        }
+        nextStep();
+        break;
+    case RpDelivered:
+    case RpDeliveryFailed: {
+        const int i = rowOf(DeliveryNumber(p));
+        if (i >= 0) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            setSend(r, quint8(p[1]) == RpDelivered ? SendState::Delivered : SendState::Failed);
+            if (quint8(p[1]) == RpDelivered)
+                setUpdated(r);
+        }
+        break;
+    }
+    case RpProgress: {
+        if (p.size() < 3)
+            return;
+        for (const QStringList &e : ProgressEntries(p)) {
+            const int i = rowOf(e.value(0));
+            if (i < 0)
+                continue;
+            const int state = ToInt(e.value(1));
+            if (state == 0)
+                setSend(lv->topLevelItem(i), SendState::Progress, Text(171));
+            else if (state >= 1 && state <= 3)
+                setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(171 + state));
+        }
+        break;
+    }
+    case RpNotSent: info(this, Text(253)); break;
+    case RpModuleList: moduleList(p); break;
+    case RpModuleStatus: moduleStatus(p); break;
+    case RpSignalStrength: {
+        const auto s = ParseSignalStrength(p);
+        const int i = s ? rowOf(s->number) : -1;
+        if (i < 0)
+            break;
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        r->setText(ColSignal, SignalWord(s->value));
+        setState(r, LegacyState::Online);
+        setUpdated(r);
+        ShowCount();
+        break;
+    }
+    case RpSignalList:
+        for (const QStringList &e : TextEntries(p, 2)) {
+            const int i = rowOf(e.value(0));
+            if (i < 0)
+                continue;
+            lv->topLevelItem(i)->setText(ColSignal, e.value(1));
+            setState(lv->topLevelItem(i), LegacyState::Online);
+        }
+        ShowCount();
+        break;
+    case RpMemberList: {
+        const quint8 sub = at(p, 2);
+        m_settingChecks = true;
+        for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
+            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *r = lv->topLevelItem(i);
+                if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
+                    r->setCheckState(0, Qt::Checked);
+                    r->setData(0, Qt::UserRole + 10, true);
+                    break;
+                }
+            }
+        m_settingChecks = false;
+        break;
+    }
+    case RpSecondPasswordResult: {
+        const bool accepted = at(p, 2) == 1;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            const QVariant waiting = r->data(0, Qt::UserRole + 11);
+            if (!waiting.isValid())
+                continue;
+            r->setData(0, Qt::UserRole + 11, QVariant());
+            if (accepted) {
+                bind(r, waiting.toInt());
+            } else {
+                m_settingChecks = true;
+                r->setCheckState(0, Qt::Unchecked);
+                r->setData(0, Qt::UserRole + 10, false);
+                m_settingChecks = false;
+                bind(r, -1);
+            }
+        }
+        if (!accepted)
+            info(this, Text(258));
+        break;
+    }
+    case RpLoggedInElsewhere:
+        c->abort();
+        onClosed();
+        info(this, Text(259).replace(QLatin1String("@U"), sUser));
+        break;
+    default: break;
+    }
+}
+
+void frmGPRS::moduleList(const QByteArray &p)
+{
+    const auto list = direct::ParseModuleList(p);
+    if (!list)
+        throw ShortReply();
+    m_settingChecks = true;
+    for (const QStringList &e : list->modules) {
+        if (e.size() < 3) {
+            m_settingChecks = false;
+            throw ShortReply();
+        }
+        const QString number = e[0], name = e[1];
+        int i = rowOf(number);
+        QTreeWidgetItem *r;
+        if (i < 0) {
+            r = new QTreeWidgetItem(lv);
+            r->setText(ColName, name.isEmpty() ? number : name);
+            r->setCheckState(0, Qt::Unchecked);
+            r->setData(0, Qt::UserRole + 10, false);
+            bind(r, -1);
+        } else {
+            r = lv->topLevelItem(i);
+            if (!name.isEmpty())
+                r->setText(ColName, name);
+        }
+        r->setData(0, RoleNumber, number);
+        setUpdated(r);
+        const QString st = e[2];
+        if (st == QLatin1String("1") || st == QLatin1String("2")) {
+            setState(r, st == QLatin1String("1") ? LegacyState::Online : LegacyState::Delayed);
+        } else {
+            r->setCheckState(0, Qt::Unchecked);
+            r->setData(0, Qt::UserRole + 10, false);
+            setState(r, LegacyState::Offline);
+        }
+        // The package whose bound list holds the module (whole numbers only).
+        for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
+            QTreeWidgetItem *pkg = lvData->topLevelItem(k);
+            const int screen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+            if (BindingListContains(LegacyBindingList(Settings.ScreenTable[size_t(qBound(0, screen, ScreenCount - 1))].GPRSMK), number)) {
+                bind(r, screen);
+                r->setCheckState(0, pkg->checkState(0));
+                r->setData(0, Qt::UserRole + 10, pkg->checkState(0) == Qt::Checked);
+                break;
+            }
+        }
+    }
+    const qint16 t = CurScreenRecord().CurType;
+    for (const QStringList &e : list->properties) {
+        if (e.size() < 9) {
+            m_settingChecks = false;
+            throw ShortReply();
+        }
+        const int i = rowOf(e[0]);
+        if (i < 0)
+            continue;
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        r->setText(ColType, ModelName(ToInt(e[7]), -1));
+        r->setText(ColWidth, e[1]);
+        r->setText(ColHeight, e[2]);
+        r->setText(ColOE, OptionTexts(t, 7, QString::number(ToInt(e[3]))));
+        r->setText(ColColours, OptionTexts(t, 2, QString::number(ToInt(e[5]))));
+        r->setText(ColRows, OptionTexts(t, 6, QString::number(ToInt(e[6]))));
+        r->setText(ColPolarity, OptionTexts(t, 5, QString::number(ToInt(e[8]))));
+        const QString scan = e[4];
+        if (scan == QLatin1String("0") || scan == QLatin1String("3"))
+            r->setText(ColScan, QStringLiteral("1/16"));
+        else if (scan == QLatin1String("1") || scan == QLatin1String("4") || scan == QLatin1String("5"))
+            r->setText(ColScan, QStringLiteral("1/4"));
+        else if (scan == QLatin1String("2"))
+            r->setText(ColScan, QStringLiteral("1/8"));
+    }
+    m_settingChecks = false;
+    ShowCount();
+}
+
+void frmGPRS::moduleStatus(const QByteArray &p)
+{
+    if (p.size() < 4)
+        return;
+    const auto numbers = direct::ModuleStatusNumbers(p);
+    if (!numbers)
+        throw ShortReply();
+    for (const QString &n : *numbers) {
+        if (n.contains(u' '))
+            throw ShortReply();
+        const int i = rowOf(n);
+        if (i < 0)
+            continue;
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        switch (quint8(p[2])) {
+        case 1: setState(r, LegacyState::Online); setUpdated(r); break;
+        case 2:
+            m_settingChecks = true;
+            r->setCheckState(0, Qt::Unchecked);
+            r->setData(0, Qt::UserRole + 10, false);
+            m_settingChecks = false;
+            setState(r, LegacyState::Offline);
+            setSend(r, SendState::None);
+            break;
+        case 3: setState(r, LegacyState::Delayed); break;
+        default: break;
+        }
+        ShowCount();
+    }
+}
+
+// ---- sending ---------------------------------------------------------------------
+
+void frmGPRS::SendAll_Click()
+{
+    cmdType = 0;
+    bool any = false;
+    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
+        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    if (!any) {
+        info(this, Text(261));
+        return;
+    }
+    if (sdmd != 0) {
+        SendZZ();
+        return;
+    }
+    // Every ticked package with a ticked module bound to it, one after the other.
+    m_queue.clear();
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *pkg = lvData->topLevelItem(k);
+        if (pkg->checkState(0) != Qt::Checked)
+            continue;
+        const int screen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if (r->checkState(0) == Qt::Checked && ToInt(r->text(ColBinding)) == screen) {
+                m_queue << k;
+                break;
+            }
+        }
+    }
+    m_running = true;
+    nextStep();
+}
+
+void frmGPRS::nextStep()
+{
+    if (!m_running)
+        return;
+    if (m_queue.isEmpty()) {
+        m_running = false;
+        return;
+    }
+    const int next = m_queue.takeFirst();
+    if (sdmd != 0) {
+        MakeAndSend(next);
+        return;
+    }
+    lvData_ItemClick(lvData->topLevelItem(next));
+    cmdSend_Click();
+}
+
+void frmGPRS::cmdSend_Click()
+{
+    if (lv->topLevelItemCount() == 0)
+        return;
+    if (c->state() != QAbstractSocket::ConnectedState) {
+        SendAll->setEnabled(false);
+        SetUI(false);
+        return;
+    }
+    m_reqType = 1;
+    QStringList busy;
+    int counted = 0;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        if (r->checkState(0) != Qt::Checked)
+            continue;
+        const bool waiting = r->data(0, RoleSend).toInt() == int(SendState::Waiting);
+        const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == CurScreen;
+        if (waiting && (cmdType == 1 || boundHere)) {
+            m_settingChecks = true;
+            r->setCheckState(0, Qt::Unchecked);
+            r->setData(0, Qt::UserRole + 10, false);
+            m_settingChecks = false;
+            busy << r->text(ColName);
+        } else {
+            ++counted;
+        }
+    }
+    if (!busy.isEmpty()) {
+        info(this, busy.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r") + Text(274));
+        if (counted == 0)
+            return;
+    }
+    if (counted == 0) {
+        info(this, Text(261));
+        return;
+    }
+    if (cmdType == 0) {
+        QFile::remove(gprsDataPath());
+        const CompileResult r = m_host.adaptive.compile ? m_host.adaptive.compile() : CompileResult{};
+        if (!r.ok)
+            return;
+        QFile f(gprsDataPath());
+        if (!f.open(QIODevice::WriteOnly) || f.write(r.image) != r.image.size())
+            return;
+        f.close();
+        if (QTreeWidgetItem *pkg = lvData->currentItem())
+            CurScreen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+        m_sFile = gprsDataPath();
+    }
+    m_fileLen = QFile(m_sFile).size();
+    QStringList tags;
+    for (QTreeWidgetItem *r : targetRows()) {
+        tags << r->data(0, RoleNumber).toString();
+        setSend(r, SendState::Waiting);
+    }
+    if (const auto req = direct::SendRequestPacket(ansi::byteLength(tags.join(u'|'))))
+        send(*req);
+    cmdClose->setEnabled(false);
+}
+
+void frmGPRS::SendZZ()
+{
+    int packages = 0;
+    QTreeWidgetItem *first = nullptr;
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k)
+        if (lvData->topLevelItem(k)->checkState(0) == Qt::Checked) {
+            ++packages;
+            if (!first)
+                first = lvData->topLevelItem(k);
+        }
+    if (packages != 1) {
+        info(this, Text(278));
+        return;
+    }
+    m_queue.clear();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
+            m_queue << i;
+    if (m_queue.isEmpty()) {
+        info(this, Text(261));
+        return;
+    }
+    const int screen = ToInt(first->data(0, RoleNumber).toString().mid(1));
+    if (!m_host.adaptive.model)
+        return;
+    const int verdict = CheckTemplate(*m_host.adaptive.model, screen);
+    if (verdict > 0) {
+        info(this, Text(verdict));
+        return;
+    }
+    if (verdict < 0)
+        return;
+    CurScreen = qint16(screen);
+    m_running = true;
+    nextStep();
+}
+
+void frmGPRS::MakeAndSend(int row)
+{
+    m_rowIdx = row;
+    m_reqType = 1;
+    AdaptiveHost h = m_host.adaptive;
+    h.info = [this](const QString &t) { info(this, t); };
+    const AdaptiveResult r = MakeLegacyAdaptive(h, cellsOf(row));
+    if (r.kind == AdaptiveResult::Stopped) {
+        m_running = false;
+        return;
+    }
+    if (!r) {
+        nextStep();
+        return;
+    }
+    QFile::remove(gprsDataPath());
+    QFile f(gprsDataPath());
+    if (!f.open(QIODevice::WriteOnly) || f.write(r.data) != r.data.size()) {
+        nextStep();
+        return;
+    }
+    f.close();
+    if (QTreeWidgetItem *pkg = lvData->currentItem())
+        CurScreen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+    m_sFile = gprsDataPath();
+    m_fileLen = r.data.size();
+    QTreeWidgetItem *item = lv->topLevelItem(row);
+    setSend(item, SendState::Waiting);
+    if (const auto req = direct::SendRequestPacket(ansi::byteLength(item->data(0, RoleNumber).toString())))
+        send(*req);
+}
+
+} // namespace zx::relay

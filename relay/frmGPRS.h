@@ -1,0 +1,128 @@
+#pragma once
+// The older relay send window: its own TCP connection to the relay server in
+// the legacy protocol. It logs in when the server asks, lists the account's
+// modules with their state and signal, binds ticked modules to the program
+// packages (the relay screens of the project) and sends a compiled package,
+// or the adaptive program of each ticked module, through the server's file
+// transfer.
+#include "comm/DirectRelay.h"
+#include "relay/AdaptiveSend.h"
+#include "relay/frmGPRSN.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTcpSocket;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zx::relay {
+
+class frmGPRS;
+
+// The login and password dialog of the legacy window. bz: 0 login, 5 the
+// second-level password (the two pages built here).
+class fGPWD : public QDialog {
+    Q_OBJECT
+public:
+    fGPWD(frmGPRS *owner, int bz, const QString &userCode);
+    int bz = 0;
+    QString UserCode;
+    QLineEdit *txtUser = nullptr, *txtPwd = nullptr, *txtSecond = nullptr;
+    QCheckBox *Check = nullptr;
+    QPushButton *cmdOK = nullptr, *cmdClose = nullptr;
+
+private:
+    void ok();
+    frmGPRS *m_owner;
+};
+
+// State of a module row, kept as data; the captions follow from it.
+enum class LegacyState { Offline = 0, Online = 1, Delayed = 2 };
+enum class SendState { None, Waiting, Uploading, Uploaded, Delivered, Failed, Progress };
+
+struct LegacyHost {
+    std::function<QVector<ScreenNode>()> screens;
+    AdaptiveHost adaptive;
+};
+
+class frmGPRS : public QDialog {
+    Q_OBJECT
+public:
+    frmGPRS(const LegacyHost &host, qint16 sdmd, QWidget *parent = nullptr);
+    ~frmGPRS() override;
+
+    qint16 sdmd = 0;
+    int cmdType = 0;
+    int bShow = 0;
+    QString sPwd; // user code "|" password after a login; never logged
+    QString sUser;
+
+    QTcpSocket *c = nullptr;
+    QTreeWidget *lv = nullptr, *lvData = nullptr;
+    QLabel *lCount = nullptr;
+    QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr;
+    QPointer<fGPWD> passwordDialog;
+
+    void SetUI(bool on);
+    void cmdConn_Click();
+    void cmdGet_Click();
+    void SendAll_Click();
+    void cmdSend_Click();
+    void lvData_ItemClick(QTreeWidgetItem *package);
+    // Module rows by the module number; -1 when none.
+    int rowOf(const QString &number) const;
+    // The legacy module properties of a row (card type name to data polarity).
+    LegacyModuleCells cellsOf(int row) const;
+    void ShowCount();
+
+    // Row columns (column k is sub-item k; 0 the name).
+    enum Col { ColName = 0, ColState, ColPackage, ColSend, ColSignal, ColType, ColWidth, ColHeight, ColOE,
+               ColScan, ColColours, ColRows, ColBinding, ColPolarity, ColUpdated, ColCount };
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void connectToServer();
+    void dataArrival();
+    void handle(const QByteArray &piece);
+    void login();
+    void onClosed();
+    void moduleList(const QByteArray &piece);
+    void moduleStatus(const QByteArray &piece);
+    void itemChanged(QTreeWidgetItem *item, int column);
+    void CheckValue(QTreeWidgetItem *row);
+    void bind(QTreeWidgetItem *row, int screen);
+    void setState(QTreeWidgetItem *row, LegacyState s);
+    void setSend(QTreeWidgetItem *row, SendState s, const QString &prefix = {});
+    void setUpdated(QTreeWidgetItem *row);
+    QList<QTreeWidgetItem *> targetRows() const;
+    void send(const QByteArray &packet);
+    void nextStep();
+    void MakeAndSend(int row);
+    void SendZZ();
+    void allOffline();
+
+    LegacyHost m_host;
+    direct::ReplyFramer m_framer;
+    bool m_activated = false;
+    bool m_settingChecks = false;
+    int m_reqType = 0;
+    QString m_sFile;
+    qint64 m_fileLen = 0;
+    int m_rowIdx = -1;
+    // The run in progress: packages (group send) or module rows (adaptive) still to go.
+    QList<int> m_queue;
+    bool m_running = false;
+};
+
+} // namespace zx::relay

@@ -1,0 +1,223 @@
+// The older relay send window reached from the main window's send button on a
+// relay screen whose card type is outside the client library's types, run
+// against the legacy relay server on loopback with its writes cut into pieces.
+#include "comm/DirectRelay.h"
+#include "peers/LegacyRelay.h"
+#include "relay/frmGPRS.h"
+#include "ui_main/mainwin.h"
+
+#include "common/testutil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace zx;
+using zxpeer::LegacyRelay;
+using zxtest::hex;
+using Col = relay::frmGPRS::Col;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class LegacyRelayWindow : public zxtest::MainWin {
+protected:
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::clock::reset(); // the server answers in real time
+        ASSERT_NE(server.port(), 0);
+        server.setPieces(7); // the login and the module list arrive in pieces of 7 bytes
+        const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
+        server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                           {QStringLiteral("1002"), QStringLiteral("back"), 0, props},
+                           {QStringLiteral("10"), QString(), 1, props}});
+        // Answers the login page with the user's input each time it opens.
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [this] {
+            auto *d = qobject_cast<relay::fGPWD *>(QApplication::activeModalWidget());
+            if (!d || d->property("answered").toBool())
+                return;
+            d->setProperty("answered", true);
+            ++dialogs;
+            if (logins.empty()) {
+                d->cmdClose->click();
+                return;
+            }
+            const auto [user, pwd] = logins.front();
+            logins.pop_front();
+            if (d->bz == 0) {
+                d->txtUser->setText(user);
+                d->txtPwd->setText(pwd);
+            } else {
+                d->txtSecond->setText(pwd);
+            }
+            d->cmdOK->click();
+        });
+        answerer.start();
+    }
+    void TearDown() override
+    {
+        answerer.stop();
+        if (w && w->legacyRelayWindow) {
+            w->legacyRelayWindow->c->abort();
+            delete w->legacyRelayWindow.data();
+        }
+        MainWin::TearDown();
+    }
+
+    relay::frmGPRS *openWindow(bool adaptive = false)
+    {
+        open();
+        addProgramWith({7});
+        ScreenRecord &s = CurScreenRecord();
+        s.Type = 3;
+        s.GPRSBT = 1;
+        s.STIP = QStringLiteral("127.0.0.1");
+        s.STPORT = QString::number(server.port());
+        s.GPRSMK = QStringLiteral("1001|7:10"); // the older window's part: 1001 and 7
+        Gp2CardTypes = {};
+        w->m_gprs_fz->setChecked(!adaptive);
+        w->m_gprs_zz->setChecked(adaptive);
+        w->cmdSend->click();
+        EXPECT_TRUE(waitFor([&] { return bool(w->legacyRelayWindow); }));
+        return w->legacyRelayWindow;
+    }
+    static QTreeWidgetItem *row(relay::frmGPRS *f, const char *number)
+    {
+        const int i = f->rowOf(QString::fromLatin1(number));
+        return i < 0 ? nullptr : f->lv->topLevelItem(i);
+    }
+
+    LegacyRelay server;
+    QTimer answerer;
+    std::deque<std::pair<QString, QString>> logins;
+    int dialogs = 0;
+};
+
+} // namespace
+
+TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; })) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
+    EXPECT_EQ(f->windowTitle(), TextOf(0, 144) + QStringLiteral("---") + TextOf(0, 430));
+    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    // The login packet, then the list request.
+    const auto packets = server.packets();
+    ASSERT_GE(packets.size(), 2);
+    EXPECT_EQ(packets[0], hex("AA 55 AA 55 FF FF 01") + "u1|pw");
+    EXPECT_EQ(packets[1], hex("AA 55 AA 55 FF FF 0E 00"));
+    // Rows: names, states, binding by whole numbers (10 is in no list of this
+    // window; 1001 is), ticked as its package is.
+    QTreeWidgetItem *front = row(f, "1001"), *back = row(f, "1002"), *ten = row(f, "10");
+    ASSERT_TRUE(front && back && ten);
+    EXPECT_EQ(front->text(Col::ColName), QStringLiteral("front"));
+    EXPECT_EQ(ten->text(Col::ColName), QStringLiteral("10"));
+    EXPECT_EQ(front->text(Col::ColState), TextOf(0, 164));
+    EXPECT_EQ(back->text(Col::ColState), TextOf(0, 163));
+    EXPECT_EQ(front->text(Col::ColBinding), QStringLiteral("0"));
+    EXPECT_EQ(front->checkState(0), Qt::Checked);
+    EXPECT_TRUE(ten->text(Col::ColBinding).isEmpty());
+    EXPECT_EQ(ten->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(front->text(Col::ColWidth), QStringLiteral("64"));
+    EXPECT_EQ(front->text(Col::ColScan), QStringLiteral("1/16"));
+    EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\2\\1"));
+
+    // Status pushes, several in one write: 1002 online, 1001 delayed.
+    server.setPieces(0);
+    server.push(hex("FF 14 01") + "1002" + hex("00 FF 14 03") + "1001" + hex("00"));
+    ASSERT_TRUE(waitFor([&] { return back->text(Col::ColState) == TextOf(0, 164); }));
+    EXPECT_TRUE(waitFor([&] { return front->text(Col::ColState) == TextOf(0, 170); }));
+
+    // The send button: the package compiled, the file transfer to the ticked
+    // bound module, its delivery reported in its row.
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }, 8000))
+        << front->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
+    QFile data(folder::inProgramFolder(QStringLiteral("GPRSDATA")));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QByteArray image = data.readAll();
+    EXPECT_EQ(server.lastFile(), image);
+    ASSERT_GT(image.size(), 20);
+    EXPECT_EQ(quint8(image[3]), quint8(CurScreenRecord().CurType));
+    // The request carried the target text's length, then the targets, the size and the file.
+    QList<QByteArray> sent = server.packets();
+    QStringList kinds;
+    for (const QByteArray &p : sent.mid(2))
+        kinds << QString::number(quint8(p[6]));
+    EXPECT_EQ(kinds, (QStringList{"7", "7", "3", "4"}));
+    EXPECT_EQ(sent[2], hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
+
+    // Logged in elsewhere: the connection ends, rows go offline and unticked.
+    boxes.clear();
+    server.push(hex("FF 99"));
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes.first(), TextOf(0, 259).replace(QStringLiteral("@U"), QStringLiteral("u1")));
+    EXPECT_EQ(front->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(front->text(Col::ColState), TextOf(0, 163));
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+    EXPECT_FALSE(f->SendAll->isEnabled());
+}
+
+TEST_F(LegacyRelayWindow, WrongPasswordAsksAgainAndCancelCloses)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("bad")}}; // then the dialog is cancelled
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return dialogs == 2 && f->c->state() != QAbstractSocket::ConnectedState; }))
+        << dialogs;
+    EXPECT_TRUE(boxes.contains(TextOf(0, 251)));
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+    EXPECT_TRUE(f->cmdConn->isEnabled());
+    EXPECT_FALSE(f->SendAll->isEnabled());
+    EXPECT_EQ(f->lv->topLevelItemCount(), 0);
+    // Nothing but the two logins reached the server.
+    for (const QByteArray &p : server.packets())
+        EXPECT_EQ(quint8(p[6]), 1);
+}
+
+TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, QStringLiteral("128,32,1,2,1,2,83,1")}});
+    relay::frmGPRS *f = openWindow(true);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 1; }));
+    QTreeWidgetItem *front = row(f, "1001");
+    // In the adaptive mode a tick binds to the current screen without a comparison.
+    front->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(front->text(Col::ColBinding), QString::number(CurScreen));
+    const qint32 width = CurScreenRecord().Width;
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }, 8000))
+        << boxes.join(u'\n').toStdString();
+    // The module's program: its size in the header, the 10-byte time trailer.
+    const QByteArray file = server.lastFile();
+    ASSERT_GT(file.size(), 30);
+    EXPECT_EQ(file.mid(9, 4), hex("00 80 00 20"));
+    EXPECT_EQ(quint8(file[file.size() - 10]), 20); // the year / 100
+    EXPECT_EQ(CurScreenRecord().Width, width) << "the user's screen is left as it was";
+    EXPECT_EQ(server.packets().at(2), hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
+}
