@@ -1,6 +1,7 @@
 #include "comm/CommandFrame.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "platform/errors.h"
 
 namespace zx {
@@ -34,6 +35,24 @@ QByteArray CommandFrame(quint8 command, const QByteArray &params, bool closing, 
     if (closing)
         f.append(char(FrameClose));
     return f;
+}
+
+QByteArray TimeSyncFrame(const QDateTime &now)
+{
+    QByteArray frame(15, '\0');
+    BuildFrameHeader(frame, 0);
+    frame[6] = char(CmdTimeSync);
+    const QDate d = now.date();
+    const QTime t = now.time();
+    frame[7] = char(t.second());
+    frame[8] = char(t.minute());
+    frame[9] = char(t.hour());
+    frame[10] = char(d.day());
+    frame[11] = char(d.month());
+    frame[12] = char(d.dayOfWeek());
+    frame[13] = char(ToInt(QString::number(d.year()).mid(1)));
+    frame[14] = char(FrameClose);
+    return frame;
 }
 
 } // namespace zx

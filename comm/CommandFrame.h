@@ -4,6 +4,7 @@
 // Cards answer with single bytes (3 ready, 4 ready for firmware, 136 done),
 // a datagram starting with 128 per received chunk, or their 3-byte identity.
 #include <QByteArray>
+#include <QDateTime>
 
 namespace zx {
 
@@ -54,5 +55,9 @@ void BuildFrameHeader(QByteArray &frame, qint16 force);
 
 // A whole frame: header, command, parameters and, when asked, the closing 04.
 QByteArray CommandFrame(quint8 command, const QByteArray &params = {}, bool closing = false, qint16 force = 0);
+
+// Clock synchronisation (15 bytes): second, minute, hour, day, month, weekday
+// (Monday 1 .. Sunday 7), the year's digits after its first one, 04.
+QByteArray TimeSyncFrame(const QDateTime &now);
 
 } // namespace zx

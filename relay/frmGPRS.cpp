@@ -4,7 +4,11 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "comm/CommandFrame.h"
+#include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
+#include "config/RelayEntry.h"
+#include "platform/clock.h"
 #include "platform/ansi.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -13,6 +17,8 @@
 #include "relay/ModuleList.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
@@ -35,6 +41,8 @@ constexpr int RoleState = Qt::UserRole + 1;
 constexpr int RoleSend = Qt::UserRole + 2;
 constexpr int RoleBound = Qt::UserRole + 3;
 const QString kCancelMarker = QStringLiteral("LQWTZRMVK_PDN");
+// The signal interval of each screen, kept in memory only (30 s until set).
+std::array<int, ScreenCount> g_signalInterval{};
 
 void info(QWidget *w, const QString &t) { MsgBox({w, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok}); }
 
@@ -150,6 +158,38 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdClose})
         buttons->addWidget(b);
     root->addLayout(buttons);
+    auto *commands = new QHBoxLayout;
+    cmbCmd = new QComboBox(this);
+    for (int slot = 236; slot <= 241; ++slot)
+        cmbCmd->addItem(Text(slot));
+    cmd = new QPushButton(Text(233), this);
+    cmb = new QComboBox(this);
+    for (const char *v : {"15", "30", "60", "120"})
+        cmb->addItem(QString::fromLatin1(v));
+    cmdXT = new QPushButton(QStringLiteral("设置信号间隔"), this);
+    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, cmb, cmdXT})
+        commands->addWidget(x);
+    commands->addStretch(1);
+    root->addLayout(commands);
+    tm = new QTimer(this);
+    tm->setInterval(5000);
+    connect(tm, &QTimer::timeout, this, [this] {
+        cmd->setEnabled(true);
+        tm->stop();
+    });
+    connect(cmd, &QPushButton::clicked, this, [this] { cmd_Click(); });
+    connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
+    ScreenRecord &cur = CurScreenRecord();
+    if (cur.Type == 2) {
+        cmb->hide();
+        cmdXT->hide();
+        lv->setColumnHidden(ColSignal, true);
+    } else {
+        int &interval = g_signalInterval[size_t(qBound(0, int(CurScreen), ScreenCount - 1))];
+        if (interval == 0)
+            interval = 30;
+        cmb->setCurrentText(QString::number(interval));
+    }
     resize(900, 500);
 
     c = new QTcpSocket(this);
@@ -213,7 +253,7 @@ void frmGPRS::connectToServer()
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll})
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT})
         w->setEnabled(on);
     if (!on && c->state() != QAbstractSocket::ConnectedState)
         cmdConn->setText(Text(204));
@@ -335,6 +375,7 @@ void frmGPRS::setSend(QTreeWidgetItem *r, SendState s, const QString &prefix)
     case SendState::None: break;
     case SendState::Waiting: slot = 175; break;
     case SendState::Uploading: slot = 165; break;
+    case SendState::Sent: slot = 166; break;
     case SendState::Uploaded: slot = 168; break;
     case SendState::Delivered: slot = 169; break;
     case SendState::Failed: slot = 167; break;
@@ -582,8 +623,10 @@ void frmGPRS::handle(const QByteArray &p)
             QFile::remove(m_sFile);
         send(FileDataPacket(bytes));
         cmdClose->setEnabled(true);
+        // A dot frequency is done once uploaded.
+        const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
         for (QTreeWidgetItem *r : targetRows())
-            setSend(r, SendState::Uploading);
+            setSend(r, dot ? SendState::Sent : SendState::Uploading);
         break;
     }
     case RpUploaded:
@@ -983,6 +1026,65 @@ void frmGPRS::MakeAndSend(int row)
     setSend(item, SendState::Waiting);
     if (const auto req = direct::SendRequestPacket(ansi::byteLength(item->data(0, RoleNumber).toString())))
         send(*req);
+}
+
+// ---- device commands ---------------------------------------------------------------
+
+void frmGPRS::cmd_Click()
+{
+    bool any = false;
+    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
+        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    if (!any) {
+        info(this, Text(261));
+        return;
+    }
+    const QString path = config::GprsCmdPath();
+    QFile::remove(path);
+    QByteArray frame;
+    switch (cmbCmd->currentIndex()) {
+    case 0: frame = TimeSyncFrame(clock::now()); break;
+    case 1: frame = CommandFrame(CmdPowerOn, {}, true); break;
+    case 2: frame = CommandFrame(CmdPowerOff, {}, true); break;
+    case 3:
+    case 4:
+        if (m_host.cardDialog)
+            m_host.cardDialog(this, cmbCmd->currentIndex());
+        break;
+    case 5:
+        for (;;) {
+            const QString answer = m_host.inputBox
+                                       ? m_host.inputBox(Text(262), QString::number(CurScreenRecord().LedSM))
+                                       : QString();
+            const int v = ToInt(answer);
+            if (v == 0)
+                return; // cancelled or not a number: nothing is sent
+            if (v >= 1 && v <= 8) {
+                frame = DotFrequencyFrame(v - 1);
+                break;
+            }
+        }
+        break;
+    default: break;
+    }
+    if (!frame.isEmpty())
+        config::WriteGprsCmd(frame);
+    if (QFile::exists(path)) {
+        cmdType = 1;
+        m_sFile = path;
+        cmdSend_Click();
+    }
+    cmd->setEnabled(false);
+    tm->start();
+}
+
+void frmGPRS::cmdXT_Click()
+{
+    g_signalInterval[size_t(qBound(0, int(CurScreen), ScreenCount - 1))] = ToInt(cmb->currentText());
+    config::WriteGprsCmd(direct::HeartbeatIntervalPacket(ToInt(cmb->currentText())));
+    cmdType = 1;
+    m_sFile = config::GprsCmdPath();
+    cmdSend_Click();
 }
 
 } // namespace zx::relay

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTcpSocket;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -46,10 +47,14 @@ private:
 
 // State of a module row, kept as data; the captions follow from it.
 enum class LegacyState { Offline = 0, Online = 1, Delayed = 2 };
-enum class SendState { None, Waiting, Uploading, Uploaded, Delivered, Failed, Progress };
+enum class SendState { None, Waiting, Uploading, Sent, Uploaded, Delivered, Failed, Progress };
 
 struct LegacyHost {
     std::function<QVector<ScreenNode>()> screens;
+    // Input box: (prompt, default) -> answer ("" = cancel).
+    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+    // The timed-power (3) and brightness (4) dialogs, modal; they write GPRSCMD.
+    std::function<void(QWidget *owner, int which)> cardDialog;
     AdaptiveHost adaptive;
 };
 
@@ -69,6 +74,10 @@ public:
     QTreeWidget *lv = nullptr, *lvData = nullptr;
     QLabel *lCount = nullptr;
     QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr;
+    // Device commands and the signal interval.
+    QComboBox *cmbCmd = nullptr, *cmb = nullptr;
+    QPushButton *cmd = nullptr, *cmdXT = nullptr;
+    QTimer *tm = nullptr;
     QPointer<fGPWD> passwordDialog;
 
     void SetUI(bool on);
@@ -77,6 +86,8 @@ public:
     void SendAll_Click();
     void cmdSend_Click();
     void lvData_ItemClick(QTreeWidgetItem *package);
+    void cmd_Click();
+    void cmdXT_Click();
     // Module rows by the module number; -1 when none.
     int rowOf(const QString &number) const;
     // The legacy module properties of a row (card type name to data polarity).

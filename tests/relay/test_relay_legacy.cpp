@@ -221,3 +221,43 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     EXPECT_EQ(CurScreenRecord().Width, width) << "the user's screen is left as it was";
     EXPECT_EQ(server.packets().at(2), hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
 }
+
+TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    std::deque<QString> answers{QStringLiteral("9"), QStringLiteral("4")};
+    w->inputBox = [&](const QString &prompt, const QString &) {
+        EXPECT_EQ(prompt, TextOf(0, 262));
+        const QString a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    QTreeWidgetItem *front = row(f, "1001");
+    auto sendAndWait = [&](int entry, QPushButton *button) -> QByteArray {
+        const int before = int(server.packets().size());
+        f->cmbCmd->setCurrentIndex(entry);
+        button->click();
+        EXPECT_TRUE(waitFor([&] { return server.packets().size() >= before + 4 && front->text(Col::ColSend) == TextOf(0, 169); }))
+            << boxes.join(u'\n').toStdString();
+        return server.lastFile();
+    };
+    // Time sync to every ticked module (the bound one here), the file removed after it went.
+    QByteArray file = sendAndWait(0, f->cmd);
+    ASSERT_EQ(file.size(), 15);
+    EXPECT_EQ(file.left(7), hex("AA 55 AA 55 00 00 07"));
+    EXPECT_EQ(quint8(file[14]), 4);
+    EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
+    EXPECT_FALSE(QFile::exists(folder::inProgramFolder(QStringLiteral("GPRSCMD"))));
+    // Dot frequency: 9 is asked again, 4 gives the code 5.
+    file = sendAndWait(5, f->cmd);
+    EXPECT_EQ(file, hex("AA 55 AA 55 00 00 86 05 04"));
+    EXPECT_TRUE(answers.empty());
+    // The signal interval goes to the module itself: address 01 01.
+    f->cmb->setCurrentText(QStringLiteral("120"));
+    file = sendAndWait(0, f->cmdXT);
+    EXPECT_EQ(file, hex("AA 55 AA 55 01 01 0A 78"));
+}

@@ -41,22 +41,13 @@ void frmMain::CardCommand(quint8 command)
 {
     const QString where = command == 7 ? QStringLiteral("009") : command == 9 ? QStringLiteral("010") : QStringLiteral("011");
     RunTrapped(where, [&] {
-        QByteArray frame(command == 7 ? 15 : 8, '\0');
-        BuildFrameHeader(frame, 0);
-        frame[6] = char(command);
+        QByteArray frame;
         if (command == 7) {
-            const QDateTime now = clock::now();
-            const QDate d = now.date();
-            const QTime t = now.time();
-            frame[7] = char(t.second());
-            frame[8] = char(t.minute());
-            frame[9] = char(t.hour());
-            frame[10] = char(d.day());
-            frame[11] = char(d.month());
-            frame[12] = char(d.dayOfWeek()); // Monday 1 .. Sunday 7
-            frame[13] = char(ToInt(QString::number(d.year()).mid(1)));
-            frame[14] = char(FrameClose);
+            frame = TimeSyncFrame(clock::now());
         } else {
+            frame = QByteArray(8, '\0');
+            BuildFrameHeader(frame, 0);
+            frame[6] = char(command);
             frame[7] = char(FrameClose);
         }
         SendFrame(frame, -1);

@@ -7,6 +7,8 @@
 #include "project/TreeView.h"
 #include "compiler/Compiler.h"
 #include "platform/msgbox.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
 #include "relay/frmGPRS.h"
 #include "relay/frmGPRSN.h"
 
@@ -59,6 +61,20 @@ void frmMain::openRelayLegacy(qint16 sdmd)
     zx::relay::LegacyHost h;
     h.screens = [this] { return relayScreenNodes(); };
     h.adaptive = adaptiveHost();
+    h.inputBox = [this](const QString &prompt, const QString &dflt) {
+        return inputBox ? inputBox(prompt, dflt) : QString();
+    };
+    h.cardDialog = [](QWidget *owner, int which) {
+        if (which == 3) {
+            frmClose d(owner);
+            d.openedByRelayWindow = true;
+            d.exec();
+        } else {
+            frmbr d(owner);
+            d.openedByRelayWindow = true;
+            d.exec();
+        }
+    };
     auto *w = new zx::relay::frmGPRS(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     legacyRelayWindow = w;
