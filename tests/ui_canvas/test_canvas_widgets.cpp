@@ -30,6 +30,15 @@ protected:
         QCoreApplication::processEvents();
         return a;
     }
+    // Clicks the program panel's border box of program cR00; the box.
+    QCheckBox *clickBorderBox()
+    {
+        w->SetTvClick(node(QStringLiteral("cR00")));
+        auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
+        if (chk)
+            QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
+        return chk;
+    }
     void drag(QWidget *on, QPoint from, std::initializer_list<QPoint> steps)
     {
         QTest::mousePress(on, Qt::LeftButton, {}, from);
@@ -423,10 +432,8 @@ TEST_F(Canvas, BorderChangeReLaysTheAreas)
 {
     ucLed *a = oneArea({0, 1, 40, 10});
     ASSERT_TRUE(a);
-    w->SetTvClick(node(QStringLiteral("cR00")));
-    auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
+    QCheckBox *chk = clickBorderBox();
     ASSERT_TRUE(chk);
-    QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
     ASSERT_EQ(Settings.ScreenTable[0].Programs[0].PHB, 1);
     EXPECT_EQ(a->geometry(), QRect(0, 2, 40, 9)); // thickness 2: cut below the top strip
     EXPECT_EQ(a->LeftMargin(), 2);
@@ -704,10 +711,7 @@ TEST_F(Canvas, AClickOnABorderStripSelectsTheProgram)
 {
     ucLed *a = oneArea({16, 16, 32, 16});
     ASSERT_TRUE(a);
-    w->SetTvClick(node(QStringLiteral("cR00")));
-    auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
-    ASSERT_TRUE(chk);
-    QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
+    ASSERT_TRUE(clickBorderBox());
     ASSERT_TRUE(w->picTHB->isVisible());
     QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
     ASSERT_EQ(w->tvList->SelectedItem()->Key().left(1), QStringLiteral("m"));
