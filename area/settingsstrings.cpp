@@ -85,6 +85,7 @@ Schedule parseSchedule(const QString &pp)
             }
         } else if (lead == u'4' && allDigits(seg.mid(1)) && seg.size() <= 10) {
             s.playSeconds = seg.mid(1);
+            s.playSecondsRead = true;
         }
     }
     return s;

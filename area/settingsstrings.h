@@ -24,6 +24,7 @@ struct Schedule {
     bool timeOn = false;
     QTime timeStart, timeEnd;        // valid when timeOn
     QString playSeconds = QStringLiteral("300"); // digits of segment 4
+    bool playSecondsRead = false;    // segment 4 was there and held digits
 };
 Schedule parseSchedule(const QString &pp);
 QString formatSchedule(const Schedule &s);

@@ -87,16 +87,7 @@ QByteArray BASchedule(int PT, const QString &PP)
         return NewDataSchedule(2, PP);
     QByteArray out(15, '\0');
     if (PT == 3) {
-        QString s = PP;
-        while (!s.isEmpty() && s.back().isSpace())
-            s.chop(1);
-        const QStringList segs = s.split(QLatin1Char('|'));
-        const QString text = (segs.size() > 3 ? segs[3] : QString()).mid(1).trimmed();
-        double secs = 0;
-        const bool ok = zx::ReadDecimal(text, &secs);
-        if (!ok)
-            raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
-        const qint64 v = zx::RoundHalfEvenInt(secs);
+        const qint64 v = SchedulePlayLength(settings::parseSchedule(PP));
         checkRange(v, 0, 0xFFFFFF, "play length");
         out[12] = char(v >> 16);
         out[13] = char(v >> 8);

@@ -1,5 +1,4 @@
 #include "compiler/NewDataImage.h"
-#include "app/mdMain.h"
 
 #include "app/mdMain.h"
 #include "compiler/ImageWriter.h"
@@ -15,18 +14,6 @@ using image::checkRange;
 using image::Writer;
 
 namespace {
-
-// The schedule string's segments after trailing blanks are removed; a
-// missing segment reads as empty.
-QString segment(const QStringList &segs, int n) { return n < segs.size() ? segs.at(n) : QString(); }
-
-QStringList scheduleSegments(const QString &PP)
-{
-    QString s = PP;
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s.split(QLatin1Char('|'));
-}
 
 // Two-character number at 1-based character `at` of a segment.
 int twoDigits(const QString &seg, int at) { return image::textToInt(seg.mid(at - 1, 2)); }
@@ -105,36 +92,32 @@ quint8 NewDataProgramFlags(int PT, bool PBKGIF, int PHB)
 
 QByteArray NewDataSchedule(int PT, const QString &PP)
 {
-    const QStringList segs = scheduleSegments(PP);
+    const settings::Schedule sched = settings::parseSchedule(PP);
     QByteArray out;
     if (PT == 2) {
-        const qint64 week = image::bitsToInt(segment(segs, 1).mid(1) + QLatin1Char('0'));
+        const qint64 week = image::bitsToInt(settings::scheduleSegment(sched, 2).mid(1) + QLatin1Char('0'));
         checkRange(week, 0, 255, "weekday flags");
         out.append(static_cast<char>(week));
-        const QString d = segment(segs, 0);
-        for (int at = 2; at <= 16; at += 2) {
-            const int v = twoDigits(d, at);
-            checkRange(v, 0, 255, "schedule date");
-            out.append(static_cast<char>(v));
-        }
-        const QString t = segment(segs, 2);
-        for (int at = 2; at <= 12; at += 2) {
-            const int v = twoDigits(t, at);
-            checkRange(v, 0, 255, "schedule time");
-            out.append(static_cast<char>(v));
-        }
+        const QString d = settings::scheduleSegment(sched, 1);
+        for (int at = 2; at <= 16; at += 2)
+            out.append(static_cast<char>(twoDigits(d, at)));
+        const QString t = settings::scheduleSegment(sched, 3);
+        for (int at = 2; at <= 12; at += 2)
+            out.append(static_cast<char>(twoDigits(t, at)));
     } else if (PT == 3) {
-        const QString text = segment(segs, 3).mid(1).trimmed();
-        double secs = 0;
-        const bool ok = zx::ReadDecimal(text, &secs);
-        if (!ok)
-            raise(ErrTypeMismatch, QStringLiteral("Play length \"%1\" is not a number").arg(text));
-        const qint64 v = zx::RoundHalfEvenInt(secs);
+        const qint64 v = SchedulePlayLength(sched);
         checkRange(v, 0, 0xFFFF, "play length");
         out.append(static_cast<char>(v >> 8));
         out.append(static_cast<char>(v));
     }
     return out;
+}
+
+qint64 SchedulePlayLength(const settings::Schedule &sched)
+{
+    if (!sched.playSecondsRead)
+        raise(ErrTypeMismatch, QStringLiteral("The program's play length is not a number"));
+    return sched.playSeconds.toLongLong();
 }
 
 quint8 NewDataAreaBorderByte(int HBYS, int HBStyle, int CDZ)

@@ -6,6 +6,8 @@
 // message records, data blocks, border blocks, background blocks and the
 // trailer with its sums. Numbers are big-endian; a 24-bit position names the
 // byte just before its target.
+#include "area/settingsstrings.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -88,6 +90,9 @@ struct NewDataScreen {
 // Field encoders of this layout (also used by the compile and its tests).
 quint8 NewDataProgramFlags(int PT, bool PBKGIF, int PHB);
 QByteArray NewDataSchedule(int PT, const QString &PP);
+// The play length of a fixed-length program; error 13 when its schedule holds
+// none.
+qint64 SchedulePlayLength(const settings::Schedule &sched);
 quint8 NewDataAreaBorderByte(int HBYS, int HBStyle, int CDZ);
 int NewDataKindCode(int CtrlStyle);
 // Width factor of a border pattern (2 for patterns 2 to 9, 8 otherwise);

@@ -40,16 +40,20 @@ TEST(ScheduleString, DamagedStringsAreCompletedWithDefaults)
 {
     struct Case {
         const char *stored, *read;
+        bool playRead; // segment 4 held a play length
     } cases[] = {
-        {"", "10000000000000000|21111111|3000000000000|4300"},
-        {"10|20000000|30|4300", "10000000000000000|20000000|3000000000000|4300"},
-        {"12024023020240301|2111|3250000010000|4x", "10000000000000000|21111111|3000000000000|4300"}, // bad date, short days, bad hour
-        {"4120|3080000090000", "10000000000000000|21111111|3080000090000|4120"},                     // out of order, two missing
-        {"1202401012024013|21111111|3000000000000|4300", "10000000000000000|21111111|3000000000000|4300"},
+        {"", "10000000000000000|21111111|3000000000000|4300", false},
+        {"10|20000000|30|4300", "10000000000000000|20000000|3000000000000|4300", true},
+        {"12024023020240301|2111|3250000010000|4x", "10000000000000000|21111111|3000000000000|4300", false}, // bad date, short days, bad hour
+        {"4120|3080000090000", "10000000000000000|21111111|3080000090000|4120", true},                       // out of order, two missing
+        {"1202401012024013|21111111|3000000000000|4300", "10000000000000000|21111111|3000000000000|4300", true},
+        {"1|2|3|4", "10000000000000000|21111111|3000000000000|4300", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(formatSchedule(parseSchedule(QString::fromLatin1(c.stored))), QString::fromLatin1(c.read));
+        const Schedule s = parseSchedule(QString::fromLatin1(c.stored));
+        EXPECT_EQ(formatSchedule(s), QString::fromLatin1(c.read));
+        EXPECT_EQ(s.playSecondsRead, c.playRead);
     }
 }
 

@@ -452,10 +452,15 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
         int dateOn;
         const char *dateFormat;
         int weekOn, weekStyle;
+        const char *stored; // the dial text completed on load
     } cases[] = {
-        {"1,北京|1,YYYY\\/MM\\/DD|1,星期|0,0", 1, "北京", 1, "YYYY/MM/DD", 1, 0},
-        {"0,Town|0,MM-DD|0,Mon|0,0", 0, "Town", 0, "MM-DD", 0, 1},
-        {"1,x", 1, "x", 0, "", 0, 1}, // a damaged text: what is missing reads empty
+        {"1,北京|1,YYYY\\/MM\\/DD|1,星期|0,0", 1, "北京", 1, "YYYY/MM/DD", 1, 0,
+         "1,北京|1,YYYY\\/MM\\/DD|1,星期|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0"},
+        {"0,Town|0,MM-DD|0,Mon|0,0", 0, "Town", 0, "MM-DD", 0, 1,
+         "0,Town|0,MM-DD|0,Mon|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0"},
+        // a damaged text: what is missing reads empty in the panel and takes
+        // its default in the area
+        {"1,x", 1, "x", 0, "", 0, 1, "1,x|0,YYYY-MM-DD|0,Mon|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0"},
     };
     for (const auto &t : cases) {
         SCOPED_TRACE(t.dial);
@@ -475,7 +480,7 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
         EXPECT_EQ(p.dateFormat, t.dateFormat);
         EXPECT_EQ(p.weekOn, t.weekOn);
         EXPECT_EQ(p.weekStyle, t.weekStyle);
-        EXPECT_EQ(w->ctrl->DialStyle(), v.CDIAL);
+        EXPECT_EQ(w->ctrl->DialStyle(), QString::fromUtf8(t.stored));
         EXPECT_EQ(w->ctrl->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
     }
     // a new clock leaves the panel to the area's own selection

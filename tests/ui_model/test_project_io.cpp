@@ -348,9 +348,10 @@ TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
     EXPECT_EQ(pic->StretchPic(), 0);
     EXPECT_FALSE(pic->xh());
 
-    // an analog clock: the dial default and the 12-item clock text
+    // an analog clock: the dial default, completed, and the 12-item clock text
     ucLed *dial = area(4);
-    EXPECT_EQ(dial->DialStyle(), QString::fromUtf8("0,北京|0,YYYY-MM-DD|0,xq|0,0"));
+    EXPECT_EQ(dial->DialStyle(),
+              QString::fromUtf8("0,北京|0,YYYY-MM-DD|0,xq|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0"));
     EXPECT_EQ(dial->PrtMsg(), "12|12|12|12|12|2|3|2|2|0|0|0");
     EXPECT_EQ(dial->FontSize(), 12);
 

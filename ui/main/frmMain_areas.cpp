@@ -442,7 +442,8 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         if (stored) {
             if (hooks.fillDialPanel)
                 hooks.fillDialPanel(DialPanelOf(a, v.CDIAL));
-            a->setDialStyle(v.CDIAL);
+            // A short or damaged dial text is completed with the defaults.
+            a->setDialStyle(zx::settings::formatDialText(zx::settings::parseDialText(v.CDIAL)));
         }
         break;
     }
