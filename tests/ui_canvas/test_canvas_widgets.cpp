@@ -466,13 +466,13 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
         cb->hidePopup();
         return shown;
     };
-    // Digital clock: the first enabled of the date, week and time lists.
-    w->List(QStringLiteral("Tnian"))->setEnabled(false);
-    w->List(QStringLiteral("Txq"))->setEnabled(false);
+    // Digital clock: the first enabled of the date, week and time lists (the
+    // panel enables the lists of the parts the clock shows).
+    digital->setPrtMsg(QStringLiteral("-1|-1|HH:mm:ss|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TR"));
     EXPECT_EQ(w->ctrl, digital);
-    w->List(QStringLiteral("TR"))->setEnabled(false);
+    digital->setPrtMsg(QStringLiteral("-1|-1|-1|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TimeFntName"));
     // Lunar calendar: its font list.

@@ -202,7 +202,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     } cases[] = {
         {"side by side", {0, 0, 8, 8}, {8, 0, 8, 8}, {16, 0, 8, 8}, 0, 0, 0},
         {"one column shared", {0, 0, 8, 8}, {7, 0, 8, 8}, {40, 0, 8, 8}, 1, 1, 0},
-        {"a chain marks all three", {0, 0, 10, 8}, {8, 0, 10, 8}, {16, 0, 10, 8}, 1, 1, 1},
+        {"a chain marks all three", {0, 0, 16, 8}, {8, 0, 16, 8}, {16, 0, 16, 8}, 1, 1, 1},
         {"corners only", {0, 0, 8, 8}, {8, 8, 8, 8}, {40, 0, 8, 8}, 0, 0, 0},
         {"apart again", {0, 0, 8, 8}, {20, 0, 8, 8}, {40, 0, 8, 8}, 0, 0, 0},
     };

@@ -127,6 +127,10 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     QByteArray original = zxtest::readFile(path);
     original.replace("<CH4>16</CH4>", "<CH4>" + QByteArray::number(area(5)->height()) + "</CH4>");
     original.replace("<CW4>64</CW4>", "<CW4>" + QByteArray::number(area(5)->width()) + "</CW4>");
+    // The clock's short dial text is completed with the defaults on load.
+    original.replace(QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0</CDIAL1>").toUtf8(),
+                     QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0</CDIAL1>")
+                         .toUtf8());
     const QByteArray again = w->ProjectBytes();
     EXPECT_EQ(again, original);
     if (again != original) {
@@ -195,12 +199,25 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
 
     const QString path = folder::inProgramFolder("Project/Last.LED");
     w->SaveValue(path);
-    const QByteArray first = zxtest::readFile(path);
+    QByteArray first = zxtest::readFile(path);
     ASSERT_TRUE(load(path));
+    // A lunar calendar sizes itself to its text whenever it is drawn, so the
+    // 8-dot width that selecting it gave way to the width of its text.
+    ASSERT_EQ(area(7)->CtrlStyle(), 7);
+    const qsizetype cw = first.indexOf("<CW6>"), cwEnd = first.indexOf("</CW6>", cw);
+    ASSERT_GT(cw, 0);
+    ASSERT_GT(cwEnd, cw);
+    first.replace(cw + 5, cwEnd - cw - 5, QByteArray::number(area(7)->width()));
     EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
     expectConsistent();
     const QByteArray second = w->ProjectBytes();
     EXPECT_EQ(second, first);
+    if (second != first) {
+        const QList<QByteArray> a = second.split('\n'), b = first.split('\n');
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i])
+                ADD_FAILURE() << "line " << i + 1 << ": " << a[i].toStdString() << " <> " << b[i].toStdString();
+    }
     const projectfile::Document doc = projectfile::Document::parse(second);
     EXPECT_EQ(doc.text("CMSGC"), "11");
     EXPECT_EQ(doc.text("C0TXT0"), "_CHR(_32_)__CHR(_32_)_spaced_CHR(_32_)__CHR(_32_)_message_CHR(_32_)_");

@@ -77,16 +77,16 @@ const ListSpec kLists[] = {
     {"txtSpeed", 1, 484},     {"cmb12", 1, 516},        {"cmb13", 1, 517},
     {"cmb8", 2, 518},         {"PicShow", 2, 483},      {"PicSpeed", 2, 484},     {"cmb20", 2, 516},
     {"cmb19", 2, 517},
-    {"cmbZD", 3, 0},          {"cmbSLJ", 3, 0},         {"cmb4", 3, 0},           {"cmb6", 3, 0},
-    {"cmb7", 3, 0},           {"cmb14", 3, 0},          {"cmb2", 3, 525},         {"cmb3", 3, 526},
+    {"cmbZD", 3, 0},          {"cmbSLJ", 3, 0},         {"cmb4", 3, 587},           {"cmb6", 3, 588},
+    {"cmb7", 3, 590},           {"cmb14", 3, 578},          {"cmb2", 3, 589},         {"cmb3", 3, 592},
     {"CC1", 3, 568},          {"CC2", 3, 569},          {"CCH", 3, 570},          {"CCM", 3, 571},
-    {"CCS", 3, 572},          {"cmb5", 3, 527},         {"cmb0", 3, 0},           {"cmb1", 3, 0},
+    {"CCS", 3, 572},          {"cmb5", 3, 591},         {"cmb0", 3, 0},           {"cmb1", 3, 0},
     {"cmb18", 3, 516},        {"cmb17", 3, 517},
     {"TimeFntName", 4, 525},  {"TimeFntSize", 4, 526},  {"TimeFntColor", 4, 527}, {"Tnian", 4, 0},
-    {"Txq", 4, 0},            {"TR", 4, 0},             {"cmb9", 4, 0},           {"cmb10", 4, 0},
+    {"Txq", 4, 0},            {"TR", 4, 0},             {"cmb9", 4, 588},           {"cmb10", 4, 590},
     {"cmb26", 4, 516},        {"cmb25", 4, 517},
     {"cmb28", 5, 516},        {"cmb27", 5, 517},
-    {"JFntName", 6, 525},     {"JFntSize", 6, 526},     {"JFntColor", 6, 527},    {"cmb15", 6, 0},
+    {"JFntName", 6, 525},     {"JFntSize", 6, 526},     {"JFntColor", 6, 560},    {"cmb15", 6, 561},
     {"cmb16", 6, 0},          {"cmb24", 6, 516},        {"cmb23", 6, 517},
     {"NFntName", 7, 525},     {"NFntSize", 7, 526},     {"NFntColor", 7, 527},    {"cmb22", 7, 516},
     {"cmb21", 7, 517},
@@ -131,6 +131,10 @@ void frmMain::installPanels()
     host.editTable = [this] { cmdEditGrid_Click(); };
     host.editRichText = [this] { cmdEditRTxt_Click(); };
     host.showStatus = [this](const QString &text, const QString &code) { ShowSysSta(text, code); };
+    host.fitArea = [this](ucLed *a) {
+        if (canvasEditor)
+            canvasEditor->ReSetCtrlWidth(a);
+    };
     const zx::panels::PanelHooks panels = zx::panels::InstallPanels(host);
     auto showProgram = hooks.getProgram;
     hooks.getProgram = [showProgram, panels] {

@@ -39,6 +39,7 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     setObjectName(QStringLiteral("AreaPanels"));
     chkHB.resize(10);
     posFrame.resize(10);
+    kindFill.resize(10);
     for (int kind = 1; kind <= 9; ++kind) {
         QWidget *panel = m_h.PicStatus[kind];
         auto *grid = qobject_cast<QGridLayout *>(panel->layout());
@@ -241,12 +242,17 @@ void AreaPanels::GetContent()
     } else if (MediaPanels::Shows(kind)) {
         media->Fill(a);
     }
+    if (kindFill[kind])
+        kindFill[kind](a);
     // Border block.
     chkHB[kind]->setChecked(a->HasHB());
     chkHB_Click(kind);
     borderColourList(kind)->setCurrentText(ColorCodeToName(qint16(a->HBYS())));
     borderMoveList(kind)->setCurrentIndex(a->HBStyle());
     m_filling = false;
+    // The width correction; the boxes keep the values shown before it.
+    if (m_h.fitArea)
+        m_h.fitArea(a);
 }
 
 // ---- subtitle ----------------------------------------------------------------

@@ -36,6 +36,10 @@ public:
     QVector<QLineEdit *> txtX, txtY, txtH, txtW;
     // Border block per kind (index = kind; 0 unused).
     QVector<QCheckBox *> chkHB;
+    // Fills of the kinds whose controls live in panels of their own (index =
+    // kind): each loads its controls from the selected area, which it leaves
+    // as it was.
+    QVector<std::function<void(ucLed *)>> kindFill;
 
     // Subtitle panel.
     QListWidget *txtList = nullptr;
@@ -44,6 +48,10 @@ public:
     // The subtitle's font frame and text box; the file-content panels.
     SubtitleFont *font = nullptr;
     MediaPanels *media = nullptr;
+
+    // The border lists of a kind's panel.
+    QComboBox *borderColourList(int kind) const;
+    QComboBox *borderMoveList(int kind) const;
 
     void GetContent();
     // Cards with a fixed layout: card 17 keeps only the message list's edit
@@ -87,8 +95,6 @@ protected:
 
 private:
     QComboBox *list(const char *name) const;
-    QComboBox *borderColourList(int kind) const;
-    QComboBox *borderMoveList(int kind) const;
     void rebuildList();
     void loadPosition(int kind);
     // The selected area and its program for a key in a size box; false (and

@@ -34,6 +34,9 @@ struct PanelHost {
     std::function<void()> editTable;                    // the table editor on the selected area, modal
     std::function<void()> editRichText;                 // the rich-text editor the selected area asks for
     std::function<void(const QString &, const QString &)> showStatus; // status bar text, "r" red / "b" plain
+    // Width to whole 8-dot steps, moved and clipped back inside the canvas
+    // and the program's bounds.
+    std::function<void(ucLed *)> fitArea;
 };
 
 } // namespace zx::panels

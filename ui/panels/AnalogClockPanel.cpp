@@ -1,0 +1,443 @@
+#include "ui/panels/AnalogClockPanel.h"
+
+#include "app/colors.h"
+#include "app/errorlocations.h"
+#include "app/errorlog.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/settingsstrings.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "ui/panels/AreaPanels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zx::panels {
+
+namespace {
+
+// The dial's colour lists, one per field 0..4 of the dial string.
+const char *const kColourLists[5] = {"CC1", "CC2", "CCH", "CCM", "CCS"};
+
+// A size box's whole number: 0 for text that is no number (a number below
+// the 16-bit range counts as none).
+int boxNumber(const QString &text)
+{
+    try {
+        return ToInt(text);
+    } catch (const RuntimeError &) {
+        return 0;
+    }
+}
+
+void setChecked(QCheckBox *c, bool on)
+{
+    const QSignalBlocker block(c);
+    c->setChecked(on);
+}
+
+void setText(QLineEdit *e, const QString &t)
+{
+    const QSignalBlocker block(e);
+    e->setText(t);
+}
+
+} // namespace
+
+AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 3)
+{
+    setObjectName(QStringLiteral("AnalogClockPanel"));
+    txtZDBJ = box("txtZDBJ", 40);
+    txtBJ = box("txtBJ", 40);
+    txtSZKD = box("txtSZKD", 40);
+    txtFZKD = box("txtFZKD", 40);
+    txtZDBJ->setText(QStringLiteral("2"));
+    txtBJ->setText(QStringLiteral("1"));
+    txtSZKD->setText(QStringLiteral("2"));
+    txtFZKD->setText(QStringLiteral("2"));
+    chkFZ = check("chkFZ");
+    for (int i = 0; i < 6; ++i)
+        chk << check(QStringLiteral("chk%1").arg(i).toLatin1().constData());
+    chk[4]->hide();
+    txt0 = box("txt0", 90);
+    txt0->setText(QStringLiteral("北京"));
+    m_fixedText = txt0->text();
+    auto button = [this](const char *name) {
+        auto *b = new QPushButton(panel());
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cmdLeft = button("cmd0");
+    cmdUp = button("cmd1");
+    cmdDown = button("cmd2");
+    cmdRight = button("cmd3");
+    cmdRestore = button("cmd4");
+    frPicture = new QGroupBox(panel());
+    frPicture->setObjectName(QStringLiteral("frPicture"));
+    cmdPicture = button("cmd5");
+    cmdNoPicture = button("cmd11");
+    auto *pl = new QHBoxLayout(frPicture);
+    pl->setContentsMargins(4, 2, 4, 2);
+    pl->addWidget(cmdPicture);
+    pl->addWidget(cmdNoPicture);
+
+    auto label = [this](const char *name) {
+        auto *l = new QLabel(panel());
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(70);
+        return l;
+    };
+    QVector<QWidget *> colours;
+    for (const char *n : kColourLists)
+        colours << captioned(n);
+    colours << captioned("cmb14");
+    auto *moves = new QWidget(panel());
+    auto *ml = new QGridLayout(moves);
+    ml->setContentsMargins(0, 0, 0, 0);
+    ml->setSpacing(2);
+    ml->addWidget(cmdUp, 0, 1);
+    ml->addWidget(cmdLeft, 1, 0);
+    ml->addWidget(cmdRestore, 1, 1);
+    ml->addWidget(cmdRight, 1, 2);
+    ml->addWidget(cmdDown, 2, 1);
+    placeColumns({
+        colours,
+        {row({label("lbZDBJ"), txtZDBJ, list("cmbZD")}), row({label("lbBJ"), txtBJ, list("cmbSLJ")}),
+         row({label("lbSZKD"), txtSZKD}), row({label("lbFZKD"), txtFZKD}), chkFZ, frPicture},
+        {row({chk[0], txt0}), row({chk[1], list("cmb0")}), row({chk[2], list("cmb1")}), captioned("cmb6"),
+         captioned("cmb7")},
+        {captioned("cmb4"), captioned("cmb2"), captioned("cmb3"), captioned("cmb5"), row({chk[3], chk[5]}), moves},
+    });
+
+    for (int f = 0; f < 5; ++f) {
+        QComboBox *b = list(kColourLists[f]);
+        connect(b, &QComboBox::activated, this, [this, f, b] { colourChosen(f, b); });
+    }
+    const std::pair<QLineEdit *, int> sizes[] = {{txtZDBJ, 5}, {txtBJ, 6}, {txtSZKD, 7}, {txtFZKD, 8}};
+    for (const auto &[b, field] : sizes) {
+        connect(b, &QLineEdit::textChanged, this, [this, b = b, field = field] { sizeChanged(b, field); });
+        b->installEventFilter(this);
+    }
+    connect(chkFZ, &QCheckBox::toggled, this, [this](bool on) { writeField(9, on ? 1 : 0); });
+    connect(list("cmbZD"), &QComboBox::activated, this, [this](int i) { writeField(10, i); });
+    connect(list("cmbSLJ"), &QComboBox::activated, this, [this](int i) { writeField(11, i); });
+
+    // Dial texts.
+    QWidget *const partControls[3] = {txt0, list("cmb0"), list("cmb1")};
+    for (int i = 0; i < 3; ++i)
+        connect(chk[i], &QCheckBox::toggled, this, [this, i, c = partControls[i]](bool on) {
+            c->setEnabled(on);
+            if (m_dialReady)
+                BuildDialStyle();
+        });
+    for (int i = 3; i < 6; ++i)
+        connect(chk[i], &QCheckBox::toggled, this, [this, i](bool on) {
+            if (ucLed *a = target()) {
+                if (i == 3)
+                    a->setFontBold(on);
+                else if (i == 4)
+                    a->setFontItalic(on);
+                else
+                    a->setFontUnderLine(on);
+            }
+            if (m_dialReady)
+                BuildDialStyle();
+        });
+    for (const char *n : {"cmb0", "cmb1", "cmb2", "cmb3", "cmb5", "cmb14"})
+        connect(list(n), &QComboBox::activated, this, [this] {
+            if (m_dialReady)
+                BuildDialStyle();
+        });
+    connect(list("cmb4"), &QComboBox::activated, this, [this] { selectUnit(); });
+    connect(list("cmb6"), &QComboBox::activated, this, [this] { colourMode(); });
+    connect(list("cmb7"), &QComboBox::activated, this, [this] { colourOption(); });
+    connect(txt0, &QLineEdit::textChanged, this, [this] { fixedTextChanged(); });
+    const std::pair<QPushButton *, int> moveButtons[] = {{cmdLeft, 0}, {cmdUp, 1}, {cmdDown, 2}, {cmdRight, 3}, {cmdRestore, 4}};
+    for (const auto &[b, step] : moveButtons)
+        connect(b, &QPushButton::clicked, this, [this, step = step] {
+            RunTrapped(loc::MainPanelButtons, [this, step] { move(step); });
+        });
+    connect(cmdPicture, &QPushButton::clicked, this, [this] { RunTrapped(loc::MainPanelButtons, [this] { choosePicture(); }); });
+    connect(cmdNoPicture, &QPushButton::clicked, this, [this] {
+        if (ucLed *a = target())
+            a->setLoc(QString());
+    });
+    for (int i = 0; i < 3; ++i)
+        partControls[i]->setEnabled(false);
+    ApplyTexts();
+}
+
+void AnalogClockPanel::ApplyTexts()
+{
+    const std::pair<QAbstractButton *, int> captions[] = {
+        {chk[0], 581},   {chk[1], 582},    {chk[2], 583},     {chk[3], 602},    {chk[4], 603},
+        {chk[5], 604},   {chkFZ, 577},     {cmdLeft, 606},    {cmdUp, 605},     {cmdDown, 608},
+        {cmdRight, 607}, {cmdRestore, 609}, {cmdPicture, 610}, {cmdNoPicture, 612}};
+    for (const auto &[b, slot] : captions)
+        b->setText(Text(slot));
+    frPicture->setTitle(Text(611));
+    const std::pair<const char *, int> labels[] = {{"lbZDBJ", 573}, {"lbBJ", 574}, {"lbSZKD", 575}, {"lbFZKD", 576}};
+    for (const auto &[name, slot] : labels)
+        if (auto *l = panel()->findChild<QLabel *>(QLatin1String(name)))
+            l->setText(Text(slot));
+}
+
+int AnalogClockPanel::unit() const { return list("cmb4")->currentIndex(); }
+
+// ---- dial string (PrtMsg) ------------------------------------------------------
+
+void AnalogClockPanel::writeField(int field, int value)
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    // A ten-field string comes back with its two shapes; a damaged one with
+    // the default dial around the new value.
+    settings::AnalogDial d = settings::parseAnalogDial(a->PrtMsg());
+    d.hasShapes = true;
+    d.f[size_t(field)] = value;
+    a->setPrtMsg(settings::formatAnalogDial(d));
+}
+
+void AnalogClockPanel::colourChosen(int field, QComboBox *box) { writeField(field, ColorNameToCode(box->currentText())); }
+
+void AnalogClockPanel::sizeChanged(QLineEdit *box, int field)
+{
+    if (!target())
+        return;
+    const QString typed = box->text();
+    int v = boxNumber(typed);
+    if (v == 0)
+        v = 1;
+    if (v > 20)
+        v = 20;
+    const QString shown = QString::number(v);
+    if (shown != typed) {
+        box->setText(shown); // runs this handler again, which stores the value
+        return;
+    }
+    writeField(field, v);
+}
+
+// ---- dial texts (DialStyle) ----------------------------------------------------
+
+void AnalogClockPanel::readTexts(settings::DialText &d) const
+{
+    d.fixedOn = chk[0]->isChecked();
+    d.fixedText = txt0->text();
+    d.dateOn = chk[1]->isChecked();
+    d.dateFormat = list("cmb0")->currentText();
+    d.weekOn = chk[2]->isChecked();
+    d.weekStyle = list("cmb1")->currentText();
+}
+
+void AnalogClockPanel::BuildDialStyle()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    settings::DialText d = settings::parseDialText(a->DialStyle());
+    readTexts(d);
+    const int u = unit();
+    if (u == 0 || u == 1) {
+        settings::DialUnit &f = d.units[size_t(u)];
+        if (!list("cmb2")->currentText().isEmpty())
+            f.font = list("cmb2")->currentText();
+        if (!list("cmb3")->currentText().isEmpty())
+            f.size = list("cmb3")->currentText();
+        f.bold = chk[3]->isChecked();
+        f.italic = chk[4]->isChecked();
+        f.underline = chk[5]->isChecked();
+    }
+    const int code = ColorNameToCode(list("cmb5")->currentText());
+    const int option = list("cmb7")->currentIndex();
+    if (u == 0)
+        d.fixedColour = code;
+    else if (option == 0 || option == 1)
+        d.dateColours[size_t(option)] = code;
+    d.colourMode = list("cmb6")->currentIndex() == 1 ? 1 : 0;
+    d.shape = list("cmb14")->currentIndex() == 1 ? 1 : 0;
+    a->setDialStyle(settings::formatDialText(d));
+}
+
+void AnalogClockPanel::fixedTextChanged()
+{
+    if (!target())
+        return;
+    const QString problem = settings::dialTextProblem(txt0->text());
+    if (!problem.isEmpty()) {
+        setText(txt0, m_fixedText);
+        message(problem);
+        return;
+    }
+    m_fixedText = txt0->text();
+    BuildDialStyle();
+}
+
+void AnalogClockPanel::fillOptions(int mode)
+{
+    KindPanel::fillOptions(list("cmb7"), mode == 1 ? QStringList{Text(599), Text(600)} : QStringList{Text(597), Text(598)});
+}
+
+void AnalogClockPanel::showUnit(ucLed *a)
+{
+    const settings::DialText d = settings::parseDialText(a->DialStyle());
+    const int u = unit();
+    const bool dateUnit = u != 0;
+    list("cmb6")->setEnabled(dateUnit);
+    list("cmb7")->setEnabled(dateUnit);
+    if (dateUnit) {
+        const int option = list("cmb7")->currentIndex();
+        showColour(list("cmb5"), d.dateColours[size_t(option == 1 ? 1 : 0)]);
+    } else {
+        showColour(list("cmb5"), d.fixedColour);
+    }
+    const settings::DialUnit &f = d.units[size_t(dateUnit ? 1 : 0)];
+    show(list("cmb2"), f.font);
+    show(list("cmb3"), f.size);
+    setChecked(chk[3], f.bold);
+    setChecked(chk[4], f.italic);
+    setChecked(chk[5], f.underline);
+}
+
+void AnalogClockPanel::selectUnit()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    m_dialReady = false;
+    if (unit() != 0) {
+        // The date unit shows the fixed text, date and weekday again.
+        const settings::DialText d = settings::parseDialText(a->DialStyle());
+        setChecked(chk[0], d.fixedOn);
+        txt0->setEnabled(d.fixedOn);
+        setText(txt0, d.fixedText);
+        m_fixedText = d.fixedText;
+        setChecked(chk[1], d.dateOn);
+        list("cmb0")->setEnabled(d.dateOn);
+        show(list("cmb0"), d.dateFormat);
+        setChecked(chk[2], d.weekOn);
+        list("cmb1")->setEnabled(d.weekOn);
+        show(list("cmb1"), d.weekStyle);
+    }
+    showUnit(a);
+    m_dialReady = true;
+}
+
+void AnalogClockPanel::colourMode()
+{
+    if (!target())
+        return;
+    fillOptions(list("cmb6")->currentIndex());
+    showIndex(list("cmb7"), 0);
+    colourOption();
+    BuildDialStyle();
+}
+
+void AnalogClockPanel::colourOption()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    const settings::DialText d = settings::parseDialText(a->DialStyle());
+    const int option = list("cmb7")->currentIndex();
+    showColour(list("cmb5"), unit() == 0 ? d.fixedColour : d.dateColours[size_t(option == 1 ? 1 : 0)]);
+}
+
+void AnalogClockPanel::move(int step)
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    const int u = unit();
+    if (u < 0)
+        raise(ErrInvalidArgument, QStringLiteral("No dial text unit is chosen"));
+    settings::DialText d = settings::parseDialText(a->DialStyle());
+    settings::DialUnit &f = d.units[size_t(u == 1 ? 1 : 0)];
+    int x = f.dx, y = f.dy;
+    switch (step) {
+    case 0: --x; break;
+    case 1: --y; break;
+    case 2: ++y; break;
+    case 3: ++x; break;
+    default: x = y = 0; break;
+    }
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+        raise(ErrOverflow);
+    f.dx = x;
+    f.dy = y;
+    readTexts(d);
+    a->setDialStyle(settings::formatDialText(d));
+}
+
+void AnalogClockPanel::choosePicture()
+{
+    ucLed *a = target();
+    if (!a || !m_h.fileDialog)
+        return;
+    const QString path = m_h.fileDialog(false, QStringLiteral("*.bmp *.jpg"), QString());
+    if (!path.isEmpty())
+        a->setLoc(path);
+}
+
+// ---- fill ------------------------------------------------------------------------
+
+void AnalogClockPanel::load(ucLed *a)
+{
+    const settings::AnalogDial dial = settings::parseAnalogDial(a->PrtMsg());
+    for (int f = 0; f < 5; ++f)
+        showColour(list(kColourLists[f]), dial.f[size_t(f)]);
+    setChecked(chkFZ, dial.f[9] != 0);
+    setText(txtZDBJ, QString::number(dial.f[5]));
+    setText(txtBJ, QString::number(dial.f[6]));
+    setText(txtSZKD, QString::number(dial.f[7]));
+    setText(txtFZKD, QString::number(dial.f[8]));
+    if (dial.hasShapes) {
+        showIndex(list("cmbZD"), dial.f[10]);
+        showIndex(list("cmbSLJ"), dial.f[11]);
+    }
+
+    const settings::DialText d = settings::parseDialText(a->DialStyle());
+    setChecked(chk[0], d.fixedOn);
+    txt0->setEnabled(d.fixedOn);
+    if (d.fixedOn)
+        setText(txt0, d.fixedText);
+    m_fixedText = txt0->text();
+    setChecked(chk[1], d.dateOn);
+    list("cmb0")->setEnabled(d.dateOn);
+    if (d.dateOn)
+        show(list("cmb0"), d.dateFormat);
+    setChecked(chk[2], d.weekOn);
+    list("cmb1")->setEnabled(d.weekOn);
+    if (d.weekOn)
+        show(list("cmb1"), d.weekStyle);
+    showIndex(list("cmb14"), d.shape);
+    // The colour options follow the clock's own colour mode.
+    showIndex(list("cmb6"), d.colourMode);
+    fillOptions(d.colourMode);
+    showUnit(a);
+}
+
+bool AnalogClockPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press in a size box selects its whole text, so that typing replaces it.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto *b = qobject_cast<QLineEdit *>(watched)) {
+            b->setFocus(Qt::MouseFocusReason);
+            b->selectAll();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace zx::panels

@@ -1,0 +1,282 @@
+#include "ui/panels/DigitalClockPanel.h"
+
+#include "app/colors.h"
+#include "app/errorlocations.h"
+#include "app/errorlog.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/settingsstrings.h"
+#include "area/ucLed.h"
+#include "comm/ModelTable.h"
+#include "project/TreeView.h"
+#include "ui/panels/AreaPanels.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace zx::panels {
+
+QVector<SideBySidePlace> SideBySideLayout(const QVector<int> &widths, int selected, int screenWidth, int step)
+{
+    QVector<SideBySidePlace> out;
+    const int W = screenWidth;
+    if (widths.size() == 2) {
+        // The other area takes what the first one leaves.
+        const int own = selected == 0 ? 0 : 1, other = 1 - own;
+        out.push_back({other, widths[own], std::max(0, W - widths[own])});
+    } else if (widths.size() == 3) {
+        // The selected area first, the other two in their order.
+        int s = 0, x = 1, y = 2;
+        if (selected == 1) {
+            s = 1;
+            x = 0;
+            y = 2;
+        } else if (selected == 2) {
+            s = 2;
+            x = 0;
+            y = 1;
+        }
+        const int left = W - widths[s];
+        const int sum = widths[x] + widths[y];
+        // Two areas of no width share the rest equally.
+        const double share = sum == 0 ? left / 2.0 : double(left) * widths[x] / sum;
+        const int xw = std::max(0, int(RoundHalfEvenInt(share / step)) * step);
+        const int yw = std::max(0, W - widths[s] - xw);
+        out.push_back({x, widths[s], xw});
+        out.push_back({y, widths[s] + xw, yw});
+    }
+    return out;
+}
+
+DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 4)
+{
+    setObjectName(QStringLiteral("DigitalClockPanel"));
+    for (const char *n : {"TC1", "TC2", "TC3"})
+        TC << check(n);
+    TO1 = option("TO1");
+    TO2 = option("TO2");
+    auto *lines = new QButtonGroup(this);
+    lines->addButton(TO1);
+    lines->addButton(TO2);
+    TO1->setChecked(true);
+    chkTB = check("chkTB");
+    chkTI = check("chkTI");
+    chkTI->hide();
+    for (const char *n : {"TimeFntName", "TimeFntSize"}) {
+        list(n)->setEditable(true);
+        list(n)->setInsertPolicy(QComboBox::NoInsert);
+    }
+    placeColumns({
+        {row({TC[0], list("Tnian")}), row({TC[1], list("Txq")}), row({TC[2], list("TR")}), row({TO1, TO2})},
+        {captioned("TimeFntName"), captioned("TimeFntSize"), row({chkTB, chkTI}), captioned("cmb9"), captioned("cmb10"),
+         captioned("TimeFntColor")},
+    });
+
+    for (int part = 0; part < 3; ++part) {
+        connect(TC[part], &QCheckBox::clicked, this, [this, part] { partBox(part); });
+        connect(formatList(part), &QComboBox::activated, this, [this, part] { formatChosen(part); });
+    }
+    connect(TO1, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("1")); });
+    connect(TO2, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("0")); });
+    connect(list("TimeFntName"), &QComboBox::activated, this, [this] {
+        RunTrapped(loc::MainClockFont, [this] {
+            fontChanged([this](ucLed *a) { a->setFontName(list("TimeFntName")->currentText()); });
+        });
+    });
+    connect(list("TimeFntSize"), &QComboBox::activated, this, [this] {
+        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list("TimeFntSize")->currentText())); });
+    });
+    connect(chkTB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
+    connect(chkTI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
+    connect(list("TimeFntColor"), &QComboBox::activated, this, [this] { colourChosen(); });
+    connect(list("cmb9"), &QComboBox::activated, this, [this] { colourMode(); });
+    connect(list("cmb10"), &QComboBox::activated, this, [this] { colourOption(); });
+    ApplyTexts();
+}
+
+void DigitalClockPanel::ApplyTexts()
+{
+    TO1->setText(Text(537));
+    TO2->setText(Text(538));
+    chkTB->setText(Text(528));
+    chkTI->setText(Text(529));
+}
+
+QComboBox *DigitalClockPanel::formatList(int part) const
+{
+    static const char *const names[3] = {"Tnian", "Txq", "TR"};
+    return list(names[part]);
+}
+
+void DigitalClockPanel::writeField(int field, const QString &value)
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    // A short string (as card types 17 and 80 give a wide clock) comes back
+    // with its colour mode and colours.
+    settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
+    switch (field) {
+    case 0: d.date = value; break;
+    case 1: d.week = value; break;
+    case 2: d.time = value; break;
+    case 3: d.oneLine = value == QLatin1String("1"); break;
+    default: break;
+    }
+    a->setPrtMsg(settings::formatDigitalClock(d));
+}
+
+void DigitalClockPanel::partBox(int part)
+{
+    if (!target())
+        return;
+    QCheckBox *b = TC[part];
+    // At least one part stays shown.
+    if (!TC[0]->isChecked() && !TC[1]->isChecked() && !TC[2]->isChecked())
+        b->setChecked(true);
+    QComboBox *l = formatList(part);
+    l->setEnabled(b->isChecked());
+    writeField(part, b->isChecked() ? l->currentText() : QStringLiteral("-1"));
+}
+
+void DigitalClockPanel::formatChosen(int part)
+{
+    if (!target())
+        return;
+    writeField(part, formatList(part)->currentText());
+    const qint16 card = CurScreenRecord().CurType;
+    if ((part == 0 && card == 17) || (part == 2 && IsSimpleModel(card)))
+        SideBySide();
+}
+
+void DigitalClockPanel::SideBySide()
+{
+    ucLed *a = target();
+    if (!a || !m_h.tvList || !m_h.Picedit)
+        return;
+    TreeNode *n = m_h.tvList->SelectedItem();
+    if (!n)
+        return;
+    TreeNode *program = n->Key().startsWith(u'c') ? n : n->Key().startsWith(u'm') ? n->Parent() : nullptr;
+    if (!program)
+        return;
+    QVector<ucLed *> members;
+    for (const QString &e : program->Tag.split(u'|', Qt::SkipEmptyParts))
+        members << m_h.area(ToInt(e));
+    if (members.contains(nullptr))
+        return;
+    QVector<int> widths;
+    for (ucLed *m : members)
+        widths << m->width();
+    const QVector<SideBySidePlace> places =
+        SideBySideLayout(widths, int(members.indexOf(a)), m_h.Picedit->width(), MoveStepX > 0 ? MoveStepX : 8);
+    for (const SideBySidePlace &p : places) {
+        ucLed *m = members[p.index];
+        m->setGeometry(p.left, m->y(), p.width, m->height());
+    }
+}
+
+
+// ---- colours ------------------------------------------------------------------
+
+void DigitalClockPanel::SetDateStyle()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
+    d.colourMode = list("cmb9")->currentIndex() == 1 ? 1 : 0;
+    const int option = list("cmb10")->currentIndex();
+    if (option >= 0 && option < 3)
+        d.colours[size_t(option)] = ColorNameToCode(list("TimeFntColor")->currentText());
+    a->setPrtMsg(settings::formatDigitalClock(d));
+}
+
+void DigitalClockPanel::colourChosen()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    if (CurScreenRecord().CurType == 17)
+        a->setForeColor(ColorCodeToRgb(ColorNameToCode(list("TimeFntColor")->currentText())));
+    else
+        SetDateStyle();
+}
+
+void DigitalClockPanel::fillOptions(int mode)
+{
+    KindPanel::fillOptions(list("cmb10"), mode == 1 ? QStringList{Text(599), Text(600)} : QStringList{Text(597), Text(598), Text(601)});
+}
+
+void DigitalClockPanel::colourMode()
+{
+    if (!target())
+        return;
+    fillOptions(list("cmb9")->currentIndex());
+    showIndex(list("cmb10"), 0);
+    colourOption();
+    SetDateStyle();
+}
+
+void DigitalClockPanel::colourOption()
+{
+    ucLed *a = target();
+    if (!a)
+        return;
+    const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
+    const int option = list("cmb10")->currentIndex();
+    if (option >= 0 && option < 3)
+        showColour(list("TimeFntColor"), d.colours[size_t(option)]);
+}
+
+// ---- fill -------------------------------------------------------------------------
+
+void DigitalClockPanel::load(ucLed *a)
+{
+    show(list("TimeFntName"), a->FontName());
+    {
+        const QSignalBlocker b1(chkTB), b2(chkTI);
+        chkTB->setChecked(a->FontBold());
+        chkTI->setChecked(a->FontItalic());
+    }
+    show(list("TimeFntSize"), QString::number(a->FontSize()));
+    const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
+    const bool fixedLayout = CurScreenRecord().CurType == 17;
+    // The colour options follow the clock's own colour mode.
+    showIndex(list("cmb9"), d.colourMode);
+    fillOptions(d.colourMode);
+    if (fixedLayout) {
+        showColour(list("TimeFntColor"), RgbToColorCode(a->ForeColor()));
+    } else {
+        const int option = list("cmb10")->currentIndex();
+        showColour(list("TimeFntColor"), d.colours[size_t(std::clamp(option, 0, 2))]);
+    }
+    const QString fields[3] = {d.date, d.week, d.time};
+    for (int part = 0; part < 3; ++part) {
+        QComboBox *l = formatList(part);
+        const bool on = fields[part] != QLatin1String("-1");
+        l->setEnabled(on);
+        if (on)
+            show(l, fields[part]);
+        const QSignalBlocker block(TC[part]);
+        TC[part]->setChecked(on);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(TC[0]), static_cast<QWidget *>(TC[1]), static_cast<QWidget *>(TC[2]),
+                       static_cast<QWidget *>(TO1), static_cast<QWidget *>(TO2),
+                       static_cast<QWidget *>(list("TimeFntSize")), static_cast<QWidget *>(list("cmb9")),
+                       static_cast<QWidget *>(list("cmb10"))})
+        w->setEnabled(!fixedLayout);
+    chkTB->setVisible(!fixedLayout);
+    chkTI->hide(); // italic is kept, not shown
+    {
+        const QSignalBlocker b1(TO1), b2(TO2);
+        (d.oneLine ? TO1 : TO2)->setChecked(true);
+    }
+}
+
+} // namespace zx::panels
