@@ -93,7 +93,6 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     auto label = [this](const char *name) {
         auto *l = new QLabel(panel());
         l->setObjectName(QLatin1String(name));
-        l->setMinimumWidth(70);
         return l;
     };
     QVector<QWidget *> colours;

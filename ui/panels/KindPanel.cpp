@@ -99,11 +99,7 @@ QWidget *KindPanel::row(std::initializer_list<QWidget *> widgets)
 
 QWidget *KindPanel::captioned(const char *name)
 {
-    QLabel *cap = caption(name);
-    QComboBox *b = list(name);
-    if (cap)
-        cap->setMinimumWidth(70);
-    return row({cap, b});
+    return row({caption(name), list(name)});
 }
 
 void KindPanel::placeColumns(const QVector<QVector<QWidget *>> &columns)
@@ -118,12 +114,21 @@ void KindPanel::placeColumns(const QVector<QVector<QWidget *>> &columns)
     auto *h = new QHBoxLayout(p);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
+    m_captions.clear();
     auto column = [&](const QVector<QWidget *> &rows) {
         auto *v = new QVBoxLayout;
         v->setSpacing(2);
-        for (QWidget *w : rows)
-            if (w)
-                v->addWidget(w);
+        QVector<QLabel *> captions;
+        for (QWidget *w : rows) {
+            if (!w)
+                continue;
+            v->addWidget(w);
+            // A row led by a label: the labels of a column line up.
+            if (auto *l = qobject_cast<QHBoxLayout *>(w->layout()); l && l->count() > 0)
+                if (auto *lead = qobject_cast<QLabel *>(l->itemAt(0)->widget()))
+                    captions << lead;
+        }
+        m_captions << captions;
         v->addStretch(1);
         h->addLayout(v);
     };
@@ -137,6 +142,19 @@ void KindPanel::placeColumns(const QVector<QVector<QWidget *>> &columns)
     };
     column({position, m_areas->chkHB.value(m_kind), row({captionOf(colour), colour}), row({captionOf(move), move})});
     h->addStretch(1);
+}
+
+void KindPanel::alignCaptions()
+{
+    for (const QVector<QLabel *> &column : std::as_const(m_captions)) {
+        int widest = 0;
+        for (QLabel *l : column) {
+            l->setMinimumWidth(0);
+            widest = std::max(widest, l->sizeHint().width());
+        }
+        for (QLabel *l : column)
+            l->setMinimumWidth(widest);
+    }
 }
 
 void KindPanel::show(QComboBox *box, const QString &text)

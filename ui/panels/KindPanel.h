@@ -29,6 +29,9 @@ public:
     // Loads the controls from the area (GetContent); the area stays as it was.
     void fill(ucLed *area);
     virtual void ApplyTexts() = 0;
+    // The caption labels of each column as wide as the widest of them (after
+    // the captions changed language).
+    void alignCaptions();
 
 protected:
     virtual void load(ucLed *area) = 0;
@@ -67,6 +70,7 @@ protected:
 
 private:
     QPointer<ucLed> m_area;
+    QVector<QVector<QLabel *>> m_captions; // lead labels of the rows, per column
 };
 
 // Colour list: shows the name of a colour code when the list holds it and is

@@ -29,8 +29,10 @@ PanelHooks InstallPanels(const PanelHost &host)
     h.panelTexts = [program, areas, kinds] {
         program->ApplyTexts();
         areas->ApplyTexts();
-        for (KindPanel *p : kinds)
+        for (KindPanel *p : kinds) {
             p->ApplyTexts();
+            p->alignCaptions();
+        }
     };
     return h;
 }

@@ -91,7 +91,6 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     auto label = [this](const char *name) {
         auto *l = new QLabel(panel());
         l->setObjectName(QLatin1String(name));
-        l->setMinimumWidth(70);
         return l;
     };
     placeColumns({
