@@ -58,12 +58,7 @@ DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) :
     setObjectName(QStringLiteral("DigitalClockPanel"));
     for (const char *n : {"TC1", "TC2", "TC3"})
         TC << check(n);
-    TO1 = option("TO1");
-    TO2 = option("TO2");
-    auto *lines = new QButtonGroup(this);
-    lines->addButton(TO1);
-    lines->addButton(TO2);
-    TO1->setChecked(true);
+    std::tie(TO1, TO2) = options("TO1", "TO2");
     chkTB = check("chkTB");
     chkTI = check("chkTI");
     chkTI->hide();

@@ -4,6 +4,7 @@
 #include "area/ucLed.h"
 #include "ui/panels/AreaPanels.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -74,6 +75,16 @@ QRadioButton *KindPanel::option(const char *name)
     auto *o = new QRadioButton(panel());
     o->setObjectName(QLatin1String(name));
     return o;
+}
+
+std::pair<QRadioButton *, QRadioButton *> KindPanel::options(const char *first, const char *second)
+{
+    QRadioButton *a = option(first), *b = option(second);
+    auto *group = new QButtonGroup(this);
+    group->addButton(a);
+    group->addButton(b);
+    a->setChecked(true);
+    return {a, b};
 }
 
 QLineEdit *KindPanel::box(const char *name, int width)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVector>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 class QAbstractButton;
 class QCheckBox;
@@ -49,6 +51,8 @@ protected:
 
     QCheckBox *check(const char *name);
     QRadioButton *option(const char *name);
+    // Two options of one choice, the first chosen.
+    std::pair<QRadioButton *, QRadioButton *> options(const char *first, const char *second);
     QLineEdit *box(const char *name, int width = 60);
     // A row of widgets (a caption label, a list, boxes) placed side by side.
     QWidget *row(std::initializer_list<QWidget *> widgets);

@@ -27,12 +27,7 @@ LunarPanel::LunarPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     NC1 = check("NC1");
     NC2 = check("NC2");
     NC3 = check("NC3");
-    NO1 = option("NO1");
-    NO2 = option("NO2");
-    auto *lines = new QButtonGroup(this);
-    lines->addButton(NO1);
-    lines->addButton(NO2);
-    NO1->setChecked(true);
+    std::tie(NO1, NO2) = options("NO1", "NO2");
     // Kept by the panel, never shown.
     for (QWidget *w : {static_cast<QWidget *>(chkNI), static_cast<QWidget *>(NTxt), static_cast<QWidget *>(NC1),
                        static_cast<QWidget *>(NC2), static_cast<QWidget *>(NC3), static_cast<QWidget *>(NO1),

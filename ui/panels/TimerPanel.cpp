@@ -77,12 +77,7 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     for (int k = 1; k < 4; ++k)
         txtJ[k]->setEnabled(false);
     m_unitTexts.resize(4);
-    op0 = option("op0");
-    op1 = option("op1");
-    auto *lines = new QButtonGroup(this);
-    lines->addButton(op0);
-    lines->addButton(op1);
-    op0->setChecked(true);
+    std::tie(op0, op1) = options("op0", "op1");
     list("cmb16")->setEnabled(false);
     for (const char *n : {"JFntName", "JFntSize"}) {
         list(n)->setEditable(true);
