@@ -27,6 +27,12 @@ QString WithWindowBinding(const QString &gprsmk, const QStringList &numbers)
     return LegacyBindingList(gprsmk) + QLatin1Char(':') + numbers.join(QLatin1Char('|'));
 }
 
+QString WithLegacyBinding(const QString &gprsmk, const QStringList &numbers)
+{
+    const QString keep = gprsmk.contains(QLatin1Char(':')) ? gprsmk.section(QLatin1Char(':'), 1, 1) : gprsmk;
+    return numbers.join(QLatin1Char('|')) + QLatin1Char(':') + keep;
+}
+
 QString ModuleProperties::toString() const
 {
     return QStringLiteral("%1|%2|%3|%4|%5").arg(cardType).arg(width).arg(height).arg(scan).arg(rowOrder);

@@ -22,6 +22,10 @@ bool BindingListContains(const QString &list, const QString &number);
 // The field with the window's part replaced by the numbers joined by "|";
 // the older part stays as it is.
 QString WithWindowBinding(const QString &gprsmk, const QStringList &numbers);
+// The field with the older window's part replaced: the numbers joined by
+// "|", ":", then the text between the first ":" and the next (the whole old
+// field when it has no ":").
+QString WithLegacyBinding(const QString &gprsmk, const QStringList &numbers);
 
 // The five fields of a module property string: card type code, width,
 // height, scan mode number, row-order index (0..2 into "-1,0,+1").

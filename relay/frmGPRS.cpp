@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
@@ -78,6 +79,22 @@ fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner)
             txtPwd->setText(secrets::load(QStringLiteral("GPWD")));
         connect(txtUser, &QLineEdit::returnPressed, txtPwd, qOverload<>(&QWidget::setFocus));
         connect(txtPwd, &QLineEdit::returnPressed, this, &fGPWD::ok);
+    } else if (bz == 1 || bz == 2) {
+        g->addWidget(new QLabel(Text(bz == 1 ? 2 : 3), this), 0, 0, 1, 2);
+        txtOld = new QLineEdit(this);
+        txtNew = new QLineEdit(this);
+        txtConfirm = new QLineEdit(this);
+        const QString labels[3] = {bz == 1 ? QStringLiteral("原访问密码：") : Text(4), QStringLiteral("新密码："),
+                                   QStringLiteral("确认密码：")};
+        QLineEdit *boxes[3] = {txtOld, txtNew, txtConfirm};
+        for (int i = 0; i < 3; ++i) {
+            boxes[i]->setEchoMode(QLineEdit::Password);
+            g->addWidget(new QLabel(labels[i], this), i + 1, 0);
+            g->addWidget(boxes[i], i + 1, 1);
+        }
+        connect(txtOld, &QLineEdit::returnPressed, txtNew, qOverload<>(&QWidget::setFocus));
+        connect(txtNew, &QLineEdit::returnPressed, txtConfirm, qOverload<>(&QWidget::setFocus));
+        connect(txtConfirm, &QLineEdit::returnPressed, this, &fGPWD::ok);
     } else {
         g->addWidget(new QLabel(Text(5), this), 0, 0, 1, 2);
         g->addWidget(new QLabel(Text(6), this), 1, 0);
@@ -115,6 +132,20 @@ void fGPWD::ok()
         else
             secrets::forget(QStringLiteral("GPWD"));
         m_owner->sPwd = txtUser->text() + u'|' + txtPwd->text();
+    } else if (bz == 1 || bz == 2) {
+        const int empty = txtOld->text().isEmpty() ? 16 : txtNew->text().isEmpty() ? 17 : txtConfirm->text().isEmpty() ? 18 : 0;
+        if (empty) {
+            info(this, Text(empty));
+            return;
+        }
+        if (txtNew->text() != txtConfirm->text()) {
+            info(this, Text(19));
+            return;
+        }
+        if (m_owner->c->state() != QAbstractSocket::ConnectedState)
+            info(this, Text(20));
+        else
+            m_owner->c->write(direct::ChangePasswordPacket(quint8(bz), UserCode + u'|' + txtOld->text() + u'|' + txtNew->text()));
     } else {
         if (m_owner->c->state() == QAbstractSocket::ConnectedState)
             m_owner->c->write(direct::SecondPasswordPacket(UserCode, txtSecond->text()));
@@ -158,6 +189,27 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdClose})
         buttons->addWidget(b);
     root->addLayout(buttons);
+    auto *modules = new QHBoxLayout;
+    cmdAdd = new QPushButton(Text(207), this);
+    cmdDel = new QPushButton(Text(208), this);
+    cmdDel->hide(); // shown by Shift+F1 in the module list
+    cmdFind = new QPushButton(Text(210), this);
+    cmdSave = new QPushButton(Text(211), this);
+    cmdDY = new QPushButton(Text(213), this);
+    cmdMM[0] = new QPushButton(Text(231), this);
+    cmdMM[1] = new QPushButton(Text(232), this);
+    for (QPushButton *b : {cmdAdd, cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
+        modules->addWidget(b);
+    modules->addStretch(1);
+    root->addLayout(modules);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdDY, &QPushButton::clicked, this, [this] { cmdDY_Click(); });
+    connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(0); });
+    connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
+    lv->installEventFilter(this);
     auto *commands = new QHBoxLayout;
     cmbCmd = new QComboBox(this);
     for (int slot = 236; slot <= 241; ++slot)
@@ -253,7 +305,8 @@ void frmGPRS::connectToServer()
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT})
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
+                                                        cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
         w->setEnabled(on);
     if (!on && c->state() != QAbstractSocket::ConnectedState)
         cmdConn->setText(Text(204));
@@ -708,6 +761,44 @@ void frmGPRS::handle(const QByteArray &p)
         m_settingChecks = false;
         break;
     }
+    case RpPasswordResult:
+        switch (at(p, 2)) {
+        case 0: info(this, Text(254)); break;
+        case 1:
+            info(this, Text(255));
+            if (passwordDialog)
+                passwordDialog->reject();
+            break;
+        case 2: {
+            info(this, Text(256));
+            fGPWD d(this, 2, sUser);
+            passwordDialog = &d;
+            d.exec();
+            break;
+        }
+        default: break;
+        }
+        break;
+    case RpAddResult:
+        if (at(p, 2) == 10) {
+            if (at(p, 3) != 0) {
+                auto *r = new QTreeWidgetItem(lv);
+                m_settingChecks = true;
+                r->setText(ColName, m_addName);
+                r->setData(0, RoleNumber, m_addNumber);
+                r->setCheckState(0, Qt::Unchecked);
+                r->setData(0, Qt::UserRole + 10, false);
+                bind(r, -1);
+                setState(r, LegacyState::Offline);
+                m_settingChecks = false;
+                if (m_addName != m_addNumber)
+                    send(RenameModulePacket(m_addNumber, m_addName));
+                ShowCount();
+            } else {
+                info(this, Text(257));
+            }
+        }
+        break;
     case RpSecondPasswordResult: {
         const bool accepted = at(p, 2) == 1;
         for (int i = 0; i < lv->topLevelItemCount(); ++i) {
@@ -785,6 +876,15 @@ void frmGPRS::moduleList(const QByteArray &p)
                 break;
             }
         }
+    }
+    if (!m_pendingDelete.isEmpty()) {
+        bool listed = false;
+        for (const QStringList &e : list->modules)
+            listed = listed || e.value(0) == m_pendingDelete;
+        const int gone = listed ? -1 : rowOf(m_pendingDelete);
+        if (gone >= 0)
+            delete lv->takeTopLevelItem(gone);
+        m_pendingDelete.clear();
     }
     const qint16 t = CurScreenRecord().CurType;
     for (const QStringList &e : list->properties) {
@@ -1085,6 +1185,132 @@ void frmGPRS::cmdXT_Click()
     cmdType = 1;
     m_sFile = config::GprsCmdPath();
     cmdSend_Click();
+}
+
+// ---- module management ---------------------------------------------------------------
+
+bool frmGPRS::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lv && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::ShiftModifier)
+            cmdDel->show();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmGPRS::cmdAdd_Click()
+{
+    QString number, name;
+    auto *d = new frmInput(this, QString(), QString(), false, [&](const QString &n, const QString &m) {
+        number = n;
+        name = m;
+    });
+    d->exec();
+    number = number.trimmed();
+    if (number.isEmpty())
+        return;
+    if (number.contains(u'|')) {
+        info(this, Text(263));
+        return;
+    }
+    if (rowOf(number) >= 0) {
+        info(this, Text(264));
+        return;
+    }
+    m_addNumber = number;
+    m_addName = name.isEmpty() ? number : name;
+    send(direct::AddModulePacket(sUser, number));
+}
+
+void frmGPRS::cmdSave_Click()
+{
+    QTreeWidgetItem *r = lv->currentItem();
+    if (!r)
+        return;
+    QString number, name;
+    auto *d = new frmInput(this, r->data(0, RoleNumber).toString(), r->text(ColName), true,
+                           [&](const QString &n, const QString &m) {
+                               number = n;
+                               name = m;
+                           });
+    d->exec();
+    if (number.trimmed().isEmpty())
+        return;
+    if (number.contains(u'|')) {
+        info(this, Text(273));
+        return;
+    }
+    r->setText(ColName, name.trimmed());
+    send(direct::RenameModulePacket(r->data(0, RoleNumber).toString(), r->text(ColName)));
+}
+
+void frmGPRS::cmdDel_Click()
+{
+    QTreeWidgetItem *r = lv->currentItem();
+    if (!r || !m_host.inputBox)
+        return;
+    // The delete code is a setting (same value as before), never logged.
+    QString code = ReadIni(kComm, QStringLiteral("DelCode"));
+    if (code.isEmpty())
+        code = QStringLiteral("31947275");
+    for (;;) {
+        const QString answer = m_host.inputBox(Text(268), QString());
+        if (answer.isEmpty())
+            return;
+        if (answer == code)
+            break;
+        info(this, Text(269));
+    }
+    // The server says nothing to a delete: the row goes when the refreshed
+    // list no longer holds it.
+    m_pendingDelete = r->data(0, RoleNumber).toString();
+    send(direct::DeleteModulePacket(m_pendingDelete));
+    cmdGet_Click();
+}
+
+void frmGPRS::cmdFind_Click()
+{
+    if (!m_host.inputBox)
+        return;
+    for (;;) {
+        const QString answer = m_host.inputBox(Text(271), m_find);
+        m_find = answer;
+        if (answer.isEmpty())
+            return;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if (r->text(ColName).contains(answer) || r->data(0, RoleNumber).toString().contains(answer)) {
+                lv->setCurrentItem(r);
+                lv->scrollToItem(r);
+                return;
+            }
+        }
+        info(this, Text(272).replace(QLatin1String("@NUM"), answer));
+    }
+}
+
+void frmGPRS::cmdDY_Click()
+{
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
+        const int screen = ToInt(lvData->topLevelItem(k)->data(0, RoleNumber).toString().mid(1));
+        QStringList numbers;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
+                numbers << r->data(0, RoleNumber).toString();
+        }
+        ScreenRecord &s = Settings.ScreenTable[size_t(qBound(0, screen, ScreenCount - 1))];
+        s.GPRSMK = WithLegacyBinding(s.GPRSMK, numbers);
+    }
+    info(this, Text(270));
+}
+
+void frmGPRS::cmdMM_Click(int index)
+{
+    fGPWD d(this, index == 0 ? 1 : 2, sUser);
+    passwordDialog = &d;
+    d.exec();
 }
 
 } // namespace zx::relay

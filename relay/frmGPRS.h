@@ -37,6 +37,7 @@ public:
     int bz = 0;
     QString UserCode;
     QLineEdit *txtUser = nullptr, *txtPwd = nullptr, *txtSecond = nullptr;
+    QLineEdit *txtOld = nullptr, *txtNew = nullptr, *txtConfirm = nullptr; // change page (bz 1, 2)
     QCheckBox *Check = nullptr;
     QPushButton *cmdOK = nullptr, *cmdClose = nullptr;
 
@@ -77,6 +78,9 @@ public:
     // Device commands and the signal interval.
     QComboBox *cmbCmd = nullptr, *cmb = nullptr;
     QPushButton *cmd = nullptr, *cmdXT = nullptr;
+    // Module management and passwords.
+    QPushButton *cmdAdd = nullptr, *cmdSave = nullptr, *cmdDel = nullptr, *cmdFind = nullptr, *cmdDY = nullptr;
+    QPushButton *cmdMM[2] = {nullptr, nullptr};
     QTimer *tm = nullptr;
     QPointer<fGPWD> passwordDialog;
 
@@ -88,6 +92,12 @@ public:
     void lvData_ItemClick(QTreeWidgetItem *package);
     void cmd_Click();
     void cmdXT_Click();
+    void cmdAdd_Click();
+    void cmdSave_Click();
+    void cmdDel_Click();
+    void cmdFind_Click();
+    void cmdDY_Click();
+    void cmdMM_Click(int index);
     // Module rows by the module number; -1 when none.
     int rowOf(const QString &number) const;
     // The legacy module properties of a row (card type name to data polarity).
@@ -122,6 +132,8 @@ private:
     void MakeAndSend(int row);
     void SendZZ();
     void allOffline();
+    bool eventFilter(QObject *o, QEvent *e) override;
+    QString m_addNumber, m_addName, m_pendingDelete, m_find;
 
     LegacyHost m_host;
     direct::ReplyFramer m_framer;

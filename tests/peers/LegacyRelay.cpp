@@ -216,7 +216,12 @@ void LegacyRelay::take(QByteArray &buf)
             break;
         }
         case 37: size = 7; break;
-        default: size = buf.size(); break; // a text to the end of the packet
+        default: {
+            // A text runs to the end of what came, or to the next packet's head.
+            const qsizetype next = buf.indexOf(QByteArray::fromHex("AA55AA55"), 7);
+            size = next < 0 ? buf.size() : next;
+            break;
+        }
         }
         if (buf.size() < size)
             return;

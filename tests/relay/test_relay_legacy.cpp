@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -66,6 +67,10 @@ protected:
             if (d->bz == 0) {
                 d->txtUser->setText(user);
                 d->txtPwd->setText(pwd);
+            } else if (d->bz == 1 || d->bz == 2) {
+                d->txtOld->setText(user);
+                d->txtNew->setText(pwd);
+                d->txtConfirm->setText(pwd);
             } else {
                 d->txtSecond->setText(pwd);
             }
@@ -260,4 +265,97 @@ TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
     f->cmb->setCurrentText(QStringLiteral("120"));
     file = sendAndWait(0, f->cmdXT);
     EXPECT_EQ(file, hex("AA 55 AA 55 01 01 0A 78"));
+}
+
+TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    auto answerInput = [](const QString &number, const QString &name) {
+        QTimer::singleShot(50, [=] {
+            if (auto *d = qobject_cast<relay::frmInput *>(QApplication::activeModalWidget())) {
+                d->txtNum->setText(number);
+                d->txtName->setText(name);
+                d->cmdOK->click();
+            }
+        });
+    };
+    // Added on the server's word, then named.
+    answerInput(QStringLiteral("2001"), QStringLiteral("lobby"));
+    f->cmdAdd->click();
+    ASSERT_TRUE(waitFor([&] { return f->rowOf(QStringLiteral("2001")) >= 0; })) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(row(f, "2001")->text(Col::ColName), QStringLiteral("lobby"));
+    ASSERT_TRUE(waitFor([&] { return server.modules().size() == 4 && server.modules().last().name == QStringLiteral("lobby"); }));
+    // A number already listed sends nothing.
+    const auto before = server.packets().size();
+    boxes.clear();
+    answerInput(QStringLiteral("1001"), QString());
+    f->cmdAdd->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 264)});
+    EXPECT_EQ(server.packets().size(), before);
+
+    // Find: the first row whose name or number holds the text.
+    std::deque<QString> answers{QStringLiteral("obb")};
+    w->inputBox = [&](const QString &, const QString &) {
+        if (answers.empty())
+            return QString();
+        const QString a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    f->cmdFind->click();
+    EXPECT_EQ(f->lv->currentItem(), row(f, "2001"));
+
+    // Delete: hidden until Shift+F1; a wrong code is refused; the number goes
+    // to the server and the row leaves with the refreshed list.
+    EXPECT_TRUE(f->cmdDel->isHidden());
+    QTest::keyClick(f->lv, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_FALSE(f->cmdDel->isHidden());
+    answers = {QStringLiteral("nope"), QStringLiteral("31947275")};
+    boxes.clear();
+    f->cmdDel->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 269)});
+    ASSERT_TRUE(waitFor([&] { return f->rowOf(QStringLiteral("2001")) < 0; }));
+    bool deleteSent = false;
+    for (const QByteArray &p : server.packets())
+        deleteSent = deleteSent || p == hex("AA 55 AA 55 FF FF 12") + "2001";
+    EXPECT_TRUE(deleteSent);
+    EXPECT_EQ(f->lv->topLevelItemCount(), 3);
+
+    // Storing the bindings: 1001 before the colon, the client-library window's part kept.
+    f->cmdDY->click();
+    EXPECT_EQ(Settings.ScreenTable[0].GPRSMK, QStringLiteral("1001:10"));
+}
+
+TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("old"), QStringLiteral("new")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    boxes.clear();
+    f->cmdMM[0]->click();
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(TextOf(0, 255)); }));
+    EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new");
+
+    // A module whose properties differ from the screen's: bound only when the
+    // server accepts the second-level password; a refusal unticks it.
+    QTreeWidgetItem *ten = row(f, "10");
+    ten->setText(Col::ColWidth, QStringLiteral("999"));
+    logins = {{QString(), QStringLiteral("wrong")}};
+    boxes.clear();
+    ten->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(TextOf(0, 258)); }));
+    EXPECT_TRUE(boxes.first().startsWith(TextOf(0, 283)));
+    EXPECT_EQ(ten->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(ten->text(Col::ColBinding).isEmpty());
+    EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 15") + "u1|wrong" + hex("00"));
+    logins = {{QString(), QStringLiteral("2nd")}};
+    ten->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(waitFor([&] { return ten->text(Col::ColBinding) == QStringLiteral("0"); }));
+    EXPECT_EQ(ten->checkState(0), Qt::Checked);
 }
