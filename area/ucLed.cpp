@@ -922,6 +922,12 @@ void ucLed::setGeometry(int x, int y, int w, int h)
         HandleResize();
 }
 
+void ucLed::DrawAt(const QSize &size)
+{
+    if (geometry() != QRect(QPoint(0, 0), size))
+        setGeometry(0, 0, size.width(), size.height());
+}
+
 void ucLed::HandleResize()
 {
     if (m_inResize)

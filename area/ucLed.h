@@ -349,6 +349,10 @@ public:
     void setGeometry(int x, int y, int w, int h);
     void setGeometry(const QRect &r) { setGeometry(r.x(), r.y(), r.width(), r.height()); }
     void HandleResize();
+    // For an area that only draws and is never shown (a program's
+    // background): takes `size` with its corner at the origin, so that what
+    // it loads and the bytes it gives are drawn at that size.
+    void DrawAt(const QSize &size);
 
     // ---- state --------------------------------------------------------------
     zx::gdi::Canvas pText;

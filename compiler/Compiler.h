@@ -3,13 +3,15 @@
 // card type but 17, MakeBAData for card type 17), the memory estimate
 // CountMem and the pre-send checks CheckProgram.
 //
-// The compile works through the editor: it selects each area's program in
-// the project tree, copies the screen's card settings into the area and asks
-// it for its bytes. It reaches the editor through CompilerHost, which the
-// main window implements over its tree, its area array and its hidden
-// background area; tests implement it over a plain tree and areas.
+// The compile reads the project: it walks the tree, copies the screen's card
+// settings into each area and asks it for its bytes. It never shows, hides,
+// moves or resizes an area; where an area must take a new place (a frame
+// entry of card type 17 snapped to whole bytes) it asks the host. It reaches
+// the project through CompilerHost, which ModelCompilerHost answers from the
+// project model; tests implement it over a plain tree and areas.
 #include <QByteArray>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -45,6 +47,8 @@ public:
     virtual void SetTvClick(TreeNode *node) = 0;
     // The main window's selected area, ctrl.
     virtual void setSelectedArea(ucLed *area) = 0;
+    // Gives area `index` a new place and size (canvas pixels).
+    virtual void placeArea(int index, const QRect &place) = 0;
     // The hidden background area BK.
     virtual ucLed &backgroundArea() = 0;
     // Inner size of the edited-screen canvas Picedit, in pixels.

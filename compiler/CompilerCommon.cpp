@@ -63,8 +63,7 @@ bool isGifFile(const QString &path) { return QFileInfo(path).suffix().toUpper() 
 
 SavedArea::SavedArea(ucLed &a)
     : area(a), iSM(a.iSM), iSMMX(a.iSMMX), ControlType(a.ControlType), DZData(a.DZData()),
-      DoubleColor(a.DoubleColor()), SJJX(a.SJJX()), HBG(a.HBG()), JM(a.JM()), message(a.CurMsgIdx()),
-      x(a.x()), w(a.width())
+      DoubleColor(a.DoubleColor()), SJJX(a.SJJX()), HBG(a.HBG()), JM(a.JM()), message(a.CurMsgIdx())
 {
 }
 
@@ -80,8 +79,6 @@ void SavedArea::restore()
         area.setHBG(HBG);
     if (area.JM() != JM)
         area.setJM(JM);
-    if (area.x() != x || area.width() != w)
-        area.setGeometry(x, area.y(), w, area.height());
     if (area.CtrlStyle() == 1 && area.CurMsgIdx() != message)
         area.ShowMsg(message);
 }

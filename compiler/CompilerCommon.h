@@ -34,7 +34,6 @@ struct SavedArea {
     ucLed &area;
     qint16 iSM, iSMMX, ControlType, DZData, DoubleColor, SJJX, HBG, JM;
     qint16 message;
-    int x, w;
 };
 
 } // namespace zx::compiler

@@ -78,30 +78,49 @@ void copyScreenValues(ucLed &a, const ScreenRecord &scr)
 }
 
 // Calls fn(program node, area index, area) for every area node of the current
-// screen in tree order, the area selected as the editor selects it (its
-// program clicked in the tree). An area that fails is put back as it was
-// before fn ran, and the failure goes on to the caller.
+// screen in tree order. An area that fails is put back as it was before fn
+// ran, and the failure goes on to the caller. Afterwards, failed or not, the
+// last area reached is the selected one and its program the current one, as
+// the tree shows after a compile.
 template <typename Fn>
 void forEachScreenArea(CompilerHost &host, const QVector<TreeNode *> &nodes, Fn fn)
 {
-    for (int i = 1; i < nodes.size(); ++i) {
-        TreeNode *node = nodes[i];
-        if (isAreaOf(node, CurScreen)) {
-            TreeNode *progNode = node->Parent();
-            host.SetTvClick(progNode);
-            const int idx = areaIndex(node);
-            ucLed &a = areaAt(host, idx);
-            host.setSelectedArea(&a);
-            SavedArea saved(a);
-            try {
-                fn(progNode, idx, a);
-            } catch (...) {
-                saved.restore();
-                throw;
+    TreeNode *lastProgram = nullptr;
+    ucLed *lastArea = nullptr;
+    auto selectLast = [&] {
+        if (!lastProgram)
+            return;
+        host.SetTvClick(lastProgram);
+        host.setSelectedArea(lastArea);
+    };
+    try {
+        for (int i = 1; i < nodes.size(); ++i) {
+            TreeNode *node = nodes[i];
+            if (isAreaOf(node, CurScreen)) {
+                TreeNode *progNode = node->Parent();
+                const int idx = areaIndex(node);
+                ucLed &a = areaAt(host, idx);
+                lastProgram = progNode;
+                lastArea = &a;
+                SavedArea saved(a);
+                try {
+                    fn(progNode, idx, a);
+                } catch (...) {
+                    saved.restore();
+                    throw;
+                }
             }
+            host.doEvents();
         }
-        host.doEvents();
+    } catch (...) {
+        try {
+            selectLast();
+        } catch (const RuntimeError &) {
+            // the first failure is the one reported
+        }
+        throw;
     }
+    selectLast();
 }
 
 double progressOf(qint64 done, qint64 total)
@@ -130,14 +149,11 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
     const ProgramRecord &rec = scr.Programs[p];
     if (rec.PBKPATH.isEmpty() || !rec.PBKGIF || !QFileInfo(rec.PBKPATH).isFile())
         return std::nullopt;
-    for (int i = 1; i <= host.areaUpperBound(); ++i)
-        if (ucLed *a = host.area(i))
-            a->setVisible(false);
     ucLed &bk = host.backgroundArea();
     copyScreenValues(bk, scr);
     bk.setIsFX(rec.PBKFX);
     bk.setxh(rec.PBKXH);
-    bk.resize(host.canvasWidth(), host.canvasHeight());
+    bk.DrawAt(QSize(host.canvasWidth(), host.canvasHeight()));
     NewDataBackground bg;
     bg.recordIndex = p;
     if (isGifFile(rec.PBKPATH)) {
@@ -152,10 +168,7 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
         bg.frameCount = 1;
         bg.delay = 1;
     }
-    bk.move(0, 0);
-    bk.setVisible(true);
     bg.data = bk.GetPoints();
-    bk.setVisible(false);
     if (bg.data.isEmpty())
         return std::nullopt;
     return bg;
@@ -365,8 +378,6 @@ CompileResult makeBAData(CompilerHost &host)
                 host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
             }
         } else {
-            if (a.CtrlStyle() == 5)
-                a.raise();
             blocks.insert(idx, areaBytes(a, idx));
             D += blocks[idx].size();
             host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
@@ -424,11 +435,12 @@ CompileResult makeBAData(CompilerHost &host)
                 raise(ErrSubscript, QStringLiteral("Analog clock area %1 gave no data").arg(idx));
             }
             if (BAIsFrameEntry(ba)) {
-                // Frame entries start and end on whole bytes; the area keeps it.
+                // Frame entries start and end on whole bytes; the area takes
+                // that place in the project too.
                 ba.Left = BASnap8(ba.Left);
                 ba.Width = BASnap8(ba.Width);
                 if (a.x() != ba.Left || a.width() != ba.Width)
-                    a.setGeometry(ba.Left, a.y(), ba.Width, a.height());
+                    host.placeArea(idx, QRect(ba.Left, a.y(), ba.Width, a.height()));
             }
             prog.areas.append(ba);
         }

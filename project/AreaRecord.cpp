@@ -2,6 +2,7 @@
 
 #include "app/colors.h"
 #include "app/globals.h"
+#include "app/mdlLan.h"
 #include "area/ucLed.h"
 
 #include <array>
@@ -33,6 +34,13 @@ enum class Kind {
 };
 using Member = std::variant<qint16 AreaRecord::*, qint32 AreaRecord::*, bool AreaRecord::*, QString AreaRecord::*>;
 
+// How a subtitle message reads a content key: messages are read strictly and
+// have defaults of their own (a new subtitle's look).
+struct MessageRead {
+    Kind kind;
+    QString (*dflt)();
+};
+
 struct Key {
     const char *name;   // content keys without their leading "C"
     Part part;
@@ -40,6 +48,7 @@ struct Key {
     Member member;
     QString (*dflt)();
     bool messageOnly = false;
+    MessageRead message = {Kind::Text, nullptr}; // content keys only
 };
 
 QString zero() { return QStringLiteral("0"); }
@@ -48,7 +57,11 @@ QString twelve() { return QStringLiteral("12"); }
 QString fifty() { return QStringLiteral("50"); }
 QString no() { return QStringLiteral("False"); }
 QString empty() { return QString(); }
+QString five() { return QStringLiteral("5"); }
+QString sixteen() { return QStringLiteral("16"); }
+QString seventeen() { return QStringLiteral("17"); }
 QString defaultFont() { return DefaultFont; }
+QString newMessage() { return Text(564); }
 QString dial() { return defaultDialSettings(); }
 
 using R = AreaRecord;
@@ -59,25 +72,25 @@ const std::array<Key, 29> kKeys{{
     {"CLFT", Part::Head, Kind::Position, &R::CLFT, zero},
     {"CH", Part::Head, Kind::Position, &R::CH, zero},
     {"CW", Part::Head, Kind::Position, &R::CW, zero},
-    {"FC", Part::Content, Kind::Long, &R::CFC, twelve},
-    {"TXT", Part::Content, Kind::SpacedText, &R::CTXT, empty},
-    {"LOC", Part::Content, Kind::Text, &R::CLOC, empty},
-    {"FS", Part::Content, Kind::Whole, &R::CFS, twelve},
-    {"FN", Part::Content, Kind::Text, &R::CFN, defaultFont},
-    {"FI", Part::Content, Kind::Flag, &R::CFI, no},
-    {"FB", Part::Content, Kind::Flag, &R::CFB, no},
-    {"FU", Part::Content, Kind::Flag, &R::CFU, no},
-    {"STOE", Part::Content, Kind::Whole, &R::CSTOE, one},
-    {"TL", Part::Content, Kind::Whole, &R::CTL, fifty},
-    {"SPOE", Part::Content, Kind::Whole, &R::CSPOE, one},
-    {"STOS", Part::Content, Kind::Whole, &R::CSTOS, one},
-    {"TOS", Part::Content, Kind::Whole, &R::CTOS, one},
-    {"STOEX", Part::Content, Kind::Whole, &R::CSTOEX, one},
-    {"SPOEX", Part::Content, Kind::Whole, &R::CSPOEX, one},
-    {"HB", Part::Content, Kind::StrictFlag, &R::CHB, no},
-    {"HBYS", Part::Content, Kind::Short, &R::CHBYS, twelve},
-    {"HBYD", Part::Content, Kind::Short, &R::CHBYD, zero},
-    {"SC", Part::Content, Kind::Flag, &R::CSC, no, true},
+    {"FC", Part::Content, Kind::Long, &R::CFC, twelve, false, {Kind::Short, twelve}},
+    {"TXT", Part::Content, Kind::SpacedText, &R::CTXT, empty, false, {Kind::SpacedText, newMessage}},
+    {"LOC", Part::Content, Kind::Text, &R::CLOC, empty, false, {Kind::Text, empty}},
+    {"FS", Part::Content, Kind::Whole, &R::CFS, twelve, false, {Kind::Short, sixteen}},
+    {"FN", Part::Content, Kind::Text, &R::CFN, defaultFont, false, {Kind::Text, defaultFont}},
+    {"FI", Part::Content, Kind::Flag, &R::CFI, no, false, {Kind::StrictFlag, no}},
+    {"FB", Part::Content, Kind::Flag, &R::CFB, no, false, {Kind::StrictFlag, no}},
+    {"FU", Part::Content, Kind::Flag, &R::CFU, no, false, {Kind::StrictFlag, no}},
+    {"STOE", Part::Content, Kind::Whole, &R::CSTOE, one, false, {Kind::Long, seventeen}},
+    {"TL", Part::Content, Kind::Whole, &R::CTL, fifty, false, {Kind::Whole, fifty}},
+    {"SPOE", Part::Content, Kind::Whole, &R::CSPOE, one, false, {Kind::Short, one}},
+    {"STOS", Part::Content, Kind::Whole, &R::CSTOS, one, false, {Kind::Long, seventeen}},
+    {"TOS", Part::Content, Kind::Whole, &R::CTOS, one, false, {Kind::Short, five}},
+    {"STOEX", Part::Content, Kind::Whole, &R::CSTOEX, one, false, {Kind::Long, one}},
+    {"SPOEX", Part::Content, Kind::Whole, &R::CSPOEX, one, false, {Kind::Short, one}},
+    {"HB", Part::Content, Kind::StrictFlag, &R::CHB, no, false, {Kind::StrictFlag, no}},
+    {"HBYS", Part::Content, Kind::Short, &R::CHBYS, twelve, false, {Kind::Long, twelve}},
+    {"HBYD", Part::Content, Kind::Short, &R::CHBYD, zero, false, {Kind::Short, zero}},
+    {"SC", Part::Content, Kind::Flag, &R::CSC, no, true, {Kind::StrictFlag, no}},
     {"CFX", Part::Tail, Kind::Flag, &R::CFX, no},
     {"CSTRETCH", Part::Tail, Kind::Short, &R::CSTRETCH, zero},
     {"CXH", Part::Tail, Kind::Flag, &R::CXH, no},
@@ -112,34 +125,34 @@ T strict(const Document &doc, const QString &key, const QString &dflt, QStringLi
     return T(0);
 }
 
-void readValue(const Key &k, const Document &doc, const QString &key, QStringList &report, AreaRecord &a)
+void readValue(Kind kind, const Member &member, const QString &dflt, const Document &doc, const QString &key,
+               QStringList &report, AreaRecord &a)
 {
-    const QString dflt = k.dflt();
-    switch (k.kind) {
+    switch (kind) {
     case Kind::Text:
     case Kind::SpacedText:
-        a.*std::get<QString R::*>(k.member) = doc.text(key, dflt);
+        a.*std::get<QString R::*>(member) = doc.text(key, dflt);
         return;
     case Kind::Flag:
-        a.*std::get<bool R::*>(k.member) = readIsTrue(doc.text(key, dflt));
+        a.*std::get<bool R::*>(member) = readIsTrue(doc.text(key, dflt));
         return;
     case Kind::StrictFlag:
-        a.*std::get<bool R::*>(k.member) = strict<bool>(doc, key, dflt, report, readBool);
+        a.*std::get<bool R::*>(member) = strict<bool>(doc, key, dflt, report, readBool);
         return;
     default:
         break;
     }
     qint32 v = 0;
-    if (k.kind == Kind::Long)
+    if (kind == Kind::Long)
         v = strict<qint32>(doc, key, dflt, report, readI4);
-    else if (k.kind == Kind::Short)
+    else if (kind == Kind::Short)
         v = strict<qint16>(doc, key, dflt, report, readI2);
     else
         v = fileToInt(doc.text(key, dflt));
-    if (auto m = std::get_if<qint16 R::*>(&k.member))
+    if (auto m = std::get_if<qint16 R::*>(&member))
         a.**m = qint16(v);
     else
-        a.*std::get<qint32 R::*>(k.member) = v;
+        a.*std::get<qint32 R::*>(member) = v;
 }
 
 QString areaKeyName(const Key &k)
@@ -178,7 +191,17 @@ AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report)
     AreaRecord a;
     for (const Key &k : kKeys)
         if (!k.messageOnly)
-            readValue(k, doc, areaKeyName(k) + sk, report, a);
+            readValue(k.kind, k.member, k.dflt(), doc, areaKeyName(k) + sk, report, a);
+    return a;
+}
+
+AreaRecord readMessage(const Document &doc, const QString &sk, int m, QStringList &report)
+{
+    AreaRecord a;
+    const QString prefix = QLatin1Char('C') + QString::number(m);
+    for (const Key &k : kKeys)
+        if (k.part == Part::Content)
+            readValue(k.message.kind, k.member, k.message.dflt(), doc, prefix + QLatin1String(k.name) + sk, report, a);
     return a;
 }
 

@@ -60,6 +60,14 @@ void writeArea(Writer &w, const QString &sk, const AreaRecord &area, const QVect
 // CHBYD and CSTRETCH are reported in `report`).
 AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report);
 
+// Reads message m of a subtitle whose messages carry the key suffix sk (the
+// part of its CTXT before "|"): the content keys C<m><name><sk>, each with
+// the message's own default when absent (text 564, font size 16, entrance
+// and show style 17, show time 5, ...). Numbers and flags that do not
+// convert take that default and are reported. CTXT is returned as stored
+// (spaces still written as _CHR(_32_)_).
+AreaRecord readMessage(const Document &doc, const QString &sk, int m, QStringList &report);
+
 // The names of the keys of an area in the order they are written.
 QStringList areaKeyNames();
 

@@ -53,6 +53,15 @@ int ProjectModel::indexOfArea(const ucLed *a) const
     return -1;
 }
 
+void ProjectModel::placeArea(int index, const QRect &place)
+{
+    ucLed *a = area(index);
+    if (!a)
+        raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(index));
+    if (a->geometry() != place)
+        a->setGeometry(place);
+}
+
 QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
 
 void ProjectModel::clear()

@@ -12,6 +12,7 @@
 // reads the model through the same selection, never the window.
 #include <QByteArray>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,9 @@ public:
     ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
     int indexOfArea(const ucLed *a) const;
     int areaUpperBound() const { return int(areas.size()) - 1; }
+    // Gives area element `index` a new place and size (canvas pixels); raises
+    // a subscript error when no area lives there.
+    void placeArea(int index, const QRect &place);
     QSize canvasSize() const;
 
     // Empties the project: every area unloaded, every node but the root

@@ -34,7 +34,7 @@ public:
     double rom = 8;
     QDateTime stamp{QDate(2024, 6, 1), QTime(9, 30, 0, 5)};
     QString overlap, hasTxt;
-    QStringList infos, clicked;
+    QStringList infos, clicked, placed;
     int closed = 0, progressHidden = 0;
 
     TreeNode *addNode(const QString &parent, const QString &key, const QString &tag = QString())
@@ -68,6 +68,11 @@ public:
             zx::CurProgram = qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
     }
     void setSelectedArea(ucLed *) override {}
+    void placeArea(int i, const QRect &r) override
+    {
+        placed << QStringLiteral("%1:%2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        area(i)->setGeometry(r);
+    }
     ucLed &backgroundArea() override { return *bk; }
     int canvasWidth() override { return canvas.width(); }
     int canvasHeight() override { return canvas.height(); }

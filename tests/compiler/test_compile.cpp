@@ -261,7 +261,11 @@ TEST_F(Compile, BorderAndBackgroundReachTheImage)
     EXPECT_EQ(background, border + 25);
     // The background's data is what the background area gives (3 bytes of index -1 here).
     EXPECT_EQ(b.mid(background, 8), zxtest::hex("00 00 01 00 01 FF FF FF"));
-    EXPECT_TRUE(host.areas[1]->isHidden()); // areas are hidden by a background pass
+    // The background is drawn by the hidden background area at the canvas's
+    // size; the areas stay shown and the background area hidden.
+    EXPECT_FALSE(host.areas[1]->isHidden());
+    EXPECT_TRUE(host.bk->isHidden());
+    EXPECT_EQ(host.bk->geometry(), QRect(0, 0, 64, 16));
 }
 
 TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
@@ -461,6 +465,32 @@ TEST_F(Compile, CardType17ByHand)
     e.at(47, "01 00 00 00 44 05 02 01 03 00 02 04 00 04 00 08 00 08 00 08 F9 04");
     e.at(69, "01 01 01 04");
     EXPECT_TRUE(sameBytes(e.b, r.image));
+}
+
+TEST_F(Compile, CardType17FrameEntryTakesWholeBytesThroughTheHost)
+{
+    ScreenRecord &s = Settings.ScreenTable[0];
+    s.CurType = 17;
+    s.PC = 1;
+    s.CC = 2;
+    program(0, QStringLiteral("c01"));
+    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    ucLed *anim = host.addArea(1, 5, 4, 0, 36, 16);
+    ucLed *text = host.addArea(2, 2, 44, 0, 20, 16);
+    anim->hide();
+
+    const CompileResult r = MakeBAData(host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    // Only the animation is a frame entry: left 4 and width 36 go to 0 and 32,
+    // asked of the host; the text area keeps its odd place.
+    EXPECT_EQ(host.placed, QStringList{QStringLiteral("1:0,0 32x16")});
+    EXPECT_EQ(anim->geometry(), QRect(0, 0, 32, 16));
+    EXPECT_EQ(text->geometry(), QRect(44, 0, 20, 16));
+    // Compiling shows and hides nothing.
+    EXPECT_TRUE(anim->isHidden());
+    EXPECT_FALSE(text->isHidden());
 }
 
 TEST_F(Compile, CardType17SharedClockAndBorderSettings)

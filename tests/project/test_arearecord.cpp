@@ -1,6 +1,7 @@
 // The stored properties of an area: the key table as written, worked out by
 // hand, and as read back with its defaults.
 #include "app/globals.h"
+#include "app/mdlLan.h"
 #include "project/AreaRecord.h"
 
 #include <QRect>
@@ -144,6 +145,52 @@ TEST(AreaRecord, ReadBackWithDefaultsAndReports)
     EXPECT_EQ(d.CDIAL, defaultDialSettings());
     EXPECT_EQ(report, QStringList({"CFC1: \"red\" is not valid; 12 used", "CHBYS1: \"x\" is not valid; 12 used"}));
     DefaultFont.clear();
+}
+
+TEST(AreaRecord, SubtitleMessagesReadWithTheirOwnDefaults)
+{
+    // Message 1 of the messages named "7": two keys present, one damaged;
+    // a key of message 0 and the area's own keys are not read.
+    const QByteArray bytes = "<VaDuv>\r\n"
+                             "    <C1TXT7>_CHR(_32_)_hi</C1TXT7>\r\n"
+                             "    <C1FS7>40000</C1FS7>\r\n"
+                             "    <C1FB7>-1</C1FB7>\r\n"
+                             "    <C1FI7>yes</C1FI7>\r\n"
+                             "    <C1HBYS7>70000</C1HBYS7>\r\n"
+                             "    <C0TOS7>9</C0TOS7>\r\n"
+                             "    <CSTOE7>3</CSTOE7>\r\n"
+                             "</VaDuv>\r\n";
+    QStringList report;
+    const AreaRecord m = readMessage(Document::parse(bytes), QStringLiteral("7"), 1, report);
+    const struct {
+        const char *what;
+        qint64 got, want;
+    } cases[] = {
+        {"FS (past 16 bits: default)", m.CFS, 16},
+        {"FB", m.CFB, 1},
+        {"FI (not a flag: default)", m.CFI, 0},
+        {"HBYS (32 bits)", m.CHBYS, 70000},
+        {"FC", m.CFC, 12},
+        {"STOE", m.CSTOE, 17},
+        {"STOS", m.CSTOS, 17},
+        {"TOS", m.CTOS, 5},
+        {"SPOE", m.CSPOE, 1},
+        {"STOEX", m.CSTOEX, 1},
+        {"SPOEX", m.CSPOEX, 1},
+        {"HB", m.CHB, 0},
+        {"HBYD", m.CHBYD, 0},
+        {"SC", m.CSC, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(m.CTXT, QStringLiteral("_CHR(_32_)_hi")); // spaces are the caller's to restore
+    EXPECT_EQ(m.CFN, DefaultFont);
+    EXPECT_EQ(report, QStringList({"C1FS7: \"40000\" is not valid; 16 used", "C1FI7: \"yes\" is not valid; False used"}));
+
+    // An absent message is the new subtitle's: its text is text 564.
+    report.clear();
+    EXPECT_EQ(readMessage(Document::parse(bytes), QStringLiteral("7"), 2, report).CTXT, Text(564));
+    EXPECT_TRUE(report.isEmpty());
 }
 
 } // namespace

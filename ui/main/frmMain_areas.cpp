@@ -344,46 +344,28 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
                 count = std::max<int>(0, *pf::readI2(parts[1]));
             }
             a->setCtrlStyle(1);
-            auto key = [&](int m, const char *name) {
-                return QStringLiteral("C%1%2%3").arg(m).arg(QLatin1String(name)).arg(k);
-            };
-            auto num = [&](int m, const char *name, const QString &dflt, bool wide) -> qint32 {
-                const QString t = doc->text(key(m, name), dflt);
-                const auto r = wide ? pf::readI4(t) : std::optional<qint32>(pf::readI2(t));
-                if (r)
-                    return *r;
-                LoadReport << QStringLiteral("%1: \"%2\" is not a number; %3 used").arg(key(m, name), t, dflt);
-                return wide ? *pf::readI4(dflt) : *pf::readI2(dflt);
-            };
-            auto flag = [&](int m, const char *name) -> bool {
-                const QString t = doc->text(key(m, name), QStringLiteral("False"));
-                if (const auto b = pf::readBool(t))
-                    return *b;
-                LoadReport << QStringLiteral("%1: \"%2\" is not True or False; False used").arg(key(m, name), t);
-                return false;
-            };
             for (int m = 0; m < count; ++m) {
-                const QString txt = doc->text(key(m, "TXT"), Text(564));
+                const zx::AreaRecord msg = pf::readMessage(*doc, k, m, LoadReport);
                 if (m > 0)
-                    a->AddMsg(txt);
+                    a->AddMsg(msg.CTXT);
                 a->ShowMsg(qint16(m), false);
-                a->setPrtMsg(pf::decodeSpaces(txt));
-                a->setFontSize(qint16(num(m, "FS", QStringLiteral("16"), false)));
-                a->setFontName(FontOrDefault(doc->text(key(m, "FN"), DefaultFont)));
-                a->setForeColor(ColorCodeToRgb(qint16(num(m, "FC", QStringLiteral("12"), false))));
-                a->setFontBold(flag(m, "FB"));
-                a->setFontItalic(flag(m, "FI"));
-                a->setFontUnderLine(flag(m, "FU"));
-                a->setStyleOfEnter(num(m, "STOE", QStringLiteral("17"), true));
-                a->setSpeedOfEnter(qint16(num(m, "SPOE", QStringLiteral("1"), false)));
-                a->setStyleOfShow(num(m, "STOS", QStringLiteral("17"), true));
-                a->setTimeOfShow(num(m, "TOS", QStringLiteral("5"), false));
-                a->setStyleOfExit(num(m, "STOEX", QStringLiteral("1"), true));
-                a->setSpeedOfExit(qint16(num(m, "SPOEX", QStringLiteral("1"), false)));
-                a->setHasHB(flag(m, "HB"));
-                a->setHBYS(num(m, "HBYS", QStringLiteral("12"), true));
-                a->setHBStyle(qint16(num(m, "HBYD", QStringLiteral("0"), false)));
-                a->setSingleCenter(flag(m, "SC") ? -1 : 0);
+                a->setPrtMsg(pf::decodeSpaces(msg.CTXT));
+                a->setFontSize(msg.CFS);
+                a->setFontName(FontOrDefault(msg.CFN));
+                a->setForeColor(ColorCodeToRgb(qint16(msg.CFC)));
+                a->setFontBold(msg.CFB);
+                a->setFontItalic(msg.CFI);
+                a->setFontUnderLine(msg.CFU);
+                a->setStyleOfEnter(msg.CSTOE);
+                a->setSpeedOfEnter(msg.CSPOE);
+                a->setStyleOfShow(msg.CSTOS);
+                a->setTimeOfShow(msg.CTOS);
+                a->setStyleOfExit(msg.CSTOEX);
+                a->setSpeedOfExit(msg.CSPOEX);
+                a->setHasHB(msg.CHB);
+                a->setHBYS(msg.CHBYS);
+                a->setHBStyle(msg.CHBYD);
+                a->setSingleCenter(msg.CSC ? -1 : 0);
             }
             setW(v.CW);
             setH(v.CH);
