@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -49,6 +50,8 @@ public:
     virtual void setSelectedArea(ucLed *area) = 0;
     // Gives area `index` a new place and size (canvas pixels).
     virtual void placeArea(int index, const QRect &place) = 0;
+    // The areas of a program node by element number, in program order.
+    virtual QVector<int> areasOf(const TreeNode *programNode) = 0;
     // The hidden background area BK.
     virtual ucLed &backgroundArea() = 0;
     // Inner size of the edited-screen canvas Picedit, in pixels.

@@ -41,17 +41,6 @@ int recordIndex(const ScreenRecord &scr, const QString &key)
     return -1;
 }
 
-QVector<int> areaList(const TreeNode *programNode)
-{
-    QVector<int> out;
-    for (const QString &part : programNode->Tag.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int v = part.trimmed().toInt(&ok);
-        out.append(ok ? v : -1);
-    }
-    return out;
-}
-
 int areaIndex(const TreeNode *areaNode)
 {
     bool ok = false;

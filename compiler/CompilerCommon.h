@@ -20,8 +20,6 @@ bool isProgramOf(const TreeNode *node, int screen);
 // Index of the first program record whose key (trailing blanks removed)
 // equals the node key; -1 when none does.
 int recordIndex(const ScreenRecord &scr, const QString &key);
-// The MyContent indexes of a program node's "|"-separated area list.
-QVector<int> areaList(const TreeNode *programNode);
 // The area index an area node names (its Tag).
 int areaIndex(const TreeNode *areaNode);
 

@@ -234,7 +234,7 @@ CompileResult makeNewData(CompilerHost &host)
         prog.PP = rec.PP;
         prog.PHB = rec.PHB;
         prog.PBKGIF = rec.PBKGIF;
-        for (int idx : areaList(node)) {
+        for (int idx : host.areasOf(node)) {
             ucLed &a = areaAt(host, idx);
             NewDataArea na;
             na.CtrlStyle = a.CtrlStyle();
@@ -341,7 +341,7 @@ CompileResult makeBAData(CompilerHost &host)
         TreeNode *node = nodes[i];
         if (!isProgramOf(node, CurScreen))
             continue;
-        const QVector<int> list = areaList(node);
+        const QVector<int> list = host.areasOf(node);
         auto isClock = [&](int idx) { ucLed *a = idx >= 0 ? host.area(idx) : nullptr; return a && a->CtrlStyle() == 3; };
         const bool qualifies = (list.size() == 1 && isClock(list[0])) ||
                                (list.size() == 2 && (isClock(list[0]) || isClock(list[1])));
@@ -369,7 +369,7 @@ CompileResult makeBAData(CompilerHost &host)
         const bool border = rec && rec->PHB != 0;
         a.setHBG(border ? rec->PHBH : 0);
         if (border)
-            a.setJM(areaList(progNode).size() == 2 ? 2 : 1);
+            a.setJM(host.areasOf(progNode).size() == 2 ? 2 : 1);
         if (a.CtrlStyle() == 3) {
             if (!clockCollected && (clockProgram < 0 || clockProgram == r)) {
                 sharedClock = areaBytes(a, idx);
@@ -405,7 +405,7 @@ CompileResult makeBAData(CompilerHost &host)
         BADataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;
-        for (int idx : areaList(node)) {
+        for (int idx : host.areasOf(node)) {
             ucLed &a = areaAt(host, idx);
             BADataArea ba;
             ba.CtrlStyle = a.CtrlStyle();

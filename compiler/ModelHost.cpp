@@ -16,6 +16,7 @@ ucLed *ModelCompilerHost::area(int index) { return m_model.area(index); }
 int ModelCompilerHost::areaUpperBound() { return m_model.areaUpperBound(); }
 void ModelCompilerHost::SetTvClick(TreeNode *node) { m_model.select(node); }
 void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectedArea = area; }
+QVector<int> ModelCompilerHost::areasOf(const TreeNode *programNode) { return m_model.areasOf(programNode); }
 void ModelCompilerHost::placeArea(int index, const QRect &place) { m_model.placeArea(index, place); }
 ucLed &ModelCompilerHost::backgroundArea()
 {

@@ -32,6 +32,7 @@ public:
     int areaUpperBound() override;
     void SetTvClick(TreeNode *node) override;
     void setSelectedArea(ucLed *area) override;
+    QVector<int> areasOf(const TreeNode *programNode) override;
     void placeArea(int index, const QRect &place) override;
     ucLed &backgroundArea() override;
     int canvasWidth() override;

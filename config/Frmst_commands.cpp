@@ -343,12 +343,9 @@ void Frmst::applyScreenList(const QVector<int> &changed)
             TreeNode *node = tv->Item(k);
             if (!node || !node->Key().startsWith(u'c') || !node->Parent() || node->Parent()->Key() != key)
                 continue;
-            if (m_main.unloadArea) {
+            if (m_main.unloadArea)
                 for (int c = node->Children() - 1; c >= 0; --c)
                     m_main.unloadArea(ToInt(node->ChildAt(c)->Tag));
-                for (const QString &part : node->Tag.split(u'|', Qt::SkipEmptyParts))
-                    m_main.unloadArea(ToInt(part));
-            }
             tv->Remove(node);
         }
         w.Programs = QVector<ProgramRecord>(qMax<int>(0, w.ProgramMax) + 1);

@@ -24,6 +24,7 @@ void ProjectModel::create(QWidget *owner)
     tree = new TreeView(owner);
     tree->setObjectName(QStringLiteral("tvList"));
     tree->Add({}, QStringLiteral("Root"), Text(452), 4, 4);
+    connect(tree, &TreeView::nodesRemoved, this, &ProjectModel::forgetNodes);
     canvas = new QWidget(owner);
     canvas->setObjectName(QStringLiteral("Picedit"));
     canvas->setAutoFillBackground(true);
@@ -41,6 +42,28 @@ void ProjectModel::create(QWidget *owner)
     background = hidden("BK");
     borderStrips = hidden("MyHB");
     copyBuffer = hidden("ucCpy");
+}
+
+QVector<int> ProjectModel::areasOf(const TreeNode *programNode) const
+{
+    return programNode ? areasOf(programNode->Key()) : QVector<int>();
+}
+
+void ProjectModel::forgetNodes(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (!key.startsWith(QLatin1String("m_"))) {
+            m_programAreas.remove(key);
+            continue;
+        }
+        // An area node's key is "m_<program key>_<element>".
+        const int cut = int(key.lastIndexOf(u'_'));
+        bool ok = false;
+        const int element = key.mid(cut + 1).toInt(&ok);
+        const auto it = m_programAreas.find(key.mid(2, cut - 2));
+        if (ok && it != m_programAreas.end())
+            it->removeAll(element);
+    }
 }
 
 int ProjectModel::indexOfArea(const ucLed *a) const
@@ -72,6 +95,7 @@ void ProjectModel::clear()
     areas.resize(1);
     while (tree->Count() > 1)
         tree->Remove(tree->Item(tree->Count()));
+    m_programAreas.clear();
     for (ScreenRecord &s : Settings.ScreenTable)
         s = ScreenRecord();
     ScreenRemarks.fill(QString());
@@ -108,7 +132,7 @@ void ProjectModel::addAreaNode(const QString &index, const QString &name, qint16
     // its end, sparing the tree a selection change per area).
     if (programKey.isEmpty())
         tree->setSelectedItem(node);
-    prog->Tag = prog->Tag.isEmpty() ? index : prog->Tag + u'|' + index;
+    m_programAreas[prog->Key()].append(index.toInt());
 }
 
 // ---- selection -------------------------------------------------------------
@@ -236,9 +260,8 @@ QString ProjectModel::fixPlayTypes()
             if (r.PT == 0)
                 continue;
             bool ends = false;
-            if (TreeNode *node = tree->Find(TrimRight(r.PK)))
-                for (const QString &id : node->Tag.split(u'|', Qt::SkipEmptyParts))
-                    if (const ucLed *a = area(id.toInt())) {
+            for (int id : areasOf(TrimRight(r.PK)))
+                if (const ucLed *a = area(id)) {
                         const int k = a->CtrlStyle();
                         if (k == 1 || k == 2 || k == 5 || k == 8 || k == 9)
                             ends = true;

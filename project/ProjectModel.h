@@ -11,6 +11,7 @@
 // window does its widget work (canvas, panels, menus) there. The compiler
 // reads the model through the same selection, never the window.
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -49,6 +50,13 @@ public:
     void create(QWidget *owner);
     bool created() const { return tree != nullptr; }
 
+    // The areas of a program by element number, in the order they were
+    // added: the model keeps this list and the tree shows it as the program's
+    // children. Empty for a program without areas or an unknown key. Removing
+    // nodes from the tree takes their areas and programs out of the lists.
+    QVector<int> areasOf(const QString &programKey) const { return m_programAreas.value(programKey); }
+    QVector<int> areasOf(const TreeNode *programNode) const;
+
     // Element i holds a live area.
     bool isArea(int i) const { return i >= 1 && i < areas.size() && areas[i]; }
     ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
@@ -66,8 +74,8 @@ public:
     // Adds the node of area element `index` (text `name`, picture `image`)
     // under the program programKey, which becomes the current program; an
     // empty key means the selected program (or the program of the selected
-    // area), and the new node is then selected. The program node's Tag lists
-    // its area elements.
+    // area), and the new node is then selected; the area joins the program's
+    // list (areasOf).
     void addAreaNode(const QString &index, const QString &name, qint16 image, const QString &programKey);
 
     // Selects a node: the tree's selection, CurScreen, CurProgram and the
@@ -111,6 +119,10 @@ public:
 signals:
     // After select() set the selection: the window's widget work.
     void selected(TreeNode *node);
+
+private:
+    void forgetNodes(const QStringList &keys);
+    QHash<QString, QVector<int>> m_programAreas;
 };
 
 } // namespace zx

@@ -15,7 +15,8 @@ public:
     const QString &Key() const { return m_key; }
     QString Text() const { return text(0); }
     void setText(const QString &t) { QTreeWidgetItem::setText(0, t); }
-    // Free text the program keeps with the node (area numbers, "|" lists).
+    // Free text the program keeps with the node (an area node: the element
+    // number of its area).
     QString Tag;
     int Image = 0;
     int SelectedImage = 0;

@@ -29,6 +29,7 @@ public:
     QWidget canvas;
     TreeView tv;
     std::map<int, ucLed *> areas;
+    std::map<QString, QVector<int>> lists; // areas of each program
     ucLed *bk = nullptr;
     bool live = true;
     double rom = 8;
@@ -37,10 +38,22 @@ public:
     QStringList infos, clicked, placed;
     int closed = 0, progressHidden = 0;
 
+    // A program node ("c...") takes `tag` as its area list ("2|1"), an area
+    // node ("m...") as the element number it names.
     TreeNode *addNode(const QString &parent, const QString &key, const QString &tag = QString())
     {
         TreeNode *n = tv.Add(parent, key, key);
-        n->Tag = tag;
+        if (key.startsWith(QLatin1Char('c'))) {
+            QVector<int> list;
+            for (const QString &part : tag.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int v = part.trimmed().toInt(&ok);
+                list.append(ok ? v : -1);
+            }
+            lists[key] = list;
+        } else {
+            n->Tag = tag;
+        }
         return n;
     }
     ucLed *addArea(int index, int kind, int x, int y, int w, int h)
@@ -68,6 +81,11 @@ public:
             zx::CurProgram = qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
     }
     void setSelectedArea(ucLed *) override {}
+    QVector<int> areasOf(const TreeNode *n) override
+    {
+        const auto it = lists.find(n->Key());
+        return it == lists.end() ? QVector<int>() : it->second;
+    }
     void placeArea(int i, const QRect &r) override
     {
         placed << QStringLiteral("%1:%2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());

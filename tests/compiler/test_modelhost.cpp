@@ -38,8 +38,8 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     m.create(&owner);
     m.canvas->resize(64, 16);
     m.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("Screen0"));
-    m.tree->Add(QStringLiteral("R0"), QStringLiteral("cR01"), QStringLiteral("Program1"))->Tag = QStringLiteral("1");
-    m.tree->Add(QStringLiteral("cR01"), QStringLiteral("m_cR01_1"), QStringLiteral("Text0"))->Tag = QStringLiteral("1");
+    m.tree->Add(QStringLiteral("R0"), QStringLiteral("cR01"), QStringLiteral("Program1"));
+    m.addAreaNode(QStringLiteral("1"), QStringLiteral("Text0"), 0, QStringLiteral("cR01"));
     auto *a = new ucLed(m.canvas);
     a->setCtrlStyle(1);
     a->setGeometry(0, 0, 64, 16);

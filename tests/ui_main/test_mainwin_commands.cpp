@@ -114,7 +114,7 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(w->MyContent.size(), 1);
-    EXPECT_TRUE(prog->Tag.isEmpty());
+    EXPECT_TRUE(w->model.areasOf(prog).isEmpty());
     // A screen selected: nothing happens, not even the idle text.
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
     w->SetTvClick(node(QStringLiteral("R0")));

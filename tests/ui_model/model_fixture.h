@@ -73,7 +73,7 @@ struct ModelFixture : ::testing::Test {
     }
 
     // Every area has exactly one node and every area node names a live area;
-    // program tags list exactly their children.
+    // the model lists exactly a program's children as its areas.
     void expectConsistent() const
     {
         QSet<int> seen;
@@ -85,10 +85,10 @@ struct ModelFixture : ::testing::Test {
                 EXPECT_FALSE(seen.contains(i));
                 seen.insert(i);
             } else if (n->Key().startsWith('c')) {
-                QStringList kids;
+                QVector<int> kids;
                 for (int c = 0; c < n->Children(); ++c)
-                    kids << n->ChildAt(c)->Tag;
-                EXPECT_EQ(n->Tag, kids.join('|')) << n->Key().toStdString();
+                    kids << n->ChildAt(c)->Tag.toInt();
+                EXPECT_EQ(w->model.areasOf(n), kids) << n->Key().toStdString();
             }
         }
         for (int i = 1; i < w->MyContent.size(); ++i)

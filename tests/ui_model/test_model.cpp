@@ -23,7 +23,9 @@ TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
     ASSERT_NE(node("cR01"), nullptr);
     EXPECT_EQ(node("cR01")->Text(), Text(454) + "1");
     EXPECT_TRUE(node("cR01")->Checked());
-    EXPECT_EQ(node("R0")->Tag, QString("%1|%2").arg(node("cR00")->Index()).arg(node("cR01")->Index()));
+    ASSERT_EQ(node("R0")->Children(), 2);
+    EXPECT_EQ(node("R0")->ChildAt(0), node("cR00"));
+    EXPECT_EQ(node("R0")->ChildAt(1), node("cR01"));
     const ScreenRecord &s = Settings.ScreenTable[0];
     EXPECT_EQ(s.PC, 2);
     const ProgramRecord &p = s.Programs[1];
@@ -44,7 +46,7 @@ TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
     EXPECT_EQ(b, 2);
     EXPECT_EQ(c, 3);
     ASSERT_NE(node("m_cR00_2"), nullptr);
-    EXPECT_EQ(node("cR00")->Tag, "1|2");
+    EXPECT_EQ(w->model.areasOf("cR00"), QVector<int>({1, 2}));
     EXPECT_EQ(node("m_cR00_2")->Tag, "2");
     EXPECT_EQ(node("m_cR00_1")->Text(), ContentKindPrefix(1) + "0");
     EXPECT_EQ(node("m_cR00_1")->Image, 7);
@@ -377,7 +379,7 @@ TEST_F(Model, DeletedElementsAreReusedLowestFirst)
     // delete area 2 as the delete command does
     FreeContentNumber(node("m_cR00_2")->Text());
     w->tvList->Remove("m_cR00_2");
-    node("cR00")->Tag = "1|3";
+    EXPECT_EQ(w->model.areasOf("cR00"), QVector<int>({1, 3}));
     delete w->MyContent[2];
     w->MyContent[2] = nullptr;
     EXPECT_EQ(addArea("cR00", 2), 2);
@@ -680,7 +682,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     v.CTXT = "0|1";
     EXPECT_THROW(w->AddContent(0, v), RuntimeError);
     EXPECT_EQ(node("m_cR00_1"), nullptr);
-    EXPECT_EQ(node("cR00")->Tag, "");
+    EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
     EXPECT_FALSE(w->IsArea(1));
     EXPECT_EQ(w->ctrl, nullptr);
     EXPECT_EQ(Settings.ScreenTable[0].CC, 0);

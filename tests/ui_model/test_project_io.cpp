@@ -77,7 +77,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     EXPECT_EQ(node("R0")->Text(), QString::fromUtf8("主屏"));
     EXPECT_EQ(node("R3")->Text(), Text(453) + "3"); // empty name: the default text, the record keeps ""
     EXPECT_EQ(node("cR02")->Text(), Text(454) + "2");
-    EXPECT_EQ(node("cR31")->Tag, "5|6|7|8|9");
+    EXPECT_EQ(w->model.areasOf("cR31"), QVector<int>({5, 6, 7, 8, 9}));
     EXPECT_EQ(node("m_cR00_2")->Text(), ContentKindPrefix(3) + "0");
     EXPECT_EQ(node("m_cR31_9")->Text(), ContentKindPrefix(9) + "0");
 

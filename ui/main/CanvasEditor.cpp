@@ -289,8 +289,8 @@ void CanvasEditor::ReSetPos()
         return;
     const Bounds b = programBounds();
     if (TreeNode *n = m_w->tvList->Find(p->PK.trimmed())) {
-        for (const QString &e : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
-            ucLed *a = m_w->Area(ToInt(e));
+        for (int e : m_w->model.areasOf(n)) {
+            ucLed *a = m_w->Area(e);
             if (!a)
                 continue;
             const QRect r = zx::canvas::ReSetPos(a->geometry(), b);

@@ -109,6 +109,7 @@ void frmMain::installPanels()
     host.list = [this](const QString &name) { return List(name); };
     host.selected = [this] { return ctrl; };
     host.area = [this](int i) { return Area(i); };
+    host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
     host.background = [this] { return BK; };
     host.activated = [this] { return WindowActivated; };
     host.drawBorder = [this] { DrawProgramBorder(); };

@@ -419,10 +419,10 @@ public:
     void AddContentNode(const QString &index, const QString &name, qint16 image,
                         const QString &programKey);
     void ShowProgramAreas(qint16 index);
-    // Marks the areas of one program (element numbers as its node's Tag
-    // lists them) that overlap another visible area of the list: tColor 1,
+    // Marks the areas of one program (element numbers as the model lists
+    // them) that overlap another visible area of the list: tColor 1,
     // and the picture inverted while cColor differs from tColor.
-    void testToch(const QStringList &ss);
+    void testToch(const QVector<int> &ss);
     // Hidden areas drop the pictures they can draw again (see ucLed::ReleasePictures).
     void ReleaseHiddenAreaPictures();
     void SetNodeColor(int index);

@@ -173,12 +173,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     auto rollback = [&]() {
         // Nothing half-made stays: the node, the number and the control go.
         const QString nodeKey = QStringLiteral("m_") + progNode->Key() + u'_' + QString::number(i);
-        if (TreeNode *n = tvList->Find(nodeKey)) {
-            QStringList tags = progNode->Tag.split(u'|', Qt::SkipEmptyParts);
-            tags.removeAll(QString::number(i));
-            progNode->Tag = tags.join(u'|');
-            tvList->Remove(n);
-        }
+        if (TreeNode *n = tvList->Find(nodeKey))
+            tvList->Remove(n); // the model drops the area from the program's list
         if (!nodeName.isEmpty())
             FreeContentNumber(nodeName);
         MyContent[i] = nullptr;
@@ -755,7 +751,7 @@ void frmMain::AddProgramByCopy(int node)
         TreeNode *P = tvList->Item(node);
         if (!model::KeyStarts(P, u'c') || !P->Parent())
             return;
-        const QStringList areas = P->Tag.split(u'|', Qt::SkipEmptyParts);
+        const QVector<int> areas = model.areasOf(P);
         const int before = tvList->Count();
         AddProgram();
         if (tvList->Count() == before)
@@ -795,8 +791,8 @@ void frmMain::AddProgramByCopy(int node)
             d.InnerLeft = std::min(d.InnerLeft, d.InnerRight);
             d.InnerTop = std::min(d.InnerTop, d.InnerBottom);
         }
-        for (const QString &a : areas)
-            AddContentByCopy(a.toInt());
+        for (int a : areas)
+            AddContentByCopy(a);
     } catch (const RuntimeError &e) {
         if (hooks.showMessage)
             hooks.showMessage(e.description());

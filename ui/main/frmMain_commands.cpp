@@ -37,26 +37,6 @@ namespace {
 
 bool keyIs(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
 
-bool tagHolds(const QString &tag, int i)
-{
-    for (const QString &item : tag.split(u'|'))
-        if (!item.isEmpty() && ToInt(item) == i)
-            return true;
-    return false;
-}
-
-QString tagWithout(const QString &tag, int i)
-{
-    QStringList keep;
-    for (const QString &item : tag.split(u'|'))
-        if (ToInt(item) != i)
-            keep << item;
-    QString out = keep.join(u'|');
-    if (out.startsWith(u'|'))
-        out.remove(0, 1);
-    return out;
-}
-
 ProgramRecord *currentProgram() { return CurProgramRecord(); }
 
 // Deletes a media file of an area when it lies directly in one of the
@@ -237,7 +217,6 @@ bool frmMain::deleteSelected()
         }
         ctrl = nullptr;
         posCtrl = nullptr;
-        P->Tag = tagWithout(P->Tag, idx);
         TreeNode *T = nullptr;
         const QString name = N->Text();
         if (!N->Previous()) {
@@ -290,7 +269,6 @@ bool frmMain::deleteSelected()
                 MyContent.removeLast();
             freeRecord();
             TreeNode *T = N->Previous() ? N->Previous() : S;
-            S->Tag = tagWithout(S->Tag, N->Index());
             tvList->Remove(N);
             if (T->Parent())
                 SetTvClick(T->Parent());
@@ -386,7 +364,7 @@ bool frmMain::sendCommand()
             continue;
         TreeNode *holder = nullptr;
         for (TreeNode *n : tvList->Nodes())
-            if (keyIs(n, u'c') && tagHolds(n->Tag, i)) {
+            if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 holder = n;
                 break;
             }
@@ -461,7 +439,7 @@ bool frmMain::previewStart(ToolButton &b)
         if (!a || a->tColor != 1)
             continue;
         for (TreeNode *n : tvList->Nodes())
-            if (keyIs(n, u'c') && tagHolds(n->Tag, i)) {
+            if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 SetTvClick(n);
                 MsgBox({this, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
                 return refuse();

@@ -318,7 +318,7 @@ bool frmMain::LoadProject(const QString &path)
                 continue;
             const int screen = model::ScreenOfKey(n->Parent()->Key());
             if (screen >= 0 && screen < ScreenCount && Settings.ScreenTable[size_t(screen)].CurType != 17)
-                testToch(n->Tag.split(u'|', Qt::SkipEmptyParts));
+                testToch(model.areasOf(n));
         }
 
     // Counts: the programs and areas actually built. (Adding the created

@@ -100,10 +100,10 @@ bool frmMain::CanAdpGPRS()
     if (screen) {
         for (int c = 0; c < screen->Children(); ++c) {
             QVector<TemplateArea *> areas;
-            for (const QString &item : screen->ChildAt(c)->Tag.split(u'|', Qt::SkipEmptyParts)) {
-                ucLed *a = Area(ToInt(item));
+            for (int item : model.areasOf(screen->ChildAt(c))) {
+                ucLed *a = Area(item);
                 if (!a)
-                    zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS ") + item);
+                    zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS ") + QString::number(item));
                 store.push_back(std::make_unique<TemplateArea>());
                 TemplateArea *ta = store.back().get();
                 ta->kind = qint16(a->CtrlStyle());

@@ -302,8 +302,6 @@ void frmMain::AddProgram()
     TreeNode *node = tvList->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
     node->setChecked(true);
     scr->setExpanded(true);
-    scr->Tag = scr->Tag.isEmpty() ? QString::number(node->Index())
-                                  : scr->Tag + u'|' + QString::number(node->Index());
     tvList->setSelectedItem(node);
     if (LiveChecks)
         SetTvClick(node);
@@ -325,8 +323,6 @@ void frmMain::AddProgram(const QString &screenKey, const QString &programKey)
     if (hooks.getProgram)
         hooks.getProgram();
     scr->setExpanded(true);
-    scr->Tag = scr->Tag.isEmpty() ? QString::number(node->Index())
-                                  : scr->Tag + u'|' + QString::number(node->Index());
     CurScreenRecord().PC = qint16(CurScreenRecord().PC + 1);
     SetNodeColor(node->Index());
 }
@@ -363,13 +359,13 @@ void frmMain::ShowProgramAreas(qint16 index)
             Picedit->resize(std::max(0, int(s.Width)), Picedit->height());
         if (Picedit->height() != s.Height)
             Picedit->resize(Picedit->width(), std::max(0, int(s.Height)));
-        const QStringList list = n->Tag.split(u'|', Qt::SkipEmptyParts);
+        const QVector<int> list = model.areasOf(n);
         if (first != last) {
             for (int i = 1; i < MyContent.size(); ++i)
                 if (MyContent[i])
                     MyContent[i]->hide();
-            for (const QString &e : list)
-                if (ucLed *a = Area(ToInt(e)))
+            for (int e : list)
+                if (ucLed *a = Area(e))
                     a->show();
         }
         testToch(list);
@@ -390,14 +386,14 @@ void frmMain::ReleaseHiddenAreaPictures()
             a->ReleasePictures();
 }
 
-void frmMain::testToch(const QStringList &ss)
+void frmMain::testToch(const QVector<int> &ss)
 {
     if (ss.isEmpty())
         return;
     QVector<ucLed *> areas;
     areas.reserve(ss.size());
-    for (const QString &e : ss) {
-        ucLed *a = Area(ToInt(e));
+    for (int e : ss) {
+        ucLed *a = Area(e);
         areas << a;
         if (a)
             a->tColor = 0;

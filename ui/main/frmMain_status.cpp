@@ -130,7 +130,8 @@ void frmMain::CalcShowTime()
     double total = 0;
     for (int c = 0; c < screen->Children(); ++c) {
         TreeNode *prog = screen->ChildAt(c);
-        if (prog->Tag.isEmpty())
+        const QVector<int> items = model.areasOf(prog);
+        if (items.isEmpty())
             continue;
         ProgramRecord *r = nullptr;
         for (ProgramRecord &p : rec.Programs)
@@ -140,9 +141,8 @@ void frmMain::CalcShowTime()
             }
         if (!r)
             return;
-        const QStringList items = prog->Tag.split(u'|');
         if (items.size() == 1) {
-            ucLed *a = Area(ToInt(items[0]));
+            ucLed *a = Area(items[0]);
             if (a && isTime(a->CtrlStyle())) {
                 if (r->PT != 3)
                     r->PT = 3;
@@ -150,8 +150,8 @@ void frmMain::CalcShowTime()
                 continue;
             }
         }
-        for (const QString &item : items) {
-            ucLed *a = Area(ToInt(item));
+        for (int item : items) {
+            ucLed *a = Area(item);
             if (!a)
                 continue;
             if (isTime(a->CtrlStyle()) && items.size() > 1)

@@ -23,6 +23,7 @@ struct PanelHost {
     std::function<QComboBox *(const QString &)> list;   // a panel list by name
     std::function<ucLed *()> selected;                  // the selected area, or nothing
     std::function<ucLed *(int)> area;                   // area of an element number
+    std::function<QVector<int>(const QString &)> areasOf; // areas of a program key
     std::function<ucLed *()> background;                // the program background area
     std::function<bool()> activated;                    // the window was activated once
     std::function<void()> drawBorder;                   // border strips of the current program

@@ -352,10 +352,9 @@ void ProgramPanel::chkHB_Click()
             // The program's areas fill the canvas again: a clock as a square
             // at the left, with exactly two areas the other one beside it.
             const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
-            const TreeNode *node = m_h.tvList->Find(model::TrimRight(r->PK));
-            const QStringList tags = node ? node->Tag.split(u'|', Qt::SkipEmptyParts) : QStringList();
-            for (const QString &t : tags) {
-                ucLed *a = m_h.area(t.toInt());
+            const QVector<int> tags = m_h.areasOf(model::TrimRight(r->PK));
+            for (int t : tags) {
+                ucLed *a = m_h.area(t);
                 if (!a)
                     continue;
                 if (a->CtrlStyle() == 3)
@@ -612,10 +611,9 @@ void ProgramPanel::GetProgram()
     // the background is then left as shown.
     bool clock = false;
     if (s.CurType == 17)
-        if (const TreeNode *node = m_h.tvList->Find(model::TrimRight(rec.PK)))
-            for (const QString &t : node->Tag.split(u'|', Qt::SkipEmptyParts))
-                if (ucLed *a = m_h.area(t.toInt()); a && a->CtrlStyle() == 4)
-                    clock = true;
+        for (int t : m_h.areasOf(model::TrimRight(rec.PK)))
+            if (ucLed *a = m_h.area(t); a && a->CtrlStyle() == 4)
+                clock = true;
     setBorderGroupVisible(!clock);
     if (clock) {
         const QSignalBlocker block(chkHB);
