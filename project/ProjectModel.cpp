@@ -2,13 +2,17 @@
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
 
+#include <QDateTime>
 #include <QPalette>
+#include <algorithm>
 #include <cstdlib>
 
 namespace zx {
@@ -100,6 +104,126 @@ void ProjectModel::clear()
         s = ScreenRecord();
     ScreenRemarks.fill(QString());
     ResetContentNumbers();
+}
+
+ScreenRecord &ProjectModel::screenAt(int n)
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    return Settings.ScreenTable[size_t(n)];
+}
+
+namespace {
+
+// The program table of a screen always holds slots 0..ProgramMax. A record
+// that never got its limits (a screen made by the tree alone) takes those of
+// its MaxP and MaxC.
+void ensureSlots(ScreenRecord &s)
+{
+    if (s.ProgramMax <= 0 && s.Programs.size() <= 1) {
+        try {
+            s.ProgramMax = ToInt(OptionTexts(s.CurType, 19, QString::number(s.MaxP)));
+            s.AreaMax = s.AreaMax > 0 ? s.AreaMax : ToInt(OptionTexts(s.CurType, 20, QString::number(s.MaxC)));
+        } catch (const RuntimeError &) {
+            s.ProgramMax = 1000;
+        }
+        if (s.ProgramMax <= 0 || s.ProgramMax > 1000)
+            s.ProgramMax = 1000;
+        if (s.AreaMax <= 0)
+            s.AreaMax = 8;
+    }
+    const int want = std::max<int>(s.ProgramMax, 0) + 1;
+    if (s.Programs.size() < want)
+        s.Programs.resize(want);
+}
+
+} // namespace
+
+ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const QDateTime &now)
+{
+    NewProgram out;
+    if (tree->Count() == 1) {
+        tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+        Settings.ScreenTable[0].InUse = 1; // a screen with a node is in use
+        tree->setSelectedItem(tree->Item(2));
+    }
+    if (!tree->SelectedItem())
+        tree->setSelectedItem(tree->Item(2));
+    TreeNode *sel = tree->SelectedItem();
+    TreeNode *scr = nullptr;
+    if (model::KeyStarts(sel, u'R') && sel->Key() != QLatin1String("Root"))
+        scr = sel;
+    else if (model::KeyStarts(sel, u'c'))
+        scr = sel->Parent();
+    else if (model::KeyStarts(sel, u'm'))
+        scr = sel->Parent() ? sel->Parent()->Parent() : nullptr;
+    else
+        scr = tree->Item(2);
+    if (!scr)
+        return out;
+    if (scr->Children() >= 255) {
+        out.full = true;
+        return out;
+    }
+    const int n = model::ScreenOfKey(scr->Key());
+    CurScreen = qint16(n);
+    ScreenRecord &s = screenAt(n);
+    ensureSlots(s);
+    int slot = -1;
+    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
+        if (s.Programs[p].PT != 0)
+            continue;
+        // Program keys carry no separator between screen and slot (screen 1
+        // slot 13 and screen 11 slot 3 both give cR113): a slot whose key
+        // exists already is passed over, so no key is ever made twice.
+        const QString k = model::ProgramKey(scr->Key(), p);
+        if (tree->Exists(k)) {
+            out.skipped << QStringLiteral("program slot %1 of screen %2 skipped: its key %3 is taken").arg(p).arg(n).arg(k);
+            continue;
+        }
+        slot = p;
+        break;
+    }
+    if (slot < 0)
+        return out;
+    ProgramRecord &r = s.Programs[slot];
+    r = ProgramRecord(); // a slot used before keeps nothing of its old program
+    r.PT = 1;
+    r.PK = model::ProgramKey(scr->Key(), slot);
+    r.PPK = scr->Key();
+    r.PP = settings::defaultSchedule(now);
+    r.PHB = 0;
+    r.PHBT = 1;
+    r.PHBH = 2;
+    r.PHBST = 1;
+    r.InnerLeft = 0;
+    r.InnerTop = 0;
+    // The program spans its own screen, also when the canvas still shows
+    // another one (a program added with the root selected).
+    r.InnerRight = qint16(s.Width > 0 ? std::min<qint32>(s.Width, 32767) : fallback.width());
+    r.InnerBottom = qint16(s.Height > 0 ? std::min<qint32>(s.Height, 32767) : fallback.height());
+    CurProgram = qint16(slot);
+    TreeNode *node = tree->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
+    node->setChecked(true);
+    scr->setExpanded(true);
+    tree->setSelectedItem(node);
+    s.PC = qint16(s.PC + 1);
+    out.node = node;
+    return out;
+}
+
+TreeNode *ProjectModel::addLoadedProgram(const QString &screenKey, const QString &programKey)
+{
+    QString text = programKey.mid(1);
+    text.remove(screenKey);
+    TreeNode *node = tree->Add(screenKey, programKey, Text(454) + text, 6, 6);
+    const int keep = int(programKey.size() - screenKey.size() - 1);
+    CurProgram = qint16(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
+    CurScreen = qint16(model::ScreenOfKey(screenKey));
+    tree->setSelectedItem(node);
+    node->Parent()->setExpanded(true);
+    CurScreenRecord().PC = qint16(CurScreenRecord().PC + 1);
+    return node;
 }
 
 void ProjectModel::addAreaNode(const QString &index, const QString &name, qint16 image, const QString &programKey)

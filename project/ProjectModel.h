@@ -18,13 +18,21 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
+class QDateTime;
 class QWidget;
 class TreeNode;
 class TreeView;
 class ucLed;
 
 namespace zx {
+
+struct AreaRecord;
+struct ScreenRecord;
+namespace projectfile {
+class Document;
+}
 
 class ProjectModel : public QObject {
     Q_OBJECT
@@ -71,6 +79,27 @@ public:
     // removed, the screen table and screen remarks erased, nothing selected,
     // the content numbers freed.
     void clear();
+    // What addProgram did.
+    struct NewProgram {
+        TreeNode *node = nullptr; // the new program's node, or nothing
+        bool full = false;        // refused: the screen holds 255 programs (one byte in the image)
+        QStringList skipped;      // free slots passed over because their key is taken
+    };
+    // Adds a program to the screen of the selected node (the first screen
+    // when nothing or the root is selected; a tree of the root alone gets
+    // screen 0 first). The first free slot whose key is not taken gets the
+    // record of a new program: play type 1, the schedule of `now`, border
+    // pattern 1 of height 2, inner bounds spanning the screen (`fallback`
+    // for a screen without a size). The program becomes current, its node is
+    // checked and selected (no selected() signal) and the screen counts it.
+    NewProgram addProgram(const QSize &fallback, const QDateTime &now);
+    // Adds the node of a program read from a project file, programKey under
+    // screenKey, makes it current and selected and counts it on its screen.
+    TreeNode *addLoadedProgram(const QString &screenKey, const QString &programKey);
+
+    // The screen record n (0..213); raises a subscript error for another n.
+    static ScreenRecord &screenAt(int n);
+
     // Adds the node of area element `index` (text `name`, picture `image`)
     // under the program programKey, which becomes the current program; an
     // empty key means the selected program (or the program of the selected
@@ -109,6 +138,35 @@ public:
     static bool isClockKind(int kind) { return kind == 3 || kind == 4; }
 
     // ---- the project file --------------------------------------------------
+    // What a load asks of the model's owner: the widget work and the checks
+    // that belong to higher layers. Unset steps are skipped, except addArea.
+    struct LoadSteps {
+        // The card type a screen keeps (an unknown one becomes 83).
+        std::function<qint16(qint16 cardType)> validCardType;
+        // The screens are read; the card type of the current screen.
+        std::function<void(qint16 cardType)> screensRead;
+        // A program's node was added and its program is current.
+        std::function<void(TreeNode *programNode)> programAdded;
+        // Makes the area of a stored record whose media names are paths in
+        // the project's IMG folder (a subtitle reads its messages from the
+        // document); raises a RuntimeError to skip it.
+        std::function<void(const AreaRecord &area, const projectfile::Document &doc)> addArea;
+    };
+    // Reads the project file at `path` into the model: the settings, every
+    // screen with its programs and their nodes (program keys mapped to the
+    // keys their slots give), and every area through steps.addArea; then the
+    // screens count what was built. What was skipped, replaced or corrected
+    // is added to `report`. Returns false, having read nothing, when the file
+    // cannot be read or is no project file.
+    bool load(const QString &path, const LoadSteps &steps, QStringList &report);
+    // The same for a document already read from `path`.
+    bool load(const projectfile::Document &doc, const QString &path, const LoadSteps &steps, QStringList &report);
+    // A stored media list ("|"-separated) of an area of kind `kind` with each
+    // name made the path of its file in the project's folders (a name not
+    // found stays as written). Lists of kinds without media (and a clock's
+    // text) are returned as they are.
+    static QString mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
+
     // The project file of the model: the settings, every screen in use with
     // its programs, and every area in tree order (AreaRecord).
     QByteArray projectBytes();

@@ -1,12 +1,20 @@
-// The project model without a window: adding and removing areas and
-// programs keeps each program's area list, selecting makes a screen, a
-// program and an area current, and areas are placed through the model.
+// The project model without a window: adding programs and areas, removing
+// them (each program's area list follows), selecting a screen, a program or
+// an area, placing areas, and loading a project file through the steps its
+// owner gives.
 #include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "project/AreaRecord.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -151,6 +159,165 @@ TEST_F(ModelOps, AreasArePlacedThroughTheModel)
     EXPECT_EQ(a->geometry(), QRect(8, 4, 32, 16));
     EXPECT_TRUE(a->isHidden());
     EXPECT_THROW(m.placeArea(2, QRect(0, 0, 8, 8)), RuntimeError);
+}
+
+TEST_F(ModelOps, NewProgramsTakeTheFirstFreeSlotWhoseKeyIsUnused)
+{
+    ScreenRecord &s0 = Settings.ScreenTable[0];
+    s0.Width = 96;
+    s0.Height = 32;
+    m.tree->setSelectedItem(node(QStringLiteral("cR01")));
+    const QDateTime now(QDate(2026, 3, 4), QTime(10, 20, 30));
+    const ProjectModel::NewProgram added = m.addProgram(QSize(64, 16), now);
+    ASSERT_NE(added.node, nullptr);
+    EXPECT_EQ(added.node->Key(), QStringLiteral("cR02"));
+    EXPECT_EQ(added.node->Parent(), node(QStringLiteral("R0")));
+    EXPECT_TRUE(added.node->Checked());
+    EXPECT_EQ(m.tree->SelectedItem(), added.node);
+    EXPECT_EQ(CurScreen, 0);
+    EXPECT_EQ(CurProgram, 2);
+    EXPECT_EQ(s0.PC, 1);
+    const ProgramRecord &r = s0.Programs[2];
+    EXPECT_EQ(r.PK, QStringLiteral("cR02"));
+    EXPECT_EQ(r.PPK, QStringLiteral("R0"));
+    EXPECT_EQ(r.PP, settings::defaultSchedule(now));
+    const struct {
+        const char *what;
+        int got, want;
+    } fields[] = {{"PT", r.PT, 1},         {"PHB", r.PHB, 0},        {"PHBT", r.PHBT, 1},
+                  {"PHBH", r.PHBH, 2},     {"PHBST", r.PHBST, 1},    {"InnerLeft", r.InnerLeft, 0},
+                  {"InnerTop", r.InnerTop, 0}, {"InnerRight", r.InnerRight, 96}, {"InnerBottom", r.InnerBottom, 32}};
+    for (const auto &f : fields)
+        EXPECT_EQ(f.got, f.want) << f.what;
+    // Every slot of screen 0 is taken now.
+    EXPECT_EQ(m.addProgram(QSize(64, 16), now).node, nullptr);
+    EXPECT_EQ(s0.PC, 1);
+
+    // Screen 1, slots 0..12 in use: slot 13 would make the key of screen 11's
+    // slot 3 and is passed over; slot 14 of a screen without size spans the
+    // canvas size given.
+    ScreenRecord &s1 = Settings.ScreenTable[1];
+    s1.Programs.resize(15);
+    s1.ProgramMax = 14;
+    for (int p = 0; p <= 12; ++p)
+        s1.Programs[p].PT = 1;
+    m.tree->Add(QStringLiteral("Root"), QStringLiteral("R11"), QStringLiteral("R11"));
+    m.tree->Add(QStringLiteral("R11"), QStringLiteral("cR113"), QStringLiteral("cR113"));
+    m.tree->setSelectedItem(node(QStringLiteral("R1")));
+    const ProjectModel::NewProgram second = m.addProgram(QSize(64, 16), now);
+    ASSERT_NE(second.node, nullptr);
+    EXPECT_EQ(second.node->Key(), QStringLiteral("cR114"));
+    EXPECT_EQ(second.skipped, QStringList{QStringLiteral("program slot 13 of screen 1 skipped: its key cR113 is taken")});
+    EXPECT_EQ(s1.Programs[13].PT, 0);
+    EXPECT_EQ(s1.Programs[14].InnerRight, 64);
+    EXPECT_EQ(s1.Programs[14].InnerBottom, 16);
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(CurProgram, 14);
+}
+
+TEST_F(ModelOps, AScreenTakesAtMost255Programs)
+{
+    for (int p = 0; p < 253; ++p)
+        m.tree->Add(QStringLiteral("R1"), QStringLiteral("x%1").arg(p), QString());
+    m.tree->setSelectedItem(node(QStringLiteral("cR11")));
+    ASSERT_EQ(node(QStringLiteral("R1"))->Children(), 254);
+    const int before = m.tree->Count();
+    ASSERT_NE(m.addProgram(QSize(64, 16), QDateTime::currentDateTime()).node, nullptr);
+    const ProjectModel::NewProgram refused = m.addProgram(QSize(64, 16), QDateTime::currentDateTime());
+    EXPECT_TRUE(refused.full);
+    EXPECT_EQ(refused.node, nullptr);
+    EXPECT_EQ(m.tree->Count(), before + 1);
+}
+
+TEST_F(ModelOps, AProgramInAnEmptyProjectMakesScreenZero)
+{
+    m.clear();
+    const ProjectModel::NewProgram added = m.addProgram(QSize(128, 32), QDateTime::currentDateTime());
+    ASSERT_NE(added.node, nullptr);
+    EXPECT_EQ(added.node->Key(), QStringLiteral("cR00"));
+    EXPECT_EQ(added.node->Parent()->Key(), QStringLiteral("R0"));
+    EXPECT_EQ(Settings.ScreenTable[0].InUse, 1);
+    EXPECT_EQ(Settings.ScreenTable[0].Programs[0].InnerRight, 128);
+}
+
+TEST_F(ModelOps, ALoadedProgramIsCurrentAndCounted)
+{
+    TreeNode *n = m.addLoadedProgram(QStringLiteral("R1"), QStringLiteral("cR12"));
+    EXPECT_EQ(n->Parent(), node(QStringLiteral("R1")));
+    EXPECT_EQ(n->Text(), Text(454) + QStringLiteral("2"));
+    EXPECT_EQ(m.tree->SelectedItem(), n);
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(CurProgram, 2);
+    EXPECT_EQ(Settings.ScreenTable[1].PC, 1);
+    EXPECT_THROW(m.addLoadedProgram(QStringLiteral("R1"), QStringLiteral("cR12")), RuntimeError);
+}
+
+TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
+{
+    m.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.LED"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<VaDuv>\r\n"
+            "    <Scs>1</Scs>\r\n"
+            "    <NM1>Hall</NM1>\r\n"
+            "    <CURT1>83</CURT1>\r\n"
+            "    <H1>16</H1>\r\n"
+            "    <W1>64</W1>\r\n"
+            "    <PC1>9</PC1>\r\n"
+            "    <CC1>9</CC1>\r\n"
+            "    <JMXH1>1|x</JMXH1>\r\n"
+            "    <PT11>1</PT11>\r\n"
+            "    <PK11>cR1_odd</PK11>\r\n"
+            "    <CMSGC>2</CMSGC>\r\n"
+            "    <CT0>2</CT0>\r\n"
+            "    <CPK0>cR1_odd</CPK0>\r\n"
+            "    <CW0>32</CW0>\r\n"
+            "    <CT1>1</CT1>\r\n"
+            "    <CPK1>cR11</CPK1>\r\n"
+            "</VaDuv>\r\n");
+    f.close();
+
+    QStringList calls;
+    ProjectModel::LoadSteps steps;
+    steps.validCardType = [&](qint16 type) { return qint16(type == 83 ? 83 : 0); };
+    steps.screensRead = [&](qint16 type) { calls << QStringLiteral("screens %1").arg(type); };
+    steps.programAdded = [&](TreeNode *n) { calls << QStringLiteral("program ") + n->Key(); };
+    steps.addArea = [&](const AreaRecord &v, const projectfile::Document &) {
+        calls << QStringLiteral("area %1 %2 %3").arg(v.CT).arg(v.CPK).arg(v.CW);
+        if (v.CT == 1)
+            raise(ErrInvalidArgument, QStringLiteral("no subtitles here"));
+        addArea(1, v.CPK);
+    };
+    QStringList report;
+    ASSERT_TRUE(m.load(path, steps, report));
+    // The stored program key is mapped to the one its slot gives.
+    EXPECT_EQ(calls, QStringList({"screens 83", "program cR11", "area 2 cR11 32", "area 1 cR11 0"}));
+    const ScreenRecord &s = Settings.ScreenTable[1];
+    EXPECT_EQ(s.InUse, 1);
+    EXPECT_EQ(s.CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(node(QStringLiteral("cR11"))->Parent(), node(QStringLiteral("R1")));
+    EXPECT_EQ(m.areasOf(QStringLiteral("cR11")), QVector<int>({1}));
+    // The counts are those of what was built.
+    EXPECT_EQ(s.PC, 1);
+    EXPECT_EQ(s.CC, 1);
+    const QString all = report.join(u'\n');
+    for (const char *expected : {"program slot \"x\" skipped", "program key cR1_odd replaced by cR11",
+                                 "area 1 skipped: no subtitles here", "corrected to 1, 1"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+
+    // Another file is refused and nothing is read.
+    QFile other(dir.filePath(QStringLiteral("o.LED")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<Other>\r\n    <H0>16</H0>\r\n</Other>\r\n");
+    other.close();
+    report.clear();
+    calls.clear();
+    EXPECT_FALSE(m.load(other.fileName(), steps, report));
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_TRUE(report[0].contains(QStringLiteral("is not a project file"))) << report[0].toStdString();
 }
 
 } // namespace

@@ -460,7 +460,6 @@ public:
     static QString FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
 
 private:
-    void addScreenNode(int n, const QString &key, const QString &text);
     void fillEffectLists(qint16 cardType);
     void applyKind(int i, int kind, bool stored, const StoredArea &v);
     void reportKey(const QString &what);

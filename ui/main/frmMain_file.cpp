@@ -26,55 +26,6 @@ using namespace zx;
 namespace pf = zx::projectfile;
 using zx::model::TrimRight;
 
-namespace {
-
-QString num(qint64 v) { return QString::number(v); }
-
-
-// Reads keys of one document with the defaults and conversions of the
-// format; a value that does not convert takes the default and is reported.
-class KeyReader {
-public:
-    KeyReader(const pf::Document &doc, QStringList &report) : m_doc(doc), m_report(report) {}
-
-    QString text(const QString &key, const QString &dflt) const { return m_doc.text(key, dflt); }
-    bool has(const QString &key) const { return m_doc.has(key); }
-
-    template <typename T, typename F>
-    T strict(const QString &key, const QString &dflt, F convert) const
-    {
-        const QString t = m_doc.text(key, dflt);
-        if (const auto v = convert(t))
-            return T(*v);
-        m_report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? "0" : dflt);
-        if (const auto d = convert(dflt))
-            return T(*d);
-        return T(0);
-    }
-    qint16 i2(const QString &key, const QString &dflt) const { return strict<qint16>(key, dflt, pf::readI2); }
-    qint32 i4(const QString &key, const QString &dflt) const { return strict<qint32>(key, dflt, pf::readI4); }
-    float r4(const QString &key, const QString &dflt) const { return strict<float>(key, dflt, pf::readR4); }
-    bool b(const QString &key, const QString &dflt) const { return strict<bool>(key, dflt, pf::readBool); }
-    qint16 toInt(const QString &key, const QString &dflt) const { return pf::fileToInt(m_doc.text(key, dflt)); }
-    qint32 toLong(const QString &key, const QString &dflt) const { return pf::fileToLong(m_doc.text(key, dflt)); }
-    bool isTrue(const QString &key, const QString &dflt) const { return pf::readIsTrue(m_doc.text(key, dflt)); }
-
-private:
-    const pf::Document &m_doc;
-    QStringList &m_report;
-};
-
-qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QStringList &report)
-{
-    try {
-        return ToInt(OptionTexts(cardType, listId, QString::number(position)));
-    } catch (const RuntimeError &) {
-        report << QStringLiteral("limit index %1 of list %2 is out of range; %3 used").arg(position).arg(listId).arg(fallback);
-        return fallback;
-    }
-}
-
-} // namespace
 
 // ---- writing ---------------------------------------------------------------------
 QByteArray frmMain::ProjectBytes()
@@ -92,29 +43,40 @@ void frmMain::SaveValue(const QString &path)
 // ---- reading ---------------------------------------------------------------------
 QString frmMain::FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation)
 {
-    if (!(kind == 2 || kind == 5 || kind == 8 || kind == 9 || (kind == 3 && isLocation)))
-        return list;
-    if (list.isEmpty())
-        return QString();
-    QStringList out;
-    for (const QString &item : list.split(u'|')) {
-        // A stored name is never dropped: its file is looked up by name in the
-        // project's folders; a name not found is kept as written (reported
-        // where the area reads it) and saved back unchanged.
-        const QString found = zx::media::findStoredMedia(folder, item);
-        out << (found.isEmpty() ? item : found);
-    }
-    return out.join(u'|');
+    return zx::ProjectModel::mediaPaths(folder, list, kind, isLocation);
 }
 
 bool frmMain::LoadProject(const QString &path)
 {
     InitModel();
     LoadReport.clear();
+    zx::ProjectModel::LoadSteps steps;
+    steps.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
+    steps.screensRead = [this](qint16 cardType) {
+        if (hooks.enableMultiSend)
+            hooks.enableMultiSend(Settings.Scs > 1);
+        // The effect lists follow the card of the screen that became current.
+        fillEffectLists(cardType);
+        if (hooks.adaptToCard)
+            hooks.adaptToCard(cardType);
+        if (hooks.updateColorCombox)
+            hooks.updateColorCombox();
+    };
+    steps.programAdded = [this](TreeNode *node) {
+        if (hooks.getProgram)
+            hooks.getProgram();
+        SetNodeColor(node->Index());
+    };
+    steps.addArea = [this](const StoredArea &v, const pf::Document &) { AddContent(0, v); };
+    // While the project loads, a subtitle reads its messages from the
+    // document (m_loadDoc) and window events wait.
     const pf::Document doc = pf::Document::load(path);
-    if (!doc.ok()) {
-        if (doc.status() == pf::Document::WrongRoot)
-            LoadReport << QStringLiteral("%1 is not a project file (root %2)").arg(path, doc.rootName());
+    m_loadDoc = &doc;
+    struct Reset {
+        const pf::Document *&p;
+        ~Reset() { p = nullptr; }
+    } reset{m_loadDoc};
+    if (!model.load(doc, path, steps, LoadReport)) {
         LoadConfig();
         if (!tvList->Exists(QStringLiteral("R0")))
             tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
@@ -123,192 +85,6 @@ bool frmMain::LoadProject(const QString &path)
         else
             QMessageBox::information(this, QString(), Text(628));
         return false;
-    }
-    const KeyReader r(doc, LoadReport);
-    QString projectFolder = pf::folderPart(path);
-    if (projectFolder.isEmpty())
-        projectFolder = QStringLiteral(".");
-
-    Settings.Scs = r.i2(QStringLiteral("Scs"), QStringLiteral("1"));
-    Settings.BT = r.i4(QStringLiteral("BT"), QStringLiteral("0"));
-    if (hooks.enableMultiSend)
-        hooks.enableMultiSend(Settings.Scs > 1);
-    Settings.SendMode = r.i2(QStringLiteral("SDMD"), QStringLiteral("0"));
-    CurScreen = 0;
-
-    bool haveCurrent = false;
-    QVector<int> present;
-    for (int n = 0; n < ScreenCount; ++n) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
-        const QString sn = num(n);
-        auto key = [&](const char *k) { return QLatin1String(k) + sn; };
-        if (doc.text(key("H")).isEmpty()) {
-            s.Programs.clear();
-            continue;
-        }
-        present << n;
-        s.CtrName = r.text(key("NM"), Text(453) + sn);
-        s.sAddr = r.i4(key("SADDR"), QStringLiteral("0"));
-        s.CurType = zx::ValidModelOr83(r.i2(key("CURT"), QStringLiteral("0")));
-        s.Type = r.i2(key("CMOD"), QStringLiteral("0"));
-        s.LedType = r.i2(key("CDP"), QStringLiteral("0"));
-        s.LedPnt = r.i2(key("CDZ"), QStringLiteral("0"));
-        s.LedRL = r.r4(key("MEM"), QStringLiteral("1"));
-        s.Height = r.i4(key("H"), QStringLiteral("0"));
-        s.Width = r.i4(key("W"), QStringLiteral("768"));
-        s.LedJX = r.i2(key("SWRG"), QStringLiteral("0"));
-        s.LedSJ = r.i2(key("IRGB"), QStringLiteral("0"));
-        s.LedOE = r.i2(key("IOE"), QStringLiteral("0"));
-        s.LedH = r.i2(key("HSX"), QStringLiteral("2"));
-        s.LedSM = r.r4(key("SMDP"), QStringLiteral("5"));
-        s.CC = r.i2(key("CC"), QStringLiteral("0"));
-        s.PC = r.i2(key("PC"), QStringLiteral("0"));
-        s.Btns = r.i2(key("BTNS"), QStringLiteral("0"));
-        s.MaxH = r.i4(key("MaxH"), QStringLiteral("0"));
-        s.MaxW = r.i4(key("MaxW"), QStringLiteral("0"));
-        s.MaxP = r.i2(key("MaxP"), QStringLiteral("0"));
-        s.MaxC = r.i2(key("MaxC"), QStringLiteral("0"));
-        s.LedSMFS = r.i2(key("SMFS"), QStringLiteral("0"));
-        s.LedSMFSMX = r.i2(key("SMFSMX"), QStringLiteral("0"));
-        s.ZDKJ1 = r.i2(key("ZDKJ1"), QStringLiteral("0"));
-        s.ZDKJ2 = r.i2(key("ZDKJ2"), QStringLiteral("0"));
-        s.KJSJ1 = r.text(key("KJSJ1"), QStringLiteral("7:00"));
-        s.GJSJ1 = r.text(key("GJSJ1"), QStringLiteral("12:00"));
-        s.KJSJ2 = r.text(key("KJSJ2"), QStringLiteral("14:00"));
-        s.GJSJ2 = r.text(key("GJSJ2"), QStringLiteral("22:00"));
-        s.TJS = r.i2(key("TJS"), QStringLiteral("0"));
-        s.TBZ = r.i2(key("TBZ"), QStringLiteral("0"));
-        s.TSX = r.i2(key("TSX"), QStringLiteral("0"));
-        s.TH = r.i2(key("TH"), QStringLiteral("0"));
-        s.TS = r.i2(key("TS"), QStringLiteral("0"));
-        s.TT = r.text(key("TT"), QStringLiteral("0"));
-        s.STIP = r.text(key("STIP"), QStringLiteral("255.255.255.255"));
-        s.STPORT = r.text(key("STPORT"), QStringLiteral("8003"));
-        s.BR = r.toInt(key("BR"), QStringLiteral("0"));
-        s.STRBR = r.text(key("STRBR"), QString());
-        s.NMODE = r.toInt(key("NMODE"), QStringLiteral("0"));
-        s.GPRSBT = r.toLong(key("GPRSBT"), QStringLiteral("0"));
-        s.GPRSMK = r.text(key("GPRSMK"), QString());
-        s.SetPra = qint16(r.toLong(key("SetPra"), QStringLiteral("0")));
-        s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, LoadReport);
-        s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, LoadReport);
-        if (s.ProgramMax < 0 || s.ProgramMax > 1000)
-            s.ProgramMax = 1000;
-        s.InUse = 1;
-        s.Programs = QVector<ProgramRecord>(s.ProgramMax + 1);
-        if (!haveCurrent) {
-            CurScreen = qint16(n);
-            haveCurrent = true;
-        }
-        ScreenRemarks[size_t(n)] = r.text(key("SCRRMK"), QString());
-        // A screen's node key is "R" and its index, whatever SPK says: any
-        // other key would tie the node to another screen's record.
-        const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
-        if (spk != QStringLiteral("R") + sn)
-            LoadReport << QStringLiteral("screen %1: node key %2 replaced by R%1").arg(n).arg(spk);
-        tvList->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(453) + sn : s.CtrName,
-                    4, 4);
-    }
-
-    // The effect lists follow the card of the screen that became current.
-    fillEffectLists(CurScreenRecord().CurType);
-    if (hooks.adaptToCard)
-        hooks.adaptToCard(CurScreenRecord().CurType);
-    if (hooks.updateColorCombox)
-        hooks.updateColorCombox();
-
-    // Programs. Stored program keys are mapped to the keys the scheme gives
-    // them, so areas find their program even when a file spelt a key oddly.
-    QHash<QString, QString> programKeyOf;
-    for (int n : std::as_const(present)) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
-        const QString screenKey = QStringLiteral("R") + num(n);
-        for (const QString &item : doc.text(QStringLiteral("JMXH") + num(n)).split(u'|', Qt::SkipEmptyParts)) {
-            const auto slot = pf::readI4(item);
-            if (!slot || *slot < 0 || *slot > s.ProgramMax || *slot >= s.Programs.size()) {
-                LoadReport << QStringLiteral("screen %1: program slot \"%2\" skipped").arg(n).arg(item);
-                continue;
-            }
-            const int p = *slot;
-            const QString sfx = num(n) + item.trimmed();
-            auto key = [&](const char *k) { return QLatin1String(k) + sfx; };
-            const QString pk = model::ProgramKey(screenKey, p);
-            if (tvList->Exists(pk)) {
-                LoadReport << QStringLiteral("screen %1: program slot %2 skipped: its key %3 is taken by another program")
-                                  .arg(n).arg(p).arg(pk);
-                continue;
-            }
-            const auto pt = pf::readI2(doc.text(key("PT")));
-            if (!pt || *pt == 0) {
-                LoadReport << QStringLiteral("screen %1: program slot %2 skipped: no valid play type").arg(n).arg(p);
-                continue;
-            }
-            ProgramRecord &rec = s.Programs[p];
-            const QString storedKey = TrimRight(r.text(key("PK"), QString()));
-            if (!storedKey.isEmpty() && storedKey != pk)
-                LoadReport << QStringLiteral("program key %1 replaced by %2").arg(storedKey, pk);
-            if (!storedKey.isEmpty())
-                programKeyOf.insert(storedKey, pk);
-            programKeyOf.insert(pk, pk);
-            rec.PK = pk;
-            rec.PT = *pt;
-            // A damaged schedule comes back complete, its bad segments at their defaults.
-            rec.PP = zx::settings::formatSchedule(zx::settings::parseSchedule(r.text(key("PP"), QString())));
-            rec.PHB = r.toInt(key("PHB"), QString());
-            rec.PHBS = r.toInt(key("PHBS"), QString());
-            rec.PPK = screenKey;
-            rec.PHBBC = r.toInt(key("PHBBC"), QString());
-            rec.PHBH = r.toInt(key("PHBH"), QString());
-            rec.PHBST = r.toInt(key("PHBST"), QString());
-            rec.PHBT = r.toInt(key("PHBT"), QStringLiteral("1"));
-            rec.PHBY = r.toInt(key("PHBY"), QString());
-            rec.PBKFX = r.b(key("PBKFX"), QStringLiteral("False"));
-            rec.PBKXH = r.b(key("PBKXH"), QStringLiteral("False"));
-            rec.PBKGIF = r.b(key("PBKGIF"), QStringLiteral("False"));
-            rec.PBKZSD = r.i2(key("PBKZSD"), QStringLiteral("1"));
-            rec.PBKPATH.clear();
-            if (rec.PBKGIF) {
-                const QString bk = r.text(key("PBKPATH"), QString());
-                const QString found = zx::media::findStoredMedia(projectFolder, bk);
-                if (!bk.isEmpty() && found.isEmpty())
-                    LoadReport << QStringLiteral("background picture %1 is missing").arg(bk);
-                rec.PBKPATH = found.isEmpty() ? bk : found;
-            }
-            // The file carries no inner bounds: every program spans its screen.
-            rec.InnerLeft = 0;
-            rec.InnerTop = 0;
-            rec.InnerRight = qint16(std::clamp<qint32>(s.Width, 0, 32767));
-            rec.InnerBottom = qint16(std::clamp<qint32>(s.Height, 0, 32767));
-            AddProgram(screenKey, pk);
-            s.PC = qint16(s.PC - 1);
-        }
-    }
-
-    // Areas.
-    const int count = r.toInt(QStringLiteral("CMSGC"), QStringLiteral("0"));
-    m_loadDoc = &doc;
-    struct Reset {
-        const pf::Document *&p;
-        ~Reset() { p = nullptr; }
-    } reset{m_loadDoc};
-    for (int k = 0; k < count; ++k) {
-        const QString sk = num(k);
-        auto key = [&](const char *name) { return QLatin1String(name) + sk; };
-        if (!doc.has(key("CT")) && !doc.has(key("CPK"))) {
-            LoadReport << QStringLiteral("area %1 is missing from the file").arg(k);
-            continue;
-        }
-        StoredArea v = pf::readArea(doc, sk, LoadReport);
-        const QString cpk = TrimRight(v.CPK);
-        v.CPK = programKeyOf.value(cpk, cpk);
-        // Spaces of the content text are restored by AddContent itself.
-        v.CTXT = FixMediaPaths(projectFolder, v.CTXT, v.CT, false);
-        v.CLOC = FixMediaPaths(projectFolder, v.CLOC, v.CT, true);
-        try {
-            AddContent(0, v);
-        } catch (const RuntimeError &e) {
-            LoadReport << QStringLiteral("area %1 skipped: %2").arg(k).arg(e.description());
-        }
     }
     // The programs' overlap marks, once per program for all the areas loaded
     // (a user's open; an unattended one leaves them, as adding areas does).
@@ -320,25 +96,6 @@ bool frmMain::LoadProject(const QString &path)
             if (screen >= 0 && screen < ScreenCount && Settings.ScreenTable[size_t(screen)].CurType != 17)
                 testToch(model.areasOf(n));
         }
-
-    // Counts: the programs and areas actually built. (Adding the created
-    // areas to the stored count and halving it, with ties to even, is wrong
-    // whenever the stored count was; a damaged file may also lose some.)
-    for (int n : std::as_const(present)) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
-        TreeNode *scr = tvList->Find(QStringLiteral("R") + num(n));
-        int programs = 0, areas = 0;
-        for (int c = 0; scr && c < scr->Children(); ++c) {
-            ++programs;
-            areas += scr->ChildAt(c)->Children();
-        }
-        const int storedAreas = s.CC - areas; // every area built added one
-        if (storedAreas != areas || s.PC != programs)
-            LoadReport << QStringLiteral("screen %1: counts %2 programs, %3 areas corrected to %4, %5")
-                              .arg(n).arg(s.PC).arg(storedAreas).arg(programs).arg(areas);
-        s.PC = qint16(programs);
-        s.CC = qint16(areas);
-    }
 
     int first = -1;
     for (int i = 1; i < MyContent.size() && first < 0; ++i)

@@ -26,38 +26,6 @@
 using namespace zx;
 using zx::model::TrimRight;
 
-namespace {
-
-ScreenRecord &screenAt(int n)
-{
-    if (n < 0 || n >= ScreenCount)
-        zx::raise(ErrSubscript);
-    return Settings.ScreenTable[size_t(n)];
-}
-
-// The program table of a screen always holds slots 0..ProgramMax. A record
-// that never got its limits (a screen made by the tree alone) takes those of
-// its MaxP and MaxC.
-void ensureSlots(ScreenRecord &s)
-{
-    if (s.ProgramMax <= 0 && s.Programs.size() <= 1) {
-        try {
-            s.ProgramMax = ToInt(OptionTexts(s.CurType, 19, QString::number(s.MaxP)));
-            s.AreaMax = s.AreaMax > 0 ? s.AreaMax : ToInt(OptionTexts(s.CurType, 20, QString::number(s.MaxC)));
-        } catch (const RuntimeError &) {
-            s.ProgramMax = 1000;
-        }
-        if (s.ProgramMax <= 0 || s.ProgramMax > 1000)
-            s.ProgramMax = 1000;
-        if (s.AreaMax <= 0)
-            s.AreaMax = 8;
-    }
-    const int want = std::max<int>(s.ProgramMax, 0) + 1;
-    if (s.Programs.size() < want)
-        s.Programs.resize(want);
-}
-
-} // namespace
 
 // ---- set-up ---------------------------------------------------------------
 void frmMain::InitModel() { model.create(this); }
@@ -224,106 +192,33 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
 }
 
 // ---- programs and nodes ------------------------------------------------------
-void frmMain::addScreenNode(int n, const QString &key, const QString &text)
-{
-    Q_UNUSED(n);
-    tvList->Add(QStringLiteral("Root"), key, text, 4, 4);
-}
-
 void frmMain::AddProgram()
 {
     InitModel();
-    if (tvList->Count() == 1) {
-        addScreenNode(0, QStringLiteral("R0"), Text(453) + QStringLiteral("0"));
-        Settings.ScreenTable[0].InUse = 1; // a screen with a node is in use
-        tvList->setSelectedItem(tvList->Item(2));
-    }
-    if (!tvList->SelectedItem())
-        tvList->setSelectedItem(tvList->Item(2));
-    TreeNode *sel = tvList->SelectedItem();
-    TreeNode *scr = nullptr;
-    if (model::KeyStarts(sel, u'R') && sel->Key() != QLatin1String("Root"))
-        scr = sel;
-    else if (model::KeyStarts(sel, u'c'))
-        scr = sel->Parent();
-    else if (model::KeyStarts(sel, u'm'))
-        scr = sel->Parent() ? sel->Parent()->Parent() : nullptr;
-    else
-        scr = tvList->Item(2);
-    if (!scr)
-        return;
-    // The image counts a screen's programs in one byte.
-    if (scr->Children() >= 255) {
+    const zx::ProjectModel::NewProgram added = model.addProgram(Picedit->size(), QDateTime::currentDateTime());
+    for (const QString &what : added.skipped)
+        reportKey(what);
+    if (added.full) {
+        // The image counts a screen's programs in one byte.
         if (hooks.showMessage)
             hooks.showMessage(Text(616));
         else
             QMessageBox::information(this, QString(), Text(616));
         return;
     }
-    const int n = model::ScreenOfKey(scr->Key());
-    CurScreen = qint16(n);
-    ScreenRecord &s = screenAt(n);
-    ensureSlots(s);
-    int slot = -1;
-    for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
-        if (s.Programs[p].PT != 0)
-            continue;
-        // Program keys carry no separator between screen and slot (screen 1
-        // slot 13 and screen 11 slot 3 both give cR113): a slot whose key
-        // exists already is passed over, so no key is ever made twice.
-        const QString k = model::ProgramKey(scr->Key(), p);
-        if (tvList->Exists(k)) {
-            reportKey(QStringLiteral("program slot %1 of screen %2 skipped: its key %3 is taken")
-                          .arg(p).arg(n).arg(k));
-            continue;
-        }
-        slot = p;
-        break;
-    }
-    if (slot < 0)
+    if (!added.node)
         return;
-    ProgramRecord &r = s.Programs[slot];
-    r = ProgramRecord(); // a slot used before keeps nothing of its old program
-    r.PT = 1;
-    r.PK = model::ProgramKey(scr->Key(), slot);
-    r.PPK = scr->Key();
-    r.PP = zx::settings::defaultSchedule(QDateTime::currentDateTime());
-    r.PHB = 0;
-    r.PHBT = 1;
-    r.PHBH = 2;
-    r.PHBST = 1;
-    r.InnerLeft = 0;
-    r.InnerTop = 0;
-    // The program spans its own screen, also when the canvas still shows
-    // another one (a program added with the root selected).
-    r.InnerRight = qint16(s.Width > 0 ? std::min<qint32>(s.Width, 32767) : Picedit->width());
-    r.InnerBottom = qint16(s.Height > 0 ? std::min<qint32>(s.Height, 32767) : Picedit->height());
-    CurProgram = qint16(slot);
-    TreeNode *node = tvList->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
-    node->setChecked(true);
-    scr->setExpanded(true);
-    tvList->setSelectedItem(node);
     if (LiveChecks)
-        SetTvClick(node);
-    s.PC = qint16(s.PC + 1);
-    SetNodeColor(node->Index());
+        SetTvClick(added.node);
+    SetNodeColor(added.node->Index());
 }
 
 void frmMain::AddProgram(const QString &screenKey, const QString &programKey)
 {
     InitModel();
-    QString text = programKey.mid(1);
-    text.remove(screenKey);
-    TreeNode *node = tvList->Add(screenKey, programKey, Text(454) + text, 6, 6);
-    TreeNode *scr = node->Parent();
-    const int keep = int(programKey.size() - screenKey.size() - 1);
-    CurProgram = qint16(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
-    CurScreen = qint16(model::ScreenOfKey(screenKey));
-    tvList->setSelectedItem(node);
+    TreeNode *node = model.addLoadedProgram(screenKey, programKey);
     if (hooks.getProgram)
         hooks.getProgram();
-    scr->setExpanded(true);
-    CurScreenRecord().PC = qint16(CurScreenRecord().PC + 1);
     SetNodeColor(node->Index());
 }
 
@@ -354,7 +249,7 @@ void frmMain::ShowProgramAreas(qint16 index)
         TreeNode *n = tvList->Item(p);
         if (!model::KeyStarts(n, u'c') || !n->Parent())
             continue;
-        const ScreenRecord &s = screenAt(model::ScreenOfKey(n->Parent()->Key()));
+        const ScreenRecord &s = zx::ProjectModel::screenAt(model::ScreenOfKey(n->Parent()->Key()));
         if (Picedit->width() != s.Width)
             Picedit->resize(std::max(0, int(s.Width)), Picedit->height());
         if (Picedit->height() != s.Height)
