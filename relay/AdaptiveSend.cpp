@@ -141,9 +141,13 @@ QString ReplaceSlotName(const QString &column, const QString &name, bool master)
 // ---- the template ------------------------------------------------------------
 
 namespace {
-QStringList entriesOf(const TreeNode *program)
+// The area elements of a program, as the model lists them.
+QStringList entriesOf(const ProjectModel &m, const TreeNode *program)
 {
-    return program->Tag.isEmpty() ? QStringList() : program->Tag.split(u'|');
+    QStringList out;
+    for (int i : m.areasOf(program))
+        out << QString::number(i);
+    return out;
 }
 
 TreeNode *firstProgram(const ProjectModel &m, int screen)
@@ -167,7 +171,7 @@ int CheckTemplate(const ProjectModel &m, int screen)
         return 279;
     bool usable = false;
     for (; p; p = p->Next()) {
-        const QStringList e = entriesOf(p);
+        const QStringList e = entriesOf(m, p);
         if (e.size() == 1) {
             const ucLed *a = areaOf(m, e[0]);
             if (!a || a->CtrlStyle() != 1)
@@ -207,7 +211,7 @@ QString ScreenRemark(const ProjectModel &m, int screen)
         if (!n || !n->Key().startsWith(u'c') || !n->Parent() || n->Parent()->Key() != parentKey)
             continue;
         out += n->Text() + u':';
-        for (const QString &e : entriesOf(n)) {
+        for (const QString &e : entriesOf(m, n)) {
             const ucLed *a = areaOf(m, e);
             if (!a)
                 continue;
@@ -323,7 +327,7 @@ void fillMessages(ucLed *a, int h)
 int Relayout(ProjectModel &m, int screen, int entries, int W, int H)
 {
     for (TreeNode *p = firstProgram(m, screen); p; p = p->Next()) {
-        const QStringList e = entriesOf(p);
+        const QStringList e = entriesOf(m, p);
         if (e.size() != entries)
             continue; // another shape than the first program's: left as it is
         if (entries == 1) {
@@ -378,7 +382,7 @@ void resizeCanvas(ProjectModel &m, int w, int h)
 int templateEntries(const ProjectModel &m, int screen)
 {
     TreeNode *p = firstProgram(m, screen);
-    return p ? int(entriesOf(p).size()) : 0;
+    return p ? int(entriesOf(m, p).size()) : 0;
 }
 
 AdaptiveResult refused(const AdaptiveHost &host, int slot, bool uncheck = false)

@@ -211,9 +211,7 @@ protected:
         a->setGeometry(x, y, w, h);
         m.areas.append(a);
         const int i = int(m.areas.size()) - 1;
-        program->Tag = program->Tag.isEmpty() ? QString::number(i) : program->Tag + u'|' + QString::number(i);
-        m.tree->Add(QStringLiteral("cR01"), QStringLiteral("m_cR01_%1").arg(i), QStringLiteral("area"))->Tag =
-            QString::number(i);
+        m.addAreaNode(QString::number(i), QStringLiteral("area"), 0, QStringLiteral("cR01"));
         return a;
     }
     ucLed *subtitle(int x, int y, int w, int h)
@@ -501,9 +499,9 @@ TEST_F(Adaptive, TemplateShapes)
     EXPECT_EQ(CheckTemplate(m, 0), 281);       // subtitle and picture
     second->setCtrlStyle(4);
     EXPECT_EQ(CheckTemplate(m, 0), 0);
-    program->Tag = QStringLiteral("1|99");     // an entry that names no area: passed over
+    m.areas[2] = nullptr;                      // an entry that names no area: passed over
     EXPECT_EQ(CheckTemplate(m, 0), 282);
-    program->Tag = QStringLiteral("1|2");
+    m.areas[2] = second;
     CurScreenRecord().Width = 8;               // narrower than high
     EXPECT_EQ(CheckTemplate(m, 0), 276);
     CurScreenRecord().Width = 0;
