@@ -161,8 +161,8 @@ void DigitalClockPanel::SideBySide()
     if (!program)
         return;
     QVector<ucLed *> members;
-    for (const QString &e : program->Tag.split(u'|', Qt::SkipEmptyParts))
-        members << m_h.area(ToInt(e));
+    for (int e : m_h.areasOf(program->Key()))
+        members << m_h.area(e);
     if (members.contains(nullptr))
         return;
     QVector<int> widths;
