@@ -409,8 +409,10 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         EXPECT_EQ(shown(2, "cap_cmb20"), !c17 && !c80);
         EXPECT_EQ(shown(6, "JFntName"), !c17); // the timer's settings
         EXPECT_EQ(w->List(QStringLiteral("TimeFntSize"))->isEnabled(), !c17);
-        if (w->PicStatus[4]->findChild<QWidget *>(QStringLiteral("chkTI")))
-            EXPECT_EQ(shown(4, "chkTI"), !c17);
+        EXPECT_EQ(shown(4, "chkTB"), !c17);
+        EXPECT_EQ(shown(4, "chkTI"), !c17);
+        EXPECT_EQ(shown(6, "JTM"), !c17);
+        EXPECT_EQ(shown(6, "frUnits"), !c17);
         EXPECT_EQ(in(0, "op2")->isEnabled(), !c80);
     }
 }
