@@ -113,18 +113,6 @@ QString valueText(const Key &k, const AreaRecord &a)
     return QString::number(v);
 }
 
-template <typename T, typename F>
-T strict(const Document &doc, const QString &key, const QString &dflt, QStringList &report, F convert)
-{
-    const QString t = doc.text(key, dflt);
-    if (const auto v = convert(t))
-        return T(*v);
-    report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? "0" : dflt);
-    if (const auto d = convert(dflt))
-        return T(*d);
-    return T(0);
-}
-
 void readValue(Kind kind, const Member &member, const QString &dflt, const Document &doc, const QString &key,
                QStringList &report, AreaRecord &a)
 {
@@ -137,16 +125,16 @@ void readValue(Kind kind, const Member &member, const QString &dflt, const Docum
         a.*std::get<bool R::*>(member) = readIsTrue(doc.text(key, dflt));
         return;
     case Kind::StrictFlag:
-        a.*std::get<bool R::*>(member) = strict<bool>(doc, key, dflt, report, readBool);
+        a.*std::get<bool R::*>(member) = readReported<bool>(doc, key, dflt, report, readBool);
         return;
     default:
         break;
     }
     qint32 v = 0;
     if (kind == Kind::Long)
-        v = strict<qint32>(doc, key, dflt, report, readI4);
+        v = readReported<qint32>(doc, key, dflt, report, readI4);
     else if (kind == Kind::Short)
-        v = strict<qint16>(doc, key, dflt, report, readI2);
+        v = readReported<qint16>(doc, key, dflt, report, readI2);
     else
         v = fileToInt(doc.text(key, dflt));
     if (auto m = std::get_if<qint16 R::*>(&member))

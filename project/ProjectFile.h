@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace zx::projectfile {
@@ -102,6 +103,21 @@ private:
     QString m_text; // the character data of the file, in document order
     QHash<QString, Span> m_index;
 };
+
+// The value of `key` converted by `convert` (readI2, readI4, readR4,
+// readBool); a text that does not convert is reported as
+// "<key>: "<text>" is not valid; <default> used" and the default is taken.
+template <typename T, typename F>
+T readReported(const Document &doc, const QString &key, const QString &dflt, QStringList &report, F convert)
+{
+    const QString t = doc.text(key, dflt);
+    if (const auto v = convert(t))
+        return T(*v);
+    report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? QStringLiteral("0") : dflt);
+    if (const auto d = convert(dflt))
+        return T(*d);
+    return T(0);
+}
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
 // UTF-16 without a mark, UTF-8, and as the last resort the ANSI code page.

@@ -37,13 +37,7 @@ public:
     template <typename T, typename F>
     T strict(const QString &key, const QString &dflt, F convert) const
     {
-        const QString t = m_doc.text(key, dflt);
-        if (const auto v = convert(t))
-            return T(*v);
-        m_report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? "0" : dflt);
-        if (const auto d = convert(dflt))
-            return T(*d);
-        return T(0);
+        return pf::readReported<T>(m_doc, key, dflt, m_report, convert);
     }
     qint16 i2(const QString &key, const QString &dflt) const { return strict<qint16>(key, dflt, pf::readI2); }
     qint32 i4(const QString &key, const QString &dflt) const { return strict<qint32>(key, dflt, pf::readI4); }

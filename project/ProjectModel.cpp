@@ -80,6 +80,39 @@ int ProjectModel::indexOfArea(const ucLed *a) const
     return -1;
 }
 
+int ProjectModel::addArea(bool holdDrawing)
+{
+    int i = 1;
+    while (i < areas.size() && areas[i])
+        ++i;
+    auto *a = new ucLed(canvas);
+    a->setObjectName(QStringLiteral("MyContent%1").arg(i));
+    a->bRefresh = 0;
+    if (holdDrawing)
+        a->HoldDrawing();
+    if (areas[0])
+        a->setGeometry(areas[0]->geometry());
+    if (i == areas.size())
+        areas.append(a);
+    else
+        areas[i] = a;
+    selectedArea = a;
+    return i;
+}
+
+void ProjectModel::unloadArea(int i)
+{
+    ucLed *a = area(i);
+    if (!a)
+        return;
+    if (selectedArea == a)
+        selectedArea = nullptr;
+    delete a;
+    areas[i] = nullptr;
+    while (areas.size() > 1 && !areas.last())
+        areas.removeLast();
+}
+
 void ProjectModel::placeArea(int index, const QRect &place)
 {
     ucLed *a = area(index);

@@ -1,6 +1,7 @@
 #pragma once
 // The project model: the project tree (the root, screens "R<n>", their
-// programs and under each program its areas "m_<program>_<n>"), the areas of
+// programs and under each program its areas "m_<program>_<n>"; the model
+// keeps each program's list of areas, the tree shows it), the areas of
 // the project by element number (element 0 is the hidden template; a deleted
 // area leaves nullptr), the three hidden areas (program background, border
 // strips, copy buffer) and the current selection. Screens and programs are
@@ -70,6 +71,15 @@ public:
     ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
     int indexOfArea(const ucLed *a) const;
     int areaUpperBound() const { return int(areas.size()) - 1; }
+    // Makes a new area control on the canvas at the lowest free element, in
+    // the template's place and size, and selects it; returns its element.
+    // With holdDrawing the area draws nothing until its EndHoldDrawing.
+    int addArea(bool holdDrawing = false);
+    // Deletes the control of area element i and frees the element (free
+    // elements at the end are dropped); the selection forgets it. Its tree
+    // node is the caller's to remove. Nothing for a free element.
+    void unloadArea(int i);
+
     // Gives area element `index` a new place and size (canvas pixels); raises
     // a subscript error when no area lives there.
     void placeArea(int index, const QRect &place);

@@ -76,6 +76,22 @@ protected:
         r.PT = qint16(PT);
         return r;
     }
+    // Screen 0 on card type 17 with program c01 in slot 0 holding the areas
+    // of elements 1..areas (their nodes in that order).
+    void card17Program(int areas)
+    {
+        ScreenRecord &s = Settings.ScreenTable[0];
+        s.CurType = 17;
+        s.PC = 1;
+        s.CC = qint16(areas);
+        program(0, QStringLiteral("c01"));
+        QStringList list;
+        for (int i = 1; i <= areas; ++i)
+            list << QString::number(i);
+        host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), list.join(QLatin1Char('|')));
+        for (const QString &i : list)
+            host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_") + i, i);
+    }
     // A subtitle with two messages whose text boxes are the area size.
     ucLed *subtitle(int index, int x, int y, int w, int h)
     {
@@ -437,13 +453,7 @@ TEST_F(Compile, CountMemAgreesWithTheImage)
 
 TEST_F(Compile, CardType17ByHand)
 {
-    ScreenRecord &s = Settings.ScreenTable[0];
-    s.CurType = 17;
-    s.PC = 1;
-    s.CC = 1;
-    program(0, QStringLiteral("c01"));
-    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
-    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    card17Program(1);
     ucLed *a = host.addArea(1, 2, 8, 4, 32, 8);
     a->setStyleOfEnter(1);
     a->setSpeedOfEnter(3);
@@ -469,14 +479,7 @@ TEST_F(Compile, CardType17ByHand)
 
 TEST_F(Compile, CardType17FrameEntryTakesWholeBytesThroughTheHost)
 {
-    ScreenRecord &s = Settings.ScreenTable[0];
-    s.CurType = 17;
-    s.PC = 1;
-    s.CC = 2;
-    program(0, QStringLiteral("c01"));
-    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
-    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
-    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
+    card17Program(2);
     ucLed *anim = host.addArea(1, 5, 4, 0, 36, 16);
     ucLed *text = host.addArea(2, 2, 44, 0, 20, 16);
     anim->hide();
@@ -545,13 +548,7 @@ TEST_F(Compile, CardType17SharedClockAndBorderSettings)
 
 TEST_F(Compile, CardType17Refusals)
 {
-    ScreenRecord &s = Settings.ScreenTable[0];
-    s.CurType = 17;
-    s.PC = 1;
-    s.CC = 1;
-    program(0, QStringLiteral("c01"));
-    host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
-    host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
+    card17Program(1);
     host.addArea(1, 2, 0, 0, 32, 16);
     IsSending = -1;
 

@@ -320,4 +320,27 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
     EXPECT_TRUE(report[0].contains(QStringLiteral("is not a project file"))) << report[0].toStdString();
 }
 
+TEST_F(ModelOps, AreasTakeTheLowestFreeElementAndGiveItBack)
+{
+    m.areas[0]->setGeometry(4, 2, 40, 20);
+    const QVector<int> made{m.addArea(), m.addArea(), m.addArea()};
+    EXPECT_EQ(made, QVector<int>({1, 2, 3}));
+    EXPECT_EQ(m.selectedArea, m.area(3));
+    EXPECT_EQ(m.area(2)->geometry(), QRect(4, 2, 40, 20)); // the template's place
+    EXPECT_EQ(m.area(2)->parentWidget(), m.canvas);
+
+    m.unloadArea(2);
+    EXPECT_FALSE(m.isArea(2));
+    EXPECT_EQ(m.areas.size(), 4); // a free element inside the list stays
+    EXPECT_EQ(m.addArea(), 2);    // and is reused first
+    m.unloadArea(2);              // the selected area
+    EXPECT_EQ(m.selectedArea, nullptr);
+    m.unloadArea(3);              // free elements at the end are dropped
+    EXPECT_EQ(m.areas.size(), 2);
+    m.unloadArea(3);              // nothing: free already
+    m.unloadArea(0);              // nothing: the template is no area
+    EXPECT_NE(m.areas[0], nullptr);
+    EXPECT_EQ(m.indexOfArea(m.area(1)), 1);
+}
+
 } // namespace

@@ -149,24 +149,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         CurProgram = 0;
 
     // Stage 2: the control.
-    int i = 1;
-    while (i < MyContent.size() && MyContent[i])
-        ++i;
-    auto *area = new ucLed(Picedit);
-    area->setObjectName(QStringLiteral("MyContent%1").arg(i));
-    area->bRefresh = 0;
     // A loaded subtitle or dial draws when it is first shown or used, not
     // once for every setting the file gives it.
     const bool drawLater = stored && (K == 1 || K == 3);
-    if (drawLater)
-        area->HoldDrawing();
-    if (MyContent[0])
-        area->setGeometry(MyContent[0]->geometry());
-    if (i == MyContent.size())
-        MyContent.append(area);
-    else
-        MyContent[i] = area;
-    ctrl = area;
+    const int i = model.addArea(drawLater);
+    ucLed *area = MyContent[i];
     if (hooks.areaCreated)
         hooks.areaCreated(area, i);
     QString nodeName;
@@ -177,10 +164,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             tvList->Remove(n); // the model drops the area from the program's list
         if (!nodeName.isEmpty())
             FreeContentNumber(nodeName);
-        MyContent[i] = nullptr;
-        delete area;
-        if (ctrl == area)
-            ctrl = nullptr;
+        model.unloadArea(i);
     };
 
     try {

@@ -210,10 +210,7 @@ bool frmMain::deleteSelected()
             if (kind == 8 || kind == 9)
                 for (const QString &page : area->PrtMsg().split(u'|'))
                     deleteMedia(page);
-            delete area;
-            MyContent[idx] = nullptr;
-            while (MyContent.size() > 1 && !MyContent.last())
-                MyContent.removeLast();
+            model.unloadArea(idx);
         }
         ctrl = nullptr;
         posCtrl = nullptr;
@@ -256,10 +253,7 @@ bool frmMain::deleteSelected()
                 if (!node || !node->Parent() || node->Parent()->Key() != N->Key())
                     continue;
                 const int idx = ToInt(node->Tag);
-                if (ucLed *a2 = Area(idx)) {
-                    delete a2;
-                    MyContent[idx] = nullptr;
-                }
+                model.unloadArea(idx);
                 ctrl = nullptr;
                 posCtrl = nullptr;
                 tvList->Remove(node);

@@ -56,12 +56,7 @@ void frmMain::installConfigWindows()
                 return;
             if (posCtrl == MyContent[idx])
                 posCtrl = nullptr;
-            if (ctrl == MyContent[idx])
-                ctrl = nullptr;
-            delete MyContent[idx];
-            MyContent[idx] = nullptr;
-            while (MyContent.size() > 1 && !MyContent.last())
-                MyContent.removeLast();
+            model.unloadArea(idx);
         };
         a.hideBorderStrips = [this] {
             for (QWidget *w : {picTHB, picRHB, picLHB, picBHB})
