@@ -282,7 +282,11 @@ void frmGPRS::connectToServer()
     const ScreenRecord &s = CurScreenRecord();
     QString host;
     int port = 0;
-    if (s.Type == 3 && s.GPRSBT == 0) {
+    // Only a screen that goes through the relay server has one to connect to.
+    const bool relayLinked = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+    if (!relayLinked) {
+        host.clear();
+    } else if (s.Type == 3 && s.GPRSBT == 0) {
         host = GprsServerIP;
         port = GprsServerPort;
     } else {

@@ -101,6 +101,13 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         }
     });
     m_closeAccepted = true;
+    if (which == QLatin1String("legacyrelay")) {
+        // A window that does not block: the picture timer above takes and
+        // closes it, this one ends the program afterwards.
+        openRelayLegacy(0);
+        QTimer::singleShot(1200, this, [ok] { QCoreApplication::exit(*ok ? 0 : 1); });
+        return;
+    }
     if (which == QLatin1String("params") && frmPwd::openScreenParameters)
         frmPwd::openScreenParameters(this);
     else if (which == QLatin1String("brightness"))
