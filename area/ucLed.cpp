@@ -80,6 +80,19 @@ qint16 keyCode(int key)
     }
 }
 
+// Runs a converter that reads the area's pictures: an undrawn area draws
+// first, and one nobody sees gives its pictures back afterwards.
+template <typename F>
+auto withPictures(ucLed &a, F &&convert) -> decltype(convert())
+{
+    const bool owed = a.DrawingOwed();
+    a.EnsureDrawn();
+    auto result = convert();
+    if (owed && !a.isVisible())
+        a.ReleasePictures();
+    return result;
+}
+
 } // namespace
 
 ucLed::ucLed(QWidget *parent) : QWidget(parent), m_txt(std::make_unique<RichEdit>())
@@ -471,12 +484,7 @@ qint32 ucLed::GetBytesCnt()
     }
     if (fromSettings && m_drawOwed)
         return dataHooks.getBytesCnt(*this);
-    const bool owed = m_drawOwed;
-    EnsureDrawn();
-    const qint32 n = dataHooks.getBytesCnt(*this);
-    if (owed && !isVisible())
-        ReleasePictures();
-    return n;
+    return withPictures(*this, [&] { return dataHooks.getBytesCnt(*this); });
 }
 
 void ucLed::setHBG(qint16 v)
@@ -710,42 +718,20 @@ void ucLed::InitEffectSteps(int mode)
         m_effects->initEffectSteps(mode);
 }
 
-// The converters read the pictures: an undrawn area draws first, and one
-// nobody sees gives its pictures back afterwards.
 QByteArray ucLed::GetPoints()
 {
-    if (!dataHooks.getPoints)
-        return {};
-    const bool owed = m_drawOwed;
-    EnsureDrawn();
-    QByteArray b = dataHooks.getPoints(*this);
-    if (owed && !isVisible())
-        ReleasePictures();
-    return b;
+    return dataHooks.getPoints ? withPictures(*this, [&] { return dataHooks.getPoints(*this); }) : QByteArray();
 }
 
 QByteArray ucLed::GetBAPoints()
 {
-    if (!dataHooks.getBAPoints)
-        return {};
-    const bool owed = m_drawOwed;
-    EnsureDrawn();
-    QByteArray b = dataHooks.getBAPoints(*this);
-    if (owed && !isVisible())
-        ReleasePictures();
-    return b;
+    return dataHooks.getBAPoints ? withPictures(*this, [&] { return dataHooks.getBAPoints(*this); }) : QByteArray();
 }
 
 QByteArray ucLed::GetPicPoints(const QString &planes)
 {
-    if (!dataHooks.getPicPoints)
-        return {};
-    const bool owed = m_drawOwed;
-    EnsureDrawn();
-    QByteArray b = dataHooks.getPicPoints(*this, planes);
-    if (owed && !isVisible())
-        ReleasePictures();
-    return b;
+    return dataHooks.getPicPoints ? withPictures(*this, [&] { return dataHooks.getPicPoints(*this, planes); })
+                                  : QByteArray();
 }
 
 QStringList ucLed::defaultDialSettings()

@@ -135,7 +135,13 @@ QString bigProject(int areas, bool mixed)
         TreeNode *prog = w->tvList->SelectedItem();
         for (int a = 0; a < 100 && p * 100 + a < areas; ++a) {
             w->SetTvClick(prog);
-            w->AddContent(mixed ? kinds[a % 5] : 1);
+            // Every area the user adds recounts the memory of the whole
+            // screen; subtitles store the same without it (clocks size
+            // themselves as they draw, so they are added as the user does).
+            const int kind = mixed ? kinds[a % 5] : 1;
+            w->LiveChecks = kind != 1;
+            w->AddContent(kind);
+            w->LiveChecks = true;
         }
     }
     const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(id));
