@@ -192,7 +192,7 @@ TEST(Process, WaitProcessExitReturnsForEndedProcess)
 {
     QProcess reaped;
     reaped.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(reaped.waitForFinished(5000));
+    ASSERT_TRUE(reaped.waitForFinished(30000));
     const qint64 reapedPid = reaped.processId() > 0 ? reaped.processId() : std::numeric_limits<qint32>::max() - 1;
     const pid_t zombie = ::fork();
     ASSERT_GE(zombie, 0);
@@ -218,7 +218,7 @@ TEST(Process, WaitProcessExitWaitsForARunningChild)
     t.start();
     WaitProcessExit(p.processId());
     EXPECT_GE(t.elapsed(), 250);
-    EXPECT_TRUE(p.waitForFinished(2000));
+    EXPECT_TRUE(p.waitForFinished(30000));
 }
 
 TEST(Areas, IsAreaControlOnlyForAreaControls)

@@ -211,9 +211,20 @@ TEST_F(CommTest, TypeSeventeenSwitchesOnTheTimedPattern)
     zxpeer::CardBehaviour b;
     b.type = 17;
     b.baud = 9600;
+    b.switchGapMs = 150;
     zxpeer::SimCard card(b);
     mapPort(1, card.openSerial());
     card.start();
+    // The card tells the two patterns apart by the real gap between the two
+    // bytes (5 ms or 490 ms), so the program's pauses take real time here,
+    // far on either side of the card's limit.
+    zx::clock::Source src;
+    src.ms = [this] { return fakeMs; };
+    src.sleep = [this](qint64 d) {
+        fakeMs += d;
+        QThread::msleep(quint64(d));
+    };
+    zx::clock::install(src);
     zx::ChgBABaudRate(1, 115200);
     EXPECT_EQ(card.baud(), 115200);
     zx::ChgBABaudRate(1, 9600);
@@ -258,17 +269,23 @@ TEST_F(CommTest, SerialReadBack)
     shortAnswers.shortAnswer = 2;
     unknown.type = 200;
     noParams.params = hex("01 80 00 20");
-    late.lateMs = 400; // far beyond 1000 ms of program time
+    late.lateMs = 1000; // the program's 1000 ms pass without real waiting: far too late
     otherBaud.baud = 38400;
     const Fault faults[] = {
         {"short", shortAnswers, zx::SerialReadBackResult::NoAnswer, 0},
         {"unknown type", unknown, zx::SerialReadBackResult::UnknownType, 0},
         {"no parameters", noParams, zx::SerialReadBackResult::NoParams, 1},
-        {"late", late, zx::SerialReadBackResult::NoAnswer, 0},
         {"other baud", otherBaud, zx::SerialReadBackResult::NoAnswer, 0},
+        {"late", late, zx::SerialReadBackResult::NoAnswer, 0}, // last: nothing reads its answer
     };
     for (const Fault &f : faults) {
         card.setBehaviour(f.b);
+        if (f.b.lateMs > 0) {
+            zx::clock::Source src;
+            src.ms = [this] { return fakeMs; };
+            src.sleep = [this](qint64 d) { fakeMs += d; };
+            zx::clock::install(src);
+        }
         identities = 0;
         const int paramQueries = card.paramQueries();
         r = zx::ReadBackSerial(1, 9600, [&](const zx::CardIdentity &) { ++identities; });
@@ -276,7 +293,6 @@ TEST_F(CommTest, SerialReadBack)
         EXPECT_EQ(identities, f.identities) << f.what;
         if (f.identities == 0)
             EXPECT_EQ(card.paramQueries(), paramQueries) << f.what;
-        QThread::msleep(450); // let a late answer arrive before the next case
     }
     r = zx::ReadBackSerial(9, 9600);
     EXPECT_EQ(r.status, zx::SerialReadBackResult::OpenFailed);
@@ -294,7 +310,7 @@ TEST_F(CommTest, FrameOutcomesByLink)
     screen().sAddr = 300;
     zx::Settings.BT = 2;
     EXPECT_EQ(zx::DeliverFrame(zx::BrightnessManualFrame(16), -1), zx::FrameOutcome::Sent);
-    ASSERT_TRUE(card.waitFrames(1, 2000));
+    ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.frames()[0].command, 0x0A);
     EXPECT_EQ(card.frames()[0].address, 300);
     EXPECT_EQ(card.frames()[0].bytes, hex("AA 55 AA 55 01 2C 0A FF 04"));

@@ -206,7 +206,7 @@ TEST_F(NetConfigFrameTest, ExchangeTakesOnlyTheCardsAnswer)
             ASSERT_TRUE(card.setStranger(QStringLiteral("127.0.0.7"), c.stranger));
         EXPECT_EQ(zx::ExchangeNetConfig(frame, bcast, cardAt, 300), c.result) << c.what;
         EXPECT_EQ(zx::CurSocket, 0) << c.what; // closed on every way out
-        ASSERT_TRUE(card.waitConfigFrames(++sent, 2000));
+        ASSERT_TRUE(card.waitConfigFrames(++sent, zxtest::kEventWait));
         EXPECT_EQ(card.configFrames().last(), frame) << c.what;
     }
 
@@ -225,7 +225,7 @@ TEST_F(CommTest, NetworkCardAnswersTheTypeQuery)
     card.start();
     ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0, 0), 0);
     zx::SockSendTo(zx::CommandFrame(zx::CmdQueryCard), QStringLiteral("127.0.0.9"), port);
-    ASSERT_TRUE(zx::comm::waitMs(2000, [] { return zx::SockReadable() == 1; }));
+    ASSERT_TRUE(zx::comm::waitMs(zxtest::kEventWait, [] { return zx::SockReadable() == 1; }));
     QByteArray b;
     EXPECT_EQ(zx::SockRecvFrom(b, {}, {}), 3);
     EXPECT_EQ(b.left(3), hex("54 02 07"));

@@ -52,7 +52,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
         // the card ends an image after a short quiet gap of its own
-        EXPECT_TRUE(card.waitImage(3000));
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), expected.image);
         zx::comm::compiler() = {};
     }

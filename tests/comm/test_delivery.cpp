@@ -84,7 +84,7 @@ TEST_P(EveryLink, ImageArrivesByteForByte)
 
     const Delivery d = zx::SendNewData(QStringLiteral("S1"));
 
-    ASSERT_TRUE(card.waitImage(3000));
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image().size(), compiled.size());
     EXPECT_EQ(card.image(), compiled);
     EXPECT_EQ(card.startCommand(), zx::CmdStartData);
@@ -173,7 +173,7 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
         EXPECT_EQ(screen().STIP, before.STIP);
         EXPECT_EQ(screen().CurType, before.CurType);
         if (c.imageArrives) {
-            EXPECT_TRUE(card.waitImage(3000));
+            EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
             EXPECT_EQ(card.image(), compiled);
         }
     }
@@ -193,7 +193,7 @@ TEST_F(DeliveryTest, SilentSerialCardGetsTheImageWithoutSuccess)
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Unconfirmed);
     EXPECT_TRUE(statusContains(QStringLiteral("控制卡没有应答")));
     EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
-    EXPECT_TRUE(card.waitImage(3000));
+    EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image(), compiled);
     EXPECT_FALSE(zx::Serial().PortOpen());
 }
@@ -218,7 +218,7 @@ TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
     connect(card, LinkKind::Tcp);
     compiled = pattern(3000);
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
-    EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
+    EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
     EXPECT_EQ(card.image(), compiled);
 }
 
@@ -281,8 +281,10 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
             if (waiting && !released && c.answerAt >= 0 && fakeMs + d - waitFrom >= c.answerAt) {
                 released = true;
                 card.releaseReady();
+                QElapsedTimer real;
+                real.start();
                 bool heard = false;
-                for (int i = 0; i < 3000 && !heard; ++i) {
+                while (!heard && real.elapsed() < zxtest::kEventWait) {
                     heard = c.link == LinkKind::Rs232 ? zx::Serial().InCnt() >= 1 : zx::SockReadable() == 1;
                     if (!heard)
                         QThread::usleep(1000);
@@ -313,7 +315,7 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
         EXPECT_EQ(statusContains(QStringLiteral("控制卡没有应答")), read && !taken);
         if (c.link == LinkKind::Tcp)
             EXPECT_EQ(d, taken ? Delivery::Confirmed : Delivery::Unconfirmed);
-        EXPECT_TRUE(card.waitImage(3000));
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
     }
 }
@@ -364,7 +366,7 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
         zx::comm::setPingOverride([](const QString &) { return false; });
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
-        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
     }
@@ -403,7 +405,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         connect(card, LinkKind::Tcp);
         compiled = pattern(size);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
-        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 1000) << size;
     }
@@ -415,7 +417,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         connect(card, LinkKind::Rs232);
         compiled = pattern(size);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
-        EXPECT_TRUE(card.waitImage(3000));
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 101) << size;
     }
@@ -490,7 +492,7 @@ TEST_F(DeliveryTest, CommandsFromWindowEventsCannotTakeTheBusyPort)
     };
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Sent);
     EXPECT_EQ(results, (QList<qint16>{0, 0, 0}));
-    EXPECT_TRUE(card.waitImage(3000));
+    EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image(), compiled);
     EXPECT_FALSE(card.received().contains(hex("AA 55 AA 55 00 00 09 04")));
     EXPECT_FALSE(zx::comm::linkBusy());
@@ -510,7 +512,7 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
         compiled = pattern(100);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
-        EXPECT_TRUE(card.waitImage(3000)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
         EXPECT_EQ(card.image(), bytes);
     }
     chosen = dir.filePath(QStringLiteral("missing.bin"));
@@ -681,7 +683,7 @@ TEST_F(DeliveryTest, EndpointsAreSettings)
         zx::LoadEndpointSettings();
         compiled = pattern(3000);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("W")), Delivery::Sent);
-        ASSERT_TRUE(card.waitImage(3000));
+        ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
     }
     {

@@ -135,7 +135,7 @@ TEST_F(CommTest, SerialPortOpensWritesReadsAndRefusesABusyPort)
     EXPECT_EQ(a.readMaster(6), hex("AA 55 0A 0D 00 FF")); // raw: no newline translation
     EXPECT_TRUE(sc.ReadComm().isEmpty());
     ASSERT_EQ(::write(a.master, "\x03\x0d\x0a", 3), 3);
-    EXPECT_TRUE(zx::clock::wait(500, [&] { return sc.InCnt() == 3; }));
+    EXPECT_TRUE(zx::clock::wait(zxtest::kEventWait, [&] { return sc.InCnt() == 3; }));
     EXPECT_EQ(sc.ReadComm(), hex("03 0D 0A"));
 
     // Opening another port while one is open keeps the open one.
@@ -290,7 +290,7 @@ TEST_F(CommTest, SendsAreWholeAndClosedHandlesAreNotReused)
     // Far more than the socket buffers hold: the send is finished, not cut.
     const QByteArray big = pattern(8 * 1024 * 1024);
     EXPECT_EQ(zx::SockSend(zx::CurSocket, big), big.size());
-    EXPECT_TRUE(card.waitReceived(2 + big.size(), 10000));
+    EXPECT_TRUE(card.waitReceived(2 + big.size(), zxtest::kEventWait));
     EXPECT_EQ(card.received().left(2), QByteArray("ok"));
     EXPECT_EQ(card.received().mid(2), big);
     EXPECT_EQ(zx::SockSendTo(QByteArray(), QStringLiteral("127.0.0.1"), QStringLiteral("1")), 0);
@@ -335,7 +335,7 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         mapPort(1, card.openSerial());
         card.start();
         EXPECT_EQ(zx::SendFrame(frame, -1), -1);
-        EXPECT_TRUE(card.waitReceived(7 + 8, 1000));
+        EXPECT_TRUE(card.waitReceived(7 + 8, zxtest::kEventWait));
         EXPECT_EQ(card.received(), hex("AA 55 AA 55 00 00 83") + frame);
     }
     // A card on no port: nothing sent, the baud index back to 115200.
@@ -356,7 +356,7 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         zx::Endpoints().cardPort = QString::number(card.listenUdp(QStringLiteral("127.0.0.9")));
         card.start();
         EXPECT_EQ(zx::SendFrame(frame, -1), -1);
-        EXPECT_TRUE(card.waitReceived(8, 1000));
+        EXPECT_TRUE(card.waitReceived(8, zxtest::kEventWait));
         EXPECT_EQ(card.received(), frame);
     }
     // Direct network card that does not answer the echo: slot 799, nothing opened.

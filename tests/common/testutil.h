@@ -1,7 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QThread>
+#include <functional>
 
 namespace zxtest {
 
@@ -19,6 +23,25 @@ inline bool writeFile(const QString &path, const QByteArray &data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
+}
+
+// How long a test waits in real time for something it expects to happen: a
+// peer's answer, a window's reaction. Generous, since the wait ends as soon as
+// the event arrives and a loaded machine can hold a thread back for seconds.
+constexpr int kEventWait = 30000;
+
+// Processes the caller's events (real time) until done() or ms have passed.
+inline bool waitFor(const std::function<bool()> &done, int ms = kEventWait)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(500);
+    }
+    return true;
 }
 
 // Bytes from a hex text with blanks, e.g. "AA 55 AA 55".

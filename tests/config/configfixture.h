@@ -57,19 +57,7 @@ inline QPointer<QTimer> whenShown(std::function<void(T *)> act)
     return t;
 }
 
-// Processes events (real time) until done() or ms have passed.
-inline bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer e;
-    e.start();
-    while (!done()) {
-        if (e.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using zxtest::waitFor;
 
 class ConfigTest : public ::testing::Test {
 protected:

@@ -196,7 +196,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
                                  QStringLiteral("广域网模式"), QStringLiteral("10.1.2.3"), QStringLiteral("8000"),
                                  QStringLiteral("Hall")}));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    ASSERT_TRUE(card.waitConfigFrames(1, 2000));
+    ASSERT_TRUE(card.waitConfigFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().last().mid(7, 1), hex("00"));
     QTreeWidgetItem *row = w.lv->topLevelItem(0);
     EXPECT_EQ(row->text(frmNet::ColIP), QStringLiteral("自动获取"));
@@ -228,7 +228,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     });
     w.Command1->click();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    ASSERT_TRUE(card.waitConfigFrames(2, 2000));
+    ASSERT_TRUE(card.waitConfigFrames(2, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().last(),
               hex("AA 55 AA 55 00 00 7F 01 00 1A 2B 0C 4D 5E") + hex("7F 00 00 14 FF FF FF 00 7F 00 00 01 7F 00 00 35")
                   + hex("00 00 00 00") + QByteArray(6, '\0') + hex("02 61 62 04 63 64 65 66") + QByteArray(16, '\0')

@@ -151,7 +151,7 @@ TEST_F(NetSettings, OnlyTheCardsOkCounts)
         boxes.clear();
         net->newIP.clear();
         d.Command1->click();
-        ASSERT_TRUE(card.waitConfigFrames(++frames, 2000)) << c.what;
+        ASSERT_TRUE(card.waitConfigFrames(++frames, zxtest::kEventWait)) << c.what;
         EXPECT_EQ(d.isVisible(), !c.ok) << c.what;
         EXPECT_EQ(boxes, c.ok ? QStringList() : QStringList{QStringLiteral("无法修改，请重试！")}) << c.what;
         EXPECT_EQ(net->newIP, c.ok ? QStringLiteral("127.0.0.9") : QString()) << c.what;

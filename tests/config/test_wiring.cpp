@@ -168,7 +168,7 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.10"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("127.0.0.10,255.255.255.255"));
     // The frame went to the chosen adapter's broadcast, where the card answered.
-    ASSERT_TRUE(card.waitConfigFrames(1, 2000));
+    ASSERT_TRUE(card.waitConfigFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().first().mid(14, 4), hex("7F 00 00 15"));
     EXPECT_EQ(EditSettings.ScreenTable[0].STIP, QStringLiteral("127.0.0.21"));
 }

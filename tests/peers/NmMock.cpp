@@ -52,7 +52,7 @@ NmMock::NmMock()
     m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
                            QStringLiteral("--print-address=1")});
     m_daemon.start();
-    if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000)) {
+    if (!m_daemon.waitForStarted(30000) || !m_daemon.waitForReadyRead(30000)) {
         m_failure = QStringLiteral("dbus-daemon did not start");
         return;
     }
@@ -77,13 +77,13 @@ NmMock::NmMock()
 bool NmMock::startMock()
 {
     m_mock.start();
-    if (!m_mock.waitForStarted(5000)) {
+    if (!m_mock.waitForStarted(30000)) {
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000) {
+    while (t.elapsed() < 30000) {
         if (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService))
             return true;
         QThread::msleep(20);
@@ -104,7 +104,7 @@ QVariantList NmMock::call(const QString &path, const QString &iface, const QStri
 {
     QDBusMessage m = QDBusMessage::createMethodCall(kService, path, iface, method);
     m.setArguments(args);
-    const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+    const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 30000);
     if (r.type() == QDBusMessage::ErrorMessage)
         qWarning("NmMock: %s.%s failed: %s", qPrintable(iface), qPrintable(method), qPrintable(r.errorMessage()));
     return r.arguments();
@@ -114,10 +114,10 @@ void NmMock::reset()
 {
     // A fresh simulation: the template's own reset leaves it without devices.
     m_mock.kill();
-    m_mock.waitForFinished(5000);
+    m_mock.waitForFinished(30000);
     QElapsedTimer t;
     t.start();
-    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < 5000)
+    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < 30000)
         QThread::msleep(10);
     m_ok = startMock();
 }

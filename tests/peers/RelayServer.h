@@ -9,6 +9,8 @@
 // have every outgoing write cut into small pieces, close the connection
 // cleanly or reset it. It runs on its own thread, so a client that blocks
 // its caller's thread while sending is still served.
+#include "common/testutil.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -107,7 +109,7 @@ public:
     int connectionCount() const;
     // Waits (in real time, on the calling thread without processing its
     // events) until n frames in all have arrived.
-    bool waitForFrames(int n, int ms = 5000) const;
+    bool waitForFrames(int n, int ms = zxtest::kEventWait) const;
     void clearFrames();
 
     // Frame layout as the server writes it.

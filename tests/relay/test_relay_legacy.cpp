@@ -25,18 +25,7 @@ using Col = relay::frmGPRS::Col;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using zxtest::waitFor;
 
 class LegacyRelayWindow : public zxtest::MainWin {
 protected:
@@ -158,7 +147,7 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     // The send button: the package compiled, the file transfer to the ticked
     // bound module, its delivery reported in its row.
     f->SendAll->click();
-    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }, 8000))
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
         << front->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
     QFile data(folder::inProgramFolder(QStringLiteral("GPRSDATA")));
@@ -216,7 +205,7 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     EXPECT_EQ(front->text(Col::ColBinding), QString::number(CurScreen));
     const qint32 width = CurScreenRecord().Width;
     f->SendAll->click();
-    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }, 8000))
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
         << boxes.join(u'\n').toStdString();
     // The module's program: its size in the header, the 10-byte time trailer.
     const QByteArray file = server.lastFile();

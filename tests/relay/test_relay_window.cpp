@@ -7,6 +7,7 @@
 #include "relay/StartupTexts.h"
 #include "relay/frmGPRSN.h"
 #include "ui_main/mainwin.h"
+#include "common/testutil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,18 +25,7 @@ using zxpeer::RelayServer;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using zxtest::waitFor;
 
 class RelayWindow : public zxtest::MainWin {
 protected:

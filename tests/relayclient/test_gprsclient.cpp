@@ -5,6 +5,7 @@
 #include "peers/RelayServer.h"
 #include "platform/com/client.h"
 #include "platform/com/registry.h"
+#include "common/testutil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,20 +26,7 @@ namespace {
 
 const QString kLibrary = QStringLiteral(ZX_QVK_LIBRARY);
 
-// Processes the caller's events until pred holds.
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+using zxtest::waitFor;
 
 // Writes every event as a line, and notes any event raised off the test's thread.
 class Recorder final : public GPRSClientSink {
@@ -146,7 +134,7 @@ protected:
         ASSERT_EQ(connect(), 0);
         sink.log.clear();
         ASSERT_EQ(client->Login(code, pwd), S_OK);
-        ASSERT_TRUE(waitUntil([&] { return !sink.log.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !sink.log.isEmpty(); }));
     }
     qint16 state()
     {
@@ -162,7 +150,7 @@ protected:
         EXPECT_EQ(e.source, QStringLiteral("GPRSClient.1"));
         return e.description;
     }
-    bool waitForLines(int n) { return waitUntil([&] { return sink.log.size() >= n; }); }
+    bool waitForLines(int n) { return waitFor([&] { return sink.log.size() >= n; }); }
 
     RelayServer server;
     ComPtr<IGPRSClient> client;
@@ -567,7 +555,7 @@ TEST_F(RelayClient, ResetCloseAndReconnect)
     // The server closing cleanly raises nothing.
     sink.log.clear();
     server.closeClients();
-    ASSERT_TRUE(waitUntil([&] { return state() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return state() == 3; }));
     QThread::msleep(30);
     QCoreApplication::processEvents();
     EXPECT_TRUE(sink.log.isEmpty());
@@ -589,7 +577,7 @@ TEST_F(RelayClient, ResetCloseAndReconnect)
     qint32 r = -1;
     ASSERT_EQ(client->Connect(QStringLiteral("127.0.0.1"), second.port(), &r), S_OK);
     EXPECT_EQ(r, 0);
-    EXPECT_TRUE(waitUntil([&] { return second.connectionCount() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return second.connectionCount() == 1; }));
     EXPECT_EQ(failure(client->GetDevice()), QStringLiteral("未登录"));
 }
 
@@ -671,7 +659,7 @@ TEST_F(RelayClient, LastReleaseInsideAHandler)
     };
     for (int i = 0; i < 200; ++i)
         server.pushStatus(QStringLiteral("0701"), 1);
-    ASSERT_TRUE(waitUntil([&] { return released; }));
+    ASSERT_TRUE(waitFor([&] { return released; }));
     QThread::msleep(30);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -72,7 +72,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.Option2->click();
         d.Slider1->setValue(1);
         d.Slider1_MouseUp();
-        ASSERT_TRUE(card->waitFrames(1, 3000));
+        ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
         EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 1);
         EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("1"));
@@ -97,7 +97,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         boxes.clear();
         d.Command2->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(62)});
-        ASSERT_TRUE(card->waitFrames(2, 3000));
+        ASSERT_TRUE(card->waitFrames(2, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
         EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("8:0,16|20:30,0"));
         d.Command1->click();
@@ -110,7 +110,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         ASSERT_EQ(d.lv->topLevelItemCount(), 2);
         EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("08:00"));
         d.Command5->click();
-        ASSERT_TRUE(card->waitFrames(3, 3000));
+        ASSERT_TRUE(card->waitFrames(3, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
         EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 0);
         EXPECT_EQ(d.lv->topLevelItemCount(), 0);
@@ -185,7 +185,7 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
         d.Command1->click();
     });
     w->menukgjds->trigger();
-    ASSERT_TRUE(card->waitFrames(1, 3000));
+    ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0D 06 1E 16 00 FF FF FF FF 04 04"));
     EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ1, 0);
     EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ2, 1);

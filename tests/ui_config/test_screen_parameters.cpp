@@ -183,7 +183,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
         chooseIndex(f.cmb[11], 1);
         f.Command3->click();
     });
-    ASSERT_TRUE(card.waitFrames(1, 3000));
+    ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
     const zxpeer::CardFrame fr = card.frames().last();
     EXPECT_EQ(fr.command, 0x84);
     // OE high, scanning 3, 256 x 64, single colour, polarity 1 (the module's), row order 1.
@@ -291,7 +291,7 @@ TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
     withParameters([&](Frmst &f) {
         f.cmb[13]->setCurrentIndex(7);
         f.Command9->click();
-        ASSERT_TRUE(card.waitFrames(1, 3000));
+        ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card.frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
         // The card talks at 115200: the repair brings it to 9600.
         boxes.clear();

@@ -74,7 +74,7 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
 
     upgrade();
 
-    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(foreign, QList<qint16>{0});
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     const QStringList l = log();
@@ -146,7 +146,7 @@ TEST_F(FirmwareMenu, WifiUpgradeGoesThroughTheConnection)
 
     upgrade();
 
-    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("升级完成")});
     EXPECT_EQ(CurSocket, 0);

@@ -295,7 +295,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     w->PressButton(23);
     EXPECT_FALSE(w->bPreviewing);
     EXPECT_EQ(w->Buttons[26].Value(), 1);
-    ASSERT_TRUE(card.waitImage(5000)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
                                       << w->pSysSta->printed.toStdString();
     EXPECT_GT(card.image().size(), 64);
     EXPECT_EQ(IsSending, 0);
@@ -382,7 +382,7 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
     boxes.clear();
     w->updateD2BU->trigger();
     watch.stop();
-    ASSERT_TRUE(card.waitImage(3000)) << boxes.join(u'|').toStdString();
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     EXPECT_TRUE(shown);
@@ -403,11 +403,11 @@ TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
     EXPECT_TRUE(w->ProbePending());
     w->PressButton(18);
     EXPECT_FALSE(w->ProbePending());
-    ASSERT_TRUE(card.waitReceived(15, 3000));
+    ASSERT_TRUE(card.waitReceived(15, zxtest::kEventWait));
     EXPECT_EQ(card.received().right(15).toHex(' '), QByteArray("aa 55 aa 55 00 00 07 09 05 0d 04 03 01 18 04"));
     // Screen on and off: 8 bytes each.
     w->PressButton(20);
-    ASSERT_TRUE(card.waitReceived(23, 3000));
+    ASSERT_TRUE(card.waitReceived(23, zxtest::kEventWait));
     EXPECT_EQ(card.received().right(8), zxtest::hex("AA 55 AA 55 00 00 08 04"));
 }
 
@@ -474,7 +474,7 @@ TEST_F(MainWin, CardCommandsFromTheToolbarAndTheMenuReachTheCard)
         const qsizetype before = card.received().size();
         const QByteArray frame = zxtest::hex(c.frame);
         a->trigger();
-        ASSERT_TRUE(card.waitReceived(int(before + frame.size()), 3000));
+        ASSERT_TRUE(card.waitReceived(int(before + frame.size()), zxtest::kEventWait));
         const QByteArray got = card.received().mid(before);
         EXPECT_EQ(got.right(frame.size()).toHex(' '), frame.toHex(' '));
         for (char other : {char(7), char(8), char(9)}) // and no other card command
@@ -572,7 +572,7 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
     };
     w->cmdSend->click();
     EXPECT_EQ(clicked, 3);
-    EXPECT_TRUE(card.waitImage(5000));
+    EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(IsSending, 0);
 }
 

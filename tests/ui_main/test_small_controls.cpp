@@ -1,3 +1,4 @@
+#include "common/testutil.h"
 #include "ui/main/CTips.h"
 #include "ui/main/mdlAutoSize.h"
 
@@ -65,8 +66,8 @@ TEST(CTips, HoverShowsAfterDelayAndHidesAfterVisibleTime)
     QTest::mouseMove(&parent, QPoint(20, 20));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(&parent, &enter);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.tipWindow()->isVisible(); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip.tipWindow()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.tipWindow()->isVisible(); }, zxtest::kEventWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip.tipWindow()->isVisible(); }, zxtest::kEventWait));
 }
 
 TEST(AutoSizeCombo, WidensToWidestEntryAndCapsAtScreen)

@@ -134,7 +134,7 @@ TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
     f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
     f.cmdSend->click();
     // The join, the card's answer and the main window's send all happen as events.
-    ASSERT_TRUE(waitFor([&] { return card.image().size() > 64 && !f.IsSend && IsSending == 0; }, 15000))
+    ASSERT_TRUE(waitFor([&] { return card.image().size() > 64 && !f.IsSend && IsSending == 0; }))
         << boxes.join(u'|').toStdString();
     EXPECT_EQ(card.startCommand(), 120);
     EXPECT_GT(card.image().size(), 64);
@@ -286,9 +286,9 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
     boxes.clear();
     f.cmdSend->click();
     EXPECT_TRUE(f.IsSend);
-    ASSERT_TRUE(waitFor([&] { return !f.cmdConn->isEnabled(); }, 2000)) << "the controls wait with the send";
+    ASSERT_TRUE(waitFor([&] { return !f.cmdConn->isEnabled(); })) << "the controls wait with the send";
     fakeMs += 20001;
-    ASSERT_TRUE(waitFor([&] { return boxes.contains(Text(863)); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(Text(863)); }));
     EXPECT_FALSE(f.IsSend);
     EXPECT_TRUE(f.cmdConn->isEnabled());
     EXPECT_EQ(card.connections(), 0);

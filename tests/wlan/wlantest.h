@@ -1,6 +1,7 @@
 #pragma once
 // The WLAN helper loaded by class id against the simulated NetworkManager,
 // and an event sink that records what it is told.
+#include "common/testutil.h"
 #include "libs/wlan/IWlanHelper.h"
 #include "peers/NmMock.h"
 #include "platform/com/client.h"
@@ -17,17 +18,7 @@ using namespace zx::com;
 using zx::wlan::IWlanHelper;
 using zx::wlan::IWlanHelperEvents;
 
-inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using zxtest::waitFor;
 
 // Records what the helper tells it; lives on the test's stack (the helper's
 // references are counted, never the last one).
