@@ -271,6 +271,8 @@ void frmbr::Slider1_MouseUp()
             DeliverFrame(frame, -1);
         } else {
             config::WriteGprsCmd(frame);
+            if (openedByRelayWindow)
+                return; // the relay window sends the command file itself
             const bool clientLibrary = Gp2CardTypes.contains(live().CurType);
             if (!(config::relayCommand && config::relayCommand(frame, clientLibrary))) {
                 info(this, Own(OwnText::RelayWindowMissing));

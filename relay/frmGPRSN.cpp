@@ -11,6 +11,9 @@
 #include "platform/programfolder.h"
 #include "platform/secrets.h"
 #include "relay/StartupTexts.h"
+#include "relay/RelayDialogs.h"
+#include "app/base64.h"
+#include "platform/ansi.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -72,6 +77,12 @@ public:
         return S_OK;
     }
     HRESULT evtLogin(quint8 r, quint8 p, quint8 d, quint8 m) override { m_w->net_evtLogin(r, p, d, m); return S_OK; }
+    HRESULT evtAttachment() override { m_w->net_evtAttachment(); return S_OK; }
+    HRESULT evtDelProgramSuccess(const QString &n, quint8 mos) override
+    {
+        m_w->net_evtDelProgramSuccess(n, mos);
+        return S_OK;
+    }
     HRESULT evtDataArrival(qint32 total, qint16 type, const QString &src, qint16) override
     {
         // The received bytes are stable only inside this handler.
@@ -97,44 +108,103 @@ void relayInfo(QWidget *parent, const QString &text)
 
 // ---- login dialog -------------------------------------------------------
 
-fGPWD2::fGPWD2(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
+fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(owner)
 {
-    setWindowTitle(QStringLiteral("登录"));
-    txtCode = new QLineEdit(this);
-    txtPwd = new QLineEdit(this);
-    txtPwd->setEchoMode(QLineEdit::Password);
-    chkSave = new QCheckBox(QStringLiteral("记住密码"), this);
+    setWindowTitle(Text(0));
+    auto *g = new QGridLayout(this);
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    auto *g = new QGridLayout(this);
-    g->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
-    g->addWidget(txtCode, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
-    g->addWidget(txtPwd, 1, 1);
-    g->addWidget(chkSave, 2, 1);
+    if (bz == 0) {
+        txtCode = new QLineEdit(this);
+        txtPwd = new QLineEdit(this);
+        txtPwd->setEchoMode(QLineEdit::Password);
+        chkSave = new QCheckBox(QStringLiteral("记住密码"), this);
+        g->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+        g->addWidget(txtCode, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+        g->addWidget(txtPwd, 1, 1);
+        g->addWidget(chkSave, 2, 1);
+        // A password remembered by an older version in the ini file moves to the secret store.
+        const QString old = ReadIni(kComm, QStringLiteral("GPWD2"));
+        if (!old.isEmpty()) {
+            zx::secrets::store(QStringLiteral("GPWD2"), Base64DecodeString(old));
+            WriteIni(kComm, QStringLiteral("GPWD2"), QString());
+        }
+        txtCode->setText(ReadIni(kComm, QStringLiteral("GU2")));
+        const bool remembered = ReadIni(kComm, QStringLiteral("SPWD2")) == QLatin1String("1");
+        chkSave->setChecked(remembered);
+        if (remembered)
+            txtPwd->setText(zx::secrets::load(QStringLiteral("GPWD2")));
+    } else if (bz == 5) {
+        txtAdv = new QLineEdit(this);
+        txtAdv->setEchoMode(QLineEdit::Password);
+        g->addWidget(new QLabel(Text(232).mid(2), this), 0, 0);
+        g->addWidget(txtAdv, 0, 1);
+    } else {
+        txtOld = new QLineEdit(this);
+        txtNew = new QLineEdit(this);
+        txtConfirm = new QLineEdit(this);
+        for (QLineEdit *e : {txtOld, txtNew, txtConfirm})
+            e->setEchoMode(QLineEdit::Password);
+        g->addWidget(new QLabel(Text(bz == 1 ? 2 : 3), this), 0, 0, 1, 2);
+        g->addWidget(new QLabel(Text(bz == 1 ? 11 : 4), this), 1, 0);
+        g->addWidget(txtOld, 1, 1);
+        g->addWidget(new QLabel(Text(9), this), 2, 0);
+        g->addWidget(txtNew, 2, 1);
+        g->addWidget(new QLabel(Text(10), this), 3, 0);
+        g->addWidget(txtConfirm, 3, 1);
+    }
     auto *b = new QHBoxLayout;
     b->addWidget(cmdOK);
     b->addWidget(cmdCancel);
-    g->addLayout(b, 3, 0, 1, 2);
-
-    txtCode->setText(ReadIni(kComm, QStringLiteral("GU2")));
-    const bool remembered = ReadIni(kComm, QStringLiteral("SPWD2")) == QLatin1String("1");
-    chkSave->setChecked(remembered);
-    if (remembered)
-        txtPwd->setText(zx::secrets::load(QStringLiteral("GPWD2")));
+    g->addLayout(b, 4, 0, 1, 2);
     connect(cmdOK, &QPushButton::clicked, this, &fGPWD2::confirm);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        m_owner->loginCancelled();
+        if (bz == 0)
+            m_owner->loginCancelled();
+        else
+            m_owner->sPwd.clear();
         close();
     });
 }
 
+void fGPWD2::OpOK()
+{
+    unsetCursor();
+    close();
+}
+
 void fGPWD2::confirm()
 {
+    if (bz == 5) {
+        m_owner->sPwd = txtAdv->text();
+        setCursor(Qt::WaitCursor);
+        if (m_owner->net)
+            m_owner->net->VerifyAdvPwd(txtAdv->text());
+        return;
+    }
+    if (bz == 1 || bz == 2) {
+        const std::pair<QLineEdit *, int> required[] = {{txtOld, 16}, {txtNew, 17}, {txtConfirm, 18}};
+        for (const auto &[box, slot] : required)
+            if (box->text().isEmpty()) {
+                relayInfo(this, Text(slot));
+                return;
+            }
+        if (txtNew->text() != txtConfirm->text()) {
+            relayInfo(this, Text(19));
+            return;
+        }
+        setCursor(Qt::WaitCursor);
+        if (m_owner->net)
+            m_owner->net->ChangePWD(quint8(bz), txtOld->text(), txtNew->text());
+        return;
+    }
     const QString code = txtCode->text();
     const QString pwd = txtPwd->text();
-    if (code.isEmpty() || pwd.isEmpty())
+    if (code.isEmpty() || pwd.isEmpty()) {
+        relayInfo(this, Text(code.isEmpty() ? 14 : 15));
         return;
+    }
     if (code != ReadIni(kComm, QStringLiteral("GU2")))
         m_owner->model->clear(); // another account: its modules are not ours
     WriteIni(kComm, QStringLiteral("GU2"), code);
@@ -186,13 +256,30 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
     SetUI(false);
     Check2->setChecked(true);
     connect(model, &ModuleListModel::rowChecked, this, [this](int row, bool on) {
-        // A module is checked for the current package.
-        if (!on)
-            return;
+        // A module is checked for the current package, which must be checked
+        // itself or be the only checked one.
         QTreeWidgetItem *cur = lvData->currentItem();
-        if (!cur) {
-            model->setData(model->index(row, ColName), Qt::Unchecked, Qt::CheckStateRole);
-            relayInfo(this, Text(275));
+        if (!cur || cur->checkState(0) != Qt::Checked) {
+            QTreeWidgetItem *only = nullptr;
+            int count = 0;
+            for (int p = 0; p < lvData->topLevelItemCount(); ++p)
+                if (lvData->topLevelItem(p)->checkState(0) == Qt::Checked) {
+                    ++count;
+                    only = lvData->topLevelItem(p);
+                }
+            if (count != 1) {
+                model->update(row, [](ModuleRow &r) { r.checked = false; });
+                relayInfo(this, Text(275));
+                return;
+            }
+            lvData_ItemClick(only);
+            cur = only;
+        }
+        if (!on) {
+            model->update(row, [](ModuleRow &r) { r.textColor = QColor(0, 0, 0); });
+            m_inCheckUpdate = true;
+            Check1->setChecked(false);
+            m_inCheckUpdate = false;
             return;
         }
         const int screen = cur->data(0, Qt::UserRole).toInt();
@@ -266,6 +353,21 @@ void frmGPRSN::buildControls()
     cmdSave = button(211);
     cmdPara = button(212);
     cmdClose = new QPushButton(QStringLiteral("退出连接"), this);
+    cmdInert = button(216);
+    cmdRmk = button(203);
+    cmdMM[0] = button(231);
+    cmdMM[1] = button(232);
+    Update = button(228);
+    upSCM = button(229);
+    cmdZZ = new QPushButton(QStringLiteral("生成自适应大小数据"), this);
+    cmdZZ->setVisible(false);
+    mnu = new QMenu(this);
+    mnu_master = mnu->addAction(QStringLiteral("主节目"));
+    mnu_slave = mnu->addAction(QStringLiteral("从节目"));
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1000);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(60000);
     cmbCmd = new QComboBox(this);
     for (int s = 236; s <= 243; ++s)
         cmbCmd->addItem(Text(s));
@@ -297,7 +399,8 @@ void frmGPRSN::buildControls()
 
     auto *top = new QHBoxLayout;
     for (QWidget *x : {static_cast<QWidget *>(cmdConn), static_cast<QWidget *>(cmdDY), static_cast<QWidget *>(cmdGet),
-                       static_cast<QWidget *>(SendAll), static_cast<QWidget *>(cmdKQ), static_cast<QWidget *>(cmdGetFile),
+                       static_cast<QWidget *>(SendAll), static_cast<QWidget *>(cmdInert), static_cast<QWidget *>(cmdKQ),
+                       static_cast<QWidget *>(cmdGetFile),
                        static_cast<QWidget *>(cmdDelFile), static_cast<QWidget *>(cmdMore),
                        static_cast<QWidget *>(cmdHide), static_cast<QWidget *>(cmdClose)})
         top->addWidget(x);
@@ -306,6 +409,8 @@ void frmGPRSN::buildControls()
     adv->setContentsMargins(0, 0, 0, 0);
     for (QWidget *x : {static_cast<QWidget *>(cmdOpenRB), static_cast<QWidget *>(cmdCloseRB),
                        static_cast<QWidget *>(cmdInit), static_cast<QWidget *>(cmdStartupMsg),
+                       static_cast<QWidget *>(cmdMM[0]), static_cast<QWidget *>(cmdMM[1]),
+                       static_cast<QWidget *>(Update), static_cast<QWidget *>(upSCM),
                        static_cast<QWidget *>(new QLabel(Text(235), this)), static_cast<QWidget *>(cmbOther),
                        static_cast<QWidget *>(cmdOther)})
         adv->addWidget(x);
@@ -317,7 +422,10 @@ void frmGPRSN::buildControls()
     auto *packages = new QVBoxLayout;
     packages->addWidget(new QLabel(Text(145), this));
     packages->addWidget(lvData, 1);
-    packages->addWidget(Check2);
+    auto *packageButtons = new QHBoxLayout;
+    packageButtons->addWidget(Check2);
+    packageButtons->addWidget(cmdRmk);
+    packages->addLayout(packageButtons);
     auto *modules = new QVBoxLayout;
     modules->addWidget(new QLabel(Text(146), this));
     modules->addWidget(lv, 1);
@@ -337,7 +445,8 @@ void frmGPRSN::buildControls()
 
     m_group = {lv,      Check1,     Check2,     cmdGet,    cmdSave,       SendAll, cmbCmd, cmd,
                cmdDel,  lvData,     cmdAdd,     cmdDY,     cmdOpenRB,     cmdCloseRB, cmdInit,
-               cmdStartupMsg, cmdPara, cmdFind, cmdGetFile, cmdDelFile,   cmdMore, cmdKQ};
+               cmdStartupMsg, cmdPara, cmdFind, cmdGetFile, cmdDelFile,   cmdMore, cmdKQ,
+               cmdMM[0], cmdMM[1], Update, upSCM, cmdInert, cmdRmk};
 
     connect(cmdConn, &QPushButton::clicked, this, &frmGPRSN::cmdConn_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmGPRSN::cmdGet_Click);
@@ -360,6 +469,25 @@ void frmGPRSN::buildControls()
             sendToChecked(QByteArray(text), 34, false, false);
         });
     connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { lvData_ItemClick(it); });
+    connect(lvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { lvData_ItemCheck(it); });
+    connect(Check1, &QCheckBox::clicked, this, &frmGPRSN::Check1_Click);
+    connect(Check2, &QCheckBox::clicked, this, &frmGPRSN::Check2_Click);
+    connect(cmdRmk, &QPushButton::clicked, this, &frmGPRSN::cmdRmk_Click);
+    connect(SendAll, &QPushButton::clicked, this, &frmGPRSN::SendAll_Click);
+    connect(cmdInert, &QPushButton::clicked, this, &frmGPRSN::cmdInert_Click);
+    connect(cmdZZ, &QPushButton::clicked, this, &frmGPRSN::cmdZZ_Click);
+    connect(cmdGetFile, &QPushButton::clicked, this, &frmGPRSN::cmdGetFile_Click);
+    connect(cmdDelFile, &QPushButton::clicked, this, &frmGPRSN::cmdDelFile_Click);
+    connect(mnu_master, &QAction::triggered, this, [this] { mnuProgram_Click(1); });
+    connect(mnu_slave, &QAction::triggered, this, [this] { mnuProgram_Click(0); });
+    connect(cmdKQ, &QPushButton::clicked, this, &frmGPRSN::cmdKQ_Click);
+    connect(cmdPara, &QPushButton::clicked, this, &frmGPRSN::cmdPara_Click);
+    connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
+    connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(2); });
+    connect(Timer2, &QTimer::timeout, this, &frmGPRSN::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &frmGPRSN::Timer3_Timer);
+    Timer2->start();
+    Timer3->start();
     connect(lv, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
 }
 
@@ -378,6 +506,15 @@ qint16 frmGPRSN::clientState() const
     if (!net || failed(net->GetState(&s)))
         return 0;
     return s;
+}
+
+QString frmGPRSN::lastFailure() const
+{
+    ComPtr<ISupportErrorInfo> sei;
+    ErrorInfo info;
+    if (net && succeeded(net.as(&sei)) && sei->GetErrorInfo(&info) == S_OK && !info.description.isEmpty())
+        return info.description;
+    return Text(199);
 }
 
 bool frmGPRSN::refuseWithout(bool right)
@@ -415,6 +552,7 @@ void frmGPRSN::activate()
         }
         if (!take)
             continue;
+        const QSignalBlocker quiet(lvData);
         auto *it = new QTreeWidgetItem(lvData, {n.text});
         it->setData(0, Qt::UserRole, index);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
@@ -427,6 +565,7 @@ void frmGPRSN::activate()
     if (clientState() != 1)
         cmdConn_Click();
     setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+    cmdInert->setVisible(CurScreenRecord().CurType == 97 || CurScreenRecord().CurType == 98);
 }
 
 void frmGPRSN::cmdConn_Click()
@@ -511,6 +650,7 @@ void frmGPRSN::net_evtLogin(quint8 result, quint8 privilege, quint8, quint8 mos)
     }
     cmdDelFile->setVisible(mos != 0);
     cmdGetFile->setVisible(mos != 0);
+    m_masterSlot = mos != 0;
     SetUI(true);
     prUser = privilege & PR_USER;
     prDev = privilege & PR_DEV;
@@ -542,6 +682,10 @@ void frmGPRSN::net_evtError(qint32 errNum)
     allOffline();
     if (loginDialog)
         loginDialog->close();
+    if (recordsDialog)
+        recordsDialog->close();
+    if (progress)
+        progress->close();
     showCount();
     SetUI(false);
     cmdConn->setEnabled(true);
@@ -617,9 +761,36 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
 {
     if (!SendAll->isEnabled())
         SetUI(true);
-    if (op == 4) {
-        relayInfo(this, Text(318));
-    } else if (op == 11) {
+    // The password dialog while it waits for its answer.
+    fGPWD2 *dialog = loginDialog.data();
+    switch (op) {
+    case 4: relayInfo(this, Text(318)); break;
+    case 5: relayInfo(this, Text(319)); break;
+    case 6:
+        if (dialog)
+            dialog->unsetCursor();
+        if (result == 1) {
+            relayInfo(this, Text(320));
+            if (dialog)
+                dialog->close();
+        } else {
+            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(321));
+        }
+        break;
+    case 7:
+        if (dialog)
+            dialog->unsetCursor();
+        if (result == 1) {
+            if (dialog)
+                dialog->close();
+        } else {
+            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(322));
+        }
+        break;
+    case 8: if (result != 1) relayInfo(this, Text(323)); break;
+    case 9: if (result != 1 && dialog) dialog->OpOK(); break;
+    case 10: if (result != 1) relayInfo(this, Text(324)); break;
+    case 11:
         // The add asked for: the row appears only when the server took it.
         if (result == 1 && !m_pendingAddNumber.isEmpty() && model->rowOfNumber(m_pendingAddNumber) < 0) {
             model->addRow(m_pendingAddNumber, m_pendingAddName, false);
@@ -629,9 +800,17 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
         }
         m_pendingAddNumber.clear();
         m_pendingAddName.clear();
+        break;
+    case 12: if (result != 1) relayInfo(this, Text(326)); break;
+    case 13: if (result == 0) relayInfo(this, Text(327)); break;
+    case 14: if (result == 0) relayInfo(this, Text(328)); break;
+    case 15: if (result == 0) relayInfo(this, Text(329)); break;
+    case 18: if (result == 0) relayInfo(this, Text(309)); break;
+    case 20: uploadResult(result == 1); break;
+    case 42: if (result == 0) relayInfo(this, Text(311)); break;
+    case 100: if (result == 0) relayInfo(this, Text(330)); break;
+    default: break;
     }
-    else if (op == 14 && result == 0)
-        relayInfo(this, Text(328));
 }
 
 void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)

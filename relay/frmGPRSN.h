@@ -6,8 +6,11 @@
 // (the relay screens of the project).
 #include "libs/relayclient/IGPRSClient.h"
 #include "relay/AdaptiveSend.h"
+#include "comm/RelayHandOver.h"
 #include "relay/ModuleList.h"
+#include "relay/UploadPlan.h"
 #include "relay/UserNames.h"
+#include "relay/frmS.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -19,7 +22,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
+class QTimer;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,6 +33,9 @@ class QTreeWidgetItem;
 namespace zx::relay {
 
 class frmGPRSN;
+class frmADC;
+class frmMore;
+class frmPara;
 
 // A message with the information icon (through the program's message boxes).
 void relayInfo(QWidget *parent, const QString &text);
@@ -45,18 +54,41 @@ struct RelayHost {
     std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
     // The project and the window's compile, for the adaptive send.
     AdaptiveHost adaptive;
+    // The program nodes of a screen with their areas, in tree order.
+    std::function<QVector<RelayProgram>(int screen)> programs;
+    // The compiled image of the current screen ("" when it cannot be made).
+    std::function<QByteArray()> compile;
+    // Saves the project without questions, its media copied beside it, and
+    // returns the media the archive must hold; false when the save failed.
+    std::function<bool(QVector<PackArea> *media)> saveForUpload;
+    // Opens a fetched project without questions; its media lie in mediaFolder.
+    std::function<bool(const QString &projectFile, const QString &mediaFolder)> openFetched;
+    // Makes a program node current in the main window (SetTvClick).
+    std::function<void(const QString &programKey)> selectProgram;
+    // Compiles the current program at the size of a module and uploads it to
+    // that module (adaptive mode); false when nothing went out.
+    std::function<bool(frmGPRSN *window, int row)> adaptiveSend;
 };
 
-// The login dialog: user code, password and whether to remember it.
+// The password dialog of the relay window, one page by bz: 0 login (user
+// code, password, remember it), 1 change the access password, 2 change the
+// second-level password, 5 enter the second-level password. After OK it
+// waits for the server's answer, which the window turns into closing it or
+// into a message.
 class fGPWD2 : public QDialog {
     Q_OBJECT
 public:
-    explicit fGPWD2(frmGPRSN *owner);
+    fGPWD2(frmGPRSN *owner, int bz = 0);
+    int bz = 0;
     QLineEdit *txtCode = nullptr;
     QLineEdit *txtPwd = nullptr;
     QCheckBox *chkSave = nullptr;
+    QLineEdit *txtAdv = nullptr; // page 5
+    QLineEdit *txtOld = nullptr, *txtNew = nullptr, *txtConfirm = nullptr; // pages 1 and 2
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
+    // Pointer back to normal and the dialog closed.
+    void OpOK();
 
 private:
     void confirm();
@@ -80,7 +112,7 @@ private:
     std::function<void(const QString &, const QString &)> m_done;
 };
 
-class frmGPRSN : public QDialog {
+class frmGPRSN : public QDialog, public ProgressDriver {
     Q_OBJECT
 public:
     frmGPRSN(const RelayHost &host, qint16 sdmd, QWidget *parent = nullptr);
@@ -93,6 +125,16 @@ public:
     int propidx = 7;
     int bShow = 0; // 1 loaded, 2 hidden, 0 closed
     int cmdType = 0;
+    // Upload and insert state.
+    bool bInsertPending = false;
+    QByteArray InsertData;
+    bool bUpFirmware = false;
+    int rowIdx = -1; // the module row of the adaptive send
+    // Stored programs: 1 view, 2 delete; the MOS of the last request.
+    int nFileAction = 0;
+    int nFileMos = 0;
+    int cmdTicks = 0; // Timer3 ticks since the last automatic command
+    QPointer<frmS> progress;
     bool clientReady() const { return bool(net); }
 
     // Rights of the accepted login.
@@ -100,6 +142,8 @@ public:
 
     // Enables or disables the command controls as one group.
     void SetUI(bool on);
+    // The description the client left for its last failed call.
+    QString lastFailure() const;
     // The client's state (1 = connected and logged in).
     qint16 clientState() const;
     // Shown again by the opener: rebuilds the packages, reconnects when needed.
@@ -117,13 +161,21 @@ public:
                 *SendAll = nullptr, *cmdSave = nullptr, *cmdAdd = nullptr, *cmdDel = nullptr, *cmdDY = nullptr,
                 *cmdGetFile = nullptr, *cmdDelFile = nullptr, *cmdStartupMsg = nullptr, *cmdOpenRB = nullptr,
                 *cmdCloseRB = nullptr, *cmdInit = nullptr, *cmd = nullptr, *cmdPara = nullptr, *cmdMore = nullptr,
-                *cmdKQ = nullptr, *cmdOther = nullptr;
+                *cmdKQ = nullptr, *cmdOther = nullptr, *cmdInert = nullptr, *cmdZZ = nullptr, *cmdRmk = nullptr,
+                *Update = nullptr, *upSCM = nullptr;
+    QPushButton *cmdMM[2] = {nullptr, nullptr};
+    QMenu *mnu = nullptr;
+    QAction *mnu_master = nullptr, *mnu_slave = nullptr;
+    QTimer *Timer2 = nullptr, *Timer3 = nullptr;
     QComboBox *cmbCmd = nullptr, *cmbOther = nullptr;
     QCheckBox *Check1 = nullptr, *Check2 = nullptr;
     QWidget *frmCmd = nullptr; // the advanced commands, shown after the access code
-    QPointer<fGPWD2> loginDialog;
+    QPointer<fGPWD2> loginDialog; // the dialog of any page while it is open
     QPointer<frmInput> inputDialog;
     QPointer<QDialog> startupDialog; // frmSTINFO while shown
+    QPointer<frmADC> recordsDialog;
+    QPointer<frmPara> paraDialog;
+    QPointer<frmMore> moreDialog;
     QString sFindText;
 
     // ---- handlers (public for the dialogs) ---------------------------------
@@ -146,12 +198,55 @@ public:
     void cmdMore_Click();
     // Shows the selected module's last start-up text.
     void cmdStartupMsg_Click();
+    // Sending programs.
+    void SendAll_Click();
+    void cmdSend_Click();
+    void cmdInert_Click();
+    void cmdZZ_Click();
+    void MakeAndSend(int row);
+    // Stored programs: the buttons open the menu, the menu items ask the server.
+    void cmdGetFile_Click();
+    void cmdDelFile_Click();
+    void mnuProgram_Click(int mos);
+    void net_evtAttachment();
+    void net_evtDelProgramSuccess(const QString &number, quint8 mos);
+    // Package and module checks.
+    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void Check1_Click();
+    void Check2_Click();
+    void cmdRmk_Click();
+    // Timers: the lock after a program delete, the repeated command.
+    void Timer2_Timer();
+    void Timer3_Timer();
+    // Dialog buttons.
+    void cmdKQ_Click();
+    void cmdPara_Click();
+    void cmdMM_Click(int page);
+    void showChannelTwo();
+    // The progress window moves on (when one is running).
+    void nextEntry();
+
+    // ProgressDriver
+    bool adaptiveMode() const override { return sdmd != 0; }
+    int moduleRowCount() const override;
+    bool moduleChecked(int row) const override;
+    QString moduleText(int row) const override;
+    int moduleScreen(int row) const override;
+    int packageCount() const override;
+    bool packageChecked(int package) const override;
+    QString packageText(int package) const override;
+    int packageScreen(int package) const override;
+    void sendModule(int row) override;
+    void sendPackage(int package) override;
     // Sends the payload to the checked rows (online ones only when asked);
     // returns how many rows it went to.
     int sendToChecked(const QByteArray &payload, qint16 cmdType, bool onlineOnly, bool markSent);
     // Login dialog's confirmation (code and password filled).
     void login(const QString &code, const QString &password);
     void loginCancelled();
+    // The device command chosen in cmbCmd; without interaction only the
+    // commands that ask nothing go out, and nothing is shown.
+    void sendChosenCommand(bool interactive);
 
     // Events of the client.
     void net_evtLogin(quint8 result, quint8 privilege, quint8 lastDays, quint8 mos);
@@ -190,6 +285,12 @@ private:
     // The add waiting for the server's answer, and the module whose delete was asked for.
     QString m_pendingAddNumber, m_pendingAddName, m_pendingDelete;
     QList<QWidget *> m_group; // the controls SetUI switches
+    bool m_masterSlot = false; // uploads fill the master program (login's MOS not 0)
+    bool m_inCheckUpdate = false;
+    QString m_fetchNumber, m_fetchName; // the attachment asked for
+    QStringList m_insertAsked; // modules sent the insert request
+    void uploadResult(bool ok);
+    void unpackFetched(const QString &archive);
 };
 
 } // namespace zx::relay

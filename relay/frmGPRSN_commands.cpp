@@ -7,6 +7,8 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/CommandFrame.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -57,24 +59,53 @@ int frmGPRSN::sendToChecked(const QByteArray &payload, qint16 type, bool onlineO
     return sent;
 }
 
-void frmGPRSN::cmd_Click()
+void frmGPRSN::cmd_Click() { sendChosenCommand(true); }
+
+void frmGPRSN::Timer3_Timer()
+{
+    if (++cmdTicks < 30)
+        return;
+    cmdTicks = 0;
+    // The repeat runs only while logged in and never asks or shows anything.
+    if (clientState() == 1 && prSend)
+        sendChosenCommand(false);
+}
+
+void frmGPRSN::sendChosenCommand(bool interactive)
 {
     if (!prSend) {
-        relayInfo(this, Text(285));
+        if (interactive)
+            relayInfo(this, Text(285));
         return;
     }
     if (model->checkedNumbers().isEmpty()) {
-        relayInfo(this, Text(261));
+        if (interactive)
+            relayInfo(this, Text(261));
         return;
     }
+    const int index = cmbCmd->currentIndex();
+    if (!interactive && (index == 3 || index == 4 || index == 5))
+        return; // these need the user's answer
     const QString path = commandFilePath();
     QFile::remove(path);
-    const int index = cmbCmd->currentIndex();
     QByteArray content;
     switch (index) {
     case 0: content = TimeSyncFrame(zx::clock::now()); break;
     case 1: content = zx::CommandFrame(zx::CmdPowerOn, {}, true, 0); break;
     case 2: content = zx::CommandFrame(zx::CmdPowerOff, {}, true, 0); break;
+    case 3: {
+        // The timed-power and brightness windows write the command file.
+        ::frmClose d(this);
+        d.openedByRelayWindow = true;
+        d.exec();
+        break;
+    }
+    case 4: {
+        ::frmbr d(this);
+        d.openedByRelayWindow = true;
+        d.exec();
+        break;
+    }
     case 5: {
         // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
         const QString proposal = QString::number(int(CurScreenRecord().LedSM) + 1);
@@ -92,15 +123,13 @@ void frmGPRSN::cmd_Click()
     }
     case 6: content = zx::ansi::encode(QStringLiteral("*setsync:1")); break;
     case 7: content = zx::ansi::encode(QStringLiteral("*setsync:0")); break;
-    default:
-        // The timed-power and brightness dialogs write the file themselves.
-        relayInfo(this, QStringLiteral("The timed-power and brightness dialogs are not part of this build."));
-        return;
+    default: return;
     }
-    {
+    if (!content.isEmpty()) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size()) {
-            relayInfo(this, f.errorString());
+            if (interactive)
+                relayInfo(this, f.errorString());
             return;
         }
     }
@@ -130,7 +159,7 @@ void frmGPRSN::cmdOther_Click()
     }
     const int index = cmbOther->currentIndex();
     if (index == 5) {
-        relayInfo(this, QStringLiteral("The channel-2 dialog is not part of this build."));
+        showChannelTwo();
         return;
     }
     const int highlighted = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;

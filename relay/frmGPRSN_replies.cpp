@@ -12,6 +12,9 @@
 #include "platform/msgbox.h"
 #include "relay/StartupTexts.h"
 #include "relay/UserData.h"
+#include "relay/RelayDialogs.h"
+
+using namespace zx::com;
 
 namespace zx::relay {
 
@@ -66,6 +69,8 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
                 const DecodedUserData d = DecodeUserData(r.data, kind, nameLookup());
                 if (d.text.isEmpty())
                     continue;
+                if (recordsDialog)
+                    recordsDialog->addRecord(UserDataKind(r.data), r.time, d.raw, d.text);
                 const QDateTime t = RecordTime(r.time);
                 // Dates compare as dates: a record of an earlier day goes to the state column.
                 const bool earlier = cmdType == 43 && t.isValid() && t.date() < today;
@@ -149,6 +154,12 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
         showCount();
         return;
     }
+    case 33:
+        // The insert acknowledged: only a module that was asked gets the image.
+        if (data.size() == 1 && byte(0) == 2 && bInsertPending && m_insertAsked.contains(source) && net &&
+            succeeded(net->SendData(QVariant(InsertData), qint32(InsertData.size()), source, 132, 1)))
+            model->update(row, [](ModuleRow &r) { r.sendState = Text(198); });
+        return;
     case 34:
         relayInfo(this, byte(0) == 0x88 ? Text(313) : zx::ansi::decode(data));
         return;

@@ -422,7 +422,8 @@ void RelayServer::handle(Client &c, const Received &r)
         const QString user = in.text(lu), oldPwd = in.text(lo), newPwd = in.text(ln);
         bool ok = false;
         if (!in.bad && m_accounts.contains(user)) {
-            QString &pw = type == 0 ? m_accounts[user].password : m_accounts[user].advPassword;
+            // Type 2 is the second-level password; any other type the access password.
+            QString &pw = type == 2 ? m_accounts[user].advPassword : m_accounts[user].password;
             if ((ok = pw == oldPwd))
                 pw = newPwd;
         }

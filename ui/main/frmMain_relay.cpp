@@ -3,14 +3,20 @@
 // card commands of such a screen.
 #include "ui/main/frmMain.h"
 
+#include "app/globals.h"
 #include "app/mdMain.h"
-#include "project/TreeView.h"
+#include "area/ucLed.h"
 #include "compiler/Compiler.h"
 #include "platform/msgbox.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
+#include "project/TreeView.h"
 #include "relay/frmGPRS.h"
 #include "relay/frmGPRSN.h"
+
+#include <QFileInfo>
+
+using namespace zx;
 
 QVector<zx::relay::ScreenNode> frmMain::relayScreenNodes() const
 {
@@ -48,6 +54,80 @@ void frmMain::openRelay(qint16 sdmd)
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
     h.adaptive = adaptiveHost();
+    h.programs = [this](int screen) {
+        QVector<zx::relay::RelayProgram> out;
+        const QString parent = QStringLiteral("R") + QString::number(screen);
+        for (TreeNode *n : tvList->Nodes()) {
+            if (!n->Key().startsWith(u'c') || !n->Parent() || n->Parent()->Key().trimmed() != parent)
+                continue;
+            zx::relay::RelayProgram p;
+            p.key = n->Key();
+            p.text = n->Text();
+            for (const QString &item : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
+                zx::relay::RelayArea a;
+                const ucLed *area = Area(ToInt(item));
+                a.isArea = area != nullptr;
+                if (area) {
+                    a.kind = qint16(area->CtrlStyle());
+                    a.prtMsg = area->PrtMsg();
+                }
+                p.areas << a;
+            }
+            out << p;
+        }
+        return out;
+    };
+    h.compile = [this] {
+        const zx::CompileResult r = MakeNewData();
+        return r.ok ? r.image : QByteArray();
+    };
+    h.saveForUpload = [this](QVector<zx::PackArea> *media) {
+        // The toolbar's Save, asking nothing; the media are copied beside the project.
+        const qint16 sending = IsSending;
+        SilentOpen = -1;
+        IsSending = 0;
+        PressButton(3);
+        IsSending = sending;
+        SilentOpen = 0;
+        for (int i = 1; i < MyContent.size(); ++i)
+            if (const ucLed *a = Area(i))
+                media->push_back({qint16(a->CtrlStyle()), a->TmpFileLoc().isEmpty() ? a->Loc() : a->TmpFileLoc(),
+                                  a->TmpFileMsg().isEmpty() ? a->PrtMsg() : a->TmpFileMsg()});
+        return QFileInfo(ProjectPath).isFile();
+    };
+    h.openFetched = [this](const QString &file, const QString &mediaFolder) {
+        const qint16 sending = IsSending;
+        const QString previous = ProjectPath;
+        ProjectPath = file;
+        SilentOpen = -1;
+        IsSending = 0;
+        PressButton(2);
+        SilentOpen = 0;
+        if (ProjectPath != file) {
+            IsSending = sending;
+            ProjectPath = previous;
+            return false;
+        }
+        // The fetched media lie in the project's own folder.
+        for (int i = 1; i < MyContent.size(); ++i) {
+            ucLed *a = Area(i);
+            if (!a || a->Loc().isEmpty() || QFileInfo::exists(a->Loc()))
+                continue;
+            const QString local = mediaFolder + u'/' + QFileInfo(QString(a->Loc()).replace(u'\\', u'/')).fileName();
+            if (QFileInfo::exists(local))
+                a->setLoc(local);
+        }
+        PressButton(25);
+        IsSending = sending;
+        return true;
+    };
+    h.selectProgram = [this](const QString &key) {
+        for (TreeNode *n : tvList->Nodes())
+            if (n->Key() == key) {
+                SetTvClick(n);
+                return;
+            }
+    };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     relayWindow = w;

@@ -1,0 +1,290 @@
+#include "relay/RelayDialogs.h"
+
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "comm/ModelTable.h"
+#include "comm/clsSetting.h"
+#include "platform/ansi.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/programfolder.h"
+#include "relay/ModuleBinding.h"
+#include "relay/ModuleCommands.h"
+#include "relay/frmGPRSN.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace zx::com;
+using namespace zx::qvk;
+
+namespace zx::relay {
+
+QString ChannelTwoCommand(const QString &baud, bool flowControl, bool userData)
+{
+    if (!SafeCommandText(baud) || baud.contains(QLatin1Char('#')) || baud.contains(QLatin1Char('@')))
+        return {};
+    return QStringLiteral("*mode:") + baud + QLatin1Char('#') + (flowControl ? u'1' : u'0') + QLatin1Char('@') +
+           (userData ? u'b' : u'a') + QLatin1Char(';');
+}
+
+// ---- channel 2 ------------------------------------------------------------------
+
+frmMore::frmMore(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
+{
+    setWindowTitle(Text(654));
+    chk[0] = new QCheckBox(Text(655), this);
+    chk[1] = new QCheckBox(Text(656), this);
+    cmb = new QComboBox(this);
+    cmb->setEditable(true);
+    cmb->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+                   QStringLiteral("57600"), QStringLiteral("115200")});
+    cmb->setCurrentIndex(1);
+    cmd[0] = new QPushButton(Text(658), this);
+    cmd[1] = new QPushButton(Text(659), this);
+    auto *g = new QGridLayout(this);
+    g->addWidget(chk[0], 0, 0, 1, 2);
+    g->addWidget(chk[1], 1, 0, 1, 2);
+    g->addWidget(new QLabel(Text(657), this), 2, 0);
+    g->addWidget(cmb, 2, 1);
+    g->addWidget(cmd[0], 3, 0);
+    g->addWidget(cmd[1], 3, 1);
+    connect(cmd[0], &QPushButton::clicked, this, &frmMore::send);
+    connect(cmd[1], &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmMore::send()
+{
+    const QString text = ChannelTwoCommand(cmb->currentText(), chk[0]->isChecked(), chk[1]->isChecked());
+    if (text.isEmpty()) {
+        relayInfo(this, Text(297));
+        return;
+    }
+    const QByteArray bytes = zx::ansi::encode(text);
+    const ModuleListModel *model = m_owner->model;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const ModuleRow &r = model->row(i);
+        if (!r.checked || r.state != OnlineState::Online)
+            continue;
+        const HRESULT hr = m_owner->net ? m_owner->net->SendData(QVariant(bytes), qint32(bytes.size()), r.number,
+                                                                  CmdTypeText, 1)
+                                        : E_FAIL;
+        if (failed(hr)) {
+            relayInfo(this, m_owner->lastFailure());
+            return; // the dialog stays
+        }
+    }
+    close();
+}
+
+// ---- card parameters ----------------------------------------------------------
+
+frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
+{
+    m_row = owner->lv->currentIndex().isValid() ? owner->lv->currentIndex().row() : -1;
+    setWindowTitle(Text(662));
+    cmbCT = new QComboBox(this);
+    cmbTP = new QComboBox(this);
+    cW = new QComboBox(this);
+    cH = new QComboBox(this);
+    cW->setEditable(true);
+    cH->setEditable(true);
+    w = new QLabel(this);
+    h = new QLabel(this);
+    const char *orders[3] = {"-1", "0", "+1"};
+    for (int i = 0; i < 3; ++i)
+        oph[i] = new QRadioButton(QString::fromLatin1(orders[i]), this);
+    cmdAll = new QPushButton(Text(669), this);
+    cmdOK = new QPushButton(Text(670), this);
+    cmdClose = new QPushButton(Text(671), this);
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(Text(663), this), 0, 0);
+    g->addWidget(cmbCT, 0, 1, 1, 3);
+    g->addWidget(new QLabel(Text(664), this), 1, 0);
+    g->addWidget(cmbTP, 1, 1, 1, 3);
+    g->addWidget(new QLabel(Text(665), this), 2, 0);
+    g->addWidget(cW, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("="), this), 2, 2);
+    g->addWidget(w, 2, 3);
+    g->addWidget(new QLabel(Text(666), this), 3, 0);
+    g->addWidget(cH, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("="), this), 3, 2);
+    g->addWidget(h, 3, 3);
+    auto *order = new QHBoxLayout;
+    order->addWidget(new QLabel(Text(667), this));
+    for (QRadioButton *b : oph)
+        order->addWidget(b);
+    g->addLayout(order, 4, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAll);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdClose);
+    g->addLayout(buttons, 5, 0, 1, 4);
+
+    m_loading = true;
+    clsSetting cs;
+    cmbTP->addItems(cs.GetAllScanning());
+    for (const ControllerModel &m : ModelTable)
+        cmbCT->addItem(m.name);
+    for (int i = 1; i <= 100; ++i) {
+        cW->addItem(QString::number(i));
+        cH->addItem(QString::number(i));
+    }
+    cmbCT->setCurrentIndex(-1);
+    cmbTP->setCurrentIndex(-1);
+    cW->setCurrentIndex(-1);
+    cH->setCurrentIndex(-1);
+    const QString stored = m_row >= 0 ? owner->model->row(m_row).properties : QString();
+    const QStringList f = stored.split(QLatin1Char('|'));
+    if (!stored.isEmpty() && f.size() == 5) {
+        const qint16 type = ToInt(f[0]);
+        const qint16 scan = ToInt(f[3]);
+        cmbCT->setCurrentIndex(cmbCT->findText(ModelName(type, 0)));
+        cmbTP->setCurrentIndex(cmbTP->findText(cs.GetScanningText(type, scan)));
+        // The stored pixel sizes stay as they are until a multiple is edited.
+        w->setText(f[1]);
+        h->setText(f[2]);
+        const int pw = perWidth(scan), ph = perHeight(scan);
+        cW->setEditText(pw > 0 ? QString::number(double(ToInt(f[1])) / pw) : QString());
+        cH->setEditText(ph > 0 ? QString::number(double(ToInt(f[2])) / ph) : QString());
+        const int o = ToInt(f[4]);
+        if (o >= 0 && o < 3)
+            oph[o]->setChecked(true);
+    }
+    m_loading = false;
+    connect(cW, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
+    connect(cH, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
+    connect(cmbTP, &QComboBox::currentIndexChanged, this, &frmPara::scanningChosen);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (m_row < 0 || m_row >= m_owner->model->rowCount())
+            return;
+        apply(m_row, properties());
+        zx::MsgRequest r{this, QStringLiteral("设置完成,是否关闭本窗口?"), windowTitle(), zx::MsgIcon::Question,
+                         zx::MsgButtons::YesNo};
+        if (zx::MsgBox(r) == zx::MsgResult::Yes)
+            close();
+    });
+    connect(cmdAll, &QPushButton::clicked, this, [this] {
+        const QString props = properties();
+        for (int i = 0; i < m_owner->model->rowCount(); ++i)
+            apply(i, props);
+        zx::MsgRequest r{this, Text(668), windowTitle(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
+        if (zx::MsgBox(r) == zx::MsgResult::Yes)
+            close();
+    });
+}
+
+void frmPara::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (cmbCT->currentIndex() < 0 && cmbCT->count() > 0)
+        cmbCT->setCurrentIndex(0);
+    if (cmbTP->currentIndex() < 0 && cmbTP->count() > 0)
+        cmbTP->setCurrentIndex(0);
+}
+
+int frmPara::scanNumber() const
+{
+    clsSetting cs;
+    const QStringList supported = cs.GetSupportScanning(-1);
+    const int pos = cmbTP->currentIndex();
+    return pos >= 0 && pos < supported.size() ? ToInt(supported.at(pos)) : 0;
+}
+
+namespace {
+// Module size of a scanning, from the capability file of language 0.
+int moduleSize(int scan, const char *key)
+{
+    return ToInt(zx::ini::read(zx::folder::inProgramFolder(QStringLiteral("Scanning0.ini")),
+                               QStringLiteral("Scan") + QString::number(scan), QString::fromLatin1(key)));
+}
+} // namespace
+
+int frmPara::perWidth(int scan) const { return moduleSize(scan, "PerWidth"); }
+int frmPara::perHeight(int scan) const { return moduleSize(scan, "PerHeight"); }
+
+void frmPara::multiplesChanged()
+{
+    if (m_loading)
+        return;
+    const int scan = scanNumber();
+    w->setText(QString::number(perWidth(scan) * int(RoundHalfEven(cW->currentText().toDouble()))));
+    h->setText(QString::number(perHeight(scan) * int(RoundHalfEven(cH->currentText().toDouble()))));
+}
+
+void frmPara::scanningChosen()
+{
+    if (m_loading)
+        return;
+    const int scan = scanNumber();
+    const int pw = perWidth(scan), ph = perHeight(scan);
+    // A module size of 0 is not divided by: the multiples stay.
+    m_loading = true;
+    if (pw > 0)
+        cW->setEditText(QString::number(double(w->text().toInt()) / pw));
+    if (ph > 0)
+        cH->setEditText(QString::number(double(h->text().toInt()) / ph));
+    m_loading = false;
+    multiplesChanged();
+}
+
+QString frmPara::properties() const
+{
+    const int order = oph[0]->isChecked() ? 0 : oph[1]->isChecked() ? 1 : 2;
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(ModelCode(cmbCT->currentText()))
+        .arg(w->text().toInt())
+        .arg(h->text().toInt())
+        .arg(scanNumber())
+        .arg(order);
+}
+
+void frmPara::apply(int row, const QString &props)
+{
+    const QStringList f = props.split(QLatin1Char('|'));
+    const QString number = m_owner->model->row(row).number;
+    m_owner->model->update(row, [&](ModuleRow &r) {
+        r.cardTypeName = cmbCT->currentText();
+        r.widthText = w->text();
+        r.heightText = h->text();
+        r.scanText = cmbTP->currentText();
+        r.properties = props;
+        r.rowOrderText = OptionItems(7).value(ToInt(f.value(4)));
+    });
+    if (m_owner->net)
+        m_owner->net->SetDevProperties(number, props, DEV_Prop);
+}
+
+// ---- records ------------------------------------------------------------------
+
+frmADC::frmADC(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("查看考勤记录"));
+    auto *l = new QHBoxLayout(this);
+    for (QTreeWidget *&list : lv) {
+        list = new QTreeWidget(this);
+        list->setRootIsDecorated(false);
+        list->setHeaderLabels({Text(919).isEmpty() ? QStringLiteral("time") : Text(919), QString()});
+        l->addWidget(list);
+    }
+}
+
+void frmADC::addRecord(int list, const QString &time, const QString &raw, const QString &text)
+{
+    if (list < 0 || list > 1)
+        return;
+    auto *it = new QTreeWidgetItem(lv[list], {time, text});
+    it->setData(0, Qt::UserRole, raw);
+}
+
+} // namespace zx::relay

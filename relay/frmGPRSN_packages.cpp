@@ -1,0 +1,97 @@
+// Package checks of the relay send window: checking a package checks its
+// modules, the two select-all boxes, and the package remark.
+#include "relay/frmGPRSN.h"
+
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "platform/ansi.h"
+
+#include <QCheckBox>
+#include <QTreeWidget>
+
+namespace zx::relay {
+
+void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
+{
+    if (!package)
+        return;
+    const int n = package->data(0, Qt::UserRole).toInt();
+    {
+        const QSignalBlocker quiet(lvData);
+        lvData->setCurrentItem(package);
+    }
+    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    CurScreen = qint16(n);
+    const bool on = package->checkState(0) == Qt::Checked;
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (model->row(i).boundScreen == n && model->row(i).checked != on)
+            model->update(i, [&](ModuleRow &r) { r.checked = on; });
+    if (m_inCheckUpdate)
+        return;
+    bool all = true;
+    for (int p = 0; p < lvData->topLevelItemCount(); ++p)
+        all = all && lvData->topLevelItem(p)->checkState(0) == Qt::Checked;
+    m_inCheckUpdate = true;
+    Check2->setChecked(all);
+    m_inCheckUpdate = false;
+}
+
+void frmGPRSN::Check2_Click()
+{
+    if (m_inCheckUpdate)
+        return;
+    const Qt::CheckState state = Check2->isChecked() ? Qt::Checked : Qt::Unchecked;
+    m_inCheckUpdate = true; // the packages' own handling leaves Check2 alone
+    for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
+        QTreeWidgetItem *it = lvData->topLevelItem(p);
+        {
+            const QSignalBlocker quiet(lvData);
+            it->setCheckState(0, state);
+        }
+        lvData_ItemCheck(it);
+    }
+    m_inCheckUpdate = false;
+}
+
+void frmGPRSN::Check1_Click()
+{
+    if (m_inCheckUpdate)
+        return;
+    const bool on = Check1->isChecked();
+    if (lvData->topLevelItemCount() == 1) {
+        // The only package: every module is bound to it.
+        QTreeWidgetItem *only = lvData->topLevelItem(0);
+        const int n = only->data(0, Qt::UserRole).toInt();
+        for (int i = 0; i < model->rowCount(); ++i)
+            model->update(i, [&](ModuleRow &r) {
+                r.checked = on;
+                r.boundScreen = n;
+                r.packageName = on ? only->text(0) : QString();
+            });
+        return;
+    }
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (model->row(i).boundScreen == CurScreen)
+            model->update(i, [&](ModuleRow &r) { r.checked = on; });
+}
+
+void frmGPRSN::cmdRmk_Click()
+{
+    if (!lvData->currentItem()) {
+        relayInfo(this, Text(300));
+        return;
+    }
+    if (CurScreen < 0 || CurScreen >= int(ScreenRemarks.size()) || !m_host.inputBox)
+        return;
+    for (;;) {
+        const QString answer = m_host.inputBox(Text(301), ScreenRemarks[CurScreen]);
+        if (answer.isEmpty())
+            return;
+        if (zx::ansi::byteLength(answer) <= kRemarkLimit) {
+            ScreenRemarks[CurScreen] = answer;
+            return;
+        }
+    }
+}
+
+} // namespace zx::relay

@@ -1,0 +1,497 @@
+// Sending programs from the relay send window: the send button, the upload
+// of the current package with its remark and project archive, the inserted
+// program, the adaptive-size start, the progress window's entries, the upload
+// results, and the programs stored on the server (fetch and open, delete).
+#include "relay/frmGPRSN.h"
+
+#include "app/globals.h"
+#include "app/mdlIni.h"
+#include "app/errorlog.h"
+#include "app/mdlLan.h"
+#include "platform/errors.h"
+#include "comm/ModelTable.h"
+#include "comm/RelayHandOver.h"
+#include "comm/clsSetting.h"
+#include "platform/clock.h"
+#include "platform/programfolder.h"
+#include "relay/StartupTexts.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace zx::com;
+using namespace zx::qvk;
+
+namespace zx::relay {
+
+namespace {
+
+// The module property string of a screen: card type, width, height, scan, row order.
+QString screenProps(int screen)
+{
+    if (screen < 0 || screen >= int(Settings.ScreenTable.size()))
+        return {};
+    const ScreenRecord &s = Settings.ScreenTable[screen];
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
+}
+
+// Media a fetched project may bring along (the project file itself is .LED).
+bool expectedMedia(const QString &suffix)
+{
+    static const QStringList kinds{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                   QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("ico"),
+                                   QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("wmf"),
+                                   QStringLiteral("emf"), QStringLiteral("txt"), QStringLiteral("rtf"),
+                                   QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+    return kinds.contains(suffix.toLower());
+}
+
+QString downloadFolder() { return zx::folder::inProgramFolder(QStringLiteral("Project/TMP/GPRSDataFile")); }
+
+} // namespace
+
+// ---- progress window entries ----------------------------------------------
+
+int frmGPRSN::moduleRowCount() const { return model->rowCount(); }
+bool frmGPRSN::moduleChecked(int row) const { return model->row(row).checked; }
+QString frmGPRSN::moduleText(int row) const { return model->row(row).name; }
+int frmGPRSN::moduleScreen(int row) const { return model->row(row).boundScreen; }
+int frmGPRSN::packageCount() const { return lvData->topLevelItemCount(); }
+bool frmGPRSN::packageChecked(int p) const { return lvData->topLevelItem(p)->checkState(0) == Qt::Checked; }
+QString frmGPRSN::packageText(int p) const { return lvData->topLevelItem(p)->text(0); }
+int frmGPRSN::packageScreen(int p) const { return lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt(); }
+
+void frmGPRSN::sendModule(int row) { MakeAndSend(row); }
+
+void frmGPRSN::sendPackage(int p)
+{
+    lvData_ItemClick(lvData->topLevelItem(p));
+    cmdSend_Click();
+}
+
+void frmGPRSN::nextEntry()
+{
+    if (progress)
+        progress->NextScr();
+}
+
+// ---- send button ------------------------------------------------------------
+
+void frmGPRSN::SendAll_Click()
+{
+    if (refuseWithout(prSend))
+        return;
+    bInsertPending = false;
+    m_insertAsked.clear();
+    cmdType = 0;
+    bUpFirmware = false;
+    if (model->checkedNumbers().isEmpty()) {
+        relayInfo(this, Text(261));
+        return;
+    }
+    if (sdmd != 0) {
+        cmdZZ_Click();
+        return;
+    }
+    if (progress)
+        progress->close();
+    progress = new frmS(this, 1, this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->show();
+}
+
+// ---- upload of the current package ----------------------------------------
+
+void frmGPRSN::cmdSend_Click()
+{
+    // Every way out that sends nothing lets the progress window move on.
+    struct Pointer {
+        QWidget *w;
+        explicit Pointer(QWidget *x) : w(x) { w->setCursor(Qt::WaitCursor); }
+        ~Pointer() { w->unsetCursor(); }
+    };
+    if (model->rowCount() == 0) {
+        nextEntry();
+        return;
+    }
+    if (clientState() != 1) {
+        SendAll->setEnabled(false);
+        SetUI(false);
+        nextEntry();
+        return;
+    }
+    try {
+        Pointer busy(this);
+        if (model->checkedNumbers().isEmpty()) {
+            relayInfo(this, Text(261));
+            nextEntry();
+            return;
+        }
+        const QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+        if (image.isEmpty()) {
+            nextEntry();
+            return;
+        }
+        const ScreenRecord &screen = CurScreenRecord();
+        clsSetting cs;
+        if (!ImageFitsMemory(cs.GetRomSize(screen.CurType), image.size())) {
+            relayInfo(this, Text(302).replace(QLatin1String("@NM"), screen.CtrName));
+            nextEntry();
+            return;
+        }
+        QFile::remove(ProjectPath + QStringLiteral("7z"));
+        QVector<PackArea> media;
+        const bool saved = m_host.saveForUpload && m_host.saveForUpload(&media);
+        // The packing may shorten a project path that ends in "7z".
+        const bool packed = saved && C_And_Dec_Prj(0, QString(), media);
+        const QString archive = ProjectPath + QStringLiteral("7z");
+        if (!packed || !QFileInfo(archive).isFile()) {
+            relayInfo(this, Text(303));
+            nextEntry();
+            return;
+        }
+        const QString remark = BuildUploadRemark(
+            CurScreen >= 0 && CurScreen < int(ScreenRemarks.size()) ? ScreenRemarks[CurScreen] : QString(),
+            m_host.programs ? m_host.programs(CurScreen) : QVector<RelayProgram>());
+        const QString props = screenProps(CurScreen);
+        const QString attachmentName = QFileInfo(ProjectPath).fileName() + QStringLiteral("7z");
+        QStringList devices;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const ModuleRow &r = model->row(i);
+            if (!r.checked || r.boundScreen != CurScreen)
+                continue;
+            devices << r.number;
+            if (ValidSectionName(r.number))
+                WriteIni(r.number, QStringLiteral("dt"), QString());
+            const bool changedProps = r.properties != props;
+            model->update(i, [&](ModuleRow &row) {
+                ProgramSlot &slot = m_masterSlot ? row.master : row.slave;
+                slot.attachment = attachmentName;
+                slot.remark = remark;
+                if (changedProps) {
+                    row.properties = props;
+                    if (const auto p = ParseModuleProperties(props)) {
+                        row.cardTypeName = ModelName(p->cardType, 0);
+                        row.widthText = QString::number(p->width);
+                        row.heightText = QString::number(p->height);
+                        row.scanText = cs.GetScanningTextByScan(p->scan);
+                        row.rowOrderText = OptionItems(7).value(p->rowOrder);
+                    }
+                }
+            });
+            if (changedProps)
+                net->SetDevProperties(r.number, props, DEV_Prop);
+        }
+        if (devices.isEmpty()) {
+            // Checked modules of other packages only: nothing to upload here.
+            nextEntry();
+            return;
+        }
+        const HRESULT hr = net->UploadDeviceData(QVariant(image), qint32(image.size()), devices.join(QLatin1Char(',')),
+                                                 DT_DATA, remark, archive);
+        if (failed(hr)) {
+            LogError(QStringLiteral("060"), hr, lastFailure());
+            nextEntry();
+        }
+    } catch (const RuntimeError &e) {
+        LogError(QStringLiteral("060"), e.number(), e.description());
+        nextEntry();
+    }
+}
+
+void frmGPRSN::uploadResult(bool ok)
+{
+    const QString status = Text(ok ? 168 : 199);
+    const auto mark = [&](int i) {
+        model->update(i, [&](ModuleRow &r) {
+            r.sendState = status;
+            r.sendStateColor = QColor();
+            if (bUpFirmware || sdmd != 0)
+                return;
+            ProgramSlot &slot = m_masterSlot ? r.master : r.slave;
+            slot.stored = ok;
+            if (!ok)
+                slot.attachment.clear();
+        });
+    };
+    if (sdmd != 0) {
+        if (bUpFirmware) {
+            for (int i = 0; i < model->rowCount(); ++i)
+                if (model->row(i).checked)
+                    mark(i);
+        } else if (rowIdx >= 0 && rowIdx < model->rowCount()) {
+            mark(rowIdx);
+        }
+    } else if (QTreeWidgetItem *cur = lvData->currentItem()) {
+        const int screen = cur->data(0, Qt::UserRole).toInt();
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (model->row(i).checked && model->row(i).boundScreen == screen)
+                mark(i);
+    }
+    if (!bUpFirmware)
+        nextEntry();
+}
+
+// ---- inserted program -------------------------------------------------------
+
+void frmGPRSN::cmdInert_Click()
+{
+    int first = -1;
+    for (int i = 0; i < model->rowCount() && first < 0; ++i) {
+        const ModuleRow &r = model->row(i);
+        if (!r.checked || qMax(r.boundScreen, 0) != CurScreen)
+            continue;
+        if (r.state == OnlineState::Online)
+            first = i;
+        else
+            model->update(i, [](ModuleRow &row) { row.checked = false; });
+    }
+    if (first < 0) {
+        relayInfo(this, Text(261));
+        return;
+    }
+    int n = 0;
+    for (;;) {
+        const QString a = m_host.inputBox ? m_host.inputBox(Text(288), QStringLiteral("5")) : QString();
+        if (a.isEmpty())
+            return;
+        n = a.trimmed().toInt();
+        if (n >= 1 && n <= 255)
+            break;
+        relayInfo(this, Text(289));
+    }
+    const QByteArray frame = InsertRequestFrame(n);
+    QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+    if (image.size() < 5)
+        return;
+    image[4] = char(n);
+    if (image.size() > kInsertImageLimit) {
+        relayInfo(this, Text(290));
+        return;
+    }
+    InsertData = image;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const ModuleRow &r = model->row(i);
+        if (!r.checked || r.state != OnlineState::Online || qMax(r.boundScreen, 0) != CurScreen)
+            continue;
+        if (failed(net->SendData(QVariant(frame), qint32(frame.size()), r.number, 33, 1)))
+            continue;
+        if (!m_insertAsked.contains(r.number))
+            m_insertAsked << r.number;
+        model->update(i, [](ModuleRow &row) { row.sendState = Text(186); });
+    }
+    bInsertPending = true;
+}
+
+// ---- adaptive-size send -------------------------------------------------------
+
+void frmGPRSN::cmdZZ_Click()
+{
+    int checkedPackages = 0;
+    QTreeWidgetItem *package = nullptr;
+    for (int p = 0; p < lvData->topLevelItemCount(); ++p)
+        if (lvData->topLevelItem(p)->checkState(0) == Qt::Checked) {
+            ++checkedPackages;
+            package = lvData->topLevelItem(p);
+        }
+    if (checkedPackages != 1) {
+        relayInfo(this, Text(306));
+        return;
+    }
+    if (model->checkedNumbers().isEmpty()) {
+        relayInfo(this, Text(261));
+        return;
+    }
+    const int screen = package->data(0, Qt::UserRole).toInt();
+    const QVector<RelayProgram> programs = m_host.programs ? m_host.programs(screen) : QVector<RelayProgram>();
+    const ScreenRecord &s = CurScreenRecord();
+    const int refusal = TemplateRefusal(programs, s.Width, s.Height);
+    if (refusal > 0)
+        relayInfo(this, Text(refusal));
+    if (refusal != 0)
+        return;
+    if (m_host.selectProgram)
+        m_host.selectProgram(programs.first().key);
+    if (progress)
+        progress->close();
+    progress = new frmS(this, 1, this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->show();
+}
+
+void frmGPRSN::MakeAndSend(int row)
+{
+    rowIdx = row;
+    if (!m_host.adaptiveSend || !m_host.adaptiveSend(this, row))
+        nextEntry();
+}
+
+// ---- stored programs ---------------------------------------------------------
+
+void frmGPRSN::cmdGetFile_Click()
+{
+    if (!lv->currentIndex().isValid())
+        return;
+    nFileAction = 1;
+    const ModuleRow &r = model->row(lv->currentIndex().row());
+    mnu_master->setEnabled(r.master.stored);
+    mnu_slave->setEnabled(r.slave.stored);
+    mnu->popup(QCursor::pos());
+}
+
+void frmGPRSN::cmdDelFile_Click()
+{
+    if (!lv->currentIndex().isValid())
+        return;
+    nFileAction = 2;
+    const ModuleRow &r = model->row(lv->currentIndex().row());
+    mnu_master->setEnabled(r.master.stored);
+    mnu_slave->setEnabled(r.slave.stored);
+    mnu->popup(QCursor::pos());
+}
+
+void frmGPRSN::mnuProgram_Click(int mos)
+{
+    mnu->hide();
+    if (!lv->currentIndex().isValid())
+        return;
+    const ModuleRow &r = model->row(lv->currentIndex().row());
+    const ProgramSlot &slot = mos == 1 ? r.master : r.slave;
+    if (!slot.stored) {
+        relayInfo(this, Text(307));
+        return;
+    }
+    if (nFileAction == 1) {
+        // The file name is the one stored now, whatever row is selected when it arrives.
+        m_fetchNumber = r.number;
+        m_fetchName = slot.attachment;
+        nFileMos = mos;
+        net->GetDevAttachment(r.number, quint8(mos));
+        return;
+    }
+    if (r.state != OnlineState::Online) {
+        relayInfo(this, Text(308));
+        return;
+    }
+    net->DelScreenData(r.number, quint8(mos));
+    nFileMos = mos;
+}
+
+void frmGPRSN::net_evtAttachment()
+{
+    const QString name = SafeAttachmentName(m_fetchName);
+    m_fetchName.clear();
+    if (name.isEmpty()) {
+        relayInfo(this, Text(309));
+        return;
+    }
+    QDir().mkpath(downloadFolder());
+    const QString file = downloadFolder() + QLatin1Char('/') + name;
+    QFile::remove(file);
+    net->GetDevAttachmentData(file);
+    if (!QFileInfo(file).isFile()) {
+        relayInfo(this, Text(309));
+        return;
+    }
+    unpackFetched(file);
+}
+
+void frmGPRSN::unpackFetched(const QString &archive)
+{
+    if (!C_And_Dec_Prj(1, archive)) {
+        QFile::remove(archive);
+        relayInfo(this, Text(310));
+        return;
+    }
+    // Only regular files of a project and its media, each into a folder of
+    // the fetched project's own under Project: nothing the user has is overwritten.
+    QString projectFile;
+    QStringList media;
+    QDirIterator it(downloadFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink() || !fi.isFile())
+            continue;
+        if (fi.suffix().compare(QLatin1String("LED"), Qt::CaseInsensitive) == 0) {
+            if (projectFile.isEmpty())
+                projectFile = fi.absoluteFilePath();
+        } else if (expectedMedia(fi.suffix())) {
+            media << fi.absoluteFilePath();
+        }
+    }
+    if (projectFile.isEmpty()) {
+        QDir(downloadFolder()).removeRecursively();
+        relayInfo(this, Text(310));
+        return;
+    }
+    const QString base = zx::folder::inProgramFolder(QStringLiteral("Project/")) + QFileInfo(projectFile).completeBaseName() +
+                         zx::clock::now().toString(QStringLiteral("-yyyyMMddhhmmss"));
+    QString folder = base;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = base + QLatin1Char('-') + QString::number(n);
+    const QString img = folder + QStringLiteral("/IMG");
+    bool copied = QDir().mkpath(img);
+    const QString target = folder + QLatin1Char('/') + QFileInfo(projectFile).fileName();
+    copied = copied && QFile::copy(projectFile, target);
+    for (const QString &m : std::as_const(media))
+        copied = copied && QFile::copy(m, img + QLatin1Char('/') + QFileInfo(m).fileName());
+    QDir(downloadFolder()).removeRecursively();
+    QDir().mkpath(downloadFolder());
+    if (!copied) {
+        QDir(folder).removeRecursively();
+        relayInfo(this, Text(310));
+        return;
+    }
+    if (m_host.openFetched && m_host.openFetched(target, img)) {
+        hide();
+        m_activated = false;
+        bShow = 2;
+    }
+}
+
+void frmGPRSN::net_evtDelProgramSuccess(const QString &number, quint8 mos)
+{
+    const int i = model->rowOfNumber(number);
+    if (i < 0)
+        return;
+    model->update(i, [&](ModuleRow &r) {
+        ProgramSlot &slot = mos == 1 ? r.master : r.slave;
+        slot.stored = false;
+        slot.remark.clear();
+        r.sendState = Text(314);
+        r.deleteTime = zx::clock::now();
+        r.checked = false;
+    });
+}
+
+void frmGPRSN::Timer2_Timer()
+{
+    const QDateTime now = zx::clock::now();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const ModuleRow &r = model->row(i);
+        if (!r.deleteTime.isValid())
+            continue;
+        // Minute boundaries passed since the delete.
+        const qint64 minutes = r.deleteTime.secsTo(now) >= 0
+                                   ? (now.toSecsSinceEpoch() / 60) - (r.deleteTime.toSecsSinceEpoch() / 60)
+                                   : 0;
+        if (minutes >= 1)
+            model->update(i, [](ModuleRow &row) {
+                row.deleteTime = QDateTime();
+                row.sendState.clear();
+            });
+        else if (r.checked)
+            model->update(i, [](ModuleRow &row) { row.checked = false; });
+    }
+}
+
+} // namespace zx::relay

@@ -1,0 +1,119 @@
+#pragma once
+// The relay send window reached from the main window's send button on a relay
+// screen, against the real relay client library and a relay server on
+// loopback: the fixture shared by the window's tests.
+#include "libs/relayclient/IGPRSClient.h"
+#include "peers/RelayServer.h"
+#include "platform/com/client.h"
+#include "comm/ModelTable.h"
+#include "relay/StartupTexts.h"
+#include "relay/frmGPRSN.h"
+#include "ui_main/mainwin.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace relaytest {
+
+using namespace zx;
+using zxpeer::RelayServer;
+
+
+inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class RelayWindow : public zxtest::MainWin {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(com::registerServer(QStringLiteral(ZX_QVK_LIBRARY)), com::S_OK); }
+
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::clock::reset(); // the server answers in real time
+        ASSERT_TRUE(server.start());
+        account.code = QStringLiteral("op'1"); // a quote in the code travels as typed
+        account.password = QStringLiteral("pw");
+        account.privilege = 0x37;
+        account.devices = {QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("77")};
+        RelayServer::Device d;
+        d.number = QStringLiteral("12");
+        d.name = QStringLiteral("twelve");
+        d.properties = QStringLiteral("88|128|32|4|1");
+        d.status = 1;
+        server.addDevice(d);
+        d.number = QStringLiteral("123");
+        d.name = QStringLiteral("one-two-three");
+        d.status = 0;
+        server.addDevice(d);
+        d.number = QStringLiteral("77");
+        d.name = QStringLiteral("seventy-seven");
+        d.properties.clear();
+        d.status = 2;
+        server.addDevice(d);
+    }
+    void TearDown() override
+    {
+        if (w && w->relayWindow)
+            delete w->relayWindow.data();
+        MainWin::TearDown();
+    }
+
+    // A relay screen of a client-library card with a program, its window opened by the send button.
+    relay::frmGPRSN *openWindow(const char *gprsmk = "")
+    {
+        server.addAccount(account);
+        open();
+        addProgramWith({7});
+        ScreenRecord &s = CurScreenRecord();
+        s.Type = 3;
+        s.GPRSBT = 1;
+        s.STIP = QStringLiteral("127.0.0.1");
+        s.STPORT = QString::number(server.port());
+        s.GPRSMK = QString::fromLatin1(gprsmk);
+        Gp2CardTypes = {s.CurType};
+        w->m_gprs_fz->setChecked(true);
+        w->m_gprs_zz->setChecked(false);
+        w->cmdSend->click();
+        EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
+        return w->relayWindow;
+    }
+    void logIn(relay::frmGPRSN *f, const QString &password = QStringLiteral("pw"))
+    {
+        ASSERT_TRUE(f->loginDialog);
+        f->loginDialog->txtCode->setText(account.code);
+        f->loginDialog->txtPwd->setText(password);
+        f->loginDialog->cmdOK->click();
+    }
+    QStringList numbers(relay::frmGPRSN *f)
+    {
+        QStringList out;
+        for (const auto &r : f->model->rows())
+            out << r.number;
+        return out;
+    }
+
+    RelayServer server;
+    RelayServer::Account account;
+};
+
+
+} // namespace relaytest

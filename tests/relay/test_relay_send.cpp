@@ -1,0 +1,327 @@
+// Sending from the relay send window, pressed through its buttons against
+// the real relay client library and the relay server on loopback: the
+// upload with its archive and remark, the progress window, the stored
+// programs fetched back and deleted, the inserted program, the adaptive
+// start, the dialog buttons and the repeated command.
+#include "relay/relay_fixture.h"
+
+#include "app/mdlLan.h"
+#include "platform/ansi.h"
+#include "platform/inifile.h"
+#include "relay/RelayDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRadioButton>
+
+using namespace zx;
+using zxpeer::RelayServer;
+using relaytest::RelayWindow;
+using relaytest::waitFor;
+
+namespace {
+
+class RelaySend : public RelayWindow {
+protected:
+    // Logged in with modules 12 (online) and 123 (offline) bound to screen 0 and checked.
+    relay::frmGPRSN *ready(const char *gprsmk = ":12|123")
+    {
+        relay::frmGPRSN *f = openWindow(gprsmk);
+        if (!f)
+            return nullptr;
+        logIn(f);
+        EXPECT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+        EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
+        w->inputBox = [this](const QString &, const QString &) {
+            if (inputs.empty())
+                return QString();
+            const QString a = inputs.front();
+            inputs.pop_front();
+            return a;
+        };
+        return f;
+    }
+    const relay::ModuleRow &row(relay::frmGPRSN *f, const char *n)
+    {
+        return f->model->row(f->model->rowOfNumber(QString::fromLatin1(n)));
+    }
+    // The remark worked out from the tree: each program's name, ":", its areas.
+    QString treeRemark()
+    {
+        QString out;
+        for (TreeNode *n : w->tvList->Nodes()) {
+            if (!n->Key().startsWith(u'c'))
+                continue;
+            out += n->Text() + u':';
+            for (const QString &i : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
+                const ucLed *a = w->Area(i.toInt());
+                EXPECT_EQ(a->CtrlStyle(), 1);
+                out += QStringLiteral("字幕(") + a->PrtMsg() + QStringLiteral(");");
+            }
+            out += u'\n';
+        }
+        return out;
+    }
+    std::deque<QString> inputs;
+};
+
+TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(row(f, "12").checked);
+    ASSERT_EQ(row(f, "12").boundScreen, 0);
+    const ScreenRecord &s = CurScreenRecord();
+    const QString screenProps =
+        QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
+    const QString remark = treeRemark();
+    ASSERT_FALSE(remark.isEmpty());
+
+    f->SendAll->click();
+    ASSERT_TRUE(f->progress) << boxes.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return server.device(QStringLiteral("12")).programs[1].present; }, 20000))
+        << boxes.join(u'\n').toStdString();
+    const RelayServer::Program p = server.device(QStringLiteral("12")).programs[1];
+    EXPECT_EQ(p.attachmentName, QStringLiteral("Last.LED7z"));
+    EXPECT_TRUE(p.attachment.startsWith(QByteArray::fromHex("377ABCAF271C"))) << "a 7z archive";
+    EXPECT_EQ(p.remark, remark);
+    EXPECT_FALSE(p.data.isEmpty());
+    // Checked but offline module 123 is a target too; 77 is bound to nothing.
+    EXPECT_TRUE(server.device(QStringLiteral("123")).programs[1].present);
+    EXPECT_FALSE(server.device(QStringLiteral("77")).programs[1].present);
+    // The server now keeps the properties the module is sent for.
+    EXPECT_TRUE(waitFor([&] { return server.device(QStringLiteral("12")).properties == screenProps; }));
+
+    // The result marks the rows and ends the progress window (no package left).
+    ASSERT_TRUE(waitFor([&] { return row(f, "12").sendState == TextOf(0, 168); }));
+    EXPECT_TRUE(row(f, "12").master.stored);
+    EXPECT_EQ(row(f, "12").master.attachment, QStringLiteral("Last.LED7z"));
+    EXPECT_EQ(row(f, "12").master.remark, remark);
+    EXPECT_EQ(row(f, "12").properties, screenProps);
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    // Fetched back: unpacked into a folder of its own under Project and opened from there.
+    const QByteArray lastBefore = [&] {
+        QFile l(lastLed());
+        return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
+    }();
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->cmdGetFile->click();
+    EXPECT_TRUE(f->mnu_master->isEnabled());
+    EXPECT_FALSE(f->mnu_slave->isEnabled());
+    f->mnu_master->trigger();
+    ASSERT_TRUE(waitFor([&] { return ProjectPath != lastLed(); }, 20000)) << boxes.join(u'\n').toStdString();
+    const QFileInfo opened(ProjectPath);
+    EXPECT_EQ(opened.fileName(), QStringLiteral("Last.LED"));
+    EXPECT_EQ(QFileInfo(opened.path()).path(), pf(QStringLiteral("Project")));
+    EXPECT_TRUE(QFileInfo(opened.path() + QStringLiteral("/IMG")).isDir());
+    EXPECT_EQ(f->bShow, 2) << "the window hides after opening the project";
+    QFile l(lastLed());
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    EXPECT_EQ(l.readAll(), lastBefore) << "the user's own project is not overwritten";
+    EXPECT_TRUE(QDir(pf(QStringLiteral("Project/TMP/GPRSDataFile"))).isEmpty());
+}
+
+TEST_F(RelaySend, DeletingAStoredProgramLocksTheRowForAMinute)
+{
+    RelayServer::Device d = server.device(QStringLiteral("12"));
+    d.programs[1].present = true;
+    d.programs[1].remark = QStringLiteral("old");
+    d.programs[1].attachmentName = QStringLiteral("Old.LED7z");
+    server.addDevice(d);
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(row(f, "12").master.stored);
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->cmdDelFile->click();
+    EXPECT_FALSE(f->mnu_slave->isEnabled()) << "no slave program stored";
+    f->mnu_master->trigger();
+    ASSERT_TRUE(waitFor([&] { return !row(f, "12").master.stored; }));
+    EXPECT_FALSE(server.device(QStringLiteral("12")).programs[1].present);
+    EXPECT_TRUE(row(f, "12").master.remark.isEmpty());
+    EXPECT_EQ(row(f, "12").master.attachment, QStringLiteral("Old.LED7z"));
+    EXPECT_EQ(row(f, "12").sendState, TextOf(0, 314));
+    EXPECT_FALSE(row(f, "12").checked);
+
+    // Within the minute the row cannot stay checked; after it the lock ends.
+    QDateTime now = row(f, "12").deleteTime;
+    clock::Source src;
+    src.now = [&] { return now; };
+    clock::install(src);
+    f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
+    f->Timer2_Timer();
+    EXPECT_FALSE(row(f, "12").checked);
+    now = now.addSecs(61);
+    f->Timer2_Timer();
+    EXPECT_FALSE(row(f, "12").deleteTime.isValid());
+    EXPECT_TRUE(row(f, "12").sendState.isEmpty());
+
+    // An offline module's program is not deleted.
+    boxes.clear();
+    RelayServer::Device o = server.device(QStringLiteral("123"));
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("123")), 0));
+    f->model->update(f->model->rowOfNumber(QStringLiteral("123")), [](relay::ModuleRow &r) { r.slave.stored = true; });
+    f->cmdDelFile->click();
+    f->mnu_slave->trigger();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 308)});
+}
+
+TEST_F(RelaySend, ImageOverTheCardMemoryIsRefusedAndTheProgressMovesOn)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    ini::write(pf(QStringLiteral("Scanning0.ini")), QStringLiteral("Controller") + QString::number(CurScreenRecord().CurType),
+               QStringLiteral("ROMSize"), QStringLiteral("0.00001"));
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes.first(), TextOf(0, 302).replace(QStringLiteral("@NM"), CurScreenRecord().CtrName));
+    EXPECT_TRUE(waitFor([&] { return !f->progress; })) << "the progress window does not wait for 09:59";
+    EXPECT_TRUE(server.framesWith(20).isEmpty());
+}
+
+TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    server.addModule(QStringLiteral("12"));
+    inputs = {QStringLiteral("0"), QStringLiteral("3")};
+    boxes.clear();
+    f->cmdInert_Click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 289)});
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(132).isEmpty(); }));
+    ASSERT_EQ(server.framesWith(33).size(), 1) << "checked offline module 123 is not asked";
+    EXPECT_EQ(server.framesWith(33).first().payload, zxtest::hex("AA 55 AA 55 00 00 76 03"));
+    const QByteArray image = server.framesWith(132).first().payload;
+    EXPECT_EQ(quint8(image.at(4)), 3) << "the play count in the image header";
+    EXPECT_EQ(server.framesWith(132).first().destination, QByteArray("12"));
+    EXPECT_TRUE(waitFor([&] { return row(f, "12").sendState == TextOf(0, 198); }));
+    // An acknowledgement of a module never asked gets nothing.
+    server.sendFrame(33, zxtest::hex("02"), "77");
+    server.sendFrame(34, zxtest::hex("88"), "12");
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(server.framesWith(132).size(), 1);
+}
+
+TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
+{
+    server.addAccount(account);
+    open();
+    addProgramWith({7, 7}); // two subtitle areas
+    ScreenRecord &s = CurScreenRecord();
+    s.Type = 3;
+    s.GPRSBT = 1;
+    s.STIP = QStringLiteral("127.0.0.1");
+    s.STPORT = QString::number(server.port());
+    s.GPRSMK = QStringLiteral(":12");
+    Gp2CardTypes = {s.CurType};
+    w->openRelay(1);
+    relay::frmGPRSN *f = w->relayWindow;
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->loginDialog; }));
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    EXPECT_FALSE(f->cmdPara->isHidden()) << "the parameter button belongs to the adaptive mode";
+    f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
+    boxes.clear();
+    f->SendAll->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 281)});
+    EXPECT_FALSE(f->progress);
+    f->lvData->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(row(f, "12").checked) << "the package's modules follow its check";
+    f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
+    boxes.clear();
+    f->SendAll->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 306)});
+}
+
+TEST_F(RelaySend, DialogButtons)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    // Card parameters need a highlighted row.
+    boxes.clear();
+    f->cmdPara_Click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 299)});
+
+    // The access password page: checks first, then the server's answer closes it.
+    f->cmdMM[0]->click();
+    ASSERT_TRUE(f->loginDialog);
+    ASSERT_TRUE(f->loginDialog->txtOld);
+    relay::fGPWD2 *d = f->loginDialog;
+    boxes.clear();
+    d->txtOld->setText(QStringLiteral("pw"));
+    d->txtNew->setText(QStringLiteral("new"));
+    d->txtConfirm->setText(QStringLiteral("New"));
+    d->cmdOK->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 19)});
+    d->txtConfirm->setText(QStringLiteral("new"));
+    d->cmdOK->click();
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
+    EXPECT_EQ(boxes.last(), TextOf(0, 320));
+    EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
+    EXPECT_EQ(server.account(account.code).password, QStringLiteral("new"));
+
+    // Channel 2 through the further-commands list: checked online modules only.
+    comm("AdvCode", QStringLiteral("1"));
+    inputs = {QStringLiteral("1")};
+    f->cmdMore->click();
+    f->cmbOther->setCurrentIndex(5);
+    f->cmdOther->click();
+    ASSERT_TRUE(f->moreDialog);
+    f->moreDialog->chk[0]->setChecked(true);
+    f->moreDialog->chk[1]->setChecked(true);
+    f->moreDialog->cmb->setCurrentIndex(5);
+    f->moreDialog->cmd[0]->click();
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto &r : server.framesWith(34))
+            if (r.payload == "*mode:115200#1@b;")
+                return true;
+        return false;
+    }));
+    for (const auto &r : server.framesWith(34))
+        if (r.payload.startsWith("*mode:"))
+            EXPECT_EQ(r.destination, QByteArray("12"));
+
+    // Card parameters of the highlighted module, stored on the server unchanged when nothing is edited.
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->cmdPara_Click();
+    ASSERT_TRUE(f->paraDialog);
+    EXPECT_EQ(f->paraDialog->w->text(), QStringLiteral("128"));
+    EXPECT_EQ(f->paraDialog->h->text(), QStringLiteral("32"));
+    EXPECT_TRUE(f->paraDialog->oph[1]->isChecked());
+    answers.push_back(MsgResult::Yes);
+    f->paraDialog->cmdOK->click();
+    EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
+}
+
+TEST_F(RelaySend, TheRepeatedCommandAsksAndShowsNothing)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    f->cmbCmd->setCurrentIndex(1);
+    boxes.clear();
+    for (int i = 0; i < 29; ++i)
+        f->Timer3_Timer();
+    EXPECT_TRUE(server.framesWith(16).isEmpty());
+    f->Timer3_Timer();
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
+    EXPECT_EQ(server.framesWith(16).first().payload, zxtest::hex("AA 55 AA 55 00 00 08 04"));
+    // A command that needs the user's answer, or nothing checked: silently nothing.
+    f->cmbCmd->setCurrentIndex(5);
+    for (int i = 0; i < 30; ++i)
+        f->Timer3_Timer();
+    f->cmbCmd->setCurrentIndex(1);
+    for (int i = 0; i < f->model->rowCount(); ++i)
+        f->model->update(i, [](relay::ModuleRow &r) { r.checked = false; });
+    for (int i = 0; i < 30; ++i)
+        f->Timer3_Timer();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(server.framesWith(16).size(), 1);
+}
+
+} // namespace
