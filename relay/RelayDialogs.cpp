@@ -6,6 +6,7 @@
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "platform/ansi.h"
+#include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -13,7 +14,11 @@
 #include "relay/ModuleCommands.h"
 #include "relay/frmGPRSN.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -217,9 +222,12 @@ void frmPara::multiplesChanged()
 {
     if (m_loading)
         return;
+    // A scanning without a module size leaves the pixel sizes as they are.
     const int scan = scanNumber();
-    w->setText(QString::number(perWidth(scan) * int(RoundHalfEven(cW->currentText().toDouble()))));
-    h->setText(QString::number(perHeight(scan) * int(RoundHalfEven(cH->currentText().toDouble()))));
+    if (const int pw = perWidth(scan); pw > 0)
+        w->setText(QString::number(pw * int(RoundHalfEven(cW->currentText().toDouble()))));
+    if (const int ph = perHeight(scan); ph > 0)
+        h->setText(QString::number(ph * int(RoundHalfEven(cH->currentText().toDouble()))));
 }
 
 void frmPara::scanningChosen()
@@ -267,24 +275,178 @@ void frmPara::apply(int row, const QString &props)
 
 // ---- records ------------------------------------------------------------------
 
-frmADC::frmADC(QWidget *owner) : QDialog(owner)
+frmADC::frmADC(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("查看考勤记录"));
-    auto *l = new QHBoxLayout(this);
-    for (QTreeWidget *&list : lv) {
-        list = new QTreeWidget(this);
-        list->setRootIsDecorated(false);
-        list->setHeaderLabels({Text(919).isEmpty() ? QStringLiteral("time") : Text(919), QString()});
-        l->addWidget(list);
+    cmb = new QComboBox(this);
+    for (const ModuleRow &r : owner->model->rows())
+        cmb->addItem(r.name);
+    if (owner->lv->currentIndex().isValid())
+        cmb->setCurrentIndex(owner->lv->currentIndex().row());
+    dt1 = new QDateTimeEdit(QDateTime(zx::clock::now().date(), QTime(0, 0)), this);
+    dt1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    cmdView = new QPushButton(QStringLiteral("查看"), this);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(cmb);
+    bar->addWidget(new QLabel(QStringLiteral("从"), this));
+    bar->addWidget(dt1);
+    bar->addWidget(new QLabel(QStringLiteral("开始"), this));
+    bar->addWidget(cmdView);
+    auto *lists = new QHBoxLayout;
+    const QStringList headers[2] = {{QStringLiteral("时间"), QStringLiteral("签到")},
+                                    {QStringLiteral("时间"), QStringLiteral("电压")}};
+    for (int k = 0; k < 2; ++k) {
+        lv[k] = new QTreeWidget(this);
+        lv[k]->setRootIsDecorated(false);
+        lv[k]->setHeaderLabels(headers[k]);
+        lv[k]->setColumnWidth(0, 2000 / 15);
+        lists->addWidget(lv[k]);
     }
+    mnu = new QMenu(this);
+    mnuRegister = mnu->addAction(QStringLiteral("登记用户"));
+    mnuRename = mnu->addAction(QStringLiteral("修改名称"));
+    lv[0]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv[0], &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        mnuRename->setEnabled(lv[0]->currentItem() != nullptr);
+        mnu->popup(lv[0]->viewport()->mapToGlobal(p));
+    });
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(bar);
+    l->addLayout(lists);
+    connect(cmdView, &QPushButton::clicked, this, &frmADC::cmdView_Click);
+    connect(mnuRegister, &QAction::triggered, this, &frmADC::mnuRegister_Click);
+    connect(mnuRename, &QAction::triggered, this, &frmADC::mnuRename_Click);
 }
 
-void frmADC::addRecord(int list, const QString &time, const QString &raw, const QString &text)
+void frmADC::addRecord(int list, const QString &time, const QString &code, const QString &text)
 {
     if (list < 0 || list > 1)
         return;
     auto *it = new QTreeWidgetItem(lv[list], {time, text});
-    it->setData(0, Qt::UserRole, raw);
+    it->setData(0, Qt::UserRole, code);
+}
+
+void frmADC::cmdView_Click()
+{
+    lv[0]->clear();
+    lv[1]->clear();
+    const int i = cmb->currentIndex();
+    if (i < 0 || i >= m_owner->model->rowCount() || !m_owner->net)
+        return;
+    const QDateTime start = dt1->dateTime();
+    const double days = double(QDate(1899, 12, 30).daysTo(start.date())) + start.time().msecsSinceStartOfDay() / 86400000.0;
+    if (failed(m_owner->net->GetUserData(m_owner->model->row(i).number, days)))
+        relayInfo(this, m_owner->lastFailure());
+}
+
+void frmADC::mnuRename_Click()
+{
+    QTreeWidgetItem *sel = lv[0]->currentItem();
+    if (!sel || !m_owner->names)
+        return;
+    const QString suffix = Text(48); // the sign-in suffix
+    QString current = sel->text(1);
+    if (!suffix.isEmpty() && current.endsWith(suffix))
+        current.chop(suffix.size());
+    const QString code = sel->data(0, Qt::UserRole).toString();
+    for (;;) {
+        const QString answer = m_owner->askText(Text(46).replace(QLatin1String("@NAME"), current), QString()).trimmed();
+        if (answer.isEmpty())
+            return;
+        if (answer.contains(QLatin1Char(',')) || answer.contains(QLatin1Char(';'))) {
+            relayInfo(this, Text(47));
+            continue;
+        }
+        // A failed save is said, and the rows keep the old name.
+        if (!m_owner->names->SaveUserName(code, answer)) {
+            relayInfo(this, m_owner->names->lastError());
+            return;
+        }
+        for (int r = 0; r < lv[0]->topLevelItemCount(); ++r)
+            if (lv[0]->topLevelItem(r)->data(0, Qt::UserRole).toString() == code)
+                lv[0]->topLevelItem(r)->setText(1, answer + suffix);
+        return;
+    }
+}
+
+void frmADC::mnuRegister_Click()
+{
+    frmUserEdit d(m_owner, this);
+    d.exec();
+}
+
+// ---- user-name editor -------------------------------------------------------
+
+frmUserEdit::frmUserEdit(frmGPRSN *window, QWidget *owner) : QDialog(owner), m_window(window)
+{
+    setWindowTitle(QStringLiteral("用户登记"));
+    lst = new QListWidget(this);
+    txtCode = new QLineEdit(this);
+    txtName = new QLineEdit(this);
+    cmdAdd = new QPushButton(QStringLiteral("添加"), this);
+    cmdModify = new QPushButton(QStringLiteral("修改"), this);
+    cmdDelete = new QPushButton(QStringLiteral("删除"), this);
+    cmdClose = new QPushButton(QStringLiteral("关闭"), this);
+    auto *g = new QGridLayout(this);
+    g->addWidget(lst, 0, 0, 1, 4);
+    g->addWidget(txtCode, 1, 0, 1, 2);
+    g->addWidget(txtName, 1, 2, 1, 2);
+    g->addWidget(cmdAdd, 2, 0);
+    g->addWidget(cmdModify, 2, 1);
+    g->addWidget(cmdDelete, 2, 2);
+    g->addWidget(cmdClose, 2, 3);
+    const QString sep = QStringLiteral("    ");
+    if (m_window->names && m_window->names->LoadUserNames())
+        for (const auto &[code, name] : m_window->names->entries())
+            lst->addItem(code + sep + name);
+    connect(lst, &QListWidget::itemClicked, this, [this, sep](QListWidgetItem *it) {
+        const QStringList parts = it->text().split(sep);
+        txtCode->setText(parts.value(0));
+        txtName->setText(parts.value(1));
+    });
+    const auto filled = [this] {
+        if (txtCode->text().isEmpty()) {
+            relayInfo(this, QStringLiteral("请输入编号！"));
+            return false;
+        }
+        if (txtName->text().isEmpty()) {
+            relayInfo(this, QStringLiteral("请输入名称！"));
+            return false;
+        }
+        return true;
+    };
+    connect(cmdAdd, &QPushButton::clicked, this, [this, filled, sep] {
+        if (!filled())
+            return;
+        for (int i = 0; i < lst->count(); ++i)
+            if (lst->item(i)->text().split(sep).value(0) == txtCode->text()) {
+                relayInfo(this, QStringLiteral("该编号已添加！"));
+                return;
+            }
+        if (save(txtCode->text(), txtName->text()))
+            lst->addItem(txtCode->text() + sep + txtName->text());
+    });
+    connect(cmdModify, &QPushButton::clicked, this, [this, filled, sep] {
+        if (!filled())
+            return;
+        if (save(txtCode->text(), txtName->text()) && lst->currentItem())
+            lst->currentItem()->setText(txtCode->text() + sep + txtName->text());
+    });
+    connect(cmdDelete, &QPushButton::clicked, this, [this, sep] {
+        QListWidgetItem *it = lst->currentItem();
+        if (it && save(it->text().split(sep).value(0), QString()))
+            delete it;
+    });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool frmUserEdit::save(const QString &code, const QString &name)
+{
+    // A failed save is said and the list keeps what the database has.
+    if (m_window->names && m_window->names->SaveUserName(code, name))
+        return true;
+    relayInfo(this, m_window->names ? m_window->names->lastError() : QStringLiteral("未设置终端用户名数据库"));
+    return false;
 }
 
 } // namespace zx::relay

@@ -4,7 +4,12 @@
 #include <QDialog>
 
 class QCheckBox;
+class QAction;
 class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QListWidget;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -60,15 +65,43 @@ private:
     bool m_loading = false;
 };
 
-// frmADC: the terminal user records the window receives, user codes in the
-// first list and states in the second.
+// frmADC: the terminal user records of one module from a start time on, as
+// the server lists them: sign-ins (with the user's name) in the first list,
+// state reports in the second. The first list's menu registers users and
+// renames the user of a sign-in.
 class frmADC : public QDialog {
     Q_OBJECT
 public:
-    explicit frmADC(QWidget *owner);
+    explicit frmADC(frmGPRSN *owner);
+    QComboBox *cmb = nullptr;
+    QDateTimeEdit *dt1 = nullptr;
+    QPushButton *cmdView = nullptr;
     QTreeWidget *lv[2] = {nullptr, nullptr};
-    // Adds one record: time, raw text, display text.
-    void addRecord(int list, const QString &time, const QString &raw, const QString &text);
+    QMenu *mnu = nullptr;
+    QAction *mnuRegister = nullptr, *mnuRename = nullptr;
+    // Adds one record: the server's time text, the user code, the display text.
+    void addRecord(int list, const QString &time, const QString &code, const QString &text);
+    void cmdView_Click();
+    void mnuRename_Click();
+    void mnuRegister_Click();
+
+private:
+    frmGPRSN *m_owner;
+};
+
+// frmUserEdit: the registered terminal users (code and name), added, changed
+// and removed in the names database.
+class frmUserEdit : public QDialog {
+    Q_OBJECT
+public:
+    frmUserEdit(frmGPRSN *window, QWidget *owner);
+    QListWidget *lst = nullptr;
+    QLineEdit *txtCode = nullptr, *txtName = nullptr;
+    QPushButton *cmdAdd = nullptr, *cmdModify = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
+
+private:
+    bool save(const QString &code, const QString &name);
+    frmGPRSN *m_window;
 };
 
 } // namespace zx::relay

@@ -4,6 +4,7 @@
 #include "platform/secrets.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -109,18 +110,25 @@ QString UserNames::UserName(const QString &code)
 
 bool UserNames::SaveUserName(const QString &code, const QString &name)
 {
-    if (!open())
+    m_lastError.clear();
+    if (!open()) {
+        m_lastError = QStringLiteral("未设置终端用户名数据库");
         return false;
+    }
+    const auto fail = [this](const QSqlQuery &q) {
+        m_lastError = q.lastError().text();
+        return false;
+    };
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (name.isEmpty()) {
         q.prepare(QStringLiteral("delete from tb_sp_qm where ucode = ?"));
         q.addBindValue(code);
-        return q.exec();
+        return q.exec() || fail(q);
     }
     q.prepare(QStringLiteral("select ucode from tb_sp_qm where ucode = ?"));
     q.addBindValue(code);
     if (!q.exec())
-        return false;
+        return fail(q);
     const bool exists = q.next();
     QSqlQuery w(QSqlDatabase::database(m_connection, false));
     if (exists) {
@@ -132,7 +140,7 @@ bool UserNames::SaveUserName(const QString &code, const QString &name)
         w.addBindValue(code);
         w.addBindValue(name);
     }
-    return w.exec();
+    return w.exec() || fail(w);
 }
 
 } // namespace zx::relay

@@ -44,7 +44,11 @@ public:
     // (the rows read so far stay, the copy counts as not loaded).
     bool LoadUserNames();
     bool loaded() const { return m_loaded; }
+    // What the last failed save or load reported.
+    QString lastError() const { return m_lastError; }
     int cachedCount() const { return int(m_entries.size()); }
+    // The copy: code and name of every row, as the table returned them.
+    const QVector<std::pair<QString, QString>> &entries() const { return m_entries; }
 
 private:
     bool open();
@@ -52,6 +56,7 @@ private:
     QString m_connection;
     QVector<std::pair<QString, QString>> m_entries;
     bool m_loaded = false;
+    QString m_lastError;
 };
 
 } // namespace zx::relay

@@ -484,6 +484,8 @@ void frmGPRSN::buildControls()
     connect(cmdPara, &QPushButton::clicked, this, &frmGPRSN::cmdPara_Click);
     connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
     connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(2); });
+    connect(Update, &QPushButton::clicked, this, &frmGPRSN::Update_Click);
+    connect(upSCM, &QPushButton::clicked, this, &frmGPRSN::upSCM_Click);
     connect(Timer2, &QTimer::timeout, this, &frmGPRSN::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &frmGPRSN::Timer3_Timer);
     Timer2->start();

@@ -63,6 +63,8 @@ struct RelayHost {
     std::function<bool(QVector<PackArea> *media)> saveForUpload;
     // Opens a fetched project without questions; its media lie in mediaFolder.
     std::function<bool(const QString &projectFile, const QString &mediaFolder)> openFetched;
+    // The open-file dialog ("" = cancelled).
+    std::function<QString()> openFile;
     // Makes a program node current in the main window (SetTvClick).
     std::function<void(const QString &programKey)> selectProgram;
     // Compiles the current program at the size of a module and uploads it to
@@ -142,6 +144,11 @@ public:
 
     // Enables or disables the command controls as one group.
     void SetUI(bool on);
+    // The main window's input box ("" when cancelled).
+    QString askText(const QString &prompt, const QString &dflt) const
+    {
+        return m_host.inputBox ? m_host.inputBox(prompt, dflt) : QString();
+    }
     // The description the client left for its last failed call.
     QString lastFailure() const;
     // The client's state (1 = connected and logged in).
@@ -223,6 +230,9 @@ public:
     void cmdPara_Click();
     void cmdMM_Click(int page);
     void showChannelTwo();
+    // Firmware for the cards behind the checked modules (or for the modules).
+    void Update_Click();
+    void upSCM_Click();
     // The progress window moves on (when one is running).
     void nextEntry();
 
@@ -290,6 +300,7 @@ private:
     QString m_fetchNumber, m_fetchName; // the attachment asked for
     QStringList m_insertAsked; // modules sent the insert request
     void uploadResult(bool ok);
+    void uploadFirmware(zx::qvk::UPDATE_TYPE type);
     void unpackFetched(const QString &archive);
 };
 

@@ -61,16 +61,19 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             return;
         case 42:
         case 43: {
-            if (cmdType == 42 && data.size() == 1 && data.at(0) == 0)
-                return; // no records
+            if (cmdType == 42 && data.size() == 1 && data.at(0) == 0) {
+                if (recordsDialog)
+                    relayInfo(recordsDialog, Text(311)); // no records
+                return;
+            }
             const QDate today = zx::clock::now().date();
             for (const UserDataRecord &r : SplitData(data)) {
                 const int kind = cmdType == 42 ? UserDataKind(r.data) : -1;
                 const DecodedUserData d = DecodeUserData(r.data, kind, nameLookup());
                 if (d.text.isEmpty())
                     continue;
-                if (recordsDialog)
-                    recordsDialog->addRecord(UserDataKind(r.data), r.time, d.raw, d.text);
+                if (cmdType == 42 && recordsDialog)
+                    recordsDialog->addRecord(kind, r.time, d.raw, d.text);
                 const QDateTime t = RecordTime(r.time);
                 // Dates compare as dates: a record of an earlier day goes to the state column.
                 const bool earlier = cmdType == 43 && t.isValid() && t.date() < today;

@@ -13,6 +13,7 @@
 #include "comm/RelayHandOver.h"
 #include "comm/clsSetting.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "relay/StartupTexts.h"
 
@@ -238,6 +239,42 @@ void frmGPRSN::uploadResult(bool ok)
     }
     if (!bUpFirmware)
         nextEntry();
+}
+
+// ---- firmware ------------------------------------------------------------
+
+void frmGPRSN::Update_Click()
+{
+    if (refuseWithout(prSend && prUpdate))
+        return;
+    uploadFirmware(DT_UPCONTROLLER);
+}
+
+void frmGPRSN::upSCM_Click()
+{
+    if (refuseWithout(prSend && prUpdate))
+        return;
+    zx::MsgRequest q{this, Text(331), QString(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
+    if (zx::MsgBox(q) != zx::MsgResult::Yes)
+        return;
+    uploadFirmware(DT_UPDEVICE);
+}
+
+void frmGPRSN::uploadFirmware(UPDATE_TYPE type)
+{
+    const QString path = m_host.openFile ? m_host.openFile() : QString();
+    if (path.isEmpty())
+        return;
+    bUpFirmware = true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = f.readAll();
+    if (data.isEmpty())
+        return; // nothing to upload
+    if (failed(net->UploadDeviceData(QVariant(data), qint32(data.size()), model->checkedNumbers().join(QLatin1Char(',')),
+                                     type, QString(), QString())))
+        relayInfo(this, lastFailure());
 }
 
 // ---- inserted program -------------------------------------------------------

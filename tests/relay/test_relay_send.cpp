@@ -9,6 +9,10 @@
 #include "platform/ansi.h"
 #include "platform/inifile.h"
 #include "relay/RelayDialogs.h"
+#include "config/frmClose.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QDateTimeEdit>
 #include <QRadioButton>
 
 using namespace zx;
@@ -297,6 +302,40 @@ TEST_F(RelaySend, DialogButtons)
     answers.push_back(MsgResult::Yes);
     f->paraDialog->cmdOK->click();
     EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
+    EXPECT_TRUE(waitFor([&] {
+        return server.device(QStringLiteral("12")).properties.section(u'|', 1, 2) == QLatin1String("128|32");
+    })) << server.device(QStringLiteral("12")).properties.toStdString();
+}
+
+TEST_F(RelaySend, TimedPowerWindowHandsItsFrameToTheModules)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    const auto pressInWindow = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto *d = qobject_cast<frmClose *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            if (ok)
+                d->Command1->click();
+            else
+                d->reject();
+        });
+    };
+    f->cmbCmd->setCurrentIndex(3);
+    pressInWindow(false); // cancelled: no file, nothing sent
+    f->cmd->click();
+    EXPECT_FALSE(QFile::exists(pf(QStringLiteral("GPRSCMD"))));
+    f->cmd->setEnabled(true);
+    pressInWindow(true);
+    f->cmd->click();
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
+    const auto sent = server.framesWith(16);
+    ASSERT_EQ(sent.size(), 1) << "only the online module 12";
+    EXPECT_EQ(sent.first().destination, QByteArray("12"));
+    EXPECT_EQ(sent.first().payload.size(), 17);
+    QFile cmdFile(pf(QStringLiteral("GPRSCMD")));
+    ASSERT_TRUE(cmdFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cmdFile.readAll(), sent.first().payload);
 }
 
 TEST_F(RelaySend, TheRepeatedCommandAsksAndShowsNothing)
@@ -322,6 +361,99 @@ TEST_F(RelaySend, TheRepeatedCommandAsksAndShowsNothing)
         f->Timer3_Timer();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.framesWith(16).size(), 1);
+}
+
+TEST_F(RelaySend, FirmwareGoesToTheCheckedModulesAndHoldsTheProgress)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    const QString file = pf(QStringLiteral("card.bin"));
+    {
+        QFile fw(file);
+        ASSERT_TRUE(fw.open(QIODevice::WriteOnly));
+        fw.write("FIRMWARE");
+    }
+    comm("AdvCode", QStringLiteral("1"));
+    inputs = {QStringLiteral("1")};
+    f->cmdMore->click();
+    // The module firmware asks first; No leaves everything as it was.
+    answers.push_back(MsgResult::No);
+    f->upSCM->click();
+    EXPECT_FALSE(f->bUpFirmware);
+    dialogs = {file};
+    f->Update->click();
+    EXPECT_TRUE(f->bUpFirmware);
+    ASSERT_TRUE(waitFor([&] { return server.device(QStringLiteral("123")).programs[1].present; }));
+    const RelayServer::Program p = server.device(QStringLiteral("12")).programs[1];
+    EXPECT_EQ(p.type, 2) << "card firmware";
+    EXPECT_EQ(p.data, QByteArray("FIRMWARE"));
+    EXPECT_TRUE(p.remark.isEmpty());
+    EXPECT_TRUE(p.attachmentName.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return row(f, "12").sendState == TextOf(0, 168); }));
+    EXPECT_EQ(row(f, "123").sendState, TextOf(0, 168));
+    EXPECT_FALSE(row(f, "12").master.stored) << "firmware is no stored program";
+    // Without the upgrade right the buttons refuse.
+    f->prUpdate = false;
+    boxes.clear();
+    f->Update->click();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 285)});
+}
+
+TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
+{
+    const QString dbPath = pf(QStringLiteral("names.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-setup"));
+        db.setDatabaseName(dbPath);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table tb_sp_qm (ucode text, uname text)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into tb_sp_qm values ('4705', '用户甲')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records-setup"));
+    comm("UserData", QStringLiteral("1"));
+    comm("UserDbDriver", QStringLiteral("QSQLITE"));
+    comm("UserDbName", dbPath);
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    // Nothing highlighted: the button does nothing.
+    f->cmdKQ->click();
+    EXPECT_FALSE(f->recordsDialog);
+    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->cmdKQ->click();
+    ASSERT_TRUE(f->recordsDialog);
+    relay::frmADC *d = f->recordsDialog;
+    EXPECT_EQ(d->cmb->currentText(), row(f, "12").name);
+
+    // No records: said while the viewer is open.
+    boxes.clear();
+    d->cmdView->click();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 311)});
+    ASSERT_FALSE(server.framesWith(42).isEmpty());
+
+    server.setUserData(RelayServer::userDataRecord("2024-11-17 08:00:00", "12", zxtest::hex("02 34 37 30 35 AA BB CC")) +
+                           RelayServer::userDataRecord("2024-11-17 08:01:00", "12", zxtest::hex("24 07 00 00 00 00 48 00")) +
+                           RelayServer::userDataRecord("2024-11-17 08:02:00", "12", zxtest::hex("02 39 39 39 39 AA BB CC")),
+                       QByteArray(1, '\0'));
+    d->cmdView->click();
+    ASSERT_TRUE(waitFor([&] { return d->lv[1]->topLevelItemCount() == 1; }));
+    ASSERT_EQ(d->lv[0]->topLevelItemCount(), 1) << "an unregistered code is not listed";
+    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(0), QStringLiteral("2024-11-17 08:00:00"));
+    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(1), QStringLiteral("用户甲"));
+    EXPECT_EQ(d->lv[1]->topLevelItem(0)->text(1), QStringLiteral("电压：12.02  正常"));
+
+    // Rename: a comma is refused, then the name is stored and the rows follow.
+    d->lv[0]->setCurrentItem(d->lv[0]->topLevelItem(0));
+    inputs = {QStringLiteral("a,b"), QStringLiteral(" 用户乙 ")};
+    boxes.clear();
+    d->mnuRename->trigger();
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 47)});
+    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(1), QStringLiteral("用户乙") + TextOf(0, 48));
+    relay::UserNames check(relay::UserDbSettingsFromConfig());
+    ASSERT_TRUE(check.LoadUserNames());
+    EXPECT_EQ(check.UserName(QStringLiteral("4705")), QStringLiteral("用户乙"));
 }
 
 } // namespace

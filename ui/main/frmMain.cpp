@@ -275,7 +275,7 @@ void frmMain::ShowMain()
     // of every kind through the toolbar, saves it there and quits;
     // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits (of
     // the window ZENTRIX_SCREENSHOT_WINDOW names, when set: params,
-    // brightness, power, diagnosis, gprsmodule or legacyrelay).
+    // brightness, power, diagnosis, gprsmodule, legacyrelay or relay).
     // ZENTRIX_SAMPLE_BUTTONS lists the toolbar buttons that add the sample's
     // areas (subtitle, digital clock, picture and dial by default).
     const QString sample = qEnvironmentVariable("ZENTRIX_MAKE_SAMPLE");

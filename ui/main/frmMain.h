@@ -300,6 +300,8 @@ public:
     zx::relay::AdaptiveHost adaptiveHost();
     // The screen nodes of the project tree, as the relay windows list packages.
     QVector<zx::relay::ScreenNode> relayScreenNodes() const;
+    // The relay send window for a picture of it, without a server (the screenshot tool).
+    void showRelayForPicture();
 
     // ==== project model ======================================================
     // Screens are Settings.ScreenTable, programs their Programs, areas the

@@ -13,7 +13,9 @@
 #include "config/frmCKZD.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
+#include "platform/msgbox.h"
 #include "project/TreeView.h"
+#include "relay/frmGPRSN.h"
 #include "ui/main/frmPwd.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/ColourLists.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 
 using namespace zx;
@@ -118,6 +121,8 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         showSerialDiagnosis();
     else if (which == QLatin1String("gprsmodule") && zx::config::openGprsSetup)
         zx::config::openGprsSetup(this);
+    else if (which == QLatin1String("relay"))
+        showRelayForPicture();
     QCoreApplication::exit(*ok ? 0 : 1);
 }
 
@@ -144,6 +149,27 @@ void frmMain::TrimPanelsForCard(qint16 type, bool afterSave)
     // Timed play needs a card with a clock.
     for (QWidget *w : named(0, "op2"))
         w->setEnabled(type != 80);
+}
+
+void frmMain::showRelayForPicture()
+{
+    // A relay screen whose server is a closed port on this machine: the window
+    // shows its controls without a connection, and the refused connection's
+    // message is not shown.
+    ScreenRecord &s = live();
+    s.Type = 3;
+    s.GPRSBT = 1;
+    s.STIP = QStringLiteral("127.0.0.1");
+    s.STPORT = QStringLiteral("1");
+    Gp2CardTypes = {s.CurType};
+    zx::setMsgHandler([](const zx::MsgRequest &) { return zx::MsgResult::Ok; });
+    openRelay(0);
+    if (relayWindow) {
+        QEventLoop loop;
+        connect(relayWindow.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    zx::setMsgHandler({});
 }
 
 void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)

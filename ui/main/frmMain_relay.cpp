@@ -121,6 +121,7 @@ void frmMain::openRelay(qint16 sdmd)
         IsSending = sending;
         return true;
     };
+    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
     h.selectProgram = [this](const QString &key) {
         for (TreeNode *n : tvList->Nodes())
             if (n->Key() == key) {
