@@ -12,7 +12,6 @@
 #include "platform/secrets.h"
 #include "relay/StartupTexts.h"
 #include "relay/RelayDialogs.h"
-#include "app/base64.h"
 #include "platform/ansi.h"
 
 #include <QCheckBox>
@@ -124,12 +123,6 @@ fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(ow
         g->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
         g->addWidget(txtPwd, 1, 1);
         g->addWidget(chkSave, 2, 1);
-        // A password remembered by an older version in the ini file moves to the secret store.
-        const QString old = ReadIni(kComm, QStringLiteral("GPWD2"));
-        if (!old.isEmpty()) {
-            zx::secrets::store(QStringLiteral("GPWD2"), Base64DecodeString(old));
-            WriteIni(kComm, QStringLiteral("GPWD2"), QString());
-        }
         txtCode->setText(ReadIni(kComm, QStringLiteral("GU2")));
         const bool remembered = ReadIni(kComm, QStringLiteral("SPWD2")) == QLatin1String("1");
         chkSave->setChecked(remembered);
@@ -818,9 +811,8 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
 void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)
 {
     const int i = model->rowOfNumber(number);
-    if (i < 0)
-        return;
-    model->update(i, [&](ModuleRow &r) { r.state = OnlineStateOf(status); });
+    if (i >= 0)
+        model->update(i, [&](ModuleRow &r) { r.state = OnlineStateOf(status); });
     showCount();
 }
 

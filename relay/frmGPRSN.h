@@ -300,6 +300,7 @@ private:
     QString m_fetchNumber, m_fetchName; // the attachment asked for
     QStringList m_insertAsked; // modules sent the insert request
     void uploadResult(bool ok);
+    void programMenu(int action); // 1 view, 2 delete
     void uploadFirmware(zx::qvk::UPDATE_TYPE type);
     void unpackFetched(const QString &archive);
 };

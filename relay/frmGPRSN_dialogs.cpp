@@ -10,18 +10,27 @@
 
 namespace zx::relay {
 
+namespace {
+// Shows a dialog of the window modally over it, replacing one still open.
+template <class Dialog, class... Args>
+void showOwned(QPointer<Dialog> &slot, Args &&...args)
+{
+    if (slot)
+        slot->close();
+    slot = new Dialog(std::forward<Args>(args)...);
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+    slot->setWindowModality(Qt::WindowModal);
+    slot->show();
+}
+} // namespace
+
 void frmGPRSN::cmdKQ_Click()
 {
     if (!lv->currentIndex().isValid())
         return;
     if (refuseWithout(prSend))
         return;
-    if (recordsDialog)
-        recordsDialog->close();
-    recordsDialog = new frmADC(this);
-    recordsDialog->setAttribute(Qt::WA_DeleteOnClose);
-    recordsDialog->setWindowModality(Qt::WindowModal);
-    recordsDialog->show();
+    showOwned(recordsDialog, this);
 }
 
 void frmGPRSN::cmdPara_Click()
@@ -32,32 +41,17 @@ void frmGPRSN::cmdPara_Click()
     }
     if (refuseWithout(prScr))
         return;
-    if (paraDialog)
-        paraDialog->close();
-    paraDialog = new frmPara(this);
-    paraDialog->setAttribute(Qt::WA_DeleteOnClose);
-    paraDialog->setWindowModality(Qt::WindowModal);
-    paraDialog->show();
+    showOwned(paraDialog, this);
 }
 
 void frmGPRSN::cmdMM_Click(int page)
 {
-    if (loginDialog)
-        loginDialog->close();
-    loginDialog = new fGPWD2(this, page);
-    loginDialog->setAttribute(Qt::WA_DeleteOnClose);
-    loginDialog->setWindowModality(Qt::WindowModal);
-    loginDialog->show();
+    showOwned(loginDialog, this, page);
 }
 
 void frmGPRSN::showChannelTwo()
 {
-    if (moreDialog)
-        moreDialog->close();
-    moreDialog = new frmMore(this);
-    moreDialog->setAttribute(Qt::WA_DeleteOnClose);
-    moreDialog->setWindowModality(Qt::WindowModal);
-    moreDialog->show();
+    showOwned(moreDialog, this);
 }
 
 } // namespace zx::relay

@@ -373,22 +373,14 @@ void frmGPRSN::MakeAndSend(int row)
 
 // ---- stored programs ---------------------------------------------------------
 
-void frmGPRSN::cmdGetFile_Click()
-{
-    if (!lv->currentIndex().isValid())
-        return;
-    nFileAction = 1;
-    const ModuleRow &r = model->row(lv->currentIndex().row());
-    mnu_master->setEnabled(r.master.stored);
-    mnu_slave->setEnabled(r.slave.stored);
-    mnu->popup(QCursor::pos());
-}
+void frmGPRSN::cmdGetFile_Click() { programMenu(1); }
+void frmGPRSN::cmdDelFile_Click() { programMenu(2); }
 
-void frmGPRSN::cmdDelFile_Click()
+void frmGPRSN::programMenu(int action)
 {
     if (!lv->currentIndex().isValid())
         return;
-    nFileAction = 2;
+    nFileAction = action;
     const ModuleRow &r = model->row(lv->currentIndex().row());
     mnu_master->setEnabled(r.master.stored);
     mnu_slave->setEnabled(r.slave.stored);

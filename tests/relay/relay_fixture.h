@@ -28,17 +28,26 @@ using namespace zx;
 using zxpeer::RelayServer;
 
 
-inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
+using zxtest::waitFor;
+
+// A names database (SQLite) with the table of terminal user names.
+inline void makeNamesDb(const QString &path, const QList<std::pair<QString, QString>> &rows)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names-setup"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table tb_sp_qm (ucode text, uname text)")));
+        for (const auto &[code, name] : rows) {
+            q.prepare(QStringLiteral("insert into tb_sp_qm values (?, ?)"));
+            q.addBindValue(code);
+            q.addBindValue(name);
+            ASSERT_TRUE(q.exec());
+        }
+        db.close();
     }
-    return true;
+    QSqlDatabase::removeDatabase(QStringLiteral("names-setup"));
 }
 
 class RelayWindow : public zxtest::MainWin {

@@ -402,16 +402,7 @@ TEST_F(RelaySend, FirmwareGoesToTheCheckedModulesAndHoldsTheProgress)
 TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
 {
     const QString dbPath = pf(QStringLiteral("names.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records-setup"));
-        db.setDatabaseName(dbPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("create table tb_sp_qm (ucode text, uname text)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into tb_sp_qm values ('4705', '用户甲')")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("records-setup"));
+    relaytest::makeNamesDb(dbPath, {{QStringLiteral("4705"), QStringLiteral("用户甲")}});
     comm("UserData", QStringLiteral("1"));
     comm("UserDbDriver", QStringLiteral("QSQLITE"));
     comm("UserDbName", dbPath);

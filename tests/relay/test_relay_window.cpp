@@ -347,16 +347,7 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
 TEST_F(RelayWindow, TerminalUserDataWithNamesFromTheDatabase)
 {
     const QString dbPath = pf(QStringLiteral("names.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names-setup"));
-        db.setDatabaseName(dbPath);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("create table tb_sp_qm (ucode text, uname text)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into tb_sp_qm values ('123', 'Alice')")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("names-setup"));
+    relaytest::makeNamesDb(dbPath, {{QStringLiteral("123"), QStringLiteral("Alice")}});
     comm("UserData", QStringLiteral("1"));
     comm("UserDbDriver", QStringLiteral("QSQLITE"));
     comm("UserDbName", dbPath);
