@@ -335,7 +335,7 @@ void frmADC::cmdView_Click()
         return;
     const QDateTime start = dt1->dateTime();
     const double days = double(QDate(1899, 12, 30).daysTo(start.date())) + start.time().msecsSinceStartOfDay() / 86400000.0;
-    if (failed(m_owner->net->GetUserData(m_owner->model->row(i).number, days)))
+    if (!m_owner->askUserData(m_owner->model->row(i).number, days, true))
         relayInfo(this, m_owner->lastFailure());
 }
 

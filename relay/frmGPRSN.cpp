@@ -674,6 +674,7 @@ void frmGPRSN::showCount()
 
 void frmGPRSN::net_evtError(qint32 errNum)
 {
+    m_userDataAsks.clear();
     allOffline();
     if (loginDialog)
         loginDialog->close();
@@ -690,6 +691,7 @@ void frmGPRSN::net_evtError(qint32 errNum)
 
 void frmGPRSN::net_evtClosed()
 {
+    m_userDataAsks.clear();
     SetUI(false);
     cmdConn->setEnabled(true);
     cmdConn->setText(Text(204));
@@ -747,8 +749,8 @@ void frmGPRSN::net_evtDevList(const DeviceRecord &record)
     SetUI(true);
     bool added = false;
     model->applyDeviceRecord(record, recordContext(), &added);
-    if (added && m_userDataShown && net)
-        net->GetUserData(record.number, automationDate(QDate::currentDate()));
+    if (added && m_userDataShown)
+        askUserData(record.number, automationDate(QDate::currentDate()), false);
     showCount();
 }
 
@@ -806,6 +808,15 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
     case 100: if (result == 0) relayInfo(this, Text(330)); break;
     default: break;
     }
+}
+
+bool frmGPRSN::askUserData(const QString &number, double since, bool forViewer)
+{
+    if (!net || failed(net->GetUserData(number, since)))
+        return false;
+    // The server answers in the order asked.
+    m_userDataAsks << forViewer;
+    return true;
 }
 
 void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)

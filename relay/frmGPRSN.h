@@ -144,6 +144,9 @@ public:
 
     // Enables or disables the command controls as one group.
     void SetUI(bool on);
+    // Asks the server for a module's user records from a time on (an
+    // automation date); the viewer's answers go to the viewer.
+    bool askUserData(const QString &number, double since, bool forViewer);
     // The main window's input box ("" when cancelled).
     QString askText(const QString &prompt, const QString &dflt) const
     {
@@ -299,6 +302,7 @@ private:
     bool m_inCheckUpdate = false;
     QString m_fetchNumber, m_fetchName; // the attachment asked for
     QStringList m_insertAsked; // modules sent the insert request
+    QList<bool> m_userDataAsks; // user-record requests in order: true when the viewer asked
     void uploadResult(bool ok);
     void programMenu(int action); // 1 view, 2 delete
     void uploadFirmware(zx::qvk::UPDATE_TYPE type);

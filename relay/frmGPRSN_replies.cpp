@@ -61,8 +61,11 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             return;
         case 42:
         case 43: {
+            // Answers of the viewer's own requests go to the viewer.
+            const bool forViewer = cmdType == 42 && !m_userDataAsks.isEmpty() && m_userDataAsks.takeFirst() &&
+                                   recordsDialog;
             if (cmdType == 42 && data.size() == 1 && data.at(0) == 0) {
-                if (recordsDialog)
+                if (forViewer)
                     relayInfo(recordsDialog, Text(311)); // no records
                 return;
             }
@@ -72,7 +75,7 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
                 const DecodedUserData d = DecodeUserData(r.data, kind, nameLookup());
                 if (d.text.isEmpty())
                     continue;
-                if (cmdType == 42 && recordsDialog)
+                if (forViewer)
                     recordsDialog->addRecord(kind, r.time, d.raw, d.text);
                 const QDateTime t = RecordTime(r.time);
                 // Dates compare as dates: a record of an earlier day goes to the state column.
