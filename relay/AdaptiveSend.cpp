@@ -1,4 +1,5 @@
 #include "relay/AdaptiveSend.h"
+#include "relay/UploadPlan.h"
 
 #include "app/globals.h"
 #include "app/mdMain.h"
@@ -505,7 +506,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
         return r;
     }
     const double rom = CardSetting ? CardSetting->GetRomSize(s.CurType) : 0.0;
-    if (rom * 1048576.0 < double(image->size() - 1)) {
+    if (!ImageFitsMemory(rom, image->size())) {
         QString t = Text(302);
         t.replace(QLatin1String("@NM"), s.CtrName);
         if (host.info)

@@ -29,6 +29,7 @@ class QTimer;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TreeNode;
 
 namespace zx::relay {
 
@@ -54,22 +55,15 @@ struct RelayHost {
     std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
     // The project and the window's compile, for the adaptive send.
     AdaptiveHost adaptive;
-    // The program nodes of a screen with their areas, in tree order.
-    std::function<QVector<RelayProgram>(int screen)> programs;
-    // The compiled image of the current screen ("" when it cannot be made).
-    std::function<QByteArray()> compile;
-    // Saves the project without questions, its media copied beside it, and
-    // returns the media the archive must hold; false when the save failed.
-    std::function<bool(QVector<PackArea> *media)> saveForUpload;
+    // Saves the project without questions, its media copied beside it;
+    // false when the save failed.
+    std::function<bool()> saveForUpload;
     // Opens a fetched project without questions; its media lie in mediaFolder.
     std::function<bool(const QString &projectFile, const QString &mediaFolder)> openFetched;
     // The open-file dialog ("" = cancelled).
     std::function<QString()> openFile;
     // Makes a program node current in the main window (SetTvClick).
-    std::function<void(const QString &programKey)> selectProgram;
-    // Compiles the current program at the size of a module and uploads it to
-    // that module (adaptive mode); false when nothing went out.
-    std::function<bool(frmGPRSN *window, int row)> adaptiveSend;
+    std::function<void(TreeNode *program)> selectProgram;
 };
 
 // The password dialog of the relay window, one page by bz: 0 login (user
@@ -305,6 +299,7 @@ private:
     QList<bool> m_userDataAsks; // user-record requests in order: true when the viewer asked
     void uploadResult(bool ok);
     void programMenu(int action); // 1 view, 2 delete
+    QByteArray compileScreen() const; // "" when the compile failed
     void uploadFirmware(zx::qvk::UPDATE_TYPE type);
     void unpackFetched(const QString &archive);
 };

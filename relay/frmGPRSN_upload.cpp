@@ -16,6 +16,8 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "relay/StartupTexts.h"
+#include "project/ProjectModel.h"
+#include "project/TreeView.h"
 
 #include <QAction>
 #include <QCursor>
@@ -84,6 +86,14 @@ void frmGPRSN::nextEntry()
         progress->NextScr();
 }
 
+QByteArray frmGPRSN::compileScreen() const
+{
+    if (!m_host.adaptive.compile)
+        return {};
+    const CompileResult c = m_host.adaptive.compile();
+    return c.ok ? c.image : QByteArray();
+}
+
 // ---- send button ------------------------------------------------------------
 
 void frmGPRSN::SendAll_Click()
@@ -136,7 +146,7 @@ void frmGPRSN::cmdSend_Click()
             nextEntry();
             return;
         }
-        const QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+        const QByteArray image = compileScreen();
         if (image.isEmpty()) {
             nextEntry();
             return;
@@ -149,19 +159,16 @@ void frmGPRSN::cmdSend_Click()
             return;
         }
         QFile::remove(ProjectPath + QStringLiteral("7z"));
-        QVector<PackArea> media;
-        const bool saved = m_host.saveForUpload && m_host.saveForUpload(&media);
+        const bool saved = m_host.saveForUpload && m_host.saveForUpload();
         // The packing may shorten a project path that ends in "7z".
-        const bool packed = saved && C_And_Dec_Prj(0, QString(), media);
+        const bool packed = saved && m_host.adaptive.model && C_And_Dec_Prj(0, QString(), ProjectMedia(*m_host.adaptive.model));
         const QString archive = ProjectPath + QStringLiteral("7z");
         if (!packed || !QFileInfo(archive).isFile()) {
             relayInfo(this, Text(303));
             nextEntry();
             return;
         }
-        const QString remark = BuildUploadRemark(
-            CurScreen >= 0 && CurScreen < int(ScreenRemarks.size()) ? ScreenRemarks[CurScreen] : QString(),
-            m_host.programs ? m_host.programs(CurScreen) : QVector<RelayProgram>());
+        const QString remark = ScreenRemark(*m_host.adaptive.model, CurScreen);
         const QString props = screenProps(CurScreen);
         const QString attachmentName = QFileInfo(ProjectPath).fileName() + QStringLiteral("7z");
         QStringList devices;
@@ -306,7 +313,7 @@ void frmGPRSN::cmdInert_Click()
         relayInfo(this, Text(289));
     }
     const QByteArray frame = InsertRequestFrame(n);
-    QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+    QByteArray image = compileScreen();
     if (image.size() < 5)
         return;
     image[4] = char(n);
@@ -348,15 +355,21 @@ void frmGPRSN::cmdZZ_Click()
         return;
     }
     const int screen = package->data(0, Qt::UserRole).toInt();
-    const QVector<RelayProgram> programs = m_host.programs ? m_host.programs(screen) : QVector<RelayProgram>();
-    const ScreenRecord &s = CurScreenRecord();
-    const int refusal = TemplateRefusal(programs, s.Width, s.Height);
+    if (!m_host.adaptive.model)
+        return;
+    const int refusal = CheckTemplate(*m_host.adaptive.model, screen);
     if (refusal > 0)
         relayInfo(this, Text(refusal));
     if (refusal != 0)
         return;
-    if (m_host.selectProgram)
-        m_host.selectProgram(programs.first().key);
+    // The template's first program becomes the current one.
+    const QString screenKey = QStringLiteral("R") + QString::number(screen);
+    for (TreeNode *n : m_host.adaptive.model->tree->Nodes())
+        if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().trimmed() == screenKey) {
+            if (m_host.selectProgram)
+                m_host.selectProgram(n);
+            break;
+        }
     if (progress)
         progress->close();
     progress = new frmS(this, 1, this);
@@ -367,8 +380,35 @@ void frmGPRSN::cmdZZ_Click()
 void frmGPRSN::MakeAndSend(int row)
 {
     rowIdx = row;
-    if (!m_host.adaptiveSend || !m_host.adaptiveSend(this, row))
+    if (row < 0 || row >= model->rowCount() || !m_host.adaptive.model) {
         nextEntry();
+        return;
+    }
+    const ModuleRow r = model->row(row);
+    const AdaptiveResult result = MakeClientAdaptive(m_host.adaptive, r.widthText, r.heightText, r.properties);
+    if (result.uncheckRow)
+        model->update(row, [](ModuleRow &m) { m.checked = false; });
+    if (result.kind == AdaptiveResult::Stopped) {
+        if (progress)
+            progress->close();
+        return;
+    }
+    if (!result) {
+        nextEntry();
+        return;
+    }
+    model->update(row, [&](ModuleRow &m) {
+        ProgramSlot &slot = m_masterSlot ? m.master : m.slave;
+        slot.remark = result.remark;
+        slot.attachment = QFileInfo(result.archivePath).fileName();
+    });
+    if (ValidSectionName(r.number))
+        WriteIni(r.number, QStringLiteral("dt"), QString());
+    if (failed(net->UploadDeviceData(QVariant(result.data), qint32(result.data.size()), r.number, DT_DATA,
+                                     result.remark, result.archivePath))) {
+        LogError(QStringLiteral("060"), 0, lastFailure());
+        nextEntry();
+    }
 }
 
 // ---- stored programs ---------------------------------------------------------

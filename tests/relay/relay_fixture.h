@@ -58,6 +58,7 @@ protected:
     {
         MainWin::SetUp();
         zx::clock::reset(); // the server answers in real time
+        ScreenRemarks.fill(QString()); // package remarks are program-wide
         ASSERT_TRUE(server.start());
         account.code = QStringLiteral("op'1"); // a quote in the code travels as typed
         account.password = QStringLiteral("pw");

@@ -436,14 +436,14 @@ TEST_F(Adaptive, ClientRefusalsAndTheMemoryLimit)
     r = MakeClientAdaptive(host, QStringLiteral("64"), QStringLiteral("16"), QStringLiteral("83|16|64|0|1"));
     EXPECT_EQ(r.kind, AdaptiveResult::Refused);
     EXPECT_EQ(messages, QStringList{Text(276)});
-    // An image whose last index is the memory size passes; one byte more is refused.
+    // An image as large as the memory passes; one byte more is refused.
     messages.clear();
-    fakeImageSize = 130;
+    fakeImageSize = 129;
     r = MakeClientAdaptive(host, QStringLiteral("64"), QStringLiteral("16"), props);
     EXPECT_EQ(r.kind, AdaptiveResult::Refused);
     EXPECT_EQ(messages, QStringList{QStringLiteral("显示屏【Front】数据过大，无法发送!")});
     messages.clear();
-    fakeImageSize = 129;
+    fakeImageSize = 128;
     r = MakeClientAdaptive(host, QStringLiteral("64"), QStringLiteral("16"), props);
     EXPECT_TRUE(r) << messages.join(u'\n').toStdString();
     CardSetting.reset();

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QDateTimeEdit>
 #include <QRadioButton>
@@ -244,6 +245,41 @@ TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
     EXPECT_EQ(boxes, QStringList{TextOf(0, 306)});
 }
 
+TEST_F(RelaySend, AdaptiveSendUploadsToEachCheckedModule)
+{
+    server.addAccount(account);
+    open();
+    addProgramWith({7});
+    ScreenRecord &s = CurScreenRecord();
+    s.Type = 3;
+    s.GPRSBT = 1;
+    s.STIP = QStringLiteral("127.0.0.1");
+    s.STPORT = QString::number(server.port());
+    s.Width = 128;
+    s.Height = 32;
+    Gp2CardTypes = {s.CurType};
+    const QByteArray before = zxtest::readFile(lastLed());
+    w->openRelay(1);
+    relay::frmGPRSN *f = w->relayWindow;
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->loginDialog; }));
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
+    boxes.clear();
+    f->SendAll->click();
+    ASSERT_TRUE(f->progress) << boxes.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return server.device(QStringLiteral("12")).programs[1].present; }, 20000))
+        << boxes.join(u'\n').toStdString();
+    const RelayServer::Program p = server.device(QStringLiteral("12")).programs[1];
+    EXPECT_TRUE(p.attachment.startsWith(QByteArray::fromHex("377ABCAF271C")));
+    EXPECT_FALSE(p.remark.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return row(f, "12").sendState == TextOf(0, 168); }));
+    EXPECT_TRUE(waitFor([&] { return !f->progress; })) << "the only checked module done";
+    EXPECT_FALSE(server.device(QStringLiteral("123")).programs[1].present);
+    EXPECT_EQ(zxtest::readFile(lastLed()), before) << "the user's project file is left as it was";
+}
+
 TEST_F(RelaySend, DialogButtons)
 {
     relay::frmGPRSN *f = ready();
@@ -305,6 +341,47 @@ TEST_F(RelaySend, DialogButtons)
     EXPECT_TRUE(waitFor([&] {
         return server.device(QStringLiteral("12")).properties.section(u'|', 1, 2) == QLatin1String("128|32");
     })) << server.device(QStringLiteral("12")).properties.toStdString();
+}
+
+TEST_F(RelaySend, UserNameEditorAddsChangesAndRemoves)
+{
+    const QString dbPath = pf(QStringLiteral("names.db"));
+    relaytest::makeNamesDb(dbPath, {{QStringLiteral("4705"), QStringLiteral("用户甲")}});
+    comm("UserData", QStringLiteral("1"));
+    comm("UserDbDriver", QStringLiteral("QSQLITE"));
+    comm("UserDbName", dbPath);
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    f->lv->setCurrentIndex(f->model->index(0, 0));
+    f->cmdKQ->click();
+    ASSERT_TRUE(f->recordsDialog);
+    QStringList lines;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<relay::frmUserEdit *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(e);
+        for (int i = 0; i < e->lst->count(); ++i)
+            lines << e->lst->item(i)->text();
+        // A listed code is not added again.
+        e->txtCode->setText(QStringLiteral("4705"));
+        e->txtName->setText(QStringLiteral("x"));
+        e->cmdAdd->click();
+        e->txtCode->setText(QStringLiteral("77"));
+        e->txtName->setText(QStringLiteral("丙;丁"));
+        e->cmdAdd->click();
+        e->lst->setCurrentRow(0);
+        e->cmdDelete->click();
+        for (int i = 0; i < e->lst->count(); ++i)
+            lines << e->lst->item(i)->text();
+        e->cmdClose->click();
+    });
+    boxes.clear();
+    f->recordsDialog->mnuRegister->trigger();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("4705    用户甲"), QStringLiteral("77    丙;丁")}));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("该编号已添加！")});
+    relay::UserNames check(relay::UserDbSettingsFromConfig());
+    ASSERT_TRUE(check.LoadUserNames());
+    EXPECT_EQ(check.UserName(QStringLiteral("77")), QStringLiteral("丙;丁"));
+    EXPECT_TRUE(check.UserName(QStringLiteral("4705")).isEmpty());
 }
 
 TEST_F(RelaySend, TimedPowerWindowHandsItsFrameToTheModules)

@@ -1,8 +1,7 @@
-// Remarks, memory check, insert request, template check, attachment names,
-// the channel-2 command, and the progress window's sequence and countdown.
+// Memory check, insert request, attachment names, the channel-2 command,
+// and the progress window's sequence and countdown.
 #include "app/globals.h"
 #include "app/mdlLan.h"
-#include "platform/ansi.h"
 #include "relay/RelayDialogs.h"
 #include "relay/UploadPlan.h"
 #include "relay/frmS.h"
@@ -15,44 +14,6 @@
 using namespace zx::relay;
 
 namespace {
-
-RelayArea area(qint16 kind, const QString &msg = {}) { return {true, kind, msg}; }
-
-TEST(UploadRemark, BuiltFromTheProgramsOrTakenFromThePackage)
-{
-    zx::LanIndex = 0;
-    zx::EnsureBuiltInTexts();
-    const QVector<RelayProgram> programs = {
-        {QStringLiteral("c1"), QStringLiteral("P"), {area(1, QStringLiteral("M")), area(2)}},
-        {QStringLiteral("c2"), QStringLiteral("Q"), {}},
-        {QStringLiteral("c3"), QStringLiteral("R"), {area(4), {false, 1, QStringLiteral("x")}, area(9)}},
-    };
-    EXPECT_EQ(BuildUploadRemark(QString(), programs),
-              QStringLiteral("P:字幕(M);图片;\nQ:\nR:") + zx::ContentKindPrefix(4) + u';' + zx::ContentKindPrefix(9) +
-                  QStringLiteral(";\n"));
-    EXPECT_EQ(BuildUploadRemark(QStringLiteral("mine"), programs), QStringLiteral("mine"));
-    EXPECT_EQ(BuildUploadRemark(QString(), {}), QString());
-}
-
-TEST(UploadRemark, CutAtOneThousandBytesOnACharacterBoundary)
-{
-    const QString a999(999, u'a');
-    const struct {
-        QString in, out;
-    } cases[] = {
-        {QString(1000, u'a'), QString(1000, u'a')},
-        {QString(1001, u'a'), a999 + u';'},
-        {QString(998, u'a') + QStringLiteral("中"), QString(998, u'a') + QStringLiteral("中")},
-        // The double-byte character would need bytes 999 and 1000: it goes whole.
-        {a999 + QStringLiteral("中"), a999 + u';'},
-        {QString(998, u'a') + QStringLiteral("中中"), QString(998, u'a') + u';'},
-    };
-    for (const auto &c : cases) {
-        const QString got = LimitRemark(c.in);
-        EXPECT_EQ(got, c.out) << c.in.size();
-        EXPECT_LE(zx::ansi::byteLength(got), 1000);
-    }
-}
 
 TEST(UploadChecks, MemoryInsertFrameAndAttachmentNames)
 {
@@ -74,30 +35,6 @@ TEST(UploadChecks, MemoryInsertFrameAndAttachmentNames)
                  {"", ""}};
     for (const auto &n : names)
         EXPECT_EQ(SafeAttachmentName(QString::fromUtf8(n.stored)), QString::fromUtf8(n.safe)) << n.stored;
-}
-
-TEST(UploadChecks, AdaptiveTemplate)
-{
-    const auto prog = [](std::initializer_list<RelayArea> a) { return RelayProgram{QStringLiteral("c"), {}, a}; };
-    const struct {
-        QVector<RelayProgram> programs;
-        int w, h, slot;
-    } cases[] = {
-        {{prog({area(1)}), prog({area(1), area(4)}), prog({area(3), area(1)})}, 128, 32, 0},
-        {{prog({area(2)})}, 128, 32, 280},
-        {{prog({area(1), area(1)})}, 128, 32, 281},
-        {{prog({area(1), area(6)})}, 128, 32, 281},
-        {{prog({area(1), area(3), area(4)})}, 128, 32, 281},
-        {{prog({})}, 128, 32, 281},
-        {{}, 128, 32, 279},
-        // Two indices of which one is no area: passed over, so nothing accepted.
-        {{prog({area(1), {false, 0, {}}})}, 128, 32, 282},
-        {{prog({area(1)})}, 64, 128, 276},
-        {{prog({area(1)})}, 128, 128, 0},
-        {{prog({area(1)})}, 0, 0, -1},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(TemplateRefusal(c.programs, c.w, c.h), c.slot) << c.programs.size() << ' ' << c.w << 'x' << c.h;
 }
 
 TEST(ChannelTwo, CommandText)

@@ -54,34 +54,7 @@ void frmMain::openRelay(qint16 sdmd)
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
     h.adaptive = adaptiveHost();
-    h.programs = [this](int screen) {
-        QVector<zx::relay::RelayProgram> out;
-        const QString parent = QStringLiteral("R") + QString::number(screen);
-        for (TreeNode *n : tvList->Nodes()) {
-            if (!n->Key().startsWith(u'c') || !n->Parent() || n->Parent()->Key().trimmed() != parent)
-                continue;
-            zx::relay::RelayProgram p;
-            p.key = n->Key();
-            p.text = n->Text();
-            for (const QString &item : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
-                zx::relay::RelayArea a;
-                const ucLed *area = Area(ToInt(item));
-                a.isArea = area != nullptr;
-                if (area) {
-                    a.kind = qint16(area->CtrlStyle());
-                    a.prtMsg = area->PrtMsg();
-                }
-                p.areas << a;
-            }
-            out << p;
-        }
-        return out;
-    };
-    h.compile = [this] {
-        const zx::CompileResult r = MakeNewData();
-        return r.ok ? r.image : QByteArray();
-    };
-    h.saveForUpload = [this](QVector<zx::PackArea> *media) {
+    h.saveForUpload = [this] {
         // The toolbar's Save, asking nothing; the media are copied beside the project.
         const qint16 sending = IsSending;
         SilentOpen = -1;
@@ -89,10 +62,6 @@ void frmMain::openRelay(qint16 sdmd)
         PressButton(3);
         IsSending = sending;
         SilentOpen = 0;
-        for (int i = 1; i < MyContent.size(); ++i)
-            if (const ucLed *a = Area(i))
-                media->push_back({qint16(a->CtrlStyle()), a->TmpFileLoc().isEmpty() ? a->Loc() : a->TmpFileLoc(),
-                                  a->TmpFileMsg().isEmpty() ? a->PrtMsg() : a->TmpFileMsg()});
         return QFileInfo(ProjectPath).isFile();
     };
     h.openFetched = [this](const QString &file, const QString &mediaFolder) {
@@ -122,13 +91,7 @@ void frmMain::openRelay(qint16 sdmd)
         return true;
     };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
-    h.selectProgram = [this](const QString &key) {
-        for (TreeNode *n : tvList->Nodes())
-            if (n->Key() == key) {
-                SetTvClick(n);
-                return;
-            }
-    };
+    h.selectProgram = [this](TreeNode *program) { SetTvClick(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     relayWindow = w;
