@@ -87,12 +87,13 @@ protected:
         MainWin::TearDown();
     }
 
-    // A relay screen of a client-library card with a program, its window opened by the send button.
-    relay::frmGPRSN *openWindow(const char *gprsmk = "")
+    // A relay screen of a client-library card (on the server of the test)
+    // with a program holding areas added by those toolbar buttons.
+    ScreenRecord &relayScreen(std::initializer_list<int> buttons = {7}, const char *gprsmk = "")
     {
         server.addAccount(account);
         open();
-        addProgramWith({7});
+        addProgramWith(buttons);
         ScreenRecord &s = CurScreenRecord();
         s.Type = 3;
         s.GPRSBT = 1;
@@ -100,6 +101,21 @@ protected:
         s.STPORT = QString::number(server.port());
         s.GPRSMK = QString::fromLatin1(gprsmk);
         Gp2CardTypes = {s.CurType};
+        return s;
+    }
+    // The names database of terminal users, set as the window's.
+    void useNamesDb(const QList<std::pair<QString, QString>> &rows)
+    {
+        const QString path = pf(QStringLiteral("names.db"));
+        makeNamesDb(path, rows);
+        comm("UserData", QStringLiteral("1"));
+        comm("UserDbDriver", QStringLiteral("QSQLITE"));
+        comm("UserDbName", path);
+    }
+    // The relay screen with its window opened by the send button.
+    relay::frmGPRSN *openWindow(const char *gprsmk = "")
+    {
+        relayScreen({7}, gprsmk);
         w->m_gprs_fz->setChecked(true);
         w->m_gprs_zz->setChecked(false);
         w->cmdSend->click();

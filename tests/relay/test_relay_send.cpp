@@ -215,16 +215,7 @@ TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
 
 TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
 {
-    server.addAccount(account);
-    open();
-    addProgramWith({7, 7}); // two subtitle areas
-    ScreenRecord &s = CurScreenRecord();
-    s.Type = 3;
-    s.GPRSBT = 1;
-    s.STIP = QStringLiteral("127.0.0.1");
-    s.STPORT = QString::number(server.port());
-    s.GPRSMK = QStringLiteral(":12");
-    Gp2CardTypes = {s.CurType};
+    relayScreen({7, 7}, ":12"); // two subtitle areas
     w->openRelay(1);
     relay::frmGPRSN *f = w->relayWindow;
     ASSERT_TRUE(f);
@@ -247,17 +238,9 @@ TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
 
 TEST_F(RelaySend, AdaptiveSendUploadsToEachCheckedModule)
 {
-    server.addAccount(account);
-    open();
-    addProgramWith({7});
-    ScreenRecord &s = CurScreenRecord();
-    s.Type = 3;
-    s.GPRSBT = 1;
-    s.STIP = QStringLiteral("127.0.0.1");
-    s.STPORT = QString::number(server.port());
+    ScreenRecord &s = relayScreen();
     s.Width = 128;
     s.Height = 32;
-    Gp2CardTypes = {s.CurType};
     const QByteArray before = zxtest::readFile(lastLed());
     w->openRelay(1);
     relay::frmGPRSN *f = w->relayWindow;
@@ -345,11 +328,7 @@ TEST_F(RelaySend, DialogButtons)
 
 TEST_F(RelaySend, UserNameEditorAddsChangesAndRemoves)
 {
-    const QString dbPath = pf(QStringLiteral("names.db"));
-    relaytest::makeNamesDb(dbPath, {{QStringLiteral("4705"), QStringLiteral("用户甲")}});
-    comm("UserData", QStringLiteral("1"));
-    comm("UserDbDriver", QStringLiteral("QSQLITE"));
-    comm("UserDbName", dbPath);
+    useNamesDb({{QStringLiteral("4705"), QStringLiteral("用户甲")}});
     relay::frmGPRSN *f = ready();
     ASSERT_TRUE(f);
     f->lv->setCurrentIndex(f->model->index(0, 0));
@@ -478,11 +457,7 @@ TEST_F(RelaySend, FirmwareGoesToTheCheckedModulesAndHoldsTheProgress)
 
 TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
 {
-    const QString dbPath = pf(QStringLiteral("names.db"));
-    relaytest::makeNamesDb(dbPath, {{QStringLiteral("4705"), QStringLiteral("用户甲")}});
-    comm("UserData", QStringLiteral("1"));
-    comm("UserDbDriver", QStringLiteral("QSQLITE"));
-    comm("UserDbName", dbPath);
+    useNamesDb({{QStringLiteral("4705"), QStringLiteral("用户甲")}});
     relay::frmGPRSN *f = ready();
     ASSERT_TRUE(f);
     // Nothing highlighted: the button does nothing.

@@ -346,11 +346,7 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
 
 TEST_F(RelayWindow, TerminalUserDataWithNamesFromTheDatabase)
 {
-    const QString dbPath = pf(QStringLiteral("names.db"));
-    relaytest::makeNamesDb(dbPath, {{QStringLiteral("123"), QStringLiteral("Alice")}});
-    comm("UserData", QStringLiteral("1"));
-    comm("UserDbDriver", QStringLiteral("QSQLITE"));
-    comm("UserDbName", dbPath);
+    useNamesDb({{QStringLiteral("123"), QStringLiteral("Alice")}});
     relay::frmGPRSN *f = openWindow();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->lblNames->isHidden());
