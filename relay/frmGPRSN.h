@@ -60,6 +60,9 @@ struct RelayHost {
     std::function<bool()> saveForUpload;
     // Opens a fetched project without questions; its media lie in mediaFolder.
     std::function<bool(const QString &projectFile, const QString &mediaFolder)> openFetched;
+    // Shows the timed-power (3) or brightness (4) window modally; it writes
+    // its frame to the command file.
+    std::function<void(QWidget *owner, int which)> cardDialog;
     // The open-file dialog ("" = cancelled).
     std::function<QString()> openFile;
     // Makes a program node current in the main window (SetTvClick).

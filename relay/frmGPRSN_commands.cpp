@@ -7,8 +7,6 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/CommandFrame.h"
-#include "config/frmClose.h"
-#include "config/frmbr.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -93,19 +91,12 @@ void frmGPRSN::sendChosenCommand(bool interactive)
     case 0: content = TimeSyncFrame(zx::clock::now()); break;
     case 1: content = zx::CommandFrame(zx::CmdPowerOn, {}, true, 0); break;
     case 2: content = zx::CommandFrame(zx::CmdPowerOff, {}, true, 0); break;
-    case 3: {
-        // The timed-power and brightness windows write the command file.
-        ::frmClose d(this);
-        d.openedByRelayWindow = true;
-        d.exec();
+    case 3:
+    case 4:
+        // The timed-power (3) and brightness (4) windows write the command file.
+        if (m_host.cardDialog)
+            m_host.cardDialog(this, index);
         break;
-    }
-    case 4: {
-        ::frmbr d(this);
-        d.openedByRelayWindow = true;
-        d.exec();
-        break;
-    }
     case 5: {
         // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
         const QString proposal = QString::number(int(CurScreenRecord().LedSM) + 1);

@@ -27,6 +27,23 @@ QVector<zx::relay::ScreenNode> frmMain::relayScreenNodes() const
     return out;
 }
 
+namespace {
+// The timed-power (3) or brightness (4) window of a relay window's command,
+// which writes its frame to the command file for the relay window to send.
+void relayCardDialog(QWidget *owner, int which)
+{
+    if (which == 3) {
+        frmClose d(owner);
+        d.openedByRelayWindow = true;
+        d.exec();
+    } else {
+        frmbr d(owner);
+        d.openedByRelayWindow = true;
+        d.exec();
+    }
+}
+} // namespace
+
 zx::relay::AdaptiveHost frmMain::adaptiveHost()
 {
     zx::relay::AdaptiveHost a;
@@ -90,6 +107,7 @@ void frmMain::openRelay(qint16 sdmd)
         IsSending = sending;
         return true;
     };
+    h.cardDialog = relayCardDialog;
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
     h.selectProgram = [this](TreeNode *program) { SetTvClick(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
@@ -108,17 +126,7 @@ void frmMain::openRelayLegacy(qint16 sdmd)
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
-    h.cardDialog = [](QWidget *owner, int which) {
-        if (which == 3) {
-            frmClose d(owner);
-            d.openedByRelayWindow = true;
-            d.exec();
-        } else {
-            frmbr d(owner);
-            d.openedByRelayWindow = true;
-            d.exec();
-        }
-    };
+    h.cardDialog = relayCardDialog;
     auto *w = new zx::relay::frmGPRS(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     legacyRelayWindow = w;
