@@ -63,8 +63,8 @@ protected:
             if (!n->Key().startsWith(u'c'))
                 continue;
             out += n->Text() + u':';
-            for (const QString &i : n->Tag.split(u'|', Qt::SkipEmptyParts)) {
-                const ucLed *a = w->Area(i.toInt());
+            for (int i : w->model.areasOf(n)) {
+                const ucLed *a = w->Area(i);
                 EXPECT_EQ(a->CtrlStyle(), 1);
                 out += QStringLiteral("字幕(") + a->PrtMsg() + QStringLiteral(");");
             }
