@@ -136,7 +136,8 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
     g->addLayout(buttons, 5, 0, 1, 4);
 
     m_loading = true;
-    clsSetting cs;
+    // The scannings are those of the program's current card-capability controller.
+    clsSetting &cs = zx::Capabilities();
     cmbTP->addItems(cs.GetAllScanning());
     for (const ControllerModel &m : ModelTable)
         cmbCT->addItem(m.name);
@@ -171,7 +172,7 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
     connect(cmbTP, &QComboBox::currentIndexChanged, this, &frmPara::scanningChosen);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (m_row < 0 || m_row >= m_owner->model->rowCount())
+        if (m_row < 0 || m_row >= m_owner->model->rowCount() || !sizeFits())
             return;
         apply(m_row, properties());
         zx::MsgRequest r{this, QStringLiteral("设置完成,是否关闭本窗口?"), windowTitle(), zx::MsgIcon::Question,
@@ -180,6 +181,8 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
             close();
     });
     connect(cmdAll, &QPushButton::clicked, this, [this] {
+        if (!sizeFits())
+            return;
         const QString props = properties();
         for (int i = 0; i < m_owner->model->rowCount(); ++i)
             apply(i, props);
@@ -200,8 +203,7 @@ void frmPara::showEvent(QShowEvent *e)
 
 int frmPara::scanNumber() const
 {
-    clsSetting cs;
-    const QStringList supported = cs.GetSupportScanning(-1);
+    const QStringList supported = zx::Capabilities().GetSupportScanning(-1);
     const int pos = cmbTP->currentIndex();
     return pos >= 0 && pos < supported.size() ? ToInt(supported.at(pos)) : 0;
 }
@@ -244,6 +246,15 @@ void frmPara::scanningChosen()
         cH->setEditText(QString::number(double(h->text().toInt()) / ph));
     m_loading = false;
     multiplesChanged();
+}
+
+bool frmPara::sizeFits()
+{
+    // Screen sizes are 16-bit: a larger one would reach the compiler cut short.
+    if (w->text().toInt() <= 32767 && h->text().toInt() <= 32767)
+        return true;
+    relayInfo(this, Text(1007));
+    return false;
 }
 
 QString frmPara::properties() const

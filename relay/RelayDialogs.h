@@ -55,6 +55,8 @@ protected:
 
 private:
     int scanNumber() const;
+    // False (and said) when a pixel size is over what a screen can hold.
+    bool sizeFits();
     int perWidth(int scan) const;
     int perHeight(int scan) const;
     void multiplesChanged();

@@ -273,12 +273,15 @@ void frmGPRSN::uploadFirmware(UPDATE_TYPE type)
     if (path.isEmpty())
         return;
     bUpFirmware = true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(path))
         return;
-    const QByteArray data = f.readAll();
-    if (data.isEmpty())
-        return; // nothing to upload
+    // An empty file or one that cannot be read is said; nothing goes out.
+    QFile f(path);
+    const QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (data.isEmpty()) {
+        relayInfo(this, Text(1004));
+        return;
+    }
     if (failed(net->UploadDeviceData(QVariant(data), qint32(data.size()), model->checkedNumbers().join(QLatin1Char(',')),
                                      type, QString(), QString())))
         relayInfo(this, lastFailure());

@@ -1,0 +1,297 @@
+// The card-parameter, channel-2 and firmware dialogs of the relay send
+// window, pressed through the window's buttons against the real relay client
+// library and the relay server on loopback.
+#include "relay/relay_fixture.h"
+
+#include "app/mdlLan.h"
+#include "comm/clsSetting.h"
+#include "platform/inifile.h"
+#include "relay/RelayDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+
+using namespace zx;
+using zxpeer::RelayServer;
+using relaytest::RelayWindow;
+using relaytest::waitFor;
+
+namespace {
+
+class RelayDialogs : public RelayWindow {
+protected:
+    void TearDown() override
+    {
+        CardSetting.reset();
+        RelayWindow::TearDown();
+    }
+    // Logged in with modules 12 (online), 123 (offline) and 77 listed.
+    relay::frmGPRSN *ready()
+    {
+        relay::frmGPRSN *f = openWindow(":12|123");
+        if (!f)
+            return nullptr;
+        logIn(f);
+        EXPECT_TRUE(waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog; }));
+        return f;
+    }
+    static int rowOf(relay::frmGPRSN *f, const char *number)
+    {
+        return f->model->rowOfNumber(QString::fromLatin1(number));
+    }
+    static void tick(relay::frmGPRSN *f, const char *number, bool on)
+    {
+        f->model->setData(f->model->index(rowOf(f, number), 0), on ? Qt::Checked : Qt::Unchecked,
+                          Qt::CheckStateRole);
+    }
+    // The card-parameter dialog of a module, opened by the window's button.
+    relay::frmPara *parameters(relay::frmGPRSN *f, const char *number)
+    {
+        f->lv->setCurrentIndex(f->model->index(rowOf(f, number), 0));
+        f->cmdPara->click();
+        return f->paraDialog;
+    }
+    // The current card-capability controller offers the given scannings.
+    static void controllerWith(qint16 type, const char *support)
+    {
+        ini::write(folder::inProgramFolder(QStringLiteral("Scanning0.ini")),
+                   QStringLiteral("Controller") + QString::number(type), QStringLiteral("Support"),
+                   QString::fromLatin1(support));
+        CardSetting = std::make_unique<clsSetting>();
+        ASSERT_TRUE(Capabilities().SetControllerType(type));
+    }
+    // Module numbers of the property writes, in the order the server got them.
+    QStringList propertyWrites() const
+    {
+        QStringList out;
+        for (const auto &r : server.framesWith(14))
+            if (quint8(r.payload.at(0)) == 0) // properties, not names
+                out << QString::fromLatin1(r.payload.mid(5, quint8(r.payload.at(1)) << 8 | quint8(r.payload.at(2))));
+        return out;
+    }
+    QString storedProperties(const char *number) const
+    {
+        return server.device(QString::fromLatin1(number)).properties;
+    }
+    void allowAdvanced(relay::frmGPRSN *f)
+    {
+        comm("AdvCode", QStringLiteral("1"));
+        w->inputBox = [](const QString &, const QString &) { return QStringLiteral("1"); };
+        f->cmdMore->click();
+        ASSERT_FALSE(f->frmCmd->isHidden());
+    }
+};
+
+TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    controllerWith(88, "4,6");
+    relay::frmPara *d = parameters(f, "77");
+    ASSERT_TRUE(d);
+    // Shown: the first card type and the first scanning are chosen; nothing to multiply yet.
+    EXPECT_EQ(d->cmbCT->currentIndex(), 0);
+    EXPECT_EQ(d->cmbTP->currentIndex(), 0);
+    EXPECT_EQ(d->w->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->h->text(), QStringLiteral("0"));
+    // Scanning 4 has 32 x 8 modules; a typed non-number counts as 0.
+    d->cW->setEditText(QStringLiteral("5"));
+    d->cH->setEditText(QStringLiteral("4"));
+    EXPECT_EQ(d->w->text(), QStringLiteral("160"));
+    EXPECT_EQ(d->h->text(), QStringLiteral("32"));
+    d->cH->setEditText(QStringLiteral("x"));
+    EXPECT_EQ(d->h->text(), QStringLiteral("0"));
+    // Scanning 6 has 64 x 64 modules: 160 is 2.5 of them, shown as such and
+    // multiplied as 2 (halves round to even).
+    d->cmbTP->setCurrentIndex(1);
+    EXPECT_EQ(d->cW->currentText(), QStringLiteral("2.5"));
+    EXPECT_EQ(d->w->text(), QStringLiteral("128"));
+    d->cH->setEditText(QStringLiteral("2"));
+    d->oph[2]->setChecked(true);
+    answers.push_back(MsgResult::No); // keep the dialog open
+    d->cmdOK->click();
+    // The scanning field is the scanning's number (6), not its place in the list.
+    const QString expected = QString::number(ModelCode(d->cmbCT->itemText(0))) + QStringLiteral("|128|128|6|2");
+    EXPECT_EQ(d->properties(), expected);
+    ASSERT_TRUE(waitFor([&] { return storedProperties("77") == expected; })) << storedProperties("77").toStdString();
+    EXPECT_TRUE(f->paraDialog) << "No keeps the dialog";
+    const relay::ModuleRow &r = f->model->row(rowOf(f, "77"));
+    EXPECT_EQ((QStringList{r.widthText, r.heightText, r.properties, r.rowOrderText}),
+              (QStringList{QStringLiteral("128"), QStringLiteral("128"), expected, QStringLiteral("+1")}));
+}
+
+TEST_F(RelayDialogs, ChoosingAScanningKeepsThePixelSizeItDivides)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    controllerWith(88, "4,6,1");
+    relay::frmPara *d = parameters(f, "12"); // 88|128|32|4|1: 4 x 4 modules of 32 x 8
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->cmbTP->currentIndex(), 0);
+    EXPECT_EQ(d->cW->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->cH->currentText(), QStringLiteral("4"));
+    // Scanning 6, modules of 64 x 64: the width divides, the height (half a module) does not.
+    d->cmbTP->setCurrentIndex(1);
+    EXPECT_EQ(d->cW->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(d->w->text(), QStringLiteral("128"));
+    EXPECT_EQ(d->cH->currentText(), QStringLiteral("0.5"));
+    EXPECT_EQ(d->h->text(), QStringLiteral("0")) << "half a module rounds to even";
+    // Scanning 1, modules of 32 x 16.
+    d->cH->setEditText(QStringLiteral("1"));
+    d->cmbTP->setCurrentIndex(2);
+    EXPECT_EQ(d->cW->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->cH->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->properties(), QStringLiteral("88|128|64|1|1"));
+}
+
+TEST_F(RelayDialogs, ApplyingToAllModulesWritesEveryRowInListOrder)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    controllerWith(88, "4,6");
+    relay::frmPara *d = parameters(f, "12");
+    ASSERT_TRUE(d);
+    d->cW->setEditText(QStringLiteral("3"));
+    server.clearFrames();
+    answers.push_back(MsgResult::Yes);
+    d->cmdAll->click();
+    EXPECT_EQ(boxes.last(), TextOf(0, 668));
+    EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
+    ASSERT_TRUE(waitFor([&] { return propertyWrites().size() == 3; }));
+    QStringList inList;
+    for (const auto &r : f->model->rows())
+        inList << r.number;
+    EXPECT_EQ(propertyWrites(), inList) << "offline and unchecked modules too";
+    for (const char *n : {"12", "123", "77"})
+        EXPECT_EQ(storedProperties(n), QStringLiteral("88|96|32|4|1")) << n;
+}
+
+TEST_F(RelayDialogs, PixelSizesBeyondTheScreenLimitAreRefused)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    controllerWith(88, "4,6");
+    relay::frmPara *d = parameters(f, "12");
+    ASSERT_TRUE(d);
+    server.clearFrames();
+    // 1024 modules of 32 pixels: 32768, one over what a screen width holds.
+    d->cW->setEditText(QStringLiteral("1024"));
+    boxes.clear();
+    d->cmdOK->click();
+    d->cmdAll->click();
+    EXPECT_EQ(boxes, (QStringList{TextOf(0, 1007), TextOf(0, 1007)}));
+    EXPECT_TRUE(f->paraDialog);
+    EXPECT_EQ(f->model->row(rowOf(f, "12")).widthText, QStringLiteral("128"));
+    d->cW->setEditText(QStringLiteral("1023"));
+    answers.push_back(MsgResult::Yes);
+    d->cmdOK->click();
+    ASSERT_TRUE(waitFor([&] { return storedProperties("12") == QStringLiteral("88|32736|32|4|1"); }));
+    EXPECT_EQ(propertyWrites(), QStringList{QStringLiteral("12")});
+}
+
+TEST_F(RelayDialogs, ChannelTwoGoesToCheckedOnlineModulesOnly)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    allowAdvanced(f);
+    tick(f, "77", true);
+    const auto open = [&] {
+        f->cmbOther->setCurrentIndex(5);
+        f->cmdOther->click();
+        return f->moreDialog;
+    };
+    relay::frmMore *d = open();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->cmb->currentText(), QStringLiteral("9600"));
+    // A typed rate goes out as typed.
+    d->cmb->setEditText(QStringLiteral("2400"));
+    d->cmd[0]->click();
+    EXPECT_TRUE(waitFor([&] { return !f->moreDialog; }));
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(34).isEmpty(); }));
+    QTest::qWait(100);
+    const auto sent = server.framesWith(34);
+    ASSERT_EQ(sent.size(), 1) << "123 is offline, 77 is not online";
+    EXPECT_EQ(sent.first().destination, QByteArray("12"));
+    EXPECT_EQ(sent.first().payload, QByteArray("*mode:2400#0@a;"));
+
+    // The link down: the failure is said and the dialog stays.
+    d = open();
+    ASSERT_TRUE(d);
+    server.closeClients();
+    ASSERT_TRUE(waitFor([&] { return f->clientState() != 1; }));
+    boxes.clear();
+    d->cmd[0]->click();
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(f->moreDialog);
+}
+
+TEST_F(RelayDialogs, FirmwareNeedsBothRightsAndGoesToTheTickedModules)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    allowAdvanced(f);
+    const QString file = pf(QStringLiteral("module.bin"));
+    {
+        QFile fw(file);
+        ASSERT_TRUE(fw.open(QIODevice::WriteOnly));
+        fw.write("MODULE-FW");
+    }
+    // The upgrade right alone is not enough.
+    f->prSend = false;
+    boxes.clear();
+    f->upSCM->click();
+    f->Update->click();
+    EXPECT_EQ(boxes, (QStringList{TextOf(0, 285), TextOf(0, 285)}));
+    EXPECT_FALSE(f->bUpFirmware);
+    f->prSend = true;
+
+    // Ticked 12 and 77 around the unticked 123.
+    tick(f, "123", false);
+    tick(f, "77", true);
+    server.clearFrames();
+    answers.push_back(MsgResult::Yes);
+    dialogs = {file};
+    f->upSCM->click();
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(20).isEmpty(); }));
+    // The numbers in the order the list shows them.
+    QStringList ticked;
+    for (const auto &r : f->model->rows())
+        if (r.number != QLatin1String("123"))
+            ticked << r.number;
+    EXPECT_TRUE(server.framesWith(20).first().payload.endsWith(ticked.join(u',').toLatin1()));
+    ASSERT_TRUE(waitFor([&] { return server.device(QStringLiteral("77")).programs[1].present; }));
+    EXPECT_EQ(server.device(QStringLiteral("77")).programs[1].type, 1) << "module firmware";
+    EXPECT_EQ(server.device(QStringLiteral("77")).programs[1].data, QByteArray("MODULE-FW"));
+    EXPECT_FALSE(server.device(QStringLiteral("123")).programs[1].present);
+}
+
+TEST_F(RelayDialogs, FirmwareThatCannotBeReadIsSaid)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    allowAdvanced(f);
+    const QString empty = pf(QStringLiteral("empty.bin"));
+    {
+        QFile fw(empty);
+        ASSERT_TRUE(fw.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("folder.bin"))));
+    server.clearFrames();
+    boxes.clear();
+    dialogs = {QString(), pf(QStringLiteral("missing.bin")), empty, pf(QStringLiteral("folder.bin"))};
+    f->Update->click(); // cancelled: nothing
+    EXPECT_FALSE(f->bUpFirmware);
+    f->Update->click(); // a file that is not there: nothing said
+    EXPECT_TRUE(f->bUpFirmware);
+    EXPECT_TRUE(boxes.isEmpty());
+    f->Update->click();
+    f->Update->click();
+    EXPECT_EQ(boxes, (QStringList{TextOf(0, 1004), TextOf(0, 1004)}));
+    QTest::qWait(100);
+    EXPECT_TRUE(server.framesWith(20).isEmpty());
+}
+
+} // namespace
