@@ -12,6 +12,7 @@
 #include "platform/programfolder.h"
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleCommands.h"
+#include "relay/UserData.h"
 #include "relay/frmGPRSN.h"
 
 #include <QAction>
@@ -304,13 +305,16 @@ frmADC::frmADC(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
     bar->addWidget(new QLabel(QStringLiteral("开始"), this));
     bar->addWidget(cmdView);
     auto *lists = new QHBoxLayout;
-    const QStringList headers[2] = {{QStringLiteral("时间"), QStringLiteral("签到")},
-                                    {QStringLiteral("时间"), QStringLiteral("电压")}};
     for (int k = 0; k < 2; ++k) {
         lv[k] = new QTreeWidget(this);
         lv[k]->setRootIsDecorated(false);
-        lv[k]->setHeaderLabels(headers[k]);
-        lv[k]->setColumnWidth(0, 2000 / 15);
+        const QVector<UserDataColumn> columns = UserDataColumns(k);
+        QStringList titles;
+        for (const UserDataColumn &c : columns)
+            titles << c.title;
+        lv[k]->setHeaderLabels(titles);
+        for (int i = 0; i < columns.size(); ++i)
+            lv[k]->setColumnWidth(i, columns[i].twips / 15); // twips to pixels
         lists->addWidget(lv[k]);
     }
     mnu = new QMenu(this);

@@ -66,6 +66,18 @@ DecodedUserData DecodeUserData(const QByteArray &data, int kind, const std::func
     return out;
 }
 
+QVector<UserDataColumn> UserDataColumns(int kind)
+{
+    // Title and width of each column, as "title,width|title,width".
+    static const char *const specs[] = {"时间,2000|签到,1440", "时间,2000|电压,2880"};
+    if (kind < 0 || kind > 1)
+        return {};
+    QVector<UserDataColumn> out;
+    for (const QString &c : QString::fromUtf8(specs[kind]).split(QLatin1Char('|')))
+        out.push_back({c.section(QLatin1Char(','), 0, 0), c.section(QLatin1Char(','), 1, 1).toInt()});
+    return out;
+}
+
 QDateTime RecordTime(const QString &text)
 {
     for (const char *f : {"yyyy-MM-dd HH:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-MM-dd"}) {

@@ -32,6 +32,14 @@ struct DecodedUserData {
 // and voltage.
 DecodedUserData DecodeUserData(const QByteArray &data, int kind,
                                const std::function<QString(const QString &code)> &nameOf);
+struct UserDataColumn {
+    QString title;
+    int twips = 0; // width
+};
+// The columns of the viewer's list of a record kind (0 sign-ins, 1 state
+// reports); none for other kinds.
+QVector<UserDataColumn> UserDataColumns(int kind);
+
 // A record's time, read as a date and time ("yyyy-MM-dd HH:mm:ss" or
 // "yyyy/M/d H:mm:ss"); invalid when it is neither.
 QDateTime RecordTime(const QString &text);

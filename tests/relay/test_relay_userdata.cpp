@@ -58,6 +58,20 @@ TEST(RelayUserData, DisplayTexts)
     EXPECT_FALSE(RecordTime(QStringLiteral("17/11/2024")).isValid());
 }
 
+TEST(RelayUserData, ViewerColumnsOfEachKind)
+{
+    const auto columns = [](int kind) {
+        QStringList out;
+        for (const UserDataColumn &c : UserDataColumns(kind))
+            out << c.title + u'/' + QString::number(c.twips);
+        return out;
+    };
+    EXPECT_EQ(columns(0), (QStringList{QStringLiteral("时间/2000"), QStringLiteral("签到/1440")}));
+    EXPECT_EQ(columns(1), (QStringList{QStringLiteral("时间/2000"), QStringLiteral("电压/2880")}));
+    EXPECT_TRUE(columns(2).isEmpty());
+    EXPECT_TRUE(columns(-1).isEmpty());
+}
+
 class RelayUserNames : public AppTest {
 protected:
     void SetUp() override
