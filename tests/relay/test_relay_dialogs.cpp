@@ -5,14 +5,17 @@
 
 #include "app/mdlLan.h"
 #include "comm/clsSetting.h"
+#include "config/frmbr.h"
 #include "platform/inifile.h"
 #include "relay/RelayDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace zx;
 using zxpeer::RelayServer;
@@ -226,6 +229,33 @@ TEST_F(RelayDialogs, ChannelTwoGoesToCheckedOnlineModulesOnly)
     d->cmd[0]->click();
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(f->moreDialog);
+}
+
+TEST_F(RelayDialogs, BrightnessWindowHandsItsFrameToTheOnlineModules)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    f->cmbCmd->setCurrentIndex(4);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmbr *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        opened = true;
+        d->Option3->setChecked(true); // brightness by the cards' light sensors
+        d->Command2->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    f->cmd->click();
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
+    QTest::qWait(100);
+    const auto sent = server.framesWith(16);
+    ASSERT_EQ(sent.size(), 1) << "only the online module 12";
+    EXPECT_EQ(sent.first().destination, QByteArray("12"));
+    QFile cmdFile(pf(QStringLiteral("GPRSCMD")));
+    ASSERT_TRUE(cmdFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cmdFile.readAll(), sent.first().payload);
 }
 
 TEST_F(RelayDialogs, FirmwareNeedsBothRightsAndGoesToTheTickedModules)
