@@ -50,9 +50,14 @@ protected:
         f->model->setData(f->model->index(rowOf(f, number), 0), on ? Qt::Checked : Qt::Unchecked,
                           Qt::CheckStateRole);
     }
-    // The card-parameter dialog of a module, opened by the window's button.
-    relay::frmPara *parameters(relay::frmGPRSN *f, const char *number)
+    // Logged in, the current controller offering those scannings, and the
+    // card-parameter dialog of a module opened by the window's button.
+    relay::frmPara *parameters(relay::frmGPRSN *&f, const char *number, const char *support)
     {
+        f = ready();
+        if (!f)
+            return nullptr;
+        controllerWith(88, support);
         f->lv->setCurrentIndex(f->model->index(rowOf(f, number), 0));
         f->cmdPara->click();
         return f->paraDialog;
@@ -90,10 +95,8 @@ protected:
 
 TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
 {
-    relay::frmGPRSN *f = ready();
-    ASSERT_TRUE(f);
-    controllerWith(88, "4,6");
-    relay::frmPara *d = parameters(f, "77");
+    relay::frmGPRSN *f = nullptr;
+    relay::frmPara *d = parameters(f, "77", "4,6");
     ASSERT_TRUE(d);
     // Shown: the first card type and the first scanning are chosen; nothing to multiply yet.
     EXPECT_EQ(d->cmbCT->currentIndex(), 0);
@@ -128,10 +131,8 @@ TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
 
 TEST_F(RelayDialogs, ChoosingAScanningKeepsThePixelSizeItDivides)
 {
-    relay::frmGPRSN *f = ready();
-    ASSERT_TRUE(f);
-    controllerWith(88, "4,6,1");
-    relay::frmPara *d = parameters(f, "12"); // 88|128|32|4|1: 4 x 4 modules of 32 x 8
+    relay::frmGPRSN *f = nullptr;
+    relay::frmPara *d = parameters(f, "12", "4,6,1"); // 88|128|32|4|1: 4 x 4 modules of 32 x 8
     ASSERT_TRUE(d);
     EXPECT_EQ(d->cmbTP->currentIndex(), 0);
     EXPECT_EQ(d->cW->currentText(), QStringLiteral("4"));
@@ -152,10 +153,8 @@ TEST_F(RelayDialogs, ChoosingAScanningKeepsThePixelSizeItDivides)
 
 TEST_F(RelayDialogs, ApplyingToAllModulesWritesEveryRowInListOrder)
 {
-    relay::frmGPRSN *f = ready();
-    ASSERT_TRUE(f);
-    controllerWith(88, "4,6");
-    relay::frmPara *d = parameters(f, "12");
+    relay::frmGPRSN *f = nullptr;
+    relay::frmPara *d = parameters(f, "12", "4,6");
     ASSERT_TRUE(d);
     d->cW->setEditText(QStringLiteral("3"));
     server.clearFrames();
@@ -174,10 +173,8 @@ TEST_F(RelayDialogs, ApplyingToAllModulesWritesEveryRowInListOrder)
 
 TEST_F(RelayDialogs, PixelSizesBeyondTheScreenLimitAreRefused)
 {
-    relay::frmGPRSN *f = ready();
-    ASSERT_TRUE(f);
-    controllerWith(88, "4,6");
-    relay::frmPara *d = parameters(f, "12");
+    relay::frmGPRSN *f = nullptr;
+    relay::frmPara *d = parameters(f, "12", "4,6");
     ASSERT_TRUE(d);
     server.clearFrames();
     // 1024 modules of 32 pixels: 32768, one over what a screen width holds.
@@ -253,9 +250,7 @@ TEST_F(RelayDialogs, BrightnessWindowHandsItsFrameToTheOnlineModules)
     const auto sent = server.framesWith(16);
     ASSERT_EQ(sent.size(), 1) << "only the online module 12";
     EXPECT_EQ(sent.first().destination, QByteArray("12"));
-    QFile cmdFile(pf(QStringLiteral("GPRSCMD")));
-    ASSERT_TRUE(cmdFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(cmdFile.readAll(), sent.first().payload);
+    EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("GPRSCMD"))), sent.first().payload);
 }
 
 TEST_F(RelayDialogs, FirmwareNeedsBothRightsAndGoesToTheTickedModules)
@@ -264,11 +259,7 @@ TEST_F(RelayDialogs, FirmwareNeedsBothRightsAndGoesToTheTickedModules)
     ASSERT_TRUE(f);
     allowAdvanced(f);
     const QString file = pf(QStringLiteral("module.bin"));
-    {
-        QFile fw(file);
-        ASSERT_TRUE(fw.open(QIODevice::WriteOnly));
-        fw.write("MODULE-FW");
-    }
+    ASSERT_TRUE(zxtest::writeFile(file, "MODULE-FW"));
     // The upgrade right alone is not enough.
     f->prSend = false;
     boxes.clear();
@@ -304,10 +295,7 @@ TEST_F(RelayDialogs, FirmwareThatCannotBeReadIsSaid)
     ASSERT_TRUE(f);
     allowAdvanced(f);
     const QString empty = pf(QStringLiteral("empty.bin"));
-    {
-        QFile fw(empty);
-        ASSERT_TRUE(fw.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(zxtest::writeFile(empty, QByteArray()));
     ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("folder.bin"))));
     server.clearFrames();
     boxes.clear();
