@@ -158,8 +158,7 @@ QVector<ControllerModel> ParseModelTable(const QString &acs, QStringList *proble
         }
         if (!ok) {
             if (problems)
-                problems->append(QStringLiteral("model code \"%1\" is not a number from -32768 to 32767")
-                                     .arg(shown(code)));
+                problems->append(Text(ptext::ModelCodeNotNumber).arg(shown(code)));
             continue;
         }
         const QString rest = e.mid(p);
@@ -402,7 +401,7 @@ void LoadConfig()
     QStringList problems;
     ModelTable = ParseModelTable(acs, &problems);
     for (const QString &p : problems)
-        complain(ErrTypeMismatch, QStringLiteral("[Comm] ACS: ") + p + QStringLiteral("; the entry is skipped"));
+        complain(ErrTypeMismatch, Text(ptext::ModelEntrySkipped).arg(p));
 
     Settings.Port = intKey(kComm, QStringLiteral("Port"));
     Settings.BT = longKey(kComm, QStringLiteral("BT"));

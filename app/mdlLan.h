@@ -34,6 +34,14 @@ enum : int {
     NotAnswered = 1000, NoReadyAnswer, NotConfirmed, LinkLost, FirmwareUnsendable, LinkBusy, SerialCut,
     ErrClosed = 1010, ErrRefused, ErrTimedOut, ErrUnreachable, ErrAddressInUse, ErrNoSuchFile, ErrAccess,
     ErrDiskFull, ErrIo, ErrInvalid, ErrOther,
+    // What a project open could not use (%1.. are keys, values and numbers).
+    ValueNotValid = 1030, LimitOutOfRange, NotAProjectFile, NodeKeyReplaced, ProgramSlotSkipped,
+    ProgramSlotKeyTaken, ProgramSlotNoPlayType, ProgramKeyReplaced, BackgroundMissing, AreaMissing,
+    AreaSkipped, CountsCorrected, ProgramSlotTaken,
+    // Why a project file could not be read as XML.
+    XmlEmptyFile = 1043, XmlDoctype, XmlEntity, XmlNoRoot,
+    // Problems of the controller model table in the settings.
+    ModelCodeNotNumber = 1047, ModelEntrySkipped,
 };
 }
 

@@ -1,6 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 #include "platform/ansi.h"
 
 #include <QFile>
@@ -240,6 +241,13 @@ QString decodeFileText(const QByteArray &bytes)
     return zx::ansi::decode(bytes); // a file from a system that wrote its code page
 }
 
+QString invalidValueLine(const QString &key, const QString &text, const QString &dflt)
+{
+    return Text(ptext::ValueNotValid).arg(key, text, dflt.isEmpty() ? QStringLiteral("0") : dflt);
+}
+
+QString Document::error() const { return m_reason ? Text(m_reason) : m_error; }
+
 Document Document::load(const QString &path)
 {
     QFile f(path);
@@ -255,7 +263,7 @@ Document Document::parse(const QByteArray &bytes)
 {
     Document d;
     if (bytes.trimmed().isEmpty()) {
-        d.m_error = QStringLiteral("empty file");
+        d.m_reason = ptext::XmlEmptyFile;
         return d;
     }
     QString text = decodeFileText(bytes);
@@ -284,10 +292,10 @@ Document Document::parse(const QByteArray &bytes)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            d.m_error = QStringLiteral("a document type declaration is not accepted");
+            d.m_reason = ptext::XmlDoctype;
             return d;
         case QXmlStreamReader::EntityReference:
-            d.m_error = QStringLiteral("entity references are not accepted");
+            d.m_reason = ptext::XmlEntity;
             return d;
         case QXmlStreamReader::StartElement: {
             if (depth == 0) {
@@ -322,7 +330,10 @@ Document Document::parse(const QByteArray &bytes)
         }
     }
     if (xml.hasError() || d.m_root.isEmpty()) {
-        d.m_error = xml.hasError() ? xml.errorString() : QStringLiteral("no root element");
+        if (xml.hasError())
+            d.m_error = xml.errorString();
+        else
+            d.m_reason = ptext::XmlNoRoot;
         d.m_status = NoDocument;
         return d;
     }

@@ -82,7 +82,9 @@ public:
     Status status() const { return m_status; }
     bool ok() const { return m_status == Ok; }
     QString rootName() const { return m_root; }
-    QString error() const { return m_error; }
+    // Why the file could not be read, in the user's language where the
+    // reason is this reader's own.
+    QString error() const;
 
     // The text of the first element named key below the root (its whole
     // character content); default when there is none. An element that exists
@@ -100,20 +102,25 @@ private:
     Status m_status = NoDocument;
     QString m_root;
     QString m_error;
+    int m_reason = 0; // a program text number, read only when error() is asked
     QString m_text; // the character data of the file, in document order
     QHash<QString, Span> m_index;
 };
 
+// The report line, in the user's language, for a stored text of `key` that
+// does not convert and the default used in its place.
+QString invalidValueLine(const QString &key, const QString &text, const QString &dflt);
+
 // The value of `key` converted by `convert` (readI2, readI4, readR4,
-// readBool); a text that does not convert is reported as
-// "<key>: "<text>" is not valid; <default> used" and the default is taken.
+// readBool); a text that does not convert is reported (invalidValueLine) and
+// the default is taken.
 template <typename T, typename F>
 T readReported(const Document &doc, const QString &key, const QString &dflt, QStringList &report, F convert)
 {
     const QString t = doc.text(key, dflt);
     if (const auto v = convert(t))
         return T(*v);
-    report << QStringLiteral("%1: \"%2\" is not valid; %3 used").arg(key, t, dflt.isEmpty() ? QStringLiteral("0") : dflt);
+    report << invalidValueLine(key, t, dflt);
     if (const auto d = convert(dflt))
         return T(*d);
     return T(0);

@@ -57,7 +57,7 @@ qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QS
     try {
         return ToInt(OptionTexts(cardType, listId, QString::number(position)));
     } catch (const RuntimeError &) {
-        report << QStringLiteral("limit index %1 of list %2 is out of range; %3 used").arg(position).arg(listId).arg(fallback);
+        report << Text(ptext::LimitOutOfRange).arg(QString::number(position), QString::number(listId), QString::number(fallback));
         return fallback;
     }
 }
@@ -90,7 +90,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
 {
     if (!doc.ok()) {
         if (doc.status() == pf::Document::WrongRoot)
-            report << QStringLiteral("%1 is not a project file (root %2)").arg(path, doc.rootName());
+            report << Text(ptext::NotAProjectFile).arg(path, doc.rootName());
         return false;
     }
     auto validCard = [&](qint16 type) { return steps.validCardType ? steps.validCardType(type) : type; };
@@ -173,7 +173,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         // other key would tie the node to another screen's record.
         const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
         if (spk != QStringLiteral("R") + sn)
-            report << QStringLiteral("screen %1: node key %2 replaced by R%1").arg(n).arg(spk);
+            report << Text(ptext::NodeKeyReplaced).arg(QString::number(n), spk);
         tree->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(453) + sn : s.CtrName,
                     4, 4);
     }
@@ -190,7 +190,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         for (const QString &item : doc.text(QStringLiteral("JMXH") + num(n)).split(u'|', Qt::SkipEmptyParts)) {
             const auto slot = pf::readI4(item);
             if (!slot || *slot < 0 || *slot > s.ProgramMax || *slot >= s.Programs.size()) {
-                report << QStringLiteral("screen %1: program slot \"%2\" skipped").arg(n).arg(item);
+                report << Text(ptext::ProgramSlotSkipped).arg(QString::number(n), item);
                 continue;
             }
             const int p = *slot;
@@ -198,19 +198,18 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
             auto key = [&](const char *k) { return QLatin1String(k) + sfx; };
             const QString pk = model::ProgramKey(screenKey, p);
             if (tree->Exists(pk)) {
-                report << QStringLiteral("screen %1: program slot %2 skipped: its key %3 is taken by another program")
-                                  .arg(n).arg(p).arg(pk);
+                report << Text(ptext::ProgramSlotKeyTaken).arg(QString::number(n), QString::number(p), pk);
                 continue;
             }
             const auto pt = pf::readI2(doc.text(key("PT")));
             if (!pt || *pt == 0) {
-                report << QStringLiteral("screen %1: program slot %2 skipped: no valid play type").arg(n).arg(p);
+                report << Text(ptext::ProgramSlotNoPlayType).arg(QString::number(n), QString::number(p));
                 continue;
             }
             ProgramRecord &rec = s.Programs[p];
             const QString storedKey = TrimRight(r.text(key("PK"), QString()));
             if (!storedKey.isEmpty() && storedKey != pk)
-                report << QStringLiteral("program key %1 replaced by %2").arg(storedKey, pk);
+                report << Text(ptext::ProgramKeyReplaced).arg(storedKey, pk);
             if (!storedKey.isEmpty())
                 programKeyOf.insert(storedKey, pk);
             programKeyOf.insert(pk, pk);
@@ -235,7 +234,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
                 const QString bk = r.text(key("PBKPATH"), QString());
                 const QString found = zx::media::findStoredMedia(projectFolder, bk);
                 if (!bk.isEmpty() && found.isEmpty())
-                    report << QStringLiteral("background picture %1 is missing").arg(bk);
+                    report << Text(ptext::BackgroundMissing).arg(bk);
                 rec.PBKPATH = found.isEmpty() ? bk : found;
             }
             // The file carries no inner bounds: every program spans its screen.
@@ -256,7 +255,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         const QString sk = num(k);
         auto key = [&](const char *name) { return QLatin1String(name) + sk; };
         if (!doc.has(key("CT")) && !doc.has(key("CPK"))) {
-            report << QStringLiteral("area %1 is missing from the file").arg(k);
+            report << Text(ptext::AreaMissing).arg(k);
             continue;
         }
         AreaRecord v = pf::readArea(doc, sk, report);
@@ -270,7 +269,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
                 raise(ErrObjectRequired, QStringLiteral("no area maker"));
             steps.addArea(v, doc);
         } catch (const RuntimeError &e) {
-            report << QStringLiteral("area %1 skipped: %2").arg(k).arg(e.description());
+            report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
         }
     }
     // Counts: the programs and areas actually built. (Adding the created
@@ -286,8 +285,9 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         }
         const int storedAreas = s.CC - built; // every area built added one
         if (storedAreas != built || s.PC != programs)
-            report << QStringLiteral("screen %1: counts %2 programs, %3 areas corrected to %4, %5")
-                              .arg(n).arg(s.PC).arg(storedAreas).arg(programs).arg(built);
+            report << Text(ptext::CountsCorrected)
+                          .arg(QString::number(n), QString::number(s.PC), QString::number(storedAreas),
+                               QString::number(programs), QString::number(built));
         s.PC = qint16(programs);
         s.CC = qint16(built);
     }    return true;

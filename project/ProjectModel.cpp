@@ -211,7 +211,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
         // exists already is passed over, so no key is ever made twice.
         const QString k = model::ProgramKey(scr->Key(), p);
         if (tree->Exists(k)) {
-            out.skipped << QStringLiteral("program slot %1 of screen %2 skipped: its key %3 is taken").arg(p).arg(n).arg(k);
+            out.skipped << Text(ptext::ProgramSlotTaken).arg(QString::number(p), QString::number(n), k);
             continue;
         }
         slot = p;

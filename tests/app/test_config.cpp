@@ -143,6 +143,7 @@ TEST_F(Config, FileWithoutScreenSectionsStartsWithTheDefaultScreen)
 
 TEST_F(Config, ModelTableParsing)
 {
+    LanIndex = 2; // the logged problem is checked in English
     struct Case {
         const char *acs;
         QVector<QPair<int, QString>> want;

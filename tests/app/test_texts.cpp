@@ -90,6 +90,32 @@ TEST_F(Texts, EveryEnglishTextHasChineseWording)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }
 
+// A program text filled with names and numbers must take the same ones in
+// every language, or a translation would drop or misplace them.
+TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
+{
+    const QRegularExpression mark(QStringLiteral("%\\d|@N"));
+    auto marks = [&](const QString &t) {
+        QStringList out;
+        for (auto it = mark.globalMatch(t); it.hasNext();)
+            out << it.next().captured();
+        out.sort();
+        return out;
+    };
+    int seen = 0;
+    for (int n = ProgramTextBase; n < ProgramTextBase + 100; ++n) {
+        if (TextOf(2, n).isEmpty())
+            continue;
+        ++seen;
+        EXPECT_FALSE(TextOf(0, n).isEmpty()) << n;
+        EXPECT_EQ(marks(TextOf(0, n)), marks(TextOf(2, n))) << n;
+        EXPECT_EQ(marks(TextOf(1, n)), marks(TextOf(2, n))) << n;
+    }
+    EXPECT_GT(seen, 0);
+    LanIndex = 3; // a language file shows the English wording
+    EXPECT_EQ(Text(ptext::AreaMissing).arg(4), QStringLiteral("area 4 is missing from the file"));
+}
+
 // Every text slot of the three built-in languages against the slot rules of
 // the catalogue: the numbers it lists, the runs that exist in Simplified
 // Chinese only, the three that exist in both Chinese slots only, and 567,

@@ -13,6 +13,13 @@ using namespace zx::projectfile;
 
 namespace {
 
+// Report lines in English while it lives.
+struct InEnglish {
+    qint16 was = LanIndex;
+    InEnglish() { LanIndex = 2; }
+    ~InEnglish() { LanIndex = was; }
+};
+
 // The "KEY=value" lines of a written file, in order.
 QStringList linesOf(const QByteArray &bytes)
 {
@@ -136,6 +143,7 @@ TEST(AreaRecord, ReadBackWithDefaultsAndReports)
         {"CSPOE", 1}, {"CHB", 1},   {"CFI", 0},   {"CHBYS", 12}, {"CHBYD", 0},  {"CSTRETCH", 0},
     };
     report.clear();
+    const InEnglish english;
     const AreaRecord d = readArea(Document::parse(bytes), QStringLiteral("1"), report);
     const qint64 values[] = {d.CT, d.CTP, d.CFC, d.CFS, d.CTL, d.CSTOE, d.CSPOE, d.CHB, d.CFI, d.CHBYS, d.CHBYD, d.CSTRETCH};
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -161,6 +169,7 @@ TEST(AreaRecord, SubtitleMessagesReadWithTheirOwnDefaults)
                              "    <CSTOE7>3</CSTOE7>\r\n"
                              "</VaDuv>\r\n";
     QStringList report;
+    const InEnglish english;
     const AreaRecord m = readMessage(Document::parse(bytes), QStringLiteral("7"), 1, report);
     const struct {
         const char *what;

@@ -26,6 +26,7 @@ class ModelOps : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        LanIndex = 2; // the report lines below are the English ones
         Settings = LedSettings{};
         CurScreen = 0;
         CurProgram = 0;
@@ -48,7 +49,11 @@ protected:
             m.tree->Add(QStringLiteral("R0"), QString::fromLatin1(k), QString::fromLatin1(k));
         m.tree->Add(QStringLiteral("R1"), QStringLiteral("cR11"), QStringLiteral("cR11"));
     }
-    void TearDown() override { Settings = LedSettings{}; }
+    void TearDown() override
+    {
+        Settings = LedSettings{};
+        LanIndex = 0;
+    }
 
     // A live area at element i of the model, with its node under programKey.
     ucLed *addArea(int i, const QString &programKey)

@@ -125,11 +125,12 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     boxes.clear();
     answers = {MsgResult::No};
     dialogs = {path};
+    LanIndex = 2; // the lines of the warning in English
     w->mnuFileOpen->trigger();
     ASSERT_EQ(boxes.size(), 2);
     const QString box = boxes.last();
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
-    EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\""))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\" is not valid; 768 used"))) << box.toStdString();
     EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
     ASSERT_GT(w->LoadReport.size(), 10); // ten lines shown, the rest counted
     EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->LoadReport.size() - 10))) << box.toStdString();
@@ -160,6 +161,22 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     EXPECT_EQ(boxes, QStringList{Text(615)});
     w->mnuFileSave->trigger();
     EXPECT_FALSE(QFileInfo::exists(clean + QStringLiteral(".bak")));
+}
+
+TEST_F(MainWin, LossesOfAnOpenedProjectAreListedInTheUsersLanguage)
+{
+    open();
+    ASSERT_EQ(LanIndex, 0); // Simplified Chinese
+    const QString path = pf(QStringLiteral("Damaged.LED"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), path));
+    boxes.clear();
+    answers = {MsgResult::No};
+    dialogs = {path};
+    w->mnuFileOpen->trigger();
+    ASSERT_FALSE(boxes.isEmpty());
+    const QString line = QString::fromUtf8("W0：“wide”无效，已改用 768");
+    EXPECT_TRUE(boxes.last().contains(u'\n' + line + u'\n')) << boxes.last().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("013-00000000  ") + line)) << errorLog().toStdString();
 }
 
 TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)

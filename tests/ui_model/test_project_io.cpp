@@ -243,6 +243,7 @@ TEST_F(ProjectIO, MissingOrForeignFileGivesFalseAndTheDefaultScreen)
 
 TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
 {
+    LanIndex = 2; // the report lines in English
     const QString path = copyFixture("Damaged.LED");
     ASSERT_TRUE(load(path));
     const QString report = w->LoadReport.join("\n");
