@@ -1,5 +1,9 @@
 #include "relay/ModuleBinding.h"
 
+#include "platform/ansi.h"
+
+#include <algorithm>
+
 namespace zx::relay {
 
 QString WindowBindingList(const QString &gprsmk)
@@ -63,6 +67,12 @@ std::optional<ModuleProperties> ParseModuleProperties(const QString &properties)
     p.scan = static_cast<qint16>(v[3]);
     p.rowOrder = v[4];
     return p;
+}
+
+QString PropertyCheckLine(const QString &label, const QString &program, const QString &module)
+{
+    const auto pad = [](const QString &t) { return t + QString(std::max(0, 10 - ansi::byteLength(t)), u' '); };
+    return QStringLiteral("\n   ") + pad(label) + pad(program) + pad(module);
 }
 
 } // namespace zx::relay

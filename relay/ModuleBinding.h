@@ -45,4 +45,9 @@ bool HasFiveFields(const QString &properties);
 // a number in range, or the row-order index lies outside 0..2.
 std::optional<ModuleProperties> ParseModuleProperties(const QString &properties);
 
+// One line of the property check message: a line feed, three blanks, then the
+// label, the program's value and the module's value, each padded with blanks
+// to 10 ANSI bytes.
+QString PropertyCheckLine(const QString &label, const QString &program, const QString &module);
+
 } // namespace zx::relay

@@ -49,9 +49,6 @@ void info(QWidget *w, const QString &t) { MsgBox({w, t, QStringLiteral("Zentrix"
 
 QString scanText(int m) { return m == 2 ? QStringLiteral("1/8") : (m == 0 || m == 3) ? QStringLiteral("1/16") : QStringLiteral("1/4"); }
 
-// The text followed by blanks up to `width` ANSI bytes.
-QString padAnsi(const QString &t, int width) { return t + QString(std::max(0, width - ansi::byteLength(t)), u' '); }
-
 QString gprsDataPath() { return folder::inProgramFolder(QStringLiteral("GPRSDATA")); }
 } // namespace
 
@@ -526,13 +523,10 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
             return;
         }
     QString m = Text(283);
-    auto line = [&](const QString &label, const QString &mine, const QString &theirs) {
-        m += QStringLiteral("\n   ") + padAnsi(label, 10) + padAnsi(mine, 10) + padAnsi(theirs, 10);
-    };
     bool differs = false;
     auto check = [&](bool d, const QString &label, const QString &mine, const QString &theirs) {
         if (d) {
-            line(label, mine, theirs);
+            m += PropertyCheckLine(label, mine, theirs);
             differs = true;
         }
     };

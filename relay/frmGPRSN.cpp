@@ -1,6 +1,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/ModelTable.h"
@@ -275,12 +276,83 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
             m_inCheckUpdate = false;
             return;
         }
-        const int screen = cur->data(0, Qt::UserRole).toInt();
+        CheckValue(row, cur->data(0, Qt::UserRole).toInt(), cur->text(0));
+    });
+}
+
+void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
+{
+    lv->setCurrentIndex(model->index(row, 0));
+    if (sdmd != 0) {
+        model->update(row, [&](ModuleRow &r) { r.boundScreen = screen; });
+        return;
+    }
+    const auto bind = [&] {
         model->update(row, [&](ModuleRow &r) {
             r.boundScreen = screen;
-            r.packageName = cur->text(0);
+            r.packageName = packageName;
         });
-    });
+    };
+    const ModuleRow &r = model->row(row);
+    if (!r.checked)
+        return;
+    if (screen < 0 || screen >= int(Settings.ScreenTable.size())) {
+        bind();
+        return;
+    }
+    if (!r.propertyColumnsFilled()) {
+        bind();
+        adoptProperties(row, screen);
+        return;
+    }
+    if (r.properties == screenProperties(screen)) {
+        bind();
+        return;
+    }
+    const ScreenRecord &s = Settings.ScreenTable[screen];
+    const QStringList f = r.properties.split(u'|');
+    const auto field = [&](int i) { return f.value(i); };
+    QString m = Text(283);
+    bool differs = false;
+    const auto line = [&](bool d, int slot, const QString &program, const QString &module) {
+        if (d) {
+            m += PropertyCheckLine(Text(slot) + u':', program, module);
+            differs = true;
+        }
+    };
+    line(ToInt(field(0)) != s.CurType, 154, ModelName(s.CurType, 0), ModelName(qint16(ToInt(field(0))), 0));
+    line(ToInt(field(1)) != s.Width, 155, QString::number(s.Width), field(1));
+    line(ToInt(field(2)) != s.Height, 156, QString::number(s.Height), field(2));
+    if (ToInt(field(3)) != s.LedSMFS) {
+        clsSetting cs;
+        m += u'\n' + Text(157) + u':' + QStringLiteral("\n        当前节目:") + cs.GetScanningText(-1, -1)
+             + QStringLiteral("\n        所选模块:") + cs.GetScanningTextByScan(qint16(ToInt(field(3))));
+        differs = true;
+    }
+    line(ToInt(field(4)) != s.LedH, 160, QString::number(s.LedH), field(4));
+    if (!differs) {
+        bind();
+        return;
+    }
+    relayInfo(this, m + QStringLiteral("\n\n") + Text(284));
+    // The row stays ticked only when the server has accepted the password.
+    sPwd.clear();
+    bool accepted = false;
+    {
+        fGPWD2 d(this, 5);
+        loginDialog = &d;
+        accepted = d.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        sPwd.clear();
+    if (sPwd.isEmpty()) {
+        model->update(row, [](ModuleRow &r) { r.checked = false; });
+        return;
+    }
+    if (!model->row(row).checked)
+        return;
+    bind();
+    adoptProperties(row, screen);
 }
 
 frmGPRSN::~frmGPRSN()
@@ -779,7 +851,7 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
             dialog->unsetCursor();
         if (result == 1) {
             if (dialog)
-                dialog->close();
+                dialog->done(QDialog::Accepted); // a module check waits for this verdict
         } else {
             relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(322));
         }

@@ -278,6 +278,14 @@ private:
     bool refuseWithout(bool right);
     void allOffline();
     void showCount();
+    // The check of a module row the user has just ticked: binds it to the
+    // package of `screen`, after the second-level password when the module's
+    // properties differ from the screen's; unticks it when that is refused.
+    void CheckValue(int row, int screen, const QString &packageName);
+    // Writes the screen's properties into the row's property columns and
+    // stores them on the server.
+    void adoptProperties(int row, int screen);
+    static QString screenProperties(int screen);
     void unloadWindow();
     DeviceRecordContext recordContext() const;
     // Writes a user-data text into its column of the module's row.

@@ -184,19 +184,9 @@ void frmGPRSN::cmdSend_Click()
                 ProgramSlot &slot = m_masterSlot ? row.master : row.slave;
                 slot.attachment = attachmentName;
                 slot.remark = remark;
-                if (changedProps) {
-                    row.properties = props;
-                    if (const auto p = ParseModuleProperties(props)) {
-                        row.cardTypeName = ModelName(p->cardType, 0);
-                        row.widthText = QString::number(p->width);
-                        row.heightText = QString::number(p->height);
-                        row.scanText = cs.GetScanningTextByScan(p->scan);
-                        row.rowOrderText = OptionItems(7).value(p->rowOrder);
-                    }
-                }
             });
             if (changedProps)
-                net->SetDevProperties(r.number, props, DEV_Prop);
+                adoptProperties(i, CurScreen);
         }
         if (devices.isEmpty()) {
             // Checked modules of other packages only: nothing to upload here.
@@ -565,5 +555,26 @@ void frmGPRSN::Timer2_Timer()
             model->update(i, [](ModuleRow &row) { row.checked = false; });
     }
 }
+
+void frmGPRSN::adoptProperties(int row, int screen)
+{
+    const QString props = screenProps(screen);
+    const auto p = ParseModuleProperties(props);
+    if (!p || row < 0 || row >= model->rowCount())
+        return;
+    clsSetting cs;
+    model->update(row, [&](ModuleRow &r) {
+        r.properties = props;
+        r.cardTypeName = ModelName(p->cardType, 0);
+        r.widthText = QString::number(p->width);
+        r.heightText = QString::number(p->height);
+        r.scanText = cs.GetScanningTextByScan(p->scan);
+        r.rowOrderText = OptionItems(7).value(p->rowOrder);
+    });
+    if (net)
+        net->SetDevProperties(model->row(row).number, props, DEV_Prop);
+}
+
+QString frmGPRSN::screenProperties(int screen) { return screenProps(screen); }
 
 } // namespace zx::relay

@@ -388,3 +388,109 @@ TEST_F(RelayWindow, WithoutANamesDatabaseTheWindowSaysSo)
 }
 
 } // namespace
+
+// Ticking a module row compares the module's properties with the screen's:
+// equal binds, empty columns take the screen's, a difference needs the
+// second-level password that the server accepts.
+TEST_F(RelayWindow, TickingAModuleChecksItsPropertiesAgainstTheScreen)
+{
+    account.advPassword = QStringLiteral("second");
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    const ScreenRecord &s = CurScreenRecord();
+    const QString screenProps =
+        QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
+    const QString otherProps =
+        QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width + 8).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
+    for (const auto &[number, props] : {std::pair{"12", screenProps}, std::pair{"123", otherProps}}) {
+        RelayServer::Device d = server.device(QString::fromLatin1(number));
+        d.properties = props;
+        server.addDevice(d);
+    }
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    const auto rowOf = [&](const char *n) { return f->model->rowOfNumber(QString::fromLatin1(n)); };
+    const auto row = [&](const char *n) { return f->model->row(rowOf(n)); };
+    const auto tick = [&](const char *n, bool on) {
+        f->model->setData(f->model->index(rowOf(n), 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    };
+    const int screen = CurScreen;
+
+    // The second-level password dialog answered from a queue: "" cancels.
+    std::deque<QString> passwords;
+    int dialogs = 0;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<relay::fGPWD2 *>(QApplication::activeModalWidget());
+        if (!d || d->bz != 5 || d->cursor().shape() == Qt::WaitCursor || passwords.empty())
+            return; // waiting for the server's verdict
+        if (!d->property("seen").toBool()) {
+            d->setProperty("seen", true);
+            ++dialogs;
+        }
+        const QString p = passwords.front();
+        passwords.pop_front();
+        if (p.isEmpty()) {
+            d->cmdCancel->click();
+            return;
+        }
+        d->txtAdv->setText(p);
+        d->cmdOK->click();
+    });
+    answerer.start();
+
+    for (const char *n : {"12", "123", "77"})
+        tick(n, false);
+    boxes.clear();
+
+    // Equal properties: bound, nothing asked, nothing stored.
+    tick("12", true);
+    EXPECT_EQ(row("12").boundScreen, screen);
+    EXPECT_EQ(row("12").packageName, s.CtrName);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // Empty properties: bound, filled from the screen and stored on the server.
+    tick("77", true);
+    EXPECT_EQ(row("77").boundScreen, screen);
+    EXPECT_EQ(row("77").properties, screenProps);
+    EXPECT_EQ(row("77").cardTypeName, ModelName(s.CurType, 0));
+    EXPECT_EQ(row("77").widthText, QString::number(s.Width));
+    EXPECT_EQ(row("77").heightText, QString::number(s.Height));
+    EXPECT_FALSE(row("77").scanText.isEmpty());
+    EXPECT_FALSE(row("77").rowOrderText.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return server.device(QStringLiteral("77")).properties == screenProps; }));
+    EXPECT_EQ(dialogs, 0);
+
+    // Different properties: the comparison, then the password is cancelled.
+    const QString message = TextOf(0, 283) + QStringLiteral("\n   宽度:     ")
+                            + QString::number(s.Width).leftJustified(10) + QString::number(s.Width + 8).leftJustified(10)
+                            + QStringLiteral("\n\n") + TextOf(0, 284);
+    passwords = {QString()};
+    tick("123", true);
+    EXPECT_EQ(boxes, QStringList{message});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(row("123").checked);
+    EXPECT_EQ(row("123").boundScreen, -1);
+    EXPECT_EQ(row("123").properties, otherProps);
+
+    // A password the server refuses, then a cancel: still unticked.
+    boxes.clear();
+    passwords = {QStringLiteral("wrong"), QString()};
+    tick("123", true);
+    EXPECT_EQ(boxes, (QStringList{message, TextOf(0, 322)}));
+    EXPECT_FALSE(row("123").checked);
+    EXPECT_EQ(row("123").boundScreen, -1);
+
+    // The right password: bound, and the screen's properties become the module's.
+    passwords = {QStringLiteral("second")};
+    tick("123", true);
+    EXPECT_TRUE(row("123").checked);
+    EXPECT_EQ(row("123").boundScreen, screen);
+    EXPECT_EQ(row("123").packageName, s.CtrName);
+    EXPECT_EQ(row("123").properties, screenProps);
+    EXPECT_EQ(row("123").widthText, QString::number(s.Width));
+    EXPECT_TRUE(waitFor([&] { return server.device(QStringLiteral("123")).properties == screenProps; }));
+    EXPECT_TRUE(passwords.empty());
+}
