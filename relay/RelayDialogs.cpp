@@ -35,6 +35,20 @@ using namespace zx::qvk;
 
 namespace zx::relay {
 
+void ChainEnter(QDialog *dialog, const QList<QLineEdit *> &boxes, const std::function<void()> &ok)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (i + 1 < boxes.size())
+            QObject::connect(boxes[i], &QLineEdit::returnPressed, boxes[i + 1], qOverload<>(&QWidget::setFocus));
+        else
+            QObject::connect(boxes[i], &QLineEdit::returnPressed, dialog, ok);
+    }
+}
+
 QString ChannelTwoCommand(const QString &baud, bool flowControl, bool userData)
 {
     if (!SafeCommandText(baud) || baud.contains(QLatin1Char('#')) || baud.contains(QLatin1Char('@')))

@@ -3,6 +3,8 @@
 // second serial channel of the modules and the terminal user records.
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QAction;
 class QComboBox;
@@ -18,6 +20,11 @@ class QTreeWidget;
 namespace zx::relay {
 
 class frmGPRSN;
+
+// Enter in each box moves the focus to the next box; in the last it runs
+// `ok`. The dialog's buttons stop being default buttons, so Enter does only
+// that.
+void ChainEnter(QDialog *dialog, const QList<QLineEdit *> &boxes, const std::function<void()> &ok);
 
 // The channel-2 command "*mode:<baud>#<flow 0/1>@<a|b>;"; "" when the baud
 // text could end the command or start another one.

@@ -15,6 +15,7 @@
 #include "platform/secrets.h"
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleList.h"
+#include "relay/RelayDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,8 +75,6 @@ fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner)
         Check->setChecked(ReadIni(kComm, QStringLiteral("SPWD")) == QLatin1String("1"));
         if (Check->isChecked())
             txtPwd->setText(secrets::load(QStringLiteral("GPWD")));
-        connect(txtUser, &QLineEdit::returnPressed, txtPwd, qOverload<>(&QWidget::setFocus));
-        connect(txtPwd, &QLineEdit::returnPressed, this, &fGPWD::ok);
     } else if (bz == 1 || bz == 2) {
         g->addWidget(new QLabel(Text(bz == 1 ? 2 : 3), this), 0, 0, 1, 2);
         txtOld = new QLineEdit(this);
@@ -89,20 +88,20 @@ fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner)
             g->addWidget(new QLabel(labels[i], this), i + 1, 0);
             g->addWidget(boxes[i], i + 1, 1);
         }
-        connect(txtOld, &QLineEdit::returnPressed, txtNew, qOverload<>(&QWidget::setFocus));
-        connect(txtNew, &QLineEdit::returnPressed, txtConfirm, qOverload<>(&QWidget::setFocus));
-        connect(txtConfirm, &QLineEdit::returnPressed, this, &fGPWD::ok);
     } else {
         g->addWidget(new QLabel(Text(5), this), 0, 0, 1, 2);
         g->addWidget(new QLabel(Text(6), this), 1, 0);
         txtSecond = new QLineEdit(this);
         txtSecond->setEchoMode(QLineEdit::Password);
         g->addWidget(txtSecond, 1, 1);
-        connect(txtSecond, &QLineEdit::returnPressed, this, &fGPWD::ok);
     }
     g->addWidget(cmdOK, 4, 0);
     g->addWidget(cmdClose, 4, 1);
     connect(cmdOK, &QPushButton::clicked, this, &fGPWD::ok);
+    ChainEnter(this, bz == 0 ? QList<QLineEdit *>{txtUser, txtPwd}
+                   : (bz == 1 || bz == 2) ? QList<QLineEdit *>{txtOld, txtNew, txtConfirm}
+                                          : QList<QLineEdit *>{txtSecond},
+               [this] { ok(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         m_owner->sPwd.clear();
         reject();

@@ -153,6 +153,10 @@ fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(ow
     b->addWidget(cmdCancel);
     g->addLayout(b, 4, 0, 1, 2);
     connect(cmdOK, &QPushButton::clicked, this, &fGPWD2::confirm);
+    ChainEnter(this, bz == 0 ? QList<QLineEdit *>{txtCode, txtPwd}
+                   : bz == 5 ? QList<QLineEdit *>{txtAdv}
+                             : QList<QLineEdit *>{txtOld, txtNew, txtConfirm},
+               [this] { confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         if (bz == 0)
             m_owner->loginCancelled();

@@ -122,6 +122,19 @@ protected:
         EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
         return w->relayWindow;
     }
+    // The server's modules that have properties get the current screen's, so
+    // that ticking them binds without the second-level password.
+    void matchScreenProperties()
+    {
+        const ScreenRecord &s = CurScreenRecord();
+        const QString props =
+            QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
+        for (const char *n : {"12", "123"}) {
+            RelayServer::Device d = server.device(QString::fromLatin1(n));
+            d.properties = props;
+            server.addDevice(d);
+        }
+    }
     void logIn(relay::frmGPRSN *f, const QString &password = QStringLiteral("pw"))
     {
         ASSERT_TRUE(f->loginDialog);

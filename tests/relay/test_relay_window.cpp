@@ -2,6 +2,8 @@
 // screen, against the real relay client library and a relay server on loopback.
 #include "relay/relay_fixture.h"
 
+#include <QTest>
+
 using namespace zx;
 using zxpeer::RelayServer;
 using relaytest::RelayWindow;
@@ -145,9 +147,17 @@ TEST_F(RelayWindow, CommandsReachTheCheckedModules)
         inputs.pop_front();
         return a;
     };
+    { // the screen of the modules' properties, so that ticking them binds directly
+        ScreenRecord &s = CurScreenRecord();
+        s.CurType = 88;
+        s.Width = 128;
+        s.Height = 32;
+        s.LedSMFS = 4;
+        s.LedH = 1;
+    }
     logIn(f);
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
-    for (const char *n : {"12", "123"})
+    for (const char *n : {"123", "12"}) // 12 ends up the highlighted row
         f->model->setData(f->model->index(f->model->rowOfNumber(QString::fromLatin1(n)), 0), Qt::Checked,
                           Qt::CheckStateRole);
     auto sentTo = [&](const QByteArray &payload) {
@@ -274,6 +284,7 @@ TEST_F(RelayWindow, SavingTheBindingWritesTheCheckedModulesAfterTheColon)
 {
     relay::frmGPRSN *f = openWindow("old|9:123");
     ASSERT_TRUE(f);
+    matchScreenProperties();
     logIn(f);
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
     // 123 comes back bound but unchecked (its package is checked, so it is checked too).
@@ -493,4 +504,47 @@ TEST_F(RelayWindow, TickingAModuleChecksItsPropertiesAgainstTheScreen)
     EXPECT_EQ(row("123").widthText, QString::number(s.Width));
     EXPECT_TRUE(waitFor([&] { return server.device(QStringLiteral("123")).properties == screenProps; }));
     EXPECT_TRUE(passwords.empty());
+}
+
+// Enter walks through the boxes of each page of the login dialog and ends in OK.
+TEST_F(RelayWindow, EnterMovesThroughTheLoginDialogToOk)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    const auto enterIn = [](QLineEdit *box) {
+        QWidget *w = box->window();
+        w->activateWindow();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    boxes.clear();
+    relay::fGPWD2 *login = f->loginDialog;
+    ASSERT_TRUE(login);
+    login->txtCode->setText(account.code);
+    login->txtPwd->clear();
+    enterIn(login->txtCode);
+    EXPECT_EQ(login->focusWidget(), login->txtPwd);
+    EXPECT_TRUE(boxes.isEmpty()) << "Enter in the user code does not press OK";
+    login->txtPwd->setText(QStringLiteral("pw"));
+    enterIn(login->txtPwd);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; })) << "Enter in the password logs in";
+
+    relay::fGPWD2 change(f, 1);
+    change.show();
+    enterIn(change.txtOld);
+    EXPECT_EQ(change.focusWidget(), change.txtNew);
+    enterIn(change.txtNew);
+    EXPECT_EQ(change.focusWidget(), change.txtConfirm);
+    EXPECT_TRUE(boxes.isEmpty());
+    change.txtOld->setText(QStringLiteral("a"));
+    change.txtNew->setText(QStringLiteral("b"));
+    change.txtConfirm->setText(QStringLiteral("c"));
+    enterIn(change.txtConfirm);
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 19)}) << "Enter in the confirmation presses OK";
+
+    relay::fGPWD2 second(f, 5);
+    second.show();
+    second.txtAdv->setText(QStringLiteral("adv"));
+    enterIn(second.txtAdv);
+    EXPECT_EQ(f->sPwd, QStringLiteral("adv"));
 }
