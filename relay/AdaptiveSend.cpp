@@ -88,10 +88,10 @@ QString AdaptDialStyle(const QString &dialStyle, int h)
     const QStringList items = parts[0].split(u'|');
     // Face items: text, date, weekday ("flag,text"), then the text item's font.
     if (items.size() >= 4) {
-        QStringList spec = items[3].split(u',');
-        if (items[0].section(u',', 0, 0) == QLatin1String("1") && spec.size() > 3 && q < float(ToInt(spec[3]))) {
-            spec[3] = size;
-            parts[0] = QStringList{items[0], items[1], items[2], spec.join(u',')}.join(u'|');
+        QStringList font = items[3].split(u',');
+        if (items[0].section(u',', 0, 0) == QLatin1String("1") && font.size() > 3 && q < float(ToInt(font[3]))) {
+            font[3] = size;
+            parts[0] = QStringList{items[0], items[1], items[2], font.join(u',')}.join(u'|');
         }
         QStringList dateSpec = parts[1].split(u',');
         if (items[1].section(u',', 0, 0) == QLatin1String("1") && dateSpec.size() > 3
