@@ -188,16 +188,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
             menu[i]->setVisible(type != 17);
     }
     // Entrance-effect lists.
-    const QStringList names = OptionItems(30);
-    const QVector<int> positions = EffectPositionsFor(type, int(names.size()));
-    for (QComboBox *box : std::as_const(EffectLists)) {
-        if (!box)
-            continue;
-        const QSignalBlocker block(box);
-        box->clear();
-        for (int p : positions)
-            box->addItem(names[p]);
-    }
+    fillEffectLists(type);
     // Program border heights.
     if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
         const QSignalBlocker block(hbg);
@@ -240,6 +231,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     // Card type 80 offers five effects only.
     if (type == 80 && !EffectLists.isEmpty() && EffectLists[0]
         && EffectLists[0]->count() != 5) {
+        const QStringList names = OptionItems(30);
         for (QComboBox *box : std::as_const(EffectLists)) {
             if (!box)
                 continue;
