@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QComboBox>
@@ -35,12 +36,35 @@ using namespace zx::qvk;
 
 namespace zx::relay {
 
+namespace {
+// Selects the whole text of a box whenever it gets the focus. The selection
+// is made once the event that brought the focus is done, so that the press
+// of a mouse click (which places the caret) does not undo it.
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto *box = qobject_cast<QLineEdit *>(o)) {
+                box->selectAll();
+                QMetaObject::invokeMethod(
+                    box, [box] { if (box->hasFocus()) box->selectAll(); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+} // namespace
+
 void ChainEnter(QDialog *dialog, const QList<QLineEdit *> &boxes, const std::function<void()> &ok)
 {
     for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    auto *select = new SelectOnFocus(dialog);
+    for (QLineEdit *box : boxes)
+        box->installEventFilter(select);
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         if (i + 1 < boxes.size())
             QObject::connect(boxes[i], &QLineEdit::returnPressed, boxes[i + 1], qOverload<>(&QWidget::setFocus));

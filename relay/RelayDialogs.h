@@ -21,9 +21,10 @@ namespace zx::relay {
 
 class frmGPRSN;
 
-// Enter in each box moves the focus to the next box; in the last it runs
-// `ok`. The dialog's buttons stop being default buttons, so Enter does only
-// that.
+// The keyboard rule of the password dialogs: a box that gets the focus (by
+// Tab, Enter, a click or from code) has its whole text selected; Enter in
+// each box moves the focus to the next box, and in the last it runs `ok`.
+// The dialog's buttons stop being default buttons, so Enter does only that.
 void ChainEnter(QDialog *dialog, const QList<QLineEdit *> &boxes, const std::function<void()> &ok);
 
 // The channel-2 command "*mode:<baud>#<flow 0/1>@<a|b>;"; "" when the baud

@@ -4,6 +4,8 @@
 #include "platform/ansi.h"
 #include "platform/programfolder.h"
 
+#include <QHash>
+
 namespace zx::relay {
 
 QString StartupTextsPath()
@@ -20,6 +22,26 @@ bool ValidSectionName(const QString &number)
             c == QLatin1Char('\n'))
             return false;
     return true;
+}
+
+QStringList UnsafeSectionNumbers(const QStringList &numbers)
+{
+    QHash<QString, QString> owner; // folded section name -> the number naming it
+    QStringList out;
+    for (const QString &n : numbers) {
+        bool bad = !ValidSectionName(n);
+        if (!bad) {
+            const QString key = n.trimmed().toLower();
+            const auto it = owner.constFind(key);
+            if (it == owner.constEnd())
+                owner.insert(key, n);
+            else
+                bad = *it != n;
+        }
+        if (bad && !out.contains(n))
+            out << n;
+    }
+    return out;
 }
 
 bool SaveStartupMsg(const QString &number, const QString &encoded)

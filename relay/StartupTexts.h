@@ -4,6 +4,7 @@
 // text's ANSI bytes. A new text of a module replaces its old one.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ QString StartupTextsPath();
 // "=", CR or LF (any of them would let a module number write into, or read
 // from, another section or key).
 bool ValidSectionName(const QString &number);
+// The numbers of the list, in list order and each once, that cannot name an
+// ini section of their own: those ValidSectionName refuses, and those whose
+// section (names compare trimmed and without regard to case) an earlier,
+// different number of the list already names.
+QStringList UnsafeSectionNumbers(const QStringList &numbers);
 // Stores the encoded text under the module number; false when the number
 // cannot name a section (nothing is written) or the write fails.
 bool SaveStartupMsg(const QString &number, const QString &encoded);

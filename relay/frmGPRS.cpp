@@ -16,6 +16,7 @@
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleList.h"
 #include "relay/RelayDialogs.h"
+#include "relay/StartupTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +43,7 @@ constexpr int RoleNumber = Qt::UserRole;
 constexpr int RoleState = Qt::UserRole + 1;
 constexpr int RoleSend = Qt::UserRole + 2;
 constexpr int RoleBound = Qt::UserRole + 3;
+constexpr int RoleTicked = Qt::UserRole + 10; // the tick last seen, to tell a tick from a text change
 const QString kCancelMarker = QStringLiteral("LQWTZRMVK_PDN");
 // The signal interval of each screen, kept in memory only (30 s until set).
 std::array<int, ScreenCount> g_signalInterval{};
@@ -172,9 +174,25 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     lv->setColumnHidden(ColBinding, true);
     lv->setColumnHidden(ColUpdated, true);
     lv->setRootIsDecorated(false);
-    lists->addWidget(lvData, 1);
-    lists->addWidget(lv, 4);
+    // A click on a column title sorts the modules by that column's text, ascending.
+    lv->header()->setSectionsClickable(true);
+    connect(lv->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { lv->sortItems(column, Qt::AscendingOrder); });
+    Check2 = new QCheckBox(Text(201), this);
+    Check2->setChecked(true);
+    Check1 = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
+    auto *packages = new QVBoxLayout;
+    packages->addWidget(lvData);
+    packages->addWidget(Check2);
+    auto *modulesBox = new QVBoxLayout;
+    modulesBox->addWidget(lv);
+    modulesBox->addWidget(Check1);
+    lists->addLayout(packages, 1);
+    lists->addLayout(modulesBox, 4);
     root->addLayout(lists);
+    // Check marks set from code run none of these: the boxes answer clicks only.
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
     lCount = new QLabel(this);
     root->addWidget(lCount);
     auto *buttons = new QHBoxLayout;
@@ -182,7 +200,8 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     cmdGet = new QPushButton(Text(214), this);
     SendAll = new QPushButton(Text(215), this);
     cmdClose = new QPushButton(Text(209), this);
-    for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdClose})
+    cmdHide = new QPushButton(Text(223), this);
+    for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdHide, cmdClose})
         buttons->addWidget(b);
     root->addLayout(buttons);
     auto *modules = new QHBoxLayout;
@@ -260,10 +279,25 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { cmdGet_Click(); });
     connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
     connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { lvData_ItemClick(i); });
+    connect(lvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
+        if (!m_settingPackages && col == 0)
+            lvData_ItemCheck(i);
+    });
     connect(lv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
 
+    // Keys of other features of the relay server, written when missing.
+    if (ReadIni(kComm, QStringLiteral("City")).isEmpty())
+        WriteIni(kComm, QStringLiteral("City"), QStringLiteral("北京"));
+    if (ReadIni(kComm, QStringLiteral("SendDate")).isEmpty())
+        WriteIni(kComm, QStringLiteral("SendDate"),
+                 QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat));
+    if (ToInt(ReadIni(kComm, QStringLiteral("JGYC"))) == 0)
+        WriteIni(kComm, QStringLiteral("JGYC"), QStringLiteral("5"));
+    if (ToInt(ReadIni(kComm, QStringLiteral("JGLX"))) == 0)
+        WriteIni(kComm, QStringLiteral("JGLX"), QStringLiteral("20"));
     setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
     bShow = 1;
     SetUI(false);
@@ -305,7 +339,7 @@ void frmGPRS::connectToServer()
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, Check1, Check2, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
                                                         cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
         w->setEnabled(on);
     if (!on && c->state() != QAbstractSocket::ConnectedState)
@@ -332,13 +366,16 @@ void frmGPRS::showEvent(QShowEvent *e)
                 if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
                     continue;
             }
+            m_settingPackages = true;
             auto *p = new QTreeWidgetItem(lvData, {n.text});
             p->setData(0, RoleNumber, n.key);
             p->setCheckState(0, Qt::Checked);
+            m_settingPackages = false;
         }
     }
     if (lvData->topLevelItemCount() > 0)
         lvData_ItemClick(lvData->topLevelItem(0));
+    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
 }
 
 void frmGPRS::closeEvent(QCloseEvent *e)
@@ -348,6 +385,8 @@ void frmGPRS::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
+    if (progress)
+        progress->close();
     c->abort();
     bShow = 0;
     cmdType = 0;
@@ -361,15 +400,43 @@ void frmGPRS::cmdConn_Click()
             return;
         c->abort();
         onClosed();
+        cmdClose->setEnabled(true);
+        if (MsgBox({this, Text(267), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes)
+            close();
         return;
     }
     connectToServer();
+}
+
+void frmGPRS::cmdClose_Click()
+{
+    if (c->state() == QAbstractSocket::ConnectedState) {
+        if (MsgBox({this, Text(265), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
+            return;
+        c->abort(); // asked once: the close below finds the socket closed
+    }
+    close();
+}
+
+void frmGPRS::cmdHide_Click()
+{
+    // The connection, the login and the lists stay; the next showing
+    // rebuilds the package list.
+    m_activated = false;
+    bShow = 2;
+    hide();
 }
 
 void frmGPRS::cmdGet_Click()
 {
     for (int i = 0; i < lv->topLevelItemCount(); ++i)
         setSend(lv->topLevelItem(i), SendState::None);
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k)
+        setPackageTick(lvData->topLevelItem(k), true);
+    if (!Check2->isChecked()) {
+        Check2->setChecked(true);
+        Check2_Click();
+    }
     if (c->state() != QAbstractSocket::ConnectedState) {
         SetUI(false);
         return;
@@ -395,6 +462,8 @@ void frmGPRS::allOffline()
 
 void frmGPRS::onClosed()
 {
+    if (progress)
+        progress->close(); // the run cannot go on without the connection
     SetUI(false);
     cmdConn->setEnabled(true);
     cmdConn->setText(Text(204));
@@ -466,13 +535,98 @@ void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
 {
     if (!package)
         return;
-    CurScreen = ToInt(package->data(0, RoleNumber).toString().mid(1));
+    CurScreen = qint16(screenOf(package));
     lvData->setCurrentItem(package);
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
         r->setForeground(ColName, r->data(0, RoleBound).toInt() == CurScreen && !r->text(ColBinding).isEmpty()
                                       ? QColor(0, 0, 255)
                                       : QColor(0, 0, 0));
+    }
+    showPackageSelection(package);
+}
+
+int frmGPRS::screenOf(const QTreeWidgetItem *package) const
+{
+    return ToInt(package->data(0, RoleNumber).toString().mid(1));
+}
+
+void frmGPRS::showPackageSelection(QTreeWidgetItem *package)
+{
+    const int screen = screenOf(package);
+    int bound = 0, ticked = 0;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *r = lv->topLevelItem(i);
+        if (r->text(ColBinding).isEmpty() || r->data(0, RoleBound).toInt() != screen)
+            continue;
+        ++bound;
+        ticked += r->checkState(0) == Qt::Checked ? 1 : 0;
+    }
+    Check1->setChecked(bound > 0 && ticked == bound);
+    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+}
+
+void frmGPRS::setTick(QTreeWidgetItem *r, bool ticked)
+{
+    const bool was = m_settingChecks;
+    m_settingChecks = true;
+    r->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    r->setData(0, RoleTicked, ticked);
+    m_settingChecks = was;
+}
+
+void frmGPRS::setPackageTick(QTreeWidgetItem *package, bool ticked)
+{
+    const bool was = m_settingPackages;
+    m_settingPackages = true;
+    package->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    m_settingPackages = was;
+}
+
+void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
+{
+    lvData->setCurrentItem(package);
+    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    const int screen = screenOf(package);
+    CurScreen = qint16(screen);
+    const bool ticked = package->checkState(0) == Qt::Checked;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
+            setTick(r, ticked);
+    }
+    if (!m_checkingAll) {
+        bool all = true;
+        for (int k = 0; k < lvData->topLevelItemCount(); ++k)
+            all = all && lvData->topLevelItem(k)->checkState(0) == Qt::Checked;
+        Check2->setChecked(all);
+    }
+}
+
+void frmGPRS::Check2_Click()
+{
+    m_checkingAll = true;
+    const bool ticked = Check2->isChecked();
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *package = lvData->topLevelItem(k);
+        setPackageTick(package, ticked);
+        lvData_ItemCheck(package);
+    }
+    m_checkingAll = false;
+}
+
+void frmGPRS::Check1_Click()
+{
+    const bool ticked = Check1->isChecked();
+    const bool onePackage = lvData->topLevelItemCount() == 1;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        // With one package every module; otherwise the online modules bound
+        // to the selected package.
+        if (onePackage
+            || (r->data(0, RoleState).toInt() == int(LegacyState::Online) && !r->text(ColBinding).isEmpty()
+                && r->data(0, RoleBound).toInt() == CurScreen))
+            setTick(r, ticked);
     }
 }
 
@@ -481,9 +635,9 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
     if (m_settingChecks || column != 0)
         return;
     const bool ticked = r->checkState(0) == Qt::Checked;
-    if (r->data(0, Qt::UserRole + 10).toBool() == ticked)
+    if (r->data(0, RoleTicked).toBool() == ticked)
         return; // a text change, not the tick
-    r->setData(0, Qt::UserRole + 10, ticked);
+    r->setData(0, RoleTicked, ticked);
     QTreeWidgetItem *pkg = lvData->currentItem();
     if (ticked && !(pkg && pkg->checkState(0) == Qt::Checked)) {
         QList<QTreeWidgetItem *> checkedPkgs;
@@ -491,10 +645,7 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
             if (lvData->topLevelItem(i)->checkState(0) == Qt::Checked)
                 checkedPkgs << lvData->topLevelItem(i);
         if (checkedPkgs.size() != 1) {
-            m_settingChecks = true;
-            r->setCheckState(0, Qt::Unchecked);
-            r->setData(0, Qt::UserRole + 10, false);
-            m_settingChecks = false;
+            setTick(r, false);
             info(this, Text(275));
             return;
         }
@@ -505,6 +656,7 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
     } else {
         bind(r, -1);
         r->setForeground(ColName, QColor(0, 0, 0));
+        Check1->setChecked(false);
     }
 }
 
@@ -551,10 +703,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
     passwordDialog = &d;
     d.exec();
     if (sPwd.isEmpty()) {
-        m_settingChecks = true;
-        r->setCheckState(0, Qt::Unchecked);
-        r->setData(0, Qt::UserRole + 10, false);
-        m_settingChecks = false;
+        setTick(r, false);
         return;
     }
     r->setData(0, Qt::UserRole + 11, int(CurScreen)); // waits for the server's verdict
@@ -572,7 +721,8 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
         QTreeWidgetItem *r = lv->topLevelItem(i);
         if (r->checkState(0) != Qt::Checked)
             continue;
-        if (cmdType == 1 || ToInt(r->text(ColBinding)) == CurScreen)
+        // An empty binding is unbound: such a row takes part in commands only.
+        if (cmdType == 1 || (!r->text(ColBinding).isEmpty() && ToInt(r->text(ColBinding)) == CurScreen))
             out << r;
     }
     return out;
@@ -648,7 +798,14 @@ void frmGPRS::handle(const QByteArray &p)
             info(this, Text(251));
             login();
             break;
-        case 3: info(this, Text(252)); break;
+        case 3: {
+            info(this, Text(252));
+            sUser.clear();
+            fGPWD d(this, 1, sUser);
+            passwordDialog = &d;
+            d.exec();
+            break;
+        }
         default: break;
         }
         break;
@@ -690,7 +847,7 @@ void frmGPRS::handle(const QByteArray &p)
                     setSend(r, SendState::Uploaded);
             }
         }
-        nextStep();
+        nextEntry();
         break;
     case RpDelivered:
     case RpDeliveryFailed: {
@@ -750,8 +907,7 @@ void frmGPRS::handle(const QByteArray &p)
             for (int i = 0; i < lv->topLevelItemCount(); ++i) {
                 QTreeWidgetItem *r = lv->topLevelItem(i);
                 if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
-                    r->setCheckState(0, Qt::Checked);
-                    r->setData(0, Qt::UserRole + 10, true);
+                    setTick(r, true);
                     break;
                 }
             }
@@ -783,8 +939,7 @@ void frmGPRS::handle(const QByteArray &p)
                 m_settingChecks = true;
                 r->setText(ColName, m_addName);
                 r->setData(0, RoleNumber, m_addNumber);
-                r->setCheckState(0, Qt::Unchecked);
-                r->setData(0, Qt::UserRole + 10, false);
+                setTick(r, false);
                 bind(r, -1);
                 setState(r, LegacyState::Offline);
                 m_settingChecks = false;
@@ -807,10 +962,7 @@ void frmGPRS::handle(const QByteArray &p)
             if (accepted) {
                 bind(r, waiting.toInt());
             } else {
-                m_settingChecks = true;
-                r->setCheckState(0, Qt::Unchecked);
-                r->setData(0, Qt::UserRole + 10, false);
-                m_settingChecks = false;
+                setTick(r, false);
                 bind(r, -1);
             }
         }
@@ -832,6 +984,14 @@ void frmGPRS::moduleList(const QByteArray &p)
     const auto list = direct::ParseModuleList(p);
     if (!list)
         throw ShortReply();
+    // A module number must name an ini section of its own: numbers that
+    // cannot, or that would share another module's, are not listed.
+    QStringList known;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        known << lv->topLevelItem(i)->data(0, RoleNumber).toString();
+    for (const QStringList &e : list->modules)
+        known << e.value(0);
+    const QStringList refused = UnsafeSectionNumbers(known);
     m_settingChecks = true;
     for (const QStringList &e : list->modules) {
         if (e.size() < 3) {
@@ -839,13 +999,14 @@ void frmGPRS::moduleList(const QByteArray &p)
             throw ShortReply();
         }
         const QString number = e[0], name = e[1];
+        if (refused.contains(number))
+            continue;
         int i = rowOf(number);
         QTreeWidgetItem *r;
         if (i < 0) {
             r = new QTreeWidgetItem(lv);
             r->setText(ColName, name.isEmpty() ? number : name);
-            r->setCheckState(0, Qt::Unchecked);
-            r->setData(0, Qt::UserRole + 10, false);
+            setTick(r, false);
             bind(r, -1);
         } else {
             r = lv->topLevelItem(i);
@@ -858,8 +1019,7 @@ void frmGPRS::moduleList(const QByteArray &p)
         if (st == QLatin1String("1") || st == QLatin1String("2")) {
             setState(r, st == QLatin1String("1") ? LegacyState::Online : LegacyState::Delayed);
         } else {
-            r->setCheckState(0, Qt::Unchecked);
-            r->setData(0, Qt::UserRole + 10, false);
+            setTick(r, false);
             setState(r, LegacyState::Offline);
         }
         // The package whose bound list holds the module (whole numbers only).
@@ -868,8 +1028,7 @@ void frmGPRS::moduleList(const QByteArray &p)
             const int screen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
             if (BindingListContains(LegacyBindingList(Settings.ScreenTable[size_t(qBound(0, screen, ScreenCount - 1))].GPRSMK), number)) {
                 bind(r, screen);
-                r->setCheckState(0, pkg->checkState(0));
-                r->setData(0, Qt::UserRole + 10, pkg->checkState(0) == Qt::Checked);
+                setTick(r, pkg->checkState(0) == Qt::Checked);
                 break;
             }
         }
@@ -910,6 +1069,8 @@ void frmGPRS::moduleList(const QByteArray &p)
     }
     m_settingChecks = false;
     ShowCount();
+    if (!refused.isEmpty())
+        info(this, Text(1008).replace(QLatin1String("@N"), refused.join(QLatin1Char(','))));
 }
 
 void frmGPRS::moduleStatus(const QByteArray &p)
@@ -929,10 +1090,7 @@ void frmGPRS::moduleStatus(const QByteArray &p)
         switch (quint8(p[2])) {
         case 1: setState(r, LegacyState::Online); setUpdated(r); break;
         case 2:
-            m_settingChecks = true;
-            r->setCheckState(0, Qt::Unchecked);
-            r->setData(0, Qt::UserRole + 10, false);
-            m_settingChecks = false;
+            setTick(r, false);
             setState(r, LegacyState::Offline);
             setSend(r, SendState::None);
             break;
@@ -960,43 +1118,64 @@ void frmGPRS::SendAll_Click()
         return;
     }
     // Every ticked package with a ticked module bound to it, one after the other.
-    m_queue.clear();
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
-        QTreeWidgetItem *pkg = lvData->topLevelItem(k);
-        if (pkg->checkState(0) != Qt::Checked)
-            continue;
-        const int screen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
-            if (r->checkState(0) == Qt::Checked && ToInt(r->text(ColBinding)) == screen) {
-                m_queue << k;
-                break;
-            }
-        }
-    }
-    m_running = true;
-    nextStep();
+    startProgress();
 }
 
-void frmGPRS::nextStep()
+void frmGPRS::startProgress()
 {
-    if (!m_running)
-        return;
-    if (m_queue.isEmpty()) {
-        m_running = false;
-        return;
-    }
-    const int next = m_queue.takeFirst();
-    if (sdmd != 0) {
-        MakeAndSend(next);
-        return;
-    }
-    lvData_ItemClick(lvData->topLevelItem(next));
+    if (progress)
+        progress->close();
+    progress = new frmS(this, 0, this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->show();
+}
+
+void frmGPRS::nextEntry()
+{
+    if (progress)
+        progress->NextScr();
+}
+
+int frmGPRS::moduleRowCount() const { return lv->topLevelItemCount(); }
+bool frmGPRS::moduleChecked(int row) const { return lv->topLevelItem(row)->checkState(0) == Qt::Checked; }
+QString frmGPRS::moduleText(int row) const { return lv->topLevelItem(row)->text(ColName); }
+int frmGPRS::moduleScreen(int row) const
+{
+    const QTreeWidgetItem *r = lv->topLevelItem(row);
+    return r->text(ColBinding).isEmpty() ? -1 : ToInt(r->text(ColBinding));
+}
+int frmGPRS::packageCount() const { return lvData->topLevelItemCount(); }
+bool frmGPRS::packageChecked(int p) const { return lvData->topLevelItem(p)->checkState(0) == Qt::Checked; }
+QString frmGPRS::packageText(int p) const { return lvData->topLevelItem(p)->text(0); }
+int frmGPRS::packageScreen(int p) const { return screenOf(lvData->topLevelItem(p)); }
+void frmGPRS::sendModule(int row) { MakeAndSend(row); }
+
+void frmGPRS::sendPackage(int p)
+{
+    lvData_ItemClick(lvData->topLevelItem(p));
     cmdSend_Click();
+}
+
+void frmGPRS::sendingCancelled()
+{
+    if (c->state() == QAbstractSocket::ConnectedState)
+        send(direct::CancelSendPacket());
 }
 
 void frmGPRS::cmdSend_Click()
 {
+    // A package step of the progress window that sends nothing lets it move
+    // on at once instead of waiting for the countdown.
+    bool requested = false;
+    struct MoveOn {
+        frmGPRS *w;
+        bool &requested;
+        ~MoveOn()
+        {
+            if (!requested && w->cmdType == 0)
+                w->nextEntry();
+        }
+    } moveOn{this, requested};
     if (lv->topLevelItemCount() == 0)
         return;
     if (c->state() != QAbstractSocket::ConnectedState) {
@@ -1014,10 +1193,7 @@ void frmGPRS::cmdSend_Click()
         const bool waiting = r->data(0, RoleSend).toInt() == int(SendState::Waiting);
         const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == CurScreen;
         if (waiting && (cmdType == 1 || boundHere)) {
-            m_settingChecks = true;
-            r->setCheckState(0, Qt::Unchecked);
-            r->setData(0, Qt::UserRole + 10, false);
-            m_settingChecks = false;
+            setTick(r, false);
             busy << r->text(ColName);
         } else {
             ++counted;
@@ -1051,8 +1227,10 @@ void frmGPRS::cmdSend_Click()
         tags << r->data(0, RoleNumber).toString();
         setSend(r, SendState::Waiting);
     }
-    if (const auto req = direct::SendRequestPacket(ansi::byteLength(tags.join(u'|'))))
+    if (const auto req = direct::SendRequestPacket(ansi::byteLength(tags.join(u'|')))) {
         send(*req);
+        requested = true;
+    }
     cmdClose->setEnabled(false);
 }
 
@@ -1070,11 +1248,10 @@ void frmGPRS::SendZZ()
         info(this, Text(278));
         return;
     }
-    m_queue.clear();
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        if (lv->topLevelItem(i)->checkState(0) == Qt::Checked)
-            m_queue << i;
-    if (m_queue.isEmpty()) {
+    bool any = false;
+    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
+        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    if (!any) {
         info(this, Text(261));
         return;
     }
@@ -1089,8 +1266,7 @@ void frmGPRS::SendZZ()
     if (verdict < 0)
         return;
     CurScreen = qint16(screen);
-    m_running = true;
-    nextStep();
+    startProgress();
 }
 
 void frmGPRS::MakeAndSend(int row)
@@ -1101,17 +1277,18 @@ void frmGPRS::MakeAndSend(int row)
     h.info = [this](const QString &t) { info(this, t); };
     const AdaptiveResult r = MakeLegacyAdaptive(h, cellsOf(row));
     if (r.kind == AdaptiveResult::Stopped) {
-        m_running = false;
+        if (progress)
+            progress->close();
         return;
     }
     if (!r) {
-        nextStep();
+        nextEntry();
         return;
     }
     QFile::remove(gprsDataPath());
     QFile f(gprsDataPath());
     if (!f.open(QIODevice::WriteOnly) || f.write(r.data) != r.data.size()) {
-        nextStep();
+        nextEntry();
         return;
     }
     f.close();

@@ -8,6 +8,7 @@
 #include "comm/DirectRelay.h"
 #include "relay/AdaptiveSend.h"
 #include "relay/frmGPRSN.h"
+#include "relay/frmS.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -59,7 +60,7 @@ struct LegacyHost {
     AdaptiveHost adaptive;
 };
 
-class frmGPRS : public QDialog {
+class frmGPRS : public QDialog, public ProgressDriver {
     Q_OBJECT
 public:
     frmGPRS(const LegacyHost &host, qint16 sdmd, QWidget *parent = nullptr);
@@ -74,7 +75,9 @@ public:
     QTcpSocket *c = nullptr;
     QTreeWidget *lv = nullptr, *lvData = nullptr;
     QLabel *lCount = nullptr;
-    QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr;
+    QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr, *cmdHide = nullptr;
+    // Select all packages (Check2); select the selected package's modules (Check1).
+    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
     // Device commands and the signal interval.
     QComboBox *cmbCmd = nullptr, *cmb = nullptr;
     QPushButton *cmd = nullptr, *cmdXT = nullptr;
@@ -83,6 +86,8 @@ public:
     QPushButton *cmdMM[2] = {nullptr, nullptr};
     QTimer *tm = nullptr;
     QPointer<fGPWD> passwordDialog;
+    // The progress window of a send run (group or adaptive) while it is open.
+    QPointer<frmS> progress;
 
     void SetUI(bool on);
     void cmdConn_Click();
@@ -90,6 +95,12 @@ public:
     void SendAll_Click();
     void cmdSend_Click();
     void lvData_ItemClick(QTreeWidgetItem *package);
+    // A package's tick changed (by the user, or for each package by Check2).
+    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void Check1_Click();
+    void Check2_Click();
+    void cmdHide_Click();
+    void cmdClose_Click();
     void cmd_Click();
     void cmdXT_Click();
     void cmdAdd_Click();
@@ -103,6 +114,21 @@ public:
     // The legacy module properties of a row (card type name to data polarity).
     LegacyModuleCells cellsOf(int row) const;
     void ShowCount();
+
+    // ProgressDriver: the progress window walks the module rows (adaptive
+    // send) or the packages (group send) of this window.
+    bool adaptiveMode() const override { return sdmd != 0; }
+    int moduleRowCount() const override;
+    bool moduleChecked(int row) const override;
+    QString moduleText(int row) const override;
+    int moduleScreen(int row) const override;
+    int packageCount() const override;
+    bool packageChecked(int package) const override;
+    QString packageText(int package) const override;
+    int packageScreen(int package) const override;
+    void sendModule(int row) override;
+    void sendPackage(int package) override;
+    void sendingCancelled() override;
 
     // Row columns (column k is sub-item k; 0 the name).
     enum Col { ColName = 0, ColState, ColPackage, ColSend, ColSignal, ColType, ColWidth, ColHeight, ColOE,
@@ -128,7 +154,16 @@ private:
     void setUpdated(QTreeWidgetItem *row);
     QList<QTreeWidgetItem *> targetRows() const;
     void send(const QByteArray &packet);
-    void nextStep();
+    // Starts the progress window over this window's lists.
+    void startProgress();
+    // The progress window moves on (when one is running).
+    void nextEntry();
+    // Ticks or unticks a module row from code: no module check runs.
+    void setTick(QTreeWidgetItem *row, bool ticked);
+    void setPackageTick(QTreeWidgetItem *package, bool ticked);
+    // Check1's caption and tick for the selected package.
+    void showPackageSelection(QTreeWidgetItem *package);
+    int screenOf(const QTreeWidgetItem *package) const;
     void MakeAndSend(int row);
     void SendZZ();
     void allOffline();
@@ -139,13 +174,12 @@ private:
     direct::ReplyFramer m_framer;
     bool m_activated = false;
     bool m_settingChecks = false;
+    bool m_settingPackages = false;
+    bool m_checkingAll = false;
     int m_reqType = 0;
     QString m_sFile;
     qint64 m_fileLen = 0;
     int m_rowIdx = -1;
-    // The run in progress: packages (group send) or module rows (adaptive) still to go.
-    QList<int> m_queue;
-    bool m_running = false;
 };
 
 } // namespace zx::relay

@@ -823,6 +823,16 @@ DeviceRecordContext frmGPRSN::recordContext() const
 void frmGPRSN::net_evtDevList(const DeviceRecord &record)
 {
     SetUI(true);
+    // The module number names the module's ini sections (its reception time,
+    // its start-up text): a number that cannot name one of its own is not listed.
+    QStringList known;
+    for (const ModuleRow &r : model->rows())
+        known << r.number;
+    known << record.number;
+    if (UnsafeSectionNumbers(known).contains(record.number)) {
+        relayInfo(this, Text(1008).replace(QLatin1String("@N"), record.number));
+        return;
+    }
     bool added = false;
     model->applyDeviceRecord(record, recordContext(), &added);
     if (added && m_userDataShown)

@@ -262,6 +262,8 @@ void LegacyRelay::take(QByteArray &buf)
         }
         case 7:
             if (p[7] == 10) {
+                if (m_holdSends)
+                    break;
                 m_targetBytes = int(quint8(p[8])) << 16 | int(quint8(p[9])) << 8 | quint8(p[10]);
                 write(reply({0xFF, 0x07, 0x0A}));
             } else {

@@ -42,6 +42,9 @@ public:
     // Modules whose delivery fails; progress reports before each delivery.
     void setFailing(const QStringList &numbers);
     void setProgress(bool on) { m_progress = on; }
+    // While on, send requests are recorded but not answered (the modules
+    // stay waiting to send).
+    void setHoldSends(bool on) { m_holdSends = on; }
     // Sends raw bytes to the connected client (one write, cut as above).
     void push(const QByteArray &bytes);
     // The module list reply as the server builds it.
@@ -66,6 +69,7 @@ private:
     std::atomic<int> m_pieces{0}, m_connections{0};
     std::atomic<quint8> m_loginResult{1};
     std::atomic<bool> m_progress{false};
+    std::atomic<bool> m_holdSends{false};
     mutable std::mutex m_mx;
     mutable std::condition_variable m_cv;
     QString m_user = QStringLiteral("u1"), m_password = QStringLiteral("pw"), m_second = QStringLiteral("2nd");

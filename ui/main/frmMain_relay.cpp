@@ -118,8 +118,14 @@ void frmMain::openRelay(qint16 sdmd)
 
 void frmMain::openRelayLegacy(qint16 sdmd)
 {
-    if (legacyRelayWindow && legacyRelayWindow->isVisible())
-        return; // already open
+    if (legacyRelayWindow) {
+        // A hidden window keeps its connection and lists: it is shown again.
+        if (!legacyRelayWindow->isVisible()) {
+            legacyRelayWindow->sdmd = sdmd;
+            legacyRelayWindow->show();
+        }
+        return;
+    }
     zx::relay::LegacyHost h;
     h.screens = [this] { return relayScreenNodes(); };
     h.adaptive = adaptiveHost();
