@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +79,8 @@ protected:
         MainWin::TearDown();
     }
 
-    relay::frmGPRS *openWindow(bool adaptive = false)
+    // secondPackage: a copy of the screen as a second relay screen, 1002 bound to it.
+    relay::frmGPRS *openWindow(bool adaptive = false, bool secondPackage = false)
     {
         open();
         addProgramWith({7});
@@ -88,6 +91,18 @@ protected:
         s.STPORT = QString::number(server.port());
         s.GPRSMK = QStringLiteral("1001|7:10"); // the older window's part: 1001 and 7
         Gp2CardTypes = {};
+        if (secondPackage) {
+            w->CopiedNode = qint16(node(QStringLiteral("R0"))->Index());
+            w->AddScreenByCopy(node(QStringLiteral("R0"))->Index());
+            EXPECT_TRUE(node(QStringLiteral("R1")));
+            ScreenRecord &second = Settings.ScreenTable[1];
+            second.Type = 3;
+            second.GPRSBT = 1;
+            second.STIP = s.STIP;
+            second.STPORT = s.STPORT;
+            second.GPRSMK = QStringLiteral("1002");
+            w->SetTvClick(node(QStringLiteral("R0")));
+        }
         w->m_gprs_fz->setChecked(!adaptive);
         w->m_gprs_zz->setChecked(adaptive);
         w->cmdSend->click();
@@ -98,6 +113,44 @@ protected:
     {
         const int i = f->rowOf(QString::fromLatin1(number));
         return i < 0 ? nullptr : f->lv->topLevelItem(i);
+    }
+    static QStringList names(relay::frmGPRS *f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->lv->topLevelItemCount(); ++i)
+            out << f->lv->topLevelItem(i)->text(Col::ColName);
+        return out;
+    }
+    static QStringList ticked(relay::frmGPRS *f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->lv->topLevelItemCount(); ++i)
+            if (f->lv->topLevelItem(i)->checkState(0) == Qt::Checked)
+                out << f->lv->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        return out;
+    }
+    // The module lists (7/11) the server was given, in order.
+    QStringList targetLists() const
+    {
+        QStringList out;
+        for (const QByteArray &p : server.packets())
+            if (p.size() > 8 && quint8(p[6]) == 7 && quint8(p[7]) == 11)
+                out << QString::fromLatin1(p.mid(8));
+        return out;
+    }
+    int sendRequests() const
+    {
+        int n = 0;
+        for (const QByteArray &p : server.packets())
+            n += p.size() == 11 && quint8(p[6]) == 7 && quint8(p[7]) == 10 ? 1 : 0;
+        return n;
+    }
+    // A click on a column title of the module list.
+    static void clickTitle(relay::frmGPRS *f, int column)
+    {
+        QHeaderView *h = f->lv->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(h->sectionViewportPosition(column) + 4, h->height() / 2));
     }
 
     LegacyRelay server;
@@ -347,4 +400,296 @@ TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
     ten->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(waitFor([&] { return ten->text(Col::ColBinding) == QStringLiteral("0"); }));
     EXPECT_EQ(ten->checkState(0), Qt::Checked);
+}
+
+// Group send: the progress window sends each ticked package that has a ticked
+// module bound to it, one after the other, moving on at each "uploaded"; its
+// cancel button tells the server.
+TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
+    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                       {QStringLiteral("1002"), QStringLiteral("back"), 1, props},
+                       {QStringLiteral("10"), QString(), 1, props}});
+    relay::frmGPRS *f = openWindow(false, true);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    ASSERT_EQ(f->lvData->topLevelItemCount(), 2);
+    EXPECT_EQ(ticked(f), (QStringList{"1001", "1002"}));
+    // 10 is ticked by a member list but bound to no package: it receives nothing.
+    server.push(hex("FF 13 0F 00 00 09") + "10");
+    ASSERT_TRUE(waitFor([&] { return row(f, "10")->checkState(0) == Qt::Checked; }));
+
+    f->SendAll->click();
+    ASSERT_TRUE(f->progress);
+    EXPECT_EQ(f->progress->fsck, 0);
+    ASSERT_TRUE(waitFor([&] { return !f->progress; })) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(targetLists(), (QStringList{"1001", "1002"}));
+    EXPECT_TRUE(waitFor([&] { return row(f, "1002")->text(Col::ColSend) == TextOf(0, 169); }));
+    EXPECT_EQ(row(f, "1001")->text(Col::ColSend), TextOf(0, 169));
+    EXPECT_TRUE(row(f, "10")->text(Col::ColSend).isEmpty());
+    EXPECT_EQ(CurScreen, 1) << "the last package sent is the current screen";
+
+    // A package whose bound modules are all unticked is passed over.
+    row(f, "1001")->setCheckState(0, Qt::Unchecked);
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_EQ(targetLists(), (QStringList{"1001", "1002", "1002"}));
+
+    // Cancel while the server holds the request: the cancel packet goes out.
+    server.setHoldSends(true);
+    const int requests = sendRequests();
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return sendRequests() == requests + 1; }));
+    ASSERT_TRUE(f->progress);
+    f->progress->cmdCancel->click();
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+    ASSERT_TRUE(waitFor([&] { return server.packets().last() == hex("AA 55 AA 55 FF FF 25"); }));
+}
+
+// While a module waits for its transfer every send that would include it
+// leaves it out, unticks it and names it: the group send, the signal interval
+// and the device commands; the others still receive theirs.
+TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    // The screen's own properties: a tick binds without a question.
+    const QString props = QStringLiteral("512,64,0,1,0,1,83,0");
+    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                       {QStringLiteral("1002"), QStringLiteral("back"), 0, props},
+                       {QStringLiteral("10"), QString(), 1, props}});
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    QTreeWidgetItem *front = row(f, "1001"), *ten = row(f, "10"), *back = row(f, "1002");
+    ten->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(ten->text(Col::ColBinding), QStringLiteral("0")) << boxes.join(u'\n').toStdString();
+    // A group send the server never answers, given up by the user.
+    server.setHoldSends(true);
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return sendRequests() == 1; }));
+    ASSERT_TRUE(f->progress);
+    f->progress->cmdCancel->click();
+    ASSERT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
+    EXPECT_EQ(ten->text(Col::ColSend), TextOf(0, 175));
+    const QString busyBoth = QStringLiteral("front\n\r10\n\r") + TextOf(0, 274);
+    const QString busyFront = QStringLiteral("front\n\r") + TextOf(0, 274);
+
+    // The group send again: both busy, only the message; the progress window ends.
+    boxes.clear();
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_EQ(boxes, QStringList{busyBoth});
+    EXPECT_TRUE(ticked(f).isEmpty());
+    EXPECT_EQ(sendRequests(), 1);
+
+    // The signal interval to a busy module: refused alike.
+    front->setCheckState(0, Qt::Checked);
+    boxes.clear();
+    f->cmdXT->click();
+    EXPECT_EQ(boxes, QStringList{busyFront});
+    EXPECT_EQ(front->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(sendRequests(), 1);
+
+    // A device command to a busy and a free module: the free one gets it.
+    front->setCheckState(0, Qt::Checked);
+    back->setCheckState(0, Qt::Checked);
+    boxes.clear();
+    f->cmbCmd->setCurrentIndex(1);
+    f->cmd->click();
+    EXPECT_EQ(boxes, QStringList{busyFront});
+    ASSERT_TRUE(waitFor([&] { return sendRequests() == 2; }));
+    EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
+    EXPECT_EQ(back->text(Col::ColSend), TextOf(0, 175));
+
+    // A module reported offline is no longer waiting: a later send takes it.
+    server.push(hex("FF 14 02") + "1001" + hex("00"));
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend).isEmpty(); }));
+    front->setCheckState(0, Qt::Checked);
+    boxes.clear();
+    f->cmdXT->click();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("back\n\r") + TextOf(0, 274)});
+    ASSERT_TRUE(waitFor([&] { return sendRequests() == 3; }));
+    EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
+}
+
+// Check2 ticks or clears every package with its bound modules; a package's own
+// tick does the same for its modules; Check1 ticks the selected package's
+// online modules (every module when there is one package). None of these runs
+// the module check.
+TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
+    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                       {QStringLiteral("1002"), QStringLiteral("back"), 1, props},
+                       {QStringLiteral("7"), QStringLiteral("side"), 0, props},
+                       {QStringLiteral("10"), QString(), 1, props}});
+    relay::frmGPRS *f = openWindow(false, true);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 4; }));
+    QTreeWidgetItem *first = f->lvData->topLevelItem(0), *second = f->lvData->topLevelItem(1);
+    EXPECT_TRUE(f->Check2->isChecked());
+    EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"})) << "offline 7 ticked as its package is";
+    boxes.clear();
+
+    press(f->Check2);
+    EXPECT_EQ(first->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(second->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(ticked(f).isEmpty());
+    press(f->Check2);
+    EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"}));
+    EXPECT_EQ(f->lvData->currentItem(), second) << "the last package ends up selected";
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(f->Check1->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
+
+    // The user unticks the first package: its modules follow, Check2 clears.
+    first->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(ticked(f), QStringList{"1002"});
+    EXPECT_FALSE(f->Check2->isChecked());
+    EXPECT_EQ(f->lvData->currentItem(), first);
+
+    // Check1 over the selected (first) package: its online modules only.
+    press(f->Check1);
+    EXPECT_TRUE(f->Check1->isChecked());
+    EXPECT_EQ(ticked(f), (QStringList{"1001", "1002"})) << "7 is offline, 10 unbound";
+    press(f->Check1);
+    EXPECT_EQ(ticked(f), QStringList{"1002"});
+    press(f->Check1);
+    // Unticking a module clears Check1; clicking a package shows its state.
+    row(f, "1001")->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(f->Check1->isChecked());
+    QTest::mouseClick(f->lvData->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      f->lvData->visualItemRect(second).center());
+    EXPECT_TRUE(f->Check1->isChecked()) << "every module bound to the second package is ticked";
+    EXPECT_EQ(CurScreen, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(LegacyRelayWindow, WithOnePackageCheck1TicksEveryModule)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    boxes.clear();
+    EXPECT_TRUE(f->Check1->isEnabled());
+    press(f->Check1);
+    EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "10"})) << "online or not, bound or not";
+    EXPECT_TRUE(row(f, "10")->text(Col::ColBinding).isEmpty()) << "no module check ran";
+    press(f->Check1);
+    EXPECT_TRUE(ticked(f).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(LegacyRelayWindow, AClickOnAColumnTitleSortsAscending)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    EXPECT_EQ(names(f), (QStringList{"front", "back", "10"}));
+    clickTitle(f, Col::ColName);
+    EXPECT_EQ(names(f), (QStringList{"10", "back", "front"}));
+    clickTitle(f, Col::ColName);
+    EXPECT_EQ(names(f), (QStringList{"10", "back", "front"})) << "a second click sorts ascending again";
+    // By the state text: online "在线" (U+5728) before offline "离线" (U+79BB).
+    clickTitle(f, Col::ColState);
+    EXPECT_EQ(names(f).last(), QStringLiteral("back"));
+    // Rows are still found by their number after sorting.
+    EXPECT_EQ(row(f, "1002")->text(Col::ColName), QStringLiteral("back"));
+}
+
+// A module number must name an ini section of its own: a number holding "[",
+// "]", "=", CR or LF, or one whose section another module's number names
+// (compared trimmed, without regard to case), is not listed, and the user is
+// told which.
+TEST_F(LegacyRelayWindow, ModuleNumbersThatCannotNameASectionAreNotListed)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
+    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                       {QStringLiteral("ab7"), QString(), 1, props}});
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 2; }));
+    server.setPieces(0);
+    const QByteArray cfgBefore = zxtest::readFile(pf(QStringLiteral("LedCfg.ini")));
+    const struct {
+        const char *number;
+        bool listed;
+    } cases[] = {{"1[2", false},  {"3]", false},   {"4=5", false}, {"6\r7", false}, {"8\n9", false},
+                 {"AB7", false},  {" 1001", false}, {"2001", true}, {"12-x", true}};
+    for (const auto &c : cases) {
+        const QString number = QString::fromLatin1(c.number);
+        server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                           {number, QStringLiteral("n"), 1, props}});
+        boxes.clear();
+        const int rows = f->lv->topLevelItemCount();
+        f->cmdGet->click();
+        if (c.listed) {
+            ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == rows + 1; })) << c.number;
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_EQ(f->rowOf(number), rows);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); })) << c.number;
+        EXPECT_EQ(boxes, QStringList{TextOf(0, 1008).replace(QStringLiteral("@N"), number)}) << c.number;
+        EXPECT_EQ(f->lv->topLevelItemCount(), rows) << c.number;
+        EXPECT_LT(f->rowOf(number), 0) << c.number;
+    }
+    EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("LedCfg.ini"))), cfgBefore);
+}
+
+// Each box of the password dialog selects its whole text when it gets the
+// focus: from code, by Enter from the box before, by Tab and by a click.
+TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    const auto whole = [](QLineEdit *box) {
+        QCoreApplication::processEvents();
+        return box->hasFocus() && box->selectionStart() == 0 && box->selectedText().size() == box->text().size() &&
+               !box->text().isEmpty();
+    };
+    relay::fGPWD login(f, 0, QString());
+    login.show();
+    login.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+    EXPECT_EQ(login.txtUser->text(), QStringLiteral("u1")) << "from GU";
+    login.txtPwd->setText(QStringLiteral("secret"));
+    login.txtUser->setFocus();
+    EXPECT_TRUE(whole(login.txtUser));
+    QTest::keyClick(login.txtUser, Qt::Key_Return);
+    EXPECT_TRUE(whole(login.txtPwd)) << "Enter";
+    QTest::keyClick(login.txtPwd, Qt::Key_Backtab);
+    EXPECT_TRUE(whole(login.txtUser)) << "Shift+Tab";
+    QTest::mouseClick(login.txtPwd, Qt::LeftButton, Qt::NoModifier, QPoint(4, login.txtPwd->height() / 2));
+    EXPECT_TRUE(whole(login.txtPwd)) << "a click";
+    login.txtUser->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(login.txtUser, Qt::LeftButton, Qt::NoModifier, QPoint(4, login.txtUser->height() / 2));
+    EXPECT_FALSE(login.txtUser->hasSelectedText()) << "a click in a box that has the focus places the caret";
+    login.close();
+
+    relay::fGPWD change(f, 2, QStringLiteral("u1"));
+    change.show();
+    change.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
+    change.txtOld->setText(QStringLiteral("o"));
+    change.txtNew->setText(QStringLiteral("new"));
+    change.txtConfirm->setText(QStringLiteral("confirm"));
+    change.txtOld->setFocus();
+    QTest::keyClick(change.txtOld, Qt::Key_Return);
+    EXPECT_TRUE(whole(change.txtNew));
+    QTest::keyClick(change.txtNew, Qt::Key_Return);
+    EXPECT_TRUE(whole(change.txtConfirm));
+    change.close();
 }

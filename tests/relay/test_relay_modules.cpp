@@ -228,6 +228,18 @@ TEST_F(RelayStartupTexts, SectionNames)
         EXPECT_EQ(ValidSectionName(c.number), c.ok) << c.number.toStdString();
 }
 
+// Sections compare trimmed and without regard to case: the first number keeps
+// its section, a later one naming the same section is refused (the very same
+// number again is the same module).
+TEST_F(RelayStartupTexts, NumbersSharingASectionAreRefused)
+{
+    EXPECT_EQ(UnsafeSectionNumbers({QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("ab"),
+                                    QStringLiteral(" ab "), QStringLiteral("1]"), QStringLiteral("AB"),
+                                    QStringLiteral("7")}),
+              (QStringList{QStringLiteral("AB"), QStringLiteral(" ab "), QStringLiteral("1]")}));
+    EXPECT_TRUE(UnsafeSectionNumbers({QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("12")}).isEmpty());
+}
+
 TEST_F(RelayStartupTexts, StoredPerModuleAndReplaced)
 {
     const auto t1 = StartupTextOfReply(QByteArrayLiteral("*readHello"));

@@ -2,6 +2,9 @@
 // screen, against the real relay client library and a relay server on loopback.
 #include "relay/relay_fixture.h"
 
+#include "platform/inifile.h"
+
+#include <QFile>
 #include <QTest>
 
 using namespace zx;
@@ -547,4 +550,74 @@ TEST_F(RelayWindow, EnterMovesThroughTheLoginDialogToOk)
     second.txtAdv->setText(QStringLiteral("adv"));
     enterIn(second.txtAdv);
     EXPECT_EQ(f->sPwd, QStringLiteral("adv"));
+}
+
+// The module number names the module's ini sections (reception time, errors,
+// start-up text): a number from the server that cannot name one of its own
+// is not listed, the user is told, and its replies write nothing.
+TEST_F(RelayWindow, ModuleNumbersThatCannotNameASectionAreNotListed)
+{
+    const QStringList hostile = {QStringLiteral("4]x"), QStringLiteral("[9"), QStringLiteral("5=1"),
+                                 QStringLiteral("6\r\n[12]"), QStringLiteral(" 12")};
+    for (const QString &n : hostile) {
+        RelayServer::Device d;
+        d.number = n;
+        d.name = QStringLiteral("h");
+        d.status = 1;
+        server.addDevice(d);
+        account.devices << n;
+    }
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return boxes.size() >= hostile.size(); })) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(f->model->rowCount(), 3);
+    for (const QString &n : hostile) {
+        EXPECT_TRUE(boxes.contains(TextOf(0, 1008).replace(QStringLiteral("@N"), n))) << n.toStdString();
+        EXPECT_LT(f->model->rowOfNumber(n), 0) << n.toStdString();
+        server.sendFrame(16, zxtest::hex("88"), n.toLatin1());
+        server.sendFrame(16, QByteArray("*readHi"), n.toLatin1());
+    }
+    // A listed module's reply after them: the hostile ones were passed over.
+    server.sendFrame(16, zxtest::hex("88"), "12");
+    ASSERT_TRUE(waitFor([&] { return !ReadIni(QStringLiteral("12"), QStringLiteral("dt")).isEmpty(); }));
+    EXPECT_EQ(ini::sections(folder::inProgramFolder(QStringLiteral("LedCfg.ini"))).filter(QStringLiteral("12")),
+              QStringList{QStringLiteral("12")});
+    EXPECT_FALSE(QFile::exists(relay::StartupTextsPath()));
+}
+
+// Each box of the password dialog selects its whole text when it gets the
+// focus: from code, by Enter from the box before and by a click.
+TEST_F(RelayWindow, PasswordBoxesSelectTheirTextOnFocus)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    const auto whole = [](QLineEdit *box) {
+        QCoreApplication::processEvents();
+        return box->hasFocus() && box->selectionStart() == 0 && box->selectedText().size() == box->text().size() &&
+               !box->text().isEmpty();
+    };
+    relay::fGPWD2 *login = f->loginDialog;
+    ASSERT_TRUE(login);
+    login->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+    login->txtCode->setText(account.code);
+    login->txtPwd->setText(QStringLiteral("pw"));
+    login->txtCode->setFocus();
+    EXPECT_TRUE(whole(login->txtCode));
+    QTest::keyClick(login->txtCode, Qt::Key_Return);
+    EXPECT_TRUE(whole(login->txtPwd)) << "Enter";
+    QTest::mouseClick(login->txtCode, Qt::LeftButton, Qt::NoModifier, QPoint(4, login->txtCode->height() / 2));
+    EXPECT_TRUE(whole(login->txtCode)) << "a click";
+    QTest::keyClick(login->txtCode, Qt::Key_Tab);
+    EXPECT_TRUE(whole(login->txtPwd)) << "Tab";
+
+    relay::fGPWD2 second(f, 5);
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    second.txtAdv->setText(QStringLiteral("adv"));
+    QTest::mouseClick(second.txtAdv, Qt::LeftButton, Qt::NoModifier, QPoint(2, second.txtAdv->height() / 2));
+    EXPECT_TRUE(whole(second.txtAdv)) << "a click";
+    second.close();
 }
