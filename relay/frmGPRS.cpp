@@ -1,5 +1,6 @@
 #include "relay/frmGPRS.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
@@ -201,8 +202,10 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     SendAll = new QPushButton(Text(215), this);
     cmdClose = new QPushButton(Text(209), this);
     cmdHide = new QPushButton(Text(223), this);
-    for (QPushButton *b : {cmdConn, cmdGet, SendAll, cmdHide, cmdClose})
+    Command1 = new QPushButton(Text(220), this);
+    for (QPushButton *b : {cmdConn, cmdGet, SendAll, Command1, cmdHide, cmdClose})
         buttons->addWidget(b);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     root->addLayout(buttons);
     auto *modules = new QHBoxLayout;
     cmdAdd = new QPushButton(Text(207), this);
@@ -225,7 +228,10 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(0); });
     connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
     lv->installEventFilter(this);
-    auto *commands = new QHBoxLayout;
+    // The device commands and the signal interval, shown or hidden by Command1.
+    moreFrame = new QWidget(this);
+    auto *commands = new QHBoxLayout(moreFrame);
+    commands->setContentsMargins(0, 0, 0, 0);
     cmbCmd = new QComboBox(this);
     for (int slot = 236; slot <= 241; ++slot)
         cmbCmd->addItem(Text(slot));
@@ -234,10 +240,12 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     for (const char *v : {"15", "30", "60", "120"})
         cmb->addItem(QString::fromLatin1(v));
     cmdXT = new QPushButton(QStringLiteral("设置信号间隔"), this);
-    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, cmb, cmdXT})
+    Label2 = new QLabel(QStringLiteral("信号间隔"), this);
+    Label3 = new QLabel(QStringLiteral("秒"), this);
+    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, Label2, cmb, Label3, cmdXT})
         commands->addWidget(x);
     commands->addStretch(1);
-    root->addLayout(commands);
+    root->addWidget(moreFrame);
     tm = new QTimer(this);
     tm->setInterval(5000);
     connect(tm, &QTimer::timeout, this, [this] {
@@ -248,8 +256,8 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
     ScreenRecord &cur = CurScreenRecord();
     if (cur.Type == 2) {
-        cmb->hide();
-        cmdXT->hide();
+        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, Label2, Label3})
+            x->hide();
         lv->setColumnHidden(ColSignal, true);
     } else {
         int &interval = g_signalInterval[size_t(qBound(0, int(CurScreen), ScreenCount - 1))];
@@ -416,6 +424,14 @@ void frmGPRS::cmdClose_Click()
         c->abort(); // asked once: the close below finds the socket closed
     }
     close();
+}
+
+void frmGPRS::Command1_Click()
+{
+    // Enlarged: every control shown; reduced: without the device commands.
+    m_more = !m_more;
+    Command1->setText(Text(m_more ? 221 : 220));
+    moreFrame->setVisible(m_more);
 }
 
 void frmGPRS::cmdHide_Click()
@@ -743,6 +759,7 @@ void frmGPRS::dataArrival()
             handle(p);
         } catch (const std::exception &) {
             cmdClose->setEnabled(true);
+            LogError(QStringLiteral("054"), 0, Text(260));
             SetUI(true);
             return;
         }
@@ -1022,15 +1039,9 @@ void frmGPRS::moduleList(const QByteArray &p)
             setTick(r, false);
             setState(r, LegacyState::Offline);
         }
-        // The package whose bound list holds the module (whole numbers only).
-        for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
-            QTreeWidgetItem *pkg = lvData->topLevelItem(k);
-            const int screen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
-            if (BindingListContains(LegacyBindingList(Settings.ScreenTable[size_t(qBound(0, screen, ScreenCount - 1))].GPRSMK), number)) {
-                bind(r, screen);
-                setTick(r, pkg->checkState(0) == Qt::Checked);
-                break;
-            }
+        if (QTreeWidgetItem *pkg = boundPackage(number)) {
+            bind(r, screenOf(pkg));
+            setTick(r, pkg->checkState(0) == Qt::Checked);
         }
     }
     if (!m_pendingDelete.isEmpty()) {
@@ -1073,6 +1084,18 @@ void frmGPRS::moduleList(const QByteArray &p)
         info(this, Text(1008).replace(QLatin1String("@N"), refused.join(QLatin1Char(','))));
 }
 
+QTreeWidgetItem *frmGPRS::boundPackage(const QString &number) const
+{
+    // The first package whose bound list holds the module (whole numbers only).
+    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *pkg = lvData->topLevelItem(k);
+        const int screen = qBound(0, screenOf(pkg), ScreenCount - 1);
+        if (BindingListContains(LegacyBindingList(Settings.ScreenTable[size_t(screen)].GPRSMK), number))
+            return pkg;
+    }
+    return nullptr;
+}
+
 void frmGPRS::moduleStatus(const QByteArray &p)
 {
     if (p.size() < 4)
@@ -1088,7 +1111,12 @@ void frmGPRS::moduleStatus(const QByteArray &p)
             continue;
         QTreeWidgetItem *r = lv->topLevelItem(i);
         switch (quint8(p[2])) {
-        case 1: setState(r, LegacyState::Online); setUpdated(r); break;
+        case 1:
+            setState(r, LegacyState::Online);
+            setUpdated(r);
+            if (QTreeWidgetItem *pkg = boundPackage(n))
+                bind(r, screenOf(pkg));
+            break;
         case 2:
             setTick(r, false);
             setState(r, LegacyState::Offline);

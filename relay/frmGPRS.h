@@ -81,6 +81,10 @@ public:
     // Device commands and the signal interval.
     QComboBox *cmbCmd = nullptr, *cmb = nullptr;
     QPushButton *cmd = nullptr, *cmdXT = nullptr;
+    QLabel *Label2 = nullptr, *Label3 = nullptr;
+    // "More functions": enlarges the window to every control, or reduces it.
+    QPushButton *Command1 = nullptr;
+    QWidget *moreFrame = nullptr;
     // Module management and passwords.
     QPushButton *cmdAdd = nullptr, *cmdSave = nullptr, *cmdDel = nullptr, *cmdFind = nullptr, *cmdDY = nullptr;
     QPushButton *cmdMM[2] = {nullptr, nullptr};
@@ -100,6 +104,7 @@ public:
     void Check1_Click();
     void Check2_Click();
     void cmdHide_Click();
+    void Command1_Click();
     void cmdClose_Click();
     void cmd_Click();
     void cmdXT_Click();
@@ -164,6 +169,8 @@ private:
     // Check1's caption and tick for the selected package.
     void showPackageSelection(QTreeWidgetItem *package);
     int screenOf(const QTreeWidgetItem *package) const;
+    // The first package whose screen's bound list holds the module; null when none.
+    QTreeWidgetItem *boundPackage(const QString &number) const;
     void MakeAndSend(int row);
     void SendZZ();
     void allOffline();
@@ -176,6 +183,7 @@ private:
     bool m_settingChecks = false;
     bool m_settingPackages = false;
     bool m_checkingAll = false;
+    bool m_more = false;
     int m_reqType = 0;
     QString m_sFile;
     qint64 m_fileLen = 0;

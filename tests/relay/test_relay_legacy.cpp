@@ -49,6 +49,7 @@ protected:
                 return;
             d->setProperty("answered", true);
             ++dialogs;
+            pages.push_back(d->bz);
             if (logins.empty()) {
                 d->cmdClose->click();
                 return;
@@ -157,6 +158,7 @@ protected:
     QTimer answerer;
     std::deque<std::pair<QString, QString>> logins;
     int dialogs = 0;
+    std::vector<int> pages; // the page of each password dialog answered
 };
 
 } // namespace
@@ -692,4 +694,105 @@ TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
     QTest::keyClick(change.txtNew, Qt::Key_Return);
     EXPECT_TRUE(whole(change.txtConfirm));
     change.close();
+}
+
+// The window's own buttons: more functions, hide (the connection and lists
+// stay, the send button shows the same window again), disconnect (asks, then
+// asks whether to close) and exit (asks once while connected).
+TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    // Keys of other relay features written when missing.
+    EXPECT_FALSE(ReadIni(QStringLiteral("Comm"), QStringLiteral("City")).isEmpty());
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("SendDate")),
+              QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat)) << "yesterday";
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGYC")), QStringLiteral("5"));
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGLX")), QStringLiteral("20"));
+
+    EXPECT_EQ(f->Command1->text(), TextOf(0, 220));
+    press(f->Command1);
+    EXPECT_EQ(f->Command1->text(), TextOf(0, 221));
+    EXPECT_TRUE(f->cmd->isVisible());
+    press(f->Command1);
+    EXPECT_EQ(f->Command1->text(), TextOf(0, 220));
+    EXPECT_FALSE(f->cmd->isVisible());
+
+    press(f->cmdHide);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->bShow, 2);
+    w->cmdSend->click();
+    EXPECT_EQ(w->legacyRelayWindow.data(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->c->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(f->lvData->topLevelItemCount(), 1) << "the package list is built again";
+    EXPECT_EQ(f->lv->topLevelItemCount(), 3);
+
+    // Disconnect: No keeps the connection; Yes ends it, then No keeps the window.
+    boxes.clear();
+    answers = {MsgResult::No};
+    press(f->cmdConn);
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 266)});
+    EXPECT_EQ(f->c->state(), QAbstractSocket::ConnectedState);
+    boxes.clear();
+    answers = {MsgResult::Yes, MsgResult::No};
+    press(f->cmdConn);
+    EXPECT_EQ(boxes, (QStringList{TextOf(0, 266), TextOf(0, 267)}));
+    EXPECT_NE(f->c->state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+
+    // Connected again; exit asks once ("No" stays), then closes.
+    press(f->cmdConn);
+    ASSERT_TRUE(waitFor([&] { return f->SendAll->isEnabled(); }));
+    boxes.clear();
+    answers = {MsgResult::No};
+    press(f->cmdClose);
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 265)});
+    EXPECT_TRUE(f->isVisible());
+    boxes.clear();
+    press(f->cmdClose);
+    EXPECT_EQ(boxes, QStringList{TextOf(0, 265)});
+    EXPECT_TRUE(waitFor([&] { return !w->legacyRelayWindow; }));
+}
+
+TEST_F(LegacyRelayWindow, LoginResultThreeAsksForANewAccessPassword)
+{
+    server.setLoginResult(3);
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("old"), QStringLiteral("new")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return pages.size() == 2; }));
+    EXPECT_EQ(pages, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(boxes.contains(TextOf(0, 252)));
+    ASSERT_TRUE(waitFor([&] { return server.packets().size() == 2; }));
+    EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 10 01") + "|old|new");
+}
+
+// An online report binds the module to the package whose list holds it; a
+// reply too short for what its code reads is logged and the window goes on.
+TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    server.setPieces(0);
+    QTreeWidgetItem *ten = row(f, "10");
+    ASSERT_TRUE(ten->text(Col::ColBinding).isEmpty());
+    Settings.ScreenTable[0].GPRSMK = QStringLiteral("1001|10:");
+    server.push(hex("FF 14 01") + "10" + hex("00"));
+    ASSERT_TRUE(waitFor([&] { return ten->text(Col::ColBinding) == QStringLiteral("0"); }));
+    EXPECT_EQ(ten->text(Col::ColPackage), Settings.ScreenTable[0].CtrName);
+    EXPECT_EQ(ten->checkState(0), Qt::Unchecked) << "an online report leaves the tick";
+
+    server.push(hex("FF 07"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(pf(QStringLiteral("Error.log"))); }));
+    EXPECT_TRUE(QString::fromUtf8(zxtest::readFile(pf(QStringLiteral("Error.log"))))
+                    .contains(QStringLiteral("054-00000000  ")));
+    EXPECT_TRUE(f->SendAll->isEnabled());
+    EXPECT_TRUE(f->cmdClose->isEnabled());
 }
