@@ -1146,16 +1146,7 @@ void frmGPRS::SendAll_Click()
         return;
     }
     // Every ticked package with a ticked module bound to it, one after the other.
-    startProgress();
-}
-
-void frmGPRS::startProgress()
-{
-    if (progress)
-        progress->close();
-    progress = new frmS(this, 0, this);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->show();
+    frmS::Start(progress, this, 0, this);
 }
 
 void frmGPRS::nextEntry()
@@ -1294,7 +1285,7 @@ void frmGPRS::SendZZ()
     if (verdict < 0)
         return;
     CurScreen = qint16(screen);
-    startProgress();
+    frmS::Start(progress, this, 0, this);
 }
 
 void frmGPRS::MakeAndSend(int row)

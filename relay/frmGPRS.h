@@ -159,8 +159,6 @@ private:
     void setUpdated(QTreeWidgetItem *row);
     QList<QTreeWidgetItem *> targetRows() const;
     void send(const QByteArray &packet);
-    // Starts the progress window over this window's lists.
-    void startProgress();
     // The progress window moves on (when one is running).
     void nextEntry();
     // Ticks or unticks a module row from code: no module check runs.

@@ -112,11 +112,7 @@ void frmGPRSN::SendAll_Click()
         cmdZZ_Click();
         return;
     }
-    if (progress)
-        progress->close();
-    progress = new frmS(this, 1, this);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->show();
+    frmS::Start(progress, this, 1, this);
 }
 
 // ---- upload of the current package ----------------------------------------
@@ -363,11 +359,7 @@ void frmGPRSN::cmdZZ_Click()
                 m_host.selectProgram(n);
             break;
         }
-    if (progress)
-        progress->close();
-    progress = new frmS(this, 1, this);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->show();
+    frmS::Start(progress, this, 1, this);
 }
 
 void frmGPRSN::MakeAndSend(int row)

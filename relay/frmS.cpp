@@ -55,6 +55,15 @@ frmS::frmS(ProgressDriver *driver, int which, QWidget *owner) : QDialog(owner), 
     SetLBCaption(1, nTotal, first);
 }
 
+void frmS::Start(QPointer<frmS> &slot, ProgressDriver *driver, int which, QWidget *owner)
+{
+    if (slot)
+        slot->close();
+    slot = new frmS(driver, which, owner);
+    slot->setWindowModality(Qt::WindowModal);
+    slot->show();
+}
+
 void frmS::SetLBCaption(int n, int m, const QString &s)
 {
     Label1->setText(Text(37).replace(QLatin1String("@N"), s));

@@ -6,6 +6,7 @@
 // nothing is left, at 00:00 or when cancelled. The driving window starts each
 // further entry by calling NextScr once the previous one's outcome is known.
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -49,6 +50,9 @@ public:
     QPushButton *cmdCancel = nullptr, *cmdNext = nullptr;
     QTimer *t = nullptr;
 
+    // Opens a progress window for the driver in `slot`, window-modal over
+    // the owner; a window still in the slot is closed first.
+    static void Start(QPointer<frmS> &slot, ProgressDriver *driver, int fsck, QWidget *owner);
     // Starts the next entry, or closes the window when none is left.
     void NextScr();
     // Some checked module row is bound to the package.

@@ -37,10 +37,7 @@ protected:
         zx::clock::reset(); // the server answers in real time
         ASSERT_NE(server.port(), 0);
         server.setPieces(7); // the login and the module list arrive in pieces of 7 bytes
-        const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
-        server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
-                           {QStringLiteral("1002"), QStringLiteral("back"), 0, props},
-                           {QStringLiteral("10"), QString(), 1, props}});
+        threeModules(QStringLiteral("64,16,0,0,0,1,83,0"), 0);
         // Answers the login page with the user's input each time it opens.
         answerer.setInterval(10);
         QObject::connect(&answerer, &QTimer::timeout, [this] {
@@ -109,6 +106,23 @@ protected:
         w->cmdSend->click();
         EXPECT_TRUE(waitFor([&] { return bool(w->legacyRelayWindow); }));
         return w->legacyRelayWindow;
+    }
+    // The modules front (1001, online), back (1002) and 10 (online, unnamed).
+    void threeModules(const QString &props, int backState)
+    {
+        server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
+                           {QStringLiteral("1002"), QStringLiteral("back"), backState, props},
+                           {QStringLiteral("10"), QString(), 1, props}});
+    }
+    // Logged in as u1 with the module list shown; the server's writes whole from then on.
+    relay::frmGPRS *listed(int rows = 3, bool secondPackage = false)
+    {
+        logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+        relay::frmGPRS *f = openWindow(false, secondPackage);
+        if (!f || !waitFor([&] { return f->lv->topLevelItemCount() == rows; }))
+            return nullptr;
+        server.setPieces(0);
+        return f;
     }
     static QTreeWidgetItem *row(relay::frmGPRS *f, const char *number)
     {
@@ -273,11 +287,8 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
 
 TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
-    relay::frmGPRS *f = openWindow();
+    relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    server.setPieces(0);
     std::deque<QString> answers{QStringLiteral("9"), QStringLiteral("4")};
     w->inputBox = [&](const QString &prompt, const QString &) {
         EXPECT_EQ(prompt, TextOf(0, 262));
@@ -313,11 +324,8 @@ TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
 
 TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
-    relay::frmGPRS *f = openWindow();
+    relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    server.setPieces(0);
     auto answerInput = [](const QString &number, const QString &name) {
         QTimer::singleShot(50, [=] {
             if (auto *d = qobject_cast<relay::frmInput *>(QApplication::activeModalWidget())) {
@@ -409,15 +417,9 @@ TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
 // cancel button tells the server.
 TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
-    const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
-    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
-                       {QStringLiteral("1002"), QStringLiteral("back"), 1, props},
-                       {QStringLiteral("10"), QString(), 1, props}});
-    relay::frmGPRS *f = openWindow(false, true);
+    threeModules(QStringLiteral("64,16,0,0,0,1,83,0"), 1);
+    relay::frmGPRS *f = listed(3, true);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    server.setPieces(0);
     ASSERT_EQ(f->lvData->topLevelItemCount(), 2);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002"}));
     // 10 is ticked by a member list but bound to no package: it receives nothing.
@@ -456,16 +458,10 @@ TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
 // and the device commands; the others still receive theirs.
 TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     // The screen's own properties: a tick binds without a question.
-    const QString props = QStringLiteral("512,64,0,1,0,1,83,0");
-    server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
-                       {QStringLiteral("1002"), QStringLiteral("back"), 0, props},
-                       {QStringLiteral("10"), QString(), 1, props}});
-    relay::frmGPRS *f = openWindow();
+    threeModules(QStringLiteral("512,64,0,1,0,1,83,0"), 0);
+    relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    server.setPieces(0);
     QTreeWidgetItem *front = row(f, "1001"), *ten = row(f, "10"), *back = row(f, "1002");
     ten->setCheckState(0, Qt::Checked);
     ASSERT_EQ(ten->text(Col::ColBinding), QStringLiteral("0")) << boxes.join(u'\n').toStdString();
@@ -776,11 +772,8 @@ TEST_F(LegacyRelayWindow, LoginResultThreeAsksForANewAccessPassword)
 // reply too short for what its code reads is logged and the window goes on.
 TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
-    relay::frmGPRS *f = openWindow();
+    relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    server.setPieces(0);
     QTreeWidgetItem *ten = row(f, "10");
     ASSERT_TRUE(ten->text(Col::ColBinding).isEmpty());
     Settings.ScreenTable[0].GPRSMK = QStringLiteral("1001|10:");
