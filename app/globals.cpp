@@ -13,8 +13,6 @@ namespace zx {
 LedSettings Settings;
 LedSettings EditSettings;
 
-qint16 CurScreen = 0;
-qint16 CurProgram = 0;
 QString ProjectPath;
 QString ProgCap;
 QString SubnetBroadcast;
@@ -38,7 +36,6 @@ QString GprsServerIP;
 qint32 GprsServerPort = 0;
 QString GprsServerIP2;
 qint32 GprsServerPort2 = 0;
-std::array<QString, ScreenCount> ScreenRemarks;
 qint32 CurSocket = 0;
 QString ExportFolder;
 qint16 ParamFormOpen = 0;
@@ -46,27 +43,11 @@ DetectedCard DetectedController;
 
 LedSettings &ActiveSettings() { return ParamFormOpen == 1 ? EditSettings : Settings; }
 
-ScreenRecord &CurScreenRecord()
-{
-    int i = CurScreen;
-    if (i < 0 || i >= ScreenCount)
-        i = 0;
-    return Settings.ScreenTable[size_t(i)];
-}
-
-ProgramRecord *CurProgramRecord()
-{
-    ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
-        return nullptr;
-    return &s.Programs[CurProgram];
-}
-
-void ResetScreenRecord(qint16 n, qint16 cardType)
+void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType)
 {
     if (n < 0 || n >= ScreenCount)
         raise(ErrSubscript);
-    ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+    ScreenRecord &r = screens[size_t(n)];
     r.CurType = cardType;
     r.Type = r.LedType = r.LedPnt = r.LedJX = r.LedOE = r.LedSMFS = r.LedSMFSMX = 0;
     r.MaxP = r.MaxC = r.Btns = r.TBZ = r.TSX = r.TH = r.TS = 0;

@@ -1,6 +1,9 @@
 #pragma once
-// Program-wide state: the settings block with its screen table, the
-// selection, the flags and the other globals every subsystem reaches directly.
+// Program-wide state: the record types of screens and programs, the settings
+// block (link and send settings), the flags and the other globals every
+// subsystem reaches directly. The screens themselves, their remarks and the
+// current screen and program belong to the project model
+// (project/ProjectModel.h).
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -81,6 +84,10 @@ struct ScreenRecord {
 
 constexpr int ScreenCount = 214;
 
+// Screens 0..213 of a project (the project model's table; LedCfg.ini lists
+// the screens in use).
+using ScreenTable = std::array<ScreenRecord, ScreenCount>;
+
 // The settings block. Copies are deep (value semantics).
 struct LedSettings {
     qint16 AutoUpdate = 0;
@@ -88,7 +95,6 @@ struct LedSettings {
     qint32 BT = 0;
     qint16 Scs = 0;
     qint16 SendMode = 0;
-    std::array<ScreenRecord, ScreenCount> ScreenTable;
 };
 
 struct ControllerModel {
@@ -107,8 +113,6 @@ struct DetectedCard {
 extern LedSettings Settings;
 extern LedSettings EditSettings;
 
-extern qint16 CurScreen;
-extern qint16 CurProgram;
 extern QString ProjectPath;
 extern QString ProgCap;
 extern QString SubnetBroadcast;
@@ -132,23 +136,19 @@ extern QString GprsServerIP;
 extern qint32 GprsServerPort;
 extern QString GprsServerIP2;
 extern qint32 GprsServerPort2;
-extern std::array<QString, ScreenCount> ScreenRemarks;
 extern qint32 CurSocket;
 extern QString ExportFolder;
 extern qint16 ParamFormOpen;
 extern DetectedCard DetectedController;
 
-// The block the serial-port and card-model routines read: EditSettings while
-// the screen-parameter window is loaded, else Settings.
+// The block the serial-port routines read: EditSettings while the
+// screen-parameter window is loaded, else Settings.
 LedSettings &ActiveSettings();
-ScreenRecord &CurScreenRecord();
-// The record of the current program of the current screen, or nothing.
-ProgramRecord *CurProgramRecord();
 
-// Fills entry n (0..213) of Settings.ScreenTable with its defaults for card
-// type cardType (name: text 453 of the current language and n; 512 x 64;
-// program and area limits from the option lists) and sets BT 2, Port 1,
-// Scs 1 and ShowMsg 0. Another n raises 9 before anything changes.
-void ResetScreenRecord(qint16 n, qint16 cardType);
+// Fills entry n (0..213) of `screens` with its defaults for card type
+// cardType (name: text 453 of the current language and n; 512 x 64; program
+// and area limits from the option lists) and sets BT 2, Port 1, Scs 1 and
+// ShowMsg 0. Another n raises 9 before anything changes.
+void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType);
 
 } // namespace zx

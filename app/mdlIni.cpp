@@ -228,12 +228,12 @@ void writeDefaultScreenSection(const ScreenRecord &r)
 
 } // namespace
 
-void WriteDefaultConfig(qint16 cardType)
+void WriteDefaultConfig(ScreenTable &screens, qint16 cardType)
 {
     DefaultGprsServer();
-    ResetScreenRecord(0, cardType);
+    ResetScreenRecord(screens, 0, cardType);
     ProgCap.clear();
-    const ScreenRecord &r = Settings.ScreenTable[0];
+    const ScreenRecord &r = screens[0];
     auto comm = [](const char *k, const QString &v) { WriteIni(kComm, QLatin1String(k), v); };
     comm("Port", QString::number(Settings.Port));
     comm("GP2", QStringLiteral("97"));
@@ -276,12 +276,12 @@ bool HasControlCharacter(const QString &text)
     return false;
 }
 
-bool WriteScreenConfig(const QVector<int> &screens)
+bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens)
 {
     for (int n : screens) {
         if (n < 0 || n >= ScreenCount)
             return false;
-        const ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        const ScreenRecord &r = table[size_t(n)];
         if (HasControlCharacter(r.CtrName))
             return false;
     }
@@ -297,7 +297,7 @@ bool WriteScreenConfig(const QVector<int> &screens)
     comm("Screens", list.join(u'|'));
     auto num = [](double v) { return QString::number(v, 'g', 7); };
     for (int n : screens) {
-        ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &r = table[size_t(n)];
         if (r.CtrName.isEmpty())
             r.CtrName = Text(453) + QString::number(n);
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
@@ -343,19 +343,19 @@ bool hasScreenSection(const QString &file, const QVector<int> &screens)
 // Screen 0 with the values of a first start, written to [LedCfg0] and
 // listed as the only screen; the port, baud and message settings read from
 // the file stay as they are.
-void useDefaultScreen()
+void useDefaultScreen(ScreenTable &screens)
 {
     const qint16 port = Settings.Port, showMsg = ShowMsg;
     const qint32 bt = Settings.BT;
     const bool keepPort = !ReadIni(kComm, QStringLiteral("Port")).isEmpty();
     const bool keepBt = !ReadIni(kComm, QStringLiteral("BT")).isEmpty();
-    ResetScreenRecord(0, 83);
+    ResetScreenRecord(screens, 0, 83);
     if (keepPort)
         Settings.Port = port;
     if (keepBt)
         Settings.BT = bt;
     ShowMsg = showMsg;
-    writeDefaultScreenSection(Settings.ScreenTable[0]);
+    writeDefaultScreenSection(screens[0]);
     WriteIni(kComm, QStringLiteral("Scs"), QStringLiteral("1"));
     WriteIni(kComm, QStringLiteral("Screens"), QStringLiteral("0"));
     Settings.Scs = 1;
@@ -363,12 +363,12 @@ void useDefaultScreen()
 
 } // namespace
 
-void LoadConfig()
+void LoadConfig(ScreenTable &table)
 {
     const QString file = LedCfgPath();
     bool writtenDefault = false;
     if (!QFile::exists(file)) {
-        WriteDefaultConfig(83);
+        WriteDefaultConfig(table, 83);
         writtenDefault = true;
         if (!QFile::exists(file))
             complain(ErrPermissionDenied, QStringLiteral("the default file cannot be written to ") + file);
@@ -429,14 +429,14 @@ void LoadConfig()
     if (!writtenDefault && !hasScreenSection(file, screens)) {
         // No screen to load (a file holding only the language, say): the
         // default screen of a first start, without touching the other keys.
-        useDefaultScreen();
+        useDefaultScreen(table);
         screens = {0};
         // It stays in memory when its section could not be written.
         defaultInMemory = !hasScreenSection(file, screens);
     }
     for (int n : screens) {
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
-        ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &r = table[size_t(n)];
         r.InUse = 1;
         if (defaultInMemory) {
             r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
@@ -471,8 +471,8 @@ void LoadConfig()
 
     if (writtenDefault && !QFile::exists(file)) {
         // Nothing could be written: go on with the defaults in memory.
-        Settings.ScreenTable[0].InUse = 1;
-        Settings.ScreenTable[0].Programs = QVector<ProgramRecord>(Settings.ScreenTable[0].ProgramMax + 1);
+        table[0].InUse = 1;
+        table[0].Programs = QVector<ProgramRecord>(table[0].ProgramMax + 1);
         Settings.Port = 1;
         Settings.BT = 2;
         Settings.Scs = 1;

@@ -20,24 +20,26 @@ QString ReadIni(const QString &section, const QString &key, const QString &file 
 bool WriteIni(const QString &section, const QString &key, const QString &value,
               const QString &file = QString());
 
-// Reads LedCfg.ini into Settings and the globals (writing the default file
-// first when there is none). A damaged file never ends the program: every
-// value that cannot be used is logged (location "070") and replaced by what
-// the key gives when absent; everything else is read.
-void LoadConfig();
-// Writes the keys of a default file with one screen of card type c.
-void WriteDefaultConfig(qint16 cardType);
+// Reads LedCfg.ini into Settings, the globals and the screens it lists into
+// `screens` (writing the default file first when there is none). A damaged
+// file never ends the program: every value that cannot be used is logged
+// (location "070") and replaced by what the key gives when absent;
+// everything else is read.
+void LoadConfig(ScreenTable &screens);
+// Writes the keys of a default file with one screen of card type c (screen
+// 0 of `screens` gets its defaults).
+void WriteDefaultConfig(ScreenTable &screens, qint16 cardType);
 
 // The screens of LedCfg.ini: section "LedCfg" and the screen index per
 // screen, and [Comm] Screens listing the indexes ("0|2"). The loader reads
 // the listed sections; a file without the list (written before) gives the
 // sections LedCfg0 .. LedCfg(Scs - 1).
 QVector<int> ConfiguredScreens();
-// Writes [Comm] Port, BT, Scs, AutoUpdate, ShowMsg and Screens and the 21
-// keys of each listed screen from Settings, and removes every screen section
-// not listed. Refuses (false, nothing written) when a value holds a control
-// character.
-bool WriteScreenConfig(const QVector<int> &screens);
+// Writes [Comm] Port, BT, Scs, AutoUpdate, ShowMsg and Screens from Settings
+// and the 21 keys of each listed screen of `table` (a screen without a name
+// gets its default name), and removes every screen section not listed.
+// Refuses (false, nothing written) when a value holds a control character.
+bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens);
 // True when the text holds a control character (CR, LF, tab, ...).
 bool HasControlCharacter(const QString &text);
 

@@ -2,6 +2,7 @@
 // canvas) on a program of 200 areas, and ShowProgramAreas over 1600 areas.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -31,16 +32,16 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     clsSetting::InstallFiles();
     zx::BuildTexts();
     zx::Settings = zx::LedSettings{};
-    zx::LoadConfig();
     zx::ResetContentNumbers();
     auto w = std::make_unique<frmMain>();
+    zx::LoadConfig(w->model.screens());
     w->CommandLine.clear();
     w->ExitOnLoadFailure = [] {};
     w->Loaded = true;
     w->Form_Load();
     w->show();
     w->Form_Activate();
-    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    zx::ScreenRecord &s = zx::projectScreen(0);
     s.Width = 2048;
     s.Height = 1024;
     w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));

@@ -4,6 +4,7 @@
 // conversation with the same chunk sizes (start command, ready answer, the
 // chunks, the chunk answers), and prints delivery / raw as raw_ratio.
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/SendNewData.h"
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
@@ -45,8 +46,9 @@ void prepare(const QByteArray &img)
     zx::comm::compiler().MakeNewData = [img](QByteArray &a) { a = img; };
     zx::comm::compiler().CountMem = [](int) { return 0.0; };
     zx::Settings = zx::LedSettings{};
-    zx::CurScreen = 0;
-    auto &r = zx::Settings.ScreenTable[0];
+    zx::currentProject().clearScreens();
+    zx::setCurScreen(0);
+    auto &r = zx::projectScreen(0);
     r.InUse = 1;
     r.PC = 1;
     r.CurType = 86; // 4 MB of memory
@@ -155,7 +157,7 @@ void BM_DeliverTcp1M(benchmark::State &state)
     const QByteArray img = image1M();
     prepare(img);
     zxpeer::SimCard card(fastCard());
-    auto &r = zx::Settings.ScreenTable[0];
+    auto &r = zx::projectScreen(0);
     r.Type = 2;
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
@@ -173,7 +175,7 @@ void BM_DeliverUdp1M(benchmark::State &state)
     prepare(img);
     zxpeer::SimCard card(fastCard());
     zx::net::setLocalAddressSource([] { return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; });
-    auto &r = zx::Settings.ScreenTable[0];
+    auto &r = zx::projectScreen(0);
     r.Type = 2;
     r.NMODE = 2;
     const quint16 port = card.listenUdp(QStringLiteral("127.0.0.9"));

@@ -17,6 +17,7 @@
 #include "benchutil.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "areadata/AreaBitmap.h"
 #include "area/ucLed.h"
 
@@ -167,8 +168,9 @@ QImage picture(int w, int h, int seed) { return zxbench::noisePicture(w, h, quin
 void buildBenchScreen(zxtest::TestHost &host, const std::function<void(ucLed &, int kind, int program)> &dress)
 {
     Settings = LedSettings{};
-    CurScreen = 0;
-    ScreenRecord &scr = Settings.ScreenTable[0];
+    currentProject().clearScreens();
+    setCurScreen(0);
+    ScreenRecord &scr = projectScreen(0);
     scr.InUse = 1;
     scr.CurType = 83;
     scr.Width = kW;

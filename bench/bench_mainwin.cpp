@@ -3,6 +3,7 @@
 // to 3200 areas, and the peak memory of a program that opens one.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/clsSetting.h"
@@ -38,13 +39,17 @@ void prepare()
     clsSetting::InstallFiles();
     zx::BuildTexts();
     zx::Settings = zx::LedSettings{};
-    zx::LoadConfig();
+    zx::ProjectModel::current().clearScreens();
+    zx::LoadConfig(zx::ProjectModel::current().screens());
     zx::ResetContentNumbers();
 }
 
 std::unique_ptr<frmMain> startWindow()
 {
+    // The screens read at start become the window's, as the start-up hands them.
+    const zx::ScreenTable &start = zx::ProjectModel::current().screens();
     auto w = std::make_unique<frmMain>();
+    w->model.screens() = start;
     w->CommandLine.clear();
     w->ExitOnLoadFailure = [] {};
     w->Loaded = true;
@@ -83,9 +88,10 @@ void BM_StartMainWindowSilentPort(benchmark::State &state)
     zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("Port"), QStringLiteral("1"));
     zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), QString::fromLocal8Bit(::ptsname(master)));
     zx::Settings = zx::LedSettings{};
-    zx::LoadConfig();
+    zx::ProjectModel::current().clearScreens();
+    zx::LoadConfig(zx::ProjectModel::current().screens());
     zx::Settings.Port = 1;
-    zx::Settings.ScreenTable[0].Type = 0;
+    zx::projectScreen(0).Type = 0;
     double total = 0;
     bool probed = true;
     for (auto _ : state) {
@@ -121,7 +127,7 @@ QString bigProject(int areas, bool mixed)
     // an empty project to start from: no last project brought back
     QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
     auto w = startWindow();
-    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    zx::ScreenRecord &s = zx::projectScreen(0);
     s.MaxC = 2000;
     s.MaxP = 1000;
     s.AreaMax = 100;
@@ -211,7 +217,7 @@ void selectAreas(benchmark::State &state, const QVector<int> &kinds)
     zx::ShowMsg = 1;
     QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
     auto w = startWindow();
-    zx::ScreenRecord &s = zx::Settings.ScreenTable[0];
+    zx::ScreenRecord &s = zx::projectScreen(0);
     s.MaxC = 2000;
     s.AreaMax = 200;
     w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));

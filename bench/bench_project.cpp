@@ -4,6 +4,7 @@
 // areas should load in under a second on one core.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "platform/programfolder.h"
@@ -23,11 +24,9 @@ QString g_home;
 
 void resetGlobals()
 {
-    for (ScreenRecord &s : Settings.ScreenTable)
-        s = ScreenRecord();
-    ScreenRemarks.fill(QString());
-    CurScreen = 0;
-    CurProgram = 0;
+    currentProject().clearScreens();
+    setCurScreen(0);
+    setCurProgram(0);
     ShowMsg = -1;
     ResetContentNumbers();
 }
@@ -41,7 +40,7 @@ QString makeProject(int n)
     w.LiveChecks = false;
     w.hooks.showMessage = [](const QString &) {};
     for (int sc = 0; sc < 2; ++sc) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(sc)];
+        ScreenRecord &s = projectScreen(sc);
         s.InUse = 1;
         s.CtrName = QStringLiteral("Screen%1").arg(sc);
         s.CurType = 83;

@@ -1,6 +1,7 @@
 #include "comm/CardDetect.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
 #include "comm/ModelTable.h"
@@ -185,7 +186,7 @@ qint16 GetWorkingComPort(qint16 ask)
     // The block the screen-parameter window edits while it is open, else the
     // live settings (a stale working copy must not decide about the probe).
     const LedSettings &block = ActiveSettings();
-    const ScreenRecord &rec = block.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))];
+    const ScreenRecord &rec = activeScreens()[size_t(curScreen())];
     if (rec.CurType == 17 || rec.Type == 1)
         return block.Port;
     clsComm &sc = Serial();

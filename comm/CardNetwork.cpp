@@ -1,6 +1,7 @@
 #include "comm/CardNetwork.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/CommandFrame.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/ansi.h"
@@ -242,7 +243,7 @@ NetConfigAnswer ExchangeNetConfig(const QByteArray &frame, const QString &broadc
             allowed << v;
     }
     const QString port = Endpoints().commandPort;
-    if (SockOpen(broadcast, port, CurScreen, 0) != 0)
+    if (SockOpen(broadcast, port, curScreen(), 0) != 0)
         return NetConfigAnswer::NoSocket;
     struct Closer {
         ~Closer() { SockClose(); }

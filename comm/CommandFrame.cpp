@@ -1,6 +1,7 @@
 #include "comm/CommandFrame.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "platform/errors.h"
 

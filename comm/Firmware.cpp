@@ -1,6 +1,7 @@
 #include "comm/Firmware.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
@@ -370,7 +371,7 @@ void updateD2BU_Click()
             return;
         }
         case 5:
-            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
+            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
                 return; // no card to talk to: nothing is sent into a dead socket
             UpdateController(r.STIP);
             SockClose();

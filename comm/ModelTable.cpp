@@ -1,6 +1,7 @@
 #include "comm/ModelTable.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/clsSetting.h"
 
 namespace zx {
@@ -58,21 +59,21 @@ bool IsARMCard(qint16 code) { return Capabilities().IsARM(code); }
 
 void ApplyScreenModel()
 {
-    const int i = qBound(0, int(CurScreen), ScreenCount - 1);
-    const ScreenRecord &src = (ParamFormOpen == 1 ? EditSettings : Settings).ScreenTable[size_t(i)];
+    const int i = qBound(0, int(curScreen()), ScreenCount - 1);
+    const ScreenRecord &src = activeScreens()[size_t(i)];
     const qint16 type = src.CurType;
     const qint16 scan = src.LedSMFS;
     clsSetting &cs = Capabilities();
     if (!cs.SetControllerType(type) && !ModelTable.isEmpty()) {
         cs.SetControllerType(ModelTable.first().code);
-        Settings.ScreenTable[size_t(i)].CurType = ModelTable.first().code;
+        projectScreen(i).CurType = ModelTable.first().code;
     }
     if (!cs.SetScanning(scan)) {
         const QStringList support = cs.GetSupportScanning(-1);
         // A card type without any scan mode keeps its settings as they are.
         if (!support.isEmpty()) {
             const qint16 first = qint16(support.first().toShort());
-            Settings.ScreenTable[size_t(i)].LedSMFS = first;
+            projectScreen(i).LedSMFS = first;
             cs.SetScanning(first);
         }
     }

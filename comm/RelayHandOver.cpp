@@ -3,6 +3,7 @@
 #include "comm/ArchiveListing.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/programfolder.h"

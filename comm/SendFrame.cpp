@@ -1,6 +1,7 @@
 #include "comm/SendFrame.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
 #include "comm/clsComm.h"
@@ -72,7 +73,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
                 QString mask;
                 GetLocalBroadcast(target, mask);
                 port = Endpoints().cardPort;
-                if (SockOpen(target, Endpoints().commandPort, CurScreen, 0) != 0)
+                if (SockOpen(target, Endpoints().commandPort, curScreen(), 0) != 0)
                     return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
@@ -81,7 +82,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
                 }
                 target = s.STIP;
                 port = Endpoints().commandPort;
-                if (SockOpen(target, port, CurScreen, 0) != 0)
+                if (SockOpen(target, port, curScreen(), 0) != 0)
                     return FrameOutcome::Failed;
             }
             socketOpen = true;
@@ -92,7 +93,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
             break;
         }
         case 5: {
-            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
+            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
                 return FrameOutcome::Failed;
             socketOpen = true;
             const qint32 n = SockSend(CurSocket, frame);

@@ -1,6 +1,7 @@
 #include "comm/SendNewData.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
@@ -166,7 +167,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         return true;
     case 2:
         if (m_rec.NMODE == 0) {
-            if (SockOpen(m_rec.STIP, m_rec.STPORT, CurScreen, 1) != 0) {
+            if (SockOpen(m_rec.STIP, m_rec.STPORT, curScreen(), 1) != 0) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -180,7 +181,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         if (m_rec.NMODE == 2) {
             QString mask;
             GetLocalBroadcast(m_bcast, mask);
-            if (SockOpen(m_bcast, Endpoints().cardPort, CurScreen, 0) != 0) {
+            if (SockOpen(m_bcast, Endpoints().cardPort, curScreen(), 0) != 0) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -195,7 +196,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         *out = relayHandOver();
         return false;
     case 5:
-        if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0) {
+        if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0) {
             *out = Delivery::Ended;
             return false;
         }
@@ -561,7 +562,7 @@ Delivery Deliverer::run()
         m_link.close();
         IsSending = 0;
         QString t = comm::text(622);
-        t.replace(QStringLiteral("@C"), QString::number(CurScreen));
+        t.replace(QStringLiteral("@C"), QString::number(curScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
         host().message(t, comm::IconInformation);
         host().hideProgress();

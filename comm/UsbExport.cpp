@@ -1,6 +1,7 @@
 #include "comm/UsbExport.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 

@@ -2,6 +2,7 @@
 // area and program counts are recounted) and stops on an area outside its
 // screen, overlapping areas and a program that would play for no time.
 #include "compiler/Compiler.h"
+#include "project/ProjectModel.h"
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
@@ -42,7 +43,7 @@ void stopAt(CompilerHost &host, TreeNode *node, bool selectParent)
 qint16 CheckProgram(CompilerHost &host)
 {
     TreeView &tv = host.tree();
-    for (auto &scr : Settings.ScreenTable)
+    for (auto &scr : host.project().screens())
         scr.CC = 0;
 
     // Backwards, so that nodes can go on the way.
@@ -55,7 +56,7 @@ qint16 CheckProgram(CompilerHost &host)
             const int s = node->Parent() ? screenOfKey(node->Parent()->Key()) : -1;
             if (node->Children() == 0) {
                 if (s >= 0) {
-                    ScreenRecord &scr = Settings.ScreenTable[size_t(s)];
+                    ScreenRecord &scr = host.project().screen(s);
                     for (auto &rec : scr.Programs)
                         if (trimEnd(rec.PK) == key) {
                             rec.PT = 0;
@@ -64,13 +65,13 @@ qint16 CheckProgram(CompilerHost &host)
                 }
                 tv.Remove(node);
             } else if (s >= 0) {
-                Settings.ScreenTable[size_t(s)].PC = qint16(node->Parent()->Children());
+                host.project().screen(s).PC = qint16(node->Parent()->Children());
             }
         } else if (key.startsWith(QLatin1Char('m'))) {
             const TreeNode *g = node->Parent() ? node->Parent()->Parent() : nullptr;
             const int s = g ? screenOfKey(g->Key()) : -1;
             if (s >= 0)
-                ++Settings.ScreenTable[size_t(s)].CC;
+                ++host.project().screen(s).CC;
         }
     }
 
@@ -83,7 +84,7 @@ qint16 CheckProgram(CompilerHost &host)
         ucLed *a = host.area(i);
         if (!a || s < 0 || s >= ScreenCount)
             continue;
-        const ScreenRecord &scr = Settings.ScreenTable[size_t(s)];
+        const ScreenRecord &scr = host.project().screen(s);
         const qint64 l = a->x(), t = a->y(), w = a->width(), h = a->height();
         if (l >= 0 && t >= 0 && l + w <= scr.Width && t + h <= scr.Height)
             continue;
@@ -113,7 +114,7 @@ qint16 CheckProgram(CompilerHost &host)
         return -1;
     }
 
-    if (Settings.ScreenTable[size_t(CurScreen)].PC <= 1)
+    if (host.project().currentScreenRecord().PC <= 1)
         return 0;
     const QString program = trimEnd(host.HasTxt());
     if (program.isEmpty())

@@ -23,6 +23,8 @@ class ucLed;
 
 namespace zx {
 
+class ProjectModel;
+
 // What a compile hands back: the image, or why there is none.
 struct CompileResult {
     bool ok = false;
@@ -38,6 +40,9 @@ struct CompileResult {
 class CompilerHost {
 public:
     virtual ~CompilerHost() = default;
+    // The project whose current screen is compiled: its screens, programs
+    // and current screen (the registered project unless a host names one).
+    virtual ProjectModel &project();
     // The project tree tvList.
     virtual TreeView &tree() = 0;
     // The area of MyContent at an index, nothing when no area is loaded there.
@@ -86,7 +91,7 @@ public:
     virtual QDateTime now();
 };
 
-// Compiles the current screen (CurScreen) into a NewDataImage.
+// Compiles the current screen of host.project() into a NewDataImage.
 CompileResult MakeNewData(CompilerHost &host);
 // Compiles the current screen into a BADataImage, refusing a screen that
 // exceeds the card's memory.

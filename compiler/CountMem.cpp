@@ -1,5 +1,6 @@
 // CountMem: the memory estimate of the current screen or of one area.
 #include "compiler/Compiler.h"
+#include "project/ProjectModel.h"
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
@@ -24,12 +25,12 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx)
             raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(idx));
         return a->GetBytesCnt();
     }
-    const ScreenRecord &scr = Settings.ScreenTable[size_t(CurScreen)];
+    const ScreenRecord &scr = host.project().currentScreenRecord();
     const bool simple = scr.CurType == 17 || scr.CurType == 80;
     qint64 sum = 0;
     bool clockSeen = false;
     for (TreeNode *node : host.tree().Nodes()) {
-        if (!isAreaOf(node, CurScreen))
+        if (!isAreaOf(node, host.project().currentScreen()))
             continue;
         ucLed *a = host.area(areaIndex(node));
         if (!a)

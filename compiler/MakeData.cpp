@@ -3,6 +3,7 @@
 #include "compiler/BADataImage.h"
 #include "compiler/BorderData.h"
 #include "compiler/Compiler.h"
+#include "project/ProjectModel.h"
 #include "compiler/CompilerCommon.h"
 #include "compiler/NewDataImage.h"
 
@@ -21,6 +22,7 @@ namespace zx {
 
 using namespace compiler;
 
+ProjectModel &CompilerHost::project() { return ProjectModel::current(); }
 QDateTime CompilerHost::now() { return clock::now(); }
 QString CompilerHost::text(int slot) { return Text(slot); }
 
@@ -34,14 +36,14 @@ CompileResult failed(const RuntimeError &e)
     return r;
 }
 
-// Calls fn for every program node of the current screen that has areas and
+// Calls fn for every program node of the screen that has areas and
 // a program record in use, in tree order: the programs an image holds.
 template <typename Fn>
-void forEachCompiledProgram(const QVector<TreeNode *> &nodes, const ScreenRecord &scr, Fn fn)
+void forEachCompiledProgram(const QVector<TreeNode *> &nodes, int screen, const ScreenRecord &scr, Fn fn)
 {
     for (int i = 1; i < nodes.size(); ++i) {
         TreeNode *node = nodes[i];
-        if (!isProgramOf(node, CurScreen) || node->Children() == 0)
+        if (!isProgramOf(node, screen) || node->Children() == 0)
             continue;
         const int r = recordIndex(scr, node->Key());
         if (r < 0 || scr.Programs[r].PT == 0)
@@ -96,7 +98,7 @@ void forEachScreenArea(CompilerHost &host, const QVector<TreeNode *> &nodes, Fn 
     try {
         for (int i = 1; i < nodes.size(); ++i) {
             TreeNode *node = nodes[i];
-            if (isAreaOf(node, CurScreen)) {
+            if (isAreaOf(node, host.project().currentScreen())) {
                 TreeNode *progNode = node->Parent();
                 const int idx = areaIndex(node);
                 ucLed &a = areaAt(host, idx);
@@ -176,7 +178,7 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
 
 CompileResult makeNewData(CompilerHost &host)
 {
-    const ScreenRecord &scr = Settings.ScreenTable[size_t(CurScreen)];
+    const ScreenRecord &scr = host.project().currentScreenRecord();
     const qint64 T = CountMem(host, -1).value_or(0);
     TreeView &tv = host.tree();
 
@@ -228,7 +230,7 @@ CompileResult makeNewData(CompilerHost &host)
     model.HSX = scr.LedH;
     model.CDZ = scr.LedPnt;
     model.canvasWidth = host.canvasWidth();
-    forEachCompiledProgram(nodes, scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
+    forEachCompiledProgram(nodes, host.project().currentScreen(), scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         NewDataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;
@@ -298,7 +300,7 @@ CompileResult makeNewData(CompilerHost &host)
 QString refusalText(CompilerHost &host, double rom)
 {
     QString t = host.text(622);
-    t.replace(QLatin1String("@C"), QString::number(CurScreen));
+    t.replace(QLatin1String("@C"), QString::number(host.project().currentScreen()));
     t.replace(QLatin1String("@M"), QString::number(rom));
     return t;
 }
@@ -315,7 +317,7 @@ CompileResult refuse(CompilerHost &host, double rom)
 
 CompileResult makeBAData(CompilerHost &host)
 {
-    const ScreenRecord &scr = Settings.ScreenTable[size_t(CurScreen)];
+    const ScreenRecord &scr = host.project().currentScreenRecord();
     const double rom = host.romSize(scr.CurType);
     const qint64 limit = static_cast<qint64>(std::floor(rom * 1048576.0));
     const qint64 E = qint64(CountMem(host, -1).value_or(0)) + 24 * qint64(scr.PC) + 22 * qint64(scr.CC) + 323;
@@ -326,7 +328,7 @@ CompileResult makeBAData(CompilerHost &host)
     host.progress(5);
     if (scr.InUse != 1) {
         CompileResult r;
-        r.error = QStringLiteral("Screen %1 is not in use").arg(CurScreen);
+        r.error = QStringLiteral("Screen %1 is not in use").arg(host.project().currentScreen());
         return r;
     }
 
@@ -339,7 +341,7 @@ CompileResult makeBAData(CompilerHost &host)
     int clockProgram = -1, bestHeight = 0;
     for (int i = 1; i < nodes.size(); ++i) {
         TreeNode *node = nodes[i];
-        if (!isProgramOf(node, CurScreen))
+        if (!isProgramOf(node, host.project().currentScreen()))
             continue;
         const QVector<int> list = host.areasOf(node);
         auto isClock = [&](int idx) { ucLed *a = idx >= 0 ? host.area(idx) : nullptr; return a && a->CtrlStyle() == 3; };
@@ -401,7 +403,7 @@ CompileResult makeBAData(CompilerHost &host)
     model.SMFS = scr.LedSMFS;
     model.HSX = scr.LedH;
     model.sharedClock = sharedClock;
-    forEachCompiledProgram(nodes, scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
+    forEachCompiledProgram(nodes, host.project().currentScreen(), scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         BADataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;

@@ -27,6 +27,7 @@ public:
         std::function<void()> closeLinks;
     } services;
 
+    ProjectModel &project() override { return m_model; }
     TreeView &tree() override;
     ucLed *area(int index) override;
     int areaUpperBound() override;

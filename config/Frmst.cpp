@@ -3,6 +3,7 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -48,8 +49,8 @@ using namespace zx;
 
 namespace {
 
-ScreenRecord &rec() { return EditSettings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
-ScreenRecord &live() { return Settings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
+ScreenRecord &live() { return projectScreen(qBound(0, int(curScreen()), ScreenCount - 1)); }
 
 const QString kBreak = QStringLiteral("\n\r");
 
@@ -119,6 +120,7 @@ Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent) : QDialog(pare
 Frmst::~Frmst()
 {
     ParamFormOpen = 0;
+    currentProject().endScreenEdit();
     closeSocket();
 }
 
@@ -528,6 +530,7 @@ void Frmst::Form_Load()
         lU->setText(linkName(4));
         Opening = true;
         EditSettings = Settings;
+        currentProject().beginScreenEdit();
         box(3);
         const bool manual = rec().SetPra != 0;
         fAuto->setHidden(manual);
@@ -543,10 +546,10 @@ void Frmst::Form_Load()
                 const int s = ToInt(n->Key().mid(1));
                 if (s < 0 || s >= ScreenCount)
                     continue;
-                const QString name = EditSettings.ScreenTable[size_t(s)].CtrName.trimmed();
+                const QString name = currentProject().editScreens()[size_t(s)].CtrName.trimmed();
                 auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, lv);
                 it->setData(Qt::UserRole, s);
-                if (s == CurScreen)
+                if (s == curScreen())
                     lv->setCurrentItem(it);
             }
         }
@@ -592,7 +595,7 @@ void Frmst::Form_Activate()
             return;
         m_modelLocked = true;
         for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == CurScreen) {
+            if (lv->item(i)->data(Qt::UserRole).toInt() == curScreen()) {
                 lv_ItemClick(lv->item(i));
                 break;
             }
@@ -631,9 +634,9 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         f.setBold(true);
         item->setFont(f);
         const int tag = item->data(Qt::UserRole).toInt();
-        if (tag != CurScreen)
+        if (tag != curScreen())
             SetCurSX();
-        CurScreen = qint16(tag);
+        setCurScreen(qint16(tag));
         ApplyScreenModel();
         clsSetting &cs = Capabilities();
         if (cmbMK->currentText() != cs.GetScanningText(-1, -1))
@@ -678,13 +681,13 @@ void Frmst::Command6_Click()
 {
     int n = -1;
     for (int i = 0; i < ScreenCount; ++i)
-        if (EditSettings.ScreenTable[size_t(i)].InUse == 0) {
+        if (currentProject().editScreens()[size_t(i)].InUse == 0) {
             n = i;
             break;
         }
     if (n < 0)
         return;
-    ScreenRecord &r = EditSettings.ScreenTable[size_t(n)];
+    ScreenRecord &r = currentProject().editScreens()[size_t(n)];
     r.InUse = 1;
     // The defaults of a new screen.
     r.CurType = 84;
@@ -730,7 +733,7 @@ void Frmst::Command7_Click()
     delete lv->takeItem(row);
     QListWidgetItem *next = lv->item(qMin(row, lv->count() - 1));
     lv->setCurrentItem(next);
-    CurScreen = qint16(next->data(Qt::UserRole).toInt());
+    setCurScreen(qint16(next->data(Qt::UserRole).toInt()));
     lv_ItemClick(next);
     ShowLinkSettings();
 }
@@ -753,6 +756,7 @@ void Frmst::closeEvent(QCloseEvent *e)
         return;
     }
     ParamFormOpen = 0;
+    currentProject().endScreenEdit();
     closeSocket();
     QDialog::closeEvent(e);
 }
@@ -762,6 +766,7 @@ void Frmst::reject()
     if (Busy())
         return;
     ParamFormOpen = 0;
+    currentProject().endScreenEdit();
     closeSocket();
     QDialog::reject();
 }

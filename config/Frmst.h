@@ -1,9 +1,9 @@
 #pragma once
 // The screen-parameter window: the project's screens and, for the screen
 // shown, its card model, link, module, size, scan options, name and card
-// address. It edits the working copy EditSettings only; the save copies it
-// into Settings, applies the screen list to the project tree, sends the
-// parameters to the card and writes LedCfg.ini.
+// address. It edits working copies only (the project model's screen edit and
+// EditSettings); the save commits them, applies the screen list to the
+// project tree, sends the parameters to the card and writes LedCfg.ini.
 #include "config/MainAccess.h"
 
 #include <QDialog>

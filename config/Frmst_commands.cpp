@@ -7,6 +7,7 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -42,8 +43,8 @@ using namespace zx;
 
 namespace {
 
-ScreenRecord &rec() { return EditSettings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
-ScreenRecord &live() { return Settings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
+ScreenRecord &live() { return projectScreen(qBound(0, int(curScreen()), ScreenCount - 1)); }
 
 const QString kBreak = QStringLiteral("\n\r");
 
@@ -112,7 +113,7 @@ bool Frmst::validateBoxes()
             info(this, Own(OwnText::ControlCharacters));
             return false;
         }
-    for (const ScreenRecord &r : EditSettings.ScreenTable)
+    for (const ScreenRecord &r : currentProject().editScreens())
         if (r.InUse == 1 && (!cleanText(r.CtrName) || !cleanText(r.STIP) || !cleanText(r.STPORT))) {
             info(this, Own(OwnText::ControlCharacters));
             return false;
@@ -189,7 +190,7 @@ void Frmst::Command3_Click()
         }
         // 8. The LAN address of a network screen.
         if (r.Type == 2 && oE->isChecked() && !Check6->isChecked()) {
-            if (SockOpen(r.STIP, r.STPORT, CurScreen, 0) == -1) {
+            if (SockOpen(r.STIP, r.STPORT, curScreen(), 0) == -1) {
                 setBusy(false);
                 return;
             }
@@ -200,8 +201,8 @@ void Frmst::Command3_Click()
         QVector<int> changed, added;
         int f = 0;
         for (int n = 0; n < ScreenCount; ++n) {
-            const ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
-            const ScreenRecord &l = Settings.ScreenTable[size_t(n)];
+            const ScreenRecord &w = currentProject().editScreens()[size_t(n)];
+            const ScreenRecord &l = projectScreen(n);
             if (w.InUse != 1 && l.InUse != 1)
                 continue;
             int kinds = 0;
@@ -252,7 +253,7 @@ void Frmst::Command3_Click()
         // 13. Names.
         if (m_main.tree)
             for (int n = 0; n < ScreenCount; ++n) {
-                ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
+                ScreenRecord &w = currentProject().editScreens()[size_t(n)];
                 if (w.InUse != 1)
                     continue;
                 if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
@@ -270,18 +271,19 @@ void Frmst::Command3_Click()
         }
         // 15.
         Settings = EditSettings;
+        currentProject().commitScreenEdit();
         // 16. The parameters to the card found on the serial port.
         if (cardFound && live().InUse == 1)
             DeliverFrame(ScreenParamFrame(live()), -1);
         // 17. Counts.
         Settings.Scs = qint16(lv->count());
-        for (ScreenRecord &s : Settings.ScreenTable) {
+        for (ScreenRecord &s : projectScreens()) {
             s.CC = 0;
             s.PC = 0;
         }
         if (m_main.tree) {
             for (int h = 0; h < ScreenCount; ++h) {
-                ScreenRecord &s = Settings.ScreenTable[size_t(h)];
+                ScreenRecord &s = projectScreen(h);
                 if (s.InUse != 1)
                     continue;
                 const QString hs = QString::number(h);
@@ -300,18 +302,17 @@ void Frmst::Command3_Click()
         writeConfig();
         if (m_main.adaptAfterSave)
             m_main.adaptAfterSave(2, cmb[6]->currentText());
-        if (m_main.screensChanged)
-            m_main.screensChanged();
         // 21.
         setBusy(false);
         for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == CurScreen) {
+            if (lv->item(i)->data(Qt::UserRole).toInt() == curScreen()) {
                 lv_ItemClick(lv->item(i));
                 break;
             }
         // 22.
         if (MsgBox({this, Text(792), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
             ParamFormOpen = 0;
+            currentProject().endScreenEdit();
             accept();
         }
     } catch (const RuntimeError &e) {
@@ -327,8 +328,8 @@ void Frmst::applyScreenList(const QVector<int> &changed)
     if (!tv)
         return;
     for (int n : changed) {
-        ScreenRecord &w = EditSettings.ScreenTable[size_t(n)];
-        const ScreenRecord &l = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &w = currentProject().editScreens()[size_t(n)];
+        const ScreenRecord &l = projectScreen(n);
         const QString key = QStringLiteral("R%1").arg(n);
         if (w.InUse == 1 && l.InUse == 0) {
             if (!tv->Exists(key)) {
@@ -363,7 +364,7 @@ void Frmst::writeConfig()
     for (int i = 0; i < lv->count(); ++i)
         screens << lv->item(i)->data(Qt::UserRole).toInt();
     ShowMsg = Check5->isChecked() ? 0 : 1;
-    WriteScreenConfig(screens);
+    WriteScreenConfig(currentProject().screens(), screens);
 }
 
 // ---- read back ------------------------------------------------------------------------------

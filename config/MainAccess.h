@@ -24,8 +24,6 @@ struct MainAccess {
     // written, step 2 (the rest) after it; screenType is the text of the
     // window's screen-type list.
     std::function<void(int step, const QString &screenType)> adaptAfterSave;
-    // The screen table changed: the project is saved at exit even without programs.
-    std::function<void()> screensChanged;
 };
 
 } // namespace zx::config

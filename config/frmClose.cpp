@@ -2,6 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
 #include "comm/ConfigFrames.h"

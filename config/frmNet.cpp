@@ -3,6 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/CardNetwork.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
@@ -35,7 +36,7 @@ constexpr int MacRole = Qt::UserRole;
 constexpr int CardAddressRole = Qt::UserRole + 1; // the source of the card's last answer
 constexpr int AutomaticRole = Qt::UserRole + 2;   // set to obtain its address automatically
 
-zx::ScreenRecord &editRecord() { return zx::EditSettings.ScreenTable[size_t(qBound(0, int(zx::CurScreen), 213))]; }
+zx::ScreenRecord &editRecord() { return zx::currentProject().editScreens()[size_t(qBound(0, int(zx::curScreen()), 213))]; }
 } // namespace
 
 frmNet::frmNet(QWidget *parent) : QDialog(parent)

@@ -75,7 +75,7 @@ private:
 
 namespace zx::config {
 // The search window, shown modally over owner (the screen-parameter window's
-// search button). Afterwards the current screen's STIP in EditSettings holds
-// the chosen card's address.
+// search button). Afterwards the current screen's STIP in the project's
+// screen edit holds the chosen card's address.
 void ShowNetworkSearch(QWidget *owner);
 } // namespace zx::config

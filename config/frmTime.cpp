@@ -3,6 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "comm/TimeConfig.h"
 #include "comm/UsbExport.h"

@@ -25,8 +25,8 @@ frmMain &window()
         zx::serial::setDeviceLister([] { return QStringList(); });
         clsSetting::InstallFiles();
         zx::EnsureBuiltInTexts();
-        zx::LoadConfig();
         w = new frmMain;
+        zx::LoadConfig(w->model.screens());
         w->hooks.showMessage = [](const QString &) {};
         w->hooks.showHint = [](const QString &) {};
     }

@@ -102,12 +102,12 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
     Settings.Scs = r.i2(QStringLiteral("Scs"), QStringLiteral("1"));
     Settings.BT = r.i4(QStringLiteral("BT"), QStringLiteral("0"));
     Settings.SendMode = r.i2(QStringLiteral("SDMD"), QStringLiteral("0"));
-    CurScreen = 0;
+    m_currentScreen = 0;
 
     bool haveCurrent = false;
     QVector<int> present;
     for (int n = 0; n < ScreenCount; ++n) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString sn = num(n);
         auto key = [&](const char *k) { return QLatin1String(k) + sn; };
         if (doc.text(key("H")).isEmpty()) {
@@ -165,10 +165,10 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         s.InUse = 1;
         s.Programs = QVector<ProgramRecord>(s.ProgramMax + 1);
         if (!haveCurrent) {
-            CurScreen = qint16(n);
+            setCurrentScreen(n);
             haveCurrent = true;
         }
-        ScreenRemarks[size_t(n)] = r.text(key("SCRRMK"), QString());
+        m_remarks[size_t(n)] = r.text(key("SCRRMK"), QString());
         // A screen's node key is "R" and its index, whatever SPK says: any
         // other key would tie the node to another screen's record.
         const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
@@ -179,13 +179,13 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
     }
 
     if (steps.screensRead)
-        steps.screensRead(CurScreenRecord().CurType);
+        steps.screensRead(currentScreenRecord().CurType);
 
     // Programs. Stored program keys are mapped to the keys the scheme gives
     // them, so areas find their program even when a file spelt a key oddly.
     QHash<QString, QString> programKeyOf;
     for (int n : std::as_const(present)) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString screenKey = QStringLiteral("R") + num(n);
         for (const QString &item : doc.text(QStringLiteral("JMXH") + num(n)).split(u'|', Qt::SkipEmptyParts)) {
             const auto slot = pf::readI4(item);
@@ -276,7 +276,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
     // areas to the stored count and halving it, with ties to even, is wrong
     // whenever the stored count was; a damaged file may also lose some.)
     for (int n : std::as_const(present)) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &s = (*m_screens)[size_t(n)];
         TreeNode *scr = tree->Find(QStringLiteral("R") + num(n));
         int programs = 0, built = 0;
         for (int c = 0; scr && c < scr->Children(); ++c) {

@@ -19,7 +19,97 @@ namespace zx {
 
 using model::TrimRight;
 
-ProjectModel::ProjectModel(QObject *parent) : QObject(parent) {}
+namespace {
+ProjectModel *g_registered = nullptr;
+} // namespace
+
+ProjectModel::ProjectModel(QObject *parent) : QObject(parent), m_screens(std::make_unique<ScreenTable>()) {}
+
+ProjectModel::~ProjectModel()
+{
+    if (g_registered == this)
+        g_registered = nullptr;
+}
+
+ProjectModel &ProjectModel::current()
+{
+    if (g_registered)
+        return *g_registered;
+    // Deliberately never destroyed: code may reach it while the program ends.
+    static ProjectModel *const fallback = new ProjectModel;
+    return *fallback;
+}
+
+void ProjectModel::setCurrent(ProjectModel *model) { g_registered = model; }
+
+ScreenRecord &ProjectModel::screen(int n)
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    return (*m_screens)[size_t(n)];
+}
+
+const ScreenRecord &ProjectModel::screen(int n) const
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    return (*m_screens)[size_t(n)];
+}
+
+QString ProjectModel::remark(int n) const
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    return m_remarks[size_t(n)];
+}
+
+void ProjectModel::setRemark(int n, const QString &text)
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript);
+    m_remarks[size_t(n)] = text;
+}
+
+void ProjectModel::setCurrentScreen(int n)
+{
+    if (n < 0 || n >= ScreenCount)
+        raise(ErrSubscript, QStringLiteral("No screen %1").arg(n));
+    m_currentScreen = qint16(n);
+}
+
+void ProjectModel::setCurrentProgram(int slot)
+{
+    if (slot < 0 || slot > 32767)
+        raise(ErrSubscript, QStringLiteral("No program slot %1").arg(slot));
+    m_currentProgram = qint16(slot);
+}
+
+ProgramRecord *ProjectModel::currentProgramRecord()
+{
+    ScreenRecord &s = currentScreenRecord();
+    if (m_currentProgram >= s.Programs.size())
+        return nullptr;
+    return &s.Programs[m_currentProgram];
+}
+
+void ProjectModel::beginScreenEdit() { m_edit = std::make_unique<ScreenTable>(*m_screens); }
+
+ScreenTable &ProjectModel::editScreens()
+{
+    if (!m_edit)
+        raise(ErrObjectRequired, QStringLiteral("No screen edit is open"));
+    return *m_edit;
+}
+
+void ProjectModel::commitScreenEdit()
+{
+    if (!m_edit)
+        raise(ErrObjectRequired, QStringLiteral("No screen edit is open"));
+    *m_screens = *m_edit;
+    emit screensChanged();
+}
+
+void ProjectModel::endScreenEdit() { m_edit.reset(); }
 
 void ProjectModel::create(QWidget *owner)
 {
@@ -133,17 +223,15 @@ void ProjectModel::clear()
     while (tree->Count() > 1)
         tree->Remove(tree->Item(tree->Count()));
     m_programAreas.clear();
-    for (ScreenRecord &s : Settings.ScreenTable)
-        s = ScreenRecord();
-    ScreenRemarks.fill(QString());
+    clearScreens();
     ResetContentNumbers();
 }
 
-ScreenRecord &ProjectModel::screenAt(int n)
+void ProjectModel::clearScreens()
 {
-    if (n < 0 || n >= ScreenCount)
-        raise(ErrSubscript);
-    return Settings.ScreenTable[size_t(n)];
+    for (ScreenRecord &s : *m_screens)
+        s = ScreenRecord();
+    m_remarks.fill(QString());
 }
 
 namespace {
@@ -177,7 +265,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
     NewProgram out;
     if (tree->Count() == 1) {
         tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-        Settings.ScreenTable[0].InUse = 1; // a screen with a node is in use
+        screen(0).InUse = 1; // a screen with a node is in use
         tree->setSelectedItem(tree->Item(2));
     }
     if (!tree->SelectedItem())
@@ -199,8 +287,8 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
         return out;
     }
     const int n = model::ScreenOfKey(scr->Key());
-    CurScreen = qint16(n);
-    ScreenRecord &s = screenAt(n);
+    setCurrentScreen(n);
+    ScreenRecord &s = screen(n);
     ensureSlots(s);
     int slot = -1;
     for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
@@ -235,7 +323,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
     // another one (a program added with the root selected).
     r.InnerRight = qint16(s.Width > 0 ? std::min<qint32>(s.Width, 32767) : fallback.width());
     r.InnerBottom = qint16(s.Height > 0 ? std::min<qint32>(s.Height, 32767) : fallback.height());
-    CurProgram = qint16(slot);
+    setCurrentProgram(slot);
     TreeNode *node = tree->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
     node->setChecked(true);
     scr->setExpanded(true);
@@ -251,11 +339,11 @@ TreeNode *ProjectModel::addLoadedProgram(const QString &screenKey, const QString
     text.remove(screenKey);
     TreeNode *node = tree->Add(screenKey, programKey, Text(454) + text, 6, 6);
     const int keep = int(programKey.size() - screenKey.size() - 1);
-    CurProgram = qint16(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
-    CurScreen = qint16(model::ScreenOfKey(screenKey));
+    setCurrentProgram(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
+    setCurrentScreen(model::ScreenOfKey(screenKey));
     tree->setSelectedItem(node);
     node->Parent()->setExpanded(true);
-    CurScreenRecord().PC = qint16(CurScreenRecord().PC + 1);
+    currentScreenRecord().PC = qint16(currentScreenRecord().PC + 1);
     return node;
 }
 
@@ -266,11 +354,11 @@ void ProjectModel::addAreaNode(const QString &index, const QString &name, qint16
         prog = tree->Find(programKey);
         if (!prog || !prog->Parent())
             raise(ErrInvalidArgument, QStringLiteral("Element not found"));
-        CurScreen = qint16(model::ScreenOfKey(prog->Parent()->Key()));
-        ScreenRecord &s = CurScreenRecord();
+        setCurrentScreen(model::ScreenOfKey(prog->Parent()->Key()));
+        ScreenRecord &s = currentScreenRecord();
         for (int p = 0; p < s.Programs.size(); ++p)
             if (TrimRight(s.Programs[p].PK) == programKey) {
-                CurProgram = qint16(p);
+                setCurrentProgram(p);
                 break;
             }
     } else {
@@ -321,37 +409,37 @@ void ProjectModel::select(TreeNode *node)
         TreeNode *scr = prog ? prog->Parent() : nullptr;
         if (!scr)
             raise(ErrObjectRequired);
-        CurScreen = qint16(model::ScreenOfKey(scr->Key()));
-        const int p = slotOfKey(CurScreenRecord(), prog->Key());
+        setCurrentScreen(model::ScreenOfKey(scr->Key()));
+        const int p = slotOfKey(currentScreenRecord(), prog->Key());
         if (p >= 0)
-            CurProgram = qint16(p);
+            setCurrentProgram(p);
         selectedArea = area(node->Tag.toInt());
     } else if (model::KeyStarts(node, u'c')) {
         selectedArea = nullptr;
         if (!node->Parent())
             raise(ErrObjectRequired);
-        CurScreen = qint16(model::ScreenOfKey(node->Parent()->Key()));
-        const int p = slotOfKey(CurScreenRecord(), key);
+        setCurrentScreen(model::ScreenOfKey(node->Parent()->Key()));
+        const int p = slotOfKey(currentScreenRecord(), key);
         if (p >= 0)
-            CurProgram = qint16(p);
+            setCurrentProgram(p);
         if (node->Children() > 0)
             selectedArea = firstAreaOf(key);
     } else if (key != QLatin1String("Root") && model::KeyStarts(node, u'R')) {
         selectedArea = nullptr;
-        CurScreen = qint16(model::ScreenOfKey(key));
-        const ScreenRecord &s = CurScreenRecord();
+        setCurrentScreen(model::ScreenOfKey(key));
+        const ScreenRecord &s = currentScreenRecord();
         if (node->Children() > 0) {
             for (int p = 0; p < s.Programs.size(); ++p)
                 if (s.Programs[p].PT != 0 && TrimRight(s.Programs[p].PPK) == key) {
-                    CurProgram = qint16(p);
+                    setCurrentProgram(p);
                     break;
                 }
         }
-        // A screen without programs keeps CurProgram, which may lie outside
-        // this screen's table.
-        const bool slotOk = CurProgram >= 0 && CurProgram < s.Programs.size();
-        if (node->Children() > 0 && slotOk)
-            selectedArea = firstAreaOf(s.Programs[CurProgram].PK.trimmed());
+        // A screen without programs keeps the current program slot, which
+        // may lie outside this screen's table.
+        if (node->Children() > 0)
+            if (const ProgramRecord *p = currentProgramRecord())
+                selectedArea = firstAreaOf(p->PK.trimmed());
     }
     emit selected(node);
 }
@@ -409,7 +497,7 @@ QString ProjectModel::findOverlap() const
 QString ProjectModel::fixPlayTypes()
 {
     for (int n = 0; n < ScreenCount; ++n) {
-        ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        ScreenRecord &s = (*m_screens)[size_t(n)];
         if (s.InUse != 1)
             continue;
         for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {
@@ -447,7 +535,7 @@ qint16 ProjectModel::screenOfArea(int idx) const
 
 qint16 ProjectModel::programSlot(const QString &strKey) const
 {
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = screen(m_currentScreen);
     for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p)
         if (TrimRight(s.Programs[p].PK) == strKey)
             return qint16(p);

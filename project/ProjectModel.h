@@ -1,16 +1,26 @@
 #pragma once
-// The project model: the project tree (the root, screens "R<n>", their
-// programs and under each program its areas "m_<program>_<n>"; the model
-// keeps each program's list of areas, the tree shows it), the areas of
-// the project by element number (element 0 is the hidden template; a deleted
-// area leaves nullptr), the three hidden areas (program background, border
-// strips, copy buffer) and the current selection. Screens and programs are
-// the records of Settings.ScreenTable; CurScreen and CurProgram name the
-// current ones.
+// The project model: the screens of the project (ScreenTable, 214 records,
+// each with its program slots) and their remarks, the current screen and
+// program, the project tree (the root, screens "R<n>", their programs and
+// under each program its areas "m_<program>_<n>"; the model keeps each
+// program's list of areas, the tree shows it), the areas of the project by
+// element number (element 0 is the hidden template; a deleted area leaves
+// nullptr), the three hidden areas (program background, border strips, copy
+// buffer) and the selected area. Each model owns its own screens: two models
+// share nothing.
 //
 // Selecting a node sets the selection and then emits selected(); the main
 // window does its widget work (canvas, panels, menus) there. The compiler
 // reads the model through the same selection, never the window.
+//
+// The screen-parameter window edits a copy of the screens
+// (beginScreenEdit/editScreens); committing it replaces the screens and
+// emits screensChanged(). While the copy is open, activeScreens() is the
+// copy, so the card routines it starts read what the window shows.
+//
+// The window that owns the model registers it (setCurrent); code without a
+// model handed to it reaches the registered one through current()
+// (project/CurrentProject.h).
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -20,6 +30,9 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+#include "app/globals.h"
 
 class QDateTime;
 class QWidget;
@@ -30,7 +43,6 @@ class ucLed;
 namespace zx {
 
 struct AreaRecord;
-struct ScreenRecord;
 namespace projectfile {
 class Document;
 }
@@ -39,6 +51,54 @@ class ProjectModel : public QObject {
     Q_OBJECT
 public:
     explicit ProjectModel(QObject *parent = nullptr);
+    ~ProjectModel() override;
+
+    // ---- screens, programs and the current ones -------------------------
+    ScreenTable &screens() { return *m_screens; }
+    const ScreenTable &screens() const { return *m_screens; }
+    // Screen record n (0..213); raises a subscript error for another n.
+    ScreenRecord &screen(int n);
+    const ScreenRecord &screen(int n) const;
+    // Erases every screen record and remark (the selection stays).
+    void clearScreens();
+    // The remark of screen n (key SCRRMK of the project file); a subscript
+    // error for another n.
+    QString remark(int n) const;
+    void setRemark(int n, const QString &text);
+
+    // The current screen (0..213). Setting another n raises a subscript
+    // error and keeps the current one.
+    qint16 currentScreen() const { return m_currentScreen; }
+    void setCurrentScreen(int n);
+    // The current program slot of the current screen. A screen without
+    // programs keeps the slot of the screen before, so it may lie outside
+    // this screen's table; a negative slot raises a subscript error.
+    qint16 currentProgram() const { return m_currentProgram; }
+    void setCurrentProgram(int slot);
+    ScreenRecord &currentScreenRecord() { return screen(m_currentScreen); }
+    // The record of the current program, or nothing when the slot lies
+    // outside the current screen's table.
+    ProgramRecord *currentProgramRecord();
+
+    // The screen-parameter window's working copy. beginScreenEdit copies the
+    // screens (again when an edit is open already); commitScreenEdit copies
+    // the working copy back and emits screensChanged(); endScreenEdit drops
+    // it (a cancelled edit leaves the screens as they were). editScreens()
+    // without an open edit raises an object error.
+    void beginScreenEdit();
+    bool screenEditOpen() const { return m_edit != nullptr; }
+    ScreenTable &editScreens();
+    void commitScreenEdit();
+    void endScreenEdit();
+    // The working copy while an edit is open, else the screens.
+    ScreenTable &activeScreens() { return m_edit ? *m_edit : *m_screens; }
+
+    // The model registered by the window that owns it; when none is, one
+    // model of the process made on first use.
+    static ProjectModel &current();
+    // Registers `model` (nothing: none). A model unregisters itself when it
+    // is destroyed.
+    static void setCurrent(ProjectModel *model);
 
     // The tree, the canvas the areas sit on (one pixel per LED), the areas
     // and the hidden areas; made by create().
@@ -107,9 +167,6 @@ public:
     // screenKey, makes it current and selected and counts it on its screen.
     TreeNode *addLoadedProgram(const QString &screenKey, const QString &programKey);
 
-    // The screen record n (0..213); raises a subscript error for another n.
-    static ScreenRecord &screenAt(int n);
-
     // Adds the node of area element `index` (text `name`, picture `image`)
     // under the program programKey, which becomes the current program; an
     // empty key means the selected program (or the program of the selected
@@ -117,8 +174,8 @@ public:
     // list (areasOf).
     void addAreaNode(const QString &index, const QString &name, qint16 image, const QString &programKey);
 
-    // Selects a node: the tree's selection, CurScreen, CurProgram and the
-    // selected area follow it (an area node: its area; a program: its first
+    // Selects a node: the tree's selection, the current screen and program
+    // and the selected area follow it (an area node: its area; a program: its first
     // area; a screen: the first area of its first program), then selected()
     // is emitted. Nothing for a null node.
     void select(TreeNode *node);
@@ -187,10 +244,17 @@ public:
 signals:
     // After select() set the selection: the window's widget work.
     void selected(TreeNode *node);
+    // The screen-parameter window's edit was committed.
+    void screensChanged();
 
 private:
     void forgetNodes(const QStringList &keys);
     QHash<QString, QVector<int>> m_programAreas;
+    std::unique_ptr<ScreenTable> m_screens;
+    std::unique_ptr<ScreenTable> m_edit;
+    std::array<QString, ScreenCount> m_remarks;
+    qint16 m_currentScreen = 0;
+    qint16 m_currentProgram = 0;
 };
 
 } // namespace zx

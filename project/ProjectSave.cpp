@@ -28,7 +28,7 @@ QByteArray ProjectModel::projectBytes()
     w.add(QStringLiteral("BT"), num(Settings.BT));
 
     for (int n = 0; n < ScreenCount; ++n) {
-        const ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        const ScreenRecord &s = (*m_screens)[size_t(n)];
         if (s.InUse != 1)
             continue;
         const QString sn = num(n);
@@ -77,7 +77,7 @@ QByteArray ProjectModel::projectBytes()
         add("GPRSBT", num(s.GPRSBT));
         add("GPRSMK", s.GPRSMK);
         add("SetPra", num(s.SetPra));
-        add("SCRRMK", ScreenRemarks[size_t(n)]);
+        add("SCRRMK", m_remarks[size_t(n)]);
         QString list;
         const QString screenKey = QStringLiteral("R") + sn;
         const int cut = int(screenKey.size()) + 1;
@@ -88,7 +88,7 @@ QByteArray ProjectModel::projectBytes()
     }
 
     for (int n = 0; n < ScreenCount; ++n) {
-        const ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+        const ScreenRecord &s = (*m_screens)[size_t(n)];
         if (s.InUse != 1)
             continue;
         for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p) {

@@ -2,6 +2,7 @@
 #include "relay/UploadPlan.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -192,7 +193,7 @@ int CheckTemplate(const ProjectModel &m, int screen)
     }
     if (!usable)
         return 282;
-    const ScreenRecord &s = Settings.ScreenTable[size_t(screen)];
+    const ScreenRecord &s = projectScreen(screen);
     if (s.Width < s.Height)
         return 276;
     if (s.Width == 0 || s.Height == 0)
@@ -204,8 +205,8 @@ QString ScreenRemark(const ProjectModel &m, int screen)
 {
     if (screen < 0 || screen >= ScreenCount)
         return {};
-    if (!ScreenRemarks[size_t(screen)].isEmpty())
-        return CutRemark(ScreenRemarks[size_t(screen)]);
+    if (const QString own = m.remark(screen); !own.isEmpty())
+        return CutRemark(own);
     QString out;
     const QString parentKey = QStringLiteral("R") + QString::number(screen);
     for (const TreeNode *n : m.tree->Nodes()) {
@@ -235,7 +236,7 @@ namespace {
 class Snapshot {
 public:
     explicit Snapshot(ProjectModel &m)
-        : m_model(m), m_screen(CurScreen), m_program(CurProgram), m_record(CurScreenRecord()),
+        : m_model(m), m_screen(curScreen()), m_program(curProgram()), m_record(CurScreenRecord()),
           m_canvas(m.canvas ? m.canvas->size() : QSize()), m_selected(m.tree ? m.tree->SelectedItem() : nullptr)
     {
         for (int i = 1; i <= m.areaUpperBound(); ++i)
@@ -248,13 +249,13 @@ public:
             restore(s);
         if (m_model.canvas && m_canvas.isValid())
             m_model.canvas->resize(m_canvas);
-        Settings.ScreenTable[size_t(m_screen)] = m_record;
-        CurScreen = m_screen;
-        CurProgram = m_program;
+        projectScreen(m_screen) = m_record;
+        setCurScreen(m_screen);
+        setCurProgram(m_program);
         if (m_selected && m_model.tree && m_model.tree->SelectedItem() != m_selected)
             m_model.select(m_selected);
-        CurScreen = m_screen;
-        CurProgram = m_program;
+        setCurScreen(m_screen);
+        setCurProgram(m_program);
     }
     Snapshot(const Snapshot &) = delete;
     Snapshot &operator=(const Snapshot &) = delete;
@@ -422,7 +423,7 @@ QVector<PackArea> ProjectMedia(const ProjectModel &m)
 AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCells &cells)
 {
     ProjectModel &m = *host.model;
-    const int screen = CurScreen;
+    const int screen = curScreen();
     const int mw = ToInt(cells.width), mh = ToInt(cells.height);
     if (mw < mh)
         return refused(host, 276);
@@ -458,7 +459,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
                                   const QString &moduleProperties)
 {
     ProjectModel &m = *host.model;
-    const int screen = CurScreen;
+    const int screen = curScreen();
     if (ToInt(widthText) < ToInt(heightText))
         return refused(host, 276);
     const int entries = templateEntries(m, screen);

@@ -2,6 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -260,7 +261,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
             x->hide();
         lv->setColumnHidden(ColSignal, true);
     } else {
-        int &interval = g_signalInterval[size_t(qBound(0, int(CurScreen), ScreenCount - 1))];
+        int &interval = g_signalInterval[size_t(qBound(0, int(curScreen()), ScreenCount - 1))];
         if (interval == 0)
             interval = 30;
         cmb->setCurrentText(QString::number(interval));
@@ -367,10 +368,10 @@ void frmGPRS::showEvent(QShowEvent *e)
             if (!n.key.startsWith(u'R') || !n.hasAreas)
                 continue;
             if (sdmd != 0) {
-                if (idx != CurScreen)
+                if (idx != curScreen())
                     continue;
             } else {
-                const ScreenRecord &s = Settings.ScreenTable[size_t(qBound(0, idx, ScreenCount - 1))];
+                const ScreenRecord &s = projectScreen(qBound(0, idx, ScreenCount - 1));
                 if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
                     continue;
             }
@@ -544,18 +545,18 @@ void frmGPRS::bind(QTreeWidgetItem *r, int screen)
 {
     r->setData(0, RoleBound, screen);
     r->setText(ColBinding, screen < 0 ? QString() : QString::number(screen));
-    r->setText(ColPackage, screen < 0 ? QString() : Settings.ScreenTable[size_t(screen)].CtrName);
+    r->setText(ColPackage, screen < 0 ? QString() : projectScreen(screen).CtrName);
 }
 
 void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
 {
     if (!package)
         return;
-    CurScreen = qint16(screenOf(package));
+    setCurScreen(qint16(screenOf(package)));
     lvData->setCurrentItem(package);
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
-        r->setForeground(ColName, r->data(0, RoleBound).toInt() == CurScreen && !r->text(ColBinding).isEmpty()
+        r->setForeground(ColName, r->data(0, RoleBound).toInt() == curScreen() && !r->text(ColBinding).isEmpty()
                                       ? QColor(0, 0, 255)
                                       : QColor(0, 0, 0));
     }
@@ -604,7 +605,7 @@ void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
     lvData->setCurrentItem(package);
     Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
-    CurScreen = qint16(screen);
+    setCurScreen(qint16(screen));
     const bool ticked = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -641,7 +642,7 @@ void frmGPRS::Check1_Click()
         // to the selected package.
         if (onePackage
             || (r->data(0, RoleState).toInt() == int(LegacyState::Online) && !r->text(ColBinding).isEmpty()
-                && r->data(0, RoleBound).toInt() == CurScreen))
+                && r->data(0, RoleBound).toInt() == curScreen()))
             setTick(r, ticked);
     }
 }
@@ -679,14 +680,14 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
 void frmGPRS::CheckValue(QTreeWidgetItem *r)
 {
     if (sdmd != 0) {
-        r->setData(0, RoleBound, int(CurScreen));
-        r->setText(ColBinding, QString::number(CurScreen));
+        r->setData(0, RoleBound, int(curScreen()));
+        r->setText(ColBinding, QString::number(curScreen()));
         return;
     }
     const ScreenRecord &s = CurScreenRecord();
     for (int k = ColType; k <= ColRows; ++k)
         if (r->text(k).isEmpty()) {
-            bind(r, CurScreen);
+            bind(r, curScreen());
             return;
         }
     QString m = Text(283);
@@ -709,7 +710,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
     const QString rows = OptionTexts(s.CurType, 6, QString::number(s.LedH));
     check(r->text(ColRows) != rows, Text(160) + u':', rows, r->text(ColRows));
     if (!differs) {
-        bind(r, CurScreen);
+        bind(r, curScreen());
         return;
     }
     info(this, m + QStringLiteral("\n\n") + Text(284));
@@ -722,7 +723,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
         setTick(r, false);
         return;
     }
-    r->setData(0, Qt::UserRole + 11, int(CurScreen)); // waits for the server's verdict
+    r->setData(0, Qt::UserRole + 11, int(curScreen())); // waits for the server's verdict
 }
 
 QList<QTreeWidgetItem *> frmGPRS::targetRows() const
@@ -738,7 +739,7 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
         if (r->checkState(0) != Qt::Checked)
             continue;
         // An empty binding is unbound: such a row takes part in commands only.
-        if (cmdType == 1 || (!r->text(ColBinding).isEmpty() && ToInt(r->text(ColBinding)) == CurScreen))
+        if (cmdType == 1 || (!r->text(ColBinding).isEmpty() && ToInt(r->text(ColBinding)) == curScreen()))
             out << r;
     }
     return out;
@@ -1090,7 +1091,7 @@ QTreeWidgetItem *frmGPRS::boundPackage(const QString &number) const
     for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
         QTreeWidgetItem *pkg = lvData->topLevelItem(k);
         const int screen = qBound(0, screenOf(pkg), ScreenCount - 1);
-        if (BindingListContains(LegacyBindingList(Settings.ScreenTable[size_t(screen)].GPRSMK), number))
+        if (BindingListContains(LegacyBindingList(projectScreen(screen).GPRSMK), number))
             return pkg;
     }
     return nullptr;
@@ -1210,7 +1211,7 @@ void frmGPRS::cmdSend_Click()
         if (r->checkState(0) != Qt::Checked)
             continue;
         const bool waiting = r->data(0, RoleSend).toInt() == int(SendState::Waiting);
-        const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == CurScreen;
+        const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == curScreen();
         if (waiting && (cmdType == 1 || boundHere)) {
             setTick(r, false);
             busy << r->text(ColName);
@@ -1237,7 +1238,7 @@ void frmGPRS::cmdSend_Click()
             return;
         f.close();
         if (QTreeWidgetItem *pkg = lvData->currentItem())
-            CurScreen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+            setCurScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
         m_sFile = gprsDataPath();
     }
     m_fileLen = QFile(m_sFile).size();
@@ -1284,7 +1285,7 @@ void frmGPRS::SendZZ()
     }
     if (verdict < 0)
         return;
-    CurScreen = qint16(screen);
+    setCurScreen(qint16(screen));
     frmS::Start(progress, this, 0, this);
 }
 
@@ -1312,7 +1313,7 @@ void frmGPRS::MakeAndSend(int row)
     }
     f.close();
     if (QTreeWidgetItem *pkg = lvData->currentItem())
-        CurScreen = ToInt(pkg->data(0, RoleNumber).toString().mid(1));
+        setCurScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
     m_sFile = gprsDataPath();
     m_fileLen = r.data.size();
     QTreeWidgetItem *item = lv->topLevelItem(row);
@@ -1373,7 +1374,7 @@ void frmGPRS::cmd_Click()
 
 void frmGPRS::cmdXT_Click()
 {
-    g_signalInterval[size_t(qBound(0, int(CurScreen), ScreenCount - 1))] = ToInt(cmb->currentText());
+    g_signalInterval[size_t(qBound(0, int(curScreen()), ScreenCount - 1))] = ToInt(cmb->currentText());
     config::WriteGprsCmd(direct::HeartbeatIntervalPacket(ToInt(cmb->currentText())));
     cmdType = 1;
     m_sFile = config::GprsCmdPath();
@@ -1493,7 +1494,7 @@ void frmGPRS::cmdDY_Click()
             if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
                 numbers << r->data(0, RoleNumber).toString();
         }
-        ScreenRecord &s = Settings.ScreenTable[size_t(qBound(0, screen, ScreenCount - 1))];
+        ScreenRecord &s = projectScreen(qBound(0, screen, ScreenCount - 1));
         s.GPRSMK = WithLegacyBinding(s.GPRSMK, numbers);
     }
     info(this, Text(270));

@@ -1,6 +1,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -300,7 +301,7 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
     const ModuleRow &r = model->row(row);
     if (!r.checked)
         return;
-    if (screen < 0 || screen >= int(Settings.ScreenTable.size())) {
+    if (screen < 0 || screen >= int(projectScreens().size())) {
         bind();
         return;
     }
@@ -313,7 +314,7 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
         bind();
         return;
     }
-    const ScreenRecord &s = Settings.ScreenTable[screen];
+    const ScreenRecord &s = projectScreen(screen);
     const QStringList f = r.properties.split(u'|');
     const auto field = [&](int i) { return f.value(i); };
     QString m = Text(283);
@@ -616,9 +617,9 @@ void frmGPRSN::activate()
         const int index = n.key.mid(1).toInt();
         bool take = false;
         if (sdmd != 0) {
-            take = index == CurScreen;
-        } else if (index >= 0 && index < int(Settings.ScreenTable.size())) {
-            const ScreenRecord &s = Settings.ScreenTable[index];
+            take = index == curScreen();
+        } else if (index >= 0 && index < int(projectScreens().size())) {
+            const ScreenRecord &s = projectScreen(index);
             take = (s.Type == 3 || (s.Type == 2 && s.NMODE == 1)) && n.hasAreas;
         }
         if (!take)
@@ -802,8 +803,8 @@ DeviceRecordContext frmGPRSN::recordContext() const
         p.screen = n;
         p.name = it->text(0);
         p.checked = it->checkState(0) == Qt::Checked;
-        if (n >= 0 && n < int(Settings.ScreenTable.size()))
-            p.bindingList = WindowBindingList(Settings.ScreenTable[n].GPRSMK);
+        if (n >= 0 && n < int(projectScreens().size()))
+            p.bindingList = WindowBindingList(projectScreen(n).GPRSMK);
         c.packages << p;
     }
     c.showTime = m_showTime;
@@ -918,7 +919,7 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
     if (!package)
         return;
     const int n = package->data(0, Qt::UserRole).toInt();
-    CurScreen = qint16(n);
+    setCurScreen(qint16(n));
     for (int i = 0; i < model->rowCount(); ++i)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
     lvData->setCurrentItem(package);
@@ -929,7 +930,7 @@ void frmGPRSN::cmdDY_Click()
 {
     for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
         const int n = lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt();
-        if (n < 0 || n >= int(Settings.ScreenTable.size()))
+        if (n < 0 || n >= int(projectScreens().size()))
             continue;
         QStringList bound;
         for (int i = 0; i < model->rowCount(); ++i) {
@@ -940,7 +941,7 @@ void frmGPRSN::cmdDY_Click()
             else
                 model->update(i, [](ModuleRow &r) { r.boundScreen = -1; }); // the package name stays
         }
-        QString &field = Settings.ScreenTable[n].GPRSMK;
+        QString &field = projectScreen(n).GPRSMK;
         field = WithWindowBinding(field, bound);
     }
     relayInfo(this, Text(270));

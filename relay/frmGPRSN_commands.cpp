@@ -4,6 +4,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/CommandFrame.h"

@@ -3,6 +3,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "platform/ansi.h"
 
@@ -21,7 +22,7 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
         lvData->setCurrentItem(package);
     }
     Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
-    CurScreen = qint16(n);
+    setCurScreen(qint16(n));
     const bool on = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < model->rowCount(); ++i)
         if (model->row(i).boundScreen == n && model->row(i).checked != on)
@@ -71,7 +72,7 @@ void frmGPRSN::Check1_Click()
         return;
     }
     for (int i = 0; i < model->rowCount(); ++i)
-        if (model->row(i).boundScreen == CurScreen)
+        if (model->row(i).boundScreen == curScreen())
             model->update(i, [&](ModuleRow &r) { r.checked = on; });
 }
 
@@ -81,14 +82,16 @@ void frmGPRSN::cmdRmk_Click()
         relayInfo(this, Text(300));
         return;
     }
-    if (CurScreen < 0 || CurScreen >= int(ScreenRemarks.size()) || !m_host.inputBox)
+    if (!m_host.inputBox)
         return;
+    ProjectModel &project = currentProject();
+    const int screen = project.currentScreen();
     for (;;) {
-        const QString answer = m_host.inputBox(Text(301), ScreenRemarks[CurScreen]);
+        const QString answer = m_host.inputBox(Text(301), project.remark(screen));
         if (answer.isEmpty())
             return;
         if (zx::ansi::byteLength(answer) <= kRemarkLimit) {
-            ScreenRemarks[CurScreen] = answer;
+            project.setRemark(screen, answer);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/errorlog.h"
 #include "app/mdlLan.h"
@@ -40,9 +41,9 @@ namespace {
 // The module property string of a screen: card type, width, height, scan, row order.
 QString screenProps(int screen)
 {
-    if (screen < 0 || screen >= int(Settings.ScreenTable.size()))
+    if (screen < 0 || screen >= int(projectScreens().size()))
         return {};
-    const ScreenRecord &s = Settings.ScreenTable[screen];
+    const ScreenRecord &s = projectScreen(screen);
     return QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
 }
 
@@ -164,13 +165,13 @@ void frmGPRSN::cmdSend_Click()
             nextEntry();
             return;
         }
-        const QString remark = ScreenRemark(*m_host.adaptive.model, CurScreen);
-        const QString props = screenProps(CurScreen);
+        const QString remark = ScreenRemark(*m_host.adaptive.model, curScreen());
+        const QString props = screenProps(curScreen());
         const QString attachmentName = QFileInfo(ProjectPath).fileName() + QStringLiteral("7z");
         QStringList devices;
         for (int i = 0; i < model->rowCount(); ++i) {
             const ModuleRow &r = model->row(i);
-            if (!r.checked || r.boundScreen != CurScreen)
+            if (!r.checked || r.boundScreen != curScreen())
                 continue;
             devices << r.number;
             if (ValidSectionName(r.number))
@@ -182,7 +183,7 @@ void frmGPRSN::cmdSend_Click()
                 slot.remark = remark;
             });
             if (changedProps)
-                adoptProperties(i, CurScreen);
+                adoptProperties(i, curScreen());
         }
         if (devices.isEmpty()) {
             // Checked modules of other packages only: nothing to upload here.
@@ -280,7 +281,7 @@ void frmGPRSN::cmdInert_Click()
     int first = -1;
     for (int i = 0; i < model->rowCount() && first < 0; ++i) {
         const ModuleRow &r = model->row(i);
-        if (!r.checked || qMax(r.boundScreen, 0) != CurScreen)
+        if (!r.checked || qMax(r.boundScreen, 0) != curScreen())
             continue;
         if (r.state == OnlineState::Online)
             first = i;
@@ -313,7 +314,7 @@ void frmGPRSN::cmdInert_Click()
     InsertData = image;
     for (int i = 0; i < model->rowCount(); ++i) {
         const ModuleRow &r = model->row(i);
-        if (!r.checked || r.state != OnlineState::Online || qMax(r.boundScreen, 0) != CurScreen)
+        if (!r.checked || r.state != OnlineState::Online || qMax(r.boundScreen, 0) != curScreen())
             continue;
         if (failed(net->SendData(QVariant(frame), qint32(frame.size()), r.number, 33, 1)))
             continue;

@@ -2,6 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
@@ -59,7 +60,7 @@ QByteArray ModemServerCommand(bool ownServer, const QString &defaultServer, cons
 QByteArray ModemDnsCommand(const QString &dns) { return ansi::encode(QStringLiteral("*service:") + dns + u';'); }
 
 namespace {
-ScreenRecord &rec() { return EditSettings.ScreenTable[size_t(qBound(0, int(CurScreen), ScreenCount - 1))]; }
+ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
 
 // Busy wait on the program clock that lets no window message through.
 template <class F>

@@ -3,7 +3,7 @@
 // rate (probe 55 33 77, answer BB CC) and told its relay server, asked for its
 // module number or given a DNS server, one short text command each. Opened
 // by the screen-parameter window; works on the current screen of the
-// working copy EditSettings (STIP, STPORT, GPRSBT).
+// project's screen edit (STIP, STPORT, GPRSBT).
 #include <QByteArray>
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "wifi/frmWifi.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -555,7 +556,7 @@ bool frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot, bool *r
         }
     }
     *reached = true;
-    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, CurScreen, 1) != 0)
+    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
         return false; // SockOpen has told the user
     bool confirmed = false;
     if (SockSend(CurSocket, frame) == frame.size()) {

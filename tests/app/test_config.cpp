@@ -22,6 +22,13 @@ protected:
     void writeCfg(const QByteArray &bytes) { ASSERT_TRUE(zxtest::writeFile(LedCfgPath(), bytes)); }
     QByteArray cfg() const { return zxtest::readFile(LedCfgPath()); }
     QByteArray errorLog() const { return zxtest::readFile(path(QStringLiteral("Error.log"))); }
+
+    // The screens the settings file is read into and written from.
+    std::unique_ptr<ScreenTable> table = std::make_unique<ScreenTable>();
+    ScreenRecord &projectScreen(int n) { return table->at(size_t(n)); }
+    void LoadConfig() { zx::LoadConfig(*table); }
+    void ResetScreenRecord(qint16 n, qint16 cardType) { zx::ResetScreenRecord(*table, n, cardType); }
+    bool WriteScreenConfig(const QVector<int> &screens) { return zx::WriteScreenConfig(*table, screens); }
 };
 
 // The default file of a first start, worked out by hand: the keys in the order
@@ -67,7 +74,7 @@ TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
         "Btns=0\r\n";
     EXPECT_EQ(cfg(), want);
 
-    const ScreenRecord &r = Settings.ScreenTable[0];
+    const ScreenRecord &r = projectScreen(0);
     EXPECT_EQ(r.InUse, 1);
     EXPECT_EQ(r.CtrName, QStringLiteral("显示屏0"));
     EXPECT_EQ(r.CurType, 83);
@@ -77,7 +84,7 @@ TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
     EXPECT_EQ(r.ProgramMax, 1000);
     EXPECT_EQ(r.Programs.size(), 1001);
     EXPECT_EQ(r.AreaMax, 8);
-    EXPECT_EQ(Settings.ScreenTable[1].InUse, 0);
+    EXPECT_EQ(projectScreen(1).InUse, 0);
     EXPECT_EQ(Settings.Port, 1);
     EXPECT_EQ(Settings.BT, 2);
     EXPECT_EQ(Settings.Scs, 1);
@@ -98,7 +105,7 @@ TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
     Settings = LedSettings{};
     LoadConfig();
     EXPECT_EQ(cfg(), want);
-    EXPECT_EQ(Settings.ScreenTable[0].CtrName, QStringLiteral("显示屏0"));
+    EXPECT_EQ(projectScreen(0).CtrName, QStringLiteral("显示屏0"));
 }
 
 TEST_F(Config, DefaultNameFollowsTheLanguage)
@@ -122,14 +129,14 @@ TEST_F(Config, FileWithoutScreenSectionsStartsWithTheDefaultScreen)
         writeCfg(c.file);
         Settings = LedSettings{};
         LoadConfig();
-        const ScreenRecord &r = Settings.ScreenTable[0];
+        const ScreenRecord &r = projectScreen(0);
         EXPECT_EQ(Settings.Scs, 1) << c.file.constData();
         EXPECT_EQ(r.InUse, 1);
         EXPECT_EQ(r.Width, 512);
         EXPECT_EQ(r.Height, 64);
         EXPECT_EQ(r.CurType, 83);
         EXPECT_EQ(r.Programs.size(), 1001);
-        EXPECT_EQ(Settings.ScreenTable[3].InUse, 0);
+        EXPECT_EQ(projectScreen(3).InUse, 0);
         EXPECT_EQ(Settings.Port, c.port);
         // written as the only screen, so the next start reads the same
         EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Screens")), QStringLiteral("0"));
@@ -199,15 +206,15 @@ TEST_F(Config, ScreenSections)
 {
     writeCfg("[Comm]\r\nScs=3\r\nPort=4\r\nBT=1\r\nAutoMode=1\r\nShowMsg=-1\r\nProgCap=ACME\r\n"
              "[LedCfg0]\r\nCtrName=Hall\r\nWidth=40000\r\nsAddr=12a\r\nHeight=32\r\nMaxC=5\r\nLedSM=3\r\n");
-    Settings.ScreenTable[2].Programs.resize(5);
-    Settings.ScreenTable[2].STIP = QStringLiteral("keep");
+    projectScreen(2).Programs.resize(5);
+    projectScreen(2).STIP = QStringLiteral("keep");
     LoadConfig();
     EXPECT_EQ(Settings.Port, 4);
     EXPECT_EQ(Settings.BT, 1);
     EXPECT_EQ(AutoMode, 1);
     EXPECT_EQ(ShowMsg, -1);
     EXPECT_EQ(ProgCap, QStringLiteral("ACME"));
-    const ScreenRecord &r0 = Settings.ScreenTable[0];
+    const ScreenRecord &r0 = projectScreen(0);
     EXPECT_EQ(r0.CtrName, QStringLiteral("Hall"));
     EXPECT_EQ(r0.Width, 0);
     EXPECT_EQ(r0.sAddr, 0);
@@ -215,7 +222,7 @@ TEST_F(Config, ScreenSections)
     EXPECT_EQ(r0.LedSM, 3.0f);
     EXPECT_EQ(r0.AreaMax, 3); // beyond "8,2,3": the last entry
     for (int n : {1, 2}) {
-        const ScreenRecord &r = Settings.ScreenTable[size_t(n)];
+        const ScreenRecord &r = projectScreen(n);
         EXPECT_EQ(r.InUse, 1);
         EXPECT_TRUE(r.CtrName.isEmpty());
         EXPECT_EQ(r.Width, 0);
@@ -223,8 +230,8 @@ TEST_F(Config, ScreenSections)
         EXPECT_EQ(r.AreaMax, 8);
         EXPECT_EQ(r.Programs.size(), 1001);
     }
-    EXPECT_EQ(Settings.ScreenTable[2].STIP, QStringLiteral("keep")); // no key: untouched
-    EXPECT_EQ(Settings.ScreenTable[3].InUse, 0);
+    EXPECT_EQ(projectScreen(2).STIP, QStringLiteral("keep")); // no key: untouched
+    EXPECT_EQ(projectScreen(3).InUse, 0);
 }
 
 TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
@@ -236,13 +243,13 @@ TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
     ASSERT_NO_THROW(LoadConfig());
     EXPECT_EQ(Settings.Scs, 214);
     EXPECT_EQ(Settings.Port, 2);
-    const ScreenRecord &r0 = Settings.ScreenTable[0];
+    const ScreenRecord &r0 = projectScreen(0);
     EXPECT_EQ(r0.CtrName, QString(999, u'N'));
     EXPECT_EQ(r0.Width, 0);
     EXPECT_EQ(r0.Height, 48);
     EXPECT_EQ(r0.ProgramMax, 1000);
-    EXPECT_EQ(Settings.ScreenTable[213].CtrName, QStringLiteral("Last"));
-    EXPECT_EQ(Settings.ScreenTable[213].InUse, 1);
+    EXPECT_EQ(projectScreen(213).CtrName, QStringLiteral("Last"));
+    EXPECT_EQ(projectScreen(213).InUse, 1);
     const QByteArray log = errorLog();
     EXPECT_TRUE(log.contains("070-00000009  LedCfg.ini: [Comm] Scs=500 is above 214"));
     EXPECT_TRUE(log.contains("070-00000006  LedCfg.ini: [LedCfg0] Width=\"-99999\" is out of range"));
@@ -253,8 +260,7 @@ TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
 TEST_F(Config, ResetScreenRecordDefaults)
 {
     LanIndex = 2;
-    CurScreen = 5;
-    ScreenRecord &r = Settings.ScreenTable[0];
+    ScreenRecord &r = projectScreen(0);
     r.InUse = 1;
     r.PC = 3;
     r.Programs.resize(4);
@@ -282,13 +288,12 @@ TEST_F(Config, ResetScreenRecordDefaults)
     EXPECT_EQ(ShowMsg, 0);
     LanIndex = 0;
     ResetScreenRecord(7, 17);
-    EXPECT_EQ(Settings.ScreenTable[7].CtrName, QStringLiteral("显示屏7"));
+    EXPECT_EQ(projectScreen(7).CtrName, QStringLiteral("显示屏7"));
 
     Settings.Port = 9;
     EXPECT_THROW(ResetScreenRecord(214, 83), RuntimeError);
     EXPECT_THROW(ResetScreenRecord(-1, 83), RuntimeError);
     EXPECT_EQ(Settings.Port, 9);
-    CurScreen = 0;
 }
 
 TEST_F(Config, ReadIniAndWriteIniDefaultToLedCfg)
@@ -326,26 +331,26 @@ TEST_F(Config, ScreenListSectionsByIndex)
              "[LedCfg1]\r\nCtrName=B\r\nWidth=128\r\nHeight=32\r\n"
              "[LedCfg2]\r\nCtrName=C\r\nWidth=256\r\nHeight=64\r\n");
     LoadConfig(); // a file without the list: sections 0 .. Scs - 1
-    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
-    EXPECT_EQ(Settings.ScreenTable[2].Width, 256);
+    EXPECT_EQ(projectScreen(2).CtrName, QStringLiteral("C"));
+    EXPECT_EQ(projectScreen(2).Width, 256);
 
     // Screen 0 deleted: 1 and 2 keep their own sections and values.
-    Settings.ScreenTable[0].InUse = 0;
+    projectScreen(0).InUse = 0;
     Settings.Scs = 2;
     ASSERT_TRUE(WriteScreenConfig({1, 2}));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Screens")), QStringLiteral("1|2"));
     EXPECT_FALSE(cfg().contains("[LedCfg0]"));
     Settings = LedSettings{};
     LoadConfig();
-    EXPECT_EQ(Settings.ScreenTable[0].InUse, 0);
-    EXPECT_EQ(Settings.ScreenTable[1].CtrName, QStringLiteral("B"));
-    EXPECT_EQ(Settings.ScreenTable[1].Height, 32);
-    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
+    EXPECT_EQ(projectScreen(0).InUse, 0);
+    EXPECT_EQ(projectScreen(1).CtrName, QStringLiteral("B"));
+    EXPECT_EQ(projectScreen(1).Height, 32);
+    EXPECT_EQ(projectScreen(2).CtrName, QStringLiteral("C"));
     EXPECT_EQ(Settings.Scs, 2);
 
     // A control character in a name writes nothing at all.
     const QByteArray before = cfg();
-    Settings.ScreenTable[1].CtrName = QStringLiteral("B\r\nCurType=17");
+    projectScreen(1).CtrName = QStringLiteral("B\r\nCurType=17");
     EXPECT_FALSE(WriteScreenConfig({1, 2}));
     EXPECT_EQ(cfg(), before);
     EXPECT_TRUE(HasControlCharacter(QStringLiteral("a\tb")));
@@ -356,5 +361,5 @@ TEST_F(Config, ScreenListSectionsByIndex)
     Settings = LedSettings{};
     LoadConfig();
     EXPECT_EQ(Settings.Scs, 1);
-    EXPECT_EQ(Settings.ScreenTable[2].CtrName, QStringLiteral("C"));
+    EXPECT_EQ(projectScreen(2).CtrName, QStringLiteral("C"));
 }

@@ -3,6 +3,7 @@
 // in place of message boxes and the status bar, a fresh screen 0 and a fresh
 // LedCfg.ini, and no real serial device or network adapter in sight.
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "common/testutil.h"
 #include "comm/CommandFrame.h"
 #include "comm/clsComm.h"
@@ -84,8 +85,9 @@ protected:
         clsSetting::InstallFiles();
         zx::CardSetting.reset();
         zx::Settings = zx::LedSettings{};
+        zx::currentProject().clearScreens();
         zx::EditSettings = zx::LedSettings{};
-        zx::CurScreen = 0;
+        zx::setCurScreen(0);
         zx::IsSending = 0;
         zx::AutoMode = 0;
         zx::ParamFormOpen = 0;
@@ -118,7 +120,7 @@ protected:
         zx::Endpoints() = zx::CardEndpoints{};
     }
 
-    static zx::ScreenRecord &screen() { return zx::Settings.ScreenTable[0]; }
+    static zx::ScreenRecord &screen() { return zx::projectScreen(0); }
 
     static void setCfg(const char *key, const QString &value, const char *section = "Comm")
     {

@@ -1,5 +1,6 @@
 // Program delivery to the simulated card on every link.
 #include "commfixture.h"
+#include "project/CurrentProject.h"
 #include "comm/SendFrame.h"
 #include "comm/SendNewData.h"
 #include "comm/UsbExport.h"
@@ -450,8 +451,8 @@ TEST_F(DeliveryTest, ImageLargerThanTheCardIsRefused)
 {
     zxpeer::SimCard card;
     connect(card, LinkKind::Tcp);
-    zx::CurScreen = 3;
-    zx::Settings.ScreenTable[3] = screen();
+    zx::setCurScreen(3);
+    zx::projectScreen(3) = screen();
     compiled = pattern(1048577); // card 83 has 1 MB: last index 1048576 still fits
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
     compiled = pattern(1048578);

@@ -6,6 +6,7 @@
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 
@@ -78,7 +79,7 @@ public:
         tv.setSelectedItem(n);
         clicked << n->Key();
         if (n->Key().startsWith(QLatin1Char('c')))
-            zx::CurProgram = qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
+            zx::setCurProgram(qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key()))));
     }
     void setSelectedArea(ucLed *) override {}
     QVector<int> areasOf(const TreeNode *n) override

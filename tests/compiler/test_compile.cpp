@@ -2,6 +2,7 @@
 // programs and areas, the records written from the areas, memory checks,
 // the estimate and the checks before a send.
 #include "compilerhost.h"
+#include "project/CurrentProject.h"
 #include "imagebytes.h"
 #include "effects/gifbuilder.h"
 
@@ -28,9 +29,10 @@ protected:
     {
         savedHooks = ucLed::dataHooks;
         Settings = LedSettings{};
-        CurScreen = 0;
+        currentProject().clearScreens();
+        setCurScreen(0);
         IsSending = 0;
-        ScreenRecord &s = Settings.ScreenTable[0];
+        ScreenRecord &s = projectScreen(0);
         s.InUse = 1;
         s.CurType = 83;
         s.Width = 64;
@@ -60,6 +62,7 @@ protected:
     {
         ucLed::dataHooks = savedHooks;
         Settings = LedSettings{};
+        currentProject().clearScreens();
         IsSending = 0;
     }
     int indexOf(const ucLed *a) const
@@ -71,7 +74,7 @@ protected:
     }
     ProgramRecord &program(int slot, const QString &key, int PT = 1)
     {
-        ProgramRecord &r = Settings.ScreenTable[0].Programs[slot];
+        ProgramRecord &r = projectScreen(0).Programs[slot];
         r.PK = key + QStringLiteral("  "); // keys may carry trailing blanks
         r.PT = qint16(PT);
         return r;
@@ -80,7 +83,7 @@ protected:
     // of elements 1..areas (their nodes in that order).
     void card17Program(int areas)
     {
-        ScreenRecord &s = Settings.ScreenTable[0];
+        ScreenRecord &s = projectScreen(0);
         s.CurType = 17;
         s.PC = 1;
         s.CC = qint16(areas);
@@ -174,9 +177,9 @@ TEST_F(Compile, ProgramsInTreeOrderOtherScreensSkipped)
     // Two programs of screen 0 (records in the opposite slots) and one of screen 1.
     program(1, QStringLiteral("c01"));
     program(0, QStringLiteral("c02"), 3).PP = QStringLiteral("10|20000000|30|410");
-    Settings.ScreenTable[1].Programs.resize(1);
-    Settings.ScreenTable[1].Programs[0].PK = QStringLiteral("c11");
-    Settings.ScreenTable[1].Programs[0].PT = 1;
+    projectScreen(1).Programs.resize(1);
+    projectScreen(1).Programs[0].PK = QStringLiteral("c11");
+    projectScreen(1).Programs[0].PT = 1;
     host.addNode(QStringLiteral("Root"), QStringLiteral("R1"));
     host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("2|1"));
     host.addNode(QStringLiteral("R1"), QStringLiteral("c11"), QStringLiteral("4"));
@@ -222,8 +225,8 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
     host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1|2"));
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
-    Settings.ScreenTable[0].LedType = 1;
-    Settings.ScreenTable[0].LedSMFS = 5;
+    projectScreen(0).LedType = 1;
+    projectScreen(0).LedSMFS = 5;
     host.addArea(1, 2, 0, 0, 32, 16);
     ucLed *two = subtitle(2, 32, 0, 32, 16);
     two->ShowMsg(1);
@@ -295,8 +298,8 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
     } cases[] = {{96, "00 58"}, {48, "00 28"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.canvas);
-        Settings.ScreenTable[0].PC = 1;
-        Settings.ScreenTable[0].CC = 1;
+        projectScreen(0).PC = 1;
+        projectScreen(0).CC = 1;
         program(0, QStringLiteral("c01"));
         TestHost h;
         h.canvas.resize(c.canvas, 16);
@@ -352,8 +355,8 @@ TEST_F(Compile, BackgroundBlocksFollowTheRecordOrder)
     f1.delayCs = f2.delayCs = 10;
     ASSERT_TRUE(zxtest::writeFile(anim, giftest::gif(2, 2, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0)}, {f1, f2})));
 
-    Settings.ScreenTable[0].PC = 2;
-    Settings.ScreenTable[0].CC = 2;
+    projectScreen(0).PC = 2;
+    projectScreen(0).CC = 2;
     ProgramRecord &second = program(0, QStringLiteral("c02"));
     second.PBKGIF = true;
     second.PBKPATH = anim;
@@ -406,7 +409,7 @@ TEST_F(Compile, CountMemGateAndSums)
     EXPECT_EQ(CountMem(host, -1).value_or(-1), 10244); // empty screen
     IsSending = 0;
     host.live = true;
-    Settings.ScreenTable[0].CurType = 80;
+    projectScreen(0).CurType = 80;
     EXPECT_EQ(CountMem(host, -1).value_or(-1), 516);
 
     program(0, QStringLiteral("c01"));
@@ -427,7 +430,7 @@ TEST_F(Compile, CountMemGateAndSums)
         {83, 2000 + 20 + 4 + 10240},        // both dials count
     };
     for (const auto &c : cases) {
-        Settings.ScreenTable[0].CurType = qint16(c.type);
+        projectScreen(0).CurType = qint16(c.type);
         EXPECT_EQ(CountMem(host, -1).value_or(-1), c.want) << c.type;
         EXPECT_EQ(sub->CurMsgIdx(), 1) << c.type;         // the subtitle shows what it showed
         EXPECT_EQ(host.areas[2]->ControlType, c.type);
@@ -498,7 +501,7 @@ TEST_F(Compile, CardType17FrameEntryTakesWholeBytesThroughTheHost)
 
 TEST_F(Compile, CardType17SharedClockAndBorderSettings)
 {
-    ScreenRecord &s = Settings.ScreenTable[0];
+    ScreenRecord &s = projectScreen(0);
     s.CurType = 17;
     s.Width = 128;
     s.Height = 32;
@@ -581,8 +584,8 @@ TEST_F(Compile, CardType17Refusals)
 
 TEST_F(Compile, CheckProgramTidiesAndStops)
 {
-    Settings.ScreenTable[0].Width = 64;
-    Settings.ScreenTable[0].Height = 16;
+    projectScreen(0).Width = 64;
+    projectScreen(0).Height = 16;
     program(0, QStringLiteral("c01"));
     program(1, QStringLiteral("c02"));
     program(2, QStringLiteral("c03"));
@@ -599,9 +602,9 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
 
     EXPECT_EQ(CheckProgram(host), 0);
     EXPECT_FALSE(host.tv.Exists(QStringLiteral("c02")));
-    EXPECT_EQ(Settings.ScreenTable[0].Programs[1].PT, 0);
-    EXPECT_EQ(Settings.ScreenTable[0].PC, 2);
-    EXPECT_EQ(Settings.ScreenTable[0].CC, 3);
+    EXPECT_EQ(projectScreen(0).Programs[1].PT, 0);
+    EXPECT_EQ(projectScreen(0).PC, 2);
+    EXPECT_EQ(projectScreen(0).CC, 3);
     EXPECT_TRUE(host.infos.isEmpty());
 
     // One pixel past the right edge: reported with its four edges, area selected.
@@ -658,7 +661,7 @@ TEST_F(Compile, SenderEntryPoints)
     }
     // A card-17 screen that does not fit leaves the array empty.
     failOn = -999;
-    Settings.ScreenTable[0].CurType = 17;
+    projectScreen(0).CurType = 17;
     host.rom = 0.001;
     comm::compiler().MakeBAData(image);
     EXPECT_TRUE(image.isEmpty());

@@ -18,10 +18,10 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     if (!ucLed::dataHooks.getPoints)
         GTEST_SKIP() << "the area data builders are not installed";
     Settings = LedSettings{};
-    CurScreen = 0;
-    CurProgram = 0;
+    QWidget owner;
+    ProjectModel m;
     IsSending = -1;
-    ScreenRecord &s = Settings.ScreenTable[0];
+    ScreenRecord &s = m.screen(0);
     s.InUse = 1;
     s.Width = 64;
     s.Height = 16;
@@ -33,8 +33,6 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     s.Programs[1].PPK = QStringLiteral("R0");
     s.Programs[1].PT = 1;
 
-    QWidget owner;
-    ProjectModel m;
     m.create(&owner);
     m.canvas->resize(64, 16);
     m.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("Screen0"));
@@ -60,7 +58,7 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     ASSERT_FALSE(selected.isEmpty());
     selected.removeDuplicates();
     EXPECT_EQ(selected, QStringList{QStringLiteral("cR01")});
-    EXPECT_EQ(CurProgram, 1);
+    EXPECT_EQ(m.currentProgram(), 1);
     EXPECT_EQ(m.selectedArea, a);
     EXPECT_EQ(m.tree->SelectedItem()->Key(), QStringLiteral("cR01"));
     EXPECT_GT(progress, 0);

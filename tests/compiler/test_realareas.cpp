@@ -2,6 +2,7 @@
 // control draws by itself, in both layouts. The blocks in the image are the
 // areas' own bytes, found through the image's tables.
 #include "compilerhost.h"
+#include "project/CurrentProject.h"
 
 #include "area/ucLed.h"
 
@@ -31,9 +32,10 @@ protected:
         if (!ucLed::dataHooks.getPoints)
             GTEST_SKIP() << "the area data builders are not installed";
         Settings = LedSettings{};
-        CurScreen = 0;
+        currentProject().clearScreens();
+        setCurScreen(0);
         IsSending = -1;
-        ScreenRecord &s = Settings.ScreenTable[0];
+        ScreenRecord &s = projectScreen(0);
         s.InUse = 1;
         s.Width = 256;
         s.Height = 64;
@@ -90,6 +92,7 @@ protected:
     void TearDown() override
     {
         Settings = LedSettings{};
+        currentProject().clearScreens();
         IsSending = 0;
     }
     QTemporaryDir dir;
@@ -101,7 +104,7 @@ protected:
 
 TEST_F(RealAreas, OrdinaryLayout)
 {
-    Settings.ScreenTable[0].CurType = 83;
+    projectScreen(0).CurType = 83;
     const CompileResult r = MakeNewData(host);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QByteArray &b = r.image;
@@ -129,7 +132,7 @@ TEST_F(RealAreas, OrdinaryLayout)
 
 TEST_F(RealAreas, CardType17Layout)
 {
-    ScreenRecord &s = Settings.ScreenTable[0];
+    ScreenRecord &s = projectScreen(0);
     s.CurType = 17;
     host.rom = 8;
     const CompileResult r = MakeBAData(host);

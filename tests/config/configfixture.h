@@ -3,6 +3,7 @@
 // tables, recorded message boxes, a fast program clock, the PC seen as the
 // one address 127.0.0.9/32, and helpers that act inside modal windows.
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "common/testutil.h"
 #include "comm/commhost.h"
@@ -90,12 +91,16 @@ protected:
         zx::EnsureBuiltInTexts();
         zx::Settings = zx::LedSettings{};
         zx::EditSettings = zx::LedSettings{};
-        zx::CurScreen = 0;
+        zx::ProjectModel &project = zx::currentProject();
+        project.clearScreens();
+        project.setCurrentScreen(0);
+        project.setCurrentProgram(0);
         zx::IsSending = 0;
         zx::ExportFolder.clear();
         zx::SubnetBroadcast.clear();
-        zx::Settings.ScreenTable[0].InUse = 1;
-        zx::EditSettings.ScreenTable[0].InUse = 1;
+        project.screen(0).InUse = 1;
+        // The card windows work on the screen-parameter window's copy.
+        project.beginScreenEdit();
         zx::net::setLocalAddressSource([] {
             return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; // 127.0.0.9/32
         });
@@ -116,6 +121,7 @@ protected:
         zx::comm::setRemovableMountSource({});
         zx::net::setLocalAddressSource({});
         zx::Endpoints() = zx::CardEndpoints{};
+        zx::currentProject().endScreenEdit();
         zx::IsSending = 0;
         zx::ExportFolder.clear();
         zx::folder::setProgramFolder(oldFolder);
@@ -130,8 +136,8 @@ protected:
         zx::Endpoints().commandPort = QString::number(port);
     }
 
-    static zx::ScreenRecord &edit() { return zx::EditSettings.ScreenTable[0]; }
-    static zx::ScreenRecord &screen() { return zx::Settings.ScreenTable[0]; }
+    static zx::ScreenRecord &edit() { return zx::currentProject().editScreens()[0]; }
+    static zx::ScreenRecord &screen() { return zx::projectScreen(0); }
 
     // One datagram from a sender bound at a loopback address.
     static void sendFrom(const char *from, quint16 toPort, const QByteArray &data)

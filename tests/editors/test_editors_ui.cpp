@@ -2,6 +2,7 @@
 // area in the real window opens the editor; its commands change the area's
 // files and pictures.
 #include "ui_main/mainwin.h"
+#include "project/CurrentProject.h"
 
 #include "app/base64.h"
 #include "platform/rtf.h"
@@ -139,7 +140,7 @@ TEST_F(Editors, ClosingANewTableWithoutAChangeLeavesNoPicture)
 {
     comm("MERGECELL", QStringLiteral("1"));
     open();
-    Settings.ScreenTable[0].LedType = 1;
+    projectScreen(0).LedType = 1;
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
@@ -546,7 +547,7 @@ TEST_F(Editors, TablesComeBackWithTheProject)
 TEST_F(Editors, RichTextBoxesFollowTheSelectionAndActOnTheirTargets)
 {
     open();
-    Settings.ScreenTable[0].LedType = 1;
+    projectScreen(0).LedType = 1;
     addProgramWith({8});
     ucLed *a = areaOfKind(9);
     a->resize(64, 32);

@@ -28,10 +28,10 @@ protected:
     {
         LanIndex = 2; // the report lines below are the English ones
         Settings = LedSettings{};
-        CurScreen = 0;
-        CurProgram = 0;
+        m.setCurrentScreen(0);
+        m.setCurrentProgram(0);
         for (int n : {0, 1}) {
-            ScreenRecord &s = Settings.ScreenTable[size_t(n)];
+            ScreenRecord &s = m.screen(n);
             s.InUse = 1;
             s.Programs.resize(3);
             s.ProgramMax = 2;
@@ -79,8 +79,8 @@ TEST_F(ModelOps, AreasJoinTheirProgramsListAndLeaveItWithTheirNodes)
     EXPECT_EQ(m.areasOf(QStringLiteral("cR00")), QVector<int>({1, 3}));
     EXPECT_EQ(m.areasOf(node(QStringLiteral("cR01"))), QVector<int>({2}));
     // A loaded area (program named) makes its program current and selects nothing.
-    EXPECT_EQ(CurScreen, 1);
-    EXPECT_EQ(CurProgram, 1);
+    EXPECT_EQ(m.currentScreen(), 1);
+    EXPECT_EQ(m.currentProgram(), 1);
     EXPECT_EQ(m.tree->SelectedItem(), nullptr);
     EXPECT_EQ(node(QStringLiteral("m_cR00_3"))->Parent(), node(QStringLiteral("cR00")));
 
@@ -141,8 +141,8 @@ TEST_F(ModelOps, SelectingMakesScreenProgramAndAreaCurrent)
     };
     for (const auto &c : cases) {
         m.select(node(QString::fromLatin1(c.key)));
-        EXPECT_EQ(CurScreen, c.screen) << c.key;
-        EXPECT_EQ(CurProgram, c.program) << c.key;
+        EXPECT_EQ(m.currentScreen(), c.screen) << c.key;
+        EXPECT_EQ(m.currentProgram(), c.program) << c.key;
         EXPECT_EQ(m.selectedArea, c.area) << c.key;
         EXPECT_EQ(m.tree->SelectedItem(), node(QString::fromLatin1(c.key))) << c.key;
     }
@@ -168,7 +168,7 @@ TEST_F(ModelOps, AreasArePlacedThroughTheModel)
 
 TEST_F(ModelOps, NewProgramsTakeTheFirstFreeSlotWhoseKeyIsUnused)
 {
-    ScreenRecord &s0 = Settings.ScreenTable[0];
+    ScreenRecord &s0 = m.screen(0);
     s0.Width = 96;
     s0.Height = 32;
     m.tree->setSelectedItem(node(QStringLiteral("cR01")));
@@ -179,8 +179,8 @@ TEST_F(ModelOps, NewProgramsTakeTheFirstFreeSlotWhoseKeyIsUnused)
     EXPECT_EQ(added.node->Parent(), node(QStringLiteral("R0")));
     EXPECT_TRUE(added.node->Checked());
     EXPECT_EQ(m.tree->SelectedItem(), added.node);
-    EXPECT_EQ(CurScreen, 0);
-    EXPECT_EQ(CurProgram, 2);
+    EXPECT_EQ(m.currentScreen(), 0);
+    EXPECT_EQ(m.currentProgram(), 2);
     EXPECT_EQ(s0.PC, 1);
     const ProgramRecord &r = s0.Programs[2];
     EXPECT_EQ(r.PK, QStringLiteral("cR02"));
@@ -201,7 +201,7 @@ TEST_F(ModelOps, NewProgramsTakeTheFirstFreeSlotWhoseKeyIsUnused)
     // Screen 1, slots 0..12 in use: slot 13 would make the key of screen 11's
     // slot 3 and is passed over; slot 14 of a screen without size spans the
     // canvas size given.
-    ScreenRecord &s1 = Settings.ScreenTable[1];
+    ScreenRecord &s1 = m.screen(1);
     s1.Programs.resize(15);
     s1.ProgramMax = 14;
     for (int p = 0; p <= 12; ++p)
@@ -216,8 +216,8 @@ TEST_F(ModelOps, NewProgramsTakeTheFirstFreeSlotWhoseKeyIsUnused)
     EXPECT_EQ(s1.Programs[13].PT, 0);
     EXPECT_EQ(s1.Programs[14].InnerRight, 64);
     EXPECT_EQ(s1.Programs[14].InnerBottom, 16);
-    EXPECT_EQ(CurScreen, 1);
-    EXPECT_EQ(CurProgram, 14);
+    EXPECT_EQ(m.currentScreen(), 1);
+    EXPECT_EQ(m.currentProgram(), 14);
 }
 
 TEST_F(ModelOps, AScreenTakesAtMost255Programs)
@@ -241,8 +241,8 @@ TEST_F(ModelOps, AProgramInAnEmptyProjectMakesScreenZero)
     ASSERT_NE(added.node, nullptr);
     EXPECT_EQ(added.node->Key(), QStringLiteral("cR00"));
     EXPECT_EQ(added.node->Parent()->Key(), QStringLiteral("R0"));
-    EXPECT_EQ(Settings.ScreenTable[0].InUse, 1);
-    EXPECT_EQ(Settings.ScreenTable[0].Programs[0].InnerRight, 128);
+    EXPECT_EQ(m.screen(0).InUse, 1);
+    EXPECT_EQ(m.screen(0).Programs[0].InnerRight, 128);
 }
 
 TEST_F(ModelOps, ALoadedProgramIsCurrentAndCounted)
@@ -251,9 +251,9 @@ TEST_F(ModelOps, ALoadedProgramIsCurrentAndCounted)
     EXPECT_EQ(n->Parent(), node(QStringLiteral("R1")));
     EXPECT_EQ(n->Text(), Text(454) + QStringLiteral("2"));
     EXPECT_EQ(m.tree->SelectedItem(), n);
-    EXPECT_EQ(CurScreen, 1);
-    EXPECT_EQ(CurProgram, 2);
-    EXPECT_EQ(Settings.ScreenTable[1].PC, 1);
+    EXPECT_EQ(m.currentScreen(), 1);
+    EXPECT_EQ(m.currentProgram(), 2);
+    EXPECT_EQ(m.screen(1).PC, 1);
     EXPECT_THROW(m.addLoadedProgram(QStringLiteral("R1"), QStringLiteral("cR12")), RuntimeError);
 }
 
@@ -299,7 +299,7 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
     ASSERT_TRUE(m.load(path, steps, report));
     // The stored program key is mapped to the one its slot gives.
     EXPECT_EQ(calls, QStringList({"screens 83", "program cR11", "area 2 cR11 32", "area 1 cR11 0"}));
-    const ScreenRecord &s = Settings.ScreenTable[1];
+    const ScreenRecord &s = m.screen(1);
     EXPECT_EQ(s.InUse, 1);
     EXPECT_EQ(s.CtrName, QStringLiteral("Hall"));
     EXPECT_EQ(node(QStringLiteral("cR11"))->Parent(), node(QStringLiteral("R1")));

@@ -3,6 +3,7 @@
 // screen, against the real relay client library and a relay server on
 // loopback: the fixture shared by the window's tests.
 #include "libs/relayclient/IGPRSClient.h"
+#include "project/CurrentProject.h"
 #include "peers/RelayServer.h"
 #include "platform/com/client.h"
 #include "comm/ModelTable.h"
@@ -58,7 +59,6 @@ protected:
     {
         MainWin::SetUp();
         zx::clock::reset(); // the server answers in real time
-        ScreenRemarks.fill(QString()); // package remarks are program-wide
         ASSERT_TRUE(server.start());
         account.code = QStringLiteral("op'1"); // a quote in the code travels as typed
         account.password = QStringLiteral("pw");

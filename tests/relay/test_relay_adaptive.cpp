@@ -4,6 +4,7 @@
 #include "relay/AdaptiveSend.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
@@ -149,13 +150,14 @@ protected:
     void SetUp() override
     {
         savedHooks = ucLed::dataHooks;
+        // The model is the project of the test, as a window's is.
+        ProjectModel::setCurrent(&m);
         Settings = LedSettings{};
-        ScreenRemarks = {};
         ModelTable = {{QStringLiteral("KV-A"), 83}, {QStringLiteral("KV-B"), 85}};
-        CurScreen = 0;
-        CurProgram = 1;
+        setCurScreen(0);
+        setCurProgram(1);
         IsSending = -1;
-        ScreenRecord &s = Settings.ScreenTable[0];
+        ScreenRecord &s = projectScreen(0);
         s.InUse = 1;
         s.CtrName = QStringLiteral("Front");
         s.CurType = 83;
@@ -456,7 +458,7 @@ TEST_F(Adaptive, ClientUploadPacksACopyAndLeavesTheProjectFile)
     CardSetting = std::make_unique<clsSetting>();
     ini::write(folder::inProgramFolder(QStringLiteral("Scanning0.ini")), QStringLiteral("Controller83"),
                QStringLiteral("ROMSize"), QStringLiteral("1"));
-    ScreenRemarks[0] = QStringLiteral("own remark");
+    m.setRemark(0, QStringLiteral("own remark"));
     QDir().mkpath(folder::inProgramFolder(QStringLiteral("Project")));
     const QString path = folder::inProgramFolder(QStringLiteral("Project/shop.LED"));
     {
@@ -515,6 +517,6 @@ TEST_F(Adaptive, RemarkFromThePrograms)
     sub->setPrtMsg(QStringLiteral("Sale"));
     addArea(4, 40, 0, 24, 16);
     EXPECT_EQ(ScreenRemark(m, 0), QStringLiteral("Shop:字幕(Sale);时间;\n"));
-    ScreenRemarks[0] = QStringLiteral("mine");
+    m.setRemark(0, QStringLiteral("mine"));
     EXPECT_EQ(ScreenRemark(m, 0), QStringLiteral("mine"));
 }

@@ -2,6 +2,7 @@
 // relay screen whose card type is outside the client library's types, run
 // against the legacy relay server on loopback with its writes cut into pieces.
 #include "comm/DirectRelay.h"
+#include "project/CurrentProject.h"
 #include "peers/LegacyRelay.h"
 #include "relay/frmGPRS.h"
 #include "ui_main/mainwin.h"
@@ -93,7 +94,7 @@ protected:
             w->CopiedNode = qint16(node(QStringLiteral("R0"))->Index());
             w->AddScreenByCopy(node(QStringLiteral("R0"))->Index());
             EXPECT_TRUE(node(QStringLiteral("R1")));
-            ScreenRecord &second = Settings.ScreenTable[1];
+            ScreenRecord &second = projectScreen(1);
             second.Type = 3;
             second.GPRSBT = 1;
             second.STIP = s.STIP;
@@ -271,7 +272,7 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     QTreeWidgetItem *front = row(f, "1001");
     // In the adaptive mode a tick binds to the current screen without a comparison.
     front->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(front->text(Col::ColBinding), QString::number(CurScreen));
+    EXPECT_EQ(front->text(Col::ColBinding), QString::number(curScreen()));
     const qint32 width = CurScreenRecord().Width;
     f->SendAll->click();
     ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
@@ -379,7 +380,7 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
 
     // Storing the bindings: 1001 before the colon, the client-library window's part kept.
     f->cmdDY->click();
-    EXPECT_EQ(Settings.ScreenTable[0].GPRSMK, QStringLiteral("1001:10"));
+    EXPECT_EQ(projectScreen(0).GPRSMK, QStringLiteral("1001:10"));
 }
 
 TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
@@ -434,7 +435,7 @@ TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
     EXPECT_TRUE(waitFor([&] { return row(f, "1002")->text(Col::ColSend) == TextOf(0, 169); }));
     EXPECT_EQ(row(f, "1001")->text(Col::ColSend), TextOf(0, 169));
     EXPECT_TRUE(row(f, "10")->text(Col::ColSend).isEmpty());
-    EXPECT_EQ(CurScreen, 1) << "the last package sent is the current screen";
+    EXPECT_EQ(curScreen(), 1) << "the last package sent is the current screen";
 
     // A package whose bound modules are all unticked is passed over.
     row(f, "1001")->setCheckState(0, Qt::Unchecked);
@@ -542,7 +543,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     press(f->Check2);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"}));
     EXPECT_EQ(f->lvData->currentItem(), second) << "the last package ends up selected";
-    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(curScreen(), 1);
     EXPECT_EQ(f->Check1->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
 
     // The user unticks the first package: its modules follow, Check2 clears.
@@ -564,7 +565,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     QTest::mouseClick(f->lvData->viewport(), Qt::LeftButton, Qt::NoModifier,
                       f->lvData->visualItemRect(second).center());
     EXPECT_TRUE(f->Check1->isChecked()) << "every module bound to the second package is ticked";
-    EXPECT_EQ(CurScreen, 1);
+    EXPECT_EQ(curScreen(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
@@ -776,10 +777,10 @@ TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
     ASSERT_TRUE(f);
     QTreeWidgetItem *ten = row(f, "10");
     ASSERT_TRUE(ten->text(Col::ColBinding).isEmpty());
-    Settings.ScreenTable[0].GPRSMK = QStringLiteral("1001|10:");
+    projectScreen(0).GPRSMK = QStringLiteral("1001|10:");
     server.push(hex("FF 14 01") + "10" + hex("00"));
     ASSERT_TRUE(waitFor([&] { return ten->text(Col::ColBinding) == QStringLiteral("0"); }));
-    EXPECT_EQ(ten->text(Col::ColPackage), Settings.ScreenTable[0].CtrName);
+    EXPECT_EQ(ten->text(Col::ColPackage), projectScreen(0).CtrName);
     EXPECT_EQ(ten->checkState(0), Qt::Unchecked) << "an online report leaves the tick";
 
     server.push(hex("FF 07"));

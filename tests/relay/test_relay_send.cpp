@@ -4,6 +4,7 @@
 // programs fetched back and deleted, the inserted program, the adaptive
 // start, the dialog buttons and the repeated command.
 #include "relay/relay_fixture.h"
+#include "project/CurrentProject.h"
 
 #include "app/mdlLan.h"
 #include "platform/ansi.h"

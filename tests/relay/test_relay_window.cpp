@@ -1,6 +1,7 @@
 // The relay send window reached from the main window's send button on a relay
 // screen, against the real relay client library and a relay server on loopback.
 #include "relay/relay_fixture.h"
+#include "project/CurrentProject.h"
 
 #include "platform/inifile.h"
 
@@ -36,7 +37,7 @@ TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
     EXPECT_EQ(twelve.rowOrderText, QStringLiteral("0"));
     // Bound by the screen's list: 123 is, 12 (a part of 123) is not.
     EXPECT_EQ(twelve.boundScreen, -1);
-    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("123"))).boundScreen, CurScreen);
+    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("123"))).boundScreen, curScreen());
     EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("77"))).state, relay::OnlineState::Busy);
     EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\1\\2"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GU2")), account.code);
@@ -428,7 +429,7 @@ TEST_F(RelayWindow, TickingAModuleChecksItsPropertiesAgainstTheScreen)
     const auto tick = [&](const char *n, bool on) {
         f->model->setData(f->model->index(rowOf(n), 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     };
-    const int screen = CurScreen;
+    const int screen = curScreen();
 
     // The second-level password dialog answered from a queue: "" cancels.
     std::deque<QString> passwords;

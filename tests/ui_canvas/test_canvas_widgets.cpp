@@ -1,6 +1,7 @@
 // The canvas in the real window: areas pressed, dragged, nudged and resized
 // with the mouse and keys, and the new places kept in the saved project.
 #include "ui/main/CanvasEditor.h"
+#include "project/CurrentProject.h"
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
 
@@ -139,7 +140,7 @@ TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
 {
     ucLed *a = oneArea({8, 8, 32, 16});
     ASSERT_TRUE(a);
-    Settings.ScreenTable[CurScreen].CurType = 17;
+    projectScreen(curScreen()).CurType = 17;
     QTest::mousePress(a, Qt::LeftButton, {}, {2, 2});
     EXPECT_EQ(w->ctrl, a);
     EXPECT_FALSE(a->handle(0)->isVisible());
@@ -310,7 +311,7 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
     open();
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
-    ProgramRecord &p = Settings.ScreenTable[0].Programs[0];
+    ProgramRecord &p = projectScreen(0).Programs[0];
     p.PHB = 1;
     p.PBKPATH = QStringLiteral("old.bmp");
     p.PHBS = 7;
@@ -319,7 +320,7 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
     ASSERT_TRUE(node(QStringLiteral("cR00")));
-    const ProgramRecord &q = Settings.ScreenTable[0].Programs[0];
+    const ProgramRecord &q = projectScreen(0).Programs[0];
     EXPECT_EQ(q.PHB, 0);
     EXPECT_TRUE(q.PBKPATH.isEmpty());
     EXPECT_EQ(q.PHBS, ProgramRecord().PHBS);
@@ -407,7 +408,7 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
     EXPECT_EQ(c->pos(), QPoint(10, 10));
     EXPECT_EQ(w->pHead->pos(), QPoint(10, 0));
     // A screen wider than the free space goes against the right edge.
-    Settings.ScreenTable[0].Width = w->EditArea->width() + 64;
+    projectScreen(0).Width = w->EditArea->width() + 64;
     QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(screen).center());
     EXPECT_EQ(c->width(), w->EditArea->width() + 64);
     EXPECT_EQ(c->x(), -64);
@@ -417,7 +418,7 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
 TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
 {
     oneArea();
-    ScreenRecord &s = Settings.ScreenTable[0];
+    ScreenRecord &s = projectScreen(0);
     ProgramRecord &p = s.Programs[0];
     p.InnerRight = 50;
     s.Width += 16;
@@ -434,7 +435,7 @@ TEST_F(Canvas, BorderChangeReLaysTheAreas)
     ASSERT_TRUE(a);
     QCheckBox *chk = clickBorderBox();
     ASSERT_TRUE(chk);
-    ASSERT_EQ(Settings.ScreenTable[0].Programs[0].PHB, 1);
+    ASSERT_EQ(projectScreen(0).Programs[0].PHB, 1);
     EXPECT_EQ(a->geometry(), QRect(0, 2, 40, 9)); // thickness 2: cut below the top strip
     EXPECT_EQ(a->LeftMargin(), 2);
     QComboBox *hbg = w->List(QStringLiteral("cmbHBG"));
@@ -508,14 +509,14 @@ TEST_F(Canvas, FixedLayoutCardsTrimThePanels)
         return x ? x->isHidden() : false;
     };
     struct Case { qint16 type; bool listButtons, editButton, border, animBorder, position, align; };
-    const qint16 ordinary = Settings.ScreenTable[0].CurType;
+    const qint16 ordinary = projectScreen(0).CurType;
     const Case cases[] = {
         {17, true, false, true, true, true, true},
         {80, false, false, true, true, false, true},
         {ordinary, false, false, false, true, false, false},
     };
     for (const Case &c : cases) {
-        Settings.ScreenTable[0].CurType = c.type;
+        projectScreen(0).CurType = c.type;
         QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
         EXPECT_EQ(hidden(QStringLiteral("cmd6")), c.listButtons) << c.type;
         EXPECT_EQ(hidden(QStringLiteral("cmd10")), c.listButtons) << c.type;
@@ -688,7 +689,7 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     oneArea();
     w->resize(1100, 760);
     QCoreApplication::processEvents();
-    Settings.ScreenTable[0].Height = w->EditArea->height() + 100;
+    projectScreen(0).Height = w->EditArea->height() + 100;
     w->SetTvClick(node(QStringLiteral("R0")));
     QWidget *c = w->Picedit;
     ASSERT_EQ(c->height(), w->EditArea->height() + 100);

@@ -115,7 +115,7 @@ protected:
         w.reset();
         zx::Settings = zx::LedSettings{};
         zx::EditSettings = zx::LedSettings{};
-        zx::LoadConfig();
+        loadConfig();
         zx::ResetContentNumbers();
         open();
     }

@@ -2,6 +2,7 @@
 // window's menus, against the simulated card; relay-linked screens hand
 // their frame over or tell the user that no relay window takes it.
 #include "configwin.h"
+#include "project/CurrentProject.h"
 
 #include "comm/ConfigFrames.h"
 #include "config/RelayEntry.h"
@@ -35,7 +36,7 @@ protected:
         mapPort(1, card->openSerial());
         card->start();
         comm("BT", QStringLiteral("2"));
-        zx::LoadConfig();
+        loadConfig();
         zx::ShowMsg = 1;
         open();
         // The window's start-up probe of the card is answered before a test
@@ -74,8 +75,8 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.Slider1_MouseUp();
         ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
-        EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 1);
-        EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("1"));
+        EXPECT_EQ(zx::projectScreen(0).BR, 1);
+        EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("1"));
 
         d.Option1->click();
         boxes.clear();
@@ -99,7 +100,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_EQ(boxes, QStringList{zx::Text(62)});
         ASSERT_TRUE(card->waitFrames(2, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
-        EXPECT_EQ(zx::Settings.ScreenTable[0].STRBR, QStringLiteral("8:0,16|20:30,0"));
+        EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("8:0,16|20:30,0"));
         d.Command1->click();
     });
     w->mnubright->trigger();
@@ -112,7 +113,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.Command5->click();
         ASSERT_TRUE(card->waitFrames(3, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
-        EXPECT_EQ(zx::Settings.ScreenTable[0].BR, 0);
+        EXPECT_EQ(zx::projectScreen(0).BR, 0);
         EXPECT_EQ(d.lv->topLevelItemCount(), 0);
         d.Command1->click();
     });
@@ -122,9 +123,9 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
 TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 {
     // USB disk: nothing leaves the computer, and the user is not told it was sent.
-    zx::Settings.ScreenTable[0].Type = 4;
-    zx::Settings.ScreenTable[0].BR = 2;
-    zx::Settings.ScreenTable[0].STRBR = QStringLiteral("7:5,12");
+    zx::projectScreen(0).Type = 4;
+    zx::projectScreen(0).BR = 2;
+    zx::projectScreen(0).STRBR = QStringLiteral("7:5,12");
     whenShown<frmbr>([&](frmbr &d) {
         EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("07:05"));
         boxes.clear();
@@ -136,7 +137,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 
     // Relay link: GPRSCMD holds exactly the frame; without a relay window the
     // user is told; with one, it takes the frame.
-    zx::Settings.ScreenTable[0].Type = 3;
+    zx::projectScreen(0).Type = 3;
     QFile::remove(zx::config::GprsCmdPath());
     {
         QFile f(zx::config::GprsCmdPath());
@@ -172,13 +173,13 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 
 TEST_F(CardDialogs, TimedPowerStoresAndSends)
 {
-    zx::Settings.ScreenTable[0].KJSJ1.clear();
-    zx::Settings.ScreenTable[0].GJSJ2.clear();
+    zx::projectScreen(0).KJSJ1.clear();
+    zx::projectScreen(0).GJSJ2.clear();
     whenShown<frmClose>([&](frmClose &d) {
         EXPECT_EQ(d.DT1->time(), QTime(7, 0));
         EXPECT_EQ(d.DT4->time(), QTime(22, 0));
         EXPECT_FALSE(d.DT1->isEnabled());
-        EXPECT_EQ(zx::Settings.ScreenTable[0].KJSJ1, QStringLiteral("7:00"));
+        EXPECT_EQ(zx::projectScreen(0).KJSJ1, QStringLiteral("7:00"));
         d.Check2->click();
         d.DT3->setTime(QTime(22, 0));
         d.DT4->setTime(QTime(6, 30));
@@ -187,9 +188,9 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     w->menukgjds->trigger();
     ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0D 06 1E 16 00 FF FF FF FF 04 04"));
-    EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ1, 0);
-    EXPECT_EQ(zx::Settings.ScreenTable[0].ZDKJ2, 1);
-    EXPECT_EQ(frmClose::StoredTime(zx::Settings.ScreenTable[0].GJSJ2, QString()), QTime(6, 30));
+    EXPECT_EQ(zx::projectScreen(0).ZDKJ1, 0);
+    EXPECT_EQ(zx::projectScreen(0).ZDKJ2, 1);
+    EXPECT_EQ(frmClose::StoredTime(zx::projectScreen(0).GJSJ2, QString()), QTime(6, 30));
     EXPECT_EQ(boxes.last(), zx::Text(132));
     // Reopened: row 2 ticked with its times.
     whenShown<frmClose>([&](frmClose &d) {
@@ -236,7 +237,7 @@ TEST_F(CardDialogs, SerialDiagnosis)
     EXPECT_TRUE(log.contains(zx::Text(112) + QStringLiteral("01 02 03 04 05 06 07 08 09 0A")));
 
     // An RS-485 screen cannot be diagnosed.
-    zx::Settings.ScreenTable[0].Type = 1;
+    zx::projectScreen(0).Type = 1;
     boxes.clear();
     log = run(b);
     EXPECT_TRUE(log.isEmpty());

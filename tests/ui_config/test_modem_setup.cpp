@@ -2,6 +2,7 @@
 // talking to a simulated modem on a pseudo-terminal that answers only at its
 // own baud rate.
 #include "configwin.h"
+#include "project/CurrentProject.h"
 
 #include "app/owntexts.h"
 #include "peers/SimModem.h"
@@ -39,7 +40,7 @@ protected:
             });
             f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
             f.Command10[0]->click();
-            after = zx::EditSettings.ScreenTable[size_t(zx::CurScreen)];
+            after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
         });
         EXPECT_TRUE(ran) << "the GPRS module window did not open";
     }
@@ -111,8 +112,8 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
                                           zx::Text(351), zx::Own(zx::OwnText::HostInvalid)}));
         },
         [](Frmst &) {
-            zx::EditSettings.ScreenTable[size_t(zx::CurScreen)].GPRSBT = 1;
-            zx::EditSettings.ScreenTable[size_t(zx::CurScreen)].STIP = QStringLiteral("srv.example.org");
+            zx::currentProject().editScreens()[size_t(zx::curScreen())].GPRSBT = 1;
+            zx::currentProject().editScreens()[size_t(zx::curScreen())].STIP = QStringLiteral("srv.example.org");
         });
     EXPECT_EQ(modem.commands(), (QStringList{QStringLiteral("*setip:srv.example.org#38400@25601;"),
                                              QStringLiteral("%getnum"), QStringLiteral("*service:8.8.4.4;")}));

@@ -3,6 +3,7 @@
 // dropping programs, refuses bad boxes without changing anything, sends the
 // parameters to the simulated card and the read-back fills the window.
 #include "configwin.h"
+#include "project/CurrentProject.h"
 
 #include "app/mdlIni.h"
 #include "comm/ConfigFrames.h"
@@ -21,7 +22,7 @@ namespace {
 TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
 {
     // A size the card offers, so that opening the window changes nothing.
-    zx::Settings.ScreenTable[0].Width = 256;
+    zx::projectScreen(0).Width = 256;
     open();
     withParameters([&](Frmst &f) {
         ASSERT_EQ(f.lv->count(), 1);
@@ -29,7 +30,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         ASSERT_EQ(f.lv->count(), 2);
         EXPECT_EQ(f.lv->item(1)->text(), QStringLiteral("显示屏1"));
         clickItem(f, 1);
-        EXPECT_EQ(zx::CurScreen, 1);
+        EXPECT_EQ(zx::curScreen(), 1);
         choose(f.cmb[0], QStringLiteral("KV-D1"));
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
@@ -52,7 +53,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     restart();
     ASSERT_TRUE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    const zx::ScreenRecord &s1 = zx::Settings.ScreenTable[1];
+    const zx::ScreenRecord &s1 = zx::projectScreen(1);
     EXPECT_EQ(s1.CtrName, QStringLiteral("Hall"));
     EXPECT_EQ(s1.CurType, 83);
     EXPECT_EQ(s1.Type, 2);
@@ -66,7 +67,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         clickItem(f, 0);
         f.Command7->click();
         EXPECT_EQ(f.lv->count(), 1);
-        EXPECT_EQ(zx::CurScreen, 1);
+        EXPECT_EQ(zx::curScreen(), 1);
         f.Command3->click();
     });
     EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(787)));
@@ -74,23 +75,23 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     restart();
     EXPECT_FALSE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    EXPECT_EQ(zx::Settings.ScreenTable[0].InUse, 0);
-    EXPECT_EQ(zx::Settings.ScreenTable[1].CtrName, QStringLiteral("Hall"));
-    EXPECT_EQ(zx::Settings.ScreenTable[1].Width, 128);
+    EXPECT_EQ(zx::projectScreen(0).InUse, 0);
+    EXPECT_EQ(zx::projectScreen(1).CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(zx::projectScreen(1).Width, 128);
 
     // The settings file alone brings back the same screens.
     QFile::remove(lastLed());
     restart();
     EXPECT_FALSE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    EXPECT_EQ(zx::Settings.ScreenTable[1].Height, 32);
+    EXPECT_EQ(zx::projectScreen(1).Height, 32);
     EXPECT_TRUE(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CtrName")).isEmpty());
 }
 
 TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
 {
-    zx::Settings.ScreenTable[0].Width = 256;
-    zx::Settings.ScreenTable[0].Type = 4;
+    zx::projectScreen(0).Width = 256;
+    zx::projectScreen(0).Type = 4;
     open();
     addProgramWith({8}); // a program with a subtitle area on screen 0
     const int areasBefore = areas();
@@ -103,7 +104,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     });
     EXPECT_TRUE(boxes.last().contains(zx::Text(788)) || boxes.join(u'|').contains(zx::Text(788)));
     EXPECT_EQ(areas(), areasBefore);
-    EXPECT_EQ(zx::Settings.ScreenTable[0].Width, 256);
+    EXPECT_EQ(zx::projectScreen(0).Width, 256);
 
     boxes.clear();
     withParameters([&](Frmst &f) {
@@ -111,7 +112,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
         f.Command3->click(); // Yes to the question, Yes to close
     });
     EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(zx::Settings.ScreenTable[0].Width, 64);
+    EXPECT_EQ(zx::projectScreen(0).Width, 64);
     EXPECT_EQ(w->tvList->Count(), 2);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
 }
@@ -148,7 +149,7 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
             if (c.link == 3)
                 f.txtGPort->setText(c.port);
             if (!c.name.isEmpty())
-                zx::EditSettings.ScreenTable[1].CtrName = c.name;
+                zx::currentProject().editScreens()[1].CtrName = c.name;
             f.Command3->click();
             EXPECT_TRUE(f.isVisible()) << c.what;
         });
@@ -156,8 +157,8 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
         if (c.slot)
             EXPECT_EQ(boxes.first(), zx::Text(c.slot)) << c.what;
         EXPECT_FALSE(node(QStringLiteral("R1"))) << c.what;
-        EXPECT_EQ(zx::Settings.ScreenTable[1].InUse, 0) << c.what;
-        EXPECT_EQ(zx::Settings.ScreenTable[0].Type, 0) << c.what;
+        EXPECT_EQ(zx::projectScreen(1).InUse, 0) << c.what;
+        EXPECT_EQ(zx::projectScreen(0).Type, 0) << c.what;
         QFile f(zx::LedCfgPath());
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), before) << c.what;
@@ -173,7 +174,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
     mapPort(1, card.openSerial());
     card.start();
     comm("BT", QStringLiteral("2"));
-    zx::LoadConfig();
+    loadConfig();
     open();
     withParameters([&](Frmst &f) {
         EXPECT_EQ(f.ComPortList, QStringLiteral("1"));
@@ -188,7 +189,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
     EXPECT_EQ(fr.command, 0x84);
     // OE high, scanning 3, 256 x 64, single colour, polarity 1 (the module's), row order 1.
     EXPECT_EQ(fr.bytes, hex("AA 55 AA 55 00 00 84 01 03 01 00 00 40 00 01 01 04"));
-    EXPECT_EQ(zx::Settings.ScreenTable[0].LedSMFS, 3);
+    EXPECT_EQ(zx::projectScreen(0).LedSMFS, 3);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
 }
 
@@ -215,8 +216,8 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         EXPECT_EQ(f.cmb[9]->currentIndex(), 1);
         EXPECT_EQ(f.cmb[10]->currentIndex(), 2);
         EXPECT_EQ(zx::EditSettings.BT, 1);  // 38400, where the card answered
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].CurType, 84);
-        EXPECT_EQ(zx::Settings.ScreenTable[0].CurType, 83); // nothing saved yet
+        EXPECT_EQ(zx::currentProject().editScreens()[0].CurType, 84);
+        EXPECT_EQ(zx::projectScreen(0).CurType, 83); // nothing saved yet
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：3.05"));
         // An unknown type: the parameters are not asked for.
         b.type = 201;
@@ -262,12 +263,12 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         stranger.writeDatagram(hex("59 09 09"), QHostAddress(QStringLiteral("127.0.0.1")), f.sck->localPort());
         QTest::qWait(40);
         EXPECT_FALSE(f.ReplyDone);
-        EXPECT_NE(zx::EditSettings.ScreenTable[0].CurType, 89);
+        EXPECT_NE(zx::currentProject().editScreens()[0].CurType, 89);
         for (int i = 0; i < 300 && f.sck; ++i) {
             fakeMs += 30;
             QTest::qWait(10);
         }
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].CurType, 84);
+        EXPECT_EQ(zx::currentProject().editScreens()[0].CurType, 84);
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
         EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
@@ -286,7 +287,7 @@ TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
     mapPort(1, card.openSerial());
     card.start();
     comm("BT", QStringLiteral("0"));
-    zx::LoadConfig();
+    loadConfig();
     open();
     withParameters([&](Frmst &f) {
         f.cmb[13]->setCurrentIndex(7);
@@ -318,10 +319,10 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         f.cmbW_LostFocus();
         EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
         // A width that is not a whole number of modules, shown from the list.
-        zx::EditSettings.ScreenTable[0].Width = 100;
-        zx::EditSettings.ScreenTable[0].Height = 64;
+        zx::currentProject().editScreens()[0].Width = 100;
+        zx::currentProject().editScreens()[0].Height = 64;
         clickItem(f, 0);
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].Width, 96);
+        EXPECT_EQ(zx::currentProject().editScreens()[0].Width, 96);
         // The address box and its switches.
         f.txtAddr->setText(QStringLiteral("70"));
         EXPECT_EQ(f.txtAddr->text(), QStringLiteral("63"));
@@ -347,20 +348,20 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
     withParameters([&](Frmst &f) {
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
-        zx::EditSettings.ScreenTable[0].STPORT = QStringLiteral("9000");
+        zx::currentProject().editScreens()[0].STPORT = QStringLiteral("9000");
         f.SetCurSX();
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
+        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
         f.oI->click();
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("8002"));
-        zx::EditSettings.ScreenTable[0].STPORT = QStringLiteral("25601"); // chosen on the server page
+        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8002"));
+        zx::currentProject().editScreens()[0].STPORT = QStringLiteral("25601"); // chosen on the server page
         f.SetCurSX();
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].NMODE, 1);
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("25601"));
+        EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 1);
+        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("25601"));
         f.oE->click();
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].STPORT, QStringLiteral("8003"));
+        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8003"));
         f.Check6->click();
         f.SetCurSX();
-        EXPECT_EQ(zx::EditSettings.ScreenTable[0].NMODE, 2);
+        EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 2);
     });
 }
 
@@ -371,8 +372,8 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
 TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
 {
     comm("BT", QStringLiteral("2"));
-    zx::LoadConfig();
-    zx::Settings.ScreenTable[0].Width = 256;
+    loadConfig();
+    zx::projectScreen(0).Width = 256;
     open();
     auto in = [&](int panel, const char *name) {
         QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));

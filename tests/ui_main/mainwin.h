@@ -18,6 +18,7 @@
 #include "platform/programfolder.h"
 #include "platform/secrets.h"
 #include "platform/serial.h"
+#include "project/CurrentProject.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
@@ -107,7 +108,7 @@ protected:
         zx::MoveStepX = 8;
         zx::ShowMsg = 1;
         zx::Settings = zx::LedSettings{};
-        zx::LoadConfig();
+        loadConfig();
         zx::ResetContentNumbers();
     }
 
@@ -131,10 +132,25 @@ protected:
         zx::WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value);
     }
 
+    // Reads LedCfg.ini as the start-up does. Until open() makes the window,
+    // the screens are read into the process's own project; the window takes
+    // them over.
+    static void loadConfig()
+    {
+        zx::ProjectModel &start = zx::ProjectModel::current();
+        start.clearScreens();
+        start.endScreenEdit();
+        start.setCurrentScreen(0);
+        start.setCurrentProgram(0);
+        zx::LoadConfig(start.screens());
+    }
+
     // Creates and loads the window (the start-up's ShowMain without showing).
     frmMain &open(bool activate = true)
     {
+        zx::ProjectModel &start = zx::ProjectModel::current();
         w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
         w->CommandLine.clear();
         w->ExitOnLoadFailure = [this] { exited = true; };
         w->fileDialog = [this](bool, const QString &, const QString &proposed) {

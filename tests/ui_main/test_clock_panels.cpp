@@ -2,6 +2,7 @@
 // through the real window: selecting an area fills its panel, the user's
 // changes go into the area's settings strings at once.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
@@ -31,7 +32,7 @@ struct ClockPanelTest : zxtest::MainWin {
     // toolbar buttons (12 analog, 13 digital, 14 timer, 15 lunar, 7 subtitle).
     void start(std::initializer_list<int> buttons)
     {
-        Settings.ScreenTable[0].LedType = 2;
+        projectScreen(0).LedType = 2;
         open();
         w->show();
         addProgramWith(buttons);

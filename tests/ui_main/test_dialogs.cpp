@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -53,8 +54,8 @@ protected:
     void SetUp() override
     {
         zx::LanIndex = 0;
-        zx::CurScreen = 0;
-        zx::Settings.ScreenTable[0].LedType = 2;
+        zx::setCurScreen(0);
+        zx::projectScreen(0).LedType = 2;
         zx::FontList = QStringList{QStringLiteral("宋体"), QStringLiteral("DejaVu Sans")};
     }
 };

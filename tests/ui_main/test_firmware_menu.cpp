@@ -1,6 +1,7 @@
 // The firmware upgrade as the user starts it, from its menu item: the link
 // types it refuses, the log of a refusal, the WiFi card and the USB disk.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 
 #include "comm/CommandFrame.h"
 #include "comm/Firmware.h"

@@ -1,6 +1,7 @@
 // The toolbar commands: busy and preview checks, adding areas, alignment,
 // delete, preview, send to the simulated card and the card commands.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 
 #include "comm/commhost.h"
 #include "comm/SendNewData.h"
@@ -95,14 +96,14 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     TreeNode *prog = node(QStringLiteral("cR00"));
     ASSERT_TRUE(prog);
     ASSERT_EQ(prog->Children(), 3);
-    const qint16 cc = Settings.ScreenTable[0].CC;
+    const qint16 cc = projectScreen(0).CC;
     // A later area: the one before it is selected.
     TreeNode *third = prog->ChildAt(2);
     const QString secondKey = prog->ChildAt(1)->Key();
     w->SetTvClick(third);
     w->PressButton(16);
     EXPECT_EQ(w->tvList->SelectedItem()->Key(), secondKey);
-    EXPECT_EQ(Settings.ScreenTable[0].CC, cc - 1);
+    EXPECT_EQ(projectScreen(0).CC, cc - 1);
     // The first of several: the next first area.
     const QString nextKey = prog->ChildAt(1)->Key();
     w->SetTvClick(prog->ChildAt(0));
@@ -127,7 +128,7 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
 {
     open();
     addProgramWith({7, 10, 13});
-    const qint16 cc = Settings.ScreenTable[0].CC, pc = Settings.ScreenTable[0].PC;
+    const qint16 cc = projectScreen(0).CC, pc = projectScreen(0).PC;
     w->SetTvClick(node(QStringLiteral("cR00")));
     answers = {MsgResult::No};
     w->PressButton(16);
@@ -139,9 +140,9 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     w->PressButton(16);
     EXPECT_EQ(areas(), 0);
     EXPECT_FALSE(node(QStringLiteral("cR00")));
-    EXPECT_EQ(Settings.ScreenTable[0].CC, cc - 3);
-    EXPECT_EQ(Settings.ScreenTable[0].PC, pc - 1);
-    EXPECT_EQ(Settings.ScreenTable[0].Programs[0].PT, 0);
+    EXPECT_EQ(projectScreen(0).CC, cc - 3);
+    EXPECT_EQ(projectScreen(0).PC, pc - 1);
+    EXPECT_EQ(projectScreen(0).Programs[0].PT, 0);
     EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("R0"));
     // The first program of a screen without areas: the root is selected.
     w->SetTvClick(node(QStringLiteral("R0")));
@@ -183,7 +184,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_FALSE(w->bPreviewing);
 
     addProgramWith({7});
-    ProgramRecord &r = Settings.ScreenTable[0].Programs[0];
+    ProgramRecord &r = projectScreen(0).Programs[0];
     r.PHB = 1;
     r.PHBS = 2;
     r.PHBST = 0;
@@ -216,7 +217,7 @@ TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
     QImage img(16, 8, QImage::Format_RGB32);
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(pf(QStringLiteral("bk.bmp"))));
-    ProgramRecord &r = Settings.ScreenTable[0].Programs[0];
+    ProgramRecord &r = projectScreen(0).Programs[0];
     r.PBKGIF = true;
     r.PBKPATH = pf(QStringLiteral("bk.bmp"));
     w->SetTvClick(node(QStringLiteral("cR00")));
@@ -260,10 +261,10 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->Area(2)->tColor = 0;
 
     w->Area(2)->setGeometry(40, 0, 40, 16);
-    Settings.ScreenTable[2] = Settings.ScreenTable[0];
-    Settings.ScreenTable[2].CtrName = QStringLiteral("second");
-    Settings.ScreenTable[2].Programs.clear();
-    Settings.ScreenTable[0].CtrName = QStringLiteral("first");
+    projectScreen(2) = projectScreen(0);
+    projectScreen(2).CtrName = QStringLiteral("second");
+    projectScreen(2).Programs.clear();
+    projectScreen(0).CtrName = QStringLiteral("first");
     Settings.SendMode = 1;
     const qint64 before = fakeMs;
     w->PressButton(23);
@@ -525,8 +526,8 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
             panels += p->isVisibleTo(w.get()) ? u'1' : u'0';
         return QStringLiteral("selected %1, current %2, screen %3, program %4, area %5, panels %6, %7")
             .arg(key(w->tvList->SelectedItem()), key(w->tvList->currentItem()))
-            .arg(CurScreen)
-            .arg(CurProgram)
+            .arg(curScreen())
+            .arg(curProgram())
             .arg(area)
             .arg(panels, w->Label1->text())
             .toStdString();

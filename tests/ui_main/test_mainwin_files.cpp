@@ -1,6 +1,7 @@
 // File commands: names proposed, questions, media copies, Last.LED, New and
 // Open, and the close of the window.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 
 #include "app/base64.h"
 #include "app/errorlog.h"
@@ -49,7 +50,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     boxes.clear();
     w->PressButton(3);
     EXPECT_TRUE(boxes.isEmpty()) << "RS-232: no question";
-    Settings.ScreenTable[0].Type = 2;
+    projectScreen(0).Type = 2;
     answers = {MsgResult::No};
     w->PressButton(3);
     ASSERT_FALSE(boxes.isEmpty());
@@ -57,7 +58,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     EXPECT_EQ(delivered.size(), 1);
     answers = {MsgResult::Cancel};
     const QByteArray before = zxtest::readFile(ProjectPath);
-    Settings.ScreenTable[0].CtrName = QStringLiteral("changed");
+    projectScreen(0).CtrName = QStringLiteral("changed");
     w->PressButton(3);
     EXPECT_EQ(zxtest::readFile(ProjectPath), before);
 }
@@ -280,7 +281,7 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
 
 TEST_F(MainWin, NewLeavesOneEmptyScreen)
 {
-    Settings.ScreenTable[3] = Settings.ScreenTable[0];
+    projectScreen(3) = projectScreen(0);
     Settings.Scs = 2;
     Settings.SendMode = 1;
     open();
@@ -288,7 +289,7 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     w->PressButton(1);
     EXPECT_TRUE(boxes.isEmpty()) << "no areas: no question";
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R0")}));
-    EXPECT_EQ(Settings.ScreenTable[3].InUse, 0);
+    EXPECT_EQ(projectScreen(3).InUse, 0);
     EXPECT_EQ(Settings.Scs, 1);
     EXPECT_FALSE(w->mnu_mult->isEnabled());
     EXPECT_TRUE(w->mnussend->isChecked());

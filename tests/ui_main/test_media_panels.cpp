@@ -3,6 +3,7 @@
 // the file dialog change the area at once; the edit buttons open the
 // editors; the compiled image carries the panel's choices.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "effects/gifbuilder.h"

@@ -2,6 +2,7 @@
 // a program picked in the tree fills the panel; clicks store into the record
 // and the saved file.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 #include "compiler/Compiler.h"
 #include "ui/panels/Panels.h"
 #include "ui/panels/ProgramPanel.h"
@@ -45,7 +46,7 @@ struct ProgramPanelTest : zxtest::MainWin {
         const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
     }
-    ProgramRecord &prog(int i) { return Settings.ScreenTable[0].Programs[i]; }
+    ProgramRecord &prog(int i) { return projectScreen(0).Programs[i]; }
     // Two programs on screen 0 (cR00, cR01), each with one subtitle area.
     void twoPrograms()
     {
@@ -183,7 +184,7 @@ TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing
 TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
 {
     start();
-    Settings.ScreenTable[0].LedType = 1; // two colours: all 29 patterns
+    projectScreen(0).LedType = 1; // two colours: all 29 patterns
     twoPrograms();
     click(node(QStringLiteral("cR00")));
     const int W = w->Picedit->width(), H = w->Picedit->height();
@@ -249,7 +250,7 @@ TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)
     twoPrograms();
     for (int width : {417, 416}) {
         SCOPED_TRACE(width);
-        ScreenRecord &s = Settings.ScreenTable[0];
+        ScreenRecord &s = projectScreen(0);
         s.CurType = 17;
         s.Width = width;
         click(node(QStringLiteral("cR00")));

@@ -1,6 +1,7 @@
 // The subtitle panel's font frame and message text box, and the height box
 // of the position boxes, driven through the real window.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 #include "app/colors.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/SubtitleFont.h"
@@ -27,7 +28,7 @@ struct SubtitleFontTest : zxtest::MainWin {
     void start(int button = 7)
     {
         open();
-        Settings.ScreenTable[0].LedType = 1;
+        projectScreen(0).LedType = 1;
         w->show();
         p = w->findChild<AreaPanels *>();
         ASSERT_NE(p, nullptr);

@@ -2,6 +2,7 @@
 // fills its panel; the message list, stay, effect, speed, border and position
 // boxes change the area at once, and the saved file keeps it.
 #include "mainwin.h"
+#include "project/CurrentProject.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
 

@@ -3,6 +3,7 @@
 // the way the settings file and the screen-parameter window leave them.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
@@ -28,15 +29,10 @@ struct ModelFixture : ::testing::Test {
         DefaultFont = QStringLiteral("宋体");
         InstalledFonts = QStringLiteral("宋体,Arial");
         ModelTable = {{"KV-A", 17}, {"KV-B", 80}, {"KV-D1", 83}, {"KV-D2", 84}};
-        for (ScreenRecord &s : Settings.ScreenTable)
-            s = ScreenRecord();
-        ScreenRemarks.fill(QString());
-        CurScreen = 0;
-        CurProgram = 0;
         ShowMsg = 0;
         ProjectPath.clear();
         ResetContentNumbers();
-        w = std::make_unique<frmMain>();
+        w = std::make_unique<frmMain>(); // its project starts without screens
         w->InitModel();
         w->hooks.showMessage = [this](const QString &t) { messages << t; };
         w->hooks.showHint = [this](const QString &t) { hints << t; };
@@ -48,7 +44,7 @@ struct ModelFixture : ::testing::Test {
     // Screen n in use with its node under the root.
     TreeNode *addScreen(int n, qint16 type = 83, int width = 128, int height = 32, qint16 colours = 0)
     {
-        zx::ScreenRecord &s = zx::Settings.ScreenTable[size_t(n)];
+        zx::ScreenRecord &s = zx::projectScreen(n);
         s.InUse = 1;
         s.CtrName = zx::Text(453) + QString::number(n);
         s.CurType = type;

@@ -2,6 +2,7 @@
 // screen, against the simulated NetworkManager, the simulated card on a
 // loopback TCP port and a phone on loopback UDP.
 #include "peers/NmMock.h"
+#include "project/CurrentProject.h"
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"

@@ -1,6 +1,7 @@
 #include "ui/main/CanvasEditor.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "comm/ModelTable.h"
@@ -340,7 +341,7 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
     TreeNode *pick = nullptr;
     if (!m_w->ctrl) {
         // A program of the screen on show.
-        const QString screenKey = QStringLiteral("R%1").arg(CurScreen);
+        const QString screenKey = QStringLiteral("R%1").arg(curScreen());
         for (TreeNode *n : tv->Nodes())
             if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key() == screenKey) {
                 pick = n;

@@ -69,9 +69,12 @@ bool Main()
         ShowMsg = 1;
         splash->repaint();
         QCoreApplication::processEvents();
-        LoadConfig();
+        // The screens of LedCfg.ini become the main window's project.
+        auto screens = std::make_unique<ScreenTable>();
+        LoadConfig(*screens);
         ResetContentNumbers();
         auto *main = new frmMain;
+        main->model.screens() = *screens;
         main->setAttribute(Qt::WA_DeleteOnClose);
         setMainWindow(main);
         main->ShowMain();

@@ -5,6 +5,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -211,8 +212,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // Default size 14235 x 10830 twips; the narrowest window 13900 x 6300.
     resize(1180, 760);
     setMinimumSize(927, 420);
+    // Code without a model handed to it reaches this window's project.
+    zx::ProjectModel::setCurrent(&model);
     InitModel();
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
+    // Saved screen parameters: the project is saved at exit even without programs.
+    connect(&model, &zx::ProjectModel::screensChanged, this, [this] { ScreensChanged = true; });
     buildPanes();
     buildMenus();
     buildToolbar();
@@ -311,8 +316,8 @@ void frmMain::MakeSampleProject(const QString &path)
     // Nobody answers boxes in this mode: hints stay away, questions get No.
     ShowMsg = 1;
     setMsgHandler([](const MsgRequest &r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No; });
-    Settings.ScreenTable[0].Width = 256;
-    Settings.ScreenTable[0].Height = 96;
+    projectScreen(0).Width = 256;
+    projectScreen(0).Height = 96;
     Picedit->resize(256, 96);
     SetTvClick(tvList->Item(2));
     PressButton(6);
@@ -489,9 +494,9 @@ void frmMain::buildLists()
     // The program-border lists store their choice in the current program.
     auto program = []() -> ProgramRecord * {
         ScreenRecord &s = CurScreenRecord();
-        if (CurProgram < 0 || CurProgram >= s.Programs.size())
+        if (curProgram() < 0 || curProgram() >= s.Programs.size())
             return nullptr;
-        return &s.Programs[CurProgram];
+        return &s.Programs[curProgram()];
     };
     connect(List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this, program](int i) {
         if (i < 0)

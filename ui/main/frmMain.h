@@ -5,6 +5,7 @@
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
 #include "comm/SendNewData.h"
+#include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 
@@ -304,7 +305,7 @@ public:
     void showRelayForPicture();
 
     // ==== project model ======================================================
-    // Screens are Settings.ScreenTable, programs their Programs, areas the
+    // Screens are model.screens(), programs their Programs, areas the
     // elements 1.. of MyContent (element 0 is the hidden template; a deleted
     // area leaves nullptr), all tied together by the project tree tvList.
     TreeView *&tvList = model.tree;

@@ -6,6 +6,7 @@
 #include "app/colors.h"
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -83,8 +84,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         if (sel->Key() == QLatin1String("Root")) {
             if (sel->Children() == 0) {
                 tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-                if (Settings.ScreenTable[0].InUse != 1)
-                    Settings.ScreenTable[0].InUse = 1;
+                if (projectScreen(0).InUse != 1)
+                    projectScreen(0).InUse = 1;
                 AddProgram();
             } else if (sel->Child()->Children() == 0) {
                 AddProgram();
@@ -92,8 +93,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
                 // The first screen holds programs already: its first program
                 // takes the area.
                 TreeNode *prog = sel->Child()->Child();
-                CurScreen = qint16(model::ScreenOfKey(sel->Child()->Key()));
-                CurProgram = GetCurProIdx(prog->Key());
+                setCurScreen(qint16(model::ScreenOfKey(sel->Child()->Key())));
+                setCurProgram(GetCurProIdx(prog->Key()));
                 tvList->setSelectedItem(prog);
             }
         } else if (model::KeyStarts(sel, u'R') || model::KeyStarts(sel, u'r')) {
@@ -129,8 +130,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             LoadReport << QStringLiteral("area of kind %1 skipped: its program %2 does not exist").arg(K).arg(v.CPK);
             return;
         }
-        CurScreen = qint16(model::ScreenOfKey(progNode->Parent()->Key()));
-        CurProgram = GetCurProIdx(v.CPK);
+        setCurScreen(qint16(model::ScreenOfKey(progNode->Parent()->Key())));
+        setCurProgram(GetCurProIdx(v.CPK));
         // Whole-canvas placements (card types 80 and 17) must measure the
         // area's own screen, not whichever screen the canvas showed last.
         const ScreenRecord &own = CurScreenRecord();
@@ -145,8 +146,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     ScreenRecord &scr = CurScreenRecord();
     if (scr.Programs.isEmpty())
         scr.Programs.resize(1);
-    if (CurProgram < 0 || CurProgram >= scr.Programs.size())
-        CurProgram = 0;
+    if (curProgram() < 0 || curProgram() >= scr.Programs.size())
+        setCurProgram(0);
 
     // Stage 2: the control.
     // A loaded subtitle or dial draws when it is first shown or used, not
@@ -168,7 +169,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     };
 
     try {
-        const ProgramRecord &prog = scr.Programs[CurProgram];
+        const ProgramRecord &prog = scr.Programs[curProgram()];
         area->ControlType = scr.CurType;
         area->show();
         if (scr.CurType == 80)
@@ -203,7 +204,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         }
 
         // Stage 5: placement.
-        const ProgramRecord &cur = CurScreenRecord().Programs[CurProgram];
+        const ProgramRecord &cur = CurScreenRecord().Programs[curProgram()];
         int left = stored ? v.CLFT : cur.InnerRight - area->width();
         if (left < 0)
             left = 0;
@@ -711,8 +712,8 @@ void frmMain::AddContentByCopy(int srcIdx)
     // program: a source from a larger screen would lie beyond this one.
     ucLed *a = MyContent[i];
     const ScreenRecord &s = CurScreenRecord();
-    if (CurProgram >= 0 && CurProgram < s.Programs.size()) {
-        const ProgramRecord &p = s.Programs[CurProgram];
+    if (curProgram() >= 0 && curProgram() < s.Programs.size()) {
+        const ProgramRecord &p = s.Programs[curProgram()];
         if (a->x() + a->width() > p.InnerRight) {
             const int left = std::max<int>(p.InnerLeft, p.InnerRight - a->width());
             a->setGeometry(left, a->y(), std::max(0, std::min<int>(a->width(), p.InnerRight - left)), a->height());
@@ -740,13 +741,13 @@ void frmMain::AddProgramByCopy(int node)
         AddProgram();
         if (tvList->Count() == before)
             return; // no program was added: nothing may be written into another
-        const qint16 dstScreen = CurScreen, dstSlot = CurProgram;
+        const qint16 dstScreen = curScreen(), dstSlot = curProgram();
         const QString parentKey = P->Parent()->Key();
         const int srcSlot = model::SlotOfProgramKey(P->Key(), parentKey);
-        const ScreenRecord &srcScreen = Settings.ScreenTable[size_t(model::ScreenOfKey(parentKey))];
+        const ScreenRecord &srcScreen = projectScreen(model::ScreenOfKey(parentKey));
         if (srcSlot >= 0 && srcSlot < srcScreen.Programs.size()) {
             const ProgramRecord src = srcScreen.Programs[srcSlot];
-            ProgramRecord &d = Settings.ScreenTable[size_t(dstScreen)].Programs[dstSlot];
+            ProgramRecord &d = projectScreen(dstScreen).Programs[dstSlot];
             d.InnerBottom = src.InnerBottom;
             d.InnerRight = src.InnerRight;
             d.InnerLeft = src.InnerLeft;
@@ -767,7 +768,7 @@ void frmMain::AddProgramByCopy(int node)
             d.PT = src.PT;
             // A program pasted onto a smaller screen keeps its bounds only as
             // far as that screen reaches; its areas are placed inside them.
-            const ScreenRecord &dst = Settings.ScreenTable[size_t(dstScreen)];
+            const ScreenRecord &dst = projectScreen(dstScreen);
             if (dst.Width > 0 && d.InnerRight > dst.Width)
                 d.InnerRight = qint16(std::min<qint32>(dst.Width, 32767));
             if (dst.Height > 0 && d.InnerBottom > dst.Height)
@@ -792,13 +793,13 @@ void frmMain::AddScreenByCopy(int node)
         return;
     int slot = -1;
     for (int n = 0; n < ScreenCount; ++n)
-        if (Settings.ScreenTable[size_t(n)].InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
+        if (projectScreen(n).InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
             slot = n;
             break;
         }
     if (slot < 0)
         return;
-    ScreenRecord rec = Settings.ScreenTable[size_t(model::ScreenOfKey(src->Key()))];
+    ScreenRecord rec = projectScreen(model::ScreenOfKey(src->Key()));
     // The new screen starts without programs: they are pasted one by one.
     for (ProgramRecord &p : rec.Programs)
         p = ProgramRecord();
@@ -806,10 +807,10 @@ void frmMain::AddScreenByCopy(int node)
     rec.CC = 0;
     rec.InUse = 1;
     rec.CtrName = Text(453) + QString::number(slot);
-    Settings.ScreenTable[size_t(slot)] = rec;
+    projectScreen(slot) = rec;
     Settings.Scs = qint16(Settings.Scs + 1);
     TreeNode *scr = tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
-    CurScreen = qint16(slot);
+    setCurScreen(qint16(slot));
     SetTvClick(scr);
     QVector<int> programs;
     for (int c = 0; c < src->Children(); ++c)

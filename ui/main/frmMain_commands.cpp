@@ -3,6 +3,7 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -350,7 +351,7 @@ void frmMain::coverWindow(bool cover)
 
 bool frmMain::sendCommand()
 {
-    const qint16 saved = CurScreen;
+    const qint16 saved = curScreen();
     CheckAllMsgToch();
     for (int i = 1; i < MyContent.size(); ++i) {
         ucLed *a = Area(i);
@@ -373,13 +374,13 @@ bool frmMain::sendCommand()
     if (need && double(*need) > rom * 1048576.0) {
         IsSending = 0;
         QString t = Text(622);
-        t.replace(QStringLiteral("@C"), QString::number(CurScreen));
+        t.replace(QStringLiteral("@C"), QString::number(curScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
         MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
     StopPreviewForSend();
-    CurScreen = saved;
+    setCurScreen(saved);
     if (zx::CheckProgram(*m_compiler) == -1)
         return false;
     coverWindow(true);
@@ -396,13 +397,14 @@ bool frmMain::sendCommand()
     if (Settings.SendMode == 0) {
         one();
     } else if (Settings.SendMode == 1) {
-        for (CurScreen = 0; CurScreen < ScreenCount; ++CurScreen) {
-            if (Settings.ScreenTable[size_t(CurScreen)].InUse != 1)
+        for (int n = 0; n < ScreenCount; ++n) {
+            if (model.screen(n).InUse != 1)
                 continue;
+            model.setCurrentScreen(n);
             one();
             clock::sleep(500);
         }
-        CurScreen = saved;
+        setCurScreen(saved);
     }
     const QString shown = pSysSta->isHidden() ? Panels[4]->text() : pSysSta->printed;
     SetTvClick(tvList->Count() > 1 ? tvList->Item(2) : tvList->Item(1));

@@ -5,6 +5,7 @@
 #include "config/RelayEntry.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -75,7 +76,6 @@ void frmMain::installConfigWindows()
                 Panels[2]->setText(t);
         };
         a.adaptAfterSave = [this](int step, const QString &type) { AdaptAfterParameterSave(step, type); };
-        a.screensChanged = [this] { ScreensChanged = true; };
         Frmst f(a, owner ? owner : this);
         f.exec();
     };

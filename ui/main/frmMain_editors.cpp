@@ -1,6 +1,7 @@
 // The main window's way into the content editors: the edit buttons of the
 // table and rich-text panels and a double-click on an area.
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "area/ucLed.h"
 #include "ui/editors/EditorOpeners.h"
 #include "ui/main/CanvasEditor.h"
@@ -26,8 +27,8 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
         return 0;
     int h = area->height();
     const ScreenRecord &s = CurScreenRecord();
-    if (s.CurType == 17 && CurProgram >= 0 && CurProgram < s.Programs.size() && s.Programs[CurProgram].PHB == 1)
-        h -= 2 * s.Programs[CurProgram].PHBH;
+    if (s.CurType == 17 && curProgram() >= 0 && curProgram() < s.Programs.size() && s.Programs[curProgram()].PHB == 1)
+        h -= 2 * s.Programs[curProgram()].PHBH;
     return h;
 }
 

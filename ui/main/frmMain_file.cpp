@@ -4,6 +4,7 @@
 
 #include "app/colors.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -77,7 +78,7 @@ bool frmMain::LoadProject(const QString &path)
         ~Reset() { p = nullptr; }
     } reset{m_loadDoc};
     if (!model.load(doc, path, steps, LoadReport)) {
-        LoadConfig();
+        LoadConfig(model.screens());
         if (!tvList->Exists(QStringLiteral("R0")))
             tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
         if (hooks.showMessage)
@@ -93,7 +94,7 @@ bool frmMain::LoadProject(const QString &path)
             if (!n->Key().startsWith(u'c') || !n->Parent())
                 continue;
             const int screen = model::ScreenOfKey(n->Parent()->Key());
-            if (screen >= 0 && screen < ScreenCount && Settings.ScreenTable[size_t(screen)].CurType != 17)
+            if (screen >= 0 && screen < ScreenCount && projectScreen(screen).CurType != 17)
                 testToch(model.areasOf(n));
         }
 

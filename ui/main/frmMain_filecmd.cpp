@@ -4,6 +4,7 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -131,7 +132,7 @@ void frmMain::saveCommand()
             }
         }
         const QString img = folder::inProgramFolder(QStringLiteral("Project/IMG"));
-        for (ScreenRecord &s : Settings.ScreenTable) {
+        for (ScreenRecord &s : projectScreens()) {
             if (s.InUse != 1)
                 continue;
             for (ProgramRecord &r : s.Programs) {
@@ -285,7 +286,7 @@ void frmMain::newCommand()
             delete MyContent[i];
         MyContent.resize(1);
     }
-    for (ScreenRecord &s : Settings.ScreenTable) {
+    for (ScreenRecord &s : projectScreens()) {
         if (s.InUse != 1)
             continue;
         for (ProgramRecord &r : s.Programs)
@@ -294,8 +295,8 @@ void frmMain::newCommand()
         s.CC = 0;
         s.PC = 0;
     }
-    CurScreen = 0;
-    Settings.ScreenTable[0].InUse = 1;
+    setCurScreen(0);
+    projectScreen(0).InUse = 1;
     Settings.Scs = 1;
     tvList->Clear();
     tvList->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);

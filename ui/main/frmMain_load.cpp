@@ -3,6 +3,7 @@
 // project, the send-mode menus, the skin and the probe of an RS-232 card.
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -497,11 +498,11 @@ void frmMain::Form_Load()
                 base.mkpath(QLatin1String(sub));
         debugBox(this, 6);
         // 10-11. Tree.
-        CurScreen = 0;
+        setCurScreen(0);
         if (TreeNode *root = tvList->Item(1))
             root->setText(Text(452));
         for (int i = 0; i < ScreenCount; ++i) {
-            const ScreenRecord &s = Settings.ScreenTable[size_t(i)];
+            const ScreenRecord &s = projectScreen(i);
             if (s.InUse != 1 || tvList->Exists(QStringLiteral("R%1").arg(i)))
                 continue;
             const QString name = s.CtrName.trimmed();
@@ -515,7 +516,7 @@ void frmMain::Form_Load()
         MyContent[0]->setForeColor(0x000080);
         FillLists();
         // 15-16.
-        Picedit->resize(std::max(0, int(Settings.ScreenTable[0].Width)), std::max(0, int(Settings.ScreenTable[0].Height)));
+        Picedit->resize(std::max(0, int(projectScreen(0).Width)), std::max(0, int(projectScreen(0).Height)));
         Panels[1]->setText(Text(464) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
@@ -530,8 +531,8 @@ void frmMain::Form_Load()
         debugBox(this, 10);
         // 18-19.
         for (int i = 0; i < ScreenCount; ++i)
-            if (Settings.ScreenTable[size_t(i)].InUse == 1) {
-                CurScreen = qint16(i);
+            if (projectScreen(i).InUse == 1) {
+                setCurScreen(qint16(i));
                 break;
             }
         if (CurScreenRecord().Type == 2) {

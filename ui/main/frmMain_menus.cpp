@@ -2,6 +2,7 @@
 // non-intelligent mode, relay send modes, help and about; language and skin.
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "comm/RelayHandOver.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
@@ -90,7 +91,7 @@ bool frmMain::CanAdpGPRS()
     TemplateScreen t;
     TreeNode *screen = nullptr;
     for (TreeNode *n : tvList->Nodes())
-        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(CurScreen)) {
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(curScreen())) {
             screen = n;
             break;
         }
@@ -185,13 +186,13 @@ void frmMain::ChooseLanguage(int n)
     WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
     LanIndex = qint16(n);
     ApplyQtTranslations(n);
-    const QString name = TextOf(n, 453) + QString::number(CurScreen);
-    WriteIni(QStringLiteral("LedCfg") + QString::number(CurScreen), QStringLiteral("CtrName"), name);
+    const QString name = TextOf(n, 453) + QString::number(curScreen());
+    WriteIni(QStringLiteral("LedCfg") + QString::number(curScreen()), QStringLiteral("CtrName"), name);
     if (n != 0)
         CurScreenRecord().CtrName = name;
     PressButton(1);
     if (n == 0)
-        CurScreenRecord().CtrName = TextOf(0, 453) + QString::number(CurScreen);
+        CurScreenRecord().CtrName = TextOf(0, 453) + QString::number(curScreen());
     ApplyMainTexts();
     SetLanguageMenu();
 }

@@ -4,6 +4,7 @@
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -151,13 +152,13 @@ void frmMain::showSelection(TreeNode *nodeX)
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
         hideAll();
-        // A screen without programs keeps CurProgram, which may lie outside
+        // A screen without programs keeps the current program slot, which may lie outside
         // this screen's table: the panel is only filled from a slot in range.
-        const bool slotOk = CurProgram >= 0 && CurProgram < s.Programs.size();
+        const bool slotOk = curProgram() >= 0 && curProgram() < s.Programs.size();
         if (hooks.getProgram && slotOk)
             hooks.getProgram();
         if (nodeX->Children() > 0 && slotOk)
-            showAreasOf(s.Programs[CurProgram].PK.trimmed());
+            showAreasOf(s.Programs[curProgram()].PK.trimmed());
         ReleaseHiddenAreaPictures();
         if (hooks.screenSummary)
             hooks.screenSummary();
@@ -249,7 +250,7 @@ void frmMain::ShowProgramAreas(qint16 index)
         TreeNode *n = tvList->Item(p);
         if (!model::KeyStarts(n, u'c') || !n->Parent())
             continue;
-        const ScreenRecord &s = zx::ProjectModel::screenAt(model::ScreenOfKey(n->Parent()->Key()));
+        const ScreenRecord &s = model.screen(model::ScreenOfKey(n->Parent()->Key()));
         if (Picedit->width() != s.Width)
             Picedit->resize(std::max(0, int(s.Width)), Picedit->height());
         if (Picedit->height() != s.Height)
@@ -373,9 +374,9 @@ qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
             return qint16(Picedit->width());
         return qint16(val);
     }
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+    if (curProgram() < 0 || curProgram() >= s.Programs.size())
         return qint16(val);
-    const ProgramRecord &r = s.Programs[CurProgram];
+    const ProgramRecord &r = s.Programs[curProgram()];
     if (axis == QLatin1String("H"))
         return qint16(std::min<qint32>(val, r.InnerBottom - r.InnerTop));
     if (axis == QLatin1String("W"))
@@ -385,9 +386,9 @@ qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
 
 void frmMain::CheckAllMsgToch()
 {
-    const qint16 keep = CurScreen;
+    const qint16 keep = curScreen();
     ShowProgramAreas(0);
-    CurScreen = keep;
+    setCurScreen(keep);
 }
 
 qint16 frmMain::GetCurProIdx(const QString &strKey) const { return model.programSlot(strKey); }

@@ -2,6 +2,7 @@
 // progress box and the play-time estimate; the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -112,7 +113,7 @@ void frmMain::CalcShowTime()
         return;
     TreeNode *screen = nullptr;
     for (TreeNode *n : tvList->Nodes())
-        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(CurScreen)) {
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(curScreen())) {
             screen = n;
             break;
         }

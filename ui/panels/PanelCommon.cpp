@@ -1,6 +1,7 @@
 #include "ui/panels/PanelCommon.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"

@@ -1,6 +1,7 @@
 #include "ui/panels/ProgramPanel.h"
 
 #include "app/globals.h"
+#include "project/CurrentProject.h"
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -567,9 +568,9 @@ void ProgramPanel::txtPlay_KeyUp()
 void ProgramPanel::GetProgram()
 {
     ScreenRecord &s = CurScreenRecord();
-    if (CurProgram < 0 || CurProgram >= s.Programs.size())
+    if (curProgram() < 0 || curProgram() >= s.Programs.size())
         return;
-    const ProgramRecord &r = s.Programs[CurProgram];
+    const ProgramRecord &r = s.Programs[curProgram()];
     QRadioButton *op = r.PT == 2 ? op2 : r.PT == 3 ? op3 : op1;
     const bool changes = !op->isChecked();
     op->setChecked(true); // runs the option's handler when the choice changes
@@ -583,7 +584,7 @@ void ProgramPanel::GetProgram()
     }
 
     // Border group.
-    ProgramRecord &rec = s.Programs[CurProgram];
+    ProgramRecord &rec = s.Programs[curProgram()];
     {
         const QSignalBlocker block(chkHB);
         chkHB->setChecked(rec.PHB == 1 && rec.PT != 0);
