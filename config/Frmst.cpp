@@ -3,7 +3,6 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -48,9 +47,6 @@
 using namespace zx;
 
 namespace {
-
-ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
-ScreenRecord &live() { return projectScreen(qBound(0, int(curScreen()), ScreenCount - 1)); }
 
 const QString kBreak = QStringLiteral("\n\r");
 
@@ -110,17 +106,21 @@ quint16 Frmst::readBackPort()
     return ok && p >= 0 && p <= 65535 ? quint16(p) : quint16(25686);
 }
 
-Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent) : QDialog(parent), m_main(main)
+Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent)
+    : QDialog(parent), m_main(main), m_project(main.model ? *main.model : ProjectModel::current())
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
     Form_Load();
 }
 
+ScreenRecord &Frmst::rec() { return m_project.editScreens()[size_t(m_project.currentScreen())]; }
+ScreenRecord &Frmst::live() { return m_project.currentScreenRecord(); }
+
 Frmst::~Frmst()
 {
     ParamFormOpen = 0;
-    currentProject().endScreenEdit();
+    m_project.endScreenEdit();
     closeSocket();
 }
 
@@ -530,7 +530,7 @@ void Frmst::Form_Load()
         lU->setText(linkName(4));
         Opening = true;
         EditSettings = Settings;
-        currentProject().beginScreenEdit();
+        m_project.beginScreenEdit();
         box(3);
         const bool manual = rec().SetPra != 0;
         fAuto->setHidden(manual);
@@ -546,10 +546,10 @@ void Frmst::Form_Load()
                 const int s = ToInt(n->Key().mid(1));
                 if (s < 0 || s >= ScreenCount)
                     continue;
-                const QString name = currentProject().editScreens()[size_t(s)].CtrName.trimmed();
+                const QString name = m_project.editScreens()[size_t(s)].CtrName.trimmed();
                 auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, lv);
                 it->setData(Qt::UserRole, s);
-                if (s == curScreen())
+                if (s == m_project.currentScreen())
                     lv->setCurrentItem(it);
             }
         }
@@ -595,7 +595,7 @@ void Frmst::Form_Activate()
             return;
         m_modelLocked = true;
         for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == curScreen()) {
+            if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
                 lv_ItemClick(lv->item(i));
                 break;
             }
@@ -634,9 +634,9 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         f.setBold(true);
         item->setFont(f);
         const int tag = item->data(Qt::UserRole).toInt();
-        if (tag != curScreen())
+        if (tag != m_project.currentScreen())
             SetCurSX();
-        setCurScreen(qint16(tag));
+        m_project.setCurrentScreen(tag);
         ApplyScreenModel();
         clsSetting &cs = Capabilities();
         if (cmbMK->currentText() != cs.GetScanningText(-1, -1))
@@ -681,13 +681,13 @@ void Frmst::Command6_Click()
 {
     int n = -1;
     for (int i = 0; i < ScreenCount; ++i)
-        if (currentProject().editScreens()[size_t(i)].InUse == 0) {
+        if (m_project.editScreens()[size_t(i)].InUse == 0) {
             n = i;
             break;
         }
     if (n < 0)
         return;
-    ScreenRecord &r = currentProject().editScreens()[size_t(n)];
+    ScreenRecord &r = m_project.editScreens()[size_t(n)];
     r.InUse = 1;
     // The defaults of a new screen.
     r.CurType = 84;
@@ -733,7 +733,7 @@ void Frmst::Command7_Click()
     delete lv->takeItem(row);
     QListWidgetItem *next = lv->item(qMin(row, lv->count() - 1));
     lv->setCurrentItem(next);
-    setCurScreen(qint16(next->data(Qt::UserRole).toInt()));
+    m_project.setCurrentScreen(next->data(Qt::UserRole).toInt());
     lv_ItemClick(next);
     ShowLinkSettings();
 }
@@ -756,7 +756,7 @@ void Frmst::closeEvent(QCloseEvent *e)
         return;
     }
     ParamFormOpen = 0;
-    currentProject().endScreenEdit();
+    m_project.endScreenEdit();
     closeSocket();
     QDialog::closeEvent(e);
 }
@@ -766,7 +766,7 @@ void Frmst::reject()
     if (Busy())
         return;
     ParamFormOpen = 0;
-    currentProject().endScreenEdit();
+    m_project.endScreenEdit();
     closeSocket();
     QDialog::reject();
 }

@@ -5,6 +5,7 @@
 // EditSettings); the save commits them, applies the screen list to the
 // project tree, sends the parameters to the card and writes LedCfg.ini.
 #include "config/MainAccess.h"
+#include "project/ProjectModel.h"
 
 #include <QDialog>
 #include <QVector>
@@ -145,7 +146,12 @@ private:
     bool networkSelected() const;
     void closeSocket();
 
+    // The shown screen of the screen edit, and the same screen of the project.
+    zx::ScreenRecord &rec();
+    zx::ScreenRecord &live();
+
     zx::config::MainAccess m_main;
+    zx::ProjectModel &m_project;
     int m_busy = 0;
     bool m_modelLocked = false;
     bool m_activated = false;

@@ -7,7 +7,6 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -42,9 +41,6 @@
 using namespace zx;
 
 namespace {
-
-ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
-ScreenRecord &live() { return projectScreen(qBound(0, int(curScreen()), ScreenCount - 1)); }
 
 const QString kBreak = QStringLiteral("\n\r");
 
@@ -113,7 +109,7 @@ bool Frmst::validateBoxes()
             info(this, Own(OwnText::ControlCharacters));
             return false;
         }
-    for (const ScreenRecord &r : currentProject().editScreens())
+    for (const ScreenRecord &r : m_project.editScreens())
         if (r.InUse == 1 && (!cleanText(r.CtrName) || !cleanText(r.STIP) || !cleanText(r.STPORT))) {
             info(this, Own(OwnText::ControlCharacters));
             return false;
@@ -190,7 +186,7 @@ void Frmst::Command3_Click()
         }
         // 8. The LAN address of a network screen.
         if (r.Type == 2 && oE->isChecked() && !Check6->isChecked()) {
-            if (SockOpen(r.STIP, r.STPORT, curScreen(), 0) == -1) {
+            if (SockOpen(r.STIP, r.STPORT, m_project.currentScreen(), 0) == -1) {
                 setBusy(false);
                 return;
             }
@@ -201,8 +197,8 @@ void Frmst::Command3_Click()
         QVector<int> changed, added;
         int f = 0;
         for (int n = 0; n < ScreenCount; ++n) {
-            const ScreenRecord &w = currentProject().editScreens()[size_t(n)];
-            const ScreenRecord &l = projectScreen(n);
+            const ScreenRecord &w = m_project.editScreens()[size_t(n)];
+            const ScreenRecord &l = m_project.screen(n);
             if (w.InUse != 1 && l.InUse != 1)
                 continue;
             int kinds = 0;
@@ -253,7 +249,7 @@ void Frmst::Command3_Click()
         // 13. Names.
         if (m_main.tree)
             for (int n = 0; n < ScreenCount; ++n) {
-                ScreenRecord &w = currentProject().editScreens()[size_t(n)];
+                ScreenRecord &w = m_project.editScreens()[size_t(n)];
                 if (w.InUse != 1)
                     continue;
                 if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
@@ -271,19 +267,19 @@ void Frmst::Command3_Click()
         }
         // 15.
         Settings = EditSettings;
-        currentProject().commitScreenEdit();
+        m_project.commitScreenEdit();
         // 16. The parameters to the card found on the serial port.
         if (cardFound && live().InUse == 1)
             DeliverFrame(ScreenParamFrame(live()), -1);
         // 17. Counts.
         Settings.Scs = qint16(lv->count());
-        for (ScreenRecord &s : projectScreens()) {
+        for (ScreenRecord &s : m_project.screens()) {
             s.CC = 0;
             s.PC = 0;
         }
         if (m_main.tree) {
             for (int h = 0; h < ScreenCount; ++h) {
-                ScreenRecord &s = projectScreen(h);
+                ScreenRecord &s = m_project.screen(h);
                 if (s.InUse != 1)
                     continue;
                 const QString hs = QString::number(h);
@@ -305,14 +301,14 @@ void Frmst::Command3_Click()
         // 21.
         setBusy(false);
         for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == curScreen()) {
+            if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
                 lv_ItemClick(lv->item(i));
                 break;
             }
         // 22.
         if (MsgBox({this, Text(792), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
             ParamFormOpen = 0;
-            currentProject().endScreenEdit();
+            m_project.endScreenEdit();
             accept();
         }
     } catch (const RuntimeError &e) {
@@ -328,8 +324,8 @@ void Frmst::applyScreenList(const QVector<int> &changed)
     if (!tv)
         return;
     for (int n : changed) {
-        ScreenRecord &w = currentProject().editScreens()[size_t(n)];
-        const ScreenRecord &l = projectScreen(n);
+        ScreenRecord &w = m_project.editScreens()[size_t(n)];
+        const ScreenRecord &l = m_project.screen(n);
         const QString key = QStringLiteral("R%1").arg(n);
         if (w.InUse == 1 && l.InUse == 0) {
             if (!tv->Exists(key)) {
@@ -364,7 +360,7 @@ void Frmst::writeConfig()
     for (int i = 0; i < lv->count(); ++i)
         screens << lv->item(i)->data(Qt::UserRole).toInt();
     ShowMsg = Check5->isChecked() ? 0 : 1;
-    WriteScreenConfig(currentProject().screens(), screens);
+    WriteScreenConfig(m_project.screens(), screens);
 }
 
 // ---- read back ------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// What the configuration windows use of the main window: its project tree,
-// the selection, the area controls, the toolbar, the status bar and the
+// What the configuration windows use of the main window: its project model
+// (the screens they edit) and tree, the selection, the area controls, the toolbar, the status bar and the
 // adaptation of its controls after a parameter save. The main window fills
 // this in when it opens one of the windows.
 #include <QSize>
@@ -10,9 +10,14 @@
 class TreeNode;
 class TreeView;
 
+namespace zx {
+class ProjectModel;
+}
+
 namespace zx::config {
 
 struct MainAccess {
+    ProjectModel *model = nullptr;                          // the project (nothing: the registered one)
     TreeView *tree = nullptr;                               // tvList
     std::function<void(TreeNode *node)> select;             // SetTvClick
     std::function<void()> clearSelection;                   // no area selected

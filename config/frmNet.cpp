@@ -36,7 +36,7 @@ constexpr int MacRole = Qt::UserRole;
 constexpr int CardAddressRole = Qt::UserRole + 1; // the source of the card's last answer
 constexpr int AutomaticRole = Qt::UserRole + 2;   // set to obtain its address automatically
 
-zx::ScreenRecord &editRecord() { return zx::currentProject().editScreens()[size_t(qBound(0, int(zx::curScreen()), 213))]; }
+zx::ScreenRecord &editRecord() { return zx::currentProject().editScreens()[size_t(zx::curScreen())]; }
 } // namespace
 
 frmNet::frmNet(QWidget *parent) : QDialog(parent)

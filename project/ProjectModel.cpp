@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 
 namespace zx {
@@ -86,7 +87,12 @@ void ProjectModel::setCurrentProgram(int slot)
 
 ProgramRecord *ProjectModel::currentProgramRecord()
 {
-    ScreenRecord &s = currentScreenRecord();
+    return const_cast<ProgramRecord *>(std::as_const(*this).currentProgramRecord());
+}
+
+const ProgramRecord *ProjectModel::currentProgramRecord() const
+{
+    const ScreenRecord &s = currentScreenRecord();
     if (m_currentProgram >= s.Programs.size())
         return nullptr;
     return &s.Programs[m_currentProgram];
@@ -535,7 +541,7 @@ qint16 ProjectModel::screenOfArea(int idx) const
 
 qint16 ProjectModel::programSlot(const QString &strKey) const
 {
-    const ScreenRecord &s = screen(m_currentScreen);
+    const ScreenRecord &s = currentScreenRecord();
     for (int p = 0; p <= s.ProgramMax && p < s.Programs.size(); ++p)
         if (TrimRight(s.Programs[p].PK) == strKey)
             return qint16(p);

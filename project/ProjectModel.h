@@ -76,9 +76,11 @@ public:
     qint16 currentProgram() const { return m_currentProgram; }
     void setCurrentProgram(int slot);
     ScreenRecord &currentScreenRecord() { return screen(m_currentScreen); }
+    const ScreenRecord &currentScreenRecord() const { return screen(m_currentScreen); }
     // The record of the current program, or nothing when the slot lies
     // outside the current screen's table.
     ProgramRecord *currentProgramRecord();
+    const ProgramRecord *currentProgramRecord() const;
 
     // The screen-parameter window's working copy. beginScreenEdit copies the
     // screens (again when an edit is open already); commitScreenEdit copies

@@ -2,7 +2,6 @@
 #include "relay/UploadPlan.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -193,7 +192,7 @@ int CheckTemplate(const ProjectModel &m, int screen)
     }
     if (!usable)
         return 282;
-    const ScreenRecord &s = projectScreen(screen);
+    const ScreenRecord &s = m.screen(screen);
     if (s.Width < s.Height)
         return 276;
     if (s.Width == 0 || s.Height == 0)
@@ -236,7 +235,7 @@ namespace {
 class Snapshot {
 public:
     explicit Snapshot(ProjectModel &m)
-        : m_model(m), m_screen(curScreen()), m_program(curProgram()), m_record(CurScreenRecord()),
+        : m_model(m), m_screen(m.currentScreen()), m_program(m.currentProgram()), m_record(m.currentScreenRecord()),
           m_canvas(m.canvas ? m.canvas->size() : QSize()), m_selected(m.tree ? m.tree->SelectedItem() : nullptr)
     {
         for (int i = 1; i <= m.areaUpperBound(); ++i)
@@ -249,13 +248,13 @@ public:
             restore(s);
         if (m_model.canvas && m_canvas.isValid())
             m_model.canvas->resize(m_canvas);
-        projectScreen(m_screen) = m_record;
-        setCurScreen(m_screen);
-        setCurProgram(m_program);
+        m_model.screen(m_screen) = m_record;
+        m_model.setCurrentScreen(m_screen);
+        m_model.setCurrentProgram(m_program);
         if (m_selected && m_model.tree && m_model.tree->SelectedItem() != m_selected)
             m_model.select(m_selected);
-        setCurScreen(m_screen);
-        setCurProgram(m_program);
+        m_model.setCurrentScreen(m_screen);
+        m_model.setCurrentProgram(m_program);
     }
     Snapshot(const Snapshot &) = delete;
     Snapshot &operator=(const Snapshot &) = delete;
@@ -423,11 +422,11 @@ QVector<PackArea> ProjectMedia(const ProjectModel &m)
 AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCells &cells)
 {
     ProjectModel &m = *host.model;
-    const int screen = curScreen();
+    const int screen = m.currentScreen();
     const int mw = ToInt(cells.width), mh = ToInt(cells.height);
     if (mw < mh)
         return refused(host, 276);
-    const int oldW = CurScreenRecord().Width, oldH = CurScreenRecord().Height;
+    const int oldW = m.currentScreenRecord().Width, oldH = m.currentScreenRecord().Height;
     if (oldW < oldH)
         return refused(host, 276);
     const int entries = templateEntries(m, screen);
@@ -437,8 +436,8 @@ AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCe
     Snapshot keep(m);
     if (!cells.width.isEmpty() && !cells.height.isEmpty() && !(mw == oldW && mh == oldH)) {
         resizeCanvas(m, mw, mh);
-        ApplyLegacyCells(CurScreenRecord(), cells);
-        if (const int slot = Relayout(m, screen, entries, CurScreenRecord().Width, CurScreenRecord().Height))
+        ApplyLegacyCells(m.currentScreenRecord(), cells);
+        if (const int slot = Relayout(m, screen, entries, m.currentScreenRecord().Width, m.currentScreenRecord().Height))
             return refused(host, slot);
     }
     const std::optional<QByteArray> image = compileAdapted(host);
@@ -459,7 +458,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
                                   const QString &moduleProperties)
 {
     ProjectModel &m = *host.model;
-    const int screen = curScreen();
+    const int screen = m.currentScreen();
     if (ToInt(widthText) < ToInt(heightText))
         return refused(host, 276);
     const int entries = templateEntries(m, screen);
@@ -469,7 +468,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
         return refused(host, 332, true);
 
     Snapshot keep(m);
-    ScreenRecord &s = CurScreenRecord();
+    ScreenRecord &s = m.currentScreenRecord();
     const int oldW = s.Width, oldH = s.Height;
     const QStringList f = moduleProperties.split(u'|');
     const qint16 code = ToInt(f.value(0)), width = ToInt(f.value(1)), height = ToInt(f.value(2)),

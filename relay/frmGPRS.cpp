@@ -552,7 +552,7 @@ void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
 {
     if (!package)
         return;
-    setCurScreen(qint16(screenOf(package)));
+    setCurScreen(screenOf(package));
     lvData->setCurrentItem(package);
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -605,7 +605,7 @@ void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
     lvData->setCurrentItem(package);
     Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
-    setCurScreen(qint16(screen));
+    setCurScreen(screen);
     const bool ticked = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -1285,7 +1285,7 @@ void frmGPRS::SendZZ()
     }
     if (verdict < 0)
         return;
-    setCurScreen(qint16(screen));
+    setCurScreen(screen);
     frmS::Start(progress, this, 0, this);
 }
 

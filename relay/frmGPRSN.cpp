@@ -919,7 +919,7 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
     if (!package)
         return;
     const int n = package->data(0, Qt::UserRole).toInt();
-    setCurScreen(qint16(n));
+    setCurScreen(n);
     for (int i = 0; i < model->rowCount(); ++i)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
     lvData->setCurrentItem(package);

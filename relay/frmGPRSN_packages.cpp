@@ -22,7 +22,7 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
         lvData->setCurrentItem(package);
     }
     Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
-    setCurScreen(qint16(n));
+    setCurScreen(n);
     const bool on = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < model->rowCount(); ++i)
         if (model->row(i).boundScreen == n && model->row(i).checked != on)

@@ -60,7 +60,7 @@ QByteArray ModemServerCommand(bool ownServer, const QString &defaultServer, cons
 QByteArray ModemDnsCommand(const QString &dns) { return ansi::encode(QStringLiteral("*service:") + dns + u';'); }
 
 namespace {
-ScreenRecord &rec() { return currentProject().editScreens()[size_t(qBound(0, int(curScreen()), ScreenCount - 1))]; }
+ScreenRecord &rec() { return currentProject().editScreens()[size_t(curScreen())]; }
 
 // Busy wait on the program clock that lets no window message through.
 template <class F>

@@ -79,7 +79,7 @@ public:
         tv.setSelectedItem(n);
         clicked << n->Key();
         if (n->Key().startsWith(QLatin1Char('c')))
-            zx::setCurProgram(qint16(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key()))));
+            zx::setCurProgram(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
     }
     void setSelectedArea(ucLed *) override {}
     QVector<int> areasOf(const TreeNode *n) override

@@ -88,6 +88,25 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     EXPECT_TRUE(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CtrName")).isEmpty());
 }
 
+// A project without programs is saved at exit only when its screens changed:
+// a saved screen-parameter change (a new name, no new screen) counts.
+TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
+{
+    zx::projectScreen(0).Width = 256;
+    open();
+    ASSERT_EQ(w->tvList->Count(), 2); // the root and screen 0
+    QFile::remove(lastLed());
+    withParameters([&](Frmst &f) {
+        f.txtName->setText(QStringLiteral("Hall"));
+        emit f.txtName->textEdited(f.txtName->text());
+        f.Command3->click();
+    });
+    EXPECT_EQ(node(QStringLiteral("R0"))->Text(), QStringLiteral("Hall"));
+    ASSERT_FALSE(QFile::exists(lastLed()));
+    w->close();
+    EXPECT_TRUE(QFile::exists(lastLed()));
+}
+
 TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
 {
     zx::projectScreen(0).Width = 256;

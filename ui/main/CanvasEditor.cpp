@@ -1,7 +1,7 @@
 #include "ui/main/CanvasEditor.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "comm/ModelTable.h"
@@ -21,8 +21,6 @@
 namespace zx::canvas {
 
 namespace {
-
-ProgramRecord *currentProgram() { return CurProgramRecord(); }
 
 // The pointer of each handle while it is dragged.
 Qt::CursorShape handleCursor(int h)
@@ -89,12 +87,12 @@ void CanvasEditor::attach(ucLed *a)
 
 Bounds CanvasEditor::programBounds() const
 {
-    if (const ProgramRecord *p = currentProgram(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
+    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
         return {p->InnerTop, p->InnerLeft, p->InnerRight, p->InnerBottom};
     return {0, 0, m_w->Picedit->width(), m_w->Picedit->height()};
 }
 
-int CanvasEditor::cardType() const { return CurScreenRecord().CurType; }
+int CanvasEditor::cardType() const { return m_w->model.currentScreenRecord().CurType; }
 
 QVector<QRect> CanvasEditor::neighbours(const ucLed *area) const
 {
@@ -153,7 +151,7 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
     if (button != 1)
         return;
     a->raise();
-    if (const ProgramRecord *p = currentProgram(); p && p->PHB == 1)
+    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->PHB == 1)
         for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
             if (s)
                 s->raise();
@@ -208,7 +206,7 @@ void CanvasEditor::areaKey(ucLed *a, int key)
         m_w->ctrl->setFocus(Qt::OtherFocusReason);
         m_w->ShowProgramAreas(qint16(i));
     }
-    if (const ProgramRecord *p = currentProgram(); p && p->PHB == 1)
+    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->PHB == 1)
         for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
             if (s)
                 s->raise();
@@ -253,7 +251,7 @@ void CanvasEditor::handleMoved(ucLed *a, int h, int buttons, QPoint canvasPos)
 
 void CanvasEditor::setMargins(ucLed *a)
 {
-    const ProgramRecord *p = currentProgram();
+    const ProgramRecord *p = m_w->model.currentProgramRecord();
     const bool border = p && p->PHB == 1;
     if (a->x() >= 8)
         a->setLeftMargin(0);
@@ -285,7 +283,7 @@ void CanvasEditor::ReSetPos()
 {
     if (!m_w->ctrl)
         return;
-    const ProgramRecord *p = currentProgram();
+    const ProgramRecord *p = m_w->model.currentProgramRecord();
     if (!p)
         return;
     const Bounds b = programBounds();
@@ -306,7 +304,7 @@ void CanvasEditor::ReSetPos()
 
 void CanvasEditor::ResizeAllCtrl()
 {
-    const ProgramRecord *p = currentProgram();
+    const ProgramRecord *p = m_w->model.currentProgramRecord();
     const int thickness = p && p->PHB == 1 ? std::clamp<int>(p->PHBH, 1, 8) : 0;
     const bool cut = cardType() != 17;
     const QSize canvas = m_w->Picedit->size();
@@ -341,13 +339,13 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
     TreeNode *pick = nullptr;
     if (!m_w->ctrl) {
         // A program of the screen on show.
-        const QString screenKey = QStringLiteral("R%1").arg(curScreen());
+        const QString screenKey = QStringLiteral("R%1").arg(m_w->model.currentScreen());
         for (TreeNode *n : tv->Nodes())
             if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key() == screenKey) {
                 pick = n;
                 break;
             }
-    } else if (const ProgramRecord *p = currentProgram()) {
+    } else if (const ProgramRecord *p = m_w->model.currentProgramRecord()) {
         pick = tv->Find(p->PK.trimmed());
     }
     if (pick)
@@ -463,8 +461,8 @@ void CanvasEditor::CanvasResized()
     // narrower bounds stay until the border panel sets them anew. A canvas
     // that shows another screen (the overlap pass over every program) leaves
     // the current program alone.
-    const ScreenRecord &s = CurScreenRecord();
-    ProgramRecord *p = currentProgram();
+    const ScreenRecord &s = m_w->model.currentScreenRecord();
+    ProgramRecord *p = m_w->model.currentProgramRecord();
     if (p && p->PHB != 1 && s.Width == W && s.Height == H) {
         p->InnerTop = 0;
         p->InnerLeft = 0;

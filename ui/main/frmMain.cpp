@@ -5,7 +5,6 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -101,6 +100,7 @@ const ListSpec kLists[] = {
 void frmMain::installPanels()
 {
     zx::panels::PanelHost host;
+    host.model = &model;
     host.window = this;
     host.PicStatus = PicStatus;
     host.tvList = tvList;
@@ -316,8 +316,8 @@ void frmMain::MakeSampleProject(const QString &path)
     // Nobody answers boxes in this mode: hints stay away, questions get No.
     ShowMsg = 1;
     setMsgHandler([](const MsgRequest &r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No; });
-    projectScreen(0).Width = 256;
-    projectScreen(0).Height = 96;
+    model.screen(0).Width = 256;
+    model.screen(0).Height = 96;
     Picedit->resize(256, 96);
     SetTvClick(tvList->Item(2));
     PressButton(6);
@@ -492,12 +492,7 @@ void frmMain::buildLists()
     grids[5]->addWidget(gif, 2, 1);
 
     // The program-border lists store their choice in the current program.
-    auto program = []() -> ProgramRecord * {
-        ScreenRecord &s = CurScreenRecord();
-        if (curProgram() < 0 || curProgram() >= s.Programs.size())
-            return nullptr;
-        return &s.Programs[curProgram()];
-    };
+    auto program = [this] { return model.currentProgramRecord(); };
     connect(List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this, program](int i) {
         if (i < 0)
             return;
@@ -548,7 +543,7 @@ void frmMain::buildLists()
         for (QWidget *p : PicStatus)
             p->hide();
         // Link, size, colour mode and card memory in the current language.
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = model.currentScreenRecord();
         Label1->setText(Text(648) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
         Label3->setText(Text(649) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
                         + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
@@ -556,7 +551,7 @@ void frmMain::buildLists()
         Label7->setText(Text(650) + ProjectPath);
     };
     hooks.cardControls = [this] {
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = model.currentScreenRecord();
         const bool usb = s.Type == 4;
         // Relay links and network mode 1 go through the relay windows: the
         // direct card commands (18-21) do not apply to them.
@@ -586,7 +581,7 @@ void frmMain::buildLists()
         DrawProgramBorder();
     };
     hooks.updateColorCombox = [this] {
-        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, CurScreenRecord().LedType);
+        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, model.currentScreenRecord().LedType);
     };
     hooks.adaptToCard = [this](qint16 cardType) { AdaptToCard(cardType); };
     hooks.reCount = [this](int index) { ReCount(index); };

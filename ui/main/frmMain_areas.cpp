@@ -6,7 +6,6 @@
 #include "app/colors.h"
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -84,8 +83,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         if (sel->Key() == QLatin1String("Root")) {
             if (sel->Children() == 0) {
                 tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-                if (projectScreen(0).InUse != 1)
-                    projectScreen(0).InUse = 1;
+                if (model.screen(0).InUse != 1)
+                    model.screen(0).InUse = 1;
                 AddProgram();
             } else if (sel->Child()->Children() == 0) {
                 AddProgram();
@@ -93,8 +92,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
                 // The first screen holds programs already: its first program
                 // takes the area.
                 TreeNode *prog = sel->Child()->Child();
-                setCurScreen(qint16(model::ScreenOfKey(sel->Child()->Key())));
-                setCurProgram(GetCurProIdx(prog->Key()));
+                model.setCurrentScreen(model::ScreenOfKey(sel->Child()->Key()));
+                model.setCurrentProgram(GetCurProIdx(prog->Key()));
                 tvList->setSelectedItem(prog);
             }
         } else if (model::KeyStarts(sel, u'R') || model::KeyStarts(sel, u'r')) {
@@ -111,7 +110,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             }
         }
         if (!IsFull(K)) {
-            const qint16 type = CurScreenRecord().CurType;
+            const qint16 type = model.currentScreenRecord().CurType;
             if (ShowMsg == 0) {
                 MsgText = Text(type == 80 ? 626 : type == 17 ? 624 : 625);
                 if (hooks.showHint)
@@ -130,11 +129,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             LoadReport << QStringLiteral("area of kind %1 skipped: its program %2 does not exist").arg(K).arg(v.CPK);
             return;
         }
-        setCurScreen(qint16(model::ScreenOfKey(progNode->Parent()->Key())));
-        setCurProgram(GetCurProIdx(v.CPK));
+        model.setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
+        model.setCurrentProgram(GetCurProIdx(v.CPK));
         // Whole-canvas placements (card types 80 and 17) must measure the
         // area's own screen, not whichever screen the canvas showed last.
-        const ScreenRecord &own = CurScreenRecord();
+        const ScreenRecord &own = model.currentScreenRecord();
         if (Picedit->width() != own.Width || Picedit->height() != own.Height)
             Picedit->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     } else {
@@ -143,11 +142,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         if (!model::KeyStarts(progNode, u'c'))
             zx::raise(ErrObjectRequired);
     }
-    ScreenRecord &scr = CurScreenRecord();
+    ScreenRecord &scr = model.currentScreenRecord();
     if (scr.Programs.isEmpty())
         scr.Programs.resize(1);
-    if (curProgram() < 0 || curProgram() >= scr.Programs.size())
-        setCurProgram(0);
+    if (model.currentProgram() < 0 || model.currentProgram() >= scr.Programs.size())
+        model.setCurrentProgram(0);
 
     // Stage 2: the control.
     // A loaded subtitle or dial draws when it is first shown or used, not
@@ -169,7 +168,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     };
 
     try {
-        const ProgramRecord &prog = scr.Programs[curProgram()];
+        const ProgramRecord &prog = scr.Programs[model.currentProgram()];
         area->ControlType = scr.CurType;
         area->show();
         if (scr.CurType == 80)
@@ -204,14 +203,14 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         }
 
         // Stage 5: placement.
-        const ProgramRecord &cur = CurScreenRecord().Programs[curProgram()];
+        const ProgramRecord &cur = model.currentScreenRecord().Programs[model.currentProgram()];
         int left = stored ? v.CLFT : cur.InnerRight - area->width();
         if (left < 0)
             left = 0;
         area->move(left, area->y());
         if (area->x() + area->width() > cur.InnerRight)
             area->resize(std::max(0, cur.InnerRight - area->x()), area->height());
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = model.currentScreenRecord();
         if (!stored && s.LedType == 1) {
             const int k = area->CtrlStyle();
             QString t = area->PrtMsg();
@@ -263,7 +262,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         if (kind > 0 && LiveChecks && hooks.getContent)
             hooks.getContent();
         ctrl = area;
-        CurScreenRecord().CC = qint16(CurScreenRecord().CC + 1);
+        model.currentScreenRecord().CC = qint16(model.currentScreenRecord().CC + 1);
         if (!stored && LiveChecks)
             MyContent_MouseDown(i, 1, 0, 0, 0);
         if (!AutoProjectIO && !stored)
@@ -278,7 +277,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
 void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
 {
     ucLed *a = MyContent[i];
-    const bool simple = zx::IsSimpleModel(CurScreenRecord().CurType);
+    const bool simple = zx::IsSimpleModel(model.currentScreenRecord().CurType);
     const int cw = Picedit->width(), ch = Picedit->height();
     auto setH = [&](int h) { a->resize(a->width(), std::max(0, h)); };
     auto setW = [&](int w) { a->resize(std::max(0, w), a->height()); };
@@ -711,9 +710,9 @@ void frmMain::AddContentByCopy(int srcIdx)
     // The copy takes the source's left and size, but stays inside its own
     // program: a source from a larger screen would lie beyond this one.
     ucLed *a = MyContent[i];
-    const ScreenRecord &s = CurScreenRecord();
-    if (curProgram() >= 0 && curProgram() < s.Programs.size()) {
-        const ProgramRecord &p = s.Programs[curProgram()];
+    const ScreenRecord &s = model.currentScreenRecord();
+    if (model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size()) {
+        const ProgramRecord &p = s.Programs[model.currentProgram()];
         if (a->x() + a->width() > p.InnerRight) {
             const int left = std::max<int>(p.InnerLeft, p.InnerRight - a->width());
             a->setGeometry(left, a->y(), std::max(0, std::min<int>(a->width(), p.InnerRight - left)), a->height());
@@ -741,13 +740,13 @@ void frmMain::AddProgramByCopy(int node)
         AddProgram();
         if (tvList->Count() == before)
             return; // no program was added: nothing may be written into another
-        const qint16 dstScreen = curScreen(), dstSlot = curProgram();
+        const qint16 dstScreen = model.currentScreen(), dstSlot = model.currentProgram();
         const QString parentKey = P->Parent()->Key();
         const int srcSlot = model::SlotOfProgramKey(P->Key(), parentKey);
-        const ScreenRecord &srcScreen = projectScreen(model::ScreenOfKey(parentKey));
+        const ScreenRecord &srcScreen = model.screen(model::ScreenOfKey(parentKey));
         if (srcSlot >= 0 && srcSlot < srcScreen.Programs.size()) {
             const ProgramRecord src = srcScreen.Programs[srcSlot];
-            ProgramRecord &d = projectScreen(dstScreen).Programs[dstSlot];
+            ProgramRecord &d = model.screen(dstScreen).Programs[dstSlot];
             d.InnerBottom = src.InnerBottom;
             d.InnerRight = src.InnerRight;
             d.InnerLeft = src.InnerLeft;
@@ -768,7 +767,7 @@ void frmMain::AddProgramByCopy(int node)
             d.PT = src.PT;
             // A program pasted onto a smaller screen keeps its bounds only as
             // far as that screen reaches; its areas are placed inside them.
-            const ScreenRecord &dst = projectScreen(dstScreen);
+            const ScreenRecord &dst = model.screen(dstScreen);
             if (dst.Width > 0 && d.InnerRight > dst.Width)
                 d.InnerRight = qint16(std::min<qint32>(dst.Width, 32767));
             if (dst.Height > 0 && d.InnerBottom > dst.Height)
@@ -793,13 +792,13 @@ void frmMain::AddScreenByCopy(int node)
         return;
     int slot = -1;
     for (int n = 0; n < ScreenCount; ++n)
-        if (projectScreen(n).InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
+        if (model.screen(n).InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
             slot = n;
             break;
         }
     if (slot < 0)
         return;
-    ScreenRecord rec = projectScreen(model::ScreenOfKey(src->Key()));
+    ScreenRecord rec = model.screen(model::ScreenOfKey(src->Key()));
     // The new screen starts without programs: they are pasted one by one.
     for (ProgramRecord &p : rec.Programs)
         p = ProgramRecord();
@@ -807,10 +806,10 @@ void frmMain::AddScreenByCopy(int node)
     rec.CC = 0;
     rec.InUse = 1;
     rec.CtrName = Text(453) + QString::number(slot);
-    projectScreen(slot) = rec;
+    model.screen(slot) = rec;
     Settings.Scs = qint16(Settings.Scs + 1);
     TreeNode *scr = tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
-    setCurScreen(qint16(slot));
+    model.setCurrentScreen(slot);
     SetTvClick(scr);
     QVector<int> programs;
     for (int c = 0; c < src->Children(); ++c)

@@ -3,7 +3,6 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -37,8 +36,6 @@ using namespace zx;
 namespace {
 
 bool keyIs(const TreeNode *n, QChar c) { return n && !n->Key().isEmpty() && n->Key()[0] == c; }
-
-ProgramRecord *currentProgram() { return CurProgramRecord(); }
 
 // Deletes a media file of an area when it lies directly in one of the
 // program's two media folders.
@@ -112,8 +109,8 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
             end = deleteSelected();
         } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
                    || key == QLatin1String("gj")) {
-            if (CurScreenRecord().Type == 3) {
-                if (Gp2CardTypes.contains(CurScreenRecord().CurType))
+            if (model.currentScreenRecord().Type == 3) {
+                if (Gp2CardTypes.contains(model.currentScreenRecord().CurType))
                     openRelay(0);
                 else if (showRelayLegacy)
                     showRelayLegacy();
@@ -196,7 +193,7 @@ bool frmMain::deleteSelected()
     if (keyIs(N, u'm')) {
         TreeNode *P = N->Parent();
         SetTvClick(N);
-        screen = &CurScreenRecord();
+        screen = &model.currentScreenRecord();
         const int idx = ToInt(N->Tag);
         ucLed *area = Area(idx);
         if (area) {
@@ -237,7 +234,7 @@ bool frmMain::deleteSelected()
     if (!keyIs(N, u'c'))
         return true;
     TreeNode *S = N->Parent();
-    screen = &CurScreenRecord();
+    screen = &model.currentScreenRecord();
     auto freeRecord = [&] {
         for (ProgramRecord &r : screen->Programs)
             if (model::TrimRight(r.PK) == N->Key()) {
@@ -303,7 +300,7 @@ void frmMain::StopPreviewForSend()
         b->hide();
         b->resize(MoveStepX, b->height());
     }
-    if (ProgramRecord *r = currentProgram(); r && r->PHB == 1)
+    if (ProgramRecord *r = model.currentProgramRecord(); r && r->PHB == 1)
         for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
             s->show();
     picTHB->move(0, picTHB->y());
@@ -351,7 +348,7 @@ void frmMain::coverWindow(bool cover)
 
 bool frmMain::sendCommand()
 {
-    const qint16 saved = curScreen();
+    const qint16 saved = model.currentScreen();
     CheckAllMsgToch();
     for (int i = 1; i < MyContent.size(); ++i) {
         ucLed *a = Area(i);
@@ -370,17 +367,17 @@ bool frmMain::sendCommand()
         return false;
     }
     const std::optional<qint32> need = zx::CountMem(*m_compiler, -1);
-    const double rom = Capabilities().GetRomSize(CurScreenRecord().CurType);
+    const double rom = Capabilities().GetRomSize(model.currentScreenRecord().CurType);
     if (need && double(*need) > rom * 1048576.0) {
         IsSending = 0;
         QString t = Text(622);
-        t.replace(QStringLiteral("@C"), QString::number(curScreen()));
+        t.replace(QStringLiteral("@C"), QString::number(model.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
         MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
     StopPreviewForSend();
-    setCurScreen(saved);
+    model.setCurrentScreen(saved);
     if (zx::CheckProgram(*m_compiler) == -1)
         return false;
     coverWindow(true);
@@ -389,8 +386,8 @@ bool frmMain::sendCommand()
     // text up; it stays until the next command instead of the idle text.
     bool troubled = false;
     auto one = [&] {
-        SendLog << CurScreenRecord().CtrName;
-        const Delivery d = deliver(CurScreenRecord().CtrName);
+        SendLog << model.currentScreenRecord().CtrName;
+        const Delivery d = deliver(model.currentScreenRecord().CtrName);
         LastDelivery = d;
         troubled = troubled || d == Delivery::Failed || d == Delivery::Unconfirmed;
     };
@@ -404,7 +401,7 @@ bool frmMain::sendCommand()
             one();
             clock::sleep(500);
         }
-        setCurScreen(saved);
+        model.setCurrentScreen(saved);
     }
     const QString shown = pSysSta->isHidden() ? Panels[4]->text() : pSysSta->printed;
     SetTvClick(tvList->Count() > 1 ? tvList->Item(2) : tvList->Item(1));
@@ -458,7 +455,7 @@ bool frmMain::previewStart(ToolButton &b)
     for (int i = 1; i < MyContent.size(); ++i)
         if (ucLed *a = Area(i); a && a->isVisibleTo(Picedit))
             a->setPlay(true);
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = model.currentProgramRecord();
     if (r && r->PBKGIF) {
         const QString path = r->PBKPATH.trimmed();
         bool shown = false;
@@ -532,7 +529,7 @@ void frmMain::PreviewStop(ToolButton &b)
         t->hide();
         t->resize(MoveStepX, t->height());
     }
-    if (ProgramRecord *r = currentProgram(); r && r->PHB == 1)
+    if (ProgramRecord *r = model.currentProgramRecord(); r && r->PHB == 1)
         for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
             s->show();
     picTHB->move(0, picTHB->y());
@@ -543,7 +540,7 @@ void frmMain::PreviewStop(ToolButton &b)
 
 void frmMain::TimerHB_Timer()
 {
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = model.currentProgramRecord();
     if (!r)
         return;
     // Clockwise (1, 4): the top runs right, the right down, the bottom left,
@@ -581,7 +578,7 @@ void frmMain::TimerHB_Timer()
 // edges (the canvas keeps them; the preview runs them).
 void frmMain::DrawProgramBorder()
 {
-    ProgramRecord *r = currentProgram();
+    ProgramRecord *r = model.currentProgramRecord();
     const bool on = r && r->PHB == 1 && r->PHBT >= 1 && r->PHBT <= 29;
     for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
         s->setVisible(on);

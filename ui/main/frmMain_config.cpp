@@ -5,7 +5,6 @@
 #include "config/RelayEntry.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -31,7 +30,6 @@
 using namespace zx;
 
 namespace {
-ScreenRecord &live() { return CurScreenRecord(); }
 
 // A control of a property panel and the caption label in front of it.
 QList<QWidget *> withCaption(QWidget *panel, const char *name)
@@ -52,6 +50,7 @@ void frmMain::installConfigWindows()
 {
     frmPwd::openScreenParameters = [this](QWidget *owner) {
         config::MainAccess a;
+        a.model = &model;
         a.tree = tvList;
         a.select = [this](TreeNode *n) { SetTvClick(n); };
         a.clearSelection = [this] { ctrl = nullptr; };
@@ -156,7 +155,7 @@ void frmMain::showRelayForPicture()
     // A relay screen whose server is a closed port on this machine: the window
     // shows its controls without a connection, and the refused connection's
     // message is not shown.
-    ScreenRecord &s = live();
+    ScreenRecord &s = model.currentScreenRecord();
     s.Type = 3;
     s.GPRSBT = 1;
     s.STIP = QStringLiteral("127.0.0.1");
@@ -174,7 +173,7 @@ void frmMain::showRelayForPicture()
 
 void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
 {
-    const ScreenRecord &s = live();
+    const ScreenRecord &s = model.currentScreenRecord();
     const qint16 type = s.CurType;
     if (step == 1) {
         TrimPanelsForCard(type, true);
@@ -197,8 +196,8 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
             hbg->addItem(QString::number(i));
     }
     // Bounds of program 0 of the current screen.
-    if (!live().Programs.isEmpty() && Picedit) {
-        ProgramRecord &p0 = live().Programs[0];
+    if (!model.currentScreenRecord().Programs.isEmpty() && Picedit) {
+        ProgramRecord &p0 = model.currentScreenRecord().Programs[0];
         p0.InnerLeft = 0;
         p0.InnerTop = 0;
         p0.InnerRight = qint16(Picedit->width());

@@ -1,7 +1,6 @@
 // The main window's way into the content editors: the edit buttons of the
 // table and rich-text panels and a double-click on an area.
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "area/ucLed.h"
 #include "ui/editors/EditorOpeners.h"
 #include "ui/main/CanvasEditor.h"
@@ -26,9 +25,9 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
     if (!area)
         return 0;
     int h = area->height();
-    const ScreenRecord &s = CurScreenRecord();
-    if (s.CurType == 17 && curProgram() >= 0 && curProgram() < s.Programs.size() && s.Programs[curProgram()].PHB == 1)
-        h -= 2 * s.Programs[curProgram()].PHBH;
+    const ScreenRecord &s = model.currentScreenRecord();
+    if (s.CurType == 17 && model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size() && s.Programs[model.currentProgram()].PHB == 1)
+        h -= 2 * s.Programs[model.currentProgram()].PHBH;
     return h;
 }
 
@@ -87,7 +86,7 @@ void frmMain::MyContent_DblClick(int index)
         if (!IsArea(index))
             return;
         a->raise();
-        const ProgramRecord *p = CurProgramRecord();
+        const ProgramRecord *p = model.currentProgramRecord();
         if (p && p->PHB == 1)
             for (QWidget *s : {picLHB, picRHB, picTHB, picBHB})
                 s->raise();

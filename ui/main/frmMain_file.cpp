@@ -4,7 +4,6 @@
 
 #include "app/colors.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -94,7 +93,7 @@ bool frmMain::LoadProject(const QString &path)
             if (!n->Key().startsWith(u'c') || !n->Parent())
                 continue;
             const int screen = model::ScreenOfKey(n->Parent()->Key());
-            if (screen >= 0 && screen < ScreenCount && projectScreen(screen).CurType != 17)
+            if (screen >= 0 && screen < ScreenCount && model.screen(screen).CurType != 17)
                 testToch(model.areasOf(n));
         }
 

@@ -4,7 +4,6 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -54,7 +53,7 @@ void frmMain::mnuFileSave_Click() { PressButton(3); }
 void frmMain::saveCommand()
 {
     try {
-        if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && CurScreenRecord().Type != 0) {
+        if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && model.currentScreenRecord().Type != 0) {
             const MsgResult a = MsgBox({this, Text(643) + QStringLiteral("\n\r\n\r") + Text(644), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
@@ -132,7 +131,7 @@ void frmMain::saveCommand()
             }
         }
         const QString img = folder::inProgramFolder(QStringLiteral("Project/IMG"));
-        for (ScreenRecord &s : projectScreens()) {
+        for (ScreenRecord &s : model.screens()) {
             if (s.InUse != 1)
                 continue;
             for (ProgramRecord &r : s.Programs) {
@@ -253,7 +252,7 @@ void frmMain::openCommand()
                 unsetCursor();
                 ProjectPath = lastLed();
             }
-            const ScreenRecord &s = CurScreenRecord();
+            const ScreenRecord &s = model.currentScreenRecord();
             Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
         } else {
             ctrl = nullptr;
@@ -286,7 +285,7 @@ void frmMain::newCommand()
             delete MyContent[i];
         MyContent.resize(1);
     }
-    for (ScreenRecord &s : projectScreens()) {
+    for (ScreenRecord &s : model.screens()) {
         if (s.InUse != 1)
             continue;
         for (ProgramRecord &r : s.Programs)
@@ -295,8 +294,8 @@ void frmMain::newCommand()
         s.CC = 0;
         s.PC = 0;
     }
-    setCurScreen(0);
-    projectScreen(0).InUse = 1;
+    model.setCurrentScreen(0);
+    model.screen(0).InUse = 1;
     Settings.Scs = 1;
     tvList->Clear();
     tvList->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
@@ -318,7 +317,7 @@ void frmMain::newCommand()
 
 void frmMain::cmdSend_Click()
 {
-    if (CurScreenRecord().Type == 5) {
+    if (model.currentScreenRecord().Type == 5) {
         if (showWifi)
             showWifi();
         return;

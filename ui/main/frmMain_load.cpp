@@ -3,7 +3,6 @@
 // project, the send-mode menus, the skin and the probe of an RS-232 card.
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -91,9 +90,9 @@ QStringList speedItems()
     return out;
 }
 
-QStringList colourItems()
+QStringList colourItems(const ScreenRecord &screen)
 {
-    const int mode = std::clamp<int>(CurScreenRecord().LedType, 0, 2);
+    const int mode = std::clamp<int>(screen.LedType, 0, 2);
     return OptionList(26 + mode).split(u',');
 }
 
@@ -242,7 +241,7 @@ static void applyCaptions(frmMain *w)
     // The send button's picture: btn<L>.bmp, or btn<L><L>.bmp on a USB-disk screen.
     const QString digit = QString::number(LanIndex);
     const QString pic = folder::inProgramFolder(
-        QStringLiteral("Images/btn") + digit + (CurScreenRecord().Type == 4 ? digit : QString()) + QStringLiteral(".bmp"));
+        QStringLiteral("Images/btn") + digit + (w->model.currentScreenRecord().Type == 4 ? digit : QString()) + QStringLiteral(".bmp"));
     if (QFileInfo::exists(pic)) {
         const QIcon icon(pic);
         if (!icon.isNull())
@@ -315,7 +314,7 @@ void frmMain::FillLists()
     select(List(QStringLiteral("cmb16")), 0);
     debugBox(this, 8);
     // E. colours.
-    const QStringList colours = colourItems();
+    const QStringList colours = colourItems(model.currentScreenRecord());
     for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "cmb5", "cmb15"})
         fill(List(QString::fromLatin1(n)), colours);
     for (const char *n : {"cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28", "cmb30", "cmb32"}) {
@@ -417,14 +416,14 @@ void frmMain::ApplyMainTexts()
     for (const char *n : {"cmb4", "cmb6", "cmb9", "cmb7", "cmb10", "cmb14", "cmb16"})
         select(List(QString::fromLatin1(n)), 0);
     // Colour lists and effect lists of the current screen.
-    const QStringList colours = colourItems();
+    const QStringList colours = colourItems(model.currentScreenRecord());
     for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "CC2", "CCH", "CCM", "CCS",
                           "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28", "cmb30",
                           "cmb32"})
         fill(List(QString::fromLatin1(n)), colours);
     QStringList effects;
     const QStringList all = OptionList(30).split(u',');
-    const bool ba = CurScreenRecord().CurType == 17;
+    const bool ba = model.currentScreenRecord().CurType == 17;
     for (int i = 0; i < all.size(); ++i)
         if (!ba || !(i == 1 || (i >= 6 && i <= 11) || i == 16 || i == 17))
             effects << all[i];
@@ -432,7 +431,7 @@ void frmMain::ApplyMainTexts()
         fill(List(QString::fromLatin1(n)), effects);
     fill(List(QStringLiteral("cmbHBStyle")), {Text(511), Text(512), Text(513), Text(514)});
     QStringList patterns;
-    const int n = CurScreenRecord().LedType == 0 ? 10 : 29;
+    const int n = model.currentScreenRecord().LedType == 0 ? 10 : 29;
     for (int i = 1; i <= n; ++i)
         patterns << Text(505) + QString::number(i);
     fill(List(QStringLiteral("cmbHB")), patterns);
@@ -498,11 +497,11 @@ void frmMain::Form_Load()
                 base.mkpath(QLatin1String(sub));
         debugBox(this, 6);
         // 10-11. Tree.
-        setCurScreen(0);
+        model.setCurrentScreen(0);
         if (TreeNode *root = tvList->Item(1))
             root->setText(Text(452));
         for (int i = 0; i < ScreenCount; ++i) {
-            const ScreenRecord &s = projectScreen(i);
+            const ScreenRecord &s = model.screen(i);
             if (s.InUse != 1 || tvList->Exists(QStringLiteral("R%1").arg(i)))
                 continue;
             const QString name = s.CtrName.trimmed();
@@ -516,7 +515,7 @@ void frmMain::Form_Load()
         MyContent[0]->setForeColor(0x000080);
         FillLists();
         // 15-16.
-        Picedit->resize(std::max(0, int(projectScreen(0).Width)), std::max(0, int(projectScreen(0).Height)));
+        Picedit->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
         Panels[1]->setText(Text(464) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
@@ -531,11 +530,11 @@ void frmMain::Form_Load()
         debugBox(this, 10);
         // 18-19.
         for (int i = 0; i < ScreenCount; ++i)
-            if (projectScreen(i).InUse == 1) {
-                setCurScreen(qint16(i));
+            if (model.screen(i).InUse == 1) {
+                model.setCurrentScreen(i);
                 break;
             }
-        if (CurScreenRecord().Type == 2) {
+        if (model.currentScreenRecord().Type == 2) {
             QString description;
             if (!SockStartup(&description))
                 MsgInfo(this, description);
@@ -548,7 +547,7 @@ void frmMain::Form_Load()
             root->setExpanded(true);
         menukgj->menuAction()->setVisible(true);
         MyHB->setCtrlStyle(2);
-        menubast->setEnabled(CurScreenRecord().Type == 2 && Settings.Scs == 1);
+        menubast->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
         mnu_mult->setEnabled(Settings.Scs > 1);
         mnu_mult->setChecked(Settings.SendMode == 1);
         menubast->setChecked(Settings.SendMode == 2);
@@ -569,7 +568,7 @@ void frmMain::Form_Load()
             if (tbToolBar->widgetForAction(a) == cmdHBao)
                 a->setVisible(url);
         // 25. The card on an RS-232 link.
-        if (CurScreenRecord().Type == 0)
+        if (model.currentScreenRecord().Type == 0)
             ProbeCard();
     } catch (const RuntimeError &e) {
         if (Serial().CommHandle() != 0)
@@ -591,7 +590,7 @@ void frmMain::ProbeCard()
     BuildFrameHeader(frame, 0);
     frame[6] = char(CmdQueryCard);
     clsComm &port = Serial();
-    const qint32 baud = ToLong(OptionTexts(CurScreenRecord().CurType, 1, QString::number(Settings.BT)));
+    const qint32 baud = ToLong(OptionTexts(model.currentScreenRecord().CurType, 1, QString::number(Settings.BT)));
     if (!port.InitComm(qint16(ToInt(QString::number(Settings.Port))), baud, -1)) {
         ShowSysSta(port.ErrMsg(), QStringLiteral("b"));
         port.CloseComm(-1);

@@ -2,7 +2,6 @@
 // non-intelligent mode, relay send modes, help and about; language and skin.
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "comm/RelayHandOver.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
@@ -60,7 +59,7 @@ void frmMain::mnuscreen_Click()
     frmPwd dlg(this);
     dlg.exec();
     // The screen-parameter window may have changed the canvas size.
-    Picedit->resize(std::max(0, int(CurScreenRecord().Width)), std::max(0, int(CurScreenRecord().Height)));
+    Picedit->resize(std::max(0, int(model.currentScreenRecord().Width)), std::max(0, int(model.currentScreenRecord().Height)));
     if (hooks.placeCanvas)
         hooks.placeCanvas();
 }
@@ -91,7 +90,7 @@ bool frmMain::CanAdpGPRS()
     TemplateScreen t;
     TreeNode *screen = nullptr;
     for (TreeNode *n : tvList->Nodes())
-        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(curScreen())) {
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(model.currentScreen())) {
             screen = n;
             break;
         }
@@ -186,13 +185,13 @@ void frmMain::ChooseLanguage(int n)
     WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
     LanIndex = qint16(n);
     ApplyQtTranslations(n);
-    const QString name = TextOf(n, 453) + QString::number(curScreen());
-    WriteIni(QStringLiteral("LedCfg") + QString::number(curScreen()), QStringLiteral("CtrName"), name);
+    const QString name = TextOf(n, 453) + QString::number(model.currentScreen());
+    WriteIni(QStringLiteral("LedCfg") + QString::number(model.currentScreen()), QStringLiteral("CtrName"), name);
     if (n != 0)
-        CurScreenRecord().CtrName = name;
+        model.currentScreenRecord().CtrName = name;
     PressButton(1);
     if (n == 0)
-        CurScreenRecord().CtrName = TextOf(0, 453) + QString::number(curScreen());
+        model.currentScreenRecord().CtrName = TextOf(0, 453) + QString::number(model.currentScreen());
     ApplyMainTexts();
     SetLanguageMenu();
 }

@@ -4,7 +4,6 @@
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -89,7 +88,7 @@ void frmMain::showSelection(TreeNode *nodeX)
 {
     const QString key = nodeX->Key();
     auto sizeCanvas = [this]() {
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = model.currentScreenRecord();
         Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
     };
     auto hideAll = [this]() {
@@ -108,7 +107,7 @@ void frmMain::showSelection(TreeNode *nodeX)
 
     if (model::KeyStarts(nodeX, u'm')) {
         sizeCanvas();
-        ScreenRecord &s = CurScreenRecord();
+        ScreenRecord &s = model.currentScreenRecord();
         // Effect lists: card 80 keeps exactly its five entries; other cards
         // refill only when the lists hold the short card-80 list (or less).
         if (!EffectLists.isEmpty() && EffectLists[0]) {
@@ -148,17 +147,17 @@ void frmMain::showSelection(TreeNode *nodeX)
         sizeCanvas();
         if (hooks.placeCanvas)
             hooks.placeCanvas();
-        ScreenRecord &s = CurScreenRecord();
+        ScreenRecord &s = model.currentScreenRecord();
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
         hideAll();
         // A screen without programs keeps the current program slot, which may lie outside
         // this screen's table: the panel is only filled from a slot in range.
-        const bool slotOk = curProgram() >= 0 && curProgram() < s.Programs.size();
+        const bool slotOk = model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size();
         if (hooks.getProgram && slotOk)
             hooks.getProgram();
         if (nodeX->Children() > 0 && slotOk)
-            showAreasOf(s.Programs[curProgram()].PK.trimmed());
+            showAreasOf(s.Programs[model.currentProgram()].PK.trimmed());
         ReleaseHiddenAreaPictures();
         if (hooks.screenSummary)
             hooks.screenSummary();
@@ -177,7 +176,7 @@ void frmMain::showSelection(TreeNode *nodeX)
         hooks.cardControls();
     SetNodeColor(nodeX->Index());
     if (hooks.enableBK)
-        hooks.enableBK(zx::IsARMCard(CurScreenRecord().CurType));
+        hooks.enableBK(zx::IsARMCard(model.currentScreenRecord().CurType));
 }
 
 void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
@@ -186,7 +185,7 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
         return;
     ctrl = MyContent[index];
     ctrl->Refresh();
-    ctrl->HideLP(!zx::IsSimpleModel(CurScreenRecord().CurType));
+    ctrl->HideLP(!zx::IsSimpleModel(model.currentScreenRecord().CurType));
     if (hooks.getContent)
         hooks.getContent();
     Q_UNUSED(button);
@@ -232,7 +231,7 @@ void frmMain::AddContentNode(const QString &index, const QString &name, qint16 i
 
 void frmMain::ShowProgramAreas(qint16 index)
 {
-    if (!LiveChecks || CurScreenRecord().CurType == 17)
+    if (!LiveChecks || model.currentScreenRecord().CurType == 17)
         return;
     // The tree positions to visit: every node for index 0 or below (the count
     // read once), else the single program node above the selected area.
@@ -345,7 +344,7 @@ bool frmMain::IsFull(int bz)
         sel = sel->Parent();
         tvList->setSelectedItem(sel);
     }
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = model.currentScreenRecord();
     const bool isProgram = model::KeyStarts(sel, u'c');
     const int areas = isProgram ? sel->Children() : 0;
     if (s.CurType == 17 && areas > 0) {
@@ -366,7 +365,7 @@ bool frmMain::IsFull(int bz)
 qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
 {
     const QString axis = sX.toUpper();
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = model.currentScreenRecord();
     if (zx::IsSimpleModel(s.CurType)) {
         if (axis == QLatin1String("H"))
             return qint16(Picedit->height());
@@ -374,9 +373,9 @@ qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
             return qint16(Picedit->width());
         return qint16(val);
     }
-    if (curProgram() < 0 || curProgram() >= s.Programs.size())
+    if (model.currentProgram() < 0 || model.currentProgram() >= s.Programs.size())
         return qint16(val);
-    const ProgramRecord &r = s.Programs[curProgram()];
+    const ProgramRecord &r = s.Programs[model.currentProgram()];
     if (axis == QLatin1String("H"))
         return qint16(std::min<qint32>(val, r.InnerBottom - r.InnerTop));
     if (axis == QLatin1String("W"))
@@ -386,9 +385,9 @@ qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
 
 void frmMain::CheckAllMsgToch()
 {
-    const qint16 keep = curScreen();
+    const qint16 keep = model.currentScreen();
     ShowProgramAreas(0);
-    setCurScreen(keep);
+    model.setCurrentScreen(keep);
 }
 
 qint16 frmMain::GetCurProIdx(const QString &strKey) const { return model.programSlot(strKey); }

@@ -2,7 +2,6 @@
 // progress box and the play-time estimate; the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -108,12 +107,12 @@ void frmMain::CalcShowTime()
 {
     if (!WindowActivated)
         return;
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = model.currentScreenRecord();
     if (s.CurType != 97 && s.CurType != 98)
         return;
     TreeNode *screen = nullptr;
     for (TreeNode *n : tvList->Nodes())
-        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(curScreen())) {
+        if (n->Key().trimmed() == QStringLiteral("R") + QString::number(model.currentScreen())) {
             screen = n;
             break;
         }
@@ -123,7 +122,7 @@ void frmMain::CalcShowTime()
         Panels[4]->setText(QStringLiteral("空闲"));
         return;
     }
-    ScreenRecord &rec = CurScreenRecord();
+    ScreenRecord &rec = model.currentScreenRecord();
     auto playLength = [](const ProgramRecord &r) {
         return double(zx::settings::schedulePlaySeconds(r.PP));
     };
@@ -229,7 +228,7 @@ void frmMain::ReCount(int index)
 {
     const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
     const double b = double(zx::CountMem(*m_compiler, -1).value_or(0));
-    const qint16 type = CurScreenRecord().CurType;
+    const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;
     const QString t = MemoryFigure(Text(477), a, b, card);
     // A card without a known memory size has nothing to exceed.

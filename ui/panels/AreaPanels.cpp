@@ -3,7 +3,7 @@
 #include "app/colors.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "platform/errors.h"
@@ -364,7 +364,7 @@ void AreaPanels::borderMove_Click(int kind)
 bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **program) const
 {
     *area = m_h.selected();
-    *program = CurProgramRecord();
+    *program = m_h.model->currentProgramRecord();
     if (!*area || !*program)
         return false;
     if (!IsNumber(box->text())) {

@@ -4,7 +4,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
@@ -145,7 +145,7 @@ void DigitalClockPanel::formatChosen(int part)
     if (!target())
         return;
     writeField(part, formatList(part)->currentText());
-    const qint16 card = CurScreenRecord().CurType;
+    const qint16 card = m_h.model->currentScreenRecord().CurType;
     if ((part == 0 && card == 17) || (part == 2 && IsSimpleModel(card)))
         SideBySide();
 }
@@ -198,7 +198,7 @@ void DigitalClockPanel::colourChosen()
     ucLed *a = target();
     if (!a)
         return;
-    if (CurScreenRecord().CurType == 17)
+    if (m_h.model->currentScreenRecord().CurType == 17)
         a->setForeColor(ColorCodeToRgb(ColorNameToCode(list("TimeFntColor")->currentText())));
     else
         SetDateStyle();
@@ -242,7 +242,7 @@ void DigitalClockPanel::load(ucLed *a)
     }
     show(list("TimeFntSize"), QString::number(a->FontSize()));
     const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
-    const bool fixedLayout = CurScreenRecord().CurType == 17;
+    const bool fixedLayout = m_h.model->currentScreenRecord().CurType == 17;
     // The colour options follow the clock's own colour mode.
     showIndex(list("cmb9"), d.colourMode);
     fillOptions(d.colourMode);

@@ -1,7 +1,7 @@
 #include "ui/panels/PanelCommon.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -26,7 +26,7 @@ void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area)
         return;
     const QString name = box->currentText();
     const QStringList names = OptionItems(30);
-    if (CurScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
+    if (host.model->currentScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
         if (host.showMessage)
             host.showMessage(Text(641));
         box->setCurrentText(EffectName(area->StyleOfEnter()));

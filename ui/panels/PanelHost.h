@@ -1,7 +1,8 @@
 #pragma once
-// What the property panels need of the window that holds them: its panel
-// panes and lists, the selection, the canvas with its border strips and the
-// window's services. The main window fills it in; the panels keep a copy.
+// What the property panels need of the window that holds them: its project
+// model, its panel panes and lists, the selection, the canvas with its border
+// strips and the window's services. The main window fills it in; the panels
+// keep a copy.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -11,9 +12,14 @@ class QWidget;
 class TreeView;
 class ucLed;
 
+namespace zx {
+class ProjectModel;
+}
+
 namespace zx::panels {
 
 struct PanelHost {
+    ProjectModel *model = nullptr;    // the project: screens, programs, the current ones
     QWidget *window = nullptr;        // owner of the panels and their dialogs
     QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
     TreeView *tvList = nullptr;

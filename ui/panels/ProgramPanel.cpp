@@ -1,7 +1,7 @@
 #include "ui/panels/ProgramPanel.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -192,7 +192,7 @@ void ProgramPanel::chkBK_Click()
     for (QWidget *c : {static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH), static_cast<QWidget *>(lbBKSpeed),
                        static_cast<QWidget *>(txtBKSpeed)})
         c->setEnabled(on);
-    if (ProgramRecord *r = CurProgramRecord()) {
+    if (ProgramRecord *r = m_h.model->currentProgramRecord()) {
         r->PBKGIF = on;
         if (!on)
             r->PBKPATH.clear(); // only the reference: the file stays where it is
@@ -204,7 +204,7 @@ void ProgramPanel::chkBKFX_Click()
     const bool on = chkBKFX->isChecked();
     if (m_h.background())
         m_h.background()->setIsFX(on);
-    if (ProgramRecord *r = CurProgramRecord())
+    if (ProgramRecord *r = m_h.model->currentProgramRecord())
         r->PBKFX = on;
 }
 
@@ -213,13 +213,13 @@ void ProgramPanel::chkBKXH_Click()
     const bool on = chkBKXH->isChecked();
     if (m_h.background())
         m_h.background()->setxh(on);
-    if (ProgramRecord *r = CurProgramRecord())
+    if (ProgramRecord *r = m_h.model->currentProgramRecord())
         r->PBKXH = on;
 }
 
 void ProgramPanel::cmdBK_Click()
 {
-    ProgramRecord *r = CurProgramRecord();
+    ProgramRecord *r = m_h.model->currentProgramRecord();
     if (!r || !m_h.fileDialog)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
@@ -240,7 +240,7 @@ void ProgramPanel::cmdBK_Click()
 
 void ProgramPanel::txtBKSpeed_Change()
 {
-    ProgramRecord *r = CurProgramRecord();
+    ProgramRecord *r = m_h.model->currentProgramRecord();
     if (!r)
         return;
     const qint64 v = ToLong(txtBKSpeed->text());
@@ -265,7 +265,7 @@ void ProgramPanel::showBackground(const ProgramRecord &r)
 void ProgramPanel::EnableBK(bool enabled)
 {
     chkBK->setEnabled(enabled);
-    if (const ProgramRecord *r = CurProgramRecord())
+    if (const ProgramRecord *r = m_h.model->currentProgramRecord())
         showBackground(*r);
 }
 
@@ -324,10 +324,10 @@ void ProgramPanel::selectBorderItems(const ProgramRecord &r)
 
 void ProgramPanel::chkHB_Click()
 {
-    ProgramRecord *r = CurProgramRecord();
+    ProgramRecord *r = m_h.model->currentProgramRecord();
     if (!r)
         return;
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = m_h.model->currentScreenRecord();
     if (chkHB->isChecked()) {
         if (s.CurType == 17 && s.Width > 416) {
             if (m_h.showMessage)
@@ -379,14 +379,14 @@ void ProgramPanel::cmbHB_Click()
     if (i < 0)
         return;
     (*m_h.hbPattern) = qint16(i + 1);
-    if (ProgramRecord *r = CurProgramRecord())
+    if (ProgramRecord *r = m_h.model->currentProgramRecord())
         r->PHBT = (*m_h.hbPattern);
     ShowHB(chkHB->isChecked());
 }
 
 void ProgramPanel::cmbHBG_Click()
 {
-    ProgramRecord *r = CurProgramRecord();
+    ProgramRecord *r = m_h.model->currentProgramRecord();
     const int i = m_h.list(QStringLiteral("cmbHBG"))->currentIndex();
     if ((*m_h.hbPattern) == 0 || !r || i < 0)
         return;
@@ -395,7 +395,7 @@ void ProgramPanel::cmbHBG_Click()
     ShowHB(chkHB->isChecked());
     if (m_h.resizeAllCtrl)
         m_h.resizeAllCtrl();
-    if (CurScreenRecord().CurType == 17)
+    if (m_h.model->currentScreenRecord().CurType == 17)
         return;
     if (r->PHB == 1) {
         const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
@@ -413,7 +413,7 @@ ProgramRecord *ProgramPanel::selectedProgram() const
     const TreeNode *node = m_h.tvList ? m_h.tvList->SelectedItem() : nullptr;
     if (!node)
         return nullptr;
-    ScreenRecord &s = CurScreenRecord();
+    ScreenRecord &s = m_h.model->currentScreenRecord();
     for (ProgramRecord &p : s.Programs)
         if (model::TrimRight(p.PK) == node->Key())
             return &p;
@@ -567,10 +567,10 @@ void ProgramPanel::txtPlay_KeyUp()
 
 void ProgramPanel::GetProgram()
 {
-    ScreenRecord &s = CurScreenRecord();
-    if (curProgram() < 0 || curProgram() >= s.Programs.size())
+    ScreenRecord &s = m_h.model->currentScreenRecord();
+    if (m_h.model->currentProgram() < 0 || m_h.model->currentProgram() >= s.Programs.size())
         return;
-    const ProgramRecord &r = s.Programs[curProgram()];
+    const ProgramRecord &r = s.Programs[m_h.model->currentProgram()];
     QRadioButton *op = r.PT == 2 ? op2 : r.PT == 3 ? op3 : op1;
     const bool changes = !op->isChecked();
     op->setChecked(true); // runs the option's handler when the choice changes
@@ -584,7 +584,7 @@ void ProgramPanel::GetProgram()
     }
 
     // Border group.
-    ProgramRecord &rec = s.Programs[curProgram()];
+    ProgramRecord &rec = s.Programs[m_h.model->currentProgram()];
     {
         const QSignalBlocker block(chkHB);
         chkHB->setChecked(rec.PHB == 1 && rec.PT != 0);
