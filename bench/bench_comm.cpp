@@ -15,6 +15,7 @@
 #include "platform/socket.h"
 
 // The simulated card is a test peer; the benchmark builds it in.
+#include "peers/PeerClock.cpp"
 #include "peers/SimCard.cpp"
 
 #include <QCoreApplication>

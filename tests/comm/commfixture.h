@@ -1,5 +1,6 @@
 #pragma once
-// Shared set-up of the communication tests: a fast program clock, recorders
+// Shared set-up of the communication tests: a program clock whose waits pass
+// at once once the simulated peers have answered (peers/PeerClock.h), recorders
 // in place of message boxes and the status bar, a fresh screen 0 and a fresh
 // LedCfg.ini, and no real serial device or network adapter in sight.
 #include "app/globals.h"
@@ -11,6 +12,7 @@
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
+#include "peers/PeerClock.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -30,7 +32,7 @@ namespace zxtest {
 
 class CommTest : public ::testing::Test {
 protected:
-    qint64 fakeMs = 0;
+    std::atomic<qint64> fakeMs{0};
     QStringList messages;
     QStringList statuses;
     std::deque<zx::comm::Answer> answers; // next answers of question boxes (default No)
@@ -43,14 +45,7 @@ protected:
 
     void SetUp() override
     {
-        // Program time runs ten times faster than real time while the code waits.
-        zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
-        src.sleep = [this](qint64 d) {
-            fakeMs += d;
-            QThread::usleep(quint64(d) * 100);
-        };
-        zx::clock::install(src);
+        zxpeer::installClock(fakeMs);
         zx::comm::resetHost();
         auto &h = zx::comm::host();
         h.message = [this](const QString &t, zx::comm::Icon) { messages << t; };
@@ -110,7 +105,7 @@ protected:
     {
         zx::Serial().CloseComm(0);
         zx::SockClose();
-        zx::clock::reset();
+        zxpeer::resetClock();
         zx::serial::setDeviceLister({});
         zx::net::setLocalAddressSource({});
         zx::comm::setPingOverride({});

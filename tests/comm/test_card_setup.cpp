@@ -215,16 +215,8 @@ TEST_F(CommTest, TypeSeventeenSwitchesOnTheTimedPattern)
     zxpeer::SimCard card(b);
     mapPort(1, card.openSerial());
     card.start();
-    // The card tells the two patterns apart by the real gap between the two
-    // bytes (5 ms or 490 ms), so the program's pauses take real time here,
-    // far on either side of the card's limit.
-    zx::clock::Source src;
-    src.ms = [this] { return fakeMs; };
-    src.sleep = [this](qint64 d) {
-        fakeMs += d;
-        QThread::msleep(quint64(d));
-    };
-    zx::clock::install(src);
+    // The card tells the two patterns apart by the gap between the two bytes
+    // (5 ms or 490 ms of program time), far on either side of its limit.
     zx::ChgBABaudRate(1, 115200);
     EXPECT_EQ(card.baud(), 115200);
     zx::ChgBABaudRate(1, 9600);
@@ -269,7 +261,7 @@ TEST_F(CommTest, SerialReadBack)
     shortAnswers.shortAnswer = 2;
     unknown.type = 200;
     noParams.params = hex("01 80 00 20");
-    late.lateMs = 1000; // the program's 1000 ms pass without real waiting: far too late
+    late.lateMs = 5000; // far beyond the program's 1000 ms
     otherBaud.baud = 38400;
     const Fault faults[] = {
         {"short", shortAnswers, zx::SerialReadBackResult::NoAnswer, 0},
@@ -280,12 +272,6 @@ TEST_F(CommTest, SerialReadBack)
     };
     for (const Fault &f : faults) {
         card.setBehaviour(f.b);
-        if (f.b.lateMs > 0) {
-            zx::clock::Source src;
-            src.ms = [this] { return fakeMs; };
-            src.sleep = [this](qint64 d) { fakeMs += d; };
-            zx::clock::install(src);
-        }
         identities = 0;
         const int paramQueries = card.paramQueries();
         r = zx::ReadBackSerial(1, 9600, [&](const zx::CardIdentity &) { ++identities; });

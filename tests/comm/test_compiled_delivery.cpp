@@ -51,7 +51,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         // a network card is confirmed by answering its ping; a serial card never answers
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
-        // the card ends an image after a short quiet gap of its own
+        // the close of the connection or the port ends the image
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), expected.image);
         zx::comm::compiler() = {};

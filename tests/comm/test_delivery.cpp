@@ -78,9 +78,11 @@ TEST_P(EveryLink, ImageArrivesByteForByte)
     b.address = 258; // only the RS-485 frames carry it; other links send 00 00
     if (GetParam() != LinkKind::Rs485)
         b.address = -1;
+    compiled = pattern(5000);
+    if (GetParam() == LinkKind::Udp)
+        b.imageSize = compiled.size(); // datagrams have no close: the card goes by the image's length
     zxpeer::SimCard card(b);
     connect(card, GetParam());
-    compiled = pattern(5000);
     const zx::LedSettings before = zx::Settings;
 
     const Delivery d = zx::SendNewData(QStringLiteral("S1"));
@@ -161,9 +163,12 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
         int pings = c.link == LinkKind::Udp ? 1 : 0; // no ping opens a datagram link
         zx::comm::setPingOverride(c.unreachable ? std::function<bool(const QString &)>([&pings](const QString &) { return pings++ == 0; })
                                                 : std::function<bool(const QString &)>());
-        zxpeer::SimCard card(c.b);
-        connect(card, c.link);
         compiled = pattern(20000);
+        zxpeer::CardBehaviour b = c.b;
+        if (c.link == LinkKind::Udp)
+            b.imageSize = compiled.size(); // datagrams have no close: the card goes by the image's length
+        zxpeer::SimCard card(b);
+        connect(card, c.link);
         const zx::ScreenRecord before = screen();
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), c.result);
         EXPECT_TRUE(statusContains(QString::fromUtf8(c.status)) || messages.join(u'|').contains(QString::fromUtf8(c.status)))
@@ -214,12 +219,12 @@ TEST_F(DeliveryTest, SerialCardThatClosesWithDoneIsConfirmed)
 TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
 {
     zxpeer::CardBehaviour b;
-    b.lateMs = 150; // 1.5 s of program time
+    b.lateMs = 1500; // program time, well inside the 10 s the card gets
     zxpeer::SimCard card(b);
     connect(card, LinkKind::Tcp);
     compiled = pattern(3000);
     EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
-    EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
+    EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // ended by the close of the connection
     EXPECT_EQ(card.image(), compiled);
 }
 
@@ -276,7 +281,7 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
                 sendFrom = fakeMs;
         };
         zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
+        src.ms = [this] { return fakeMs.load(); };
         src.sleep = [&](qint64 d) {
             const bool waiting = waitFrom >= 0 && sendFrom < 0;
             if (waiting && !released && c.answerAt >= 0 && fakeMs + d - waitFrom >= c.answerAt) {
@@ -296,10 +301,9 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
                 // Far from the answer and the limit the clock takes larger steps.
                 const qint64 rel = fakeMs - waitFrom, jump = 50;
                 const bool near = (c.answerAt > rel && c.answerAt <= rel + jump + 5) || c.limit <= rel + jump + 5;
-                fakeMs += near ? d : std::max(d, jump);
+                zxpeer::settledSleep(fakeMs, near ? d : std::max(d, jump));
             } else {
-                fakeMs += d;
-                QThread::usleep(quint64(d) * 100); // real peers answer in real time
+                zxpeer::settledSleep(fakeMs, d);
             }
         };
         zx::clock::install(src);
@@ -360,14 +364,16 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
 {
     setCfg("UDPBUFF", QStringLiteral("1000"));
     {
-        zxpeer::SimCard card;
-        connect(card, LinkKind::Udp);
         compiled = pattern(2000); // exactly two chunks
+        zxpeer::CardBehaviour b;
+        b.imageSize = compiled.size();
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
         // No ping may decide a datagram delivery: the card's address is not used.
         zx::comm::setPingOverride([](const QString &) { return false; });
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
-        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
     }
@@ -406,7 +412,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         connect(card, LinkKind::Tcp);
         compiled = pattern(size);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
-        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // ended by the close of the connection
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 1000) << size;
     }
@@ -508,12 +514,14 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
     QString chosen = fw;
     zx::comm::host().wifiUpdateFile = [&] { return chosen; };
     {
-        zxpeer::SimCard card;
+        zxpeer::CardBehaviour b;
+        b.imageSize = bytes.size(); // the card confirms firmware once all of it is in
+        zxpeer::SimCard card(b);
         connect(card, LinkKind::Wifi);
         compiled = pattern(100);
         EXPECT_EQ(zx::SendNewData(QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
-        EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // the card ends an image after a quiet gap
+        EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), bytes);
     }
     chosen = dir.filePath(QStringLiteral("missing.bin"));

@@ -38,6 +38,7 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     ASSERT_TRUE(writeFile(fw, pattern(700, 11)));
     zxpeer::CardBehaviour b;
     b.versionLow = 5;
+    b.imageSize = 700 + 20; // the file and its padding: the card confirms once all of it is in
     zxpeer::SimCard card(b);
     mapPort(1, card.openSerial());
     card.start();

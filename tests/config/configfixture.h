@@ -1,7 +1,8 @@
 #pragma once
 // Set-up of the configuration-window tests: a fresh program folder and text
-// tables, recorded message boxes, a fast program clock, the PC seen as the
-// one address 127.0.0.9/32, and helpers that act inside modal windows.
+// tables, recorded message boxes, a program clock whose waits pass at once
+// (once a simulated card has answered), the PC seen as the one address
+// 127.0.0.9/32, and helpers that act inside modal windows.
 #include "app/globals.h"
 #include "project/CurrentProject.h"
 #include "app/mdlLan.h"
@@ -64,7 +65,7 @@ class ConfigTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString oldFolder;
-    qint64 fakeMs = 0;
+    std::atomic<qint64> fakeMs{0};
     QDateTime fakeNow = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7));
     QStringList boxes;
     QStringList folders; // next answers of the folder dialog ("" = cancelled)
@@ -73,11 +74,7 @@ protected:
     {
         oldFolder = zx::folder::programFolder();
         zx::folder::setProgramFolder(dir.path());
-        zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
-        src.now = [this] { return fakeNow; };
-        src.sleep = [this](qint64 d) { fakeMs += 10 * d; }; // waits pass ten times faster
-        zx::clock::install(src);
+        zxpeer::installClock(fakeMs, [this] { return fakeNow; }, 10); // waits pass ten times faster
         zx::setMsgHandler([this](const zx::MsgRequest &r) {
             boxes << r.text;
             return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
@@ -114,7 +111,7 @@ protected:
     {
         zx::SockClose();
         zx::setMsgHandler({});
-        zx::clock::reset();
+        zxpeer::resetClock();
         zx::comm::resetHost();
         zx::comm::setPingOverride({});
         zx::comm::setAdapterChooser({});

@@ -55,6 +55,7 @@ NetCard::NetCard() = default;
 
 NetCard::~NetCard()
 {
+    detach(this);
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
@@ -70,7 +71,19 @@ quint16 NetCard::listen(const QString &addr, quint16 port)
     return m_fd < 0 ? 0 : bound;
 }
 
-void NetCard::start() { m_thread = std::thread([this] { run(); }); }
+void NetCard::start()
+{
+    m_thread = std::thread([this] { run(); });
+    attach(this);
+}
+
+bool NetCard::settled() const
+{
+    pollfd p{m_fd, POLLIN, 0};
+    if (m_fd >= 0 && ::poll(&p, 1, 0) > 0)
+        return false;
+    return !m_busy; // checked after the socket: set before the card reads
+}
 
 void NetCard::setProbeAnswers(const QList<QByteArray> &answers)
 {
@@ -121,9 +134,11 @@ void NetCard::run()
 {
     char buf[2048];
     while (!m_stop) {
+        m_busy = false;
         pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
             continue;
+        m_busy = true;
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const ssize_t n = ::recvfrom(m_fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &len);

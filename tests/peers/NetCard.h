@@ -5,6 +5,8 @@
 // datagrams), the network settings frame (command 127) with a set answer or
 // nothing, and the type query (131) with its 3-byte identity. A stranger at
 // another loopback address can answer the settings frame in its place.
+#include "peers/PeerClock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,7 +34,7 @@ struct SearchAnswer {
     QByteArray bytes() const;
 };
 
-class NetCard {
+class NetCard : public Peer {
 public:
     NetCard();
     ~NetCard();
@@ -55,6 +57,7 @@ public:
     int probes() const;
     QList<QByteArray> configFrames() const;
     bool waitConfigFrames(int count, int ms) const;
+    bool settled() const override;
 
 private:
     void run();
@@ -63,6 +66,7 @@ private:
     int m_stranger = -1;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_busy{false};
     mutable std::mutex m_mx;
     mutable std::condition_variable m_cv;
     QList<QByteArray> m_probeAnswers;

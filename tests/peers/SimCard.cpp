@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 namespace zxpeer {
 
 namespace {
+// Real time, for the quiet gaps that end an image or a set-up frame.
 qint64 nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -75,12 +78,13 @@ SimCard::SimCard(const CardBehaviour &b) : m_b(b), m_baud(b.baud)
 
 SimCard::~SimCard()
 {
+    detach(this);
     m_stop = true;
     if (m_wake[1] >= 0)
         (void)::write(m_wake[1], "x", 1);
     if (m_thread.joinable())
         m_thread.join();
-    for (int fd : {m_master, m_slave, m_udp, m_listen, m_tcp, m_wake[0], m_wake[1]})
+    for (int fd : {m_master, m_slave, m_udp, m_listen, m_tcp, m_wake[0], m_wake[1], m_notify})
         if (fd >= 0)
             ::close(fd);
     delete m_serialS;
@@ -106,17 +110,20 @@ qint32 SimCard::lineSpeed() const
     return speedValue(::cfgetospeed(&t));
 }
 
-void SimCard::reply(Session &s, const QByteArray &bytes)
+void SimCard::reply(Session &s, const QByteArray &bytes, qint64 after)
 {
-    CardBehaviour b;
-    {
-        std::lock_guard<std::mutex> l(m_mx);
-        b = m_b;
-    }
-    if (b.silent || bytes.isEmpty())
+    std::lock_guard<std::mutex> l(m_mx);
+    if (m_b.silent || bytes.isEmpty())
         return;
-    if (b.lateMs > 0)
-        ::usleep(useconds_t(b.lateMs) * 1000);
+    const qint64 delay = m_b.lateMs + after;
+    if (delay > 0 || !m_due.isEmpty())
+        m_due.append({&s, bytes, peerMs() + delay}); // sent by the card's loop when its time has come
+    else
+        deliver(s, bytes);
+}
+
+void SimCard::deliver(Session &s, const QByteArray &bytes)
+{
     switch (s.kind) {
     case Session::Serial: (void)::write(m_master, bytes.constData(), size_t(bytes.size())); break;
     case Session::Tcp:
@@ -156,7 +163,7 @@ bool SimCard::zeroPattern(Session &s, const char *data, int n)
             return false;
     if (lineSpeed() != 115200)
         return true; // garbled at another speed: ignored
-    const qint64 now = nowMs();
+    const qint64 now = peerMs();
     qint32 to = 0;
     if (n >= 2) {
         to = 115200;
@@ -183,6 +190,10 @@ QString SimCard::openSerial()
     ::cfmakeraw(&t);
     ::tcsetattr(m_slave, TCSANOW, &t);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // The program closing its end of the line ends an image in progress.
+    m_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_notify >= 0)
+        ::inotify_add_watch(m_notify, name, IN_CLOSE_WRITE);
     m_serialS = new Session(Session::Serial);
     return QString::fromLocal8Bit(name);
 }
@@ -215,7 +226,35 @@ quint16 SimCard::listenTcp(const QString &addr, quint16 port)
     return boundPort(m_listen);
 }
 
-void SimCard::start() { m_thread = std::thread([this] { run(); }); }
+void SimCard::start()
+{
+    m_thread = std::thread([this] { run(); });
+    attach(this);
+}
+
+bool SimCard::settled() const
+{
+    std::lock_guard<std::mutex> l(m_mx);
+    // Bytes for the card still unread (a poll of the pseudo-terminal also
+    // moves bytes still on their way through the line into it).
+    QList<pollfd> fds;
+    for (int fd : {m_wake[0], m_master, m_udp, m_listen, m_tcp, m_notify})
+        if (fd >= 0)
+            fds.append({fd, POLLIN, 0});
+    if (::poll(fds.data(), nfds_t(fds.size()), 0) > 0)
+        for (const pollfd &p : fds)
+            if (p.revents & (POLLIN | POLLHUP | POLLERR))
+                return false;
+    // Checked after the links: the card sets it before it reads.
+    if (m_busy)
+        return false;
+    // The card's answers on their way to the program's end of the line.
+    if (m_slave >= 0) {
+        pollfd p{m_slave, POLLIN, 0};
+        ::poll(&p, 1, 0);
+    }
+    return m_due.isEmpty() || m_due.first().at > peerMs();
+}
 
 void SimCard::releaseReady()
 {
@@ -224,31 +263,23 @@ void SimCard::releaseReady()
         (void)::write(m_wake[1], "r", 1);
 }
 
-void SimCard::answer(Session &s, quint8 byte)
+void SimCard::answer(Session &s, quint8 byte, qint64 after) { reply(s, QByteArray(1, char(byte)), after); }
+
+void SimCard::sendDue()
 {
-    CardBehaviour b;
-    {
-        std::lock_guard<std::mutex> l(m_mx);
-        b = m_b;
-    }
-    if (b.silent)
-        return;
-    if (b.lateMs > 0)
-        ::usleep(useconds_t(b.lateMs) * 1000);
-    const char c = char(byte);
-    switch (s.kind) {
-    case Session::Serial: (void)::write(m_master, &c, 1); break;
-    case Session::Tcp:
-        if (m_tcp >= 0)
-            (void)::send(m_tcp, &c, 1, MSG_NOSIGNAL);
-        break;
-    case Session::Udp:
-        ::sendto(m_udp, &c, 1, 0, reinterpret_cast<const sockaddr *>(&s.peer), sizeof s.peer);
-        break;
+    for (;;) {
+        Due d;
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            if (m_due.isEmpty() || m_due.first().at > peerMs())
+                return;
+            d = m_due.takeFirst();
+        }
+        deliver(*d.s, d.bytes);
     }
 }
 
-void SimCard::endImage(Session &s)
+void SimCard::endImage(Session &s, bool confirm)
 {
     s.inImage = false;
     {
@@ -256,9 +287,10 @@ void SimCard::endImage(Session &s)
         m_imageDone = true;
     }
     m_cv.notify_all();
-    // a card closes a firmware image with 136; a program image gets no answer
-    if (m_b.confirm || s.firmware)
-        answer(s, 136);
+    // a card closes a firmware image with 136 once it has stored it; a program
+    // image gets no answer
+    if (confirm && (m_b.confirm || s.firmware))
+        answer(s, 136, m_b.storeMs);
 }
 
 void SimCard::feed(Session &s, const char *data, int n)
@@ -281,6 +313,7 @@ void SimCard::feed(Session &s, const char *data, int n)
         if (m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
             // The card drops the link: bytes still on their way are never
             // read, so a connection is reset and a serial line goes dead.
+            std::lock_guard<std::mutex> l(m_mx);
             if (s.kind == Session::Tcp) {
                 ::close(m_tcp);
                 m_tcp = -1;
@@ -441,6 +474,45 @@ void SimCard::feed(Session &s, const char *data, int n)
     }
 }
 
+void SimCard::readSerial(char *buf, size_t size)
+{
+    if (m_master < 0)
+        return;
+    qint64 want = qint64(size);
+    if (m_b.closeAfter >= 0 && m_serialS->inImage)
+        want = qBound<qint64>(1, m_b.closeAfter - m_serialS->imageBytes, want);
+    const ssize_t n = ::read(m_master, buf, size_t(want));
+    if (n > 0)
+        feed(*m_serialS, buf, int(n));
+}
+
+// The program closed the serial port: what it wrote before is read first,
+// then an image in progress is complete (nobody is left to confirm it to).
+void SimCard::portClosed(char *buf, size_t size)
+{
+    char events[4096];
+    bool closed = false;
+    for (ssize_t n; (n = ::read(m_notify, events, sizeof events)) > 0;)
+        for (const char *q = events; q < events + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(q);
+            closed = closed || (e->mask & IN_CLOSE_WRITE);
+            q += sizeof(inotify_event) + e->len;
+        }
+    if (!closed)
+        return;
+    for (int i = 0; i < 10000 && m_master >= 0; ++i) {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+            break;
+        readSerial(buf, size);
+    }
+    if (m_serialS->inImage) {
+        if (m_serialS->imageBytes > 0)
+            endImage(*m_serialS, false);
+        m_serialS->inImage = false;
+    }
+}
+
 void SimCard::run()
 {
     char buf[65536];
@@ -449,6 +521,8 @@ void SimCard::run()
         fds.append({m_wake[0], POLLIN, 0});
         if (m_master >= 0)
             fds.append({m_master, POLLIN, 0});
+        if (m_notify >= 0)
+            fds.append({m_notify, POLLIN, 0});
         if (m_udp >= 0)
             fds.append({m_udp, POLLIN, 0});
         if (m_listen >= 0)
@@ -462,7 +536,13 @@ void SimCard::run()
         for (Session *s : {m_serialS, m_tcpS})
             if (s && !s->inImage && s->buf.size() >= 7)
                 timeout = qMin(timeout, 5);
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            if (!m_due.isEmpty())
+                timeout = 1; // late answers wait for program time
+        }
         ::poll(fds.data(), nfds_t(fds.size()), timeout);
+        m_busy = true;
         for (const pollfd &p : fds) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -476,12 +556,9 @@ void SimCard::run()
                 }
                 continue;
             } else if (p.fd == m_master) {
-                qint64 want = sizeof buf;
-                if (m_b.closeAfter >= 0 && m_serialS->inImage)
-                    want = qBound<qint64>(1, m_b.closeAfter - m_serialS->imageBytes, want);
-                const ssize_t n = ::read(m_master, buf, size_t(want));
-                if (n > 0)
-                    feed(*m_serialS, buf, int(n));
+                readSerial(buf, sizeof buf);
+            } else if (p.fd == m_notify) {
+                portClosed(buf, sizeof buf);
             } else if (p.fd == m_udp) {
                 socklen_t len = sizeof m_udpS->peer;
                 const ssize_t n = ::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&m_udpS->peer), &len);
@@ -506,11 +583,11 @@ void SimCard::run()
             } else if (p.fd == m_listen) {
                 const int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
                 if (c >= 0) {
+                    std::lock_guard<std::mutex> l(m_mx);
                     if (m_tcp >= 0)
                         ::close(m_tcp);
                     m_tcp = c;
                     *m_tcpS = Session(Session::Tcp);
-                    std::lock_guard<std::mutex> l(m_mx);
                     ++m_connections;
                 }
             } else if (p.fd == m_tcp) {
@@ -522,9 +599,9 @@ void SimCard::run()
                 if (n > 0) {
                     feed(*m_tcpS, buf, int(n));
                 } else {
+                    std::lock_guard<std::mutex> l(m_mx);
                     if (m_tcpS->inImage && m_tcpS->imageBytes > 0) {
                         m_tcpS->inImage = false;
-                        std::lock_guard<std::mutex> l(m_mx);
                         m_imageDone = true;
                         m_cv.notify_all();
                     }
@@ -533,6 +610,7 @@ void SimCard::run()
                 }
             }
         }
+        sendDue();
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0 && nowMs() - s->lastData >= m_b.idleMs)
                 endImage(*s);
@@ -544,6 +622,7 @@ void SimCard::run()
                     record(s->buf);
                 s->buf.clear();
             }
+        m_busy = false;
     }
 }
 

@@ -8,6 +8,10 @@
 // commands with 136, and can stay silent, answer late, drop one chunk answer
 // or close the connection in the middle of a transfer.
 //
+// An image ends when it has the length the test gave (imageSize), when the
+// program closes the connection or the serial port, or, failing both, after
+// a long quiet time (idleMs). A pause of the sender never cuts it.
+//
 // As a card to set up, it answers the parameter read with its 9-byte
 // parameters, the baud and lock commands with A5 5A and switches its baud on
 // the apply command (a type-17 card on two 0x00 bytes at 115200, the gap
@@ -15,6 +19,8 @@
 // serial frame only when the program set the pseudo-terminal to that speed.
 // Every screen-parameter, dot-frequency, brightness and timed-power frame is
 // recorded with its card address.
+#include "peers/PeerClock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -31,11 +37,12 @@ struct CardBehaviour {
     quint8 versionHigh = 3;
     quint8 versionLow = 12;
     bool silent = false;        // answers nothing, still collects
-    int lateMs = 0;             // real delay before every answer
+    int lateMs = 0;             // delay before every answer (delays are program time on a program clock)
     int dropChunkAnswer = -1;   // index (from 0) of the data datagram left unanswered
     qint64 closeAfter = -1;     // TCP and serial: drop the link after this many image bytes
     bool confirm = false;       // also answer 136 after a program image (cards do so only after firmware)
-    int idleMs = 30;            // a gap this long ends an image
+    int storeMs = 20;           // time the card takes to store a complete image before its 136
+    int idleMs = 5000;          // real quiet time that ends an image no length or close ended
     qint64 imageSize = 0;       // when set, an image ends as soon as this many bytes are in
     int address = -1;           // RS-485: only frames with this card address (-1: any)
     quint8 readyAnswer = 0;     // answer to a start command (0: 3, or 4 for firmware on serial)
@@ -57,7 +64,7 @@ struct CardFrame {
     QByteArray bytes;
 };
 
-class SimCard {
+class SimCard : public Peer {
 public:
     explicit SimCard(const CardBehaviour &b = {});
     ~SimCard();
@@ -98,21 +105,36 @@ public:
     bool baudLocked() const;
     qint32 lineSpeed() const;
     int paramQueries() const;
+    // Nothing unread on its links, no answer due and unsent.
+    bool settled() const override;
 
 private:
     struct Session;
     void run();
     void feed(Session &s, const char *data, int n);
-    void answer(Session &s, quint8 byte);
-    void endImage(Session &s);
-    void reply(Session &s, const QByteArray &bytes);
+    // Answers at once, or lateMs + after later (in program time on a program clock).
+    void answer(Session &s, quint8 byte, qint64 after = 0);
+    void endImage(Session &s, bool confirm = true);
+    void reply(Session &s, const QByteArray &bytes, qint64 after = 0);
+    void deliver(Session &s, const QByteArray &bytes);
+    void sendDue();
+    void readSerial(char *buf, size_t size);
+    void portClosed(char *buf, size_t size);
     void record(const QByteArray &frame);
     bool zeroPattern(Session &s, const char *data, int n);
 
     CardBehaviour m_b;
-    int m_master = -1, m_slave = -1;
+    int m_master = -1, m_slave = -1; // set and closed under m_mx once the card runs
     int m_udp = -1, m_listen = -1, m_tcp = -1;
     int m_wake[2] = {-1, -1};
+    int m_notify = -1; // tells when the program closes the serial port
+    std::atomic<bool> m_busy{false};
+    struct Due {
+        Session *s;
+        QByteArray bytes;
+        qint64 at;
+    };
+    QList<Due> m_due; // late answers waiting for their program time (under m_mx)
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mx;

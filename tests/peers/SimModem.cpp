@@ -34,10 +34,12 @@ SimModem::SimModem(qint32 baud) : m_baud(baud)
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_path = QString::fromLocal8Bit(name);
     m_thread = std::thread([this] { run(); });
+    attach(this);
 }
 
 SimModem::~SimModem()
 {
+    detach(this);
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
@@ -59,6 +61,21 @@ QStringList SimModem::commands() const
     return m_commands;
 }
 
+bool SimModem::settled() const
+{
+    if (m_master < 0)
+        return true;
+    // A poll of the pseudo-terminal also moves bytes on their way into it.
+    pollfd p{m_master, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0)
+        return false;
+    if (m_busy) // checked after the line: set before the modem reads
+        return false;
+    pollfd answers{m_slave, POLLIN, 0};
+    ::poll(&answers, 1, 0);
+    return true;
+}
+
 qint32 SimModem::lineSpeed() const
 {
     termios t{};
@@ -71,9 +88,11 @@ void SimModem::run()
 {
     QByteArray buf;
     while (!m_stop) {
+        m_busy = false;
         pollfd p{m_master, POLLIN, 0};
         if (::poll(&p, 1, 10) <= 0)
             continue;
+        m_busy = true;
         char data[512];
         const ssize_t n = ::read(m_master, data, sizeof data);
         if (n <= 0)

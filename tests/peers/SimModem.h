@@ -3,6 +3,8 @@
 // its own baud rate: the probe 55 33 77 with BB CC, "*setip:...;" with a
 // chosen number of bytes, "%getnum" with its module number and
 // "*service:...;" with "OK". Every command it understood is recorded.
+#include "peers/PeerClock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 
 namespace zxpeer {
 
-class SimModem {
+class SimModem : public Peer {
 public:
     explicit SimModem(qint32 baud);
     ~SimModem();
@@ -31,6 +33,7 @@ public:
     int probesAnswered() const { return m_probes; }
     // Probes seen at a rate other than its own.
     int probesIgnored() const { return m_ignored; }
+    bool settled() const override;
 
 private:
     void run();
@@ -42,6 +45,7 @@ private:
     QString m_path;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_busy{false};
     std::atomic<int> m_serverAnswer{2};
     std::atomic<bool> m_silent{false};
     std::atomic<int> m_probes{0}, m_ignored{0};

@@ -1,8 +1,8 @@
 #pragma once
-// Set-up of the configuration-window tests: the main-window fixture with a
-// program clock that runs at real speed (a simulated card on another thread
-// answers in real time, also on a loaded machine), and a driver that reaches the
-// windows the way a user does: through the menus, answering the access code.
+// Set-up of the configuration-window tests: the main-window fixture (whose
+// program clock moves on only once a simulated card has answered), and a
+// driver that reaches the windows the way a user does: through the menus,
+// answering the access code.
 #include "ui_main/mainwin.h"
 
 #include "config/Frmst.h"
@@ -29,14 +29,6 @@ protected:
     void SetUp() override
     {
         MainWin::SetUp();
-        zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
-        src.now = [this] { return fakeNow; };
-        src.sleep = [this](qint64 d) {
-            fakeMs += d;
-            QThread::usleep(quint64(d) * 1000);
-        };
-        zx::clock::install(src);
         comm("ReadBackPort", QStringLiteral("0"));
     }
 
@@ -45,14 +37,15 @@ protected:
     template <class D>
     static void whenShown(std::function<void(D &)> body)
     {
-        auto tries = std::make_shared<int>(0);
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [body, tries, poll] {
+        *poll = [body, since, poll] {
             if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
                 body(*d);
                 return;
             }
-            if (++*tries < 500)
+            if (since->elapsed() < kEventWait)
                 QTimer::singleShot(10, *poll);
         };
         QTimer::singleShot(0, *poll);

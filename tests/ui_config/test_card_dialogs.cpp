@@ -41,7 +41,7 @@ protected:
         open();
         // The window's start-up probe of the card is answered before a test
         // opens the port again.
-        QThread::msleep(300);
+        ASSERT_TRUE(zxtest::waitFor([this] { return !w->ProbePending(); }));
     }
     void TearDown() override
     {

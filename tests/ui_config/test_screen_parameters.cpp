@@ -262,7 +262,7 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
     b.type = 84;
     b.versionHigh = 2;
     b.versionLow = 7;
-    b.lateMs = 150;
+    b.lateMs = 150; // program time: after the stranger, well inside the window's 2 s
     zxpeer::SimCard card(b);
     const quint16 port = card.listenUdp(QStringLiteral("127.0.0.5"));
     card.start();
@@ -283,8 +283,9 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         QTest::qWait(40);
         EXPECT_FALSE(f.ReplyDone);
         EXPECT_NE(zx::currentProject().editScreens()[0].CurType, 89);
+        // Program time moves on only once the card's answer, when due, is sent.
         for (int i = 0; i < 300 && f.sck; ++i) {
-            fakeMs += 30;
+            zxpeer::settledSleep(fakeMs, 30);
             QTest::qWait(10);
         }
         EXPECT_EQ(zx::currentProject().editScreens()[0].CurType, 84);

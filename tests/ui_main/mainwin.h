@@ -1,7 +1,8 @@
 #pragma once
 // Set-up of the main-window tests: a fresh program folder, LedCfg.ini and
-// text tables, scripted answers for message boxes and file dialogs, a fast
-// program clock, no serial device in sight, and the window loaded.
+// text tables, scripted answers for message boxes and file dialogs, a program
+// clock whose waits pass at once (once any simulated card has answered), no
+// serial device in sight, and the window loaded.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "app/mdlIni.h"
@@ -49,25 +50,19 @@ inline void cardOnCom1(zxpeer::SimCard &card)
     zx::Settings.Port = 1;
 }
 
-// Program time runs ten times faster than real time while the code waits,
-// so a card thread answering in real time is heard.
-inline void slowClock(qint64 &fakeMs)
+// The program clock of the card commands: waits pass once the simulated card
+// has answered (peers/PeerClock.h), and the wall clock stands at Monday
+// 2024-03-04 13:05:09.
+inline void cardClock(std::atomic<qint64> &fakeMs)
 {
-    zx::clock::Source src;
-    src.ms = [&fakeMs] { return fakeMs; };
-    src.now = [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); };
-    src.sleep = [&fakeMs](qint64 d) {
-        fakeMs += d;
-        QThread::usleep(quint64(d) * 100);
-    };
-    zx::clock::install(src);
+    zxpeer::installClock(fakeMs, [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); });
 }
 
 class MainWin : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString oldFolder;
-    qint64 fakeMs = 0;
+    std::atomic<qint64> fakeMs{0};
     QDateTime fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
     std::deque<zx::MsgResult> answers; // next answers of message boxes (default: Yes for questions, Ok)
     QStringList boxes;                 // texts of every box shown
@@ -82,11 +77,7 @@ protected:
         oldFolder = zx::folder::programFolder();
         zx::folder::setProgramFolder(dir.path());
         zx::secrets::setEnabled(false);
-        zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
-        src.now = [this] { return fakeNow; };
-        src.sleep = [this](qint64 d) { fakeMs += d; };
-        zx::clock::install(src);
+        zxpeer::installClock(fakeMs, [this] { return fakeNow; });
         zx::setMsgHandler([this](const zx::MsgRequest &r) {
             boxes << r.text;
             if (!answers.empty()) {
@@ -120,7 +111,7 @@ protected:
         }
         zx::Serial().CloseComm(0);
         zx::setMsgHandler({});
-        zx::clock::reset();
+        zxpeer::resetClock();
         zx::serial::setDeviceLister({});
         zx::secrets::setEnabled(true);
         zx::IsSending = 0;

@@ -35,7 +35,7 @@ protected:
     void openOn(qint16 card, qint16 link)
     {
         open();
-        zxtest::slowClock(fakeMs);
+        zxtest::cardClock(fakeMs);
         QDir().mkpath(fwDir());
         CurScreenRecord().Type = link;
         CurScreenRecord().CurType = card;
@@ -57,6 +57,7 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     zxpeer::CardBehaviour b;
     b.versionHigh = 3;
     b.versionLow = 5;
+    b.imageSize = 10000 + 20; // the file and its padding: the card confirms once all of it is in
     zxpeer::SimCard card(b);
     zxtest::cardOnCom1(card);
     openOn(83, 0);
@@ -134,6 +135,7 @@ TEST_F(FirmwareMenu, WifiUpgradeGoesThroughTheConnection)
     b.type = 89;
     b.versionHigh = 4;
     b.versionLow = 1;
+    b.imageSize = 4000 + 20; // the file and its padding: the card confirms once all of it is in
     zxpeer::SimCard card(b);
     const quint16 port = card.listenTcp();
     card.start();

@@ -19,7 +19,7 @@ using namespace zx;
 using zxtest::MainWin;
 
 using zxtest::cardOnCom1;
-using zxtest::slowClock;
+using zxtest::cardClock;
 
 TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
 {
@@ -288,7 +288,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     zxpeer::SimCard card;
     cardOnCom1(card);
     open();
-    slowClock(fakeMs);
+    cardClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
     addProgramWith({7});
     w->PressButton(25);
@@ -310,7 +310,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
 {
     open();
-    slowClock(fakeMs);
+    cardClock(fakeMs);
     addProgramWith({7});
     ScreenRecord &r = CurScreenRecord();
     r.Type = 2;
@@ -353,13 +353,14 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
     zxpeer::CardBehaviour b;
     b.versionHigh = 3;
     b.versionLow = 5; // older than the firmware file's 3.12
+    b.imageSize = 6000 + 20; // the file and its padding: the card confirms once all of it is in
     zxpeer::SimCard card(b);
     const QString tty = card.openSerial();
     card.start();
     comm("COM1", tty, "Ports");
     Settings.Port = 1;
     open();
-    slowClock(fakeMs);
+    cardClock(fakeMs);
     QByteArray fw(6000, '\0');
     for (int i = 0; i < fw.size(); ++i)
         fw[i] = char((i * 7 + i / 251) & 0xFF);
@@ -398,7 +399,7 @@ TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
     zxpeer::SimCard card;
     cardOnCom1(card);
     open();
-    slowClock(fakeMs);
+    cardClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
     // The start-up probe still waits on the port; the command ends it.
     EXPECT_TRUE(w->ProbePending());
@@ -451,7 +452,7 @@ TEST_F(MainWin, CardCommandsFromTheToolbarAndTheMenuReachTheCard)
     zxpeer::SimCard card;
     cardOnCom1(card);
     open();
-    slowClock(fakeMs); // 2024-03-04 13:05:09, a Monday
+    cardClock(fakeMs); // 2024-03-04 13:05:09, a Monday
     AutoMode = 1;      // the configured port, no card search
     const QByteArray header = zxtest::hex("AA 55 AA 55 00 00");
     struct Case {
@@ -488,15 +489,14 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
 {
     zxpeer::SimCard card;
     cardOnCom1(card);
-    // Program time runs ten times faster than real time, so the card is heard;
-    // the first wait of a running send lets the test click.
+    // Program time moves on once the card has answered; the first wait of a
+    // running send lets the test click.
     int clicked = 0;
     std::function<void()> duringSend;
     clock::Source src;
-    src.ms = [this] { return fakeMs; };
+    src.ms = [this] { return fakeMs.load(); };
     src.sleep = [&](qint64 d) {
-        fakeMs += d;
-        QThread::usleep(quint64(d) * 100);
+        zxpeer::settledSleep(fakeMs, d);
         if (IsSending == -1 && duringSend)
             std::exchange(duringSend, nullptr)();
     };

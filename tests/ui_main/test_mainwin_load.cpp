@@ -208,14 +208,7 @@ TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
         comm("COM1", tty, "Ports");
         Settings.Port = 1;
         projectScreen(0).Type = 0;
-        // Program time runs on while the probe waits; the card answers in real time.
-        zx::clock::Source src;
-        src.ms = [this] { return fakeMs; };
-        src.sleep = [this](qint64 d) {
-            fakeMs += d;
-            QThread::usleep(quint64(d) * 200);
-        };
-        zx::clock::install(src);
+        // Program time runs on while the probe waits, once the card has answered.
         open(false);
         // The load returns at once; the answer fills in later.
         EXPECT_TRUE(w->ProbePending());

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         MainWin::SetUp();
-        zx::clock::reset(); // real time: the card and the service answer in real time
+        zxpeer::resetClock(); // real time: the network service answers in real time
         nm().reset();
         dev = nm().addWifiDevice();
         nm().addAccessPoint(dev, QStringLiteral("ap1"), QStringLiteral("QVK-12"), 90);
@@ -281,7 +281,7 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
                    QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
                    QStringLiteral("ret = '/org/freedesktop/NetworkManager/ActiveConnection/99'"));
     zx::clock::Source src;
-    src.ms = [this] { return fakeMs; };
+    src.ms = [this] { return fakeMs.load(); };
     zx::clock::install(src);
     f.lv->setCurrentItem(row(f, QStringLiteral("QVK-12")));
     boxes.clear();
