@@ -8,6 +8,7 @@
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/frmCHGIP.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/socket.h"
 
@@ -209,15 +210,17 @@ void frmNet::cmdFind_Click()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_busyCursor = true;
         }
+        m_searchStart = zx::clock::ms();
         Timer1->start();
     });
 }
 
 void frmNet::Timer1_Timer()
 {
-    const int next = ps->value() + 10;
-    ps->setValue(next >= 110 ? 100 : next);
-    if (ps->value() >= 100) {
+    // The search lasts a second of program time; the bar moves in tenths of it.
+    const qint64 tenths = (zx::clock::ms() - m_searchStart) / 100;
+    ps->setValue(int(std::min<qint64>(tenths * 10, 100)));
+    if (tenths >= 10) {
         ps->setValue(0);
         ps->hide();
         for (QPushButton *b : {cmdFind, Command2, Command3})

@@ -71,6 +71,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     bool m_serverPage = false;
     bool m_busyCursor = false;
+    qint64 m_searchStart = 0; // program ms at the search's start
 };
 
 namespace zx::config {

@@ -1,6 +1,7 @@
 #include "app/globals.h"
 #include "area/ucLed.h"
 #include "app/mdMain.h"
+#include "common/testutil.h"
 #include "platform/errors.h"
 
 #include <QElapsedTimer>
@@ -199,11 +200,16 @@ TEST(Process, WaitProcessExitReturnsForEndedProcess)
     if (zombie == 0)
         ::_exit(0);
     // The child has ended once its state shows it; it stays a zombie until reaped.
-    for (int i = 0; i < 500 && ::waitid(P_PID, id_t(zombie), nullptr, WEXITED | WNOHANG | WNOWAIT) != 0; ++i)
+    siginfo_t info{};
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < zxtest::kEventWait
+           && (::waitid(P_PID, id_t(zombie), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != zombie))
         QThread::msleep(10);
+    ASSERT_EQ(info.si_pid, zombie) << "the child never ended";
     for (qint64 pid : {qint64(0), qint64(std::numeric_limits<qint32>::max()), reapedPid, qint64(zombie)}) {
         auto done = std::async(std::launch::async, [pid] { WaitProcessExit(pid); });
-        EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << pid;
+        EXPECT_EQ(done.wait_for(std::chrono::milliseconds(zxtest::kEventWait)), std::future_status::ready) << pid;
         done.wait();
     }
     ::waitpid(zombie, nullptr, 0);
@@ -212,12 +218,16 @@ TEST(Process, WaitProcessExitReturnsForEndedProcess)
 TEST(Process, WaitProcessExitWaitsForARunningChild)
 {
     QProcess p;
-    p.start(QStringLiteral("sleep"), {QStringLiteral("0.3")});
+    p.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(p.waitForStarted());
-    QElapsedTimer t;
-    t.start();
-    WaitProcessExit(p.processId());
-    EXPECT_GE(t.elapsed(), 250);
+    const qint64 pid = p.processId();
+    auto done = std::async(std::launch::async, [pid] { WaitProcessExit(pid); });
+    // The child lives until it is ended, so a wait that came back now would
+    // be a fault however slow the machine.
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    ::kill(pid_t(pid), SIGTERM);
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(zxtest::kEventWait)), std::future_status::ready);
+    done.wait();
     EXPECT_TRUE(p.waitForFinished(30000));
 }
 

@@ -35,12 +35,13 @@ protected:
         return a;
     }
 
-    // Presses search and waits until the search has ended.
-    static void search(frmNet &w)
+    // Presses search and waits until the search has ended (its second of
+    // program time passes once the card has answered).
+    void search(frmNet &w)
     {
         w.cmdFind->click();
         ASSERT_FALSE(w.cmdFind->isEnabled());
-        ASSERT_TRUE(waitFor([&] { return w.cmdFind->isEnabled(); }));
+        ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return w.cmdFind->isEnabled(); }));
     }
 
     // A click on a row, as the user makes it.
@@ -85,7 +86,7 @@ TEST_F(NetSearch, ListsEveryCardThatAnswersWithItsNameAndSettings)
     EXPECT_TRUE(w.isVisible());
     // A card elsewhere on the network answers too.
     sendFrom("127.0.0.8", w.localPort(), named("AABBCCDDEEFF", QByteArray("Hall")).bytes());
-    ASSERT_TRUE(waitFor([&] { return w.cmdFind->isEnabled(); }));
+    ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return w.cmdFind->isEnabled(); }));
     EXPECT_FALSE(w.ps->isVisibleTo(&w));
     EXPECT_EQ(card.probes(), 1);
 

@@ -148,7 +148,8 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
     QStringList offered;
     whenShown<frmNet>([&](frmNet *net) {
         net->cmdFind->click();
-        ASSERT_TRUE(waitFor([&] { return net->cmdFind->isEnabled() && net->lv->topLevelItemCount() == 1; }));
+        ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return net->cmdFind->isEnabled(); }));
+        ASSERT_EQ(net->lv->topLevelItemCount(), 1);
         QTreeWidgetItem *row = net->lv->topLevelItem(0);
         net->lv->setCurrentItem(row);
         emit net->lv->itemClicked(row, 0);

@@ -91,4 +91,14 @@ void resetClock()
     setProgramClock(nullptr);
 }
 
+bool passTimeUntil(std::atomic<qint64> &ms, const std::function<bool()> &done, qint64 step)
+{
+    return zxtest::waitFor([&] {
+        if (done())
+            return true;
+        settledSleep(ms, step);
+        return false;
+    });
+}
+
 } // namespace zxpeer

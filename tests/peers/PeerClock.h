@@ -43,4 +43,9 @@ void installClock(std::atomic<qint64> &ms, std::function<QDateTime()> now = {}, 
 // Removes the program clock from zx::clock and from the peers.
 void resetClock();
 
+// Processes window events and lets program time pass in steps (each once the
+// peers have settled) until done(), for windows whose timers measure program
+// time. False when done() never came within the real-time event wait.
+bool passTimeUntil(std::atomic<qint64> &ms, const std::function<bool()> &done, qint64 step = 10);
+
 } // namespace zxpeer
