@@ -1,7 +1,9 @@
 #include "peers/LegacyRelay.h"
 
+#include "common/testutil.h"
 #include "platform/ansi.h"
 
+#include <QFile>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -137,6 +139,48 @@ void LegacyRelay::write(const QByteArray &b)
         if (n > 0 && at < b.size())
             ::usleep(5000);
     }
+}
+
+bool LegacyRelay::waitClientRead(int ms) const
+{
+    sockaddr_in self{}, client{};
+    socklen_t len = sizeof self;
+    if (m_client < 0 || ::getsockname(m_client, reinterpret_cast<sockaddr *>(&self), &len) != 0)
+        return false;
+    len = sizeof client;
+    if (::getpeername(m_client, reinterpret_cast<sockaddr *>(&client), &len) != 0)
+        return false;
+    // The client's end of the connection as the kernel's table names it
+    // (address in memory order, port in host order, both hexadecimal).
+    auto key = [](const sockaddr_in &a) {
+        return QByteArray::number(quint32(a.sin_addr.s_addr), 16).rightJustified(8, '0').toUpper() + ':'
+               + QByteArray::number(ntohs(a.sin_port), 16).rightJustified(4, '0').toUpper();
+    };
+    const QByteArray local = key(client), remote = key(self);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        // Taken in by the client's end (nothing unacknowledged on ours) and
+        // read from it (nothing waiting in its receive queue).
+        bool pending = false;
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            // sl local_address rem_address st tx_queue:rx_queue ...
+            if (f.size() <= 4)
+                continue;
+            const QList<QByteArray> q = f[4].split(':');
+            if (f[1] == local && f[2] == remote)
+                pending = pending || q.value(1).toLongLong(nullptr, 16) > 0;
+            else if (f[1] == remote && f[2] == local)
+                pending = pending || q.value(0).toLongLong(nullptr, 16) > 0;
+        }
+        if (!pending)
+            return true;
+        ::usleep(500);
+    }
+    return false;
 }
 
 void LegacyRelay::record(const QByteArray &p)
@@ -288,7 +332,9 @@ void LegacyRelay::take(QByteArray &buf)
             }
             m_fileSize = -1;
             write(reply({0xFF, 0x05}));
-            ::usleep(20000);
+            // The results come in a read of their own: a reply read together
+            // with the one before it is not looked at.
+            waitClientRead(zxtest::kEventWait);
             if (m_progress)
                 for (const QString &t : targets)
                     write(framed(27, zx::ansi::encode(t + QStringLiteral(",2,50%"))));

@@ -60,6 +60,9 @@ private:
     void run();
     void take(QByteArray &buf);
     void write(const QByteArray &b);
+    // Waits (real time, up to ms) until the client has read all that was
+    // written to it, so that the next write reaches it as a read of its own.
+    bool waitClientRead(int ms) const;
     void record(const QByteArray &p);
 
     int m_listen = -1, m_client = -1;
