@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -84,7 +83,7 @@ SimCard::~SimCard()
         (void)::write(m_wake[1], "x", 1);
     if (m_thread.joinable())
         m_thread.join();
-    for (int fd : {m_master, m_slave, m_udp, m_listen, m_tcp, m_wake[0], m_wake[1], m_notify})
+    for (int fd : {m_master, m_udp, m_listen, m_tcp, m_wake[0], m_wake[1]})
         if (fd >= 0)
             ::close(fd);
     delete m_serialS;
@@ -102,10 +101,10 @@ void SimCard::setBehaviour(const CardBehaviour &b)
 
 qint32 SimCard::lineSpeed() const
 {
-    if (m_slave < 0)
-        return 0;
+    // The master end reports the settings of the program's end.
+    std::lock_guard<std::mutex> l(m_mx);
     termios t{};
-    if (::tcgetattr(m_slave, &t) != 0)
+    if (m_master < 0 || ::tcgetattr(m_master, &t) != 0)
         return 0;
     return speedValue(::cfgetospeed(&t));
 }
@@ -125,7 +124,10 @@ void SimCard::reply(Session &s, const QByteArray &bytes, qint64 after)
 void SimCard::deliver(Session &s, const QByteArray &bytes)
 {
     switch (s.kind) {
-    case Session::Serial: (void)::write(m_master, bytes.constData(), size_t(bytes.size())); break;
+    case Session::Serial:
+        (void)::write(m_master, bytes.constData(), size_t(bytes.size()));
+        m_wroteSerial = true;
+        break;
     case Session::Tcp:
         if (m_tcp >= 0)
             (void)::send(m_tcp, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
@@ -183,17 +185,16 @@ bool SimCard::zeroPattern(Session &s, const char *data, int n)
 QString SimCard::openSerial()
 {
     char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+    int slave = -1;
+    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0)
         return {};
     termios t{};
-    ::tcgetattr(m_slave, &t);
+    ::tcgetattr(slave, &t);
     ::cfmakeraw(&t);
-    ::tcsetattr(m_slave, TCSANOW, &t);
+    ::tcsetattr(slave, TCSANOW, &t);
+    ::close(slave);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    // The program closing its end of the line ends an image in progress.
-    m_notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_notify >= 0)
-        ::inotify_add_watch(m_notify, name, IN_CLOSE_WRITE);
+    m_tty = name;
     m_serialS = new Session(Session::Serial);
     return QString::fromLocal8Bit(name);
 }
@@ -238,20 +239,26 @@ bool SimCard::settled() const
     // Bytes for the card still unread (a poll of the pseudo-terminal also
     // moves bytes still on their way through the line into it).
     QList<pollfd> fds;
-    for (int fd : {m_wake[0], m_master, m_udp, m_listen, m_tcp, m_notify})
+    for (int fd : {m_wake[0], m_master, m_udp, m_listen, m_tcp})
         if (fd >= 0)
             fds.append({fd, POLLIN, 0});
     if (::poll(fds.data(), nfds_t(fds.size()), 0) > 0)
         for (const pollfd &p : fds)
-            if (p.revents & (POLLIN | POLLHUP | POLLERR))
+            // (a closed program end of the line alone is no input)
+            if (p.revents & (p.fd == m_master ? POLLIN : POLLIN | POLLHUP | POLLERR))
                 return false;
     // Checked after the links: the card sets it before it reads.
     if (m_busy)
         return false;
-    // The card's answers on their way to the program's end of the line.
-    if (m_slave >= 0) {
-        pollfd p{m_slave, POLLIN, 0};
-        ::poll(&p, 1, 0);
+    // Answers written to the line may still be on their way to the program's
+    // end; a poll of that end moves them into it.
+    if (m_wroteSerial.exchange(false) && !m_tty.isEmpty()) {
+        const int fd = ::open(m_tty.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 0);
+            ::close(fd);
+        }
     }
     return m_due.isEmpty() || m_due.first().at > peerMs();
 }
@@ -482,34 +489,19 @@ void SimCard::readSerial(char *buf, size_t size)
     if (m_b.closeAfter >= 0 && m_serialS->inImage)
         want = qBound<qint64>(1, m_b.closeAfter - m_serialS->imageBytes, want);
     const ssize_t n = ::read(m_master, buf, size_t(want));
-    if (n > 0)
+    if (n > 0) {
+        m_hungUp = false;
         feed(*m_serialS, buf, int(n));
-}
-
-// The program closed the serial port: what it wrote before is read first,
-// then an image in progress is complete (nobody is left to confirm it to).
-void SimCard::portClosed(char *buf, size_t size)
-{
-    char events[4096];
-    bool closed = false;
-    for (ssize_t n; (n = ::read(m_notify, events, sizeof events)) > 0;)
-        for (const char *q = events; q < events + n;) {
-            const auto *e = reinterpret_cast<const inotify_event *>(q);
-            closed = closed || (e->mask & IN_CLOSE_WRITE);
-            q += sizeof(inotify_event) + e->len;
-        }
-    if (!closed)
-        return;
-    for (int i = 0; i < 10000 && m_master >= 0; ++i) {
-        pollfd p{m_master, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
-            break;
-        readSerial(buf, size);
-    }
-    if (m_serialS->inImage) {
-        if (m_serialS->imageBytes > 0)
+    } else if (n < 0 && errno == EIO) {
+        // The program has closed the port and everything it wrote before is
+        // read: an image in progress is complete (nobody is left to confirm
+        // it to).
+        if (m_serialS->inImage && m_serialS->imageBytes > 0)
             endImage(*m_serialS, false);
         m_serialS->inImage = false;
+        m_hungUp = true;
+    } else {
+        m_hungUp = false; // open, nothing to read
     }
 }
 
@@ -519,10 +511,8 @@ void SimCard::run()
     while (!m_stop) {
         QList<pollfd> fds;
         fds.append({m_wake[0], POLLIN, 0});
-        if (m_master >= 0)
+        if (m_master >= 0 && !m_hungUp)
             fds.append({m_master, POLLIN, 0});
-        if (m_notify >= 0)
-            fds.append({m_notify, POLLIN, 0});
         if (m_udp >= 0)
             fds.append({m_udp, POLLIN, 0});
         if (m_listen >= 0)
@@ -541,8 +531,12 @@ void SimCard::run()
             if (!m_due.isEmpty())
                 timeout = 1; // late answers wait for program time
         }
+        if (m_hungUp)
+            timeout = qMin(timeout, 2); // a closed end reports itself without end: looked at now and then
         ::poll(fds.data(), nfds_t(fds.size()), timeout);
         m_busy = true;
+        if (m_hungUp)
+            readSerial(buf, sizeof buf);
         for (const pollfd &p : fds) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -557,8 +551,6 @@ void SimCard::run()
                 continue;
             } else if (p.fd == m_master) {
                 readSerial(buf, sizeof buf);
-            } else if (p.fd == m_notify) {
-                portClosed(buf, sizeof buf);
             } else if (p.fd == m_udp) {
                 socklen_t len = sizeof m_udpS->peer;
                 const ssize_t n = ::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&m_udpS->peer), &len);

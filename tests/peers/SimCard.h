@@ -119,15 +119,18 @@ private:
     void deliver(Session &s, const QByteArray &bytes);
     void sendDue();
     void readSerial(char *buf, size_t size);
-    void portClosed(char *buf, size_t size);
     void record(const QByteArray &frame);
     bool zeroPattern(Session &s, const char *data, int n);
 
     CardBehaviour m_b;
-    int m_master = -1, m_slave = -1; // set and closed under m_mx once the card runs
+    // The card keeps no end of the line open on the program's side: once the
+    // program closes the port and all it wrote is read, a read says so (EIO).
+    int m_master = -1; // set and closed under m_mx once the card runs
+    QByteArray m_tty;  // the program's end of the line
+    bool m_hungUp = false; // card thread: the program's end is closed
+    mutable std::atomic<bool> m_wroteSerial{false}; // answers on the line since the last settle
     int m_udp = -1, m_listen = -1, m_tcp = -1;
     int m_wake[2] = {-1, -1};
-    int m_notify = -1; // tells when the program closes the serial port
     std::atomic<bool> m_busy{false};
     struct Due {
         Session *s;
