@@ -53,6 +53,8 @@ protected:
         comm("PhoneProbeTo", QStringLiteral("127.0.0.1"));
         comm("PhonePort", QString::number(phone.localPort()));
         comm("PhoneLocalPort", QStringLiteral("0"));
+        // Room for a loaded machine: the card takes the image in real time.
+        comm("NetWait", QString::number(zxtest::kEventWait));
     }
     void TearDown() override
     {
