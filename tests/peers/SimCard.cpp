@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -111,14 +110,17 @@ qint32 SimCard::lineSpeed() const
 
 void SimCard::reply(Session &s, const QByteArray &bytes, qint64 after)
 {
-    std::lock_guard<std::mutex> l(m_mx);
-    if (m_b.silent || bytes.isEmpty())
-        return;
-    const qint64 delay = m_b.lateMs + after;
-    if (delay > 0 || !m_due.isEmpty())
-        m_due.append({&s, bytes, peerMs() + delay}); // sent by the card's loop when its time has come
-    else
-        deliver(s, bytes);
+    {
+        std::lock_guard<std::mutex> l(m_mx);
+        if (m_b.silent || bytes.isEmpty())
+            return;
+        const qint64 delay = m_b.lateMs + after;
+        if (delay > 0 || !m_due.isEmpty()) {
+            m_due.append({&s, bytes, peerMs() + delay}); // sent by the card's loop when its time has come
+            return;
+        }
+    }
+    deliver(s, bytes);
 }
 
 void SimCard::deliver(Session &s, const QByteArray &bytes)
