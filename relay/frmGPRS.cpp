@@ -716,9 +716,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
     info(this, m + QStringLiteral("\n\n") + Text(284));
     // The module is bound only when the server confirms the second-level password.
     sPwd.clear();
-    fGPWD d(this, 5, sUser);
-    passwordDialog = &d;
-    d.exec();
+    execPasswordDialog(5, sUser);
     if (sPwd.isEmpty()) {
         setTick(r, false);
         return;
@@ -783,9 +781,7 @@ void frmGPRS::login()
 {
     sUser.clear();
     sPwd.clear();
-    fGPWD d(this, 0, QString());
-    passwordDialog = &d;
-    d.exec();
+    execPasswordDialog(0, QString());
     const QString t = sPwd.trimmed();
     if (t.isEmpty() || t == kCancelMarker) {
         c->abort();
@@ -819,9 +815,7 @@ void frmGPRS::handle(const QByteArray &p)
         case 3: {
             info(this, Text(252));
             sUser.clear();
-            fGPWD d(this, 1, sUser);
-            passwordDialog = &d;
-            d.exec();
+            execPasswordDialog(1, sUser);
             break;
         }
         default: break;
@@ -942,9 +936,7 @@ void frmGPRS::handle(const QByteArray &p)
             break;
         case 2: {
             info(this, Text(256));
-            fGPWD d(this, 2, sUser);
-            passwordDialog = &d;
-            d.exec();
+            execPasswordDialog(2, sUser);
             break;
         }
         default: break;
@@ -1500,11 +1492,18 @@ void frmGPRS::cmdDY_Click()
     info(this, Text(270));
 }
 
-void frmGPRS::cmdMM_Click(int index)
+// Shows the login dialog at `page` and waits for it; while it is open a
+// server reply can close it through passwordDialog.
+void frmGPRS::execPasswordDialog(int page, const QString &user)
 {
-    fGPWD d(this, index == 0 ? 1 : 2, sUser);
+    fGPWD d(this, page, user);
     passwordDialog = &d;
     d.exec();
+}
+
+void frmGPRS::cmdMM_Click(int index)
+{
+    execPasswordDialog(index == 0 ? 1 : 2, sUser);
 }
 
 } // namespace zx::relay

@@ -148,6 +148,7 @@ private:
     void dataArrival();
     void handle(const QByteArray &piece);
     void login();
+    void execPasswordDialog(int page, const QString &user);
     void onClosed();
     void moduleList(const QByteArray &piece);
     void moduleStatus(const QByteArray &piece);
