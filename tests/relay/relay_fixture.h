@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         MainWin::SetUp();
-        zx::clock::reset(); // the server answers in real time
+        zxpeer::resetClock(); // real time: the server answers in real time
         ASSERT_TRUE(server.start());
         account.code = QStringLiteral("op'1"); // a quote in the code travels as typed
         account.password = QStringLiteral("pw");

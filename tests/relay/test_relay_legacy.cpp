@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         MainWin::SetUp();
-        zx::clock::reset(); // the server answers in real time
+        zxpeer::resetClock(); // real time: the server answers in real time
         ASSERT_NE(server.port(), 0);
         server.setPieces(7); // the login and the module list arrive in pieces of 7 bytes
         threeModules(QStringLiteral("64,16,0,0,0,1,83,0"), 0);
