@@ -3,12 +3,14 @@
 #include "area/richtext.h"
 #include "areatest.h"
 #include "common/testutil.h"
+#include "platform/clock.h"
 #include "platform/programfolder.h"
 #include "platform/rtf.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -117,6 +119,14 @@ TEST_F(RichText, OneLineModeRoundsTheWidthAndIgnoresBreaks)
 
 TEST_F(RichText, AreaWritesItsPagesAsItsOwnTemporaryBitmap)
 {
+    // The bitmap's name holds the second of the rendering and a random number
+    // up to 1000: each rendering here comes a second after the one before, so
+    // a replacement never takes its predecessor's name by chance.
+    QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9));
+    clock::Source seconds;
+    seconds.now = [&now] { return now = now.addSecs(1); };
+    clock::install(seconds);
+    const auto realClock = qScopeGuard([] { clock::reset(); });
     ucLed a;
     a.setCtrlStyle(9);
     a.resize(64, 32);
