@@ -235,18 +235,26 @@ void ucLed::EndHoldDrawing()
         update();
 }
 
-void ucLed::EnsureDrawn()
+// The text picture takes the area's size, but keeps its own width when the
+// picture stretches only in height (StretchPic 2) and its own height when it
+// stretches only in width (StretchPic 1).
+void ucLed::SizeTextPicture(int w, int h)
 {
-    if (!m_drawOwed || m_holdDrawing)
-        return;
-    m_drawOwed = false;
-    const int w = width(), h = height();
     if (m_stretchPic == 2)
         pText.resize(pText.width(), h);
     else if (m_stretchPic == 1)
         pText.resize(w, pText.height());
     else
         pText.resize(w, h);
+}
+
+void ucLed::EnsureDrawn()
+{
+    if (!m_drawOwed || m_holdDrawing)
+        return;
+    m_drawOwed = false;
+    const int w = width(), h = height();
+    SizeTextPicture(w, h);
     pShow.resize(w, h);
     drawContent();
 }
@@ -948,12 +956,7 @@ void ucLed::HandleResize()
         return;
     }
     // 2. pText by StretchPic
-    if (m_stretchPic == 2)
-        pText.resize(pText.width(), h);
-    else if (m_stretchPic == 1)
-        pText.resize(w, pText.height());
-    else
-        pText.resize(w, h);
+    SizeTextPicture(w, h);
     if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
         m_txtW = pText.width();
         m_txtH = pText.height();

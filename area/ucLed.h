@@ -406,6 +406,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void SizeTextPicture(int w, int h);
     bool redrawAllowed() const;
     // True when drawing is put off (and remembers that it is owed).
     bool drawingPutOff();
