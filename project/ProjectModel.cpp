@@ -43,33 +43,18 @@ ProjectModel &ProjectModel::current()
 
 void ProjectModel::setCurrent(ProjectModel *model) { g_registered = model; }
 
-ScreenRecord &ProjectModel::screen(int n)
+// Screen n's index in the tables; a subscript error for another n.
+static size_t screenIndex(int n)
 {
     if (n < 0 || n >= ScreenCount)
         raise(ErrSubscript);
-    return (*m_screens)[size_t(n)];
+    return size_t(n);
 }
 
-const ScreenRecord &ProjectModel::screen(int n) const
-{
-    if (n < 0 || n >= ScreenCount)
-        raise(ErrSubscript);
-    return (*m_screens)[size_t(n)];
-}
-
-QString ProjectModel::remark(int n) const
-{
-    if (n < 0 || n >= ScreenCount)
-        raise(ErrSubscript);
-    return m_remarks[size_t(n)];
-}
-
-void ProjectModel::setRemark(int n, const QString &text)
-{
-    if (n < 0 || n >= ScreenCount)
-        raise(ErrSubscript);
-    m_remarks[size_t(n)] = text;
-}
+ScreenRecord &ProjectModel::screen(int n) { return (*m_screens)[screenIndex(n)]; }
+const ScreenRecord &ProjectModel::screen(int n) const { return (*m_screens)[screenIndex(n)]; }
+QString ProjectModel::remark(int n) const { return m_remarks[screenIndex(n)]; }
+void ProjectModel::setRemark(int n, const QString &text) { m_remarks[screenIndex(n)] = text; }
 
 void ProjectModel::setCurrentScreen(int n)
 {
