@@ -13,7 +13,7 @@ constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::WindowTitleHint | Qt::
 int tw(int twips) { return twips / 15; }
 } // namespace
 
-frmToPhone::frmToPhone(std::function<QByteArray()> compile, QWidget *owner)
+frmToPhone::frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owner)
     : QDialog(owner, kFixedDialog), m_compile(std::move(compile))
 {
     setObjectName(QStringLiteral("frmToPhone"));
@@ -60,8 +60,13 @@ void frmToPhone::Command1_Click()
     const QList<QTreeWidgetItem *> sel = lv->selectedItems();
     if (lv->topLevelItemCount() == 0 || sel.isEmpty())
         return;
+    const zx::CompileResult compiled = m_compile ? m_compile() : zx::CompileResult{};
+    if (!compiled.ok) {
+        MsgInfo(this, compiled.error); // nothing goes to the phone
+        return;
+    }
     QString error;
-    if (!wifi->send(sel.first()->data(0, Qt::UserRole).toString(), m_compile ? m_compile() : QByteArray(), &error))
+    if (!wifi->send(sel.first()->data(0, Qt::UserRole).toString(), compiled.image, &error))
         MsgInfo(this, error);
 }
 

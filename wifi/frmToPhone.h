@@ -3,6 +3,8 @@
 // them the current screen's program; frmWifiOut: the choice between sending
 // to a phone by data cable or over the network. No command of the program
 // opens either window; frmWifi carries the same transfers.
+#include "compiler/Compiler.h"
+
 #include <QDialog>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -16,8 +18,8 @@ class frmWifi;
 class frmToPhone : public QDialog {
     Q_OBJECT
 public:
-    // compile gives the compiled image of the current screen.
-    explicit frmToPhone(std::function<QByteArray()> compile, QWidget *owner = nullptr);
+    // compile compiles the current screen.
+    explicit frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owner = nullptr);
 
     void Command1_Click(); // send
     void Command3_Click(); // probe again (the list stays)
@@ -26,7 +28,7 @@ public:
     QPushButton *Command1, *Command2, *Command3;
 
 private:
-    std::function<QByteArray()> m_compile;
+    std::function<zx::CompileResult()> m_compile;
     PhoneLink *wifi;
 };
 

@@ -228,6 +228,14 @@ void frmWifi::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
 }
 
+void frmWifi::changeEvent(QEvent *e)
+{
+    // Activate: sending to every checked card needs the WLAN part.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !bWlanOK)
+        cmdSendAll->setEnabled(false);
+    QDialog::changeEvent(e);
+}
+
 void frmWifi::cmdClose_Click() { close(); }
 
 // ---- list ---------------------------------------------------------------------------------
@@ -359,6 +367,13 @@ void frmWifi::wl_evtStateChanged(int state)
     bWaitConn = false;
     if (state != 1)
         return;
+    if (wlName().isEmpty()) {
+        // The join completed without a connection: it failed. Nothing is
+        // marked or stored, and a send that waited for it ends.
+        IsSend = false;
+        info(this, Text(863));
+        return;
+    }
     if (IsSend) {
         const qint64 start = clock::ms();
         bool answered = false;
@@ -539,11 +554,10 @@ void frmWifi::cmdUpdate_Click()
 
 // ---- card rename and pass phrase ----------------------------------------------------------
 
-bool frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot, bool *reached)
+frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot)
 {
     QTreeWidgetItem *row = selectedRow();
     const QString rowText = row ? row->text(0) : QString();
-    *reached = false;
     if (bWlanOK && wl && (rowText != wlName() || wlState() == 0)) {
         wl->Disconnect();
         cmdConn_Click();
@@ -552,12 +566,11 @@ bool frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot, bool *r
     while (!pingCard()) {
         if (clock::ms() - start > 10000) {
             info(this, Text(unreachableSlot) + rowText);
-            return false;
+            return CardOutcome::Unreachable;
         }
     }
-    *reached = true;
     if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
-        return false; // SockOpen has told the user
+        return CardOutcome::NoConnection; // SockOpen has told the user
     bool confirmed = false;
     if (SockSend(CurSocket, frame) == frame.size()) {
         // The card restarts after it confirms: the whole answer window is waited.
@@ -577,7 +590,7 @@ bool frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot, bool *r
         }
     }
     SockClose();
-    return confirmed;
+    return confirmed ? CardOutcome::Confirmed : CardOutcome::NotConfirmed;
 }
 
 void frmWifi::cmdName_Click()
@@ -597,17 +610,16 @@ void frmWifi::cmdName_Click()
             break;
         info(this, Text(847));
     }
-    bool reached = false;
-    const bool confirmed = cardExchange(CardNameFrame(name), 848, &reached);
-    if (!reached)
+    const CardOutcome outcome = cardExchange(CardNameFrame(name), 848);
+    if (outcome == CardOutcome::Unreachable)
         return;
-    if (confirmed) {
+    if (outcome == CardOutcome::Confirmed) {
         row->setText(0, QStringLiteral("QVK-") + name);
         storePassphrase(row->text(0), txtPwd->text());
         info(this, Text(849));
         tCardBusy = clock::ms();
         EnUI(false);
-    } else {
+    } else if (outcome == CardOutcome::NotConfirmed) {
         info(this, Text(850));
     }
     if (bWlanOK)
@@ -624,24 +636,23 @@ void frmWifi::cmdPwd_Click()
     IsSend = false;
     QString pass;
     for (;;) {
-        pass = m_host.inputBox(Text(852), QString());
+        pass = m_host.inputBox(Text(852), QStringLiteral("Zentrix"));
         if (pass.isEmpty())
             return;
         if (pass.size() <= 20)
             break;
         info(this, Text(853));
     }
-    bool reached = false;
-    const bool confirmed = cardExchange(CardPasswordFrame(pass), 854, &reached);
-    if (!reached)
+    const CardOutcome outcome = cardExchange(CardPasswordFrame(pass), 854);
+    if (outcome == CardOutcome::Unreachable)
         return;
-    if (confirmed) {
+    if (outcome == CardOutcome::Confirmed) {
         storePassphrase(row->text(0), pass);
         txtPwd->setText(pass);
         info(this, Text(855));
         tCardBusy = clock::ms();
         EnUI(false);
-    } else if (MsgBox({this, Text(856), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+    } else if (outcome == CardOutcome::NotConfirmed && MsgBox({this, Text(856), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
         storePassphrase(row->text(0), pass);
         txtPwd->setText(pass);
         info(this, Text(857));
@@ -673,7 +684,13 @@ void frmWifi::phoneFound(const QString &ip, const QString &name)
 
 void frmWifi::phoneSend(QTreeWidgetItem *row)
 {
-    const QByteArray image = m_host.compile ? m_host.compile() : QByteArray();
+    const zx::CompileResult compiled = m_host.compile ? m_host.compile() : zx::CompileResult{};
+    if (!compiled.ok) {
+        // Nothing goes to the phone; the compile tells why.
+        info(this, QStringLiteral("SND-") + compiled.error);
+        return;
+    }
+    const QByteArray &image = compiled.image;
     if (image.size() > kMaxPhoneImage) {
         info(this, Text(290));
         return;

@@ -4,6 +4,7 @@
 // deliver the program or a firmware file to the joined card, renames a card or
 // changes its pass phrase, and sends programs to phones on the local network.
 #include "comm/SendNewData.h"
+#include "compiler/Compiler.h"
 #include "libs/wlan/IWlanHelper.h"
 
 #include <QCheckBox>
@@ -24,11 +25,12 @@ class PhoneLink;
 struct WifiHost {
     // The main window's send command (toolbar button 23); the delivery's result.
     std::function<zx::Delivery()> send;
-    // The compiled image of the current screen (phone transfer).
-    std::function<QByteArray()> compile;
+    // Compiles the current screen (phone transfer).
+    std::function<zx::CompileResult()> compile;
     // Makes the tree's selected screen current again (after the cable export).
     std::function<void()> reselectScreen;
-    // Input box: (prompt, title) -> answer, "" for Cancel.
+    // Input box: (prompt, title) -> answer, "" for Cancel. Unset: the
+    // window's own input box.
     std::function<QString(const QString &prompt, const QString &title)> inputBox;
     // Open-file dialog for a firmware file: path or "".
     std::function<QString()> openFile;
@@ -84,6 +86,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void load();
@@ -96,9 +99,14 @@ private:
     void phoneFound(const QString &ip, const QString &name);
     void phoneSend(QTreeWidgetItem *row);
     void runSend();
-    // The card exchange of a rename or pass-phrase change: true when the card
-    // confirmed; false with *reached false when it never answered a ping.
-    bool cardExchange(const QByteArray &frame, int unreachableSlot, bool *reached);
+    // How the card exchange of a rename or pass-phrase change ended.
+    enum class CardOutcome {
+        Unreachable,  // no ping answer: the operation ends at once
+        NoConnection, // the TCP connection failed (the user has been told)
+        Confirmed,    // the card answered 0x88
+        NotConfirmed, // no 0x88 within the answer window
+    };
+    CardOutcome cardExchange(const QByteArray &frame, int unreachableSlot);
     void rejoinPrevious();
     void storePassphrase(const QString &ssid, const QString &pass);
     // Shows prefix + the helper's description when hr failed.

@@ -40,6 +40,7 @@ enum DeviceState : uint {
     StateUnavailable = 20,
     StateDisconnected = 30,
     StateActivated = 100,
+    StateDeactivating = 110,
     StateFailed = 120,
 };
 

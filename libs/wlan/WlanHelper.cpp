@@ -210,22 +210,31 @@ public:
     HRESULT InterfaceSupportsErrorInfo(const GUID &iid) override { return iid == IWlanHelper::iid ? S_OK : S_FALSE; }
     HRESULT GetErrorInfo(ErrorInfo *out) override { return m_errors.take(out); }
 
-    // A device changed state (on this object's thread). Connected: the state
-    // and name are set before the event; disconnected: they are cleared
-    // right after it.
+    // A device changed state (on this object's thread). A join that ends,
+    // whether it brought a connection up or failed, is a completed
+    // connection: the state is 1 before the event, the name that of the
+    // connection ("" after a failed join). A lost connection: the event
+    // first, then state and name are cleared. The step from a failed join
+    // back to "disconnected" loses no connection and reports nothing.
     void deviceState(uint newState, uint oldState, const QString &device, const QString &sender)
     {
         if (sender != nm::bus().interface()->serviceOwner(nm::kService).value())
             return;
         if (m_device.isEmpty() ? !nm::isWifiDevice(device) : device != m_device)
             return;
+        const bool wasConnected = oldState == nm::StateActivated || oldState == nm::StateDeactivating;
         // A sink may release the last reference inside the event.
         AddRef();
         if (newState == nm::StateActivated) {
             m_state = 1;
             m_name = nm::ssidText(nm::activeSsid(device));
             m_events.fire([](IWlanHelperEvents *s) { return s->evtStateChanged(1); });
-        } else if (newState <= nm::StateDisconnected && oldState > nm::StateDisconnected) {
+        } else if (newState == nm::StateFailed && !wasConnected) {
+            m_state = 1;
+            m_name.clear();
+            m_events.fire([](IWlanHelperEvents *s) { return s->evtStateChanged(1); });
+        } else if ((newState <= nm::StateDisconnected || newState == nm::StateFailed) && oldState > nm::StateDisconnected
+                   && oldState != nm::StateFailed) {
             m_events.fire([](IWlanHelperEvents *s) { return s->evtStateChanged(0); });
             m_state = 0;
             m_name.clear();

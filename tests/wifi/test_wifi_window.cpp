@@ -2,19 +2,30 @@
 // screen, against the simulated NetworkManager, the simulated card on a
 // loopback TCP port and a phone on loopback UDP.
 #include "peers/NmMock.h"
+#include "peers/WalletMock.h"
 #include "project/CurrentProject.h"
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"
 #include "comm/commhost.h"
+#include "comm/mdlSocketAPI.h"
+#include "platform/secrets.h"
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QApplication>
+#include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <cerrno>
 
 using namespace zx;
 using zxpeer::NmMock;
@@ -116,6 +127,68 @@ protected:
         }, expected > 0 ? 5000 : 600);
     }
 
+    // Answers the window's input boxes the way a user does: notes the box's
+    // title and prompt, types the next answer (Chinese through the input
+    // method) and presses Enter; Escape once the answers have run out.
+    struct Prompts {
+        std::deque<QString> answers;
+        QStringList titles, labels;
+    };
+    void answerPrompts(Prompts &p)
+    {
+        promptTimer.setInterval(10);
+        promptTimer.disconnect();
+        QObject::connect(&promptTimer, &QTimer::timeout, [&p] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!d || d->property("answered").toBool())
+                return;
+            d->setProperty("answered", true);
+            p.titles << d->windowTitle();
+            p.labels << d->labelText();
+            auto *edit = d->findChild<QLineEdit *>();
+            if (p.answers.empty() || !edit) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            const QString a = p.answers.front();
+            p.answers.pop_front();
+            for (const QChar c : a) {
+                if (c.unicode() < 0x80) {
+                    QTest::keyClick(edit, c.toLatin1());
+                } else {
+                    QInputMethodEvent im;
+                    im.setCommitString(QString(c));
+                    QApplication::sendEvent(edit, &im);
+                }
+            }
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        promptTimer.start();
+    }
+    // A mouse click on a list row, as the user picks a card.
+    void clickRow(wifi::frmWifi &f, QTreeWidgetItem *r)
+    {
+        ASSERT_TRUE(r);
+        f.lv->scrollToItem(r);
+        QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.lv->visualItemRect(r).center());
+    }
+    // The secret store on the private bus, empty.
+    void useSecretStore()
+    {
+        ASSERT_TRUE(zxpeer::WalletMock::instance().ok()) << qPrintable(zxpeer::WalletMock::instance().failure());
+        zxpeer::WalletMock::instance().clear();
+        zx::secrets::setEnabled(true);
+    }
+    // The pass phrase NetworkManager keeps for the SSID.
+    QString pskFor(const QString &ssid)
+    {
+        for (const QString &c : nm().connections())
+            if (nm().settings(c).value("802-11-wireless").value("ssid").toByteArray() == ssid.toUtf8())
+                return nm().settings(c).value("802-11-wireless-security").value("psk").toString();
+        return {};
+    }
+
+    QTimer promptTimer;
     zxpeer::SimCard card;
     QUdpSocket phone;
     QString dev, office;
@@ -165,20 +238,17 @@ TEST_F(WifiWindow, ClosingWithoutChangesLeavesTheNetworkAlone)
 TEST_F(WifiWindow, RenamesTheCardAndReturnsToTheOfficeNetwork)
 {
     wifi::frmWifi &f = openWindow();
-    QStringList prompts;
-    std::deque<QString> names{QString(21, QLatin1Char('A')), QStringLiteral("中"), QStringLiteral("AB")};
-    w->inputBox = [&](const QString &prompt, const QString &) {
-        prompts << prompt;
-        const QString n = names.front();
-        names.pop_front();
-        return n;
-    };
-    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-12")));
+    Prompts p;
+    p.answers = {QString(21, QLatin1Char('A')), QStringLiteral("中"), QStringLiteral("AB")};
+    answerPrompts(p);
+    clickRow(f, row(f, QStringLiteral("QVK-12")));
     f.txtPwd->setText(QStringLiteral("secret12"));
     boxes.clear();
-    f.cmdName->click();
-    // Two refused names, then the frame of "AB", confirmed by the card.
-    EXPECT_EQ(prompts.size(), 3);
+    QTest::mouseClick(f.cmdName, Qt::LeftButton);
+    // Two refused names, then the frame of "AB", confirmed by the card. The
+    // prompt carries the button's caption as its title.
+    EXPECT_EQ(p.titles, QStringList(3, Text(841)));
+    EXPECT_EQ(p.labels, QStringList(3, Text(846)));
     EXPECT_EQ(boxes.count(Text(847)), 2);
     EXPECT_TRUE(card.received().contains(zxtest::hex("AA 55 AA 55 00 00 80 02 41 42")));
     EXPECT_TRUE(boxes.contains(Text(849))) << boxes.join(u'|').toStdString();
@@ -187,22 +257,94 @@ TEST_F(WifiWindow, RenamesTheCardAndReturnsToTheOfficeNetwork)
     ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
 }
 
+// The secret store keeps the card's pass phrase under its new name; the old
+// name keeps its entry. The machine is on no network, so nothing but the
+// rename itself can store anything under the new name.
+TEST_F(WifiWindow, ARenamedCardKeepsItsPassPhraseInTheSecretStore)
+{
+    useSecretStore();
+    ASSERT_TRUE(zx::secrets::store(QStringLiteral("WIFIPWD/QVK-12"), QStringLiteral("secret12")));
+    nm().setDeviceDisconnected(dev);
+    ASSERT_TRUE(waitFor([&] { return activeSsid().isEmpty(); }));
+    wifi::frmWifi &f = openWindow();
+    clickRow(f, row(f, QStringLiteral("QVK-12")));
+    EXPECT_EQ(f.txtPwd->text(), QStringLiteral("secret12")) << "the remembered phrase";
+    QTest::mouseClick(f.cmdConn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("QVK-12"))->text(2) == Text(838); }));
+    EXPECT_EQ(pskFor(QStringLiteral("QVK-12")), QStringLiteral("secret12"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+
+    Prompts p;
+    p.answers = {QStringLiteral("AB")};
+    answerPrompts(p);
+    boxes.clear();
+    QTest::mouseClick(f.cmdName, Qt::LeftButton);
+    ASSERT_TRUE(boxes.contains(Text(849))) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(zx::secrets::load(QStringLiteral("WIFIPWD/QVK-AB")), QStringLiteral("secret12"));
+    EXPECT_EQ(zx::secrets::load(QStringLiteral("WIFIPWD/QVK-12")), QStringLiteral("secret12"));
+    EXPECT_FALSE(zxtest::readFile(pf(QStringLiteral("LedCfg.ini"))).contains("secret12"));
+}
+
+// A card that answers the ping but refuses the TCP connection: the user sees
+// the connection's error and nothing else; nothing is stored, the closing
+// step still runs.
+TEST_F(WifiWindow, ARefusedConnectionToTheCardChangesNothing)
+{
+    useSecretStore();
+    ASSERT_TRUE(zx::secrets::store(QStringLiteral("WIFIPWD/QVK-1"), QStringLiteral("oldpass1")));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    Endpoints().wifiPort = port;
+    wifi::frmWifi &f = openWindow();
+    Prompts p;
+    answerPrompts(p);
+
+    // Rename: no "not confirmed", the row keeps its name, the machine goes
+    // back to the office.
+    clickRow(f, row(f, QStringLiteral("QVK-1")));
+    p.answers = {QStringLiteral("AB")};
+    boxes.clear();
+    QTest::mouseClick(f.cmdName, Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList({SockErrorText(ECONNREFUSED)}));
+    EXPECT_TRUE(row(f, QStringLiteral("QVK-1")));
+    EXPECT_FALSE(row(f, QStringLiteral("QVK-AB")));
+    EXPECT_TRUE(zx::secrets::load(QStringLiteral("WIFIPWD/QVK-AB")).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
+
+    // Pass-phrase change: no question, the new phrase is neither stored nor
+    // used; the closing step joins the card with the phrase it still has.
+    clickRow(f, row(f, QStringLiteral("QVK-1")));
+    ASSERT_EQ(f.txtPwd->text(), QStringLiteral("oldpass1"));
+    p.answers = {QStringLiteral("newpass")};
+    boxes.clear();
+    QTest::mouseClick(f.cmdPwd, Qt::LeftButton);
+    EXPECT_EQ(p.labels.last(), Text(852));
+    EXPECT_EQ(boxes, QStringList({SockErrorText(ECONNREFUSED)}));
+    EXPECT_EQ(f.txtPwd->text(), QStringLiteral("oldpass1"));
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("QVK-1"); }));
+    EXPECT_EQ(pskFor(QStringLiteral("QVK-1")), QStringLiteral("oldpass1"));
+    EXPECT_EQ(zx::secrets::load(QStringLiteral("WIFIPWD/QVK-1")), QStringLiteral("oldpass1"));
+    EXPECT_EQ(card.connections(), 0);
+}
+
 TEST_F(WifiWindow, PassPhraseChangeSendsThePaddedPhraseAndJoinsWithIt)
 {
     wifi::frmWifi &f = openWindow();
-    w->inputBox = [](const QString &, const QString &) { return QStringLiteral("abc"); };
-    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
-    f.cmdPwd->click();
+    Prompts p;
+    p.answers = {QString(21, QLatin1Char('x')), QStringLiteral("abc")};
+    answerPrompts(p);
+    clickRow(f, row(f, QStringLiteral("QVK-1")));
+    QTest::mouseClick(f.cmdPwd, Qt::LeftButton);
+    EXPECT_EQ(p.titles, QStringList(2, QStringLiteral("Zentrix")));
+    EXPECT_EQ(boxes.count(Text(853)), 1);
     EXPECT_TRUE(card.received().contains(zxtest::hex("AA 55 AA 55 00 00 77 08 61 62 63 7E 7E 7E 7E 7E")));
     EXPECT_TRUE(boxes.contains(Text(855))) << boxes.join(u'|').toStdString();
     EXPECT_EQ(f.txtPwd->text(), QStringLiteral("abc"));
     // The card is joined again with the new phrase, padded.
     ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("QVK-1"); }));
-    QString psk;
-    for (const QString &c : nm().connections())
-        if (nm().settings(c).value("802-11-wireless").value("ssid").toByteArray() == "QVK-1")
-            psk = nm().settings(c).value("802-11-wireless-security").value("psk").toString();
-    EXPECT_EQ(psk, QStringLiteral("abc~~~~~"));
+    EXPECT_EQ(pskFor(QStringLiteral("QVK-1")), QStringLiteral("abc~~~~~"));
 }
 
 TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
@@ -325,6 +467,10 @@ TEST_F(WifiWindow, WithoutTheWlanLibraryTheWindowStillOpens)
     wifi::frmWifi &f = openWindow();
     ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
     EXPECT_FALSE(f.wlanOk());
+    // Without the WLAN part there is no send to every card.
+    f.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return f.isActiveWindow(); }));
+    EXPECT_FALSE(f.cmdSendAll->isEnabled());
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().startsWith(Text(861))) << boxes.join(u'|').toStdString();
     EXPECT_EQ(rows(f), QStringList({Text(836)}));
@@ -337,7 +483,10 @@ TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
     QByteArray image(3500, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 7);
-    wifi::frmToPhone p([&] { return image; });
+    CompileResult compiled;
+    compiled.ok = true;
+    compiled.image = image;
+    wifi::frmToPhone p([&] { return compiled; });
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
     const QNetworkDatagram probe = phone.receiveDatagram();
     EXPECT_EQ(probe.data(), QByteArray("wifi-qvk"));
@@ -400,6 +549,74 @@ TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
     ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
     const QStringList calls = nm().managerCalls();
     EXPECT_EQ(calls.count(QStringLiteral("ActivateConnection")), 4) << calls.join(u',').toStdString(); // office at start, two cards, office again
+}
+
+} // namespace
+
+namespace {
+
+// The service completes the join without a connection (a wrong pass phrase):
+// the user is told, the card is not marked, and the send that waited ends.
+TEST_F(WifiWindow, AFailedJoinIsReportedAndEndsTheWaitingSend)
+{
+    wifi::frmWifi &f = openWindow();
+    nm().addMethod(QStringLiteral("/org/freedesktop/NetworkManager"), QStringLiteral("org.freedesktop.NetworkManager"),
+                   QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+                   QStringLiteral("d = objects[args[1]]\n"
+                                  "for to, frm in ((40, 30), (60, 40), (120, 60), (30, 120)):\n"
+                                  "    d.EmitSignal('org.freedesktop.NetworkManager.Device', 'StateChanged', 'uuu', "
+                                  "[dbus.UInt32(to), dbus.UInt32(frm), dbus.UInt32(7)])\n"
+                                  "ret = '/'\n"));
+    clickRow(f, row(f, QStringLiteral("QVK-12")));
+    boxes.clear();
+    QTest::mouseClick(f.cmdSend, Qt::LeftButton);
+    EXPECT_TRUE(f.IsSend);
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(Text(863)); })) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(f.IsSend);
+    EXPECT_EQ(row(f, QStringLiteral("QVK-12"))->text(2), QString());
+    ASSERT_TRUE(waitFor([&] { return f.cmdConn->isEnabled(); })) << "the controls come back";
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(boxes.count(Text(863)), 1);
+    EXPECT_EQ(card.connections(), 0);
+}
+
+// A screen that does not compile sends nothing to a phone; the user sees why.
+TEST_F(WifiWindow, APhoneGetsNothingFromAFailedCompile)
+{
+    wifi::frmWifi &f = openWindow();
+    ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
+    const QNetworkDatagram probe = phone.receiveDatagram();
+    phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-A")) != nullptr; }));
+    const auto saved = ucLed::dataHooks.getPoints;
+    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(); }; // every area fails
+    clickRow(f, row(f, QStringLiteral("Phone-A")));
+    boxes.clear();
+    QTest::mouseClick(f.cmdSend, Qt::LeftButton);
+    ucLed::dataHooks.getPoints = saved;
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("SND-")));
+    EXPECT_GT(boxes[0].size(), 4) << "with the compile's description";
+    QByteArray got;
+    QList<int> sizes;
+    receiveImage(&got, &sizes, 0);
+    EXPECT_TRUE(sizes.isEmpty()) << "not even an empty datagram";
+    f.close();
+
+    // The stand-alone phone window shows the description alone.
+    CompileResult failed;
+    failed.error = QStringLiteral("Area 0 gave no data");
+    wifi::frmToPhone t([&] { return failed; });
+    ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
+    const QNetworkDatagram probe2 = phone.receiveDatagram();
+    phone.writeDatagram(QByteArray("Phone-A"), probe2.senderAddress(), quint16(probe2.senderPort()));
+    ASSERT_TRUE(waitFor([&] { return t.lv->topLevelItemCount() == 1; }));
+    t.lv->setCurrentItem(t.lv->topLevelItem(0));
+    boxes.clear();
+    QTest::mouseClick(t.Command1, Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList({failed.error}));
+    receiveImage(&got, &sizes, 0);
+    EXPECT_TRUE(sizes.isEmpty());
 }
 
 } // namespace

@@ -334,3 +334,46 @@ TEST_F(Wlan, ReleaseDuringABurstOfNotificationsNeitherHangsNorCrashes)
 }
 
 } // namespace
+
+namespace {
+
+// A join that fails completes like any other: 1 with no name, and the
+// service's step back to "disconnected" reports nothing more. A connection
+// that fails once it is up is a lost connection.
+TEST_F(Wlan, AFailedJoinCompletesWithoutAName)
+{
+    cards();
+    create();
+    ASSERT_EQ(helper->GetWlan(), S_OK);
+    ASSERT_EQ(helper->Connect(QStringLiteral("QVK-12"), QStringLiteral("12345678")), S_OK);
+    ASSERT_TRUE(waitFor([&] { return sink.states.size() == 1; }));
+    ASSERT_EQ(state(), 1);
+    sink.states.clear();
+    int stateDuring = -1;
+    QString nameDuring = QStringLiteral("?");
+    sink.onState = [&](int) {
+        stateDuring = state();
+        nameDuring = name();
+    };
+    // Leaving QVK-12 for a network whose pass phrase is wrong.
+    const QList<QPair<uint, uint>> steps{{110, 100}, {30, 110}, {40, 30}, {50, 40}, {60, 50}, {120, 60}, {30, 120}};
+    for (const auto &[to, from] : steps)
+        nm().setDeviceState(dev, to, from);
+    ASSERT_TRUE(waitFor([&] { return sink.states.size() == 2; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(sink.states, QList<int>({0, 1}));
+    EXPECT_EQ(stateDuring, 1);
+    EXPECT_EQ(nameDuring, QString());
+    EXPECT_EQ(state(), 1);
+    EXPECT_EQ(name(), QString());
+
+    // Up, then failed: the connection is lost.
+    sink.states.clear();
+    nm().setDeviceState(dev, 100, 70);
+    nm().setDeviceState(dev, 120, 100);
+    ASSERT_TRUE(waitFor([&] { return sink.states.size() == 2; }));
+    EXPECT_EQ(sink.states, QList<int>({1, 0}));
+    EXPECT_EQ(state(), 0);
+}
+
+} // namespace

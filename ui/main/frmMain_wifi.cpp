@@ -18,15 +18,11 @@ void frmMain::openWifi()
         PressButton(23);
         return LastDelivery;
     };
-    h.compile = [this] {
-        const zx::CompileResult r = MakeNewData();
-        return r.ok ? r.image : QByteArray();
-    };
+    h.compile = [this] { return MakeNewData(); };
     h.reselectScreen = [this] {
         if (TreeNode *n = tvList->SelectedItem())
             SetTvClick(n);
     };
-    h.inputBox = [this](const QString &prompt, const QString &) { return inputBox(prompt, QString()); };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
     auto *w = new zx::wifi::frmWifi(h, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
