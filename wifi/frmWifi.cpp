@@ -230,7 +230,7 @@ void frmWifi::closeEvent(QCloseEvent *e)
 
 void frmWifi::changeEvent(QEvent *e)
 {
-    // Activate: sending to every checked card needs the WLAN part.
+    // Activate: sending to every checked card needs the WLAN helper.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !bWlanOK)
         cmdSendAll->setEnabled(false);
     QDialog::changeEvent(e);

@@ -467,7 +467,7 @@ TEST_F(WifiWindow, WithoutTheWlanLibraryTheWindowStillOpens)
     wifi::frmWifi &f = openWindow();
     ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
     EXPECT_FALSE(f.wlanOk());
-    // Without the WLAN part there is no send to every card.
+    // Without the WLAN helper there is no send to every card.
     f.activateWindow();
     ASSERT_TRUE(waitFor([&] { return f.isActiveWindow(); }));
     EXPECT_FALSE(f.cmdSendAll->isEnabled());
