@@ -1,5 +1,6 @@
 #include "app/mdlIni.h"
 
+#include "app/ScreenKeys.h"
 #include "app/base64.h"
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
@@ -201,29 +202,8 @@ namespace {
 void writeDefaultScreenSection(const ScreenRecord &r)
 {
     const QString s0 = QStringLiteral("LedCfg0");
-    auto scr = [&s0](const char *k, const QString &v) { WriteIni(s0, QLatin1String(k), v); };
-    auto num = [](double v) { return QString::number(v, 'g', 10); };
-    scr("CtrName", r.CtrName);
-    scr("sAddr", QString::number(r.sAddr));
-    scr("CurType", QString::number(r.CurType));
-    scr("Type", QString::number(r.Type));
-    scr("Width", QString::number(r.Width));
-    scr("Height", QString::number(r.Height));
-    scr("LedType", QString::number(r.LedType));
-    scr("LedPnt", QString::number(r.LedPnt));
-    scr("LedSJ", QString::number(r.LedSJ));
-    scr("LedJX", QString::number(r.LedJX));
-    scr("LedH", QString::number(r.LedH));
-    scr("LedOE", QString::number(r.LedOE));
-    scr("LedRL", num(r.LedRL));
-    scr("LedSM", num(r.LedSM));
-    scr("LedSMFS", QString::number(r.LedSMFS));
-    scr("LedSMFSMX", QString::number(r.LedSMFSMX));
-    scr("MaxH", QStringLiteral("0"));
-    scr("MaxW", QStringLiteral("1"));
-    scr("MaxP", QStringLiteral("0"));
-    scr("MaxC", QStringLiteral("0"));
-    scr("Btns", QStringLiteral("0"));
+    for (const screenkeys::Key *k : screenkeys::iniKeys(true))
+        WriteIni(s0, QLatin1String(k->iniName), screenkeys::iniText(r, *k));
 }
 
 } // namespace
@@ -295,27 +275,14 @@ bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens)
     for (int n : screens)
         list << QString::number(n);
     comm("Screens", list.join(u'|'));
-    auto num = [](double v) { return QString::number(v, 'g', 7); };
+    const QVector<const screenkeys::Key *> keys = screenkeys::iniKeys(false);
     for (int n : screens) {
         ScreenRecord &r = table[size_t(n)];
         if (r.CtrName.isEmpty())
             r.CtrName = Text(453) + QString::number(n);
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
-        const std::pair<const char *, QString> keys[] = {
-            {"CurType", QString::number(r.CurType)}, {"CtrName", r.CtrName},
-            {"Type", QString::number(r.Type)},       {"Width", QString::number(r.Width)},
-            {"Height", QString::number(r.Height)},   {"LedType", QString::number(r.LedType)},
-            {"LedPnt", QString::number(r.LedPnt)},   {"LedSJ", QString::number(r.LedSJ)},
-            {"LedJX", QString::number(r.LedJX)},     {"LedH", QString::number(r.LedH)},
-            {"LedOE", QString::number(r.LedOE)},     {"LedRL", num(r.LedRL)},
-            {"LedSM", num(r.LedSM)},                 {"MaxW", QString::number(r.MaxW)},
-            {"MaxH", QString::number(r.MaxH)},       {"MaxP", QString::number(r.MaxP)},
-            {"MaxC", QString::number(r.MaxC)},       {"Btns", QString::number(r.Btns)},
-            {"sAddr", QString::number(r.sAddr)},     {"LedSMFS", QString::number(r.LedSMFS)},
-            {"LedSMFSMX", QString::number(r.LedSMFSMX)},
-        };
-        for (const auto &[k, v] : keys)
-            WriteIni(sec, QLatin1String(k), v);
+        for (const screenkeys::Key *k : keys)
+            WriteIni(sec, QLatin1String(k->iniName), screenkeys::iniText(r, *k));
     }
     // Sections of screens no longer listed go, so no deleted screen returns.
     static const QRegularExpression section(QStringLiteral("^LedCfg(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
@@ -434,6 +401,7 @@ void LoadConfig(ScreenTable &table)
         // It stays in memory when its section could not be written.
         defaultInMemory = !hasScreenSection(file, screens);
     }
+    const QVector<const screenkeys::Key *> screenKeys = screenkeys::iniKeys(false);
     for (int n : screens) {
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
         ScreenRecord &r = table[size_t(n)];
@@ -442,28 +410,13 @@ void LoadConfig(ScreenTable &table)
             r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
             continue;
         }
-        r.CtrName = ReadIni(sec, QStringLiteral("CtrName"));
-        auto k = [&sec](const char *key) { return intKey(sec, QLatin1String(key)); };
-        r.sAddr = k("sAddr");
-        r.Type = k("Type");
-        r.Width = k("Width");
-        r.Height = k("Height");
-        r.LedType = k("LedType");
-        r.LedPnt = k("LedPnt");
-        r.LedSJ = k("LedSJ");
-        r.LedJX = k("LedJX");
-        r.LedH = k("LedH");
-        r.LedOE = k("LedOE");
-        r.CurType = k("CurType");
-        r.Btns = k("Btns");
-        r.MaxW = k("MaxW");
-        r.MaxH = k("MaxH");
-        r.MaxP = k("MaxP");
-        r.MaxC = k("MaxC");
-        r.LedSMFS = k("LedSMFS");
-        r.LedSMFSMX = k("LedSMFSMX");
-        r.LedRL = k("LedRL");
-        r.LedSM = k("LedSM");
+        for (const screenkeys::Key *k : screenKeys) {
+            const QString name = QLatin1String(k->iniName);
+            if (std::holds_alternative<QString ScreenRecord::*>(k->field))
+                screenkeys::setText(r, *k, ReadIni(sec, name));
+            else
+                screenkeys::setNumber(r, *k, intKey(sec, name));
+        }
         r.ProgramMax = limitFromList(r.CurType, 19, r.MaxP, n, "MaxP");
         r.Programs = QVector<ProgramRecord>(r.ProgramMax < 0 ? 1 : r.ProgramMax + 1);
         r.AreaMax = limitFromList(r.CurType, 20, r.MaxC, n, "MaxC");

@@ -32,8 +32,8 @@ QString trimEnd(QString s)
 void stopAt(CompilerHost &host, TreeNode *node, bool selectParent)
 {
     if (selectParent && node->Parent())
-        host.SetTvClick(node->Parent());
-    host.SetTvClick(node);
+        host.select(node->Parent());
+    host.select(node);
     IsSending = 0;
     host.resetPointer();
 }
@@ -80,7 +80,7 @@ qint16 CheckProgram(CompilerHost &host)
 
     // Areas outside their screen (touching the right or bottom edge is inside).
     for (int i = 1; i <= host.areaUpperBound(); ++i) {
-        const int s = host.GetScrNum(i);
+        const int s = host.screenOfArea(i);
         ucLed *a = host.area(i);
         if (!a || s < 0 || s >= ScreenCount)
             continue;
@@ -116,14 +116,14 @@ qint16 CheckProgram(CompilerHost &host)
 
     if (host.project().currentScreenRecord().PC <= 1)
         return 0;
-    const QString program = trimEnd(host.HasTxt());
+    const QString program = trimEnd(host.fixPlayTypes());
     if (program.isEmpty())
         return 0;
     host.information(host.text(634));
     TreeNode *node = tv.Find(program);
     if (!node)
         return 0;
-    host.SetTvClick(node);
+    host.select(node);
     host.hideWait();
     IsSending = 0;
     host.resetPointer();

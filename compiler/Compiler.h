@@ -50,7 +50,7 @@ public:
     virtual int areaUpperBound() = 0;
     // Marks the node selected and runs the tree's click handler for it
     // (a program node makes its program current and shows its areas).
-    virtual void SetTvClick(TreeNode *node) = 0;
+    virtual void select(TreeNode *node) = 0;
     // The main window's selected area, ctrl.
     virtual void setSelectedArea(ucLed *area) = 0;
     // Gives area `index` a new place and size (canvas pixels).
@@ -69,10 +69,15 @@ public:
     virtual void hideProgress() {}
     // Lets waiting window messages run.
     virtual void doEvents() {}
-    // Project queries of the main window.
+    // The first pair of overlapping areas of the current screen, as a text
+    // naming them; empty when none overlap.
     virtual QString FindOverlap() = 0;
-    virtual QString HasTxt() = 0;
-    virtual int GetScrNum(int areaIndex) = 0;
+    // Makes the first program that cannot end by itself (no subtitle,
+    // picture, animation, table or rich-text area) and is not yet of fixed
+    // length a fixed-length program, and names its key; empty when none is.
+    virtual QString fixPlayTypes() = 0;
+    // The screen whose program holds area `areaIndex`.
+    virtual int screenOfArea(int areaIndex) = 0;
     // An information message box.
     virtual void information(const QString &text) = 0;
     // The status bar's fourth panel; colour code "R" shows red.

@@ -92,7 +92,7 @@ void forEachScreenArea(CompilerHost &host, const QVector<TreeNode *> &nodes, Fn 
     auto selectLast = [&] {
         if (!lastProgram)
             return;
-        host.SetTvClick(lastProgram);
+        host.select(lastProgram);
         host.setSelectedArea(lastArea);
     };
     try {

@@ -14,7 +14,7 @@ TreeView &ModelCompilerHost::tree()
 }
 ucLed *ModelCompilerHost::area(int index) { return m_model.area(index); }
 int ModelCompilerHost::areaUpperBound() { return m_model.areaUpperBound(); }
-void ModelCompilerHost::SetTvClick(TreeNode *node) { m_model.select(node); }
+void ModelCompilerHost::select(TreeNode *node) { m_model.select(node); }
 void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectedArea = area; }
 QVector<int> ModelCompilerHost::areasOf(const TreeNode *programNode) { return m_model.areasOf(programNode); }
 void ModelCompilerHost::placeArea(int index, const QRect &place) { m_model.placeArea(index, place); }
@@ -43,8 +43,8 @@ void ModelCompilerHost::doEvents()
         services.doEvents();
 }
 QString ModelCompilerHost::FindOverlap() { return m_model.findOverlap(); }
-QString ModelCompilerHost::HasTxt() { return m_model.fixPlayTypes(); }
-int ModelCompilerHost::GetScrNum(int areaIndex) { return m_model.screenOfArea(areaIndex); }
+QString ModelCompilerHost::fixPlayTypes() { return m_model.fixPlayTypes(); }
+int ModelCompilerHost::screenOfArea(int areaIndex) { return m_model.screenOfArea(areaIndex); }
 void ModelCompilerHost::information(const QString &text)
 {
     if (services.information)

@@ -31,7 +31,7 @@ public:
     TreeView &tree() override;
     ucLed *area(int index) override;
     int areaUpperBound() override;
-    void SetTvClick(TreeNode *node) override;
+    void select(TreeNode *node) override;
     void setSelectedArea(ucLed *area) override;
     QVector<int> areasOf(const TreeNode *programNode) override;
     void placeArea(int index, const QRect &place) override;
@@ -43,8 +43,8 @@ public:
     void hideProgress() override;
     void doEvents() override;
     QString FindOverlap() override;
-    QString HasTxt() override;
-    int GetScrNum(int areaIndex) override;
+    QString fixPlayTypes() override;
+    int screenOfArea(int areaIndex) override;
     void information(const QString &text) override;
     void statusText(const QString &text, const QString &colour) override;
     void hideWait() override;

@@ -1,6 +1,7 @@
 // Reading a project file into the project model.
 #include "project/ProjectModel.h"
 
+#include "app/ScreenKeys.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -115,49 +116,30 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
             continue;
         }
         present << n;
-        s.CtrName = r.text(key("NM"), Text(453) + sn);
-        s.sAddr = r.i4(key("SADDR"), QStringLiteral("0"));
-        s.CurType = validCard(r.i2(key("CURT"), QStringLiteral("0")));
-        s.Type = r.i2(key("CMOD"), QStringLiteral("0"));
-        s.LedType = r.i2(key("CDP"), QStringLiteral("0"));
-        s.LedPnt = r.i2(key("CDZ"), QStringLiteral("0"));
-        s.LedRL = r.r4(key("MEM"), QStringLiteral("1"));
-        s.Height = r.i4(key("H"), QStringLiteral("0"));
-        s.Width = r.i4(key("W"), QStringLiteral("768"));
-        s.LedJX = r.i2(key("SWRG"), QStringLiteral("0"));
-        s.LedSJ = r.i2(key("IRGB"), QStringLiteral("0"));
-        s.LedOE = r.i2(key("IOE"), QStringLiteral("0"));
-        s.LedH = r.i2(key("HSX"), QStringLiteral("2"));
-        s.LedSM = r.r4(key("SMDP"), QStringLiteral("5"));
-        s.CC = r.i2(key("CC"), QStringLiteral("0"));
-        s.PC = r.i2(key("PC"), QStringLiteral("0"));
-        s.Btns = r.i2(key("BTNS"), QStringLiteral("0"));
-        s.MaxH = r.i4(key("MaxH"), QStringLiteral("0"));
-        s.MaxW = r.i4(key("MaxW"), QStringLiteral("0"));
-        s.MaxP = r.i2(key("MaxP"), QStringLiteral("0"));
-        s.MaxC = r.i2(key("MaxC"), QStringLiteral("0"));
-        s.LedSMFS = r.i2(key("SMFS"), QStringLiteral("0"));
-        s.LedSMFSMX = r.i2(key("SMFSMX"), QStringLiteral("0"));
-        s.ZDKJ1 = r.i2(key("ZDKJ1"), QStringLiteral("0"));
-        s.ZDKJ2 = r.i2(key("ZDKJ2"), QStringLiteral("0"));
-        s.KJSJ1 = r.text(key("KJSJ1"), QStringLiteral("7:00"));
-        s.GJSJ1 = r.text(key("GJSJ1"), QStringLiteral("12:00"));
-        s.KJSJ2 = r.text(key("KJSJ2"), QStringLiteral("14:00"));
-        s.GJSJ2 = r.text(key("GJSJ2"), QStringLiteral("22:00"));
-        s.TJS = r.i2(key("TJS"), QStringLiteral("0"));
-        s.TBZ = r.i2(key("TBZ"), QStringLiteral("0"));
-        s.TSX = r.i2(key("TSX"), QStringLiteral("0"));
-        s.TH = r.i2(key("TH"), QStringLiteral("0"));
-        s.TS = r.i2(key("TS"), QStringLiteral("0"));
-        s.TT = r.text(key("TT"), QStringLiteral("0"));
-        s.STIP = r.text(key("STIP"), QStringLiteral("255.255.255.255"));
-        s.STPORT = r.text(key("STPORT"), QStringLiteral("8003"));
-        s.BR = r.toInt(key("BR"), QStringLiteral("0"));
-        s.STRBR = r.text(key("STRBR"), QString());
-        s.NMODE = r.toInt(key("NMODE"), QStringLiteral("0"));
-        s.GPRSBT = r.toLong(key("GPRSBT"), QStringLiteral("0"));
-        s.GPRSMK = r.text(key("GPRSMK"), QString());
-        s.SetPra = qint16(r.toLong(key("SetPra"), QStringLiteral("0")));
+        for (const screenkeys::Key &k : screenkeys::keys()) {
+            const QString name = key(k.projectName), dflt = k.projectDefault(n);
+            switch (k.projectKind) {
+            case screenkeys::ProjectKind::Text:
+                screenkeys::setText(s, k, r.text(name, dflt));
+                break;
+            case screenkeys::ProjectKind::Short:
+                screenkeys::setNumber(s, k, r.i2(name, dflt));
+                break;
+            case screenkeys::ProjectKind::Long:
+                screenkeys::setNumber(s, k, r.i4(name, dflt));
+                break;
+            case screenkeys::ProjectKind::Single:
+                screenkeys::setNumber(s, k, r.r4(name, dflt));
+                break;
+            case screenkeys::ProjectKind::LenientInt:
+                screenkeys::setNumber(s, k, r.toInt(name, dflt));
+                break;
+            case screenkeys::ProjectKind::LenientLong:
+                screenkeys::setNumber(s, k, r.toLong(name, dflt));
+                break;
+            }
+        }
+        s.CurType = validCard(s.CurType);
         s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, report);
         s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, report);
         if (s.ProgramMax < 0 || s.ProgramMax > 1000)

@@ -2,6 +2,7 @@
 #include "project/ProjectModel.h"
 
 #include "app/colors.h"
+#include "app/ScreenKeys.h"
 #include "app/globals.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
@@ -33,50 +34,16 @@ QByteArray ProjectModel::projectBytes()
             continue;
         const QString sn = num(n);
         auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sn, value); };
-        add("NM", s.CtrName);
-        add("SADDR", num(s.sAddr));
-        add("CURT", num(s.CurType));
-        add("CMOD", num(s.Type));
-        add("CDP", num(s.LedType));
-        add("CDZ", num(s.LedPnt));
-        add("MEM", pf::formatR4(s.LedRL));
-        add("H", num(s.Height));
-        add("W", num(s.Width));
-        add("SWRG", num(s.LedJX));
-        add("IRGB", num(s.LedSJ));
-        add("IOE", num(s.LedOE));
-        add("HSX", num(s.LedH));
-        add("SMDP", pf::formatR4(s.LedSM));
-        add("CC", num(s.CC));
-        add("PC", num(s.PC));
-        add("BTNS", num(s.Btns));
-        add("MaxH", num(s.MaxH));
-        add("MaxW", num(s.MaxW));
-        add("MaxP", num(s.MaxP));
-        add("MaxC", num(s.MaxC));
-        add("SMFS", num(s.LedSMFS));
-        add("SMFSMX", num(s.LedSMFSMX));
-        add("ZDKJ1", num(s.ZDKJ1));
-        add("ZDKJ2", num(s.ZDKJ2));
-        add("KJSJ1", s.KJSJ1);
-        add("GJSJ1", s.GJSJ1);
-        add("KJSJ2", s.KJSJ2);
-        add("GJSJ2", s.GJSJ2);
-        add("TJS", num(s.TJS));
-        add("TBZ", num(s.TBZ));
-        add("TSX", num(s.TSX));
-        add("TH", num(s.TH));
-        add("TS", num(s.TS));
-        add("TT", s.TT);
-        add("STIP", s.STIP);
-        add("STPORT", s.STPORT);
-        add("BR", num(s.BR));
-        add("STRBR", s.STRBR);
-        add("SPK", QStringLiteral("R") + sn);
-        add("NMODE", num(s.NMODE));
-        add("GPRSBT", num(s.GPRSBT));
-        add("GPRSMK", s.GPRSMK);
-        add("SetPra", num(s.SetPra));
+        for (const screenkeys::Key &k : screenkeys::keys()) {
+            QString value;
+            if (std::holds_alternative<std::monostate>(k.field))
+                value = QStringLiteral("R") + sn; // SPK: the screen's node key
+            else if (std::holds_alternative<float ScreenRecord::*>(k.field))
+                value = pf::formatR4(s.*std::get<float ScreenRecord::*>(k.field));
+            else
+                value = screenkeys::iniText(s, k);
+            add(k.projectName, value);
+        }
         add("SCRRMK", m_remarks[size_t(n)]);
         QString list;
         const QString screenKey = QStringLiteral("R") + sn;

@@ -74,7 +74,7 @@ public:
         return it == areas.end() ? nullptr : it->second;
     }
     int areaUpperBound() override { return areas.empty() ? 0 : areas.rbegin()->first; }
-    void SetTvClick(TreeNode *n) override
+    void select(TreeNode *n) override
     {
         tv.setSelectedItem(n);
         clicked << n->Key();
@@ -98,8 +98,8 @@ public:
     bool liveChecks() override { return live; }
     void hideProgress() override { ++progressHidden; }
     QString FindOverlap() override { return overlap; }
-    QString HasTxt() override { return hasTxt; }
-    int GetScrNum(int i) override
+    QString fixPlayTypes() override { return hasTxt; }
+    int screenOfArea(int i) override
     {
         for (TreeNode *n : tv.Nodes())
             if (n->Key().startsWith(QLatin1Char('m')) && n->Tag == QString::number(i))

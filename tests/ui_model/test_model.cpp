@@ -169,8 +169,8 @@ TEST_F(Model, OverlapQueries)
         EXPECT_EQ(w->FindOverlap(), QString(t.result));
     }
     EXPECT_EQ(w->GetCtrlMsg(), QString("%1|%2-%3").arg(a).arg(b).arg(c));
-    EXPECT_EQ(w->GetScrNum(c), 0);
-    EXPECT_EQ(w->GetScrNum(99), 0);
+    EXPECT_EQ(w->model.screenOfArea(c), 0);
+    EXPECT_EQ(w->model.screenOfArea(99), 0);
     EXPECT_EQ(w->GetCurProIdx("cR01"), 1);
     EXPECT_EQ(w->GetCurProIdx("nope"), 0);
     EXPECT_EQ(w->GetChildStyle(node("cR00")), 3);
@@ -265,9 +265,9 @@ TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
     addArea("cR00", 1);
     addArea("cR01", 4);
     addArea("cR01", 6);
-    EXPECT_EQ(w->HasTxt(), "cR01");
+    EXPECT_EQ(w->model.fixPlayTypes(), "cR01");
     EXPECT_EQ(projectScreen(0).Programs[1].PT, 3);
-    EXPECT_EQ(w->HasTxt(), "");
+    EXPECT_EQ(w->model.fixPlayTypes(), "");
     EXPECT_EQ(w->GetChildStyle(node("cR01")), 2);
 }
 

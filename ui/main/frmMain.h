@@ -434,7 +434,6 @@ public:
     QString FindOverlap();
     CenterRect GetCenterRect(const ucLed *area) const;
     static float ClampToZero(float x);
-    QString HasTxt();
     bool IsFull(int bz);
     qint16 GetDefaultValue(qint32 val, const QString &sX) const;
     QString GetCtrlMsg() const;
@@ -443,7 +442,6 @@ public:
     qint16 GetChildStyle(const TreeNode *nd) const;
     static void SwapNum(QString &numA, QString &numB);
     static bool IsCtrlTime(int bz);
-    qint16 GetScrNum(int idx) const;
 
     // Areas.
     void AddContent(qint32 kind);

@@ -335,8 +335,6 @@ QString frmMain::GetCtrlMsg() const { return model.areaGroups(); }
 
 QString frmMain::FindOverlap() { return model.findOverlap(); }
 
-QString frmMain::HasTxt() { return model.fixPlayTypes(); }
-
 bool frmMain::IsFull(int bz)
 {
     TreeNode *sel = tvList->SelectedItem();
@@ -407,4 +405,3 @@ void frmMain::SwapNum(QString &numA, QString &numB)
     numB = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
 }
 
-qint16 frmMain::GetScrNum(int idx) const { return model.screenOfArea(idx); }
