@@ -282,8 +282,12 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
         const bool transferring = m_awaiting == Awaiting::Upload;
         onClosed();
         // A connection the server ends says so, in words.
-        if (byServer && bShow != 0)
-            relayWarn(this, Own(OwnText::RelayServerClosed) + (transferring ? QStringLiteral("\n") + Own(OwnText::RelayUploadNoAnswer) : QString()));
+        if (!byServer || bShow == 0)
+            return;
+        QString text = Own(OwnText::RelayServerClosed);
+        if (transferring)
+            text += u'\n' + Own(OwnText::RelayUploadNoAnswer);
+        relayWarn(this, text);
     });
     connect(c, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError)

@@ -223,6 +223,8 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
         << front->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes when the send ends";
     QFile data(folder::inProgramFolder(QStringLiteral("GPRSDATA")));
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     const QByteArray image = data.readAll();
