@@ -36,6 +36,13 @@ QString Own(OwnText id)
         {"保存前已将原文件保留为 %1。", "保存前已將原文件保留為 %1。", "The original file was kept as %1 before saving."},
         {"服务器和DNS地址必须是IP地址或域名。", "服務器和DNS地址必須是IP地址或域名。",
          "The server and DNS boxes take an IP address or a host name."},
+        {"服务器没有应答登录请求，连接已断开，请稍后重试！", "服務器沒有應答登錄請求，連接已斷開，請稍後重試！",
+         "The server did not answer the login; the connection was closed. Please try again later."},
+        {"服务器没有返回模块列表，请重试！", "服務器沒有返回模塊列表，請重試！",
+         "The server did not send the module list; please try again."},
+        {"未收到服务器应答，节目可能未上传", "未收到服務器應答，節目可能未上傳",
+         "No answer from the server; the program may not have arrived"},
+        {"服务器关闭了连接。", "服務器關閉了連接。", "The server closed the connection."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -20,6 +20,10 @@ enum class OwnText {
     OriginalWillBeKept,  // %1: the name of the copy kept before the first save
     OriginalKept,        // %1: the path of the copy just made
     HostInvalid,         // a server or DNS box that is neither an address nor a host name
+    RelayLoginNoAnswer,  // the relay server did not answer the login in time
+    RelayListNoAnswer,   // the relay server did not send the module list in time
+    RelayUploadNoAnswer, // a module row: the upload ended without the server's answer
+    RelayServerClosed,   // the relay server closed the connection
 };
 
 QString Own(OwnText id);

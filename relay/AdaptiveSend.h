@@ -87,6 +87,8 @@ struct AdaptiveHost {
     std::function<CompileResult()> compile;
     // A message box with the information icon.
     std::function<void(const QString &text)> info;
+    // Takes the compile's progress box away once the send has ended.
+    std::function<void()> endProgress;
 };
 
 // What became of one module.

@@ -6,6 +6,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "comm/CommandFrame.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -273,12 +274,27 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
         cmdConn->setEnabled(true);
         cmdConn->setText(Text(206));
     });
-    connect(c, &QTcpSocket::disconnected, this, [this] { onClosed(); });
+    tmAnswer = new QTimer(this);
+    tmAnswer->setSingleShot(true);
+    connect(tmAnswer, &QTimer::timeout, this, [this] { answerTimedOut(); });
+    connect(c, &QTcpSocket::disconnected, this, [this] {
+        const bool byServer = !m_dropping;
+        const bool transferring = m_awaiting == Awaiting::Upload;
+        onClosed();
+        // A connection the server ends says so, in words.
+        if (!byServer || bShow == 0)
+            return;
+        QString text = Own(OwnText::RelayServerClosed);
+        if (transferring)
+            text += u'\n' + Own(OwnText::RelayUploadNoAnswer);
+        relayWarn(this, text);
+    });
     connect(c, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError)
             return; // the disconnected signal handles it
+        transferWithoutAnswer();
         allOffline();
-        c->abort();
+        dropConnection();
         SetUI(false);
         cmdConn->setEnabled(true);
         cmdConn->setText(Text(204));
@@ -340,7 +356,7 @@ void frmGPRS::connectToServer()
         cmdConn->setText(Text(204));
         return;
     }
-    c->abort();
+    dropConnection();
     cmdConn->setEnabled(false);
     cmdConn->setText(Text(205));
     c->connectToHost(host, quint16(port));
@@ -396,7 +412,7 @@ void frmGPRS::closeEvent(QCloseEvent *e)
     }
     if (progress)
         progress->close();
-    c->abort();
+    dropConnection();
     bShow = 0;
     cmdType = 0;
     QDialog::closeEvent(e);
@@ -407,7 +423,7 @@ void frmGPRS::cmdConn_Click()
     if (c->state() == QAbstractSocket::ConnectedState) {
         if (MsgBox({this, Text(266), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
             return;
-        c->abort();
+        dropConnection();
         onClosed();
         cmdClose->setEnabled(true);
         if (MsgBox({this, Text(267), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes)
@@ -422,7 +438,7 @@ void frmGPRS::cmdClose_Click()
     if (c->state() == QAbstractSocket::ConnectedState) {
         if (MsgBox({this, Text(265), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
             return;
-        c->abort(); // asked once: the close below finds the socket closed
+        dropConnection(); // asked once: the close below finds the socket closed
     }
     close();
 }
@@ -461,6 +477,7 @@ void frmGPRS::cmdGet_Click()
     const ScreenRecord &s = CurScreenRecord();
     send(direct::ListModulesPacket(s.Type == 2 && s.NMODE == 1));
     SetUI(false);
+    awaitAnswer(Awaiting::List);
 }
 
 void frmGPRS::send(const QByteArray &packet) { c->write(packet); }
@@ -477,8 +494,73 @@ void frmGPRS::allOffline()
     ShowCount();
 }
 
+void frmGPRS::dropConnection()
+{
+    m_dropping = true;
+    c->abort();
+    m_dropping = false;
+}
+
+void frmGPRS::awaitAnswer(Awaiting what)
+{
+    m_awaiting = what;
+    const RelayWaits &w = relayWaits();
+    tmAnswer->start(what == Awaiting::Login ? w.loginMs : what == Awaiting::List ? w.listMs : w.uploadMs);
+}
+
+void frmGPRS::answered(Awaiting what)
+{
+    if (m_awaiting != what)
+        return;
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
+}
+
+void frmGPRS::answerTimedOut()
+{
+    switch (std::exchange(m_awaiting, Awaiting::None)) {
+    case Awaiting::None:
+        return;
+    case Awaiting::Login:
+        dropConnection();
+        onClosed();
+        relayWarn(this, Own(OwnText::RelayLoginNoAnswer));
+        return;
+    case Awaiting::List:
+        SetUI(true); // the list can be asked for again
+        relayWarn(this, Own(OwnText::RelayListNoAnswer));
+        return;
+    case Awaiting::Upload:
+        transferWithoutAnswer();
+        cmdClose->setEnabled(true);
+        SetUI(true);
+        nextEntry();
+        return;
+    }
+}
+
+void frmGPRS::transferWithoutAnswer()
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        const int s = r->data(0, RoleSend).toInt();
+        if (s == int(SendState::Waiting) || s == int(SendState::Uploading))
+            setSend(r, SendState::NoAnswer);
+    }
+}
+
+void frmGPRS::sendingEnded()
+{
+    if (m_host.adaptive.endProgress)
+        m_host.adaptive.endProgress();
+}
+
 void frmGPRS::onClosed()
 {
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
+    transferWithoutAnswer();
+    cmdClose->setEnabled(true);
     if (progress)
         progress->close(); // the run cannot go on without the connection
     SetUI(false);
@@ -519,8 +601,11 @@ void frmGPRS::setSend(QTreeWidgetItem *r, SendState s, const QString &prefix)
     case SendState::Delivered: slot = 169; break;
     case SendState::Failed: slot = 167; break;
     case SendState::Progress: break;
+    case SendState::NoAnswer: break;
     }
-    r->setText(ColSend, s == SendState::Progress ? prefix : slot ? Text(slot) : QString());
+    r->setText(ColSend, s == SendState::Progress ? prefix
+                        : s == SendState::NoAnswer ? Own(OwnText::RelayUploadNoAnswer)
+                        : slot ? Text(slot) : QString());
 }
 
 void frmGPRS::setUpdated(QTreeWidgetItem *r) { r->setText(ColUpdated, QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)); }
@@ -784,12 +869,14 @@ void frmGPRS::login()
     execPasswordDialog(0, QString());
     const QString t = sPwd.trimmed();
     if (t.isEmpty() || t == kCancelMarker) {
-        c->abort();
+        dropConnection();
         onClosed();
         return;
     }
-    if (c->state() == QAbstractSocket::ConnectedState)
+    if (c->state() == QAbstractSocket::ConnectedState) {
         send(direct::LoginPacket(sPwd));
+        awaitAnswer(Awaiting::Login);
+    }
 }
 
 void frmGPRS::handle(const QByteArray &p)
@@ -798,6 +885,7 @@ void frmGPRS::handle(const QByteArray &p)
     switch (quint8(p[1])) {
     case RpLoginRequest: login(); break;
     case RpLoginResult:
+        answered(Awaiting::Login);
         switch (at(p, 2)) {
         case 1: {
             const QString user = sPwd.section(u'|', 0, 0);
@@ -822,6 +910,8 @@ void frmGPRS::handle(const QByteArray &p)
         }
         break;
     case RpSendAck:
+        if (m_awaiting == Awaiting::Upload)
+            awaitAnswer(Awaiting::Upload);
         if (at(p, 2) == 10) {
             QStringList tags;
             for (QTreeWidgetItem *r : targetRows())
@@ -841,6 +931,7 @@ void frmGPRS::handle(const QByteArray &p)
         if (m_sFile != gprsDataPath())
             QFile::remove(m_sFile);
         send(FileDataPacket(bytes));
+        awaitAnswer(Awaiting::Upload);
         cmdClose->setEnabled(true);
         // A dot frequency is done once uploaded.
         const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
@@ -849,6 +940,7 @@ void frmGPRS::handle(const QByteArray &p)
         break;
     }
     case RpUploaded:
+        answered(Awaiting::Upload);
         if (sdmd != 0 && cmdType != 1) {
             if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
                 setSend(r, SendState::Uploaded);
@@ -887,8 +979,14 @@ void frmGPRS::handle(const QByteArray &p)
         }
         break;
     }
-    case RpNotSent: info(this, Text(253)); break;
-    case RpModuleList: moduleList(p); break;
+    case RpNotSent:
+        answered(Awaiting::Upload);
+        info(this, Text(253));
+        break;
+    case RpModuleList:
+        answered(Awaiting::List);
+        moduleList(p);
+        break;
     case RpModuleStatus: moduleStatus(p); break;
     case RpSignalStrength: {
         const auto s = ParseSignalStrength(p);
@@ -981,7 +1079,7 @@ void frmGPRS::handle(const QByteArray &p)
         break;
     }
     case RpLoggedInElsewhere:
-        c->abort();
+        dropConnection();
         onClosed();
         info(this, Text(259).replace(QLatin1String("@U"), sUser));
         break;
@@ -1241,6 +1339,7 @@ void frmGPRS::cmdSend_Click()
     }
     if (const auto req = direct::SendRequestPacket(ansi::byteLength(tags.join(u'|')))) {
         send(*req);
+        awaitAnswer(Awaiting::Upload);
         requested = true;
     }
     cmdClose->setEnabled(false);
@@ -1310,8 +1409,10 @@ void frmGPRS::MakeAndSend(int row)
     m_fileLen = r.data.size();
     QTreeWidgetItem *item = lv->topLevelItem(row);
     setSend(item, SendState::Waiting);
-    if (const auto req = direct::SendRequestPacket(ansi::byteLength(item->data(0, RoleNumber).toString())))
+    if (const auto req = direct::SendRequestPacket(ansi::byteLength(item->data(0, RoleNumber).toString()))) {
         send(*req);
+        awaitAnswer(Awaiting::Upload);
+    }
 }
 
 // ---- device commands ---------------------------------------------------------------

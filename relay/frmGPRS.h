@@ -49,7 +49,7 @@ private:
 
 // State of a module row, kept as data; the captions follow from it.
 enum class LegacyState { Offline = 0, Online = 1, Delayed = 2 };
-enum class SendState { None, Waiting, Uploading, Sent, Uploaded, Delivered, Failed, Progress };
+enum class SendState { None, Waiting, Uploading, Sent, Uploaded, Delivered, Failed, Progress, NoAnswer };
 
 struct LegacyHost {
     std::function<QVector<ScreenNode>()> screens;
@@ -92,6 +92,7 @@ public:
     QPointer<fGPWD> passwordDialog;
     // The progress window of a send run (group or adaptive) while it is open.
     QPointer<frmS> progress;
+    QTimer *tmAnswer = nullptr; // the wait for the server's answer (relayWaits)
 
     void SetUI(bool on);
     void cmdConn_Click();
@@ -134,6 +135,7 @@ public:
     void sendModule(int row) override;
     void sendPackage(int package) override;
     void sendingCancelled() override;
+    void sendingEnded() override;
 
     // Row columns (column k is sub-item k; 0 the name).
     enum Col { ColName = 0, ColState, ColPackage, ColSend, ColSignal, ColType, ColWidth, ColHeight, ColOE,
@@ -150,6 +152,16 @@ private:
     void login();
     void execPasswordDialog(int page, const QString &user);
     void onClosed();
+    // Closes the connection from this side (no message about it).
+    void dropConnection();
+    // The rows of a file transfer in progress say it ended without an answer.
+    void transferWithoutAnswer();
+    enum class Awaiting { None, Login, List, Upload };
+    Awaiting m_awaiting = Awaiting::None;
+    bool m_dropping = false;
+    void awaitAnswer(Awaiting what);
+    void answered(Awaiting what);
+    void answerTimedOut();
     void moduleList(const QByteArray &piece);
     void moduleStatus(const QByteArray &piece);
     void itemChanged(QTreeWidgetItem *item, int column);

@@ -5,6 +5,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
@@ -34,6 +35,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <utility>
 
 using namespace zx::com;
 using namespace zx::qvk;
@@ -105,6 +109,36 @@ void relayInfo(QWidget *parent, const QString &text)
     r.text = text;
     r.icon = zx::MsgIcon::Information;
     zx::MsgBox(r);
+}
+
+void relayWarn(QWidget *parent, const QString &text)
+{
+    zx::MsgRequest r;
+    r.parent = parent;
+    r.text = text;
+    r.icon = zx::MsgIcon::Warning;
+    zx::MsgBox(r);
+}
+
+RelayWaits &relayWaits()
+{
+    static RelayWaits waits;
+    return waits;
+}
+
+QString relaySocketErrorText(qint32 code)
+{
+    // The client reports socket errors in the Windows numbering.
+    static const std::pair<qint32, int> kCodes[] = {
+        {10013, EACCES},       {10022, EINVAL},       {10048, EADDRINUSE}, {10049, EADDRNOTAVAIL},
+        {10050, ENETDOWN},     {10051, ENETUNREACH},  {10053, ECONNABORTED}, {10054, ECONNRESET},
+        {10057, ENOTCONN},     {10058, ESHUTDOWN},    {10060, ETIMEDOUT},  {10061, ECONNREFUSED},
+        {10064, EHOSTDOWN},    {10065, EHOSTUNREACH},
+    };
+    for (const auto &[wsa, posix] : kCodes)
+        if (wsa == code)
+            return SockErrorText(posix);
+    return SockErrorText(code);
 }
 
 // ---- login dialog -------------------------------------------------------
@@ -438,6 +472,8 @@ void frmGPRSN::buildControls()
     Timer2->setInterval(1000);
     Timer3 = new QTimer(this);
     Timer3->setInterval(60000);
+    tmAnswer = new QTimer(this);
+    tmAnswer->setSingleShot(true);
     cmbCmd = new QComboBox(this);
     for (int s = 236; s <= 243; ++s)
         cmbCmd->addItem(Text(s));
@@ -558,6 +594,7 @@ void frmGPRSN::buildControls()
     connect(upSCM, &QPushButton::clicked, this, &frmGPRSN::upSCM_Click);
     connect(Timer2, &QTimer::timeout, this, &frmGPRSN::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &frmGPRSN::Timer3_Timer);
+    connect(tmAnswer, &QTimer::timeout, this, &frmGPRSN::answerTimedOut);
     Timer2->start();
     Timer3->start();
     connect(lv, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
@@ -698,12 +735,13 @@ void frmGPRSN::cmdConn_Click()
 void frmGPRSN::login(const QString &code, const QString &password)
 {
     sPwd = code + QLatin1Char('|') + password;
-    if (net)
-        net->Login(code, password);
+    if (net && net->Login(code, password) == S_OK)
+        awaitAnswer(Awaiting::Login);
 }
 
 void frmGPRSN::loginCancelled()
 {
+    answered(Awaiting::Login);
     sPwd.clear();
     if (net)
         net->Close();
@@ -713,6 +751,7 @@ void frmGPRSN::loginCancelled()
 
 void frmGPRSN::net_evtLogin(quint8 result, quint8 privilege, quint8, quint8 mos)
 {
+    answered(Awaiting::Login);
     if (loginDialog)
         loginDialog->unsetCursor();
     // Only result 1 is a successful login (as the client library counts it).
@@ -751,7 +790,14 @@ void frmGPRSN::showCount()
 
 void frmGPRSN::net_evtError(qint32 errNum)
 {
+    // The connection is over: retired at once, so that a second report of
+    // the same failure (a send and the receive thread both meet it) is not raised.
+    if (net)
+        net->Close();
     m_userDataAsks.clear();
+    uploadEndedWithoutAnswer();
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
     allOffline();
     if (loginDialog)
         loginDialog->close();
@@ -763,17 +809,104 @@ void frmGPRSN::net_evtError(qint32 errNum)
     SetUI(false);
     cmdConn->setEnabled(true);
     cmdConn->setText(Text(204));
-    relayInfo(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + SockErrorText(errNum));
+    relayWarn(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + relaySocketErrorText(errNum));
 }
 
 void frmGPRSN::net_evtClosed()
 {
+    if (net)
+        net->Close();
     m_userDataAsks.clear();
+    uploadEndedWithoutAnswer();
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
+    if (loginDialog)
+        loginDialog->close();
+    if (recordsDialog)
+        recordsDialog->close();
+    if (progress)
+        progress->close();
     SetUI(false);
     cmdConn->setEnabled(true);
     cmdConn->setText(Text(204));
     allOffline();
     showCount();
+    relayWarn(this, Own(OwnText::RelayServerClosed));
+}
+
+void frmGPRSN::awaitAnswer(Awaiting what)
+{
+    m_awaiting = what;
+    const RelayWaits &w = relayWaits();
+    tmAnswer->start(what == Awaiting::Login ? w.loginMs : what == Awaiting::List ? w.listMs : w.uploadMs);
+}
+
+void frmGPRSN::answered(Awaiting what)
+{
+    if (m_awaiting != what)
+        return;
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
+}
+
+void frmGPRSN::answerTimedOut()
+{
+    switch (std::exchange(m_awaiting, Awaiting::None)) {
+    case Awaiting::None:
+        return;
+    case Awaiting::Login:
+        // A server that takes the connection but never answers the login:
+        // the connection goes, and the user may try again.
+        sPwd.clear();
+        if (loginDialog)
+            loginDialog->close();
+        if (net)
+            net->Close();
+        SetUI(false);
+        cmdConn->setEnabled(true);
+        cmdConn->setText(Text(204));
+        allOffline();
+        showCount();
+        relayWarn(this, Own(OwnText::RelayLoginNoAnswer));
+        return;
+    case Awaiting::List:
+        SetUI(true); // the refresh can be asked for again
+        relayWarn(this, Own(OwnText::RelayListNoAnswer));
+        return;
+    case Awaiting::Upload:
+        uploadEndedWithoutAnswer();
+        SetUI(true);
+        if (!bUpFirmware)
+            nextEntry();
+        return;
+    }
+}
+
+void frmGPRSN::uploadStarts(const QStringList &numbers)
+{
+    m_uploadRows = numbers;
+    for (const QString &n : numbers) {
+        const int i = model->rowOfNumber(n);
+        if (i < 0)
+            continue;
+        model->update(i, [](ModuleRow &r) {
+            r.sendState = Text(165);
+            r.sendStateColor = QColor();
+        });
+    }
+}
+
+void frmGPRSN::uploadEndedWithoutAnswer()
+{
+    for (const QString &n : std::exchange(m_uploadRows, QStringList())) {
+        const int i = model->rowOfNumber(n);
+        if (i < 0)
+            continue;
+        model->update(i, [](ModuleRow &r) {
+            r.sendState = Own(OwnText::RelayUploadNoAnswer);
+            r.sendStateColor = QColor(255, 0, 0);
+        });
+    }
 }
 
 void frmGPRSN::cmdGet_Click()
@@ -787,10 +920,12 @@ void frmGPRSN::cmdGet_Click()
         return;
     }
     model->resetProgramSlots();
-    net->GetDevice();
+    const bool asked = net->GetDevice() == S_OK;
     if (m_userDataShown)
         net->GetLastUserData();
     SetUI(false);
+    if (asked)
+        awaitAnswer(Awaiting::List);
 }
 
 DeviceRecordContext frmGPRSN::recordContext() const
@@ -823,6 +958,7 @@ DeviceRecordContext frmGPRSN::recordContext() const
 
 void frmGPRSN::net_evtDevList(const DeviceRecord &record)
 {
+    answered(Awaiting::List);
     SetUI(true);
     // The module number names the module's ini sections (its reception time,
     // its start-up text): a number that cannot name one of its own is not listed.
@@ -848,7 +984,10 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
     // The password dialog while it waits for its answer.
     fGPWD2 *dialog = loginDialog.data();
     switch (op) {
-    case 4: relayInfo(this, Text(318)); break;
+    case 4:
+        answered(Awaiting::List);
+        relayInfo(this, Text(318));
+        break;
     case 5: relayInfo(this, Text(319)); break;
     case 6:
         if (dialog)
@@ -1005,6 +1144,9 @@ void frmGPRSN::closeEvent(QCloseEvent *e)
     }
     if (net)
         net->Close();
+    m_awaiting = Awaiting::None;
+    tmAnswer->stop();
+    sendingEnded();
     bShow = 0;
     cmdType = 0;
     WriteIni(kComm, QStringLiteral("GP2WW"), QString::number(width() * 15));

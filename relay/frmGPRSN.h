@@ -40,6 +40,21 @@ class frmPara;
 
 // A message with the information icon (through the program's message boxes).
 void relayInfo(QWidget *parent, const QString &text);
+// A message with the warning icon.
+void relayWarn(QWidget *parent, const QString &text);
+// How long the relay windows wait for the server's answer to a login, a
+// module list and an upload (each step of a file transfer) before they say
+// there was none; one setting for both windows.
+struct RelayWaits {
+    int loginMs = 30000;
+    int listMs = 30000;
+    int uploadMs = 120000;
+};
+RelayWaits &relayWaits();
+
+// The words for a socket error code in the numbering the relay client
+// reports (10054 the connection reset, ...).
+QString relaySocketErrorText(qint32 code);
 
 // One screen node of the main window's project tree.
 struct ScreenNode {
@@ -134,6 +149,7 @@ public:
     int nFileMos = 0;
     int cmdTicks = 0; // Timer3 ticks since the last automatic command
     QPointer<frmS> progress;
+    QTimer *tmAnswer = nullptr; // the wait for the server's answer (relayWaits)
     bool clientReady() const { return bool(net); }
 
     // Rights of the accepted login.
@@ -248,6 +264,7 @@ public:
     int packageScreen(int package) const override;
     void sendModule(int row) override;
     void sendPackage(int package) override;
+    void sendingEnded() override;
     // Sends the payload to the checked rows (online ones only when asked);
     // returns how many rows it went to.
     int sendToChecked(const QByteArray &payload, qint16 cmdType, bool onlineOnly, bool markSent);
@@ -309,6 +326,19 @@ private:
     QStringList m_insertAsked; // modules sent the insert request
     QList<bool> m_userDataAsks; // user-record requests in order: true when the viewer asked
     void uploadResult(bool ok);
+    // The request whose answer the window waits for (one at a time).
+    enum class Awaiting { None, Login, List, Upload };
+    Awaiting m_awaiting = Awaiting::None;
+    QStringList m_uploadRows; // module numbers of the upload waiting for its answer
+    void awaitAnswer(Awaiting what);
+    void answered(Awaiting what);
+    void answerTimedOut();
+    // The rows of the running upload say it ended without the server's answer.
+    void uploadEndedWithoutAnswer();
+    // The upload of these rows begins: their last result is cleared.
+    void uploadStarts(const QStringList &numbers);
+    // The upload did not go out: its rows say it failed.
+    void uploadNotSent();
     void programMenu(int action); // 1 view, 2 delete
     QByteArray compileScreen() const; // "" when the compile failed
     void uploadFirmware(zx::qvk::UPDATE_TYPE type);

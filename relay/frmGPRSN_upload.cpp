@@ -31,6 +31,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <utility>
+
 using namespace zx::com;
 using namespace zx::qvk;
 
@@ -190,11 +192,16 @@ void frmGPRSN::cmdSend_Click()
             nextEntry();
             return;
         }
+        uploadStarts(devices);
         const HRESULT hr = net->UploadDeviceData(QVariant(image), qint32(image.size()), devices.join(QLatin1Char(',')),
                                                  DT_DATA, remark, archive);
         if (failed(hr)) {
             LogError(QStringLiteral("060"), hr, lastFailure());
+            uploadNotSent();
             nextEntry();
+        } else if (!m_uploadRows.isEmpty()) {
+            // Still connected after the data went out: the answer is due.
+            awaitAnswer(Awaiting::Upload);
         }
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("060"), e.number(), e.description());
@@ -202,8 +209,25 @@ void frmGPRSN::cmdSend_Click()
     }
 }
 
+void frmGPRSN::uploadNotSent()
+{
+    for (const QString &n : std::exchange(m_uploadRows, QStringList())) {
+        const int i = model->rowOfNumber(n);
+        if (i >= 0)
+            model->update(i, [](ModuleRow &r) { r.sendState = Text(199); });
+    }
+}
+
+void frmGPRSN::sendingEnded()
+{
+    if (m_host.adaptive.endProgress)
+        m_host.adaptive.endProgress();
+}
+
 void frmGPRSN::uploadResult(bool ok)
 {
+    answered(Awaiting::Upload);
+    m_uploadRows.clear();
     const QString status = Text(ok ? 168 : 199);
     const auto mark = [&](int i) {
         model->update(i, [&](ModuleRow &r) {
@@ -304,6 +328,11 @@ void frmGPRSN::cmdInert_Click()
     }
     const QByteArray frame = InsertRequestFrame(n);
     QByteArray image = compileScreen();
+    // The compile's progress box goes once the requests are out (or not).
+    struct EndProgress {
+        frmGPRSN *w;
+        ~EndProgress() { w->sendingEnded(); }
+    } endProgress{this};
     if (image.size() < 5)
         return;
     image[4] = char(n);
@@ -390,10 +419,14 @@ void frmGPRSN::MakeAndSend(int row)
     });
     if (ValidSectionName(r.number))
         WriteIni(r.number, QStringLiteral("dt"), QString());
+    uploadStarts({r.number});
     if (failed(net->UploadDeviceData(QVariant(result.data), qint32(result.data.size()), r.number, DT_DATA,
                                      result.remark, result.archivePath))) {
         LogError(QStringLiteral("060"), 0, lastFailure());
+        uploadNotSent();
         nextEntry();
+    } else if (!m_uploadRows.isEmpty()) {
+        awaitAnswer(Awaiting::Upload);
     }
 }
 

@@ -145,6 +145,15 @@ void frmS::finish()
     fsck = -1;
     t->stop();
     done(QDialog::Rejected);
+    ended();
+}
+
+void frmS::ended()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_driver->sendingEnded();
 }
 
 void frmS::reject() { cmdCancel_Click(); }
@@ -154,6 +163,7 @@ void frmS::closeEvent(QCloseEvent *e)
     fsck = -1;
     t->stop();
     e->accept();
+    ended();
 }
 
 } // namespace zx::relay

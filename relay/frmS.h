@@ -34,6 +34,8 @@ public:
     virtual void sendPackage(int package) = 0;
     // Told when the user cancels (a driver may tell its server).
     virtual void sendingCancelled() {}
+    // Told once when the window closes, however the run ended.
+    virtual void sendingEnded() {}
 };
 
 class frmS : public QDialog {
@@ -68,7 +70,9 @@ protected:
 
 private:
     void finish();
+    void ended();
     ProgressDriver *m_driver;
+    bool m_ended = false;
 };
 
 } // namespace zx::relay

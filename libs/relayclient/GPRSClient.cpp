@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace zx::qvk {
@@ -34,6 +35,8 @@ const QString kNoFileName = QStringLiteral("请输入保存文件名!");
 const QString kFileFailed = QStringLiteral("获取文件失败");
 
 constexpr int kChunk = 8192;
+// Silence after which a frame still waiting for bytes gives way.
+constexpr int kQuietMs = 5000;
 
 // The bytes of a QByteArray variant, or false for anything that is not one
 // array of bytes.
@@ -50,23 +53,41 @@ void receiveLoop(MessageWindow *window, std::shared_ptr<Connection> conn)
     char buf[kChunk];
     std::vector<Event> batch;
     qint32 code = 0;
+    const auto takeFrame = [&](const QByteArray &bytes) {
+        Frame f;
+        if (!parseFrame(bytes, &f))
+            return;
+        for (Event &e : decodeReply(f)) {
+            if (e.kind == EventKind::Login) {
+                // Set before the event is raised, so the handler sees it.
+                const bool accepted = e.n[0] == 1;
+                conn->privilege = accepted ? quint8(e.n[1]) : quint8(0);
+                conn->loggedIn = accepted;
+            }
+            batch.push_back(std::move(e));
+        }
+    };
     while (!conn->stop.load()) {
-        const ssize_t n = ::recv(conn->fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            conn->assembler.feed(QByteArrayView(buf, n), [&](const QByteArray &bytes) {
-                Frame f;
-                if (!parseFrame(bytes, &f))
-                    return;
-                for (Event &e : decodeReply(f)) {
-                    if (e.kind == EventKind::Login) {
-                        // Set before the event is raised, so the handler sees it.
-                        const bool accepted = e.n[0] == 1;
-                        conn->privilege = accepted ? quint8(e.n[1]) : quint8(0);
-                        conn->loggedIn = accepted;
-                    }
-                    batch.push_back(std::move(e));
-                }
-            });
+        if (conn->assembler.pending()) {
+            // A frame cut short by a server that then goes quiet gives way,
+            // so that it cannot swallow the replies that come later.
+            pollfd p{conn->fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, kQuietMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                conn->assembler.expire(takeFrame);
+                if (batch.empty())
+                    continue;
+            }
+        }
+        ssize_t n = 0;
+        if (batch.empty()) {
+            n = ::recv(conn->fd, buf, sizeof buf, 0);
+            if (n > 0)
+                conn->assembler.feed(QByteArrayView(buf, n), takeFrame);
+        }
+        if (n > 0 || !batch.empty()) {
             if (batch.empty())
                 continue;
             // The caller's thread raises the chunk's events in order while
@@ -91,6 +112,13 @@ void receiveLoop(MessageWindow *window, std::shared_ptr<Connection> conn)
     // The error is posted: this thread does not wait for it.
     if (!conn->stop.load() && code != 0 && code != 10053)
         window->post(Delivery{conn, {}, true, code});
+    // The server closed the connection: the caller learns it at once rather
+    // than from the next request that fails.
+    if (!conn->stop.load() && code == 0) {
+        Event closed;
+        closed.kind = EventKind::Closed;
+        window->post(Delivery{conn, {closed}, false, 0});
+    }
 }
 
 } // namespace

@@ -215,32 +215,38 @@ std::vector<Event> decodeReply(const Frame &f)
 void FrameAssembler::reset()
 {
     m_carry.clear();
-    m_partial.clear();
-    m_expected = 0;
+    clearPending();
 }
 
-void FrameAssembler::feed(QByteArrayView chunk, const std::function<void(const QByteArray &)> &onFrame)
+void FrameAssembler::clearPending()
 {
-    QByteArray data = m_carry + chunk.toByteArray();
-    m_carry.clear();
-    for (;;) {
-        // The bytes a pending frame still lacks are its own, whatever they
-        // hold: a payload may carry 02 AA 20 anywhere.
-        if (m_expected > 0) {
-            const qsizetype take = qMin(qsizetype(m_expected) - m_partial.size(), data.size());
-            m_partial.append(data.constData(), take);
-            data.remove(0, take);
-            if (m_partial.size() < qsizetype(m_expected))
-                return;
-            QByteArray whole = std::exchange(m_partial, QByteArray());
-            m_expected = 0;
-            if (checkFrame(whole)) {
-                onFrame(whole);
-            } else if (whole.size() <= kResyncLimit) {
-                // Not a frame after all: look for a head after its first byte.
-                data.prepend(whole.constData() + 1, whole.size() - 1);
-            }
-        }
+    m_buf.clear();
+    m_expected = 0;
+    m_heads.clear();
+    m_byEnd = {};
+    m_scanned = 1;
+}
+
+void FrameAssembler::feed(QByteArrayView chunk, const Sink &onFrame)
+{
+    if (m_expected > 0) {
+        append(chunk);
+        resolve(onFrame);
+        return;
+    }
+    QByteArray data = std::exchange(m_carry, QByteArray()) + chunk.toByteArray();
+    fresh(std::move(data), onFrame);
+}
+
+void FrameAssembler::expire(const Sink &onFrame)
+{
+    if (m_expected > 0)
+        giveWay(onFrame);
+}
+
+void FrameAssembler::fresh(QByteArray data, const Sink &onFrame)
+{
+    while (!data.isEmpty()) {
         const QList<QByteArray> pieces = splitFrames(data, &m_carry);
         data.clear();
         for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -255,9 +261,12 @@ void FrameAssembler::feed(QByteArrayView chunk, const std::function<void(const Q
             if (L < quint32(kFrameOverhead))
                 continue;
             if (qsizetype(L) > piece.size() && L <= kMaxReplyFrame) {
-                m_expected = L; // runs to the end of the chunk
-                m_partial = piece;
-                m_partial.reserve(qsizetype(qMin<quint32>(L, 1u << 20)));
+                // Cut by the end of the data: it takes what comes next.
+                // splitFrames ran it to the end, so it is the last piece.
+                m_expected = L;
+                m_buf.reserve(qsizetype(qMin<quint32>(L, 1u << 20)));
+                append(piece);
+                resolve(onFrame);
                 return;
             }
             if (piece.size() <= kResyncLimit || L > kMaxReplyFrame) {
@@ -266,13 +275,76 @@ void FrameAssembler::feed(QByteArrayView chunk, const std::function<void(const Q
                 data = piece.mid(1);
                 for (qsizetype k = i + 1; k < pieces.size(); ++k)
                     data += pieces[k];
-                data = m_carry.isEmpty() ? data : data + std::exchange(m_carry, QByteArray());
+                data += std::exchange(m_carry, QByteArray());
                 break;
             }
         }
-        if (data.isEmpty())
-            return;
     }
+}
+
+void FrameAssembler::append(QByteArrayView data)
+{
+    m_buf.append(data.data(), data.size());
+    // Heads whose length bytes are all in; the last six positions wait for more.
+    const qsizetype last = m_buf.size() - 7;
+    for (qsizetype p = m_scanned; p <= last; ++p) {
+        if (!isFrameHead(m_buf, p))
+            continue;
+        const quint32 L = getFrameLength(QByteArrayView(m_buf).sliced(p));
+        if (L >= quint32(kFrameOverhead) && L <= kMaxReplyFrame) {
+            m_byEnd.push({p + qsizetype(L), m_heads.size()});
+            m_heads.push_back({p, L, true});
+        }
+    }
+    m_scanned = qMax(m_scanned, last + 1);
+}
+
+void FrameAssembler::resolve(const Sink &onFrame)
+{
+    const qsizetype have = m_buf.size();
+    const auto win = [&](qsizetype pos, qsizetype len) {
+        const QByteArray whole = m_buf.sliced(pos, len);
+        QByteArray rest = m_buf.mid(pos + len);
+        clearPending();
+        onFrame(whole);
+        fresh(std::move(rest), onFrame);
+    };
+    const bool complete = have >= qsizetype(m_expected);
+    if (complete && checkFrame(QByteArrayView(m_buf).first(m_expected))) {
+        win(0, m_expected);
+        return;
+    }
+    // A whole valid frame among the bytes taken wins over a pending frame
+    // that is still short or has failed its sums.
+    // Heads are taken in the order their frames complete.
+    while (!m_byEnd.empty() && m_byEnd.top().first <= have) {
+        Head &h = m_heads[m_byEnd.top().second];
+        m_byEnd.pop();
+        h.alive = false;
+        if (checkFrame(QByteArrayView(m_buf).sliced(h.pos, h.len))) {
+            win(h.pos, h.len);
+            return;
+        }
+    }
+    if (complete)
+        giveWay(onFrame);
+}
+
+void FrameAssembler::giveWay(const Sink &onFrame)
+{
+    // Heads already complete were tried when they completed; start again at
+    // the first one that may still complete, or at the bytes not yet looked
+    // at (the start of a head cut by the end of the data).
+    qsizetype from = qMin(m_scanned, m_buf.size());
+    for (const Head &h : m_heads) {
+        if (h.alive && h.pos + qsizetype(h.len) > m_buf.size()) {
+            from = qMin(from, h.pos);
+            break;
+        }
+    }
+    QByteArray rest = m_buf.mid(from);
+    clearPending();
+    fresh(std::move(rest), onFrame);
 }
 
 } // namespace zx::qvk

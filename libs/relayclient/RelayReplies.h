@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <queue>
 #include <vector>
 
 namespace zx::qvk {
@@ -46,21 +47,48 @@ std::vector<Event> decodeReply(const Frame &frame);
 
 // Puts frames together from the chunks of one connection. Pieces that are
 // whole valid frames pass at once; a frame head that is not a whole frame
-// starts a partial frame that takes the next bytes received, up to its
-// declared length and never more, whatever they hold; loose bytes with no
-// partial frame pending are dropped. A frame that fails its checks is
-// searched again from its second byte, so a false head cannot hide a real
-// frame behind it.
+// starts a pending frame that takes the next bytes received up to its
+// declared length (a payload may hold 02 AA 20 anywhere, so a head inside
+// it does not cut it). A pending frame gives way when it cannot be a frame:
+// - a frame head among the bytes it took whose whole frame is there and
+//   valid wins, and the pending frame is dropped;
+// - once its declared length is in and its sums fail, the bytes after its
+//   head are looked at again from the first head that may still complete;
+// - expire() (the link has gone quiet) drops it the same way.
+// Loose bytes with no pending frame are dropped.
 class FrameAssembler {
 public:
     void feed(QByteArrayView chunk, const std::function<void(const QByteArray &frame)> &onFrame);
+    // No bytes came for a while: a pending frame will not complete.
+    void expire(const std::function<void(const QByteArray &frame)> &onFrame);
     void reset();
-    bool pending() const { return !m_partial.isEmpty() || !m_carry.isEmpty(); }
+    bool pending() const { return m_expected > 0 || !m_carry.isEmpty(); }
+    // Bytes held for a frame not yet complete.
+    qsizetype held() const { return m_buf.size() + m_carry.size(); }
 
 private:
-    QByteArray m_carry;   // cut frame head kept for the next chunk
-    QByteArray m_partial; // bytes of the frame being put together
-    quint32 m_expected = 0;
+    using Sink = std::function<void(const QByteArray &)>;
+    struct Head {
+        qsizetype pos;
+        quint32 len;
+        bool alive;
+    };
+    // Bytes with nothing pending: whole frames pass, a cut frame becomes pending.
+    void fresh(QByteArray data, const Sink &onFrame);
+    void append(QByteArrayView data);
+    void resolve(const Sink &onFrame);
+    void giveWay(const Sink &onFrame);
+    void clearPending();
+
+    QByteArray m_carry; // cut frame head kept for the next chunk
+    QByteArray m_buf;   // the pending frame from its head on, and the bytes after it
+    quint32 m_expected = 0; // declared length of the pending frame; 0 when none
+    std::vector<Head> m_heads; // frame heads found in m_buf after its first byte
+    // Indexes into m_heads by the end of their frames, the nearest first.
+    std::priority_queue<std::pair<qsizetype, std::size_t>, std::vector<std::pair<qsizetype, std::size_t>>,
+                        std::greater<>>
+        m_byEnd;
+    qsizetype m_scanned = 1;   // positions of m_buf below this were looked at for heads
 };
 
 } // namespace zx::qvk

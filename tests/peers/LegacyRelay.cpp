@@ -245,7 +245,17 @@ void LegacyRelay::take(QByteArray &buf)
         qsizetype size = -1;
         switch (cmd) {
         case 3: size = 10; break;
-        case 4: size = m_fileSize >= 0 ? 7 + m_fileSize : buf.size(); break;
+        case 4:
+            if (m_closeOnFile) {
+                record(buf.left(7));
+                ::shutdown(m_client, SHUT_RDWR);
+                ::close(m_client);
+                m_client = -1;
+                buf.clear();
+                return;
+            }
+            size = m_fileSize >= 0 ? 7 + m_fileSize : buf.size();
+            break;
         case 7:
             if (buf.size() < 8)
                 return;
@@ -285,6 +295,8 @@ void LegacyRelay::take(QByteArray &buf)
             const QString text = zx::ansi::decode(p.mid(7));
             const bool right = text == user + u'|' + password;
             const quint8 r = right ? m_loginResult.load() : quint8(2);
+            if (m_silentLogin)
+                continue;
             {
                 std::lock_guard<std::mutex> l(m_mx);
                 m_loggedIn = right && r == 1;
@@ -296,6 +308,8 @@ void LegacyRelay::take(QByteArray &buf)
             continue; // nothing before the login
         switch (cmd) {
         case 14: {
+            if (m_silentList)
+                break;
             QByteArray list;
             {
                 std::lock_guard<std::mutex> l(m_mx);

@@ -45,6 +45,12 @@ public:
     // While on, send requests are recorded but not answered (the modules
     // stay waiting to send).
     void setHoldSends(bool on) { m_holdSends = on; }
+    // While on, logins are recorded but never answered.
+    void setSilentLogin(bool on) { m_silentLogin = on; }
+    // While on, the server closes the connection as the file data begins.
+    void setCloseOnFile(bool on) { m_closeOnFile = on; }
+    // While on, module list requests are recorded but never answered.
+    void setSilentList(bool on) { m_silentList = on; }
     // Sends raw bytes to the connected client (one write, cut as above).
     void push(const QByteArray &bytes);
     // The module list reply as the server builds it.
@@ -73,6 +79,9 @@ private:
     std::atomic<quint8> m_loginResult{1};
     std::atomic<bool> m_progress{false};
     std::atomic<bool> m_holdSends{false};
+    std::atomic<bool> m_silentLogin{false};
+    std::atomic<bool> m_closeOnFile{false};
+    std::atomic<bool> m_silentList{false};
     mutable std::mutex m_mx;
     mutable std::condition_variable m_cv;
     QString m_user = QStringLiteral("u1"), m_password = QStringLiteral("pw"), m_second = QStringLiteral("2nd");

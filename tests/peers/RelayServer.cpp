@@ -22,6 +22,24 @@ quint32 be32(const char *p)
     return quint32(quint8(p[0])) << 24 | quint32(quint8(p[1])) << 16 | quint32(quint8(p[2])) << 8 | quint8(p[3]);
 }
 
+// Where the first upload frame (command 20) starts among whole frames
+// received back to back; -1 when none has started yet.
+qsizetype uploadStart(const QByteArray &in)
+{
+    qsizetype pos = 0;
+    while (pos + 11 <= in.size()) {
+        if (!in.mid(pos).startsWith(QByteArray("\x02\xAA\x20", 3)))
+            return -1;
+        if (quint8(in[pos + 10]) == 20)
+            return pos;
+        const quint32 L = be32(in.constData() + pos + 3);
+        if (L < 16)
+            return -1;
+        pos += qsizetype(L);
+    }
+    return -1;
+}
+
 quint8 sum8(const char *p, qsizetype n)
 {
     quint32 s = 0;
@@ -188,6 +206,13 @@ void RelayServer::setSplit(int bytes, int pauseMs)
     std::lock_guard<std::mutex> g(m_lock);
     m_split = bytes;
     m_pauseMs = pauseMs;
+}
+
+void RelayServer::cutUpload(qint64 bytes, bool reset)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_cutUpload = bytes;
+    m_cutReset = reset;
 }
 
 void RelayServer::setSilent(bool silent)
@@ -628,9 +653,32 @@ void RelayServer::run()
         for (Client &c : m_clients) {
             char buf[65536];
             for (;;) {
-                const ssize_t n = c.fd >= 0 ? ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT) : -1;
+                qint64 cut = -2;
+                bool reset = false;
+                {
+                    std::lock_guard<std::mutex> g(m_lock);
+                    cut = m_cutUpload;
+                    reset = m_cutReset;
+                }
+                // While a cut is armed the bytes are taken in small reads, so
+                // that the connection ends close to the chosen byte.
+                const size_t want = cut >= -1 ? 1024 : sizeof buf;
+                const ssize_t n = c.fd >= 0 ? ::recv(c.fd, buf, want, MSG_DONTWAIT) : -1;
                 if (n > 0) {
                     c.in.append(buf, n);
+                    if (cut >= -1) {
+                        const qsizetype start = uploadStart(c.in);
+                        if (start >= 0 && c.in.size() >= start + 7) {
+                            const qint64 L = be32(c.in.constData() + start + 3);
+                            if (c.in.size() - start >= (cut == -1 ? L : cut)) {
+                                c.in.truncate(start); // earlier frames are still served
+                                dropClient(c, reset);
+                                std::lock_guard<std::mutex> g(m_lock);
+                                m_cutUpload = -2;
+                                break;
+                            }
+                        }
+                    }
                     continue;
                 }
                 if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))

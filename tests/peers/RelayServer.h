@@ -93,6 +93,10 @@ public:
     void setSplit(int bytes, int pauseMs = 2);
     // Answer nothing at all (frames are still recorded).
     void setSilent(bool silent);
+    // The next upload (command 20) ends the connection once `bytes` of its
+    // frame have come in (-1: right after the whole frame), by a reset or a
+    // clean close; the upload is not answered.
+    void cutUpload(qint64 bytes, bool reset);
 
     // To every client: a frame of the server (empty sender) or of a module.
     void sendFrame(quint8 command, const QByteArray &payload, const QByteArray &sender = QByteArray(),
@@ -153,6 +157,8 @@ private:
     int m_split = 0;
     int m_pauseMs = 2;
     bool m_silent = false;
+    qint64 m_cutUpload = -2; // -2 off, -1 after the whole frame, else a byte count
+    bool m_cutReset = false;
     QByteArray m_userDataSince = QByteArray(1, '\0');
     QByteArray m_userDataLast = QByteArray(1, '\0');
     // Requests of the test for the server thread.

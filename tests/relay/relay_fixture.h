@@ -112,12 +112,13 @@ protected:
         comm("UserDbDriver", QStringLiteral("QSQLITE"));
         comm("UserDbName", path);
     }
-    // The relay screen with its window opened by the send button.
-    relay::frmGPRSN *openWindow(const char *gprsmk = "")
+    // The relay screen with its window opened by the send button (in the
+    // group or the adaptive send mode).
+    relay::frmGPRSN *openWindow(const char *gprsmk = "", bool adaptive = false)
     {
         relayScreen({7}, gprsmk);
-        w->m_gprs_fz->setChecked(true);
-        w->m_gprs_zz->setChecked(false);
+        w->m_gprs_fz->setChecked(!adaptive);
+        w->m_gprs_zz->setChecked(adaptive);
         w->cmdSend->click();
         EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
         return w->relayWindow;

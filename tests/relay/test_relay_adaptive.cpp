@@ -343,6 +343,21 @@ TEST_F(Adaptive, TwoAreaLayouts)
     EXPECT_EQ(seen.fonts[2], (QVector<QPair<int, int>>{{32, 255}, {32, 255}}));
 }
 
+TEST_F(Adaptive, AnalogClockSecondStillTakesTheLeftSquare)
+{
+    fakeImageSize = 20;
+    // The subtitle first: it starts right of the clock's square all the same.
+    subtitle(0, 0, 48, 16);
+    ucLed *dial = addArea(3, 48, 0, 16, 16);
+    dial->setPrtMsg(QStringLiteral("1|1|1|1|1|2|3"));
+    dial->setDialStyle(QStringLiteral("1,T|0,D|0,W|F,0,0,20,0,0,0$F,0,0,20,0,0,0$$$"));
+    ASSERT_TRUE(MakeLegacyAdaptive(host, cells128x32()));
+    EXPECT_EQ(seen.places[1], QRect(32, 0, 96, 32));
+    EXPECT_EQ(seen.places[2], QRect(0, 0, 32, 32));
+    EXPECT_EQ(seen.settings[2], QStringLiteral("12|12|12|12|12|2|3"));
+    EXPECT_EQ(seen.fonts[1], (QVector<QPair<int, int>>{{32, 255}, {32, 255}}));
+}
+
 TEST_F(Adaptive, DigitalClockSecondGivesTheSubtitleTheRest)
 {
     fakeImageSize = 20;

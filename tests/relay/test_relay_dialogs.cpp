@@ -2,6 +2,7 @@
 // window, pressed through the window's buttons against the real relay client
 // library and the relay server on loopback.
 #include "relay/relay_fixture.h"
+#include "app/owntexts.h"
 
 #include "app/mdlLan.h"
 #include "comm/clsSetting.h"
@@ -217,15 +218,18 @@ TEST_F(RelayDialogs, ChannelTwoGoesToCheckedOnlineModulesOnly)
     EXPECT_EQ(sent.first().destination, QByteArray("12"));
     EXPECT_EQ(sent.first().payload, QByteArray("*mode:2400#0@a;"));
 
-    // The link down: the failure is said and the dialog stays.
+    // The link down: the window says that the server closed the connection
+    // and shows every module offline and unticked, so nothing is sent to them.
     d = open();
     ASSERT_TRUE(d);
-    server.closeClients();
-    ASSERT_TRUE(waitFor([&] { return f->clientState() != 1; }));
     boxes.clear();
-    d->cmd[0]->click();
-    EXPECT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(f->moreDialog);
+    server.closeClients();
+    ASSERT_TRUE(waitFor([&] { return f->clientState() != 1 && !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayServerClosed)});
+    const relay::ModuleRow &twelve = f->model->row(rowOf(f, "12"));
+    EXPECT_EQ(twelve.state, relay::OnlineState::Offline);
+    EXPECT_FALSE(twelve.checked);
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
 }
 
 TEST_F(RelayDialogs, BrightnessWindowHandsItsFrameToTheOnlineModules)

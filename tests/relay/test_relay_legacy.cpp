@@ -5,6 +5,8 @@
 #include "project/CurrentProject.h"
 #include "peers/LegacyRelay.h"
 #include "relay/frmGPRS.h"
+#include "app/owntexts.h"
+#include "platform/msgbox.h"
 #include "ui_main/mainwin.h"
 
 #include "common/testutil.h"
@@ -70,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        relay::relayWaits() = relay::RelayWaits{};
         answerer.stop();
         if (w && w->legacyRelayWindow) {
             w->legacyRelayWindow->c->abort();
@@ -220,6 +223,8 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
         << front->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes when the send ends";
     QFile data(folder::inProgramFolder(QStringLiteral("GPRSDATA")));
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     const QByteArray image = data.readAll();
@@ -789,4 +794,74 @@ TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
                     .contains(QStringLiteral("054-00000000  ")));
     EXPECT_TRUE(f->SendAll->isEnabled());
     EXPECT_TRUE(f->cmdClose->isEnabled());
+}
+
+TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
+{
+    relay::relayWaits() = relay::RelayWaits{300, 300, 300};
+    server.setSilentLogin(true);
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayLoginNoAnswer)});
+    EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+    EXPECT_NE(f->c->state(), QAbstractSocket::ConnectedState) << "no connection left that looks alive";
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+    EXPECT_TRUE(f->cmdConn->isEnabled());
+
+    // Answered again; then the refresh goes unanswered.
+    server.setSilentLogin(false);
+    boxes.clear();
+    icons.clear();
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3 && f->cmdGet->isEnabled(); }))
+        << boxes.join(u'\n').toStdString();
+    server.setSilentList(true);
+    QTest::mouseClick(f->cmdGet, Qt::LeftButton);
+    EXPECT_FALSE(f->cmdGet->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayListNoAnswer)});
+    EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+    EXPECT_TRUE(f->cmdGet->isEnabled());
+}
+
+TEST_F(LegacyRelayWindow, AServerThatClosesOnTheFileDataIsReported)
+{
+    relay::frmGPRS *f = listed();
+    ASSERT_TRUE(f);
+    QTreeWidgetItem *front = row(f, "1001");
+    ASSERT_EQ(front->checkState(0), Qt::Checked);
+    server.setCloseOnFile(true);
+    boxes.clear();
+    icons.clear();
+    QTest::mouseClick(f->SendAll, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 20000));
+    EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayServerClosed) + u'\n' + Own(OwnText::RelayUploadNoAnswer)});
+    EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+    EXPECT_EQ(front->text(Col::ColSend), Own(OwnText::RelayUploadNoAnswer));
+    EXPECT_EQ(front->text(Col::ColState), TextOf(0, 163));
+    EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
+    EXPECT_FALSE(f->progress);
+    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes with the send";
+}
+
+TEST_F(LegacyRelayWindow, AModuleReportedOfflineIsUntickedAndLosesItsSendState)
+{
+    relay::frmGPRS *f = listed();
+    ASSERT_TRUE(f);
+    QTreeWidgetItem *front = row(f, "1001");
+    QTest::mouseClick(f->SendAll, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
+        << boxes.join(u'\n').toStdString();
+    ASSERT_EQ(front->checkState(0), Qt::Checked);
+    ASSERT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\2\\1"));
+
+    // Status code 2: offline.
+    server.push(hex("FF 14 02") + "1001" + hex("00"));
+    ASSERT_TRUE(waitFor([&] { return front->text(Col::ColState) == TextOf(0, 163); }));
+    EXPECT_EQ(front->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(front->text(Col::ColSend).isEmpty()) << front->text(Col::ColSend).toStdString();
+    EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\1\\2"));
 }

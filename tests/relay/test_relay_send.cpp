@@ -13,6 +13,7 @@
 #include "config/frmClose.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <QAction>
@@ -35,9 +36,9 @@ namespace {
 class RelaySend : public RelayWindow {
 protected:
     // Logged in with modules 12 (online) and 123 (offline) bound to screen 0 and checked.
-    relay::frmGPRSN *ready(const char *gprsmk = ":12|123")
+    relay::frmGPRSN *ready(const char *gprsmk = ":12|123", bool adaptive = false)
     {
-        relay::frmGPRSN *f = openWindow(gprsmk);
+        relay::frmGPRSN *f = openWindow(gprsmk, adaptive);
         if (!f)
             return nullptr;
         logIn(f);
@@ -110,6 +111,7 @@ TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
     EXPECT_EQ(row(f, "12").master.remark, remark);
     EXPECT_EQ(row(f, "12").properties, screenProps);
     EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes when the send ends";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     // Fetched back: unpacked into a folder of its own under Project and opened from there.
@@ -193,12 +195,35 @@ TEST_F(RelaySend, ImageOverTheCardMemoryIsRefusedAndTheProgressMovesOn)
 
 TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
 {
-    relay::frmGPRSN *f = ready();
-    ASSERT_TRUE(f);
+    // The insert button belongs to cards of type 97 and 98; type 97 gets the
+    // capabilities of type 83 here.
+    for (const char *file : {"Scanning0.ini", "Scanning1.ini"}) {
+        const QString path = pf(QString::fromLatin1(file));
+        for (const QString &key : ini::keys(path, QStringLiteral("Controller83")))
+            ini::write(path, QStringLiteral("Controller97"), key, ini::read(path, QStringLiteral("Controller83"), key));
+    }
+    relayScreen({7}, ":12|123");
+    CurScreenRecord().CurType = 97;
+    Gp2CardTypes = {97};
+    w->m_gprs_fz->setChecked(true);
+    w->m_gprs_zz->setChecked(false);
+    w->cmdSend->click();
+    ASSERT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
+    relay::frmGPRSN *f = w->relayWindow;
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog; }));
+    w->inputBox = [this](const QString &, const QString &) {
+        if (inputs.empty())
+            return QString();
+        const QString a = inputs.front();
+        inputs.pop_front();
+        return a;
+    };
+    ASSERT_FALSE(f->cmdInert->isHidden());
     server.addModule(QStringLiteral("12"));
     inputs = {QStringLiteral("0"), QStringLiteral("3")};
     boxes.clear();
-    f->cmdInert_Click();
+    QTest::mouseClick(f->cmdInert, Qt::LeftButton);
     EXPECT_EQ(boxes, QStringList{TextOf(0, 289)});
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(132).isEmpty(); }));
     ASSERT_EQ(server.framesWith(33).size(), 1) << "checked offline module 123 is not asked";
@@ -266,11 +291,13 @@ TEST_F(RelaySend, AdaptiveSendUploadsToEachCheckedModule)
 
 TEST_F(RelaySend, DialogButtons)
 {
-    relay::frmGPRSN *f = ready();
+    // The card-parameter button belongs to the adaptive mode.
+    relay::frmGPRSN *f = ready(":12|123", true);
     ASSERT_TRUE(f);
+    ASSERT_FALSE(f->cmdPara->isHidden());
     // Card parameters need a highlighted row.
     boxes.clear();
-    f->cmdPara_Click();
+    QTest::mouseClick(f->cmdPara, Qt::LeftButton);
     EXPECT_EQ(boxes, QStringList{TextOf(0, 299)});
 
     // The access password page: checks first, then the server's answer closes it.
@@ -314,7 +341,7 @@ TEST_F(RelaySend, DialogButtons)
 
     // Card parameters of the highlighted module, stored on the server unchanged when nothing is edited.
     f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
-    f->cmdPara_Click();
+    QTest::mouseClick(f->cmdPara, Qt::LeftButton);
     ASSERT_TRUE(f->paraDialog);
     EXPECT_EQ(f->paraDialog->w->text(), QStringLiteral("128"));
     EXPECT_EQ(f->paraDialog->h->text(), QStringLiteral("32"));

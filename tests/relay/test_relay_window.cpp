@@ -5,6 +5,7 @@
 
 #include "platform/inifile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 
@@ -384,6 +385,11 @@ TEST_F(RelayWindow, TerminalUserDataWithNamesFromTheDatabase)
     server.sendFrame(43, old);
     ASSERT_TRUE(waitFor([&] { return row("123").userData == QLatin1String("Alice"); }));
     EXPECT_TRUE(row("123").signIn.isEmpty());
+    // One dated today is a sign-in.
+    const QByteArray today = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    server.sendFrame(43, RelayServer::userDataRecord(today, "77", zxtest::hex("02 31 32 33 00 00 00")));
+    ASSERT_TRUE(waitFor([&] { return row("77").signIn == QLatin1String("Alice"); }));
+    EXPECT_EQ(row("77").userData, QStringLiteral("电压：7.04  正常")) << "the state column keeps its text";
 }
 
 TEST_F(RelayWindow, WithoutANamesDatabaseTheWindowSaysSo)

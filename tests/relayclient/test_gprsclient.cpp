@@ -46,6 +46,7 @@ public:
             onEvent(line);
     }
     HRESULT evtError(qint32 e) override { add(QStringLiteral("error %1").arg(e)); return S_OK; }
+    HRESULT evtClosed() override { add(QStringLiteral("closed")); return S_OK; }
     HRESULT evtDataArrival(qint32 n, qint16 cmd, const QString &src, qint16 ch) override
     {
         QVariant v;
@@ -534,6 +535,32 @@ TEST_F(RelayClient, SurvivesSplitMergedAndStrayBytes)
     ASSERT_TRUE(waitForLines(2));
 }
 
+TEST_F(RelayClient, ACutReplyDoesNotSwallowWhatFollows)
+{
+    login();
+    sink.log.clear();
+    // A reply head declaring 1000 bytes, then only 13 of them.
+    server.sendRaw(RelayServer::frame(16, QByteArray(984 - 4, 'c'), "0701").left(13));
+    QThread::msleep(50);
+    // A status push, each frame cut into reads of 8 bytes.
+    server.setSplit(8, 15);
+    server.pushStatus(QStringLiteral("0701"), 0);
+    ASSERT_TRUE(waitForLines(1));
+    EXPECT_EQ(sink.log, QStringList{QStringLiteral("status 0701 0")});
+    server.setSplit(0);
+    EXPECT_EQ(state(), 1);
+    // The device list and a module's answer to *read1 come through too.
+    sink.log.clear();
+    ASSERT_EQ(client->GetDevice(), S_OK);
+    ASSERT_TRUE(waitForLines(2));
+    const QByteArray read1("*read1");
+    ASSERT_EQ(client->SendData(QVariant(read1), qint32(read1.size()), QStringLiteral("0701"), 34, 1), S_OK);
+    ASSERT_TRUE(waitForLines(3));
+    EXPECT_TRUE(sink.log[0].startsWith(QStringLiteral("dev 0701 "))) << sink.log.join(u'\n').toStdString();
+    EXPECT_EQ(sink.log[2], QStringLiteral("data 1 34 0701 1"));
+    EXPECT_EQ(sink.dataInHandler, QByteArray(1, char(0x88)));
+}
+
 TEST_F(RelayClient, ResetCloseAndReconnect)
 {
     login();
@@ -552,13 +579,13 @@ TEST_F(RelayClient, ResetCloseAndReconnect)
     login();
     EXPECT_EQ(sink.log.last(), QStringLiteral("login 1 55 30 1"));
 
-    // The server closing cleanly raises nothing.
+    // The server closing cleanly raises evtClosed, once.
     sink.log.clear();
     server.closeClients();
-    ASSERT_TRUE(waitFor([&] { return state() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return state() == 3 && !sink.log.isEmpty(); }));
     QThread::msleep(30);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(sink.log.isEmpty());
+    EXPECT_EQ(sink.log, QStringList{QStringLiteral("closed")});
 
     // Our own Close: no event, no socket.
     login();

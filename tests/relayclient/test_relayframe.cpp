@@ -171,6 +171,73 @@ TEST(RelayAssembler, DropsWhatCannotBeAFrame)
     EXPECT_EQ(feedAll(huge, {hex("02 AA 20 7F FF FF FF 01 00"), b}), QList<QByteArray>({b}));
 }
 
+TEST(RelayAssembler, ACutFrameGivesWayToTheFramesThatFollow)
+{
+    // A head declaring 1000 bytes of which only 13 ever come.
+    const QByteArray cut = buildFrame(QByteArray(984, 'c'), 16, {}, {}, 1).left(13);
+    ASSERT_EQ(getFrameLength(cut), 1000u);
+    const QByteArray status = buildFrame(hex("00 02") + "12", 2, {}, {}, 1);
+    const QByteArray devices = buildFrame(QByteArray(40, 'd'), 4, {}, {}, 1);
+    const QByteArray read1 = buildFrame(hex("88"), 34, "12", {}, 1);
+
+    // The whole valid frame that follows is split over two reads.
+    for (int at = 1; at < status.size(); ++at) {
+        FrameAssembler a;
+        EXPECT_TRUE(feedAll(a, {cut, status.left(at)}).isEmpty()) << at;
+        EXPECT_EQ(feedAll(a, {status.mid(at)}), QList<QByteArray>({status})) << at;
+        EXPECT_FALSE(a.pending()) << at;
+        EXPECT_EQ(feedAll(a, {devices + read1}), QList<QByteArray>({devices, read1})) << at;
+    }
+    // In one read with the cut frame, and several frames behind it.
+    FrameAssembler one;
+    EXPECT_EQ(feedAll(one, {cut + status + devices.left(20), devices.mid(20) + read1}),
+              QList<QByteArray>({status, devices, read1}));
+
+    // 64 KiB of noise holding frame heads that declare large lengths.
+    QByteArray noise;
+    for (int i = 0; noise.size() < 65536; ++i)
+        noise += i % 7 == 0 ? hex("02 AA 20 00 10 00 00 01 00") : QByteArray("noise-");
+    FrameAssembler noisy;
+    QList<QByteArray> chunks;
+    for (qsizetype i = 0; i < noise.size(); i += 8192)
+        chunks << noise.mid(i, 8192);
+    EXPECT_TRUE(feedAll(noisy, chunks).isEmpty());
+    EXPECT_EQ(feedAll(noisy, {status.left(5), status.mid(5) + read1}), QList<QByteArray>({status, read1}));
+}
+
+TEST(RelayAssembler, LengthsAreStillTrusted)
+{
+    // A payload that holds a frame head, cut over reads at every place.
+    const QByteArray inner = hex("02 AA 20 00 00 00 40 01 00 01 10 00 00");
+    const QByteArray outer = buildFrame(QByteArray(30, 'x') + inner + QByteArray(30, 'y'), 16, "12", {}, 1);
+    for (int at = 1; at < outer.size(); ++at) {
+        FrameAssembler a;
+        EXPECT_EQ(feedAll(a, {outer.left(at), outer.mid(at)}), QList<QByteArray>({outer})) << at;
+    }
+    // A cut frame whose length runs into a later frame: once its bytes are in
+    // and its sums fail, the later frame (still arriving) is the one kept.
+    const QByteArray cut = buildFrame(QByteArray(20, 'c'), 16, {}, {}, 1).left(20);
+    const QByteArray big = buildFrame(QByteArray(200, 'b'), 16, "12", {}, 1);
+    FrameAssembler a;
+    EXPECT_TRUE(feedAll(a, {cut, big.left(30)}).isEmpty());
+    EXPECT_EQ(feedAll(a, {big.mid(30, 100), big.mid(130)}), QList<QByteArray>({big}));
+
+    // The link goes quiet: the pending frame is dropped and its late bytes
+    // are loose; a frame that starts after it is kept.
+    const QByteArray next = buildFrame("n", 16, "12", {}, 1);
+    FrameAssembler quiet;
+    EXPECT_TRUE(feedAll(quiet, {big.left(50)}).isEmpty());
+    quiet.expire([](const QByteArray &) { ADD_FAILURE() << "nothing to raise"; });
+    EXPECT_FALSE(quiet.pending());
+    EXPECT_EQ(feedAll(quiet, {big.mid(50), next}), QList<QByteArray>({next}));
+    // A frame that began after the dropped one goes on taking its bytes.
+    const QByteArray cut1000 = buildFrame(QByteArray(984, 'c'), 16, {}, {}, 1).left(13);
+    FrameAssembler handOver;
+    EXPECT_TRUE(feedAll(handOver, {cut1000 + big.left(40)}).isEmpty());
+    handOver.expire([](const QByteArray &) {});
+    EXPECT_EQ(feedAll(handOver, {big.mid(40)}), QList<QByteArray>({big}));
+}
+
 TEST(RelayRequests, PayloadBytes)
 {
     struct Case {

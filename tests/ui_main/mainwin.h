@@ -66,6 +66,7 @@ protected:
     QDateTime fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
     std::deque<zx::MsgResult> answers; // next answers of message boxes (default: Yes for questions, Ok)
     QStringList boxes;                 // texts of every box shown
+    QList<zx::MsgIcon> icons;          // and their icons
     std::deque<QString> dialogs;       // next answers of the file dialogs ("" = cancel)
     QStringList proposals;             // names the dialogs proposed
     QStringList urls;
@@ -80,6 +81,7 @@ protected:
         zxpeer::installClock(fakeMs, [this] { return fakeNow; });
         zx::setMsgHandler([this](const zx::MsgRequest &r) {
             boxes << r.text;
+            icons << r.icon;
             if (!answers.empty()) {
                 const zx::MsgResult a = answers.front();
                 answers.pop_front();

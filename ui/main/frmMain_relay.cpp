@@ -50,6 +50,10 @@ zx::relay::AdaptiveHost frmMain::adaptiveHost()
     a.model = &model;
     a.compile = [this] { return MakeNewData(); };
     a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
+    a.endProgress = [this] {
+        if (psv)
+            psv->hide();
+    };
     return a;
 }
 
