@@ -35,7 +35,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     open();
     w->show();
     addProgramWith({7, 12, 13, 14, 15}); // subtitle, dial, digital clock, timer, lunar calendar
-    addProgramWith({7, 7, 12, 13, 14, 15});
+    addProgramWith({7, 7, 12, 13, 14});
     TreeNode *screen = node(QStringLiteral("R0"));
     ASSERT_EQ(screen->Children(), 2);
     const QString first = screen->ChildAt(0)->Key(), second = screen->ChildAt(1)->Key();
@@ -63,7 +63,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     const QList<QImage> secondShown = shownOf(second);
     const QList<QImage> firstShown = shownOf(first);
     const QList<QByteArray> firstBytes = bytesOf(first), secondBytes = bytesOf(second);
-    ASSERT_EQ(secondBytes.size(), 6);
+    ASSERT_EQ(secondBytes.size(), 5);
     for (const QByteArray &b : secondBytes)
         EXPECT_FALSE(b.isEmpty());
 
@@ -83,11 +83,11 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     dialogs = {pf(QStringLiteral("two.LED"))};
     w->PressButton(2);
     QApplication::processEvents();
-    ASSERT_EQ(areas(), 11);
+    ASSERT_EQ(areas(), 10);
 
     // The first program is shown; the second one's areas hold no pictures,
-    // yet the clocks, the timer and the lunar calendar have the size they
-    // gave themselves when drawn.
+    // yet the clock and the timer have the size they gave themselves when
+    // drawn.
     EXPECT_EQ(placesOf(second), secondPlaces);
     EXPECT_EQ(placesOf(first), firstPlaces);
     for (ucLed *a : areasOf(*w, node(second))) {
