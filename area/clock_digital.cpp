@@ -136,7 +136,8 @@ void drawByByteLength(QImage &img, const QFont &font, int cell, int x, int y, co
 ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
 {
     ClockOutput out;
-    out.picture = blankSurface(in.current.width(), in.current.height());
+    if (!in.measureOnly)
+        out.picture = blankSurface(in.current.width(), in.current.height());
     out.areaSize = in.current;
     const QFont font = in.font.qfont();
     const int h = in.font.height;
@@ -146,10 +147,12 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
         const QString text = oneLineText(it, in.loc);
         const int y = zx::RoundHalfEvenInt(in.current.height() / 2.0 - h / 2.0);
         const QSize size(c * ansiLength(text), qMax(in.current.height(), h));
-        out.picture = blankSurface(size.width(), size.height());
-        drawText(out.picture, font, in.foreColor, 0, y, text);
         out.areaSize = size;
         out.drawn = true;
+        if (in.measureOnly)
+            return out;
+        out.picture = blankSurface(size.width(), size.height());
+        drawText(out.picture, font, in.foreColor, 0, y, text);
     } else if (layout == QLatin1String("0")) {
         QStringList lines;
         if (!in.loc.isEmpty())
@@ -182,14 +185,16 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
             else
                 height = n * h;
         }
+        out.areaSize = QSize(w, height);
+        out.drawn = true;
+        if (in.measureOnly)
+            return out;
         out.picture = blankSurface(w, height);
         double top = g;
         for (int j = 0; j < n; ++j) {
             drawText(out.picture, font, in.foreColor, zx::RoundHalfEvenInt((w - widths[j]) / 2.0), int(top), lines[j]);
             top = zx::RoundHalfEvenInt(top + double(height) / n);
         }
-        out.areaSize = QSize(w, height);
-        out.drawn = true;
     }
     return out;
 }
@@ -201,7 +206,8 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
     const Items it = readItems(in);
     ClockOutput out;
     out.areaSize = in.current;
-    out.picture = blankSurface(in.current.width(), in.current.height());
+    if (!in.measureOnly)
+        out.picture = blankSurface(in.current.width(), in.current.height());
     if (!it.ok)
         return out;
     if (in.controlType == 17)
@@ -215,8 +221,11 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         const QString text = oneLineText(it, in.loc);
         const int y = zx::RoundHalfEvenInt(in.current.height() / 2.0 - h / 2.0);
         const QSize size(8 * bytesForBits(qint64(c) * ansiLength(text)), qMax(in.current.height(), h));
-        out.picture = blankSurface(size.width(), size.height());
         out.areaSize = size;
+        out.drawn = true;
+        if (in.measureOnly)
+            return out;
+        out.picture = blankSurface(size.width(), size.height());
         if (mode0) {
             const QStringList colours = colourList(it);
             const QStringList words = text.split(QLatin1Char(' '));
@@ -232,7 +241,6 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         } else {
             drawByByteLength(out.picture, font, c, 0, y, text, it.f[5], it.f[6]);
         }
-        out.drawn = true;
     } else if (layout == QLatin1String("0")) {
         QStringList lines;
         if (it.showDate) {
@@ -260,8 +268,11 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
             else
                 height = n * h;
         }
-        out.picture = blankSurface(w, height);
         out.areaSize = QSize(w, height);
+        out.drawn = true;
+        if (in.measureOnly)
+            return out;
+        out.picture = blankSurface(w, height);
         const QStringList colours = colourList(it);
         double top = g;
         for (int j = 0; j < n; ++j) {
@@ -275,7 +286,6 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
             }
             top = zx::RoundHalfEvenInt(top + double(height) / n);
         }
-        out.drawn = true;
     }
     return out;
 }

@@ -25,9 +25,11 @@ struct DigitalClockInput {
     QSize current;       // pText's size before the call (the area's inner size)
     QDateTime now;
     int moveStepX = 8;
+    // Only the size is worked out: the picture stays null and nothing is drawn.
+    bool measureOnly = false;
 };
 struct ClockOutput {
-    QImage picture;     // the new pText
+    QImage picture;     // the new pText (null when only measured)
     QSize areaSize;     // the size the area takes (the picture's)
     bool drawn = false; // false when the settings could not be read
 };

@@ -149,7 +149,8 @@ LunarOutput RenderLunar(const LunarInput &in)
 {
     LunarOutput out;
     out.areaSize = in.current;
-    out.picture = clocks::blankSurface(in.current.width(), in.current.height());
+    if (!in.measureOnly)
+        out.picture = clocks::blankSurface(in.current.width(), in.current.height());
     const QStringList parts = LunarDate(in.today).split(QLatin1Char('|'));
     const QStringList f = clocks::fields(in.prtMsg);
     // Outside the table, or settings too short to read: the area shows nothing.
@@ -171,9 +172,11 @@ LunarOutput RenderLunar(const LunarInput &in)
         if (showMd)
             text += md;
         out.areaSize = QSize(clocks::maxLineWidth(font, text), h);
+        out.drawn = true;
+        if (in.measureOnly)
+            return out;
         out.picture = clocks::blankSurface(out.areaSize.width(), out.areaSize.height());
         clocks::drawText(out.picture, font, in.foreColor, 0, 0, text);
-        out.drawn = true;
     } else if (f[2] == QLatin1String("0")) {
         QStringList lines;
         if (!in.loc.isEmpty())
@@ -186,11 +189,13 @@ LunarOutput RenderLunar(const LunarInput &in)
         for (const QString &l : lines)
             w = qMax(w, in.font.width * clocks::ansiLength(l));
         out.areaSize = QSize(w, int(lines.size()) * h);
+        out.drawn = true;
+        if (in.measureOnly)
+            return out;
         out.picture = clocks::blankSurface(out.areaSize.width(), out.areaSize.height());
         // One line per part, stacked from the top, left-aligned.
         for (int i = 0; i < lines.size(); ++i)
             clocks::drawText(out.picture, font, in.foreColor, 0, i * h, lines[i]);
-        out.drawn = true;
     }
     return out;
 }

@@ -45,6 +45,7 @@ struct LunarInput {
     QColor foreColor = QColor(255, 0, 0);
     QDate today;
     QSize current;       // the area's inner size before the call
+    bool measureOnly = false; // only the size: no picture, nothing drawn
 };
 struct LunarOutput {
     QImage picture;      // the new pText

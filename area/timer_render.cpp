@@ -101,7 +101,8 @@ TimerOutput RenderTimer(const TimerInput &in)
 {
     TimerOutput out;
     out.areaSize = in.current;
-    out.picture = blankSurface(in.current.width(), in.current.height());
+    if (!in.measureOnly)
+        out.picture = blankSurface(in.current.width(), in.current.height());
     const auto count = CountdownText(in.prtMsg, in.now, in.lanIndex);
     const QStringList f = fields(in.prtMsg);
     QColor countColour, titleColour;
@@ -120,6 +121,10 @@ TimerOutput RenderTimer(const TimerInput &in)
     else
         size = QSize(8 * bytesForBits(wc + (title.isEmpty() ? 0 : wt)), h);
     out.areaSize = size;
+    if (in.measureOnly) {
+        out.drawn = true;
+        return out;
+    }
     out.picture = blankSurface(size.width(), size.height());
     const int sw = size.width();
     if (twoLines && !title.isEmpty()) {

@@ -27,6 +27,7 @@ struct TimerInput {
     QDateTime now;
     int lanIndex = 0;
     QSize current; // the area's inner size before the call
+    bool measureOnly = false; // only the size: no picture, nothing drawn
 };
 struct TimerOutput {
     QImage picture;

@@ -95,7 +95,7 @@ auto withPictures(ucLed &a, F &&convert) -> decltype(convert())
 
 } // namespace
 
-ucLed::ucLed(QWidget *parent) : QWidget(parent), m_txt(std::make_unique<RichEdit>())
+ucLed::ucLed(QWidget *parent) : QWidget(parent)
 {
     fonts::installSubstitutions();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -130,15 +130,7 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent), m_txt(std::make_unique<RichEdit
         if (m_effects)
             m_effects->tick();
     });
-    // 5. handles
-    for (int i = 0; i < 8; ++i) {
-        auto *l = new QLabel(this);
-        l->setFixedSize(kHandleSize, kHandleSize);
-        l->setAutoFillBackground(true);
-        l->installEventFilter(this);
-        l->setMouseTracking(true);
-        m_lp[size_t(i)] = l;
-    }
+    // 5. handles (made when first shown or asked for)
     SetLPColor(Qt::white);
     HideLP(false);
     LayoutHandles();
@@ -198,7 +190,13 @@ void ucLed::ensureGifPlayer()
 
 void ucLed::setEffectEngine(std::unique_ptr<AreaEffectEngine> engine) { m_effects = std::move(engine); }
 
-RichEdit &ucLed::txt() { return *m_txt; }
+// The document is made when first needed: most areas never hold one.
+RichEdit &ucLed::txt()
+{
+    if (!m_txt)
+        m_txt = std::make_unique<RichEdit>();
+    return *m_txt;
+}
 
 bool ucLed::redrawAllowed() const { return bRefresh != 0 && NoRedraw != -1; }
 
@@ -215,8 +213,20 @@ bool ucLed::drawingPutOff()
         return true;
     }
     // Digital clocks, timers and lunar calendars size themselves as they
-    // draw: they keep drawing at once so the area's size stays right.
-    return m_drawOwed && (m_ctrlStyle == 1 || m_ctrlStyle == 3);
+    // draw: while their drawing is owed they only work out that size.
+    return m_drawOwed && DrawsFromSettings(m_ctrlStyle);
+}
+
+bool ucLed::SizesItself(qint32 kind) { return kind == 4 || kind == 6 || kind == 7; }
+
+void ucLed::measureContent()
+{
+    switch (m_ctrlStyle) {
+    case 4: RenderDigitalClock(); break;
+    case 6: RenderTimer(); break;
+    case 7: RenderLunar(); break;
+    default: break;
+    }
 }
 
 void ucLed::HoldDrawing()
@@ -229,7 +239,7 @@ void ucLed::EndHoldDrawing()
 {
     m_holdDrawing = false;
     // Only a kind that draws from its settings alone may stay undrawn.
-    if (!DrawsFromSettings(m_ctrlStyle) || m_ctrlStyle == 4 || m_ctrlStyle == 6 || m_ctrlStyle == 7)
+    if (!DrawsFromSettings(m_ctrlStyle))
         EnsureDrawn();
     else
         update();
@@ -464,7 +474,7 @@ void ucLed::setLoc(const QString &v)
         RedrawContent();
     } else if (m_ctrlStyle == 9) {
         QString why;
-        if (QFile::exists(v) && !m_txt->LoadFile(v, &why))
+        if (QFile::exists(v) && !txt().LoadFile(v, &why))
             lastError = why;
         emit ReCount();
     } else if (m_ctrlStyle == 8) {
@@ -540,8 +550,10 @@ void ucLed::setLeftMargin(qint16 v)
 {
     m_leftMargin = v;
     textBox.left = v;
-    for (int i : {0, 3, 5})
-        m_lp[size_t(i)]->move(v, m_lp[size_t(i)]->y());
+    m_lpLeftX = v;
+    if (m_lp[0])
+        for (int i : {0, 3, 5})
+            m_lp[size_t(i)]->move(v, m_lp[size_t(i)]->y());
     if (m_ctrlStyle == 9)
         PrintToPic(0);
 }
@@ -552,9 +564,11 @@ void ucLed::setRightMargin(qint16 v)
     textBox.right = width() - v;
     if (textBox.right < textBox.left)
         resize(width() + 8, height());
-    const int x = textBox.right - m_lp[2]->width();
-    for (int i : {2, 4, 7})
-        m_lp[size_t(i)]->move(x, m_lp[size_t(i)]->y());
+    const int x = textBox.right - kHandleSize;
+    m_lpRightX = x;
+    if (m_lp[0])
+        for (int i : {2, 4, 7})
+            m_lp[size_t(i)]->move(x, m_lp[size_t(i)]->y());
     if (m_ctrlStyle == 9)
         PrintToPic(0);
 }
@@ -867,6 +881,9 @@ void ucLed::RedrawContent()
     if (!redrawAllowed())
         return;
     if (drawingPutOff()) {
+        // what the drawing would do to the area's size is done now
+        if (SizesItself(m_ctrlStyle))
+            measureContent();
         update();
         return;
     }
@@ -939,6 +956,8 @@ void ucLed::HandleResize()
     if (drawingPutOff()) {
         // Nothing is drawn now: only what the drawing would record about
         // the area's size.
+        if (SizesItself(m_ctrlStyle))
+            SizeTextPicture(w, h); // still the shared blank picture: no memory
         if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
             m_txtW = m_stretchPic == 2 ? pText.width() : w;
             m_txtH = m_stretchPic == 1 ? pText.height() : h;
@@ -947,6 +966,9 @@ void ucLed::HandleResize()
         drawRect = {0, 0, w, h};
         if (m_gif)
             m_gif->setGeometry(0, 0, w, h);
+        // a digital clock fits itself to its new size as its redraw would
+        if (m_ctrlStyle == 4)
+            RenderDigitalClock();
         LayoutHandles();
         m_handledSize = size();
         m_inResize = false;
@@ -1093,8 +1115,12 @@ void ucLed::HideLP(bool visible)
         m_gif->HideLP(visible);
         return;
     }
-    for (QLabel *l : m_lp)
-        l->setVisible(visible);
+    m_lpShown = visible;
+    if (visible)
+        ensureHandles();
+    if (m_lp[0])
+        for (QLabel *l : m_lp)
+            l->setVisible(visible);
 }
 
 void ucLed::SetLPColor(const QColor &c)
@@ -1102,26 +1128,83 @@ void ucLed::SetLPColor(const QColor &c)
     QColor use = c;
     if (m_isFX)
         use = (c.rgb() & 0xFFFFFF) == 0xFFFFFF ? QColor(Qt::black) : QColor(Qt::white);
-    for (QLabel *l : m_lp) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, use);
-        l->setPalette(p);
-    }
+    m_lpColor = use;
+    if (m_lp[0])
+        for (QLabel *l : m_lp) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::Window, use);
+            l->setPalette(p);
+        }
     m_gifLPColor = c;
     if (m_gif)
         m_gif->SetLPColor(c);
 }
 
+// The eight handles are small widgets of their own: an area that is never
+// selected does without them. Made late, they take the colour, visibility,
+// places and event filter they would have had.
+void ucLed::ensureHandles()
+{
+    if (m_lp[0])
+        return;
+    for (int i = 0; i < 8; ++i) {
+        auto *l = new QLabel(this);
+        l->setFixedSize(kHandleSize, kHandleSize);
+        l->setAutoFillBackground(true);
+        l->installEventFilter(this);
+        if (m_handleFilter)
+            l->installEventFilter(m_handleFilter);
+        l->setMouseTracking(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, m_lpColor);
+        l->setPalette(p);
+        if (m_gif)
+            l->stackUnder(m_gif); // the animation player stays on top, as when both were made at once
+        l->setVisible(m_lpShown);
+        m_lp[size_t(i)] = l;
+    }
+    placeHandles();
+}
+
+QLabel *ucLed::handle(int i)
+{
+    ensureHandles();
+    return m_lp[size_t(i)];
+}
+
+void ucLed::setHandleFilter(QObject *filter)
+{
+    m_handleFilter = filter;
+    if (m_lp[0])
+        for (QLabel *l : m_lp)
+            l->installEventFilter(filter);
+}
+
 void ucLed::LayoutHandles()
 {
+    // the margins' moves of the side handles last until the next layout
+    m_lpLeftX.reset();
+    m_lpRightX.reset();
+    if (m_lp[0])
+        placeHandles();
+}
+
+void ucLed::placeHandles()
+{
     const int W = width(), H = height();
-    const int w = m_lp[0]->width(), h = m_lp[0]->height();
+    const int w = kHandleSize, h = kHandleSize;
     const int midY = int(zx::RoundHalfEven(H / 2.0 - h / 2.0));
     const int midX = int(zx::RoundHalfEven(W / 2.0 - w / 2.0));
     const int top[8] = {0, 0, 0, midY, midY, H - h, H - h, H - h};
     const int left[8] = {0, midX, W - w, 0, W - w, 0, midX, W - w};
     for (int i = 0; i < 8; ++i)
         m_lp[size_t(i)]->move(left[i], top[i]);
+    if (m_lpLeftX)
+        for (int i : {0, 3, 5})
+            m_lp[size_t(i)]->move(*m_lpLeftX, m_lp[size_t(i)]->y());
+    if (m_lpRightX)
+        for (int i : {2, 4, 7})
+            m_lp[size_t(i)]->move(*m_lpRightX, m_lp[size_t(i)]->y());
 }
 
 void ucLed::paintEvent(QPaintEvent *)

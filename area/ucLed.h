@@ -35,6 +35,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class ucLed;
@@ -306,6 +307,9 @@ public:
     // The kinds drawn from their settings alone (subtitle, clocks, timer,
     // lunar calendar): their pictures can always be made again.
     static bool DrawsFromSettings(qint32 kind);
+    // The kinds whose drawing sets the area's size (digital clock, timer,
+    // lunar calendar): while undrawn they still take that size.
+    static bool SizesItself(qint32 kind);
 
     // ---- internal procedures (public for the effect engine and data builders)
     void RedrawContent();
@@ -378,7 +382,10 @@ public:
     zx::SubtitleMessage &currentMessage() { return m_msgs[m_curMsg]; }
     int innerWidth() const { return width(); }
     int innerHeight() const { return height(); }
-    QLabel *handle(int i) { return m_lp[size_t(i)]; }
+    // A selection handle (made on first use).
+    QLabel *handle(int i);
+    // An event filter every handle gets, now or when the handles are made.
+    void setHandleFilter(QObject *filter);
     // The image the canvas shows: pShow while it is visible, else pSkin.
     const QImage &visibleImage() const;
 
@@ -407,10 +414,14 @@ protected:
 
 private:
     void SizeTextPicture(int w, int h);
+    void ensureHandles();
+    void placeHandles();
     bool redrawAllowed() const;
     // True when drawing is put off (and remembers that it is owed).
     bool drawingPutOff();
     void drawContent();
+    // Works out the size a self-sizing kind's drawing would give the area.
+    void measureContent();
     void applyFontToCanvases();
     void saveRenderedPage(QStringList &list);
     bool ownsTempFile(const QString &path) const;
@@ -463,6 +474,10 @@ private:
     QVector<zx::SubtitleMessage> m_msgs;
     qint16 m_curMsg = 0;
     std::array<QLabel *, 8> m_lp{};
+    bool m_lpShown = false;
+    QColor m_lpColor;
+    std::optional<int> m_lpLeftX, m_lpRightX;
+    QPointer<QObject> m_handleFilter;
     zx::AreaGifPlayer *m_gif = nullptr;
     std::unique_ptr<zx::AreaEffectEngine> m_effects;
     std::unique_ptr<zx::RichEdit> m_txt;

@@ -58,6 +58,8 @@ void showSized(ucLed &a, const QImage &picture, const QSize &areaSize)
     if (areaSize.width() != a.innerWidth() || areaSize.height() != a.innerHeight())
         a.resize(qMax(0, areaSize.width()), qMax(0, areaSize.height()));
     a.pText.resize(a.innerWidth(), a.innerHeight());
+    if (picture.isNull() && a.DrawingOwed())
+        return; // only measured: the drawing comes when the area is needed
     a.pText.clear();
     if (!picture.isNull())
         zx::gdi::paint(a.pText.image(), picture, 0, 0);
@@ -113,6 +115,7 @@ void ucLed::RenderDigitalClock()
     in.current = pText.size();
     in.now = zx::clock::now();
     in.moveStepX = zx::MoveStepX > 0 ? zx::MoveStepX : 8;
+    in.measureOnly = drawingPutOff();
     zx::clocks::ClockOutput out = zx::clocks::RenderDigitalClock(in);
     if (out.drawn && out.areaSize != in.current) {
         // The redraw that the area's resizing makes, at the new size.
@@ -132,6 +135,7 @@ void ucLed::RenderTimer()
     in.now = zx::clock::now();
     in.lanIndex = zx::LanIndex;
     in.current = QSize(innerWidth(), innerHeight());
+    in.measureOnly = drawingPutOff();
     const zx::clocks::TimerOutput out = zx::clocks::RenderTimer(in);
     showSized(*this, out.picture, out.areaSize);
 }
@@ -146,6 +150,7 @@ void ucLed::RenderLunar()
     in.foreColor = zx::gdi::fromColorRef(ForeColor());
     in.today = zx::clock::now().date();
     in.current = QSize(innerWidth(), innerHeight());
+    in.measureOnly = drawingPutOff();
     const zx::lunar::LunarOutput out = zx::lunar::RenderLunar(in);
     showSized(*this, out.picture, out.areaSize);
 }

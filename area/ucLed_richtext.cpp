@@ -68,17 +68,17 @@ void ucLed::PrintToPic(qint16 prtAll)
     if (!QFileInfo::exists(m_loc))
         return;
     QString why;
-    if (!m_txt->LoadFile(m_loc, &why)) {
+    if (!txt().LoadFile(m_loc, &why)) {
         // a damaged document: the area shows empty, the reason is kept
         lastError = why;
         pText.clear();
         pCache.clear();
         return;
     }
-    if (m_txt->Length() <= 1 || m_fontSize == 0)
+    if (txt().Length() <= 1 || m_fontSize == 0)
         return;
     const int W = width(), H = height();
-    RenderRichText(*m_txt, prtAll == -1 ? 1 : 0, pCache, pText, W - m_leftMargin - m_rightMargin - 2 * m_hbh,
+    RenderRichText(txt(), prtAll == -1 ? 1 : 0, pCache, pText, W - m_leftMargin - m_rightMargin - 2 * m_hbh,
                    H - 2 * m_hbh, m_hbh + m_leftMargin, m_hbh + m_rightMargin, m_hbh, IsUpDown());
     if (pCache.width() == 16383)
         pCache.setWidth(16376);

@@ -1,6 +1,8 @@
 // Main window benchmarks: the start (window made, loaded, shown and first
 // activated, also with a silent serial port), File Open of projects of 400
-// to 3200 areas, and the peak memory of a program that opens one.
+// to 6400 areas and whether it stays flat per area, adding areas one by one,
+// the teardown after an open, and the peak memory of a program that opens
+// one.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/CurrentProject.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -112,49 +115,84 @@ void BM_StartMainWindowSilentPort(benchmark::State &state)
 }
 BENCHMARK(BM_StartMainWindowSilentPort)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// A project of `areas` areas, 100 to a program, saved once per size and
-// kind: subtitles only, or a mix of subtitles, digital clocks, timers, lunar
-// calendars and dials. The per-program limits are raised before the first
-// area, so the file holds exactly the count asked for.
-QString bigProject(int areas, bool mixed)
+// Projects as a user builds them: programs of eight areas side by side on a
+// 512 x 128 screen (four across, two down, 128 x 64 each; clocks keep the
+// size they give themselves), the kinds taking turns: subtitle, digital
+// clock, timer, lunar calendar, dial. A screen holds 200 programs (1600
+// areas); bigger projects use further screens.
+constexpr int kPerProgram = 8;
+constexpr int kProgramsPerScreen = 200;
+// Toolbar buttons of the kinds in turn: subtitle, digital clock, timer,
+// lunar calendar, dial.
+constexpr int kKindButtons[] = {7, 13, 14, 15, 12};
+
+// A window with `screens` screens of 512 x 128 in use and no project.
+std::unique_ptr<frmMain> startBuilding(int screens)
 {
-    static QHash<QString, QString> made;
-    const QString id = QStringLiteral("%1-%2").arg(mixed ? "mixed" : "subtitles").arg(areas);
-    if (made.contains(id))
-        return made.value(id);
     prepare();
     zx::ShowMsg = 1;
     // an empty project to start from: no last project brought back
     QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
-    auto w = startWindow();
-    zx::ScreenRecord &s = zx::projectScreen(0);
-    s.MaxC = 2000;
-    s.MaxP = 1000;
-    s.AreaMax = 100;
-    s.ProgramMax = 1000;
-    if (s.Programs.size() < 1001)
-        s.Programs.resize(1001);
-    static const int kinds[] = {1, 4, 6, 7, 3};
-    for (int p = 0; p * 100 < areas; ++p) {
-        w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
-        w->PressButton(6);
-        TreeNode *prog = w->tvList->SelectedItem();
-        for (int a = 0; a < 100 && p * 100 + a < areas; ++a) {
-            w->SetTvClick(prog);
-            // Every area the user adds recounts the memory of the whole
-            // screen; subtitles store the same without it (clocks size
-            // themselves as they draw, so they are added as the user does).
-            const int kind = mixed ? kinds[a % 5] : 1;
-            w->LiveChecks = kind != 1;
-            w->AddContent(kind);
-            w->LiveChecks = true;
-        }
+    zx::ScreenTable &table = zx::ProjectModel::current().screens();
+    table[0].Width = 512;
+    table[0].Height = 128;
+    for (int n = 1; n < screens; ++n) {
+        table[n] = table[0];
+        table[n].InUse = 1;
     }
-    const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(id));
+    zx::Settings.Scs = qint16(screens);
+    auto w = startWindow();
+    // the limits after the window's start has set those of the card
+    for (int n = 0; n < screens; ++n) {
+        zx::ScreenRecord &s = zx::projectScreen(n);
+        s.MaxC = 2000;
+        s.MaxP = 1000;
+        s.AreaMax = kPerProgram;
+        s.ProgramMax = 254;
+        if (s.Programs.size() < 255)
+            s.Programs.resize(255);
+    }
+    return w;
+}
+
+// Adds the `a`-th area (counted over the whole project) with the toolbar,
+// a new program first when the last one is full, and places it.
+void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
+{
+    const int slot = a % kPerProgram;
+    if (slot == 0) {
+        const int screen = a / (kPerProgram * kProgramsPerScreen);
+        w.SetTvClick(w.tvList->Find(QStringLiteral("R%1").arg(screen)));
+        w.PressButton(6);
+        program = w.tvList->SelectedItem();
+    }
+    w.SetTvClick(program);
+    w.PressButton(kKindButtons[a % 5]);
+    const int index = w.model.indexOfArea(w.ctrl);
+    if (index < 1)
+        return;
+    ucLed *area = w.ctrl;
+    const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
+    // digital clocks, timers and lunar calendars keep the size they take
+    const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
+    w.model.placeArea(index, sizesItself ? QRect(cell.topLeft(), area->size()) : cell);
+}
+
+QString bigProject(int areas)
+{
+    static QHash<int, QString> made;
+    if (made.contains(areas))
+        return made.value(areas);
+    const int perScreen = kPerProgram * kProgramsPerScreen;
+    auto w = startBuilding((areas + perScreen - 1) / perScreen);
+    TreeNode *program = nullptr;
+    for (int a = 0; a < areas; ++a)
+        addAreaAsUser(*w, a, program);
+    const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(areas));
     zx::ProjectPath = path;
     w->AutoProjectIO = true;
     w->PressButton(3);
-    made.insert(id, path);
+    made.insert(areas, path);
     return path;
 }
 
@@ -175,30 +213,46 @@ int drawnCount(const frmMain &w)
     return n;
 }
 
-// File Open of the project in a shown window, as the toolbar does it; the
-// argument is the number of areas. Prints the areas loaded and the time per
-// area.
+// Processor time of the whole program so far, in seconds (steadier than
+// the wall clock on a shared machine).
+double cpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// File Open of the project in a shown window, as the toolbar does it, with
+// the window's layout and paint of what was loaded. Returns the processor
+// seconds it took; `areas` and `drawn` count what was loaded.
+double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
+{
+    const double t0 = cpuSeconds();
+    zx::ProjectPath = path;
+    w.AutoProjectIO = true;
+    zx::SilentOpen = -1;
+    w.PressButton(2);
+    zx::SilentOpen = 0;
+    QCoreApplication::processEvents();
+    const double secs = cpuSeconds() - t0;
+    areas = areaCount(w);
+    drawn = drawnCount(w);
+    return secs;
+}
+
+// File Open of a project of the given number of areas. Prints the areas
+// loaded, those drawn and the processor time per area.
 void BM_OpenProject(benchmark::State &state)
 {
     const int want = int(state.range(0));
-    const QString path = bigProject(want, false);
+    const QString path = bigProject(want);
     auto w = startWindow();
     int areas = 0, drawn = 0;
     double secs = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        zx::ProjectPath = path;
-        w->AutoProjectIO = true;
-        zx::SilentOpen = -1;
-        w->PressButton(2);
-        zx::SilentOpen = 0;
-        QCoreApplication::processEvents(); // the window's layout and paint of what was loaded
-        const double it = double(t.nsecsElapsed()) / 1e9;
+        const double it = openOnce(*w, path, areas, drawn);
         secs += it;
         state.SetIterationTime(it);
-        areas = areaCount(*w);
-        drawn = drawnCount(*w);
     }
     if (areas != want)
         state.SkipWithError(QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want).toStdString().c_str());
@@ -206,7 +260,100 @@ void BM_OpenProject(benchmark::State &state)
     state.counters["drawn"] = drawn;
     state.counters["ms_per_area"] = secs * 1000.0 / double(state.iterations()) / double(qMax(1, areas));
 }
-BENCHMARK(BM_OpenProject)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_OpenProject)->Arg(400)->Arg(1600)->Arg(3200)->Arg(6400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// Whether an open stays flat per area: the same window opens 400 areas and
+// 6400, each twice, and the best processor time per area of each is
+// compared. Prints ms_per_area_400, ms_per_area_6400 and their ratio
+// (1 = flat).
+void BM_OpenFlatPerArea(benchmark::State &state)
+{
+    const int small = 400, large = 6400;
+    const QString smallPath = bigProject(small), largePath = bigProject(large);
+    auto w = startWindow();
+    double perSmall = 1e9, perLarge = 1e9;
+    bool all = true;
+    for (auto _ : state) {
+        for (int rep = 0; rep < 2; ++rep) {
+            int areas = 0, drawn = 0;
+            perSmall = qMin(perSmall, openOnce(*w, smallPath, areas, drawn) / small);
+            all &= areas == small;
+            perLarge = qMin(perLarge, openOnce(*w, largePath, areas, drawn) / large);
+            all &= areas == large;
+        }
+    }
+    if (!all)
+        state.SkipWithError("not every area was loaded");
+    state.counters["ms_per_area_400"] = perSmall * 1000.0;
+    state.counters["ms_per_area_6400"] = perLarge * 1000.0;
+    state.counters["ratio"] = perLarge / perSmall;
+}
+BENCHMARK(BM_OpenFlatPerArea)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Adding areas one by one through the toolbar, as a user or a generator
+// does, a program of eight side by side after another: the processor time
+// of the first 200 adds against that of the adds from area N-200 to N.
+// Prints ms_first, ms_last (per area) and their ratio (1 = the n-th area
+// costs what the first did).
+void BM_AddAreasOneByOne(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const int window = 200;
+    double first = 0, last = 0;
+    for (auto _ : state) {
+        const int perScreen = kPerProgram * kProgramsPerScreen;
+        auto w = startBuilding((n + perScreen - 1) / perScreen);
+        TreeNode *program = nullptr;
+        double t0 = cpuSeconds();
+        for (int a = 0; a < n; ++a) {
+            if (a == n - window)
+                t0 = cpuSeconds();
+            addAreaAsUser(*w, a, program);
+            if (a == window - 1)
+                first = (cpuSeconds() - t0) / window;
+        }
+        last = (cpuSeconds() - t0) / window;
+        state.counters["areas"] = areaCount(*w);
+        state.PauseTiming();
+        w.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["ms_first"] = first * 1000.0;
+    state.counters["ms_last"] = last * 1000.0;
+    state.counters["ratio"] = last / first;
+}
+BENCHMARK(BM_AddAreasOneByOne)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The teardown of the window after an open, at 400 and at 1600 areas: the
+// window is destroyed (its areas with it) and the events left for it run.
+// Prints the processor time per area of each and their ratio (1 = linear).
+void BM_CloseAfterOpen(benchmark::State &state)
+{
+    const int sizes[2] = {400, 1600};
+    double per[2] = {1e9, 1e9};
+    bool all = true;
+    for (auto _ : state) {
+        for (int rep = 0; rep < 2; ++rep)
+            for (int k = 0; k < 2; ++k) {
+                const QString path = bigProject(sizes[k]);
+                auto w = startWindow();
+                int areas = 0, drawn = 0;
+                openOnce(*w, path, areas, drawn);
+                all &= areas == sizes[k];
+                const double t0 = cpuSeconds();
+                w.reset();
+                QCoreApplication::processEvents();
+                per[k] = qMin(per[k], (cpuSeconds() - t0) / sizes[k]);
+            }
+    }
+    if (!all)
+        state.SkipWithError("not every area was loaded");
+    state.counters["ms_per_area_400"] = per[0] * 1000.0;
+    state.counters["ms_per_area_1600"] = per[1] * 1000.0;
+    state.counters["ratio"] = per[1] / per[0];
+}
+BENCHMARK(BM_CloseAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Selecting another area of a program of 200 areas of the given kinds in the
 // tree, with the fill of its property panel: the selection alternates
@@ -248,7 +395,7 @@ BENCHMARK(BM_SelectFileAreaWithPanel)->Unit(benchmark::kMillisecond)->Iterations
 // The project model's part of the open: the file read into tree and areas.
 void BM_LoadProjectModelOnly(benchmark::State &state)
 {
-    const QString path = bigProject(int(state.range(0)), false);
+    const QString path = bigProject(int(state.range(0)));
     auto w = startWindow();
     for (auto _ : state) {
         w->ClearProject();
@@ -262,9 +409,8 @@ BENCHMARK(BM_LoadProjectModelOnly)->Arg(1600)->Unit(benchmark::kMillisecond)->It
 // that making the project does not count. Prints peak_MB.
 void BM_PeakMemoryOpen(benchmark::State &state)
 {
-    const bool mixed = state.range(0) != 0;
-    const int areas = int(state.range(1));
-    const QString path = bigProject(areas, mixed);
+    const int areas = int(state.range(0));
+    const QString path = bigProject(areas);
     double peak = 0;
     for (auto _ : state) {
         QProcess child;
@@ -284,10 +430,9 @@ void BM_PeakMemoryOpen(benchmark::State &state)
     state.counters["areas"] = areas;
 }
 BENCHMARK(BM_PeakMemoryOpen)
-    ->ArgNames({"mixed", "areas"})
-    ->Args({1, 1600})
-    ->Args({0, 1600})
-    ->Args({0, 3200})
+    ->ArgNames({"areas"})
+    ->Arg(1600)
+    ->Arg(3200)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -329,10 +474,20 @@ int main(int argc, char **argv)
         prepare();
         return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
     }
-    // For profiling an open alone: --zx-make AREAS mixed|subtitles OUT.LED
-    if (argc == 5 && QByteArray(argv[1]) == "--zx-make") {
-        const QString made = bigProject(QByteArray(argv[2]).toInt(), QByteArray(argv[3]) == "mixed");
-        return QFile::copy(made, QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    // For profiling an open alone: --zx-make AREAS OUT.LED
+    if (argc == 4 && QByteArray(argv[1]) == "--zx-make") {
+        prepare();
+        const QString made = bigProject(QByteArray(argv[2]).toInt());
+        return QFile::copy(made, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
+    // For profiling an open alone: --zx-open FILE.LED
+    if (argc == 3 && QByteArray(argv[1]) == "--zx-open") {
+        prepare();
+        auto w = startWindow();
+        int areas = 0, drawn = 0;
+        const double secs = openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
+        std::printf("%d areas, %d drawn, %.1f ms\n", areas, drawn, secs * 1000.0);
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

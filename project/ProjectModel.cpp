@@ -378,10 +378,16 @@ void ProjectModel::select(TreeNode *node)
         return;
     tree->setSelectedItem(node);
     const QString key = node->Key();
-    // The first live area of a program in tree order.
+    // The first live area of a program in tree order (its children are in
+    // the order they were added, as the tree's nodes are): only the
+    // program's own nodes are visited.
     auto firstAreaOf = [this](const QString &programKey) -> ucLed * {
-        for (TreeNode *n : tree->Nodes()) {
-            if (n->Index() == 1 || !model::KeyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+        TreeNode *prog = tree->Find(programKey);
+        if (!prog || prog->Index() == 1)
+            return nullptr;
+        for (int c = 0; c < prog->Children(); ++c) {
+            TreeNode *n = prog->ChildAt(c);
+            if (!model::KeyStarts(n, u'm'))
                 continue;
             if (ucLed *a = area(n->Tag.toInt()))
                 return a;

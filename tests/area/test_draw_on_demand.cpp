@@ -3,6 +3,9 @@
 // area drawn at every setting shows; pictures given back come again the same.
 #include "areatest.h"
 
+#include "platform/clock.h"
+#include "platform/gdi.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,12 +28,36 @@ std::unique_ptr<ucLed> build(int kind, bool hold)
         a->AddMsg(QStringLiteral("second"));
         a->ShowMsg(0);
     }
+    // Settings that give the self-sizing kinds another size than 96 x 32.
+    if (kind == 4) {
+        a->setFontSize(12);
+        a->setPrtMsg(QStringLiteral("YYYY-MM-DD|星期|hh:mm:ss|0|0|12|12|12"));
+        a->setFontSize(20);
+    } else if (kind == 6) {
+        a->setPrtMsg(QStringLiteral("2031-05-06 07:08:09|1|1|1|1|1|12|10|天|时|分|秒|1|1"));
+        a->setLoc(QStringLiteral("距离CHR13开业"));
+        a->setFontSize(12);
+    } else if (kind == 7) {
+        a->setLoc(QStringLiteral("农历"));
+        a->setPrtMsg(QStringLiteral("1|1|0"));
+    }
     a->setHasHB(true);
     a->setHBYS(10);
     if (hold)
         a->EndHoldDrawing();
     return a;
 }
+
+// The wall clock stopped at one moment for the timer's count.
+struct StoppedClock {
+    StoppedClock()
+    {
+        zx::clock::Source s;
+        s.now = [] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); };
+        zx::clock::install(s);
+    }
+    ~StoppedClock() { zx::clock::reset(); }
+};
 
 struct Drawn {
     QImage text, skin;
@@ -50,16 +77,30 @@ void expectSame(const Drawn &got, const Drawn &want)
 
 } // namespace
 
-// Subtitles and dials wait; what they draw at last equals the eager drawing.
+// Subtitles, dials, clocks, timers and lunar calendars wait; what they draw
+// at last equals the eager drawing. The self-sizing kinds take, undrawn, the
+// size their drawing gives them (the size the project file stores).
 TEST(DrawOnDemand, HeldAreaDrawsOnceAndLikeAnEagerOne)
 {
-    for (int kind : {1, 3}) {
+    const StoppedClock stopped;
+    for (int kind : {1, 3, 4, 6, 7}) {
         SCOPED_TRACE(kind);
         auto eager = build(kind, false);
         auto held = build(kind, true);
         EXPECT_FALSE(eager->DrawingOwed());
         ASSERT_TRUE(held->DrawingOwed());
-        EXPECT_TRUE(held->pText.size().isEmpty());
+        if (ucLed::SizesItself(kind)) {
+            EXPECT_NE(eager->size(), QSize(96, 32));
+            EXPECT_EQ(held->size(), eager->size());
+            EXPECT_EQ(held->txtW(), eager->txtW());
+            EXPECT_EQ(held->txtH(), eager->txtH());
+            EXPECT_EQ(held->textBox.right, eager->textBox.right);
+            // the text picture is sized but still the shared blank one
+            const QImage blank = zx::gdi::newBitmap(held->pText.width(), held->pText.height());
+            EXPECT_EQ(held->pText.image().constBits(), blank.constBits());
+        } else {
+            EXPECT_TRUE(held->pText.size().isEmpty());
+        }
         EXPECT_TRUE(held->pSkin.size().isEmpty());
         EXPECT_TRUE(held->pShow.size().isEmpty());
         held->EnsureDrawn();
@@ -87,6 +128,26 @@ TEST(DrawOnDemand, ReleasedPicturesComeBackWhenPainted)
         (void)a->grab(); // a paint
         EXPECT_FALSE(a->DrawingOwed());
         expectSame(snapshot(*a), before);
+    }
+}
+
+// A self-sizing area whose pictures were given back takes its new size at
+// once when a setting changes, and draws like an area that never let go.
+TEST(DrawOnDemand, ReleasedClockResizesWithoutDrawing)
+{
+    const StoppedClock stopped;
+    for (int kind : {4, 6, 7}) {
+        SCOPED_TRACE(kind);
+        auto a = build(kind, false);
+        auto b = build(kind, false);
+        a->ReleasePictures();
+        a->setFontSize(28);
+        b->setFontSize(28);
+        EXPECT_TRUE(a->DrawingOwed());
+        EXPECT_TRUE(a->pSkin.size().isEmpty());
+        EXPECT_EQ(a->size(), b->size());
+        a->EnsureDrawn();
+        expectSame(snapshot(*a), snapshot(*b));
     }
 }
 

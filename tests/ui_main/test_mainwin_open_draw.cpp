@@ -3,7 +3,10 @@
 // give the compiler is what they gave before the project was saved.
 #include "mainwin.h"
 
+#include "platform/clock.h"
+
 #include <QApplication>
+#include <QFile>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -22,10 +25,17 @@ QList<ucLed *> areasOf(frmMain &w, TreeNode *program)
 
 TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
 {
+    // the clocks and the timer show one moment, whenever they are drawn
+    zx::clock::Source stopped;
+    stopped.now = [] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); };
+    zx::clock::install(stopped);
+    struct Restore {
+        ~Restore() { zx::clock::reset(); }
+    } restore;
     open();
     w->show();
     addProgramWith({7, 12, 13, 14, 15}); // subtitle, dial, digital clock, timer, lunar calendar
-    addProgramWith({7, 7, 12});
+    addProgramWith({7, 7, 12, 13, 14});
     TreeNode *screen = node(QStringLiteral("R0"));
     ASSERT_EQ(screen->Children(), 2);
     const QString first = screen->ChildAt(0)->Key(), second = screen->ChildAt(1)->Key();
@@ -53,9 +63,17 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     const QList<QImage> secondShown = shownOf(second);
     const QList<QImage> firstShown = shownOf(first);
     const QList<QByteArray> firstBytes = bytesOf(first), secondBytes = bytesOf(second);
-    ASSERT_EQ(secondBytes.size(), 3);
+    ASSERT_EQ(secondBytes.size(), 5);
     for (const QByteArray &b : secondBytes)
         EXPECT_FALSE(b.isEmpty());
+
+    auto placesOf = [&](const QString &program) {
+        QList<QRect> out;
+        for (ucLed *a : areasOf(*w, node(program)))
+            out << a->geometry();
+        return out;
+    };
+    const QList<QRect> firstPlaces = placesOf(first), secondPlaces = placesOf(second);
 
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("two.LED"));
@@ -65,15 +83,35 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     dialogs = {pf(QStringLiteral("two.LED"))};
     w->PressButton(2);
     QApplication::processEvents();
-    ASSERT_EQ(areas(), 8);
+    ASSERT_EQ(areas(), 10);
 
-    // The first program is shown; the second one's areas hold no pictures.
+    // The first program is shown; the second one's areas hold no pictures,
+    // yet the clock and the timer have the size they gave themselves when
+    // drawn.
+    EXPECT_EQ(placesOf(second), secondPlaces);
+    EXPECT_EQ(placesOf(first), firstPlaces);
     for (ucLed *a : areasOf(*w, node(second))) {
         EXPECT_FALSE(a->isVisibleTo(w->Picedit));
         EXPECT_TRUE(a->DrawingOwed());
-        EXPECT_TRUE(a->pText.size().isEmpty());
+        if (!ucLed::SizesItself(a->CtrlStyle()))
+            EXPECT_TRUE(a->pText.size().isEmpty());
         EXPECT_TRUE(a->pSkin.size().isEmpty());
     }
+
+    // Saved again before anything is drawn, the file is the same.
+    QFile saved(pf(QStringLiteral("two.LED")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    w->AutoProjectIO = true;
+    ProjectPath = pf(QStringLiteral("again.LED"));
+    w->PressButton(3);
+    w->AutoProjectIO = false;
+    QFile again(pf(QStringLiteral("again.LED")));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+    for (ucLed *a : areasOf(*w, node(second)))
+        EXPECT_TRUE(a->DrawingOwed());
 
     // Compiling draws them for the while and gives the same bytes.
     EXPECT_EQ(bytesOf(second), secondBytes);

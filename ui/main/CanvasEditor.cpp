@@ -81,8 +81,7 @@ void CanvasEditor::attach(ucLed *a)
     });
     connect(a, &ucLed::MouseUp, this, [this] { areaReleased(); });
     connect(a, &ucLed::KeyDown, this, [this, a](qint16 key, qint16) { areaKey(a, key); });
-    for (int h = 0; h < 8; ++h)
-        a->handle(h)->installEventFilter(this);
+    a->setHandleFilter(this);
 }
 
 Bounds CanvasEditor::programBounds() const

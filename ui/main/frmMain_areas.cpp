@@ -149,9 +149,10 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         model.setCurrentProgram(0);
 
     // Stage 2: the control.
-    // A loaded subtitle or dial draws when it is first shown or used, not
-    // once for every setting the file gives it.
-    const bool drawLater = stored && (K == 1 || K == 3);
+    // A loaded subtitle, clock, timer or lunar calendar draws when it is
+    // first shown or used, not once for every setting the file gives it (the
+    // self-sizing kinds still take their size as the settings come in).
+    const bool drawLater = stored && ucLed::DrawsFromSettings(K);
     const int i = model.addArea(drawLater);
     ucLed *area = MyContent[i];
     if (hooks.areaCreated)

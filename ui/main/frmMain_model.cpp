@@ -96,9 +96,14 @@ void frmMain::showSelection(TreeNode *nodeX)
             if (MyContent[i])
                 MyContent[i]->hide();
     };
+    // Only the program's own nodes are visited (not the whole tree).
     auto showAreasOf = [this](const QString &programKey) {
-        for (TreeNode *n : tvList->Nodes()) {
-            if (n->Index() == 1 || !model::KeyStarts(n, u'm') || !n->Parent() || n->Parent()->Key() != programKey)
+        TreeNode *prog = tvList->Find(programKey);
+        if (!prog || prog->Index() == 1)
+            return;
+        for (int c = 0; c < prog->Children(); ++c) {
+            TreeNode *n = prog->ChildAt(c);
+            if (!model::KeyStarts(n, u'm'))
                 continue;
             if (ucLed *a = Area(n->Tag.toInt()))
                 a->show();
