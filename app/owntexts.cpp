@@ -36,6 +36,9 @@ QString Own(OwnText id)
         {"保存前已将原文件保留为 %1。", "保存前已將原文件保留為 %1。", "The original file was kept as %1 before saving."},
         {"服务器和DNS地址必须是IP地址或域名。", "服務器和DNS地址必須是IP地址或域名。",
          "The server and DNS boxes take an IP address or a host name."},
+        {"没有找到帮助文件（help.html、help.htm 或 help.pdf），请将它放在 %1 中。",
+         "沒有找到幫助文件（help.html、help.htm 或 help.pdf），請將它放在 %1 中。",
+         "No help file (help.html, help.htm or help.pdf) was found in %1."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -20,6 +20,7 @@ enum class OwnText {
     OriginalWillBeKept,  // %1: the name of the copy kept before the first save
     OriginalKept,        // %1: the path of the copy just made
     HostInvalid,         // a server or DNS box that is neither an address nor a host name
+    NoHelpFile,          // %1: the program folder, where no help file was found
 };
 
 QString Own(OwnText id);
