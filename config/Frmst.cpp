@@ -581,10 +581,26 @@ void Frmst::Form_Load()
     Q_UNUSED(step);
 }
 
-void Frmst::showEvent(QShowEvent *e)
+bool Frmst::event(QEvent *e)
 {
-    QDialog::showEvent(e);
-    Form_Activate();
+    const bool done = QDialog::event(e);
+    // Texts and frames that change while the window is open (the search
+    // result, another link's frame) may need more room: the window grows.
+    if (e->type() == QEvent::LayoutRequest && isVisible()) {
+        const QSize want = size().expandedTo(sizeHint());
+        if (want != size())
+            resize(want);
+    }
+    return done;
+}
+
+void Frmst::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // The first activation looks for the card on the serial ports, which
+    // takes a while: the window is on the screen at its full size by then.
+    if (visible && isVisible())
+        Form_Activate();
 }
 
 void Frmst::Form_Activate()
