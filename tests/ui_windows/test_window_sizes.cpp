@@ -3,6 +3,8 @@
 #include "windowcheck.h"
 
 #include "comm/mdlSocketAPI.h"
+#include "platform/com/client.h"
+#include "relay/frmGPRSN.h"
 #include "area/ucLed.h"
 #include "project/CurrentProject.h"
 
@@ -14,6 +16,13 @@ namespace {
 
 class WindowSizes : public WindowCheck {
 protected:
+    // The relay client library, by class id as the program finds it.
+    static void SetUpTestSuite()
+    {
+        if (!qEnvironmentVariableIsSet("ZX_TEST_NO_XVFB"))
+            ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_QVK_LIBRARY)), zx::com::S_OK);
+    }
+
     void SetUp() override
     {
         WindowCheck::SetUp();
@@ -146,6 +155,11 @@ TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
     const QVector<qint16> gp2 = zx::Gp2CardTypes;
     zx::Gp2CardTypes.clear();
     opens(QStringLiteral("legacy relay window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); });
+    zx::Gp2CardTypes = {s.CurType};
+    opens(QStringLiteral("relay window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); });
+    if (w->relayWindow)
+        delete w->relayWindow.data();
+    zx::Gp2CardTypes.clear();
     s.Type = 5;
     opens(QStringLiteral("WiFi window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); },
           [this](QWidget &wifi) {

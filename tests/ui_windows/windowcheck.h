@@ -187,9 +187,22 @@ protected:
                 return again();
             checkSize(win, name, "when ready");
             checkControls(win, name);
+            // A window that opens another one at once (a login) gets that one checked too.
+            QList<QWidget *> others;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t != win && !before.contains(t) && isTopLevelWindow(t))
+                    others << t;
+            for (QWidget *t : others) {
+                const QString also = name + QStringLiteral(" / ") + QString::fromLatin1(t->metaObject()->className());
+                checkSize(t, also, "when ready");
+                checkControls(t, also);
+            }
             checked << name;
             if (inside)
                 inside(*win);
+            for (QWidget *t : others)
+                if (t->isVisible())
+                    closeWindow(t);
             closeWindow(win);
             st->done = true;
         };
