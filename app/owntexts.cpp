@@ -43,6 +43,9 @@ QString Own(OwnText id)
         {"未收到服务器应答，节目可能未上传", "未收到服務器應答，節目可能未上傳",
          "No answer from the server; the program may not have arrived"},
         {"服务器关闭了连接。", "服務器關閉了連接。", "The server closed the connection."},
+        {"没有找到帮助文件（help.html、help.htm 或 help.pdf），请将它放在 %1 中。",
+         "沒有找到幫助文件（help.html、help.htm 或 help.pdf），請將它放在 %1 中。",
+         "No help file (help.html, help.htm or help.pdf) was found in %1."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

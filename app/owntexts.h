@@ -24,6 +24,7 @@ enum class OwnText {
     RelayListNoAnswer,   // the relay server did not send the module list in time
     RelayUploadNoAnswer, // a module row: the upload ended without the server's answer
     RelayServerClosed,   // the relay server closed the connection
+    NoHelpFile,          // %1: the program folder, where no help file was found
 };
 
 QString Own(OwnText id);

@@ -192,6 +192,7 @@ void Frmst::build()
     txtIP = new QLineEdit(frameIP);
     oE = new QRadioButton(frameIP);
     oI = new QRadioButton(frameIP);
+    oE->setChecked(true); // local network until a screen says otherwise
     Check6 = new QCheckBox(frameIP);
     Command8 = new QPushButton(frameIP);
     fip->addWidget(Label12, 0, 0);
@@ -580,10 +581,26 @@ void Frmst::Form_Load()
     Q_UNUSED(step);
 }
 
-void Frmst::showEvent(QShowEvent *e)
+bool Frmst::event(QEvent *e)
 {
-    QDialog::showEvent(e);
-    Form_Activate();
+    const bool done = QDialog::event(e);
+    // Texts and frames that change while the window is open (the search
+    // result, another link's frame) may need more room: the window grows.
+    if (e->type() == QEvent::LayoutRequest && isVisible()) {
+        const QSize want = size().expandedTo(sizeHint());
+        if (want != size())
+            resize(want);
+    }
+    return done;
+}
+
+void Frmst::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // The first activation looks for the card on the serial ports, which
+    // takes a while: the window is on the screen at its full size by then.
+    if (visible && isVisible())
+        Form_Activate();
 }
 
 void Frmst::Form_Activate()
@@ -913,19 +930,18 @@ void Frmst::modelChange()
         d += kBreak + QStringLiteral("可用大小:");
     else if (LanIndex == 2)
         d += kBreak + QStringLiteral("Size:");
-    if (LanIndex != 3) {
-        const QStringList sizes = cs.GetAreaDesc().split(u',', Qt::SkipEmptyParts);
-        const QString indent(LanIndex <= 1 ? 10 : 5, u' ');
-        QString list;
-        for (int i = 0; i < sizes.size(); ++i) {
-            list += sizes[i] + u',';
-            if ((i + 1) % 3 == 0 && sizes.size() - (i + 1) >= 2)
-                list += kBreak + indent;
-        }
-        if (list.endsWith(u','))
-            list.chop(1);
-        d += list;
+    // The size list follows in every language; a language file has no heading for it.
+    const QStringList sizes = cs.GetAreaDesc().split(u',', Qt::SkipEmptyParts);
+    const QString indent(LanIndex <= 1 ? 10 : 5, u' ');
+    QString list;
+    for (int i = 0; i < sizes.size(); ++i) {
+        list += sizes[i] + u',';
+        if ((i + 1) % 3 == 0 && sizes.size() - (i + 1) >= 2)
+            list += kBreak + indent;
     }
+    if (list.endsWith(u','))
+        list.chop(1);
+    d += list;
     lPro->setText(d + CapabilityText);
     adaptMainWindowToModel();
     if (r.CurType == 17) {
@@ -1314,11 +1330,9 @@ void Frmst::ShowLinkSettings()
     cmb[12]->clear();
     cmb[12]->addItem(numberText(Capabilities().GetRomSize(r.CurType)) + QStringLiteral("MBytes"));
     cmb[12]->setCurrentIndex(0);
-    if (r.CurType != 17) {
-        const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(Capabilities().GetFrequency()));
-        if (fi >= 0)
-            cmb[13]->setCurrentIndex(fi);
-    }
+    const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(Capabilities().GetFrequency()));
+    if (fi >= 0)
+        cmb[13]->setCurrentIndex(fi);
     txtName->setText(r.CtrName.trimmed());
     txtAddr->setText(QString::number(r.sAddr).trimmed());
     if (!txtName->text().isEmpty() && lv->currentItem())
@@ -1329,8 +1343,7 @@ void Frmst::SetCurSX()
 {
     ScreenRecord &r = rec();
     r.Type = OptionIndex(0, cmb[1]->currentText());
-    if (r.Type == 2)
-        r.NMODE = oE->isChecked() ? (Check6->isChecked() ? 2 : 0) : 1;
+    r.NMODE = oE->isChecked() ? (Check6->isChecked() ? 2 : 0) : 1;
     const QString port = cmb[2]->currentText();
     EditSettings.Port = port.size() > 3 ? ToInt(port.mid(3)) : 0;
     EditSettings.BT = OptionIndex(1, cmb[3]->currentText());

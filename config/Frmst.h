@@ -28,6 +28,7 @@ class Frmst : public QDialog {
 public:
     explicit Frmst(const zx::config::MainAccess &main, QWidget *parent = nullptr);
     ~Frmst() override;
+    void setVisible(bool visible) override;
 
     // ---- controls --------------------------------------------------------
     QListWidget *lv = nullptr;
@@ -123,7 +124,7 @@ public:
     static quint16 readBackPort();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
     bool eventFilter(QObject *o, QEvent *e) override;

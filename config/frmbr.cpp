@@ -103,7 +103,14 @@ frmbr::frmbr(QWidget *parent) : QDialog(parent)
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    // The level goes to the card once per change the user makes: at the end of
+    // a drag of the handle, and at once for a click on the track, the wheel or
+    // a key (the slider is not held down then).
     connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
+    connect(Slider1, &QSlider::valueChanged, this, [this] {
+        if (!Slider1->isSliderDown())
+            Slider1_MouseUp();
+    });
     Form_Load();
 }
 
@@ -126,6 +133,7 @@ void frmbr::Form_Load()
     if (s.BR == 1) {
         Option2->setChecked(true);
         Option2_Click();
+        const QSignalBlocker quiet(Slider1); // showing the stored level sends nothing
         Slider1->setValue(qBound(0, int(ToInt(s.STRBR)), 16));
         Command5->setEnabled(false);
     } else if (s.BR == 2) {

@@ -1,5 +1,5 @@
 #pragma once
-// The brightness dialog: a manual level sent when the slider is released,
+// The brightness dialog: a manual level sent whenever the user moves the slider,
 // a schedule of up to four start times with their levels, automatic
 // brightness, and the clearing of the schedule on the card. The choice is
 // kept in BR and STRBR of the current screen's record in Settings.
@@ -35,7 +35,7 @@ public:
     void Command3_Click(); // add a row
     void Command4_Click(); // remove the selected row
     void Command5_Click(); // clear the schedule
-    void Slider1_MouseUp();
+    void Slider1_MouseUp(); // the level changed by the user: send it (manual mode only)
 
 private:
     void setNoOption();

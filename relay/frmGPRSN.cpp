@@ -282,7 +282,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
         }
     }
     setMinimumSize(12660 / 15, 6492 / 15); // twips to pixels
-    resize(w / 15, h / 15);
+    resize(QSize(w / 15, h / 15).expandedTo(sizeHint())); // at least room for every control
     cmdConn->setEnabled(false);
     cmdConn->setText(Text(205));
     bShow = 1;

@@ -44,6 +44,18 @@ void info(QWidget *parent, const QString &text) { MsgInfo(parent, text); }
 
 } // namespace
 
+namespace {
+// The controls below the "more" button are shown only while the window is
+// drawn out; the short window has no room for them.
+void showMoreControls(frmWifi &f, bool on)
+{
+    for (QWidget *c : {static_cast<QWidget *>(f.cmdConn), static_cast<QWidget *>(f.cmdPwd),
+                       static_cast<QWidget *>(f.cmdName), static_cast<QWidget *>(f.Label1),
+                       static_cast<QWidget *>(f.txtPwd), static_cast<QWidget *>(f.chk)})
+        c->setVisible(on);
+}
+} // namespace
+
 frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_host(host)
@@ -91,6 +103,7 @@ frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
                             static_cast<QWidget *>(cmdDisconnect), static_cast<QWidget *>(cmdExport)})
         hidden->hide();
     setFixedSize(tw(3810), tw(3165));
+    showMoreControls(*this, false);
 
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
@@ -438,12 +451,16 @@ void frmWifi::t_Timer()
 
 void frmWifi::cmdMore_Click()
 {
-    const int tall = 5200 / 15, shortH = 3570 / 15;
+    // Drawn in again, the window has the height it opened with, which holds
+    // the "more" button itself.
+    const int tall = 5200 / 15, shortH = 3165 / 15;
     if (height() >= tall - 40) {
-        setFixedHeight(shortH - 40);
+        setFixedHeight(shortH);
         cmdMore->setText(Text(832));
+        showMoreControls(*this, false);
     } else {
         cmdMore->setText(Text(833));
+        showMoreControls(*this, true);
         setFixedHeight(tall - 40);
     }
 }

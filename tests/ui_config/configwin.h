@@ -33,7 +33,8 @@ protected:
     }
 
     // Runs `body` on the first top-level modal dialog of type D once it is
-    // shown, from the event loop of whatever opened it.
+    // shown and done with what it does on opening (no hourglass), from the
+    // event loop of whatever opened it.
     template <class D>
     static void whenShown(std::function<void(D &)> body)
     {
@@ -41,7 +42,8 @@ protected:
         since->start();
         auto poll = std::make_shared<std::function<void()>>();
         *poll = [body, since, poll] {
-            if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+                d && d->cursor().shape() != Qt::WaitCursor) {
                 body(*d);
                 return;
             }

@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -71,8 +74,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_FALSE(d.Option2->isChecked());
         EXPECT_FALSE(d.Slider1->isEnabled());
         d.Option2->click();
-        d.Slider1->setValue(1);
-        d.Slider1_MouseUp();
+        QTest::keyClick(d.Slider1, Qt::Key_Up);
         ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
         EXPECT_EQ(zx::projectScreen(0).BR, 1);
@@ -118,6 +120,92 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.Command1->click();
     });
     w->mnubright->trigger();
+}
+
+// Every change of the manual level by the user, whatever moved the slider,
+// reaches the card as exactly one frame with the level the slider shows; a
+// drag sends only when the handle is let go, and showing the stored level
+// sends nothing.
+TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
+{
+    auto levelByte = [](int l) { return char(l == 0 ? 0 : l * 16 - 1); };
+    auto part = [](QSlider *s, QStyle::SubControl sc) {
+        QStyleOptionSlider o;
+        o.initFrom(s);
+        o.orientation = s->orientation();
+        o.minimum = s->minimum();
+        o.maximum = s->maximum();
+        o.sliderPosition = s->sliderPosition();
+        o.sliderValue = s->value();
+        o.singleStep = s->singleStep();
+        o.pageStep = s->pageStep();
+        o.upsideDown = s->orientation() == Qt::Vertical ? !s->invertedAppearance() : s->invertedAppearance();
+        o.subControls = QStyle::SC_None;
+        return s->style()->subControlRect(QStyle::CC_Slider, &o, sc, s);
+    };
+    auto handleCentre = [&](QSlider *s) { return part(s, QStyle::SC_SliderHandle).center(); };
+    auto settle = [] { QTest::qWait(150); };
+    whenShown<frmbr>([&](frmbr &d) {
+        QSlider *s = d.Slider1;
+        QTest::mouseClick(d.Option2, Qt::LeftButton);
+        ASSERT_TRUE(s->isEnabled());
+        int sent = 0;
+        auto expectOneFrame = [&](const char *how, int before) {
+            SCOPED_TRACE(how);
+            EXPECT_NE(s->value(), before);
+            ++sent;
+            ASSERT_TRUE(card->waitFrames(sent, zxtest::kEventWait));
+            settle();
+            ASSERT_EQ(card->frames().size(), sent);
+            EXPECT_EQ(card->frames().last().bytes,
+                      hex("AA 55 AA 55 00 00 0A") + levelByte(s->value()) + char(0x04));
+            EXPECT_EQ(zx::projectScreen(0).STRBR, QString::number(s->value()));
+        };
+
+        int before = s->value();
+        QTest::keyClick(s, Qt::Key_Up);
+        expectOneFrame("key", before);
+
+        // A click on the track far above the handle (the top end is the high end).
+        before = s->value();
+        const QRect groove = part(s, QStyle::SC_SliderGroove);
+        ASSERT_GT(handleCentre(s).y(), groove.top() + 8);
+        QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(groove.center().x(), groove.top() + 2));
+        expectOneFrame("track click", before);
+
+        before = s->value();
+        const QPoint at = handleCentre(s);
+        QWheelEvent down(at, s->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &down);
+        expectOneFrame("wheel", before);
+
+        // Drag the handle to the bottom end: nothing while it is held.
+        before = s->value();
+        const QPoint grip = handleCentre(s);
+        QTest::mousePress(s, Qt::LeftButton, {}, grip);
+        for (int y = grip.y(); y <= s->height() - 1; y += 4)
+            QTest::mouseMove(s, QPoint(grip.x(), y));
+        QTest::mouseMove(s, QPoint(grip.x(), s->height() - 1));
+        settle();
+        EXPECT_EQ(card->frames().size(), sent);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(grip.x(), s->height() - 1));
+        expectOneFrame("drag", before);
+        EXPECT_EQ(s->value(), 0);
+        d.Command1->click();
+    });
+    w->mnubright->trigger();
+    const int sent = int(card->frames().size());
+    ASSERT_EQ(sent, 4);
+
+    whenShown<frmbr>([&](frmbr &d) {
+        EXPECT_TRUE(d.Option2->isChecked());
+        QTest::qWait(150);
+        d.Command1->click();
+    });
+    zx::projectScreen(0).STRBR = QStringLiteral("9");
+    w->mnubright->trigger();
+    EXPECT_EQ(card->frames().size(), sent); // the stored level is shown, not sent
 }
 
 TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)

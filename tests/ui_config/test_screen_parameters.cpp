@@ -9,7 +9,9 @@
 #include "comm/ConfigFrames.h"
 #include "comm/mdlSocketAPI.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHostAddress>
 #include <QLineEdit>
@@ -436,6 +438,107 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         EXPECT_EQ(shown(6, "frUnits"), !c17);
         EXPECT_EQ(in(0, "op2")->isEnabled(), !c80);
     }
+}
+
+// The card address of a screen, pasted into its box and saved: the ends of
+// its range stand, one past either end is cut to that end.
+TEST_F(ConfigWin, CardAddressesAreKeptInTheirRange)
+{
+    zx::projectScreen(0).Type = 1; // RS-485, where the address counts
+    zx::projectScreen(0).Width = 256;
+    open();
+    const struct {
+        const char *pasted;
+        int saved;
+    } cases[] = {{"0", 0}, {"63", 63}, {"-1", 0}, {"64", 63}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        withParameters([&](Frmst &f) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            f.txtAddr->setFocus();
+            f.txtAddr->selectAll();
+            QTest::keyClick(f.txtAddr, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(f.txtAddr->text(), QString::number(c.saved));
+            QTest::mouseClick(f.Command3, Qt::LeftButton);
+        });
+        EXPECT_EQ(zx::projectScreen(0).sAddr, c.saved);
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("sAddr")), QString::number(c.saved));
+    }
+}
+
+// What the save stores of a network screen: a LAN card without a port gets
+// the card port 8003; the direct-connection tick is kept as network mode 2
+// although the screen then moves to another link.
+TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
+{
+    zx::ScreenRecord &s = zx::projectScreen(0);
+    s.Width = 256;
+    s.Type = 2;
+    s.NMODE = 0;
+    s.STIP = QStringLiteral("127.0.0.5");
+    s.STPORT.clear();
+    open();
+    withParameters([&](Frmst &f) {
+        EXPECT_TRUE(f.oE->isChecked());
+        QTest::mouseClick(f.Command3, Qt::LeftButton);
+    });
+    EXPECT_EQ(zx::projectScreen(0).STPORT, QStringLiteral("8003"));
+    EXPECT_EQ(zx::projectScreen(0).NMODE, 0);
+
+    withParameters([&](Frmst &f) {
+        QTest::mouseClick(f.Check6, Qt::LeftButton);
+        ASSERT_TRUE(f.Check6->isChecked());
+        choose(f.cmb[1], linkName(4));
+        QTest::mouseClick(f.Command3, Qt::LeftButton);
+    });
+    EXPECT_EQ(zx::projectScreen(0).Type, 4);
+    EXPECT_EQ(zx::projectScreen(0).NMODE, 2);
+}
+
+// Card 17 shows the dot frequency of its capability entry (8 MHz), locked,
+// and the save stores its position in the frequency list.
+TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
+{
+    zx::projectScreen(0).CurType = 17;
+    zx::projectScreen(0).Type = 1;
+    zx::projectScreen(0).Width = 256;
+    zx::projectScreen(0).Height = 16;
+    open();
+    withParameters([&](Frmst &f) {
+        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("PL-A"));
+        EXPECT_EQ(f.cmb[13]->currentText(), QStringLiteral("8MHz"));
+        EXPECT_FALSE(f.cmb[13]->isEnabled());
+        QTest::mouseClick(f.Command3, Qt::LeftButton);
+    });
+    EXPECT_EQ(zx::projectScreen(0).LedSM, 7.0f);
+    EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("LedSM")), QStringLiteral("7"));
+}
+
+// A language file (slot 3) gets the card's size list in the description,
+// without a heading, as the built-in languages do.
+TEST_F(ConfigWin, DescriptionListsTheSizesInEveryLanguage)
+{
+    zx::projectScreen(0).Width = 256;
+    zx::projectScreen(0).Type = 4;
+    open();
+    const int saved = zx::LanIndex;
+    const auto texts3 = zx::TextTable[3];
+    const auto lists3 = zx::OptionLists[3];
+    zx::TextTable[3] = zx::TextTable[2];
+    zx::OptionLists[3] = zx::OptionLists[2];
+    for (int lan : {0, 2, 3}) {
+        SCOPED_TRACE(lan);
+        zx::LanIndex = lan;
+        withParameters([&](Frmst &f) {
+            const QString d = f.lPro->text();
+            EXPECT_TRUE(d.contains(QStringLiteral("16*1024,32*512,64*256"))) << qPrintable(d);
+            EXPECT_EQ(d.contains(QStringLiteral("Size:")), lan == 2);
+            EXPECT_EQ(d.contains(QStringLiteral("可用大小:")), lan == 0);
+        });
+    }
+    zx::LanIndex = saved;
+    zx::TextTable[3] = texts3;
+    zx::OptionLists[3] = lists3;
 }
 
 } // namespace

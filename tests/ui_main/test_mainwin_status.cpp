@@ -3,12 +3,14 @@
 #include "mainwin.h"
 #include "project/CurrentProject.h"
 
+#include "app/owntexts.h"
 #include "ui/main/skin.h"
 
 #include <QCryptographicHash>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -214,6 +216,34 @@ TEST_F(MainWin, LinkButtonOpensOnlyWebAddresses)
     comm("URL", QStringLiteral("https://example.org/offer"));
     w->cmdHBao_Click();
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://example.org/offer")});
+}
+
+// Help > Help opens the help file beside the program, or tells the user in
+// the current language that there is none.
+TEST_F(MainWin, HelpItemOpensTheHelpFileOrSaysThereIsNone)
+{
+    open();
+    const QString folder = QDir::toNativeSeparators(zx::folder::programFolder());
+    for (int lan : {0, 2}) {
+        SCOPED_TRACE(lan);
+        zx::LanIndex = lan;
+        boxes.clear();
+        w->mnuHelpAbout->trigger();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], zx::Own(zx::OwnText::NoHelpFile).arg(folder));
+        EXPECT_TRUE(boxes[0].contains(folder));
+        EXPECT_TRUE(boxes[0].contains(lan == 0 ? QStringLiteral("没有找到帮助文件") : QStringLiteral("No help file")));
+    }
+    zx::LanIndex = 0;
+    EXPECT_TRUE(urls.isEmpty());
+    QFile help(zx::folder::inProgramFolder(QStringLiteral("help.html")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    boxes.clear();
+    w->mnuHelpAbout->trigger();
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(QUrl(urls[0]).toLocalFile(), help.fileName());
 }
 
 // The adaptive relay item asks the window's own template check: a program

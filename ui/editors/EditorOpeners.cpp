@@ -16,6 +16,7 @@ void EditTableArea(ucLed *area, QWidget *owner)
     g.strPicAddr = area->PrtMsg();
     g.strGridAddr = area->Loc();
     g.Form_Load();
+    g.resize(g.size().expandedTo(g.sizeHint())); // room for every control in this language
     g.exec();
 }
 
@@ -44,6 +45,7 @@ void EditRichTextArea(ucLed *area, QWidget *owner, int picH)
             ed = std::move(s);
         }
         ed->Form_Load();
+        ed->resize(ed->size().expandedTo(ed->sizeHint())); // room for every control in this language
         ed->exec();
         if (!ed->switchRequested())
             return;

@@ -6,6 +6,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "area/ucLed.h"
 #include "comm/CommandFrame.h"
 #include "comm/SendFrame.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
@@ -158,7 +160,7 @@ void frmMain::mnuHelpAbout_Click()
             return;
         }
     }
-    MsgInfo(this, QStringLiteral("No help file (help.html or help.pdf) is installed in %1.").arg(folder::programFolder()));
+    MsgInfo(this, Own(OwnText::NoHelpFile).arg(QDir::toNativeSeparators(folder::programFolder())));
 }
 
 void frmMain::mnuabout_Click()
