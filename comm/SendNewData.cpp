@@ -281,6 +281,11 @@ bool Deliverer::waitReady()
         case 1:
             return false; // a bus of cards: nobody answers, the whole time is waited
         default:
+            // The first rounds wait on the link itself for a moment, so a
+            // card that answers at once is not kept waiting by the pause
+            // between rounds.
+            if (k <= 20 && CurSocket > 0)
+                zx::net::readable(CurSocket - 1, 1000);
             if (SockReadable() == 1) {
                 QByteArray b;
                 const qint32 n = m_rec.Type == 2 && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
@@ -369,7 +374,8 @@ bool Deliverer::serialHeld(qint64 size, qint64 firstMs, bool *done)
 bool Deliverer::chunkAnswered()
 {
     return pollFor(2000, [&] {
-        if (SockReadable() != 1)
+        // a look without waiting: pollFor itself waits on the socket between looks
+        if (zx::net::readable(CurSocket - 1, 0) != 1)
             return false;
         QByteArray b;
         return SockRecvFrom(b, m_bcast, Endpoints().cardPort) > 0 && quint8(b[0]) == ReplyChunkReceived;
@@ -391,6 +397,7 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
         return LinkEnd::Failed;
     const qint64 start = zx::clock::ms();
     QByteArray answers;
+    bool wokeBefore = false;
     for (;;) {
         const qint16 end = SockPeerEnd(answers);
         if (end < 0)
@@ -401,12 +408,15 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
             return LinkEnd::Closed;
         if (zx::clock::ms() - start >= wait)
             return LinkEnd::Quiet;
-        if (ping && !*pinged) {
+        if (ping && !*pinged)
             *pinged = PingHost(m_rec.STIP);
-            continue;
-        }
-        // wakes at once on an answer, a close or a reset
-        zx::clock::sleep(zx::net::readable(CurSocket - 1, 1000) == 1 ? 1 : 5);
+        // Wakes at once on an answer, a close or a reset; a close whose
+        // acknowledgements are still due stays readable, so the next round
+        // after a wake-up pauses.
+        const bool woke = zx::net::readable(CurSocket - 1, 1000) == 1;
+        if (!woke || wokeBefore)
+            zx::clock::sleep(woke ? 1 : 5);
+        wokeBefore = woke;
     }
 }
 
@@ -418,8 +428,10 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     if (q <= 0)
         zx::raise(zx::ErrOverflow, QStringLiteral("TCPBUFF/UDPBUFF"));
     const qint32 last = qint32(image.size()) - 1;
-    auto send = [&](const QByteArray &chunk) {
-        return datagrams ? SockSendTo(chunk, m_bcast, Endpoints().cardPort) : SockSend(CurSocket, chunk);
+    // On a connection every piece but the last is marked as followed by more
+    // (the same bytes, in fewer segments where the link allows).
+    auto send = [&](const QByteArray &chunk, bool more = false) {
+        return datagrams ? SockSendTo(chunk, m_bcast, Endpoints().cardPort) : SockSend(CurSocket, chunk, more);
     };
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
@@ -434,7 +446,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
         QByteArray chunk; // one buffer for every piece
         for (qint32 j = 0; j < n; ++j) {
             chunk.setRawData(image.constData() + qsizetype(j) * q, uint(q));
-            if (send(chunk) < 0)
+            if (send(chunk, slp == 0) < 0)
                 return sendFailure();
             comm::pauseMs(slp);
             const bool due = pace.due() || j == n - 1;

@@ -145,7 +145,7 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16, qint16 mode)
     return 0;
 }
 
-qint32 SockSend(qint32 sock, const QByteArray &data)
+qint32 SockSend(qint32 sock, const QByteArray &data, bool more)
 {
     if (data.isEmpty())
         return 0;
@@ -154,7 +154,7 @@ qint32 SockSend(qint32 sock, const QByteArray &data)
         return -1;
     }
     int err = 0;
-    const qint64 n = net::sendAll(fdOf(sock), data, 5000, &err);
+    const qint64 n = net::sendAll(fdOf(sock), data, 5000, &err, more);
     if (n != data.size()) {
         // A send that could not be finished is a failure, never a short count.
         g_lastError = err ? err : EIO;

@@ -211,14 +211,14 @@ int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs)
     return rc;
 }
 
-qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err)
+qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more)
 {
     *err = 0;
     qint64 done = 0;
     qint64 lastProgress = nowMs();
     while (done < data.size()) {
         const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                                 MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
         if (n > 0) {
             done += n;
             lastProgress = nowMs();

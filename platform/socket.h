@@ -29,9 +29,11 @@ quint16 localPort(int fd);
 int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs);
 
 // Sends every byte on a connection; a partial send is continued while the
-// peer keeps taking bytes, and a stall longer than stallMs ends it.
+// peer keeps taking bytes, and a stall longer than stallMs ends it. With
+// `more`, further bytes follow at once: the system may join them into one
+// segment (the next send without it pushes everything out).
 // Returns the count sent, or -1 with *err set when nothing could be sent.
-qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err);
+qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more = false);
 // One datagram; -1 with *err on failure.
 qint64 sendTo(int fd, const QByteArray &data, quint32 addr, quint16 port, int *err);
 // One receive of at most size bytes (blocking); 0 when the peer closed, -1 on error.
