@@ -393,10 +393,12 @@ bool Deliverer::chunkAnswered()
 LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
 {
     *pinged = false;
-    if (SockShutdownSend() != 0)
-        return LinkEnd::Failed;
-    const qint64 start = zx::clock::ms();
     QByteArray answers;
+    if (SockShutdownSend() != 0) {
+        SockPeerEnd(answers); // the reset that ended the connection, for the text
+        return LinkEnd::Failed;
+    }
+    const qint64 start = zx::clock::ms();
     bool wokeBefore = false;
     for (;;) {
         const qint16 end = SockPeerEnd(answers);

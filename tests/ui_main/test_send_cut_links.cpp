@@ -3,6 +3,7 @@
 // the status bar, never "发送成功!", and a whole serial delivery ends idle.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
+#include "comm/commhost.h"
 
 using namespace zx;
 using namespace zxtest;
