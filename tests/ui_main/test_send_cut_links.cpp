@@ -84,6 +84,7 @@ TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
 TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 {
     AutoMode = 1; // the configured port, no card search
+    Settings.BT = 0; // 115200: a whole image needs 1.3 s of the line
     CurScreenRecord().Type = 0;
     for (int lan : {0, 2}) {
         SCOPED_TRACE(lan);
