@@ -1,8 +1,10 @@
-// Program delivery against the simulated card on loopback: a 1 MB image over
-// TCP and over UDP with its chunk answers, and over a pseudo-terminal. Over
-// TCP and UDP each round also times a plain socket sender that speaks the same
-// conversation with the same chunk sizes (start command, ready answer, the
-// chunks, the chunk answers), and prints delivery / raw as raw_ratio.
+// Program delivery on loopback: a 1 MB image over TCP and over UDP to a
+// receiver that only reads (it answers the start command with 3 and, over
+// UDP, every datagram with 128, which the delivery waits for), and over a
+// pseudo-terminal to the simulated card. Over TCP and UDP each round also
+// times a plain socket sender that speaks the same conversation with the same
+// pieces to the same receiver, and prints delivery speed / raw speed as
+// raw_ratio.
 #include "app/globals.h"
 #include "project/CurrentProject.h"
 #include "comm/SendNewData.h"
@@ -20,6 +22,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,9 +65,125 @@ void prepare(const QByteArray &img)
     zx::Settings.SendMode = 1; // no success box
 }
 
-// A plain socket sender: the start bytes the delivery sent, the card's ready
-// answer, then the image in chunks of `chunk` bytes, each datagram chunk but
-// the last waiting for its answer. Returns false on any failure.
+// A receiver that only reads. It answers a start command (8 bytes starting
+// AA 55 AA 55) with 3 and, over UDP, every other datagram with 128; over TCP
+// it reads to the sender's end and closes. An image is complete when
+// `expect` bytes after the start command are in (over TCP, at the sender's end).
+class PlainReceiver {
+public:
+    explicit PlainReceiver(qint64 expect) : m_expect(expect) {}
+    ~PlainReceiver()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    quint16 listen(bool udp, quint32 addr)
+    {
+        m_udp = udp;
+        m_fd = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(addr);
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || (!udp && ::listen(m_fd, 4) != 0))
+            return 0;
+        socklen_t len = sizeof sa;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&sa), &len);
+        m_thread = std::thread([this] { m_udp ? runUdp() : runTcp(); });
+        return ntohs(sa.sin_port);
+    }
+    // Waits for the next complete image; false after ms.
+    bool waitImage(int ms)
+    {
+        std::unique_lock<std::mutex> l(m_mx);
+        const bool ok = m_cv.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_images > 0; });
+        if (ok)
+            --m_images;
+        return ok;
+    }
+
+private:
+    static bool readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 50) == 1;
+    }
+    void complete()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mx);
+            ++m_images;
+        }
+        m_cv.notify_all();
+    }
+    void runTcp()
+    {
+        std::vector<char> buf(1 << 16);
+        while (!m_stop) {
+            if (!readable(m_fd))
+                continue;
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            qint64 got = 0;
+            bool answered = false;
+            for (;;) {
+                const ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
+                if (n <= 0)
+                    break;
+                got += n;
+                if (!answered && got >= 8) {
+                    answered = true;
+                    ::send(c, "\x03", 1, MSG_NOSIGNAL);
+                }
+            }
+            ::close(c);
+            if (got - 8 == m_expect)
+                complete();
+        }
+    }
+    void runUdp()
+    {
+        char buf[2048];
+        qint64 got = 0;
+        while (!m_stop) {
+            if (!readable(m_fd))
+                continue;
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            const ssize_t n = ::recvfrom(m_fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &len);
+            if (n <= 0)
+                continue;
+            const bool start = n == 8 && std::memcmp(buf, "\xAA\x55\xAA\x55", 4) == 0;
+            if (start)
+                got = 0;
+            else
+                got += n;
+            const char a = start ? 3 : char(128);
+            ::sendto(m_fd, &a, 1, 0, reinterpret_cast<sockaddr *>(&from), len);
+            if (!start && got == m_expect)
+                complete();
+        }
+    }
+
+    const qint64 m_expect;
+    bool m_udp = false;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mx;
+    std::condition_variable m_cv;
+    int m_images = 0;
+};
+
+// A plain socket sender: the start command, the receiver's ready answer,
+// then the image in pieces of `chunk` bytes, each datagram waiting for its
+// answer; a connection ends with the sender's close and the receiver's.
+// Returns false on any failure.
 bool rawSend(bool udp, quint32 addr, quint16 port, const QByteArray &start, const QByteArray &img, int chunk)
 {
     const int fd = ::socket(AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
@@ -73,11 +197,9 @@ bool rawSend(bool udp, quint32 addr, quint16 port, const QByteArray &start, cons
     auto sendAll = [&](const char *p, qsizetype n) {
         while (ok && n > 0) {
             const ssize_t k = ::send(fd, p, size_t(n), MSG_NOSIGNAL);
-            if (k <= 0)
+            if (k <= 0 || (udp && k != n)) {
                 ok = false;
-            else if (udp && k != n)
-                ok = false;
-            else {
+            } else {
                 p += k;
                 n -= k;
             }
@@ -93,24 +215,53 @@ bool rawSend(bool udp, quint32 addr, quint16 port, const QByteArray &start, cons
     for (qsizetype at = 0; ok && at < img.size(); at += chunk) {
         const qsizetype n = qMin<qsizetype>(chunk, img.size() - at);
         sendAll(img.constData() + at, n);
-        if (udp && at + n < img.size())
+        if (udp)
             answer();
+    }
+    if (ok && !udp) {
+        ::shutdown(fd, SHUT_WR);
+        char b[64];
+        pollfd pf{fd, POLLIN, 0};
+        ok = ::poll(&pf, 1, 5000) == 1 && ::recv(fd, b, sizeof b, 0) == 0;
     }
     ::close(fd);
     return ok;
 }
 
-struct Link {
-    bool udp = false;
-    quint32 addr = 0x7F000001u;
-    quint16 port = 0;
-    int chunk = 1460;
-};
-
-void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &img, const Link *raw = nullptr)
+// The delivery and the raw sender in turns, to the same plain receiver.
+void deliverPlain(benchmark::State &state, PlainReceiver &rx, bool udp, quint32 addr, quint16 port, int chunk,
+                  const QByteArray &img)
 {
-    QByteArray start;
+    const QByteArray start = QByteArray::fromHex("AA55AA5500007804");
     double deliverySecs = 0, rawSecs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const zx::Delivery d = zx::SendNewData(QStringLiteral("bench"));
+        const double secs = double(t.nsecsElapsed()) / 1e9;
+        if ((d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) || !rx.waitImage(3000)) {
+            state.SkipWithError("delivery failed");
+            break;
+        }
+        deliverySecs += secs;
+        state.SetIterationTime(secs);
+        t.restart();
+        const bool ok = rawSend(udp, addr, port, start, img, chunk);
+        const double raw = double(t.nsecsElapsed()) / 1e9;
+        if (!ok || !rx.waitImage(3000)) {
+            state.SkipWithError("raw sender failed");
+            break;
+        }
+        rawSecs += raw;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * img.size());
+    if (deliverySecs > 0)
+        state.counters["raw_ratio"] = rawSecs / deliverySecs; // delivery speed / raw speed
+}
+
+// The simulated card (serial).
+void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &img)
+{
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -123,27 +274,9 @@ void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &i
             state.SkipWithError("image incomplete");
             break;
         }
-        const double secs = double(t.nsecsElapsed()) / 1e9;
-        deliverySecs += secs;
-        state.SetIterationTime(secs);
-        if (!raw)
-            continue;
-        if (start.isEmpty()) {
-            // what the delivery sent before the image
-            const QByteArray all = card.received();
-            start = raw->udp ? all.left(card.datagramSizes().value(0)) : all.left(all.size() - img.size());
-        }
-        t.restart();
-        if (!rawSend(raw->udp, raw->addr, raw->port, start, img, raw->chunk) || !card.waitImage(3000)
-            || card.image() != img) {
-            state.SkipWithError("raw sender failed");
-            break;
-        }
-        rawSecs += double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * img.size());
-    if (raw && deliverySecs > 0)
-        state.counters["raw_ratio"] = rawSecs / deliverySecs; // delivery speed / raw speed
 }
 
 zxpeer::CardBehaviour fastCard()
@@ -157,16 +290,14 @@ void BM_DeliverTcp1M(benchmark::State &state)
 {
     const QByteArray img = image1M();
     prepare(img);
-    zxpeer::SimCard card(fastCard());
+    PlainReceiver rx(img.size());
+    const quint16 port = rx.listen(false, 0x7F000001u);
     auto &r = zx::projectScreen(0);
     r.Type = 2;
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
-    const quint16 port = card.listenTcp();
     r.STPORT = QString::number(port);
-    card.start();
-    const Link raw{false, 0x7F000001u, port, 1460};
-    deliver(state, card, img, &raw);
+    deliverPlain(state, rx, false, 0x7F000001u, port, 1460, img);
 }
 BENCHMARK(BM_DeliverTcp1M)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -174,16 +305,14 @@ void BM_DeliverUdp1M(benchmark::State &state)
 {
     const QByteArray img = image1M();
     prepare(img);
-    zxpeer::SimCard card(fastCard());
+    PlainReceiver rx(img.size());
     zx::net::setLocalAddressSource([] { return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; });
     auto &r = zx::projectScreen(0);
     r.Type = 2;
     r.NMODE = 2;
-    const quint16 port = card.listenUdp(QStringLiteral("127.0.0.9"));
+    const quint16 port = rx.listen(true, 0x7F000009u);
     zx::Endpoints().cardPort = QString::number(port);
-    card.start();
-    const Link raw{true, 0x7F000009u, port, 1458};
-    deliver(state, card, img, &raw);
+    deliverPlain(state, rx, true, 0x7F000009u, port, 1458, img);
 }
 BENCHMARK(BM_DeliverUdp1M)->Unit(benchmark::kMillisecond)->UseManualTime();
 

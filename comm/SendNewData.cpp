@@ -42,6 +42,38 @@ qint16 chunkSize(const QString &key, qint32 def)
     return qint16(v);
 }
 
+// Progress drawing and event pumping while the pieces of an image go out:
+// at most a few times a second, since per piece they would cost more than
+// sending the bytes.
+class Pacer {
+public:
+    bool due()
+    {
+        const qint64 now = zx::clock::ms();
+        if (m_last >= 0 && now - m_last < kStepMs)
+            return false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    static constexpr qint64 kStepMs = 200;
+    qint64 m_last = -1;
+};
+
+// What the system may hold of a serial image on its way to the card without
+// reporting it as waiting: the tty layer's 64 KB of buffers and the 4 KB of
+// the line discipline (a pseudo-terminal reports none of it).
+constexpr qint64 kLineBuffer = 65536 + 4096;
+
+// How a connection ended after its last byte.
+enum class LinkEnd {
+    Failed, // reset or failed: the card did not take the image
+    Closed, // the card closed its side after taking every byte
+    Done,   // the card answered 136
+    Quiet,  // the wait passed with the connection sound
+};
+
 // The one link a delivery opens; closed on every way out, IsSending cleared.
 struct Link {
     bool serial = false;
@@ -83,9 +115,9 @@ private:
     Delivery writeLedRom(const QByteArray &image);
     Delivery finish();
     bool chunkAnswered();
-    bool connectionDrained();
+    LinkEnd watchConnection(qint64 wait, bool ping, bool *pinged);
+    bool serialHeld(qint64 size, qint64 firstMs, bool *done);
     Delivery unconfirmedOr(bool confirmed);
-    bool awaitDone(qint64 ms);
 
     QString m_name;
     const ScreenRecord &m_rec;
@@ -94,7 +126,6 @@ private:
     QString m_bcast;
     QString m_usbTarget;
     QString m_wifiFile;
-    bool m_dropped = false;
     bool m_lastAnswered = false; // subnet broadcast: the card answered the last piece
     bool m_readyMissing = false; // the card never answered the start command
 };
@@ -250,6 +281,11 @@ bool Deliverer::waitReady()
         case 1:
             return false; // a bus of cards: nobody answers, the whole time is waited
         default:
+            // The first rounds wait on the link itself for a moment, so a
+            // card that answers at once is not kept waiting by the pause
+            // between rounds.
+            if (k <= 20 && CurSocket > 0)
+                zx::net::readable(CurSocket - 1, 1000);
             if (SockReadable() == 1) {
                 QByteArray b;
                 const qint32 n = m_rec.Type == 2 && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
@@ -263,31 +299,6 @@ bool Deliverer::waitReady()
     return ok || m_rec.Type == 1;
 }
 
-bool Deliverer::awaitDone(qint64 ms)
-{
-    clsComm &sc = Serial();
-    bool done = false;
-    pollFor(ms, [&]() -> bool {
-        if (m_rec.Type == 0) {
-            if (sc.InCnt() >= 1)
-                done = sc.ReadComm().contains(char(ReplyDone));
-            return done;
-        }
-        if (SockReadable() != 1)
-            return false;
-        QByteArray b;
-        const qint32 n = m_rec.Type == 2 && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
-                                                             : SockRecv(1, b);
-        if (n <= 0) {
-            m_dropped = true; // the card closed the connection: no confirmation
-            return true;
-        }
-        done = quint8(b[0]) == ReplyDone;
-        return done;
-    });
-    return done;
-}
-
 Delivery Deliverer::sendSerial(const QByteArray &image)
 {
     clsComm &sc = Serial();
@@ -296,6 +307,8 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
     if (d <= 0)
         zx::raise(zx::ErrOverflow, QStringLiteral("COMBUFF"));
     auto drained = [&] { return pollFor(5000, [&] { return sc.OutCnt() == 0; }); };
+    const qint64 first = zx::clock::ms();
+    Pacer pace;
     if (last > d) {
         status(comm::text(473));
         const qint32 n = last / d;
@@ -307,7 +320,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
             sc.ClearComm(1, 1);
             if (sc.WriteComm(image.mid(from, len)) != len)
                 return fail(comm::text(ptext::SerialCut));
-            if (j < n) {
+            if (j < n && (pace.due() || j == n - 1)) {
                 host().progress(30 + 70.0 * (j + 1) / n, true);
                 comm::pumpEvents();
             }
@@ -321,14 +334,39 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
         sc.ClearComm(0, 1);
         host().progress(100, true);
     }
-    if (m_rec.Type == 1) {
-        m_link.close();
-        return Delivery::Sent; // cards on a bus do not answer
-    }
-    // RS-232: a card may close the delivery with 136; most do not answer at all.
-    const bool done = !m_readyMissing && awaitDone(100);
+    bool done = false;
+    const bool held = serialHeld(image.size(), first, &done);
     m_link.close();
+    if (!held)
+        return fail(comm::text(ptext::SerialCut));
+    if (m_rec.Type == 1)
+        return Delivery::Sent; // cards on a bus do not answer
+    // RS-232: a card may close the delivery with 136; most do not answer at all.
     return unconfirmedOr(done);
+}
+
+// After the last byte of a serial image: the system may still hold bytes the
+// card has not taken, so the line is watched for as long as it needs to carry
+// them (at most the buffers' worth) and 100 ms more for the card's closing
+// answer 136 (RS-232). A line that hangs up in that time lost the image.
+bool Deliverer::serialHeld(qint64 size, qint64 firstMs, bool *done)
+{
+    clsComm &sc = Serial();
+    const qint64 baud = qMax<qint64>(comm::baudOfIndex(Settings.BT), 10);
+    const qint64 carried = baud / 10 * (zx::clock::ms() - firstMs) / 1000;
+    const qint64 onTheWay = qBound<qint64>(0, size - carried, kLineBuffer);
+    const qint64 window = 100 + onTheWay * 10000 / baud;
+    bool lost = false;
+    comm::pollMs(window, [&] {
+        if (sc.LineDropped()) {
+            lost = true;
+            return true;
+        }
+        if (m_rec.Type == 0 && sc.InCnt() >= 1 && sc.ReadComm().contains(char(ReplyDone)))
+            *done = true;
+        return *done;
+    });
+    return !lost;
 }
 
 // Subnet-broadcast mode: waits up to 2000 ms for the card's answer to the
@@ -336,31 +374,52 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
 bool Deliverer::chunkAnswered()
 {
     return pollFor(2000, [&] {
-        if (SockReadable() != 1)
+        // a look without waiting: pollFor itself waits on the socket between looks
+        if (zx::net::readable(CurSocket - 1, 0) != 1)
             return false;
         QByteArray b;
         return SockRecvFrom(b, m_bcast, Endpoints().cardPort) > 0 && quint8(b[0]) == ReplyChunkReceived;
     });
 }
 
-// A connection: the image counts as delivered only once the card has
-// acknowledged every byte of it and the connection is still sound. Until
-// then the bytes may sit in this computer's buffers while the card has
-// already closed or reset the link.
-bool Deliverer::connectionDrained()
+// The end of a delivery on a connection. The bytes handed to the system only
+// say that this computer holds them: a card that stops reading, closes with
+// bytes unread or resets does so after them. So the sending side is closed
+// after the last byte and the connection watched for `wait` ms: the card
+// closing its side after taking every byte confirms the image, an answer 136
+// does too, and a reset or error in that time is a failure. With `ping` the
+// card's address is pinged until it answers (*pinged), each round looking at
+// the connection again.
+LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
 {
-    const qint64 wait = comm::readCfgNumber(QStringLiteral("NetWait"), 2000);
-    bool gone = false;
-    const bool empty = pollFor(wait, [&] {
-        if (SockConnectionError() != 0) {
-            gone = true;
-            return true;
-        }
-        return SockUnacknowledged() == 0;
-    });
-    if (gone || !empty)
-        return false;
-    return SockConnectionError() == 0;
+    *pinged = false;
+    QByteArray answers;
+    if (SockShutdownSend() != 0) {
+        SockPeerEnd(answers); // the reset that ended the connection, for the text
+        return LinkEnd::Failed;
+    }
+    const qint64 start = zx::clock::ms();
+    bool wokeBefore = false;
+    for (;;) {
+        const qint16 end = SockPeerEnd(answers);
+        if (end < 0)
+            return LinkEnd::Failed;
+        if (answers.contains(char(ReplyDone)))
+            return LinkEnd::Done;
+        if (end > 0)
+            return LinkEnd::Closed;
+        if (zx::clock::ms() - start >= wait)
+            return LinkEnd::Quiet;
+        if (ping && !*pinged)
+            *pinged = PingHost(m_rec.STIP);
+        // Wakes at once on an answer, a close or a reset; a close whose
+        // acknowledgements are still due stays readable, so the next round
+        // after a wake-up pauses.
+        const bool woke = zx::net::readable(CurSocket - 1, 1000) == 1;
+        if (!woke || wokeBefore)
+            zx::clock::sleep(woke ? 1 : 5);
+        wokeBefore = woke;
+    }
 }
 
 Delivery Deliverer::sendNet(const QByteArray &image)
@@ -371,8 +430,10 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     if (q <= 0)
         zx::raise(zx::ErrOverflow, QStringLiteral("TCPBUFF/UDPBUFF"));
     const qint32 last = qint32(image.size()) - 1;
-    auto send = [&](const QByteArray &chunk) {
-        return datagrams ? SockSendTo(chunk, m_bcast, Endpoints().cardPort) : SockSend(CurSocket, chunk);
+    // On a connection every piece but the last is marked as followed by more
+    // (the same bytes, in fewer segments where the link allows).
+    auto send = [&](const QByteArray &chunk, bool more = false) {
+        return datagrams ? SockSendTo(chunk, m_bcast, Endpoints().cardPort) : SockSend(CurSocket, chunk, more);
     };
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
@@ -383,17 +444,23 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     if (image.size() > q) {
         status(comm::text(473));
         const qint32 n = last / q;
+        Pacer pace;
+        QByteArray chunk; // one buffer for every piece
         for (qint32 j = 0; j < n; ++j) {
-            if (send(image.mid(j * q, q)) < 0)
+            chunk.setRawData(image.constData() + qsizetype(j) * q, uint(q));
+            if (send(chunk, slp == 0) < 0)
                 return sendFailure();
             comm::pauseMs(slp);
-            host().progress(30 + 70.0 * (j + 1) / n, true);
+            const bool due = pace.due() || j == n - 1;
+            if (due)
+                host().progress(30 + 70.0 * (j + 1) / n, true);
             if (m_rec.NMODE == 2 && !chunkAnswered()) {
                 m_link.close();
                 host().message(comm::text(645), comm::IconInformation);
                 return fail(comm::text(645));
             }
-            comm::pumpEvents();
+            if (due)
+                comm::pumpEvents();
         }
         if (send(image.mid(n * q)) < 0)
             return sendFailure();
@@ -413,12 +480,6 @@ Delivery Deliverer::sendNet(const QByteArray &image)
 
 Delivery Deliverer::finish()
 {
-    const bool connection = !(m_rec.Type == 2 && m_rec.NMODE != 0);
-    if (connection && !connectionDrained()) {
-        const QString t = SockErrorText(SockLastError());
-        m_link.close();
-        return fail(droppedText() + QStringLiteral(" (") + t + u')');
-    }
     if (m_rec.Type == 2 && m_rec.NMODE != 0) {
         // Subnet broadcast: the card's answers to the chunks confirm the
         // image; nothing is pinged (the card's address is not used here).
@@ -429,36 +490,23 @@ Delivery Deliverer::finish()
         }
         return unconfirmedOr(m_lastAnswered);
     }
-    if (Settings.SendMode != 0 || m_rec.Type != 2) {
-        // all-screens mode and WiFi cards: no ping; a WiFi card closes a
-        // firmware image with 136
-        const bool firmware = m_rec.Type == 5 && !m_wifiFile.isEmpty();
-        const bool done =
-            !m_readyMissing && firmware && awaitDone(comm::readCfgNumber(QStringLiteral("NetWait"), 2000));
-        m_link.close();
-        if (m_dropped)
-            return fail(droppedText());
-        return unconfirmedOr(done);
-    }
-    // A network card is taken to have its program when it answers a ping of
-    // its address within NetWait (or closes the delivery with 136); a card
-    // that closed the connection has not.
+    // A connection (a network card over TCP, a WiFi card). A network card in
+    // the one-screen mode is also taken to have its program when it answers
+    // a ping of its address, once NetWait has passed without a reset.
     const qint64 wait = comm::readCfgNumber(QStringLiteral("NetWait"), 2000);
-    bool done = false;
-    const qint64 start = zx::clock::ms();
-    while (!done && !m_dropped && zx::clock::ms() - start <= wait) {
-        if (awaitDone(1))
-            done = true;
-        else if (!m_dropped && PingHost(m_rec.STIP))
-            done = true;
-    }
-    // The card may have dropped the link while it was being pinged.
-    if (!m_dropped && SockConnectionError() != 0)
-        m_dropped = true;
+    const bool ping = m_rec.Type == 2 && Settings.SendMode == 0;
+    bool pinged = false;
+    const LinkEnd end = watchConnection(wait, ping, &pinged);
     m_link.close();
-    if (m_dropped)
-        return fail(droppedText());
-    if (!done) {
+    if (end == LinkEnd::Failed)
+        return fail(droppedText() + QStringLiteral(" (") + SockErrorText(SockLastError()) + u')');
+    if (!ping) {
+        // all-screens mode and WiFi cards: no final text; a WiFi card closes
+        // a firmware image with 136
+        const bool firmware = m_rec.Type == 5 && !m_wifiFile.isEmpty();
+        return unconfirmedOr(firmware && end == LinkEnd::Done);
+    }
+    if (end == LinkEnd::Quiet && !pinged) {
         status(notConfirmedText(), QStringLiteral("R"));
         return Delivery::Unconfirmed;
     }

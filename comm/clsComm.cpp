@@ -98,6 +98,7 @@ QString clsComm::BytesToString(const QByteArray &bytesText) const { return zx::a
 
 qint32 clsComm::InCnt() { return zx::serial::inQueue(fd()); }
 qint32 clsComm::OutCnt() { return zx::serial::outQueue(fd()); }
+bool clsComm::LineDropped() { return m_handle > 0 && zx::serial::hungUp(fd()); }
 
 bool clsComm::InitComm(qint16 ComNum, qint32 ComBT, qint16 slp)
 {

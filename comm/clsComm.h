@@ -26,6 +26,8 @@ public:
     bool PortOpen() const { return m_handle > 0; }
     qint32 InCnt();
     qint32 OutCnt();
+    // True when the open port's line has hung up (the card's end closed).
+    bool LineDropped();
     qint32 hWnd() const { return m_handle; }
     QString ErrMsg() const { return m_errMsg; }
     bool InitComm(qint16 ComNum, qint32 ComBT, qint16 slp);

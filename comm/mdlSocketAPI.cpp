@@ -145,7 +145,7 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16, qint16 mode)
     return 0;
 }
 
-qint32 SockSend(qint32 sock, const QByteArray &data)
+qint32 SockSend(qint32 sock, const QByteArray &data, bool more)
 {
     if (data.isEmpty())
         return 0;
@@ -154,7 +154,7 @@ qint32 SockSend(qint32 sock, const QByteArray &data)
         return -1;
     }
     int err = 0;
-    const qint64 n = net::sendAll(fdOf(sock), data, 5000, &err);
+    const qint64 n = net::sendAll(fdOf(sock), data, 5000, &err, more);
     if (n != data.size()) {
         // A send that could not be finished is a failure, never a short count.
         g_lastError = err ? err : EIO;
@@ -211,19 +211,27 @@ qint32 SockRecvFrom(QByteArray &buf, const QString &, const QString &)
 
 qint16 SockReadable() { return qint16(net::readable(fdOf(CurSocket), 10)); }
 
-qint32 SockUnacknowledged() { return net::unacknowledged(fdOf(CurSocket)); }
-
-qint32 SockConnectionError()
+qint32 SockShutdownSend()
 {
-    const int fd = fdOf(CurSocket);
-    if (fd < 0)
-        return g_lastError = EBADF;
-    int err = net::pendingError(fd);
-    if (err == 0 && net::peerGone(fd, &err) && err == 0)
-        err = ECONNRESET; // an orderly close in the middle of a delivery
+    const int err = net::shutdownSend(fdOf(CurSocket));
     if (err != 0)
         g_lastError = err;
     return err;
+}
+
+qint16 SockPeerEnd(QByteArray &answers)
+{
+    int err = 0;
+    switch (net::peerEnd(fdOf(CurSocket), &answers, &err)) {
+    case net::PeerEnd::Closed:
+        return 1;
+    case net::PeerEnd::Failed:
+        g_lastError = err;
+        return -1;
+    case net::PeerEnd::Open:
+        break;
+    }
+    return 0;
 }
 
 void SockClose()

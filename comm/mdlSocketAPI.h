@@ -34,18 +34,22 @@ bool SockStartup(QString *description);
 void SockCleanup();
 // 0 = open (or nothing to do), -1 = failed (the user has been told).
 qint16 SockOpen(const QString &ip, const QString &port, qint16 screen, qint16 mode);
-// Sends every byte (a partial send is finished or reported as -1).
-qint32 SockSend(qint32 sock, const QByteArray &data);
+// Sends every byte (a partial send is finished or reported as -1). With
+// `more`, the next piece follows at once and may share a segment with it.
+qint32 SockSend(qint32 sock, const QByteArray &data, bool more = false);
 qint32 SockSend(qint32 sock, const QString &text);
 qint32 SockRecv(qint16 size, QByteArray &buf);
 qint32 SockSendTo(const QByteArray &buf, const QString &ip, const QString &port);
 qint32 SockRecvFrom(QByteArray &buf, const QString &ip, const QString &port);
 qint16 SockReadable();
-// The current connection: bytes the peer has not yet acknowledged (-1 on
-// error), and 0 while it is sound, else the error that ended it (the peer
-// closed or reset it). An ended connection's error is also SockLastError().
-qint32 SockUnacknowledged();
-qint32 SockConnectionError();
+// Closes the sending side of the current connection: the card reads the end
+// of the data, and its answers can still be read. 0, or the error.
+qint32 SockShutdownSend();
+// The current connection after SockShutdownSend, looked at without waiting:
+// 1 the card closed its side after taking every byte, -1 the connection was
+// reset or failed (its error is SockLastError()), 0 nothing decided yet.
+// Whatever the card sent meanwhile is appended to `answers`.
+qint16 SockPeerEnd(QByteArray &answers);
 void SockClose();
 QString SockErrorText(qint32 code);
 qint32 SockLastError();

@@ -160,6 +160,16 @@ int outQueue(int fd)
     return fd >= 0 && ::ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
 }
 
+bool hungUp(int fd)
+{
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return errno != EINTR;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 namespace {
 // The slave side of a pseudo-terminal has no transmit queue of its own: what
 // it writes is already in the other end's receive buffer, which a purge

@@ -34,6 +34,9 @@ int configure(int fd, qint32 baud, int byteSize, int parity, int stopBits);
 
 int inQueue(int fd);  // bytes waiting to be read, 0 on error
 int outQueue(int fd); // bytes not yet sent, 0 on error
+// True when the line is gone: the device hung up (the other end of a
+// pseudo-terminal closed, an adapter was unplugged) or reports an error.
+bool hungUp(int fd);
 void purge(int fd, bool in, bool out);
 
 // One read of at most maxBytes, waiting at most timeoutMs for the first byte

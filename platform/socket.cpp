@@ -211,14 +211,14 @@ int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs)
     return rc;
 }
 
-qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err)
+qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more)
 {
     *err = 0;
     qint64 done = 0;
     qint64 lastProgress = nowMs();
     while (done < data.size()) {
         const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                                 MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
         if (n > 0) {
             done += n;
             lastProgress = nowMs();
@@ -294,39 +294,60 @@ int readable(int fd, int timeoutUs)
     return 1; // data, a closed connection or an error the next receive reports
 }
 
-int unacknowledged(int fd)
+int shutdownSend(int fd)
 {
-    int n = 0;
-    if (fd < 0 || ::ioctl(fd, SIOCOUTQ, &n) != 0)
-        return -1;
-    return n;
+    if (fd < 0)
+        return EBADF;
+    return ::shutdown(fd, SHUT_WR) == 0 ? 0 : errno;
 }
 
-int pendingError(int fd)
-{
-    int soerr = 0;
-    socklen_t len = sizeof soerr;
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0)
-        return errno ? errno : EBADF;
-    return soerr;
-}
-
-bool peerGone(int fd, int *err)
+PeerEnd peerEnd(int fd, QByteArray *answers, int *err)
 {
     *err = 0;
-    char c = 0;
-    ssize_t n;
-    do {
-        n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0)
-        return false; // an answer waits: the connection is alive
-    if (n == 0)
-        return true;
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-        return false;
-    *err = errno;
-    return true;
+    if (fd < 0) {
+        *err = EBADF;
+        return PeerEnd::Failed;
+    }
+    bool ended = false;
+    for (;;) {
+        char buf[512];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            if (answers)
+                answers->append(buf, int(n));
+            continue;
+        }
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        *err = errno;
+        return PeerEnd::Failed;
+    }
+    // A reset that came after the peer's close is left for this check (a
+    // receive reports the end first).
+    int soerr = 0;
+    socklen_t len = sizeof soerr;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0)
+        soerr = errno;
+    if (soerr != 0) {
+        *err = soerr;
+        return PeerEnd::Failed;
+    }
+    if (!ended)
+        return PeerEnd::Open;
+    // Bytes (or this end's close) not yet acknowledged: the peer has not
+    // taken them; it still may, or a reset follows.
+    int unacked = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unacked) != 0) {
+        *err = errno;
+        return PeerEnd::Failed;
+    }
+    return unacked == 0 ? PeerEnd::Closed : PeerEnd::Open;
 }
 
 bool ping(quint32 addr, int timeoutMs)

@@ -29,22 +29,30 @@ quint16 localPort(int fd);
 int connectTo(int fd, quint32 addr, quint16 port, int timeoutMs);
 
 // Sends every byte on a connection; a partial send is continued while the
-// peer keeps taking bytes, and a stall longer than stallMs ends it.
+// peer keeps taking bytes, and a stall longer than stallMs ends it. With
+// `more`, further bytes follow at once: the system may join them into one
+// segment (the next send without it pushes everything out).
 // Returns the count sent, or -1 with *err set when nothing could be sent.
-qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err);
+qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more = false);
 // One datagram; -1 with *err on failure.
 qint64 sendTo(int fd, const QByteArray &data, quint32 addr, quint16 port, int *err);
 // One receive of at most size bytes (blocking); 0 when the peer closed, -1 on error.
 qint64 recv(int fd, char *buf, int size, int *err);
 qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err);
-// Bytes handed to a connection that the peer has not yet acknowledged
-// (-1 on error).
-int unacknowledged(int fd);
-// The error pending on a socket (0 for none); reading it clears it.
-int pendingError(int fd);
-// True when the peer has closed or reset the connection: no data waits and a
-// receive would report the end or an error. *err gets the error, if any.
-bool peerGone(int fd, int *err);
+// Closes the sending side of a connection: the peer reads the end of the
+// data, and this end can still read what the peer sends. Returns 0 or errno.
+int shutdownSend(int fd);
+// How a connection stands after this end has closed its sending side.
+enum class PeerEnd {
+    Open,   // nothing decided yet
+    Closed, // the peer closed its side in order after it had taken every byte and this end's close
+    Failed, // the connection was reset or failed (*err)
+};
+// Reads whatever the peer sent (appended to *answers) without waiting, then
+// tells how the connection stands. An orderly close counts only once every
+// byte and the close are acknowledged: a peer that closes with data unread,
+// or before the rest arrives, resets the connection instead.
+PeerEnd peerEnd(int fd, QByteArray *answers, int *err);
 // 1 when data (or a closed connection) waits, 0 nothing within timeoutUs, -1 error.
 int readable(int fd, int timeoutUs);
 

@@ -142,6 +142,8 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
     zxpeer::CardBehaviour normal;
     zxpeer::CardBehaviour wrong;
     wrong.readyAnswer = 9;
+    zxpeer::CardBehaviour stays; // keeps the connection after the image
+    stays.keepOpen = true;
     const Case cases[] = {
         // no ready answer: the image goes out all the same, never as a success
         {LinkKind::Tcp, silent, false, Delivery::Unconfirmed, "控制卡没有应答", true},
@@ -150,8 +152,10 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
         // a silent card in the subnet mode leaves the first chunk unanswered
         {LinkKind::Udp, silent, false, Delivery::Failed, "发送失败", false},
         {LinkKind::Tcp, closes, false, Delivery::Failed, "连接中断", false},
-        // the card does not answer its ping after the image
-        {LinkKind::Tcp, normal, true, Delivery::Unconfirmed, "未确认", true},
+        // the card neither closes its side nor answers its ping after the image
+        {LinkKind::Tcp, stays, true, Delivery::Unconfirmed, "未确认", true},
+        // a card that closes its side after taking the image needs no ping
+        {LinkKind::Tcp, normal, true, Delivery::Confirmed, "发送成功", true},
         // a datagram card is confirmed by its chunk answers, never by a ping
         {LinkKind::Udp, normal, true, Delivery::Confirmed, "发送成功", true},
     };

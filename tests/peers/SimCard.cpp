@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace zxpeer {
@@ -240,8 +241,12 @@ bool SimCard::settled() const
     std::lock_guard<std::mutex> l(m_mx);
     // Bytes for the card still unread (a poll of the pseudo-terminal also
     // moves bytes still on their way through the line into it).
+    // A due drop is an answer not yet given; a link the card no longer reads
+    // holds nothing for it.
+    if (m_dropAt >= 0 && m_dropAt <= peerMs())
+        return false;
     QList<pollfd> fds;
-    for (int fd : {m_wake[0], m_master, m_udp, m_listen, m_tcp})
+    for (int fd : {m_wake[0], m_serialStalled ? -1 : m_master, m_udp, m_listen, m_tcpStalled ? -1 : m_tcp})
         if (fd >= 0)
             fds.append({fd, POLLIN, 0});
     if (::poll(fds.data(), nfds_t(fds.size()), 0) > 0)
@@ -320,17 +325,17 @@ void SimCard::feed(Session &s, const char *data, int n)
             return;
         }
         if (m_b.closeAfter >= 0 && s.imageBytes >= m_b.closeAfter) {
-            // The card drops the link: bytes still on their way are never
-            // read, so a connection is reset and a serial line goes dead.
-            std::lock_guard<std::mutex> l(m_mx);
-            if (s.kind == Session::Tcp) {
-                ::close(m_tcp);
-                m_tcp = -1;
-            } else if (s.kind == Session::Serial) {
-                ::close(m_master);
-                m_master = -1;
-            }
             s.inImage = false;
+            if (s.kind == Session::Udp)
+                return;
+            if (m_b.closeDelayMs > 0) {
+                // The card stops reading and drops the link later.
+                std::lock_guard<std::mutex> l(m_mx);
+                (s.kind == Session::Tcp ? m_tcpStalled : m_serialStalled) = true;
+                m_dropAt = peerMs() + m_b.closeDelayMs;
+            } else {
+                drop(s);
+            }
         }
         return;
     }
@@ -483,6 +488,27 @@ void SimCard::feed(Session &s, const char *data, int n)
     }
 }
 
+// The card drops the link: bytes still on their way are never read, so a
+// connection is reset and a serial line goes dead.
+void SimCard::drop(Session &s)
+{
+    std::lock_guard<std::mutex> l(m_mx);
+    if (s.kind == Session::Tcp && m_tcp >= 0) {
+        if (m_b.resetLink) {
+            const linger lg{1, 0};
+            ::setsockopt(m_tcp, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        }
+        ::close(m_tcp);
+        m_tcp = -1;
+        m_tcpStalled = false;
+    } else if (s.kind == Session::Serial && m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+        m_serialStalled = false;
+    }
+    m_dropAt = -1;
+}
+
 void SimCard::readSerial(char *buf, size_t size)
 {
     if (m_master < 0)
@@ -513,15 +539,17 @@ void SimCard::run()
     while (!m_stop) {
         QList<pollfd> fds;
         fds.append({m_wake[0], POLLIN, 0});
-        if (m_master >= 0 && !m_hungUp)
+        if (m_master >= 0 && !m_hungUp && !m_serialStalled)
             fds.append({m_master, POLLIN, 0});
         if (m_udp >= 0)
             fds.append({m_udp, POLLIN, 0});
         if (m_listen >= 0)
             fds.append({m_listen, POLLIN, 0});
-        if (m_tcp >= 0)
+        if (m_tcp >= 0 && !m_tcpStalled)
             fds.append({m_tcp, POLLIN, 0});
         int timeout = 200;
+        if (m_dropAt >= 0)
+            timeout = int(qBound<qint64>(0, m_dropAt - peerMs(), qint64(timeout)));
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0)
                 timeout = qMin<int>(timeout, qMax<qint64>(1, s->lastData + m_b.idleMs - nowMs()));
@@ -537,6 +565,8 @@ void SimCard::run()
             timeout = qMin(timeout, 2); // a closed end reports itself without end: looked at now and then
         ::poll(fds.data(), nfds_t(fds.size()), timeout);
         m_busy = true;
+        if (m_dropAt >= 0 && peerMs() >= m_dropAt)
+            drop(m_tcpStalled ? *m_tcpS : *m_serialS);
         if (m_hungUp)
             readSerial(buf, sizeof buf);
         for (const pollfd &p : fds) {
@@ -581,6 +611,7 @@ void SimCard::run()
                     if (m_tcp >= 0)
                         ::close(m_tcp);
                     m_tcp = c;
+                    m_tcpStalled = m_closeWhenAnswered = false;
                     *m_tcpS = Session(Session::Tcp);
                     ++m_connections;
                 }
@@ -599,12 +630,29 @@ void SimCard::run()
                         m_imageDone = true;
                         m_cv.notify_all();
                     }
-                    ::close(m_tcp);
-                    m_tcp = -1;
+                    const bool answerDue = std::any_of(m_due.begin(), m_due.end(), [this](const Due &d) { return d.s == m_tcpS; });
+                    if (n == 0 && (m_b.keepOpen || answerDue)) {
+                        // The program's end of the data: the card stays
+                        // connected, or closes once its answers are out.
+                        m_tcpStalled = true;
+                        m_closeWhenAnswered = !m_b.keepOpen;
+                    } else {
+                        ::close(m_tcp);
+                        m_tcp = -1;
+                    }
                 }
             }
         }
         sendDue();
+        if (m_closeWhenAnswered) {
+            std::lock_guard<std::mutex> l(m_mx);
+            if (std::none_of(m_due.begin(), m_due.end(), [this](const Due &d) { return d.s == m_tcpS; })) {
+                if (m_tcp >= 0)
+                    ::close(m_tcp);
+                m_tcp = -1;
+                m_tcpStalled = m_closeWhenAnswered = false;
+            }
+        }
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0 && nowMs() - s->lastData >= m_b.idleMs)
                 endImage(*s);

@@ -40,6 +40,9 @@ struct CardBehaviour {
     int lateMs = 0;             // delay before every answer (delays are program time on a program clock)
     int dropChunkAnswer = -1;   // index (from 0) of the data datagram left unanswered
     qint64 closeAfter = -1;     // TCP and serial: drop the link after this many image bytes
+    int closeDelayMs = 0;       // with closeAfter: read no further byte and drop the link this much later
+    bool resetLink = false;     // TCP: the drop is a reset, whatever is unread
+    bool keepOpen = false;      // TCP: the program's close of its sending side leaves the connection open
     bool confirm = false;       // also answer 136 after a program image (cards do so only after firmware)
     int storeMs = 20;           // time the card takes to store a complete image before its 136
     int idleMs = 5000;          // real quiet time that ends an image no length or close ended
@@ -154,6 +157,13 @@ private:
     qint64 m_lastZero = -1;
     QList<int> m_dgrams;
     Session *m_serialS = nullptr, *m_tcpS = nullptr, *m_udpS = nullptr;
+    // A link that reads no further byte (closeAfter reached, or the program's
+    // end of the data with keepOpen) and, with a time, is dropped then
+    // (peer time). Card thread only, except that settled() reads them under m_mx.
+    bool m_tcpStalled = false, m_serialStalled = false;
+    bool m_closeWhenAnswered = false; // the program ended its data: close once the due answers are out
+    qint64 m_dropAt = -1;
+    void drop(Session &s);
     std::atomic<bool> m_released{false};
     Session *m_held = nullptr; // card thread only: the session whose ready answer waits
     quint8 m_heldByte = 0;

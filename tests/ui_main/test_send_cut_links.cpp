@@ -1,0 +1,118 @@
+// The Send button against a card that cuts the link, with the card and the
+// program on real time: what the user is left with is the lost-link text in
+// the status bar, never "发送成功!", and a whole serial delivery ends idle.
+#include "mainwin.h"
+#include "comm/SendNewData.h"
+#include "comm/commhost.h"
+
+using namespace zx;
+using namespace zxtest;
+
+namespace {
+
+class SendCutLinks : public MainWin {
+protected:
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        comm("NetWait", QStringLiteral("2000"));
+        open();
+        zxpeer::resetClock(); // the card's close races the real end of the send
+        addProgramWith({7});
+        // an image of 14684 bytes, whatever the area holds
+        w->deliver = [](const QString &name) {
+            zx::comm::compiler().MakeNewData = [](QByteArray &a) {
+                a = QByteArray(14684, '\0');
+                for (int i = 0; i < a.size(); ++i)
+                    a[i] = char(i * 7);
+            };
+            return SendNewData(name);
+        };
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void clickSend()
+    {
+        boxes.clear();
+        ASSERT_TRUE(w->cmdSend->isVisible() && w->cmdSend->isEnabled());
+        QTest::mouseClick(w->cmdSend, Qt::LeftButton, Qt::NoModifier, w->cmdSend->rect().center());
+        EXPECT_EQ(IsSending, 0);
+        EXPECT_TRUE(w->tbToolBar->isEnabled());
+    }
+
+    // The red text the send left up, in the user's language.
+    void expectLeftUp(const QString &text)
+    {
+        const QString name = CurScreenRecord().CtrName;
+        EXPECT_FALSE(w->pSysSta->isHidden()) << w->PanelText(4).toStdString();
+        EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + name + QStringLiteral("】") + text))
+            << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(boxes.contains(Text(623))) << boxes.join(u'|').toStdString();
+    }
+};
+
+TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
+{
+    ScreenRecord &r = CurScreenRecord();
+    r.Type = 2;
+    r.NMODE = 0;
+    r.STIP = QStringLiteral("127.0.0.1");
+    for (int lan : {0, 2}) {
+        SCOPED_TRACE(lan);
+        LanIndex = qint16(lan);
+        zxpeer::CardBehaviour b;
+        b.closeAfter = 2000;
+        b.closeDelayMs = 400;
+        zxpeer::SimCard card(b);
+        r.STPORT = QString::number(card.listenTcp());
+        card.start();
+        clickSend();
+        expectLeftUp(Text(ptext::LinkLost));
+    }
+    LanIndex = 0;
+
+    // The same card reading everything: the success box and text.
+    zxpeer::SimCard card;
+    r.STPORT = QString::number(card.listenTcp());
+    card.start();
+    clickSend();
+    EXPECT_EQ(boxes, QStringList{Text(623)});
+    EXPECT_TRUE(card.waitImage(kEventWait));
+}
+
+TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
+{
+    AutoMode = 1; // the configured port, no card search
+    Settings.BT = 0; // 115200: a whole image needs 1.3 s of the line
+    CurScreenRecord().Type = 0;
+    for (int lan : {0, 2}) {
+        SCOPED_TRACE(lan);
+        LanIndex = qint16(lan);
+        zxpeer::CardBehaviour b;
+        b.closeAfter = 2000;
+        zxpeer::SimCard card(b);
+        cardOnCom1(card);
+        clickSend();
+        expectLeftUp(Text(ptext::SerialCut));
+        EXPECT_FALSE(Serial().PortOpen());
+        // the next command clears it
+        w->Buttons[28].action->trigger();
+        EXPECT_TRUE(w->pSysSta->isHidden());
+    }
+    LanIndex = 0;
+
+    // A card that takes the whole image: the send ends idle, no box.
+    zxpeer::CardBehaviour b;
+    b.imageSize = 14684;
+    zxpeer::SimCard card(b);
+    cardOnCom1(card);
+    clickSend();
+    EXPECT_TRUE(w->pSysSta->isHidden()) << w->pSysSta->printed.toStdString();
+    EXPECT_EQ(w->PanelText(4), Text(468));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    ASSERT_TRUE(card.waitImage(kEventWait));
+    EXPECT_EQ(card.image().size(), 14684);
+}
+
+} // namespace
