@@ -1,5 +1,6 @@
-// Test entry: a QApplication on the offscreen platform and a fresh program
-// folder for the whole run.
+// Test entry: a QApplication on the offscreen platform, a fresh program
+// folder for the whole run, and a guard that ends a test left hanging.
+#include "common/watchdog.h"
 #include "platform/fonts.h"
 #include "platform/programfolder.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     zx::fonts::installSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
+    zxtest::installWatchdog();
     return RUN_ALL_TESTS();
 }
