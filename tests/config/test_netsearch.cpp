@@ -1,5 +1,6 @@
 // The network search window against network cards on loopback.
 #include "configfixture.h"
+#include "common/useractions.h"
 #include "config/frmCHGIP.h"
 #include "config/frmNet.h"
 #include "config/ucIPAddress.h"
@@ -45,11 +46,7 @@ protected:
     }
 
     // A click on a row, as the user makes it.
-    static void click(frmNet &w, QTreeWidgetItem *row)
-    {
-        w.lv->setCurrentItem(row);
-        emit w.lv->itemClicked(row, 0);
-    }
+    static void click(frmNet &w, QTreeWidgetItem *row) { clickItem(w.lv, row); }
 
     static QTreeWidgetItem *rowOf(frmNet &w, const QString &mac)
     {

@@ -31,14 +31,13 @@ protected:
                 before(f);
             whenShown<frmGPRSSet>([&](frmGPRSSet &m) {
                 ran = true;
-                const int i = m.cmbComm->findText(QStringLiteral("COM9"));
-                EXPECT_GE(i, 0);
-                m.cmbComm->setCurrentIndex(i);
+                chooseText(m.cmbComm, QStringLiteral("COM9"));
                 body(m);
                 if (m.isVisible())
                     m.Command1->click();
             });
-            f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+            choose(f.cmb[1], linkName(3));
+            QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
             f.Command10[0]->click();
             after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
         });
@@ -88,7 +87,7 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
         [&](frmGPRSSet &m) {
             EXPECT_TRUE(m.txtIP->isEnabled());
             EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
-            m.cmb->setCurrentText(QStringLiteral("38400"));
+            chooseText(m.cmb, QStringLiteral("38400"));
             m.txtPort->setText(QStringLiteral("25601"));
             m.Command12->click();
             m.Command13->click();
