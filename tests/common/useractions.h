@@ -119,6 +119,16 @@ inline void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::Ke
     ASSERT_FALSE(rect.isEmpty()) << "the row is not shown";
     QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, rect.center());
 }
+// A double click on a row: press, release, and the second press and release.
+inline void doubleClickIndex(QAbstractItemView *view, const QModelIndex &index)
+{
+    clickIndex(view, index);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPoint at = (view->visualRect(index) & view->viewport()->rect()).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
 inline void clickItem(QListWidget *list, QListWidgetItem *item)
 {
     ASSERT_TRUE(item);

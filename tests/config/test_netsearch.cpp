@@ -40,6 +40,7 @@ protected:
     // program time passes once the card has answered).
     void search(frmNet &w)
     {
+        w.show();
         w.cmdFind->click();
         ASSERT_FALSE(w.cmdFind->isEnabled());
         ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return w.cmdFind->isEnabled(); }));
@@ -186,10 +187,10 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
         seen << d->txtIP->Text() << d->txtSub->Text() << d->cmbMode->currentText() << d->txtRIP->text()
              << d->txtPort->text() << d->txtName->text();
-        d->chkAt->setChecked(true);
+        clickButton(d->chkAt);
         d->Command1->click();
     });
-    emit w.lv->itemDoubleClicked(w.lv->topLevelItem(0), 0);
+    doubleClickIndex(w.lv, w.lv->indexFromItem(w.lv->topLevelItem(0)));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"),
                                  QStringLiteral("广域网模式"), QStringLiteral("10.1.2.3"), QStringLiteral("8000"),
                                  QStringLiteral("Hall")}));
@@ -248,6 +249,7 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     });
     edit().NMODE = 0;
     frmNet w;
+    w.show();
     w.DataArrival(named("001A2B0C4D5E", {}).bytes(), QStringLiteral("172.16.0.20"));
     click(w, w.lv->topLevelItem(0));
     QStringList seen;

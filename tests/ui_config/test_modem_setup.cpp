@@ -9,6 +9,7 @@
 #include "relay/frmGPRSSet.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 
 using namespace zxtest;

@@ -332,14 +332,15 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         // 512 x 64 on 32 x 16 modules, cut to the 256 the card offers at 64 rows.
         EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("8"));
         EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("4"));
-        // Typing letters and leaving the box chooses the largest count.
-        typeAndLeave(f.cmbW->lineEdit(), QStringLiteral("ab"));
-        EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
         // A width that is not a whole number of modules, shown from the list.
         zx::currentProject().editScreens()[0].Width = 100;
         zx::currentProject().editScreens()[0].Height = 64;
         clickItem(f, 0);
         EXPECT_EQ(zx::currentProject().editScreens()[0].Width, 96);
+        // Typing letters and leaving the box chooses the largest count.
+        typeAndLeave(f.cmbW->lineEdit(), QStringLiteral("ab"));
+        EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
+        EXPECT_EQ(f.lvW->text(), QString::number(32 * f.cmbW->currentText().toInt()));
         // The address box and its switches.
         f.txtAddr->setText(QStringLiteral("70"));
         EXPECT_EQ(f.txtAddr->text(), QStringLiteral("63"));
