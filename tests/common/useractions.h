@@ -148,6 +148,15 @@ inline void activate(QWidget *w)
         return;
     top->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(top)) << "the window did not become active";
+    if (QApplication::activeWindow() != top) {
+        // The offscreen platform does not hand the activation back to a
+        // window that kept it while a pop-up menu was open.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(top);
+        QT_WARNING_POP
+    }
+    ASSERT_EQ(QApplication::activeWindow(), top);
 }
 
 // Clicks into a box and replaces its text by typing (select all, then the keys).

@@ -288,6 +288,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
 {
+    projectScreen(0).CurType = 86; // a card with program backgrounds: their check box is enabled
     start({12, 12});
     auto *p = panel<AnalogClockPanel>();
     auto *prog = panel<ProgramPanel>();

@@ -207,9 +207,10 @@ TEST_F(MainWin, SkinsAttachWithTheirPasswordAndNoSkinRemovesThem)
 
 TEST_F(MainWin, LinkButtonOpensOnlyWebAddresses)
 {
+    // The button is shown when the settings name an address at start.
+    comm("URL", QStringLiteral("file:///etc/passwd"));
     open();
     w->show();
-    comm("URL", QStringLiteral("file:///etc/passwd"));
     press(w->cmdHBao);
     EXPECT_TRUE(urls.isEmpty());
     comm("URL", QStringLiteral("https://example.org/offer"));
