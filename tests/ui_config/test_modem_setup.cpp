@@ -39,7 +39,7 @@ protected:
             });
             choose(f.cmb[1], linkName(3));
             QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
-            f.Command10[0]->click();
+            clickButton(f.Command10[0]); // shown only after the click above
             after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
         });
         EXPECT_TRUE(ran) << "the GPRS module window did not open";
