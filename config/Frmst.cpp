@@ -385,8 +385,17 @@ void Frmst::build()
     for (int i = 0; i <= 13; ++i)
         connect(cmb[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { cmb_Click(i); });
     connect(cmbMK, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbMK_Click(); });
-    connect(cmbW, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbW_Click(); });
-    connect(cmbH, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbH_Click(); });
+    // An editable list also reports a choice when it loses the focus with a
+    // typed entry of the list, which happens as the window closes after a
+    // save has ended the screen edit.
+    connect(cmbW, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (m_project.screenEditOpen())
+            cmbW_Click();
+    });
+    connect(cmbH, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (m_project.screenEditOpen())
+            cmbH_Click();
+    });
     connect(cmbW->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbW_Change(); });
     connect(cmbH->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbH_Change(); });
     connect(oE, &QRadioButton::clicked, this, [this] { oE_Click(); });
@@ -1163,7 +1172,9 @@ void Frmst::cmbH_Click()
 
 bool Frmst::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
+    // A count box loses the focus also when the window closes after a save
+    // has ended the screen edit: then there is nothing left to write into.
+    if (e->type() == QEvent::FocusOut && m_project.screenEditOpen()) {
         if (o == cmbW || o == cmbW->lineEdit())
             cmbW_LostFocus();
         else if (o == cmbH || o == cmbH->lineEdit())

@@ -1,8 +1,10 @@
-// Test entry: a QApplication on the offscreen platform and a fresh program
-// folder for the whole run. With ZX_TEST_XVFB=1 in the environment the
-// tests run on a virtual X server of their own instead (Xvfb, listening on
-// its local socket only); when no Xvfb program is installed they stay
-// offscreen and find ZX_TEST_NO_XVFB set, so that they can skip.
+// Test entry: a QApplication on the offscreen platform, a fresh program
+// folder for the whole run, and a guard that ends a test left hanging. With
+// ZX_TEST_XVFB=1 in the environment the tests run on a virtual X server of
+// their own instead (Xvfb, listening on its local socket only); when no Xvfb
+// program is installed they stay offscreen and find ZX_TEST_NO_XVFB set, so
+// that they can skip.
+#include "common/watchdog.h"
 #include "platform/fonts.h"
 #include "platform/programfolder.h"
 
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         zx::fonts::installSubstitutions();
         ::testing::InitGoogleTest(&argc, argv);
+        zxtest::installWatchdog();
         rc = RUN_ALL_TESTS();
     }
     if (xvfb) {

@@ -1,5 +1,6 @@
 // The network search window against network cards on loopback.
 #include "configfixture.h"
+#include "common/useractions.h"
 #include "config/frmCHGIP.h"
 #include "config/frmNet.h"
 #include "config/ucIPAddress.h"
@@ -39,17 +40,14 @@ protected:
     // program time passes once the card has answered).
     void search(frmNet &w)
     {
+        w.show();
         w.cmdFind->click();
         ASSERT_FALSE(w.cmdFind->isEnabled());
         ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return w.cmdFind->isEnabled(); }));
     }
 
     // A click on a row, as the user makes it.
-    static void click(frmNet &w, QTreeWidgetItem *row)
-    {
-        w.lv->setCurrentItem(row);
-        emit w.lv->itemClicked(row, 0);
-    }
+    static void click(frmNet &w, QTreeWidgetItem *row) { clickItem(w.lv, row); }
 
     static QTreeWidgetItem *rowOf(frmNet &w, const QString &mac)
     {
@@ -189,10 +187,10 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
         seen << d->txtIP->Text() << d->txtSub->Text() << d->cmbMode->currentText() << d->txtRIP->text()
              << d->txtPort->text() << d->txtName->text();
-        d->chkAt->setChecked(true);
+        clickButton(d->chkAt);
         d->Command1->click();
     });
-    emit w.lv->itemDoubleClicked(w.lv->topLevelItem(0), 0);
+    doubleClickIndex(w.lv, w.lv->indexFromItem(w.lv->topLevelItem(0)));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"),
                                  QStringLiteral("广域网模式"), QStringLiteral("10.1.2.3"), QStringLiteral("8000"),
                                  QStringLiteral("Hall")}));
@@ -251,6 +249,7 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     });
     edit().NMODE = 0;
     frmNet w;
+    w.show();
     w.DataArrival(named("001A2B0C4D5E", {}).bytes(), QStringLiteral("172.16.0.20"));
     click(w, w.lv->topLevelItem(0));
     QStringList seen;

@@ -1,6 +1,7 @@
 // The card network settings window: its checks, its modes and its exchange
 // with a card (and a stranger) on loopback.
 #include "configfixture.h"
+#include "common/useractions.h"
 #include "config/frmCHGIP.h"
 #include "config/frmNet.h"
 #include "config/ucIPAddress.h"
@@ -170,23 +171,22 @@ TEST_F(NetSettings, ModesLockTheSubnetOnTheLocalNetwork)
     // The name box is not filled on the local network.
     EXPECT_EQ(d.txtName->text(), QString());
 
-    d.cmbMode->setCurrentIndex(1);
-    d.cmbMode_Click();
+    chooseRow(d.cmbMode, 1);
     EXPECT_FALSE(d.Frame1->isHidden());
     EXPECT_TRUE(d.txtIP->field(0)->isEnabled());
     d.txtIP->setText(QStringLiteral("10.9.8.7"));
     d.txtSub->setText(QStringLiteral("255.0.0.0"));
     // Back on the local network only the last field is kept.
-    d.cmbMode->setCurrentIndex(0);
-    d.cmbMode_Click();
+    chooseRow(d.cmbMode, 0);
     EXPECT_EQ(d.txtIP->Text(), QStringLiteral("172.16.1.7"));
     EXPECT_EQ(d.txtSub->Text(), QStringLiteral("255.255.255.0"));
     EXPECT_FALSE(d.txtIP->field(0)->isEnabled());
 
     // Automatic addressing turns the boxes off, and back on with the lock kept.
-    d.chkAt->setChecked(true);
+    clickButton(d.chkAt);
+    ASSERT_TRUE(d.chkAt->isChecked());
     EXPECT_FALSE(d.txtIP->field(3)->isEnabled());
-    d.chkAt->setChecked(false);
+    clickButton(d.chkAt);
     EXPECT_TRUE(d.txtIP->field(3)->isEnabled());
     EXPECT_FALSE(d.txtIP->field(1)->isEnabled());
 
@@ -194,9 +194,9 @@ TEST_F(NetSettings, ModesLockTheSubnetOnTheLocalNetwork)
     // network leaves every field open.
     frmCHGIP &a = open(true, zx::comm::text(87));
     EXPECT_TRUE(a.chkAt->isChecked());
-    a.chkAt->setChecked(false);
-    a.cmbMode->setCurrentIndex(0);
-    a.cmbMode_Click();
+    clickButton(a.chkAt);
+    ASSERT_FALSE(a.chkAt->isChecked());
+    chooseRow(a.cmbMode, 0);
     EXPECT_TRUE(a.txtIP->field(0)->isEnabled());
     a.Command2->click();
     EXPECT_FALSE(a.isVisible());

@@ -1,6 +1,7 @@
 // The windows as the user reaches them from the main window: the USB-disk
 // menu, the USB-disk send, and the adapter choice of the network search.
 #include "configfixture.h"
+#include "common/useractions.h"
 #include "project/CurrentProject.h"
 #include "config/frmCHGIP.h"
 #include "config/frmIPSelect.h"
@@ -151,12 +152,11 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return net->cmdFind->isEnabled(); }));
         ASSERT_EQ(net->lv->topLevelItemCount(), 1);
         QTreeWidgetItem *row = net->lv->topLevelItem(0);
-        net->lv->setCurrentItem(row);
-        emit net->lv->itemClicked(row, 0);
+        clickItem(net->lv, row);
         whenShown<frmIPSelect>([&](frmIPSelect *s) {
             for (int i = 0; i < s->Combo1->count(); ++i)
                 offered << s->Combo1->itemText(i);
-            s->Combo1->setCurrentIndex(1);
+            chooseRow(s->Combo1, 1);
             whenShown<frmCHGIP>([](frmCHGIP *d) {
                 d->txtIP->setText(QStringLiteral("127.0.0.21"));
                 d->Command1->click();

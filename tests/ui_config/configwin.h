@@ -4,6 +4,7 @@
 // driver that reaches the windows the way a user does: through the menus,
 // answering the access code.
 #include "ui_main/mainwin.h"
+#include "common/useractions.h"
 
 #include "config/Frmst.h"
 #include "config/frmCKZD.h"
@@ -74,19 +75,9 @@ protected:
         EXPECT_TRUE(ran) << "the screen-parameter window did not open";
     }
 
-    // A user's choice in a list: the entry with that text, then its handler.
-    static void choose(QComboBox *box, const QString &text)
-    {
-        const int i = box->findText(text);
-        ASSERT_GE(i, 0) << qPrintable(text);
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
-    static void chooseIndex(QComboBox *box, int i)
-    {
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
+    // A user's choice in a list: a click opens it, a click on the row takes it.
+    static void choose(QComboBox *box, const QString &text) { chooseText(box, text); }
+    static void chooseIndex(QComboBox *box, int i) { chooseRow(box, i); }
     static QListWidgetItem *itemOf(Frmst &f, int screen)
     {
         for (int i = 0; i < f.lv->count(); ++i)
@@ -94,11 +85,12 @@ protected:
                 return f.lv->item(i);
         return nullptr;
     }
+    // A click on the screen's row in the window's list.
     static void clickItem(Frmst &f, int screen)
     {
         QListWidgetItem *it = itemOf(f, screen);
         ASSERT_TRUE(it);
-        emit f.lv->itemClicked(it);
+        zxtest::clickItem(f.lv, it);
     }
 
     // Closes the window the way the user does (answering the exit question)

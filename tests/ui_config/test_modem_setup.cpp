@@ -9,6 +9,7 @@
 #include "relay/frmGPRSSet.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 
 using namespace zxtest;
@@ -31,15 +32,14 @@ protected:
                 before(f);
             whenShown<frmGPRSSet>([&](frmGPRSSet &m) {
                 ran = true;
-                const int i = m.cmbComm->findText(QStringLiteral("COM9"));
-                EXPECT_GE(i, 0);
-                m.cmbComm->setCurrentIndex(i);
+                chooseText(m.cmbComm, QStringLiteral("COM9"));
                 body(m);
                 if (m.isVisible())
                     m.Command1->click();
             });
-            f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
-            f.Command10[0]->click();
+            choose(f.cmb[1], linkName(3));
+            QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
+            clickButton(f.Command10[0]); // shown only after the click above
             after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
         });
         EXPECT_TRUE(ran) << "the GPRS module window did not open";
@@ -88,7 +88,7 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
         [&](frmGPRSSet &m) {
             EXPECT_TRUE(m.txtIP->isEnabled());
             EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
-            m.cmb->setCurrentText(QStringLiteral("38400"));
+            chooseText(m.cmb, QStringLiteral("38400"));
             m.txtPort->setText(QStringLiteral("25601"));
             m.Command12->click();
             m.Command13->click();

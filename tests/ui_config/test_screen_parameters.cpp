@@ -41,8 +41,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         choose(f.cmbH, QStringLiteral("2"));
         EXPECT_EQ(f.lvW->text(), QStringLiteral("128"));
         EXPECT_EQ(f.lvH->text(), QStringLiteral("32"));
-        f.txtName->setText(QStringLiteral("Hall"));
-        emit f.txtName->textEdited(f.txtName->text());
+        typeText(f.txtName, QStringLiteral("Hall"));
         f.Command3->click(); // only a new screen: no question; then "close?" Yes
     });
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("清除节目")));
@@ -99,8 +98,7 @@ TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
     ASSERT_EQ(w->tvList->Count(), 2); // the root and screen 0
     QFile::remove(lastLed());
     withParameters([&](Frmst &f) {
-        f.txtName->setText(QStringLiteral("Hall"));
-        emit f.txtName->textEdited(f.txtName->text());
+        typeText(f.txtName, QStringLiteral("Hall"));
         f.Command3->click();
     });
     EXPECT_EQ(node(QStringLiteral("R0"))->Text(), QStringLiteral("Hall"));
@@ -336,15 +334,15 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         // 512 x 64 on 32 x 16 modules, cut to the 256 the card offers at 64 rows.
         EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("8"));
         EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("4"));
-        // Typing letters and leaving the box chooses the largest count.
-        f.cmbW->setEditText(QStringLiteral("ab"));
-        f.cmbW_LostFocus();
-        EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
         // A width that is not a whole number of modules, shown from the list.
         zx::currentProject().editScreens()[0].Width = 100;
         zx::currentProject().editScreens()[0].Height = 64;
         clickItem(f, 0);
         EXPECT_EQ(zx::currentProject().editScreens()[0].Width, 96);
+        // Typing letters and leaving the box chooses the largest count.
+        typeAndLeave(f.cmbW->lineEdit(), QStringLiteral("ab"));
+        EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
+        EXPECT_EQ(f.lvW->text(), QString::number(32 * f.cmbW->currentText().toInt()));
         // The address box and its switches.
         f.txtAddr->setText(QStringLiteral("70"));
         EXPECT_EQ(f.txtAddr->text(), QStringLiteral("63"));
@@ -353,13 +351,22 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         for (int i = 0; i <= 5; ++i)
             sw << (f.pBM[i]->property("set").toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(sw.join(QString()), QStringLiteral("100101"));
-        // Shift with a right click on the relay frame shows the server boxes.
+        // Shift with a right click on the relay frame shows the server boxes;
+        // any other click or other keys held do not.
         choose(f.cmb[1], linkName(3));
-        EXPECT_TRUE(f.fGPRSA->isHidden());
-        f.fGPRS_MouseDown(Qt::RightButton, Qt::NoModifier);
-        EXPECT_TRUE(f.fGPRSA->isHidden());
-        f.fGPRS_MouseDown(Qt::RightButton, Qt::ShiftModifier);
+        const struct {
+            Qt::MouseButton button;
+            Qt::KeyboardModifiers keys;
+        } others[] = {{Qt::RightButton, Qt::NoModifier},
+                      {Qt::LeftButton, Qt::ShiftModifier},
+                      {Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier}};
+        for (const auto &o : others) {
+            QTest::mouseClick(f.fGPRS, o.button, o.keys, QPoint(4, 4));
+            EXPECT_TRUE(f.fGPRSA->isHidden()) << o.button << " " << o.keys;
+        }
+        QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
         EXPECT_FALSE(f.fGPRSA->isHidden());
+        EXPECT_TRUE(f.fGPRS->isHidden());
     });
 }
 
@@ -368,21 +375,29 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
     open();
     zx::GprsServerPort = 8002;
     withParameters([&](Frmst &f) {
+        // The boxes go into the screen when the user turns to another screen
+        // in the list and back.
+        f.Command6->click();
+        auto turnAway = [&] {
+            clickItem(f, 1);
+            clickItem(f, 0);
+            ASSERT_EQ(zx::curScreen(), 0);
+        };
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
         zx::currentProject().editScreens()[0].STPORT = QStringLiteral("9000");
-        f.SetCurSX();
+        turnAway();
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
         f.oI->click();
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8002"));
         zx::currentProject().editScreens()[0].STPORT = QStringLiteral("25601"); // chosen on the server page
-        f.SetCurSX();
+        turnAway();
         EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 1);
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("25601"));
         f.oE->click();
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8003"));
         f.Check6->click();
-        f.SetCurSX();
+        turnAway();
         EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 2);
     });
 }

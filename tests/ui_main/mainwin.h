@@ -9,6 +9,7 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "common/testutil.h"
+#include "common/useractions.h"
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
@@ -187,12 +188,7 @@ protected:
         QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
     }
     // A click on a button; on a check box or option, on its indicator.
-    static void press(QAbstractButton *b)
-    {
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
-        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
-    }
+    static void press(QAbstractButton *b) { clickButton(b); }
     // A program on screen 0 with areas of the given kinds, added through the toolbar.
     void addProgramWith(std::initializer_list<int> buttons)
     {

@@ -6,7 +6,9 @@
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
+#include "ui/main/CanvasEditor.h"
 #include "ui/panels/AnalogClockPanel.h"
+#include "ui/panels/AreaPanels.h"
 #include "ui/panels/DigitalClockPanel.h"
 #include "ui/panels/LunarPanel.h"
 #include "ui/panels/ProgramPanel.h"
@@ -56,24 +58,10 @@ struct ClockPanelTest : zxtest::MainWin {
         click(program()->ChildAt(i));
         return w->ctrl;
     }
-    static void press(QAbstractButton *b)
-    {
-        const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
-    }
     // Picks an item from a list's drop-down, as a user does.
     static void choose(QComboBox *box, int index)
     {
-        ASSERT_TRUE(box->isEnabled());
-        ASSERT_LT(index, box->count());
-        box->showPopup();
-        QAbstractItemView *v = box->view();
-        const QModelIndex item = v->model()->index(index, box->modelColumn());
-        v->scrollTo(item);
-        const QRect r = v->visualRect(item);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        if (v->isVisible())
-            box->hidePopup();
+        zxtest::chooseRow(box, index);
         ASSERT_EQ(box->currentIndex(), index);
     }
     static void choose(QComboBox *box, const QString &text)
@@ -190,6 +178,64 @@ TEST_F(ClockPanelTest, AnalogDialControlsWriteTheirOwnField)
     EXPECT_EQ(p->txtBJ->selectedText(), p->txtBJ->text());
 }
 
+// The size an analog clock may take depends on the screen's card: a handle
+// drag caps both sides at 256 on cards 91 and 92 and at 128 on any other;
+// the stretch command of the area's pop-up menu caps the width at 512 on
+// card 91 and at 256 on card 92, and the height at 88 and the width at 128
+// on any other; the dial panel's height box stops at 88 on every card.
+TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
+{
+    projectScreen(0).Width = 1024;
+    projectScreen(0).Height = 512;
+    start({12});
+    auto *boxes = w->findChild<AreaPanels *>();
+    ASSERT_TRUE(boxes);
+    const struct {
+        qint16 card;
+        QSize dragged200, dragged400x300, stretched;
+    } cases[] = {
+        {83, {128, 128}, {128, 128}, {128, 88}},
+        {84, {128, 128}, {128, 128}, {128, 88}},
+        {91, {200, 200}, {256, 256}, {512, 512}},
+        {92, {200, 200}, {256, 256}, {256, 512}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.card);
+        projectScreen(0).CurType = c.card;
+        ucLed *a = select(0);
+        ASSERT_TRUE(a);
+        ASSERT_EQ(a->CtrlStyle(), 3);
+        a->setGeometry(0, 0, 64, 64);
+        QCoreApplication::processEvents();
+
+        // The bottom right handle, dragged 136 and then 336 x 236 dots from the press.
+        QTest::mouseClick(a, Qt::LeftButton, {}, {10, 6});
+        QLabel *h7 = a->handle(7);
+        ASSERT_TRUE(h7->isVisible());
+        QTest::mousePress(h7, Qt::LeftButton, {}, {1, 1});
+        const QPoint from = h7->mapTo(w->Picedit, QPoint(1, 1));
+        QTest::mouseMove(h7, h7->mapFrom(w->Picedit, from + QPoint(136, 136)));
+        EXPECT_EQ(a->size(), c.dragged200);
+        const QPoint far = from + QPoint(336, 236);
+        QTest::mouseMove(h7, h7->mapFrom(w->Picedit, far));
+        EXPECT_EQ(a->size(), c.dragged400x300);
+        QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->Picedit, far));
+
+        // The dial panel's height box.
+        QLineEdit *h = boxes->txtH[2];
+        zxtest::typeText(h, QStringLiteral("200"));
+        EXPECT_EQ(h->text(), QStringLiteral("88"));
+        EXPECT_EQ(a->height(), 88);
+
+        // Stretched to every side of the empty 1024 x 512 screen.
+        a->setGeometry(0, 0, 64, 64);
+        QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
+        zxtest::clickMenuItem(w->canvasEditor->mnuPop, w->canvasEditor->stretchItems[6]);
+        EXPECT_EQ(a->size(), c.stretched);
+        EXPECT_EQ(a->pos(), QPoint(0, 0));
+    }
+}
+
 TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
 {
     start({12});
@@ -242,6 +288,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
 {
+    projectScreen(0).CurType = 86; // a card with program backgrounds: their check box is enabled
     start({12, 12});
     auto *p = panel<AnalogClockPanel>();
     auto *prog = panel<ProgramPanel>();

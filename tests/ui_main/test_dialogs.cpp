@@ -9,6 +9,7 @@
 #include "ui/main/frmMsg.h"
 #include "ui/main/frmPwd.h"
 #include "ui/main/frmU.h"
+#include "common/useractions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,8 +113,8 @@ TEST_F(FrmEdit, TooLargeSizeIsRefusedAndAreaKeepsItsSize)
     dlg.ctrl = a.area;
     dlg.Form_Load();
     ASSERT_TRUE(msgs.texts.isEmpty());
-    dlg.txtFntSize->setCurrentIndex(dlg.txtFntSize->findText(QStringLiteral("300")));
-    dlg.txtFntSize_Click();
+    dlg.show();
+    zxtest::chooseText(dlg.txtFntSize, QStringLiteral("300"));
     ASSERT_EQ(msgs.texts.size(), 1);
     EXPECT_EQ(msgs.texts[0], zx::Text(636));
     EXPECT_EQ(a.area->FontSize(), 16);
@@ -132,18 +133,17 @@ TEST_F(FrmEdit, ChoicesGoIntoTheArea)
     frmEdit dlg;
     dlg.ctrl = a.area;
     dlg.Form_Load();
+    dlg.show();
     ASSERT_EQ(dlg.txtFntColor->count(), 7);
-    dlg.txtFntColor->setCurrentIndex(1); // green
-    dlg.txtFntColor_Click();
+    zxtest::chooseRow(dlg.txtFntColor, 1); // green
     EXPECT_EQ(a.area->ForeColor(), 0x00FF00);
-    dlg.CT2->setChecked(true);
-    dlg.CT_Click(dlg.CT2);
+    zxtest::clickButton(dlg.CT2);
     EXPECT_TRUE(a.area->FontBold());
-    dlg.CT->setChecked(true);
-    dlg.CT_Click(dlg.CT);
+    zxtest::clickButton(dlg.CT2);
+    EXPECT_FALSE(a.area->FontBold());
+    zxtest::clickButton(dlg.CT);
     EXPECT_NE(a.area->SingleCenter(), 0);
-    dlg.txtFntName->setCurrentIndex(1);
-    dlg.txtFntName_Click();
+    zxtest::chooseRow(dlg.txtFntName, 1);
     EXPECT_EQ(a.area->FontName(), QStringLiteral("DejaVu Sans"));
 }
 
@@ -152,9 +152,9 @@ TEST_F(FrmEdit, WithoutAnAreaNothingHappens)
     MsgRecorder msgs;
     frmEdit dlg;
     dlg.Form_Load();
+    dlg.show();
     dlg.txtStr->setPlainText(QString(1000, u'x'));
-    dlg.txtFntSize->setCurrentIndex(295);
-    dlg.txtFntSize_Click();
+    zxtest::chooseRow(dlg.txtFntSize, 295);
     dlg.Form_Unload();
     EXPECT_TRUE(msgs.texts.isEmpty());
 }
@@ -168,8 +168,9 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
     const Case cases[] = {{"452", true}, {"619", true}, {"", false}, {" 452", false}, {"619 ", false}, {"000", false}};
     for (const Case &c : cases) {
         frmPwd dlg;
+        dlg.show();
         dlg.Text1->setText(c.typed);
-        dlg.Command1_Click();
+        zxtest::clickButton(dlg.Command1);
         EXPECT_EQ(dlg.accepted(), c.opens) << c.typed.toStdString();
         if (!c.opens)
             EXPECT_EQ(dlg.Text1->selectedText(), c.typed);
@@ -179,8 +180,10 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
     // the codes are settings with the same defaults
     zx::WriteIni("Comm", "AccessCode1", "777");
     frmPwd dlg;
-    dlg.Text1->setText("777");
-    dlg.Command1_Click();
+    dlg.show();
+    // Return in the box does what the button does.
+    zxtest::typeText(dlg.Text1, QStringLiteral("777"));
+    QTest::keyClick(dlg.Text1, Qt::Key_Return);
     EXPECT_TRUE(dlg.accepted());
     zx::WriteIni("Comm", "AccessCode1", "");
     frmPwd::openScreenParameters = nullptr;
@@ -222,7 +225,7 @@ TEST(FrmU, ChoosesDrives)
         QTimer::singleShot(0, &dlg, [&] {
             EXPECT_EQ(dlg.cmb->itemText(1), QStringLiteral("/media/b []"));
             EXPECT_EQ(dlg.cmb->currentIndex(), 0);
-            dlg.c->setCurrentIndex(1);
+            zxtest::chooseRow(dlg.cmb, 1);
             dlg.cmdOK->click();
         });
         EXPECT_EQ(dlg.Choose(), QStringLiteral("/media/b"));

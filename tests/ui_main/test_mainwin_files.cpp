@@ -22,7 +22,8 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
     w->PressButton(3);
     EXPECT_EQ(proposals.last(), pf(QStringLiteral("Project/LEDPrj1.LED")));
     EXPECT_EQ(ProjectPath, lastLed()); // cancelled
-    w->lcw_Click();
+    w->show();
+    zxtest::chooseMenuItem(w->mnuFile, w->lcw);
     EXPECT_EQ(proposals.last(), QStringLiteral("LEDPrj2.LED"));
     EXPECT_EQ(ProjectPath, lastLed());
 

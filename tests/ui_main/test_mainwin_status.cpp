@@ -209,12 +209,14 @@ TEST_F(MainWin, SkinsAttachWithTheirPasswordAndNoSkinRemovesThem)
 
 TEST_F(MainWin, LinkButtonOpensOnlyWebAddresses)
 {
-    open();
+    // The button is shown when the settings name an address at start.
     comm("URL", QStringLiteral("file:///etc/passwd"));
-    w->cmdHBao_Click();
+    open();
+    w->show();
+    press(w->cmdHBao);
     EXPECT_TRUE(urls.isEmpty());
     comm("URL", QStringLiteral("https://example.org/offer"));
-    w->cmdHBao_Click();
+    press(w->cmdHBao);
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://example.org/offer")});
 }
 
@@ -368,7 +370,8 @@ TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
         if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("1"))
             first = n;
     ASSERT_TRUE(first);
-    emit w->tvList->itemClicked(first, 0);
+    w->show();
+    clickNode(first);
     EXPECT_TRUE(w->Area(1)->isVisibleTo(w->Picedit));
     EXPECT_FALSE(w->Area(2)->isVisibleTo(w->Picedit));
     EXPECT_EQ(w->ctrl, w->Area(1));

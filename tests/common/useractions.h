@@ -1,0 +1,219 @@
+#pragma once
+// What a user does with a control, for the window tests: a choice in a
+// drop-down list is a click that opens the list and a click on the row, a row
+// of a list is clicked where it is shown, a box gets the keyboard focus by a
+// click and loses it with Tab. The control must be shown and enabled, as it
+// must be for a user; a control on a tab page that is not in front is
+// brought forward by a click on its tab first.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace zxtest {
+
+// Brings forward every tab page that holds w, outermost first, each by a
+// click on its tab.
+inline void showPageOf(QWidget *w)
+{
+    QList<QPair<QTabWidget *, int>> pages;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == w || tabs->widget(i)->isAncestorOf(w)) {
+                    pages.prepend({tabs, i});
+                    break;
+                }
+    for (const auto &[tabs, i] : pages) {
+        if (tabs->currentIndex() == i)
+            continue;
+        QTabBar *bar = tabs->tabBar();
+        ASSERT_TRUE(bar->isVisible() && tabs->isTabEnabled(i)) << "tab " << i << " of " << tabs->objectName().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+        ASSERT_EQ(tabs->currentIndex(), i) << "the tab did not bring its page forward";
+    }
+}
+
+// A click on a button; on a check box or option, on its indicator.
+inline void clickButton(QAbstractButton *b)
+{
+    ASSERT_TRUE(b);
+    showPageOf(b);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString() << " is out of reach";
+    const bool indicator = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
+    const QPoint at = indicator ? QPoint(6, b->height() / 2) : b->rect().center();
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A pointer movement onto a point of a widget (with no button held).
+inline void movePointer(QWidget *w, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&move);
+    QApplication::sendEvent(w, &move);
+}
+
+// Chooses a row of a drop-down list with the mouse: a click on the box's
+// arrow opens the list, the pointer moves onto the row, a click takes it.
+// The list sends what it sends for a user's choice (activated, then the
+// index change when the row is another one).
+inline void chooseRow(QComboBox *box, int row)
+{
+    ASSERT_TRUE(box);
+    showPageOf(box);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << "list " << box->objectName().toStdString() << " is out of reach";
+    ASSERT_TRUE(row >= 0 && row < box->count()) << row << " of " << box->count();
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    QAbstractItemView *view = box->view();
+    ASSERT_TRUE(view->isVisible()) << "the list of " << box->objectName().toStdString() << " did not open";
+    const QModelIndex index = box->model()->index(row, box->modelColumn(), box->rootModelIndex());
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index) & view->viewport()->rect();
+    ASSERT_FALSE(rect.isEmpty()) << "row " << row << " is not shown in the open list";
+    movePointer(view->viewport(), QPoint(0, 0));
+    movePointer(view->viewport(), rect.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    if (view->isVisible()) { // the row refused the click (disabled): close the list as a user would
+        box->hidePopup();
+        FAIL() << "row " << row << " of " << box->objectName().toStdString() << " could not be chosen";
+    }
+}
+
+// Chooses the row with that text.
+inline void chooseText(QComboBox *box, const QString &text)
+{
+    ASSERT_TRUE(box);
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << "no row \"" << text.toStdString() << "\" in " << box->objectName().toStdString();
+    chooseRow(box, row);
+}
+
+// A left click on a row of a list or tree where it is shown.
+inline void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    ASSERT_TRUE(index.isValid());
+    showPageOf(view);
+    ASSERT_TRUE(view->isVisible() && view->isEnabled()) << view->objectName().toStdString() << " is out of reach";
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index) & view->viewport()->rect();
+    ASSERT_FALSE(rect.isEmpty()) << "the row is not shown";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, rect.center());
+}
+// A double click on a row: press, release, and the second press and release.
+inline void doubleClickIndex(QAbstractItemView *view, const QModelIndex &index)
+{
+    clickIndex(view, index);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPoint at = (view->visualRect(index) & view->viewport()->rect()).center();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+inline void clickItem(QListWidget *list, QListWidgetItem *item)
+{
+    ASSERT_TRUE(item);
+    clickIndex(list, list->indexFromItem(item));
+}
+inline void clickItem(QTreeWidget *tree, QTreeWidgetItem *item, int column = 0)
+{
+    ASSERT_TRUE(item);
+    clickIndex(tree, tree->indexFromItem(item, column));
+}
+
+// Makes the window of w the active one, so that focus moves as for a user.
+inline void activate(QWidget *w)
+{
+    QWidget *top = w->window();
+    if (QApplication::activeWindow() == top)
+        return;
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top)) << "the window did not become active";
+    if (QApplication::activeWindow() != top) {
+        // The offscreen platform does not hand the activation back to a
+        // window that kept it while a pop-up menu was open.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(top);
+        QT_WARNING_POP
+    }
+    ASSERT_EQ(QApplication::activeWindow(), top);
+}
+
+// Clicks into a box and replaces its text by typing (select all, then the keys).
+inline void typeText(QLineEdit *edit, const QString &text)
+{
+    ASSERT_TRUE(edit);
+    showPageOf(edit);
+    ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << edit->objectName().toStdString() << " is out of reach";
+    activate(edit);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    ASSERT_TRUE(edit->hasFocus()) << "a click did not put the focus into " << edit->objectName().toStdString();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Types into a box as above and leaves it with Tab.
+inline void typeAndLeave(QLineEdit *edit, const QString &text)
+{
+    typeText(edit, text);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus()) << "Tab did not move the focus on";
+}
+
+// Clicks an item of a menu that is open.
+inline void clickMenuItem(QMenu *menu, QAction *item)
+{
+    ASSERT_TRUE(menu && item);
+    ASSERT_TRUE(menu->isVisible()) << "menu " << menu->objectName().toStdString() << " is not open";
+    const QRect at = menu->actionGeometry(item);
+    if (!menu->actions().contains(item) || !item->isVisible() || !item->isEnabled() || at.isEmpty()) {
+        menu->hide();
+        FAIL() << "menu item " << item->objectName().toStdString() << " is out of reach";
+    }
+    movePointer(menu, at.center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at.center());
+    EXPECT_FALSE(menu->isVisible()) << "the menu stayed open";
+}
+
+// Picks an item of a menu with the mouse: a click on the menu's title in
+// its menu bar (or, for a menu that is not in a shown bar, the menu opened
+// where the pointer is), then a click on the item.
+inline void chooseMenuItem(QMenu *menu, QAction *item)
+{
+    ASSERT_TRUE(menu && item);
+    QMenuBar *bar = nullptr;
+    for (QObject *o : menu->menuAction()->associatedObjects())
+        if (auto *b = qobject_cast<QMenuBar *>(o); b && b->isVisible())
+            bar = b;
+    if (bar) {
+        ASSERT_TRUE(menu->menuAction()->isEnabled()) << "menu " << menu->objectName().toStdString() << " is disabled";
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    } else {
+        menu->popup(QPoint(0, 0));
+    }
+    clickMenuItem(menu, item);
+}
+
+} // namespace zxtest

@@ -1,0 +1,22 @@
+#pragma once
+// A guard over every test of a test program: windows a test leaves open are
+// closed when it ends, and a test that does not end in time is ended with a
+// failure that names it, instead of running into the suite's time-out.
+//
+// At two thirds of the limit the guard closes the modal windows and popups
+// left open (a question nobody answers, a dialog whose test callback never
+// ran) and fails the test; at the limit it names the test and ends the
+// program (a test blocked outside the event loop).
+//
+// The limit is ZX_TEST_TIME_LIMIT seconds (default 30, 0 turns it off).
+
+namespace zxtest {
+
+// Seconds a single test may run, from ZX_TEST_TIME_LIMIT.
+int testTimeLimit();
+
+// Installs the guard as a listener of the test run; call after
+// InitGoogleTest and once a QApplication exists.
+void installWatchdog();
+
+} // namespace zxtest

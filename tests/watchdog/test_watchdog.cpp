@@ -1,0 +1,145 @@
+// The guard of the test programs, seen from outside: this program runs its
+// own probes (disabled in a normal run) in a child with a short limit and
+// reads what the child reports.
+#include "common/watchdog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// ---- probes: each misbehaves the way a broken window test does --------------------------
+
+TEST(DISABLED_Probe, QuestionNobodyAnswers)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Unanswered probe"), QStringLiteral("Keep the changes?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.exec(); // returns only when the guard closes the box
+}
+
+TEST(DISABLED_Probe, BlockedOutsideTheEventLoop)
+{
+    std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+TEST(DISABLED_Probe, LeavesWindowsOpen)
+{
+    auto *plain = new QWidget;
+    plain->setWindowTitle(QStringLiteral("left open"));
+    plain->show();
+    auto *dialog = new QDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+}
+
+TEST(DISABLED_Probe, StartsWithNoWindowOpen)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+TEST(DISABLED_Probe, Passes)
+{
+    SUCCEED();
+}
+
+// ---- the runs -----------------------------------------------------------------------------
+
+struct ProbeRun {
+    bool ended = false;
+    int exitCode = -1;
+    qint64 ms = 0;
+    QString output;
+};
+
+ProbeRun runProbes(const QString &filter, int limitSeconds)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZX_TEST_TIME_LIMIT"), QString::number(limitSeconds));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
+    ProbeRun r;
+    // Far above the limit: a child the guard did not end is a failure here, not a hang.
+    r.ended = p.waitForFinished((limitSeconds + 20) * 1000);
+    r.ms = t.elapsed();
+    if (!r.ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    return r;
+}
+
+// The child starts a Qt application too; a loaded machine may take seconds for that.
+constexpr qint64 kStartSlack = 8000;
+
+TEST(Watchdog, UnansweredQuestionIsClosedAndFailsOnlyItsTest)
+{
+    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.QuestionNobodyAnswers:DISABLED_Probe.Passes"), 3);
+    ASSERT_TRUE(r.ended) << qPrintable(r.output);
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.output);
+    EXPECT_LT(r.ms, 3000 + kStartSlack);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[  FAILED  ] DISABLED_Probe.QuestionNobodyAnswers ")))
+        << qPrintable(r.output);
+    // The failure names the test and the window it closed.
+    EXPECT_TRUE(r.output.contains(QStringLiteral("DISABLED_Probe.QuestionNobodyAnswers still ran after 2 s")))
+        << qPrintable(r.output);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("QMessageBox \"Unanswered probe\""))) << qPrintable(r.output);
+    // The run went on with the next test, which passed.
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] DISABLED_Probe.Passes"))) << qPrintable(r.output);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("1 FAILED TEST"))) << qPrintable(r.output);
+}
+
+TEST(Watchdog, TestBlockedOutsideTheEventLoopEndsTheProgramNamingIt)
+{
+    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.BlockedOutsideTheEventLoop"), 2);
+    ASSERT_TRUE(r.ended) << qPrintable(r.output);
+    EXPECT_NE(r.exitCode, 0) << qPrintable(r.output);
+    EXPECT_LT(r.ms, 2000 + kStartSlack);
+    EXPECT_TRUE(r.output.contains(QStringLiteral(
+        "[ WATCHDOG ] DISABLED_Probe.BlockedOutsideTheEventLoop did not end within 2 s")))
+        << qPrintable(r.output);
+}
+
+TEST(Watchdog, WindowsLeftOpenAreClosedBeforeTheNextTest)
+{
+    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.LeavesWindowsOpen:DISABLED_Probe.StartsWithNoWindowOpen"), 30);
+    ASSERT_TRUE(r.ended) << qPrintable(r.output);
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] DISABLED_Probe.StartsWithNoWindowOpen")))
+        << qPrintable(r.output);
+}
+
+TEST(Watchdog, LimitComesFromTheEnvironment)
+{
+    const QByteArray old = qgetenv("ZX_TEST_TIME_LIMIT");
+    const struct {
+        const char *value;
+        int seconds;
+    } cases[] = {{"", 30}, {"45", 45}, {"0", 0}, {"abc", 30}, {"-4", 30}};
+    for (const auto &c : cases) {
+        qputenv("ZX_TEST_TIME_LIMIT", c.value);
+        EXPECT_EQ(zxtest::testTimeLimit(), c.seconds) << c.value;
+    }
+    if (old.isNull())
+        qunsetenv("ZX_TEST_TIME_LIMIT");
+    else
+        qputenv("ZX_TEST_TIME_LIMIT", old);
+}
+
+} // namespace
