@@ -43,6 +43,7 @@ QString Own(OwnText id)
         {"未收到服务器应答，节目可能未上传", "未收到服務器應答，節目可能未上傳",
          "No answer from the server; the program may not have arrived"},
         {"服务器关闭了连接。", "服務器關閉了連接。", "The server closed the connection."},
+        {"版本 %1", "版本 %1", "Version %1"},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

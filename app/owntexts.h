@@ -24,6 +24,7 @@ enum class OwnText {
     RelayListNoAnswer,   // the relay server did not send the module list in time
     RelayUploadNoAnswer, // a module row: the upload ended without the server's answer
     RelayServerClosed,   // the relay server closed the connection
+    VersionCaption,      // %1: the program's version numbers, as in About and the splash window
 };
 
 QString Own(OwnText id);

@@ -186,12 +186,46 @@ TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), lastLed()));
     const QByteArray original = zxtest::readFile(lastLed());
     open();
-    ASSERT_FALSE(boxes.isEmpty());
+    w->ShowMain(); // the report waits for the window
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 3000);
     EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
     boxes.clear();
     EXPECT_TRUE(w->QueryUnload());
     EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), original);
     EXPECT_NE(zxtest::readFile(lastLed()), original);
+}
+
+// The start project's missing media are reported in the user's language,
+// in the box and in Error.log, once the main window is on screen.
+TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
+{
+    QDir().mkpath(pf(QStringLiteral("Project/IMG")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"), lastLed()));
+    bool shownAtBox = false;
+    zx::setMsgHandler([this, &shownAtBox](const zx::MsgRequest &r) {
+        shownAtBox = w && w->isVisible();
+        boxes << r.text;
+        return zx::MsgResult::Ok;
+    });
+    ASSERT_EQ(LanIndex, 0);
+    zx::ProjectModel &start = zx::ProjectModel::current();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->CommandLine.clear();
+    w->ShowMain();
+    EXPECT_TRUE(boxes.isEmpty()); // nothing stops the start before the window shows
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 3000);
+    EXPECT_TRUE(shownAtBox);
+    ASSERT_EQ(boxes.size(), 1);
+    const QString log = errorLog();
+    for (const QString &line : {Text(ptext::TableFileMissing).arg(QStringLiteral("grid.tbl")),
+                                Text(ptext::RichTextPageMissing).arg(QStringLiteral("page1.bmp"))}) {
+        EXPECT_TRUE(boxes.first().contains(line)) << line.toStdString();
+        EXPECT_TRUE(log.contains(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(boxes.first().contains(QString::fromUtf8("表格文件 grid.tbl 不存在"))) << boxes.first().toStdString();
+    EXPECT_FALSE(boxes.first().contains(QStringLiteral("is missing"))) << boxes.first().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("is missing")));
 }
 
 TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)

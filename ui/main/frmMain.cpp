@@ -274,8 +274,12 @@ void frmMain::ShowMain()
     }
     show();
     // The first activation finishes the start (it also runs on the window's
-    // own activation event; it does its work once).
-    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    // own activation event; it does its work once); then what the start
+    // project lost is reported over the window.
+    QTimer::singleShot(0, this, [this] {
+        Form_Activate();
+        showPendingLoadReport();
+    });
     // Tools: ZENTRIX_MAKE_SAMPLE=<path> builds a sample project with one area
     // of every kind through the toolbar, saves it there and quits;
     // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits (of
