@@ -4,10 +4,16 @@
 #include "project/CurrentProject.h"
 
 #include "app/base64.h"
+#include "app/mdlLan.h"
 #include "app/errorlog.h"
 #include "app/owntexts.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMap>
+#include <QTreeView>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -226,6 +232,49 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
     EXPECT_TRUE(boxes.first().contains(QString::fromUtf8("表格文件 grid.tbl 不存在"))) << boxes.first().toStdString();
     EXPECT_FALSE(boxes.first().contains(QStringLiteral("is missing"))) << boxes.first().toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("is missing")));
+}
+
+// File > Open shows Qt's own dialog in the interface's language: folder and
+// file types and the dates of the files.
+TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
+{
+    QDir().mkpath(pf(QStringLiteral("Project/sub")));
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/notes.txt")), "x"));
+    ASSERT_EQ(LanIndex, 0);
+    ApplyQtTranslations(LanIndex); // as the start-up does
+    zx::ProjectModel &start = zx::ProjectModel::current();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->CommandLine.clear();
+    w->ShowMain();
+    QCoreApplication::processEvents();
+    answers = {MsgResult::No};
+    QMap<QString, QStringList> rows; // name -> type, date
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel *m = view->model();
+        QTRY_VERIFY_WITH_TIMEOUT(m->rowCount(view->rootIndex()) >= 2 && !m->index(0, 3, view->rootIndex()).data().toString().isEmpty(), 5000);
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            rows[m->index(r, 0, view->rootIndex()).data().toString()] = QStringList{
+                m->index(r, 2, view->rootIndex()).data().toString(), m->index(r, 3, view->rootIndex()).data().toString()};
+        d->reject();
+    });
+    w->mnuFileOpen->trigger();
+    ApplyQtTranslations(2);
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(rows.contains(QStringLiteral("sub"))) << rows.keys().join(u' ').toStdString();
+    ASSERT_TRUE(rows.contains(QStringLiteral("notes.txt")));
+    EXPECT_EQ(rows[QStringLiteral("sub")][0], QString::fromUtf8("文件夹"));
+    EXPECT_EQ(rows[QStringLiteral("notes.txt")][0], QString::fromUtf8("纯文本文档"));
+    const QDateTime modified = QFileInfo(pf(QStringLiteral("Project/notes.txt"))).lastModified();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(rows[QStringLiteral("notes.txt")][1], chinese.toString(modified, QLocale::ShortFormat));
+    EXPECT_NE(rows[QStringLiteral("notes.txt")][1], QLocale(QLocale::English).toString(modified, QLocale::ShortFormat));
 }
 
 TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)

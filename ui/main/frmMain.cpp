@@ -15,6 +15,7 @@
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/frmTime.h"
+#include "platform/filedialog.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -234,8 +235,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
-        return save ? QFileDialog::getSaveFileName(this, QString(), proposed, f)
-                    : QFileDialog::getOpenFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
+        return save ? filedialog::saveFileName(this, QString(), proposed, f)
+                    : filedialog::openFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
     };
     inputBox = [this](const QString &prompt, const QString &dflt) {
         return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
