@@ -753,6 +753,7 @@ TEST_F(Editors, TheTableEditorShowsEveryCommandItsFontAndItsGridLines)
         allCommandsShow(g, g.Toolbar1,
                         {g.cmbFont, g.cmbSize, g.Label4, g.cmbFntColor, g.Label3, g.cmbGLColor, g.Label1, g.txtRows,
                          g.Label2, g.txtCols, g.Command1});
+        EXPECT_EQ(g.size(), QSize(742, 315)); // the controls fit, nothing widened the window
         EXPECT_EQ(g.Label1->text(), Text(357));
         // the font box starts with the default font
         EXPECT_FALSE(DefaultFont.isEmpty());

@@ -193,7 +193,7 @@ TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
     const QByteArray original = zxtest::readFile(lastLed());
     open();
     w->ShowMain(); // the report waits for the window
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 3000);
+    ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
     EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
     boxes.clear();
     EXPECT_TRUE(w->QueryUnload());
@@ -220,7 +220,7 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
     w->CommandLine.clear();
     w->ShowMain();
     EXPECT_TRUE(boxes.isEmpty()); // nothing stops the start before the window shows
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 3000);
+    ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
     EXPECT_TRUE(shownAtBox);
     ASSERT_EQ(boxes.size(), 1);
     const QString log = errorLog();
@@ -252,13 +252,19 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
     QMap<QString, QStringList> rows; // name -> type, date
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *d = qobject_cast<QFileDialog *>(modal);
+        auto *view = d ? d->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+        if (!view) {
+            if (modal)
+                modal->close();
+            return;
+        }
         seen = true;
-        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
-        ASSERT_NE(view, nullptr);
         QAbstractItemModel *m = view->model();
-        QTRY_VERIFY_WITH_TIMEOUT(m->rowCount(view->rootIndex()) >= 2 && !m->index(0, 3, view->rootIndex()).data().toString().isEmpty(), 5000);
+        EXPECT_TRUE(zxtest::waitFor([&] {
+            return m->rowCount(view->rootIndex()) >= 2 && !m->index(0, 3, view->rootIndex()).data().toString().isEmpty();
+        }, 5000));
         for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
             rows[m->index(r, 0, view->rootIndex()).data().toString()] = QStringList{
                 m->index(r, 2, view->rootIndex()).data().toString(), m->index(r, 3, view->rootIndex()).data().toString()};

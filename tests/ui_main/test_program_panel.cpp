@@ -309,6 +309,8 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     ASSERT_EQ(r.PHBH, 2);
     const int W = w->Picedit->width();
     ASSERT_GE(W, 64);
+    ASSERT_GE(w->Picedit->height(), 24);
+    w->Area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
     const QRgb red = qRgb(255, 0, 0);
     auto topRow = [this, W] {
         const QImage img = w->Picedit->grab().toImage().convertToFormat(QImage::Format_RGB32);
