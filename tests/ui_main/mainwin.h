@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -118,6 +119,7 @@ protected:
         zx::secrets::setEnabled(true);
         zx::IsSending = 0;
         zx::folder::setProgramFolder(oldFolder);
+        QLocale::setDefault(QLocale::system()); // a language switch sets it
     }
 
     static void comm(const char *key, const QString &value, const char *section = "Comm")
