@@ -11,6 +11,7 @@
 #include "comm/SendNewData.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMap>
 #include <QTreeView>
@@ -261,9 +262,18 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
             return;
         }
         seen = true;
+        // every file, not the projects alone: the second entry of the type list
+        auto *types = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (types) {
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+        }
         QAbstractItemModel *m = view->model();
         EXPECT_TRUE(zxtest::waitFor([&] {
-            return m->rowCount(view->rootIndex()) >= 2 && !m->index(0, 3, view->rootIndex()).data().toString().isEmpty();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+                if (m->index(r, 0, view->rootIndex()).data().toString() == QLatin1String("notes.txt"))
+                    return !m->index(r, 3, view->rootIndex()).data().toString().isEmpty();
+            return false;
         }, 5000));
         for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
             rows[m->index(r, 0, view->rootIndex()).data().toString()] = QStringList{
