@@ -3,6 +3,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "platform/programfolder.h"
 
 #include <QImageReader>
@@ -119,7 +120,8 @@ QString frmSplash::companyCaption() { return QStringLiteral("Zentrix"); }
 
 QString frmSplash::versionCaption()
 {
-    return QStringLiteral("Version %1.%2.%3").arg(ZENTRIX_VERSION_MAJOR).arg(ZENTRIX_VERSION_MINOR).arg(ZENTRIX_VERSION_PATCH);
+    return zx::Own(zx::OwnText::VersionCaption)
+        .arg(QStringLiteral("%1.%2.%3").arg(ZENTRIX_VERSION_MAJOR).arg(ZENTRIX_VERSION_MINOR).arg(ZENTRIX_VERSION_PATCH));
 }
 
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)

@@ -204,6 +204,24 @@ qint16 SlotForLocale(const QString &localeName)
     }
 }
 
+namespace {
+
+// Qt's own texts in Chinese. The file-type names of the file dialogs moved
+// to another context than the one the translation files carry them under;
+// they are looked up there too.
+class QtTexts : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        QString t = QTranslator::translate(context, source, disambiguation, n);
+        if (t.isEmpty() && context && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            t = QTranslator::translate("QFileDialog", source, disambiguation, n);
+        return t;
+    }
+};
+
+} // namespace
+
 bool ApplyQtTranslations(int slot)
 {
     static QTranslator *installed = nullptr;
@@ -212,10 +230,14 @@ bool ApplyQtTranslations(int slot)
         delete installed;
         installed = nullptr;
     }
+    // Dates, numbers and file types of Qt's dialogs follow the language too.
+    QLocale::setDefault(slot == 0   ? QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China)
+                        : slot == 1 ? QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan)
+                                    : QLocale::system());
     const char *name = slot == 0 ? "qtbase_zh_CN" : slot == 1 ? "qtbase_zh_TW" : nullptr;
     if (!name)
         return true;
-    auto *t = new QTranslator;
+    auto *t = new QtTexts;
     if (!t->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete t;
         return false;

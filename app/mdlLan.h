@@ -42,6 +42,10 @@ enum : int {
     XmlEmptyFile = 1043, XmlDoctype, XmlEntity, XmlNoRoot,
     // Problems of the controller model table in the settings.
     ModelCodeNotNumber = 1047, ModelEntrySkipped,
+    // Areas and media of a project that could not be loaded.
+    AreaKindUnknown = 1049, AreaProgramMissing, SubtitleCountMissing, PictureUnreadable, PictureMissing,
+    DialPictureMissing, AnimationMissing, TableFileMissing, TablePictureUnreadable, TablePictureMissing,
+    RichTextFileMissing, RichTextPageMissing,
 };
 }
 

@@ -46,6 +46,7 @@ QString Own(OwnText id)
         {"没有找到帮助文件（help.html、help.htm 或 help.pdf），请将它放在 %1 中。",
          "沒有找到幫助文件（help.html、help.htm 或 help.pdf），請將它放在 %1 中。",
          "No help file (help.html, help.htm or help.pdf) was found in %1."},
+        {"版本 %1", "版本 %1", "Version %1"},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

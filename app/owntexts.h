@@ -25,6 +25,7 @@ enum class OwnText {
     RelayUploadNoAnswer, // a module row: the upload ended without the server's answer
     RelayServerClosed,   // the relay server closed the connection
     NoHelpFile,          // %1: the program folder, where no help file was found
+    VersionCaption,      // %1: the program's version numbers, as in About and the splash window
 };
 
 QString Own(OwnText id);

@@ -1,9 +1,9 @@
 #include "comm/commhost.h"
 
 #include "comm/commutil.h"
+#include "platform/filedialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace zx::comm {
@@ -39,7 +39,7 @@ Host defaults()
     h.hideProgress = [] {};
     h.browseFolder = [](const QString &title) {
         ForeignScope f;
-        return QFileDialog::getExistingDirectory(owner(), title, QString(), QFileDialog::ShowDirsOnly);
+        return filedialog::existingDirectory(owner(), title, QString());
     };
     h.showTimeWindow = [] {};
     h.showRelayWindow = [](bool, qint16) {};

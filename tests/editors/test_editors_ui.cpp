@@ -14,6 +14,8 @@
 #include "ui/editors/RichTextEditor.h"
 #include "ui/editors/frmGrid.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,7 +27,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
+#include <map>
 
 using namespace zx;
 using namespace zx::editors;
@@ -67,6 +72,67 @@ protected:
         });
         QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
         EXPECT_TRUE(ran);
+    }
+
+    // Picks an item from a list's drop-down, as a user does.
+    static void choose(QComboBox *box, const QString &text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->showPopup();
+        QAbstractItemView *v = box->view();
+        const QModelIndex item = v->model()->index(index, box->modelColumn());
+        v->scrollTo(item);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(item).center());
+        if (v->isVisible())
+            box->hidePopup();
+        ASSERT_EQ(box->currentText(), text);
+    }
+    // A press and release on the toolbar button of an action.
+    static void clickTool(QToolBar *bar, QAction *a)
+    {
+        QWidget *b = bar->widgetForAction(a);
+        ASSERT_TRUE(b && b->isVisible()) << a->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    }
+    // Every control lies wholly inside the window and shows; the toolbar has
+    // folded nothing away behind its extension button.
+    static void allCommandsShow(QDialog &d, QToolBar *bar, std::initializer_list<QWidget *> controls)
+    {
+        QApplication::processEvents();
+        const QRect inside = d.rect();
+        auto check = [&](QWidget *c, const QString &what) {
+            ASSERT_NE(c, nullptr) << what.toStdString();
+            EXPECT_TRUE(c->isVisible()) << what.toStdString();
+            EXPECT_TRUE(inside.contains(QRect(c->mapTo(&d, QPoint(0, 0)), c->size()))) << what.toStdString();
+        };
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && a->isVisible())
+                check(bar->widgetForAction(a), a->objectName());
+        for (QWidget *c : controls)
+            check(c, c ? c->objectName() : QString());
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible());
+    }
+    // Writes a small workbook through python3-xlwt.
+    static void writeXls(const QString &path, const QString &body)
+    {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('a')\n") +
+                                            body + QStringLiteral("\nb.save(sys.argv[1])\n"),
+                  path});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    }
+    // Runs a python3-xlrd script on a workbook; its output, trimmed.
+    static QString readXls(const QString &path, const QString &script)
+    {
+        QProcess rd;
+        rd.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import sys, xlrd\n") + script, path});
+        EXPECT_TRUE(rd.waitForFinished(60000));
+        EXPECT_EQ(rd.exitCode(), 0) << rd.readAllStandardError().toStdString();
+        return QString::fromUtf8(rd.readAllStandardOutput()).trimmed();
     }
 
     ucLed *areaOfKind(int kind)
@@ -515,12 +581,14 @@ TEST_F(Editors, TablesComeBackWithTheProject)
     open();
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
+    projectScreen(0).LedType = 2; // seven colours to choose from
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
         g.Grid->item(1, 1)->setText(QStringLiteral("kept"));
         g.Grid->setCurrentCell(1, 1);
-        g.cmbFntColor->setEditText(QStringLiteral("白色"));
-        emit g.cmbFntColor->activated(0);
+        choose(g.cmbFntColor, QStringLiteral("白色"));
+        EXPECT_EQ(g.table().cell(2, 2).foreColor, 0xFFFFFFFFu);
     });
+    projectScreen(0).LedType = 0;
     w->AutoProjectIO = true;
     ProjectPath = lastLed();
     w->PressButton(3);
@@ -671,4 +739,194 @@ TEST_F(Editors, TheCompiledBytesOfAnAreaFollowItsEditor)
     EXPECT_FALSE(richBytes.isEmpty());
     EXPECT_NE(tableBytes, emptyTable);
     EXPECT_NE(richBytes, emptyRich);
+}
+
+TEST_F(Editors, TheTableEditorShowsEveryCommandItsFontAndItsGridLines)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    const QString in = pf(QStringLiteral("in.xls"));
+    writeXls(in, QStringLiteral("s.write(0, 0, 'a')\ns.write(1, 1, 'b')"));
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        g.resize(742, 315); // 11130 x 4725 twips
+        allCommandsShow(g, g.Toolbar1,
+                        {g.cmbFont, g.cmbSize, g.Label4, g.cmbFntColor, g.Label3, g.cmbGLColor, g.Label1, g.txtRows,
+                         g.Label2, g.txtCols, g.Command1});
+        EXPECT_EQ(g.size(), QSize(742, 315)); // the controls fit, nothing widened the window
+        EXPECT_EQ(g.Label1->text(), Text(357));
+        // the font box starts with the default font
+        EXPECT_FALSE(DefaultFont.isEmpty());
+        EXPECT_EQ(g.cmbFont->currentText(), DefaultFont);
+        EXPECT_EQ(g.cmbSize->currentText(), "12");
+
+        // a workbook keeps the grid lines the list names
+        ASSERT_EQ(g.cmbGLColor->currentText(), QString::fromUtf8("红色"));
+        files = {in};
+        clickTool(g.Toolbar1, g.button(QStringLiteral("打开")));
+        ASSERT_EQ(g.txtRows->text(), "2");
+        EXPECT_EQ(g.cmbGLColor->currentText(), QString::fromUtf8("红色"));
+        EXPECT_EQ(g.table().gridColor(), 0xFFFF0000u);
+    });
+    const QImage img(a->PrtMsg(), "BMP");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(at(img, 0, 0), 0xFF0000u);               // the frame
+    EXPECT_EQ(at(img, 1, img.height() - 1), 0xFF0000u); // the bottom edge
+    // the line between the two rows, inside the picture
+    int redInside = 0;
+    for (int y = 1; y < img.height() - 1; ++y)
+        redInside += at(img, img.width() / 4, y) == 0xFF0000u;
+    EXPECT_GT(redInside, 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_NE(at(img, x, y), 0xC0C0C0u) << x << "," << y;
+}
+
+TEST_F(Editors, ItalicAloneAndUnderlineAloneSurviveTheTableFile)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        g.Grid->setCurrentCell(0, 0);
+        clickTool(g.Toolbar1, g.button(QStringLiteral("斜体")));
+        g.Grid->setCurrentCell(0, 1);
+        clickTool(g.Toolbar1, g.button(QStringLiteral("下划线")));
+    });
+    GridTable t;
+    ASSERT_TRUE(loadGridFile(a->Loc(), t));
+    const struct {
+        int col;
+        bool bold, italic, underline;
+    } cells[] = {{1, false, true, false}, {2, false, false, true}, {3, false, false, false}};
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(t.cell(1, c.col).bold, c.bold);
+        EXPECT_EQ(t.cell(1, c.col).italic, c.italic);
+        EXPECT_EQ(t.cell(1, c.col).underline, c.underline);
+    }
+    // opened again, the buttons show each cell's own flags
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        for (const auto &c : cells) {
+            SCOPED_TRACE(c.col);
+            g.Grid->setCurrentCell(0, c.col - 1);
+            EXPECT_EQ(g.button(QStringLiteral("粗体"))->isChecked(), c.bold);
+            EXPECT_EQ(g.button(QStringLiteral("斜体"))->isChecked(), c.italic);
+            EXPECT_EQ(g.button(QStringLiteral("下划线"))->isChecked(), c.underline);
+        }
+    });
+}
+
+TEST_F(Editors, AnExportedWorkbookKeepsEachCellsColour)
+{
+    open();
+    projectScreen(0).LedType = 2;
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    const QString out = pf(QStringLiteral("colours.xls"));
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        const struct {
+            int row;
+            const char *name;
+        } picks[] = {{0, "红色"}, {1, "绿色"}, {2, "黄色"}};
+        for (const auto &p : picks) {
+            g.Grid->item(p.row, 0)->setText(QStringLiteral("x"));
+            g.Grid->setCurrentCell(p.row, 0);
+            choose(g.cmbFntColor, QString::fromUtf8(p.name));
+        }
+        files = {out};
+        clickTool(g.Toolbar1, g.button(QStringLiteral("保存")));
+    });
+    const QString read = readXls(out, QStringLiteral(
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "s = b.sheet_by_index(0)\n"
+        "for r in range(3):\n"
+        "    f = b.font_list[b.xf_list[s.cell_xf_index(r, 0)].font_index]\n"
+        "    print(b.colour_map.get(f.colour_index))\n"));
+    EXPECT_EQ(read, "(255, 0, 0)\n(0, 255, 0)\n(255, 255, 0)");
+}
+
+TEST_F(Editors, TheRichTextEditorShowsEveryCommand)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    for (int fontSize : {1, 0}) {
+        SCOPED_TRACE(fontSize);
+        a->setFontSize(qint16(fontSize));
+        doubleClickAndEdit<RichTextEditorBase>(a, [&](RichTextEditorBase &e) {
+            allCommandsShow(e, e.Toolbar1,
+                            {e.cmbFont, e.cmbSize, e.cmbYS, e.Label1, e.Text1, e.UpDown1Up, e.UpDown1Down, e.Label2,
+                             e.txtLS, e.UpDown2Up, e.UpDown2Down, e.Check1});
+        });
+    }
+}
+
+TEST_F(Editors, AlignmentButtonsPlaceTheTextOnTheRenderedPage)
+{
+    open();
+    addProgramWith({8});
+    ucLed *a = areaOfKind(9);
+    ASSERT_EQ(a->FontSize(), 0); // the editor that renders pages
+    a->resize(96, 24);
+    // The lit columns of the page picture: first and last.
+    auto litColumns = [a] {
+        const QImage page(a->PrtMsg().split(u'|').first(), "BMP");
+        int first = -1, last = -1;
+        for (int x = 0; x < page.width(); ++x)
+            for (int y = 0; y < page.height(); ++y)
+                if (at(page, x, y) != 0) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        return std::pair{first, last};
+    };
+    std::map<QString, std::pair<int, int>> placed;
+    for (const char *key : {"左对齐", "置中", "右对齐"}) {
+        doubleClickAndEdit<frmTxtS>(a, [&](frmTxtS &s) {
+            if (s.txt->Text() == QStringLiteral("\r"))
+                QTest::keyClicks(s.txt, QStringLiteral("II"));
+            s.txt->selectAll();
+            clickTool(s.Toolbar1, s.button(QString::fromUtf8(key)));
+        });
+        placed[QString::fromUtf8(key)] = litColumns();
+    }
+    const auto left = placed[QString::fromUtf8("左对齐")], centre = placed[QString::fromUtf8("置中")],
+               right = placed[QString::fromUtf8("右对齐")];
+    ASSERT_GE(left.first, 0);
+    const int width = left.second - left.first;
+    EXPECT_LT(left.first, 6);
+    EXPECT_GT(right.second, 96 - 7);
+    EXPECT_NEAR(right.second - right.first, width, 1);
+    EXPECT_NEAR(centre.second - centre.first, width, 1);
+    EXPECT_NEAR(centre.first, (96 - width) / 2, 3);
+    EXPECT_GT(centre.first, left.first + 20);
+    EXPECT_GT(right.first, centre.first + 20);
+}
+
+TEST(PagedText, ALineThatExactlyFillsThePageStaysOnIt)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    f.setFontPointSize(9);
+    c.insertText(QStringLiteral("A"), f);
+    for (const char *t : {"B", "C"}) {
+        c.insertBlock();
+        c.insertText(QString::fromLatin1(t), f);
+    }
+    const int line = renderPages(doc, 32, 100).usedHeights.value(0) / 3;
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(renderPages(doc, 32, 100).usedHeights.value(0), 3 * line);
+    // a page two lines high holds two lines; one pixel less holds one
+    const struct {
+        int pageHeight;
+        QVector<int> starts;
+    } cases[] = {{2 * line, {0, 4}}, {2 * line - 1, {0, 2, 4}}, {3 * line, {0}}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.pageHeight);
+        EXPECT_EQ(renderPages(doc, 32, k.pageHeight).pageStarts, k.starts);
+    }
 }

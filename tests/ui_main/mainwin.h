@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -119,6 +120,7 @@ protected:
         zx::secrets::setEnabled(true);
         zx::IsSending = 0;
         zx::folder::setProgramFolder(oldFolder);
+        QLocale::setDefault(QLocale::system()); // a language switch sets it
     }
 
     static void comm(const char *key, const QString &value, const char *section = "Comm")

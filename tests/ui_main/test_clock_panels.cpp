@@ -353,6 +353,16 @@ TEST_F(ClockPanelTest, DigitalClockPartsFormatsAndLines)
     EXPECT_EQ(a->PrtMsg(), "-1|Mon|HH:mm|0|0|12|12|12");
     press(p->TO1);
     EXPECT_EQ(a->PrtMsg(), "-1|Mon|HH:mm|1|0|12|12|12");
+    // The part boxes act on a mouse release only: Space toggles the box but
+    // leaves the area as it was.
+    p->TC[2]->setFocus();
+    QTest::keyClick(p->TC[2], Qt::Key_Space);
+    EXPECT_FALSE(p->TC[2]->isChecked());
+    EXPECT_TRUE(list("TR")->isEnabled());
+    EXPECT_EQ(a->PrtMsg(), "-1|Mon|HH:mm|1|0|12|12|12");
+    press(p->TC[2]);
+    EXPECT_TRUE(p->TC[2]->isChecked());
+    EXPECT_EQ(a->PrtMsg(), "-1|Mon|HH:mm|1|0|12|12|12");
 
     // A short string, as a wide clock gets on cards 17 and 80, is completed.
     a->setPrtMsg(QStringLiteral("YY.MM.DD|-1|hh:mm|0"));
@@ -448,6 +458,32 @@ TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
     EXPECT_EQ(text->x(), clock->width());
     EXPECT_EQ(text->width(), std::max(0, W - clock->width()));
     EXPECT_EQ(clock->x(), 0);
+}
+
+// ---- right press -----------------------------------------------------------------------
+
+TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
+{
+    start({7, 14, 15});
+    ucLed *text = w->Area(1);
+    ASSERT_TRUE(text && w->Area(2) && w->Area(3));
+    for (int i = 1; i <= 3; ++i)
+        w->Area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
+    QTest::mouseClick(text, Qt::LeftButton, {}, {2, 2});
+    ASSERT_EQ(w->ctrl, text);
+    ASSERT_TRUE(w->PicStatus[1]->isVisible());
+    const TreeNode *selected = w->tvList->SelectedItem();
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        ucLed *a = w->Area(i);
+        QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
+        EXPECT_EQ(w->ctrl, a);
+        EXPECT_TRUE(a->handle(0)->isVisible());
+        EXPECT_FALSE(w->canvasEditor->mnuPop->isVisible());
+        EXPECT_TRUE(w->PicStatus[1]->isVisible());
+        EXPECT_FALSE(w->PicStatus[a->CtrlStyle()]->isVisible());
+        EXPECT_EQ(w->tvList->SelectedItem(), selected);
+    }
 }
 
 // ---- timer ----------------------------------------------------------------------------

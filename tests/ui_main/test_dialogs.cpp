@@ -256,9 +256,16 @@ TEST(FrmU, ChoosesDrives)
 
 TEST(FrmAbout, CtrlClickTogglesDescription)
 {
+    // The version line speaks the interface's language.
+    const qint16 lan = zx::LanIndex;
+    for (const auto &[slot, caption] : {std::pair{0, "版本 3.1.1097"}, std::pair{1, "版本 3.1.1097"}, std::pair{2, "Version 3.1.1097"}}) {
+        zx::LanIndex = qint16(slot);
+        frmAbout about;
+        EXPECT_EQ(about.lblVersion->text(), QString::fromUtf8(caption)) << slot;
+    }
+    zx::LanIndex = lan;
     frmAbout dlg;
     dlg.show();
-    EXPECT_EQ(dlg.lblVersion->text(), QStringLiteral("Version 3.1.1097"));
     EXPECT_FALSE(dlg.lblDescription->isVisible());
     QTest::mouseClick(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_FALSE(dlg.lblDescription->isVisible());

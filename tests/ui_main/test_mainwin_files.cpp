@@ -4,10 +4,17 @@
 #include "project/CurrentProject.h"
 
 #include "app/base64.h"
+#include "app/mdlLan.h"
 #include "app/errorlog.h"
 #include "app/owntexts.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMap>
+#include <QTreeView>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -187,12 +194,104 @@ TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), lastLed()));
     const QByteArray original = zxtest::readFile(lastLed());
     open();
-    ASSERT_FALSE(boxes.isEmpty());
+    w->ShowMain(); // the report waits for the window
+    ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
     EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
     boxes.clear();
     EXPECT_TRUE(w->QueryUnload());
     EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), original);
     EXPECT_NE(zxtest::readFile(lastLed()), original);
+}
+
+// The start project's missing media are reported in the user's language,
+// in the box and in Error.log, once the main window is on screen.
+TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
+{
+    QDir().mkpath(pf(QStringLiteral("Project/IMG")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"), lastLed()));
+    bool shownAtBox = false;
+    zx::setMsgHandler([this, &shownAtBox](const zx::MsgRequest &r) {
+        shownAtBox = w && w->isVisible();
+        boxes << r.text;
+        return zx::MsgResult::Ok;
+    });
+    ASSERT_EQ(LanIndex, 0);
+    zx::ProjectModel &start = zx::ProjectModel::current();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->CommandLine.clear();
+    w->ShowMain();
+    EXPECT_TRUE(boxes.isEmpty()); // nothing stops the start before the window shows
+    ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_TRUE(shownAtBox);
+    ASSERT_EQ(boxes.size(), 1);
+    const QString log = errorLog();
+    for (const QString &line : {Text(ptext::TableFileMissing).arg(QStringLiteral("grid.tbl")),
+                                Text(ptext::RichTextPageMissing).arg(QStringLiteral("page1.bmp"))}) {
+        EXPECT_TRUE(boxes.first().contains(line)) << line.toStdString();
+        EXPECT_TRUE(log.contains(line)) << line.toStdString();
+    }
+    EXPECT_TRUE(boxes.first().contains(QString::fromUtf8("表格文件 grid.tbl 不存在"))) << boxes.first().toStdString();
+    EXPECT_FALSE(boxes.first().contains(QStringLiteral("is missing"))) << boxes.first().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("is missing")));
+}
+
+// File > Open shows Qt's own dialog in the interface's language: folder and
+// file types and the dates of the files.
+TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
+{
+    QDir().mkpath(pf(QStringLiteral("Project/sub")));
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/notes.txt")), "x"));
+    ASSERT_EQ(LanIndex, 0);
+    ApplyQtTranslations(LanIndex); // as the start-up does
+    zx::ProjectModel &start = zx::ProjectModel::current();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->CommandLine.clear();
+    w->ShowMain();
+    QCoreApplication::processEvents();
+    answers = {MsgResult::No};
+    QMap<QString, QStringList> rows; // name -> type, date
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *d = qobject_cast<QFileDialog *>(modal);
+        auto *view = d ? d->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+        if (!view) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        seen = true;
+        // every file, not the projects alone: the second entry of the type list
+        auto *types = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        if (types) {
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+        }
+        QAbstractItemModel *m = view->model();
+        EXPECT_TRUE(zxtest::waitFor([&] {
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+                if (m->index(r, 0, view->rootIndex()).data().toString() == QLatin1String("notes.txt"))
+                    return !m->index(r, 3, view->rootIndex()).data().toString().isEmpty();
+            return false;
+        }, 5000));
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            rows[m->index(r, 0, view->rootIndex()).data().toString()] = QStringList{
+                m->index(r, 2, view->rootIndex()).data().toString(), m->index(r, 3, view->rootIndex()).data().toString()};
+        d->reject();
+    });
+    w->mnuFileOpen->trigger();
+    ApplyQtTranslations(2);
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(rows.contains(QStringLiteral("sub"))) << rows.keys().join(u' ').toStdString();
+    ASSERT_TRUE(rows.contains(QStringLiteral("notes.txt")));
+    EXPECT_EQ(rows[QStringLiteral("sub")][0], QString::fromUtf8("文件夹"));
+    EXPECT_EQ(rows[QStringLiteral("notes.txt")][0], QString::fromUtf8("纯文本文档"));
+    const QDateTime modified = QFileInfo(pf(QStringLiteral("Project/notes.txt"))).lastModified();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(rows[QStringLiteral("notes.txt")][1], chinese.toString(modified, QLocale::ShortFormat));
+    EXPECT_NE(rows[QStringLiteral("notes.txt")][1], QLocale(QLocale::English).toString(modified, QLocale::ShortFormat));
 }
 
 TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)

@@ -13,6 +13,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -242,6 +245,123 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     EXPECT_EQ(pattern->currentIndex(), 11);
     EXPECT_EQ(r.PHBH, 4);
     EXPECT_EQ(r.InnerTop, 4);
+}
+
+namespace {
+
+// Picks a list item with the keys, as a user does.
+void pick(QComboBox *box, int index)
+{
+    box->setFocus();
+    while (box->currentIndex() != index)
+        QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+} // namespace
+
+TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
+{
+    start();
+    projectScreen(0).LedType = 1; // all 29 patterns
+    addProgramWith({7});
+    const struct {
+        int width, height, across, down;
+    } cases[] = {{100, 64, 112, 80}, {96, 60, 112, 80}, {120, 56, 128, 64}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.height);
+        projectScreen(0).Width = c.width;
+        projectScreen(0).Height = c.height;
+        click(node(QStringLiteral("cR00")));
+        ASSERT_EQ(w->Picedit->size(), QSize(c.width, c.height));
+        if (!p->chkHB->isChecked())
+            press(p->chkHB);
+        pick(w->List(QStringLiteral("cmbHBG")), 7); // height 8
+        pick(w->List(QStringLiteral("cmbHB")), 1);  // pattern 2: tile 16 x 8
+        ASSERT_EQ(prog(0).PHBT, 2);
+        for (int again = 0; again < 2; ++again) { // drawing twice gives the same sizes
+            pick(w->List(QStringLiteral("cmbHB")), again);
+            pick(w->List(QStringLiteral("cmbHB")), 1);
+            EXPECT_EQ(w->picTHB->size(), QSize(c.across, 8));
+            EXPECT_EQ(w->picBHB->size(), QSize(c.across, 8));
+            EXPECT_EQ(w->picLHB->size(), QSize(8, c.down));
+            EXPECT_EQ(w->picRHB->size(), QSize(8, c.down));
+        }
+        EXPECT_EQ(w->picRHB->pos(), QPoint(c.width - 8, 0));
+        EXPECT_EQ(w->picBHB->pos(), QPoint(0, c.height - 8));
+        // Each strip repeats its tile from its own origin.
+        const QImage top = w->picTHB->grab().toImage();
+        for (int x = 0; x + 16 < top.width(); ++x)
+            ASSERT_EQ(top.pixel(x, 3), top.pixel(x + 16, 3)) << x;
+    }
+}
+
+// The preview is filmed tick by tick on real time: the canvas is grabbed
+// after each tick of the border timer and its top edge compared with the
+// still border.
+TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
+{
+    start();
+    addProgramWith({7});
+    projectScreen(0).Width = 120; // not a whole number of 16-pixel tiles
+    click(node(QStringLiteral("cR00")));
+    press(p->chkHB); // pattern 1 at height 2: a 16 x 2 tile, 8 pixels lit
+    ProgramRecord &r = prog(0);
+    ASSERT_EQ(r.PHBH, 2);
+    const int W = w->Picedit->width();
+    ASSERT_GE(W, 64);
+    ASSERT_GE(w->Picedit->height(), 24);
+    w->Area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
+    const QRgb red = qRgb(255, 0, 0);
+    auto topRow = [this, W] {
+        const QImage img = w->Picedit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVector<QRgb> row;
+        for (int x = 0; x < W; ++x)
+            row << img.pixel(x, 0);
+        return row;
+    };
+    const QVector<QRgb> still = topRow();
+    ASSERT_TRUE(still.contains(red));
+    // The still border, repeated: what stands at x after a shift by d.
+    auto shifted = [&still](int x, int d) { return still[16 + ((((x - d - 16) % 16) + 16) % 16)]; };
+    auto button = [this](int i) { return w->tbToolBar->widgetForAction(w->Buttons[i].action); };
+
+    const struct {
+        int style, direction;
+        bool blinks;
+    } cases[] = {{1, 1, false}, {2, -1, false}, {3, 0, true}, {4, 1, true}, {5, -1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        if (c.style <= 3)
+            pick(w->List(QStringLiteral("cmbHBStyle")), c.style);
+        else
+            r.PHBST = qint16(c.style); // kept by a stored project; the list offers 0..3
+        pick(w->List(QStringLiteral("cmbHBBC")), 1); // two pixels a tick
+        ASSERT_EQ(r.PHBST, c.style);
+        QSignalSpy ticks(w->TimerHB, &QTimer::timeout);
+        QTest::mouseClick(button(25), Qt::LeftButton);
+        ASSERT_TRUE(w->TimerHB->isActive());
+        bool sawHidden = false, sawMoved = false;
+        for (int frame = 0; frame < 8; ++frame) {
+            ASSERT_TRUE(ticks.wait(2000));
+            const int n = int(ticks.count());
+            const QVector<QRgb> row = topRow();
+            const bool shown = !c.blinks || n % 2 == 0;
+            if (!shown) {
+                sawHidden = true;
+                EXPECT_FALSE(row.mid(2, W - 4).contains(red)) << "tick " << n;
+                continue;
+            }
+            const int d = c.direction * 2 * n;
+            sawMoved = sawMoved || d % 16 != 0;
+            for (int x = 2; x < W - 2; ++x)
+                ASSERT_EQ(row[x], shifted(x, d)) << "tick " << n << " x " << x;
+        }
+        EXPECT_EQ(sawHidden, c.blinks);
+        EXPECT_EQ(sawMoved, c.direction != 0);
+        QTest::mouseClick(button(26), Qt::LeftButton);
+        EXPECT_FALSE(w->TimerHB->isActive());
+        EXPECT_EQ(topRow(), still);
+    }
 }
 
 TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)

@@ -34,6 +34,10 @@ TEST_F(Splash, BuiltInLookWithoutKeys)
     EXPECT_EQ(s.lbl->x(), (s.Image1->width() - s.lbl->width()) / 2);
     EXPECT_FALSE(s.logoLoaded());
     EXPECT_FALSE(s.lblVersion->isHidden());
+    LanIndex = 0;
+    frmSplash chinese;
+    EXPECT_EQ(chinese.lblVersion->text(), QString::fromUtf8("版本 3.1.1097"));
+    EXPECT_EQ(chinese.lbMsg->text(), Text(704));
 }
 
 TEST_F(Splash, KeysOfLedCfgSetTheLook)

@@ -2,10 +2,10 @@
 
 #include "app/base64.h"
 #include "platform/clock.h"
+#include "platform/filedialog.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -42,8 +42,8 @@ FileDialogFn &editorFileDialog()
 {
     static FileDialogFn fn = [](bool save, const QString &filter) {
         const QString f = filter.section(u'|', 0, 0);
-        return save ? QFileDialog::getSaveFileName(nullptr, QString(), QString(), f)
-                    : QFileDialog::getOpenFileName(nullptr, QString(), QString(), f);
+        return save ? filedialog::saveFileName(nullptr, QString(), QString(), f)
+                    : filedialog::openFileName(nullptr, QString(), QString(), f);
     };
     return fn;
 }

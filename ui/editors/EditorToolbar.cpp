@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QToolBar>
 
 namespace zx::editors {
@@ -44,8 +45,35 @@ QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // The box keeps the given width whatever its longest entry.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(1);
     c->setMinimumWidth(width);
     bar->addWidget(c);
+    return c;
+}
+
+QHBoxLayout *makeEditorRow(QWidget *owner, const char *name)
+{
+    auto *row = new QWidget(owner);
+    row->setObjectName(QString::fromLatin1(name));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(4, 0, 4, 2);
+    lay->setSpacing(4);
+    return lay;
+}
+
+QComboBox *addEditorCombo(QHBoxLayout *row, const char *name, int width)
+{
+    auto *c = new QComboBox(row->parentWidget());
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    // The box keeps the given width whatever its longest entry.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(1);
+    c->setMinimumWidth(width);
+    row->addWidget(c);
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QToolBar;
 class QWidget;
 
@@ -14,5 +15,10 @@ namespace zx::editors {
 
 QToolBar *makeEditorToolbar(QWidget *owner, const std::function<void(const QString &key)> &click);
 QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width);
+
+// A second tool row under the toolbar for the boxes that do not fit beside
+// the buttons: a plain row that never folds its controls away.
+QHBoxLayout *makeEditorRow(QWidget *owner, const char *name);
+QComboBox *addEditorCombo(QHBoxLayout *row, const char *name, int width);
 
 } // namespace zx::editors

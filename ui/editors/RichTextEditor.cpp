@@ -73,26 +73,32 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, QWidget *owner) : QDialog(ow
     cmbFont = combo("cmbFont", 120);
     cmbSize = combo("cmbSize", 50);
     cmbYS = combo("cmbYS", 70);
+    // Spacing boxes and the script switch take a second row, so that every
+    // command shows at the window's first size.
+    Toolbar2 = makeEditorRow(this, "Toolbar2");
+    lay->addWidget(Toolbar2->parentWidget());
     auto spin = [this](QLabel *&label, QLineEdit *&box, QToolButton *&up, QToolButton *&down, const char *name) {
         label = new QLabel(this);
-        Toolbar1->addWidget(label);
+        Toolbar2->addWidget(label);
         box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setMaximumWidth(40);
         box->installEventFilter(this);
-        Toolbar1->addWidget(box);
+        Toolbar2->addWidget(box);
         up = new QToolButton(this);
         up->setArrowType(Qt::UpArrow);
         down = new QToolButton(this);
         down->setArrowType(Qt::DownArrow);
-        Toolbar1->addWidget(up);
-        Toolbar1->addWidget(down);
+        Toolbar2->addWidget(up);
+        Toolbar2->addWidget(down);
+        Toolbar2->addSpacing(8);
     };
     spin(Label1, Text1, UpDown1Up, UpDown1Down, "Text1");
     spin(Label2, txtLS, UpDown2Up, UpDown2Down, "txtLS");
     Check1 = new QCheckBox(this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Toolbar1->addWidget(Check1);
+    Toolbar2->addWidget(Check1);
+    Toolbar2->addStretch(1);
     txt = new RichEditCtrl(this);
     txt->setObjectName(QStringLiteral("txt"));
     lay->addWidget(txt);
@@ -491,7 +497,7 @@ frmTxtS::frmTxtS(ucLed *area, QWidget *owner) : RichTextEditorBase(area, owner)
     setObjectName(QStringLiteral("frmTxtS"));
     Check2 = new QCheckBox(this);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Toolbar1->addWidget(Check2);
+    Toolbar2->insertWidget(Toolbar2->count() - 1, Check2);
     connect(Check2, &QCheckBox::clicked, this, [this] {
         if (m_area)
             m_area->setSteppedDelay(Check2->isChecked() ? 1 : 0);

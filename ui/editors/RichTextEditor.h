@@ -18,6 +18,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -47,6 +48,7 @@ public:
 
     RichEditCtrl *txt = nullptr;
     QToolBar *Toolbar1 = nullptr;
+    QHBoxLayout *Toolbar2 = nullptr; // second tool row: spacing boxes, script switch
     QComboBox *cmbFont = nullptr, *cmbSize = nullptr, *cmbYS = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr;
     QLineEdit *Text1 = nullptr, *txtLS = nullptr;

@@ -57,30 +57,35 @@ frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_
     lay->setContentsMargins(0, 0, 0, 0);
     Toolbar1 = makeEditorToolbar(this, [this](const QString &key) { Toolbar1_ButtonClick(key); });
     lay->addWidget(Toolbar1);
-    auto combo = [this](const char *name, int width) { return addEditorCombo(Toolbar1, name, width); };
-    cmbFont = combo("cmbFont", 120);
-    cmbSize = combo("cmbSize", 50);
+    cmbFont = addEditorCombo(Toolbar1, "cmbFont", 120);
+    cmbSize = addEditorCombo(Toolbar1, "cmbSize", 50);
+    // The colour lists, the counts and Set take a second row, so that every
+    // command shows at the window's first size.
+    QHBoxLayout *row = makeEditorRow(this, "Toolbar2");
+    lay->addWidget(row->parentWidget());
     Label4 = new QLabel(this);
-    Toolbar1->addWidget(Label4);
-    cmbFntColor = combo("cmbFntColor", 70);
+    row->addWidget(Label4);
+    cmbFntColor = addEditorCombo(row, "cmbFntColor", 70);
     Label3 = new QLabel(this);
-    Toolbar1->addWidget(Label3);
-    cmbGLColor = combo("cmbGLColor", 70);
+    row->addWidget(Label3);
+    cmbGLColor = addEditorCombo(row, "cmbGLColor", 70);
+    row->addSpacing(8);
     Label1 = new QLabel(this);
-    Toolbar1->addWidget(Label1);
+    row->addWidget(Label1);
     txtRows = new QLineEdit(this);
     txtRows->setObjectName(QStringLiteral("txtRows"));
     txtRows->setMaximumWidth(50);
-    Toolbar1->addWidget(txtRows);
+    row->addWidget(txtRows);
     Label2 = new QLabel(this);
-    Toolbar1->addWidget(Label2);
+    row->addWidget(Label2);
     txtCols = new QLineEdit(this);
     txtCols->setObjectName(QStringLiteral("txtCols"));
     txtCols->setMaximumWidth(50);
-    Toolbar1->addWidget(txtCols);
+    row->addWidget(txtCols);
     Command1 = new QPushButton(this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Toolbar1->addWidget(Command1);
+    row->addWidget(Command1);
+    row->addStretch(1);
 
     Grid = new QTableWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -450,7 +455,8 @@ void frmGrid::ShowCellStyle()
     case CellAlign::RightTop: button(QStringLiteral("右对齐"))->setChecked(true); break;
     case CellAlign::General: break;
     }
-    cmbFont->setEditText(x.fontName);
+    // A cell without a font of its own is drawn in the default font.
+    cmbFont->setEditText(x.fontName.isEmpty() ? DefaultFont : x.fontName);
     cmbSize->setEditText(QString::number(x.fontSize));
     const GridCell &cur = m_table.cell(Grid->currentRow() + 1, Grid->currentColumn() + 1);
     cmbFntColor->setEditText(nameOf(cur.foreColor));
@@ -489,9 +495,13 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             }
             // the table takes a new file; the previous one goes
             const QString previous = strGridAddr;
+            // A workbook carries no grid-line colour: the grid keeps the one
+            // its list shows.
             const int oldHeaderCol = m_table.colWidth(0);
+            const QRgb gridLines = m_table.gridColor();
             m_table = t;
             m_table.setColWidth(0, oldHeaderCol);
+            m_table.setGridColor(gridLines);
             strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
             if (!previous.isEmpty() && QFileInfo::exists(previous) && isEditorFile(previous))
                 QFile::remove(previous);

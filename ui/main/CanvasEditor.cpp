@@ -115,6 +115,8 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
     // Selects the area, shows its handles and fills its panel.
     m_w->MyContent_MouseDown(i, button, 0, 0, 0);
     const bool fixed = zx::IsSimpleModel(qint16(cardType()));
+    if (button == 2 && (fixed || a->CtrlStyle() == 6 || a->CtrlStyle() == 7))
+        return;
     // The area's node becomes the tree's selection, also for a right press,
     // so that the pop-up's commands act on the clicked area.
     TreeView *tv = m_w->tvList;
@@ -125,9 +127,7 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
         }
     }
     if (button == 2) {
-        const int kind = a->CtrlStyle();
-        if (kind != 6 && kind != 7 && !fixed)
-            openAreaMenu(a, a->mapToGlobal(canvasPos - a->pos()));
+        openAreaMenu(a, a->mapToGlobal(canvasPos - a->pos()));
         return;
     }
     if (button == 1) {

@@ -1,5 +1,6 @@
 #include "ui/main/frmAbout.h"
 
+#include "app/frmSplash.h"
 #include "app/mdlLan.h"
 #include "platform/msgbox.h"
 
@@ -31,11 +32,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     QFont tf(QStringLiteral("宋体"));
     tf.setPointSizeF(15.75);
     lblTitle->setFont(tf);
-    lblVersion = new QLabel(QStringLiteral("Version %1.%2.%3")
-                                .arg(ZENTRIX_VERSION_MAJOR)
-                                .arg(ZENTRIX_VERSION_MINOR)
-                                .arg(ZENTRIX_VERSION_PATCH),
-                            this);
+    lblVersion = new QLabel(frmSplash::versionCaption(), this);
     lblDescription = new QLabel(zx::Text(23), this);
     lblDescription->setWordWrap(true);
     lblDescription->setVisible(false);

@@ -15,6 +15,7 @@
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/frmTime.h"
+#include "platform/filedialog.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
@@ -234,8 +235,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
-        return save ? QFileDialog::getSaveFileName(this, QString(), proposed, f)
-                    : QFileDialog::getOpenFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
+        return save ? filedialog::saveFileName(this, QString(), proposed, f)
+                    : filedialog::openFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
     };
     inputBox = [this](const QString &prompt, const QString &dflt) {
         return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
@@ -274,8 +275,12 @@ void frmMain::ShowMain()
     }
     show();
     // The first activation finishes the start (it also runs on the window's
-    // own activation event; it does its work once).
-    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    // own activation event; it does its work once); then what the start
+    // project lost is reported over the window.
+    QTimer::singleShot(0, this, [this] {
+        Form_Activate();
+        showPendingLoadReport();
+    });
     // Tools: ZENTRIX_MAKE_SAMPLE=<path> builds a sample project with one area
     // of every kind through the toolbar, saves it there and quits;
     // ZENTRIX_SCREENSHOT=<png> saves a picture of the window and quits (of

@@ -319,6 +319,9 @@ public:
     // What the last load skipped or mended, and keys refused because they
     // would collide with an existing one; shown in the status bar too.
     QStringList LoadReport;
+    // The warning about the project opened at start, shown once the window is.
+    QString PendingLoadReport;
+    void showPendingLoadReport();
     QStringList KeyReport;
     // A project file that loaded with losses and has not been copied aside
     // yet: the first save over it keeps the original as "<name>.bak".

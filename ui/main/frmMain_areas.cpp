@@ -62,7 +62,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     if (stored && (K < 1 || K > 9)) {
         // No kind, no name, no node: such an area would be unreachable. It is
         // left out and reported.
-        LoadReport << QStringLiteral("area of unknown kind %1 in program %2 skipped").arg(K).arg(v.CPK);
+        LoadReport << Text(ptext::AreaKindUnknown).arg(K).arg(v.CPK);
         return;
     }
     if (!stored && (K < 1 || K > 9))
@@ -126,7 +126,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     if (stored) {
         progNode = tvList->Find(v.CPK);
         if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
-            LoadReport << QStringLiteral("area of kind %1 skipped: its program %2 does not exist").arg(K).arg(v.CPK);
+            LoadReport << Text(ptext::AreaProgramMissing).arg(K).arg(v.CPK);
             return;
         }
         model.setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
@@ -319,7 +319,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             const QString k = parts.value(0);
             int count = 0;
             if (parts.size() < 2 || !pf::readI2(parts[1])) {
-                LoadReport << QStringLiteral("subtitle area %1: message count missing in \"%2\"; messages skipped")
+                LoadReport << Text(ptext::SubtitleCountMissing)
                                   .arg(k, v.CTXT);
             } else {
                 count = std::max<int>(0, *pf::readI2(parts[1]));
@@ -367,10 +367,10 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
                 try {
                     a->LoadPic(p);
                 } catch (const RuntimeError &e) {
-                    LoadReport << QStringLiteral("picture %1: %2").arg(v.CLOC, e.description());
+                    LoadReport << Text(ptext::PictureUnreadable).arg(v.CLOC, e.description());
                 }
             } else if (!v.CLOC.isEmpty()) {
-                LoadReport << QStringLiteral("picture %1 is missing").arg(v.CLOC);
+                LoadReport << Text(ptext::PictureMissing).arg(v.CLOC);
                 a->setLoc(v.CLOC); // kept as written, saved back unchanged
             }
         }
@@ -387,7 +387,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
         border();
         a->setLoc(v.CLOC);
         if (stored && !v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
-            LoadReport << QStringLiteral("dial picture %1 is missing").arg(v.CLOC);
+            LoadReport << Text(ptext::DialPictureMissing).arg(v.CLOC);
         QString dial = v.CTXT;
         const int items = int(dial.split(u'|').size());
         if (items == 9)
@@ -456,7 +456,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             const QString p = CopyFileEx(v.CLOC);
             a->LoadAnimatedGIF_File(p);
             if (p.isEmpty() && !v.CLOC.isEmpty()) {
-                LoadReport << QStringLiteral("animation %1 is missing").arg(v.CLOC);
+                LoadReport << Text(ptext::AnimationMissing).arg(v.CLOC);
                 a->setLoc(v.CLOC);
             }
             a->setSteppedDelay(v.CTL);
@@ -510,17 +510,17 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             if (!G.isEmpty() && QFile::exists(G)) {
                 a->setLoc(G);
             } else if (!v.CLOC.isEmpty()) {
-                LoadReport << QStringLiteral("table file %1 is missing").arg(v.CLOC);
+                LoadReport << Text(ptext::TableFileMissing).arg(v.CLOC);
                 a->setLoc(v.CLOC);
             }
             if (!P.isEmpty() && QFile::exists(P)) {
                 try {
                     a->LoadPic(P);
                 } catch (const RuntimeError &e) {
-                    LoadReport << QStringLiteral("table picture %1: %2").arg(v.CTXT, e.description());
+                    LoadReport << Text(ptext::TablePictureUnreadable).arg(v.CTXT, e.description());
                 }
             } else if (!v.CTXT.isEmpty()) {
-                LoadReport << QStringLiteral("table picture %1 is missing").arg(v.CTXT);
+                LoadReport << Text(ptext::TablePictureMissing).arg(v.CTXT);
                 a->setPrtMsg(v.CTXT);
             }
         }
@@ -541,7 +541,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
                 a->setTmpFileLoc(R);
                 a->setLoc(R);
             } else if (!v.CLOC.isEmpty()) {
-                LoadReport << QStringLiteral("rich-text file %1 is missing").arg(v.CLOC);
+                LoadReport << Text(ptext::RichTextFileMissing).arg(v.CLOC);
                 a->setTmpFileLoc(v.CLOC);
                 a->setLoc(v.CLOC);
             }
@@ -549,7 +549,7 @@ void frmMain::applyKind(int i, int K, bool stored, const StoredArea &v)
             for (const QString &item : v.CTXT.split(u'|')) {
                 QString page = CopyFileEx(item);
                 if (page.isEmpty() && !item.isEmpty()) {
-                    LoadReport << QStringLiteral("rich-text page %1 is missing").arg(item);
+                    LoadReport << Text(ptext::RichTextPageMissing).arg(item);
                     page = item;
                 }
                 L += u'|' + page;

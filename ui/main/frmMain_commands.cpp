@@ -11,6 +11,7 @@
 #include "comm/ModelTable.h"
 #include "comm/SendNewData.h"
 #include "compiler/BorderData.h"
+#include "compiler/NewDataImage.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
@@ -543,35 +544,63 @@ void frmMain::TimerHB_Timer()
     ProgramRecord *r = model.currentProgramRecord();
     if (!r)
         return;
+    // The strips and their twins stay above the areas.
+    for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+        s->raise();
+    for (QLabel *t : pTmp)
+        t->raise();
+    const int style = r->PHBST;
+    const int step = r->PHBBC + 1;
     // Clockwise (1, 4): the top runs right, the right down, the bottom left,
-    // the left up; anticlockwise (2, 5) the other way. Each strip and its
-    // buffer run one behind the other and wrap round.
-    const int dir = (r->PHBST == 1 || r->PHBST == 4) ? 1 : (r->PHBST == 2 || r->PHBST == 5) ? -1 : 0;
-    if (!dir)
-        return;
-    const int step = std::max<int>(1, r->PHBBC + 1);
-    auto runX = [&](QWidget *a, QWidget *b, int d) {
-        const int w = a->width();
-        if (w <= 0)
-            return;
-        int x = a->x() + d * step;
-        x = ((x % w) + w) % w;
-        a->move(x, a->y());
-        b->move(x - w, b->y());
-    };
-    auto runY = [&](QWidget *a, QWidget *b, int d) {
-        const int h = a->height();
-        if (h <= 0)
-            return;
-        int y = a->y() + d * step;
-        y = ((y % h) + h) % h;
-        a->move(a->x(), y);
-        b->move(b->x(), y - h);
-    };
-    runX(picTHB, pTmp[0], dir);
-    runY(picRHB, pTmp[2], dir);
-    runX(picBHB, pTmp[3], -dir);
-    runY(picLHB, pTmp[1], -dir);
+    // the left up; anticlockwise (2, 5) the other way round.
+    const int dir = (style == 1 || style == 4) ? 1 : (style == 2 || style == 5) ? -1 : 0;
+    if (dir) {
+        // Each strip and its twin form a belt: whichever has run a full
+        // length past the strip's home place goes back behind the other.
+        auto run = [step](QWidget *strip, QWidget *twin, int d, bool horizontal) {
+            auto along = [horizontal](QWidget *w) { return horizontal ? w->x() : w->y(); };
+            auto place = [horizontal](QWidget *w, int v) {
+                if (horizontal)
+                    w->move(v, w->y());
+                else
+                    w->move(w->x(), v);
+            };
+            const int L = horizontal ? strip->width() : strip->height();
+            int p = along(strip) + d * step;
+            int q = along(twin) + d * step;
+            if (d > 0) {
+                if (p >= L)
+                    p = q - L;
+                else if (q >= L)
+                    q = p - L;
+            } else {
+                if (p <= -L)
+                    p = q + L;
+                else if (q <= -L)
+                    q = p + L;
+            }
+            place(strip, p);
+            place(twin, q);
+        };
+        run(picTHB, pTmp[0], dir, true);
+        run(picLHB, pTmp[1], -dir, false);
+        run(picRHB, pTmp[2], dir, false);
+        run(picBHB, pTmp[3], -dir, true);
+    }
+    if (style == 3 || style == 4 || style == 5) {
+        if (picTHB->isVisibleTo(Picedit)) {
+            for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+                s->hide();
+            for (QLabel *t : pTmp)
+                t->hide();
+        } else {
+            for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+                s->show();
+            if (style != 3)
+                for (QLabel *t : pTmp)
+                    t->show();
+        }
+    }
 }
 
 // Draws the program border strips of the current program onto the canvas
@@ -584,27 +613,39 @@ void frmMain::DrawProgramBorder()
         s->setVisible(on);
     if (!on)
         return;
-    const BorderStripPictures pics = DrawBorderStrips(r->PHBT, std::max<int>(1, r->PHBH));
+    // One tile is the pattern stretched to (its width factor x h) by h; each
+    // strip is a whole number of tiles, so a strip running round in the
+    // preview shows no seam where it meets its twin.
+    const int h = std::max<int>(1, r->PHBH);
+    const int t = BorderPatternFactor(r->PHBT) * h;
+    const QImage tile = BorderPatternImage(r->PHBT).scaled(t, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage cw = tile.transformed(QTransform().rotate(90));   // top row towards the right edge
+    const QImage ccw = tile.transformed(QTransform().rotate(-90)); // top row towards the left edge
     const int W = Picedit->width(), H = Picedit->height();
-    auto tile = [](const QImage &unit, int w, int h) {
-        QPixmap pm(std::max(1, w), std::max(1, h));
-        pm.fill(Qt::black);
-        QPainter p(&pm);
-        if (!unit.isNull())
-            p.drawTiledPixmap(pm.rect(), QPixmap::fromImage(unit));
-        return pm;
+    const int across = int(RoundHalfEvenInt(double(W) / t + 1)) * t;
+    const int down = int(RoundHalfEvenInt(double(H) / t + 1)) * t;
+    auto filled = [](const QImage &unit, int w, int hh) {
+        QImage img(std::max(1, w), std::max(1, hh), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.drawTiledPixmap(img.rect(), QPixmap::fromImage(unit));
+        return img;
     };
-    const int hb = pics.top.height();
+    const QImage topImg = filled(tile, across, h);
     auto *top = static_cast<QLabel *>(picTHB), *bottom = static_cast<QLabel *>(picBHB);
     auto *left = static_cast<QLabel *>(picLHB), *right = static_cast<QLabel *>(picRHB);
-    top->setGeometry(0, 0, W, hb);
-    top->setPixmap(tile(pics.top, W, hb));
-    bottom->setGeometry(0, H - hb, W, hb);
-    bottom->setPixmap(tile(pics.bottom, W, hb));
-    left->setGeometry(0, 0, hb, H);
-    left->setPixmap(tile(pics.left, hb, H));
-    right->setGeometry(W - hb, 0, hb, H);
-    right->setPixmap(tile(pics.right, hb, H));
-    for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+    top->setGeometry(0, 0, across, h);
+    top->setPixmap(QPixmap::fromImage(topImg));
+    // The bottom strip is the top one turned half round: the tile's top row
+    // lies on the canvas edge.
+    bottom->setGeometry(0, H - h, across, h);
+    bottom->setPixmap(QPixmap::fromImage(topImg.transformed(QTransform().rotate(180))));
+    left->setGeometry(0, 0, h, down);
+    left->setPixmap(QPixmap::fromImage(filled(ccw, h, down)));
+    right->setGeometry(W - h, 0, h, down);
+    right->setPixmap(QPixmap::fromImage(filled(cw, h, down)));
+    for (QWidget *s : {picTHB, picLHB, picBHB, picRHB})
         s->raise();
+    for (QLabel *b : pTmp)
+        b->raise();
 }

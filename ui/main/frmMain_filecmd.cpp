@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <utility>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
@@ -175,6 +176,19 @@ void frmMain::reportLoadLosses(const QString &path)
     if (LoadReport.size() > shown)
         text += u'\n' + Own(OwnText::MoreInErrorLog).arg(LoadReport.size() - shown);
     text += QStringLiteral("\n\n") + Own(OwnText::OriginalWillBeKept).arg(name + QStringLiteral(".bak"));
+    // The project opened at start is reported once the main window shows.
+    if (AutoProjectIO && !isVisible()) {
+        PendingLoadReport = text;
+        return;
+    }
+    MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
+}
+
+void frmMain::showPendingLoadReport()
+{
+    if (PendingLoadReport.isEmpty())
+        return;
+    const QString text = std::exchange(PendingLoadReport, QString());
     MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 

@@ -190,10 +190,14 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
         return;
     ctrl = MyContent[index];
     ctrl->Refresh();
-    ctrl->HideLP(!zx::IsSimpleModel(model.currentScreenRecord().CurType));
+    const bool fixed = zx::IsSimpleModel(model.currentScreenRecord().CurType);
+    ctrl->HideLP(!fixed);
+    // A right press on a timer or lunar calendar, or on a card with a fixed
+    // layout, selects the area and stops: the property panel stays as it was.
+    if (button == 2 && (fixed || ctrl->CtrlStyle() == 6 || ctrl->CtrlStyle() == 7))
+        return;
     if (hooks.getContent)
         hooks.getContent();
-    Q_UNUSED(button);
 }
 
 // ---- programs and nodes ------------------------------------------------------

@@ -17,8 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <functional>
 
 namespace zx::panels {
 
@@ -54,11 +56,34 @@ QVector<SideBySidePlace> SideBySideLayout(const QVector<int> &widths, int select
     return out;
 }
 
+namespace {
+
+// A part box acts when a mouse button is released on it; toggling it from
+// the keyboard leaves the area's settings as they are.
+class PartCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void()> released;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QCheckBox::mouseReleaseEvent(e);
+        if (released && rect().contains(e->position().toPoint()))
+            released();
+    }
+};
+
+} // namespace
+
 DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 4)
 {
     setObjectName(QStringLiteral("DigitalClockPanel"));
-    for (const char *n : {"TC1", "TC2", "TC3"})
-        TC << check(n);
+    for (const char *n : {"TC1", "TC2", "TC3"}) {
+        auto *c = new PartCheckBox(panel());
+        c->setObjectName(QLatin1String(n));
+        TC << c;
+    }
     std::tie(TO1, TO2) = options("TO1", "TO2");
     chkTB = check("chkTB");
     chkTI = check("chkTI");
@@ -74,7 +99,7 @@ DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) :
     });
 
     for (int part = 0; part < 3; ++part) {
-        connect(TC[part], &QCheckBox::clicked, this, [this, part] { partBox(part); });
+        static_cast<PartCheckBox *>(TC[part])->released = [this, part] { partBox(part); };
         connect(formatList(part), &QComboBox::activated, this, [this, part] { formatChosen(part); });
     }
     connect(TO1, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("1")); });
