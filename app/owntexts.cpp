@@ -43,6 +43,12 @@ QString Own(OwnText id)
         {"未收到服务器应答，节目可能未上传", "未收到服務器應答，節目可能未上傳",
          "No answer from the server; the program may not have arrived"},
         {"服务器关闭了连接。", "服務器關閉了連接。", "The server closed the connection."},
+        {"无法读取此文件：它不是可读的 Excel 工作簿（.xls）。", "無法讀取此文件：它不是可讀的 Excel 工作簿（.xls）。",
+         "Cannot read this file: it is not a readable Excel workbook (.xls)."},
+        {"无法读取此文件：工作簿受密码保护。", "無法讀取此文件：工作簿受密碼保護。",
+         "Cannot read this file: the workbook is protected by a password."},
+        {"无法读取此文件：工作表太大，表格放不下。", "無法讀取此文件：工作表太大，表格放不下。",
+         "Cannot read this file: the sheet is larger than a table can hold."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

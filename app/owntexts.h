@@ -24,6 +24,9 @@ enum class OwnText {
     RelayListNoAnswer,   // the relay server did not send the module list in time
     RelayUploadNoAnswer, // a module row: the upload ended without the server's answer
     RelayServerClosed,   // the relay server closed the connection
+    XlsUnreadable,       // a spreadsheet import that cannot read the file
+    XlsProtected,        // a spreadsheet import of a workbook with a password
+    XlsTooLarge,         // a spreadsheet import of a sheet larger than a table may be
 };
 
 QString Own(OwnText id);
