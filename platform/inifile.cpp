@@ -70,6 +70,22 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
     return f.readAll();
 }
 
+// The lines of a file's content for the readers. Callers that ask for one
+// key at a time (the settings at start, hundreds of keys) read the file each
+// time but parse it only when its content changed since the last call.
+const QList<Line> &parsedLines(const QByteArray &data)
+{
+    thread_local QByteArray lastData;
+    thread_local QList<Line> lastLines;
+    thread_local bool valid = false;
+    if (!valid || data != lastData) {
+        lastLines = parse(data);
+        lastData = data;
+        valid = true;
+    }
+    return lastLines;
+}
+
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool save(const QString &file, const QList<Line> &lines)
@@ -91,7 +107,7 @@ bool save(const QString &file, const QList<Line> &lines)
 
 QString read(const QString &file, const QString &section, const QString &key, int maxBytes)
 {
-    const QList<Line> lines = parse(readAll(file));
+    const QList<Line> &lines = parsedLines(readAll(file));
     bool in = false;
     for (const Line &l : lines) {
         if (l.kind == Line::Section) {
@@ -168,7 +184,7 @@ bool remove(const QString &file, const QString &section, const QString &key)
 QStringList sections(const QString &file)
 {
     QStringList out;
-    for (const Line &l : parse(readAll(file)))
+    for (const Line &l : parsedLines(readAll(file)))
         if (l.kind == Line::Section)
             out << l.name;
     return out;
@@ -178,7 +194,7 @@ QStringList keys(const QString &file, const QString &section)
 {
     QStringList out;
     bool in = false;
-    for (const Line &l : parse(readAll(file))) {
+    for (const Line &l : parsedLines(readAll(file))) {
         if (l.kind == Line::Section)
             in = same(l.name, section);
         else if (in && l.kind == Line::Key)
