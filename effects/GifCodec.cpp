@@ -304,21 +304,20 @@ bool GifAnimation::decodeFrame(int k)
     }
     if (total == 0)
         return true;
+    if (!(packed & 0x40)) // rows in order: straight into the frame
+        return lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
+                         reinterpret_cast<uchar *>(f.pixels.data()), total);
     QByteArray linear(total, '\0');
     const bool ok = lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
                               reinterpret_cast<uchar *>(linear.data()), total);
-    if (packed & 0x40) {
-        // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
-        static const int startRow[4] = {0, 4, 2, 1};
-        static const int stepRow[4] = {8, 8, 4, 2};
-        int src = 0;
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = startRow[pass]; y < f.height; y += stepRow[pass], ++src)
-                std::memcpy(f.pixels.data() + qsizetype(y) * f.width, linear.constData() + qsizetype(src) * f.width,
-                            size_t(f.width));
-    } else {
-        f.pixels = linear;
-    }
+    // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
+    static const int startRow[4] = {0, 4, 2, 1};
+    static const int stepRow[4] = {8, 8, 4, 2};
+    int src = 0;
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = startRow[pass]; y < f.height; y += stepRow[pass], ++src)
+            std::memcpy(f.pixels.data() + qsizetype(y) * f.width, linear.constData() + qsizetype(src) * f.width,
+                        size_t(f.width));
     return ok;
 }
 
