@@ -142,7 +142,7 @@ void BM_GifHugeScreenFrame(benchmark::State &state)
     }
     gif.setStretch(int(state.range(0)));
     for (auto _ : state) {
-        gif.fireTimer();
+        gif.setAction(3); // the next frame, composed and painted
         benchmark::DoNotOptimize(gif.hDC().constBits());
     }
     state.SetLabel(QStringLiteral("stretch %1, control %2 x %3")

@@ -622,7 +622,8 @@ TEST(GifDecode, AHugeFrameCostsWhatTheWindowShows)
         EXPECT_EQ(fx.gif->ActualWidth(), 2053);
         EXPECT_EQ(fx.gif->ActualHeight(), 6145);
         for (int k = 0; k < 3; ++k) {
-            fx.gif->fireTimer();
+            fx.gif->setAction(3); // the next frame
+            EXPECT_EQ(fx.gif->CurrentFrame(), k % 2 == 0 ? 2 : 1);
             EXPECT_LE(fx.gif->animation().compositionCells(), 128 * 64) << stretch;
             EXPECT_LE(fx.gif->hDC().width(), 128) << stretch;
             EXPECT_LE(fx.gif->hDC().height(), 64) << stretch;
