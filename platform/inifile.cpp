@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 
 namespace zx::ini {
@@ -72,18 +73,25 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
 
 // The lines of a file's content for the readers. Callers that ask for one
 // key at a time (the settings at start, hundreds of keys) read the file each
-// time but parse it only when its content changed since the last call.
-const QList<Line> &parsedLines(const QByteArray &data)
+// time but parse it only when its content changed since the last call. (A
+// plain static, not thread_local: a library holding thread-local objects
+// with destructors can never be unloaded.)
+QList<Line> parsedLines(const QByteArray &data)
 {
-    thread_local QByteArray lastData;
-    thread_local QList<Line> lastLines;
-    thread_local bool valid = false;
-    if (!valid || data != lastData) {
-        lastLines = parse(data);
-        lastData = data;
-        valid = true;
+    struct Cache {
+        QMutex lock;
+        QByteArray data;
+        QList<Line> lines;
+        bool valid = false;
+    };
+    static Cache cache;
+    QMutexLocker hold(&cache.lock);
+    if (!cache.valid || data != cache.data) {
+        cache.lines = parse(data);
+        cache.data = data;
+        cache.valid = true;
     }
-    return lastLines;
+    return cache.lines;
 }
 
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -107,7 +115,7 @@ bool save(const QString &file, const QList<Line> &lines)
 
 QString read(const QString &file, const QString &section, const QString &key, int maxBytes)
 {
-    const QList<Line> &lines = parsedLines(readAll(file));
+    const QList<Line> lines = parsedLines(readAll(file));
     bool in = false;
     for (const Line &l : lines) {
         if (l.kind == Line::Section) {
