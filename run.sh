@@ -1,6 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Zentrix.
+# Installs what is missing, builds the program and its libraries, and starts
+# Zentrix. (./test.sh builds the rest: tests, benchmarks, fuzz harnesses.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/setup.sh"
+# Zentrix is a desktop program: without a display there is nothing to show
+# it on, so say so before building anything.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'MSG'
+Zentrix needs a display, and this session has none (DISPLAY and WAYLAND_DISPLAY are not set).
+  - In a desktop session, start ./run.sh from a terminal of that session.
+  - Over ssh, log in with X forwarding (ssh -X) so that DISPLAY is set.
+  - On a machine without a screen, run it on a virtual display:
+        sudo apt-get install xvfb xauth    # once
+        xvfb-run -a ./run.sh
+  - Or set DISPLAY to a running X server (DISPLAY=:0 ./run.sh).
+Nothing was built.
+MSG
+  exit 2
+fi
+ZENTRIX_BUILD_TARGETS="Zentrix QVK zxwlan" "$here/tools/setup.sh"
 exec "${ZENTRIX_BUILD_DIR:-$here/build}/Zentrix" "$@"

@@ -1,11 +1,14 @@
 // One entrance-effect step of a 512 x 256 area, for every effect code, should
 // stay well under 2.5 ms (a tenth of the fastest preview tick); decoding a
-// 100-frame 256 x 128 animated GIF should take under 100 ms.
+// 100-frame 256 x 128 animated GIF should take under 100 ms; a frame of a GIF
+// that declares a 2053 x 6145 screen costs what the 128 x 64 area shows
+// (well under 5 ms a frame), whether stretched into it or at its own size.
 #include "effects/GifCodec.h"
 #include "effects/LedEffects.h"
 #include "effects/ucGIF.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -117,6 +120,35 @@ void BM_GifDecodeHundredFrames(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 bytes").arg(bytes.size()).toStdString());
 }
 BENCHMARK(BM_GifDecodeHundredFrames)->Unit(benchmark::kMillisecond);
+
+// One frame step (next frame, composed and painted) of the hostile 208-byte
+// GIF in a 128 x 64 area, stretched into it (2) or at its own size (4).
+void BM_GifHugeScreenFrame(benchmark::State &state)
+{
+    QFile in(QStringLiteral(ZX_SOURCE_DIR "/tests/fixtures/hostile/animation-2053x6145.gif"));
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("fixture missing");
+        return;
+    }
+    QWidget parent;
+    parent.resize(128, 64);
+    ucGIF gif(&parent);
+    gif.setStretch(2);
+    gif.setDelayAnimation(0);
+    gif.resize(128, 64);
+    if (!gif.LoadAnimatedGIF_Array(in.readAll()) || gif.FrameCount() != 2) {
+        state.SkipWithError("the animation did not load");
+        return;
+    }
+    gif.setStretch(int(state.range(0)));
+    for (auto _ : state) {
+        gif.setAction(3); // the next frame, composed and painted
+        benchmark::DoNotOptimize(gif.hDC().constBits());
+    }
+    state.SetLabel(QStringLiteral("stretch %1, control %2 x %3")
+                       .arg(state.range(0)).arg(gif.width()).arg(gif.height()).toStdString());
+}
+BENCHMARK(BM_GifHugeScreenFrame)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

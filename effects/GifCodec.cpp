@@ -304,21 +304,20 @@ bool GifAnimation::decodeFrame(int k)
     }
     if (total == 0)
         return true;
+    if (!(packed & 0x40)) // rows in order: straight into the frame
+        return lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
+                         reinterpret_cast<uchar *>(f.pixels.data()), total);
     QByteArray linear(total, '\0');
     const bool ok = lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
                               reinterpret_cast<uchar *>(linear.data()), total);
-    if (packed & 0x40) {
-        // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
-        static const int startRow[4] = {0, 4, 2, 1};
-        static const int stepRow[4] = {8, 8, 4, 2};
-        int src = 0;
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = startRow[pass]; y < f.height; y += stepRow[pass], ++src)
-                std::memcpy(f.pixels.data() + qsizetype(y) * f.width, linear.constData() + qsizetype(src) * f.width,
-                            size_t(f.width));
-    } else {
-        f.pixels = linear;
-    }
+    // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
+    static const int startRow[4] = {0, 4, 2, 1};
+    static const int stepRow[4] = {8, 8, 4, 2};
+    int src = 0;
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = startRow[pass]; y < f.height; y += stepRow[pass], ++src)
+            std::memcpy(f.pixels.data() + qsizetype(y) * f.width, linear.constData() + qsizetype(src) * f.width,
+                        size_t(f.width));
     return ok;
 }
 
@@ -376,15 +375,21 @@ void GifAnimation::blitFrameTo(const GifFrameInfo &f, QImage &target, int x, int
     const Palette &pal = palettes.value(f.palette);
     const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
     if (stretched && w <= f.width && h <= f.height && (w < f.width || h < f.height)) {
-        QImage colour(f.width, f.height, QImage::Format_RGB32);
+        // The frame is averaged down; a frame far larger than what it is
+        // shrunk to is first sampled down to kMaxSamples pixels per shown
+        // pixel, so the cost follows the shown size, not the file's.
+        const int cw = qMin(f.width, kMaxSamples * w), ch = qMin(f.height, kMaxSamples * h);
+        QImage colour(cw, ch, QImage::Format_RGB32);
         QImage mask;
         if (f.transparent)
-            mask = QImage(f.width, f.height, QImage::Format_RGB32);
-        for (int j = 0; j < f.height; ++j) {
+            mask = QImage(cw, ch, QImage::Format_RGB32);
+        for (int j = 0; j < ch; ++j) {
             QRgb *c = reinterpret_cast<QRgb *>(colour.scanLine(j));
             QRgb *m = f.transparent ? reinterpret_cast<QRgb *>(mask.scanLine(j)) : nullptr;
-            for (int i = 0; i < f.width; ++i) {
-                const uchar idx = px[qsizetype(j) * f.width + i];
+            const qsizetype srow = ch == f.height ? j : qsizetype((qint64(2 * j + 1) * f.height) / (2 * ch));
+            for (int i = 0; i < cw; ++i) {
+                const int scol = cw == f.width ? i : int((qint64(2 * i + 1) * f.width) / (2 * cw));
+                const uchar idx = px[srow * f.width + scol];
                 const bool t = f.transparent && idx == f.transIndex;
                 c[i] = t ? 0xFF000000 : (0xFF000000 | pal.colors[idx]);
                 if (m)
@@ -429,13 +434,13 @@ void GifAnimation::setView(const View &v)
     Composition &c = m_comp;
     c = {};
     const bool stretched = v.sx != 1.0f || v.sy != 1.0f;
-    const int tw = v.tw, th = v.th;
+    const int cw = v.cw, ch = v.ch;
     // Shown size and the screen box of every shown column and row.
-    const int dw = stretched ? tw : qMin(tw, W), dh = stretched ? th : qMin(th, H);
-    const bool averaged = stretched && tw <= W && th <= H && (tw < W || th < H);
-    auto boxes = [&](int shown, int screen, int off, int targetSize, QVector<int> &lo, QVector<int> &hi, int &first) {
-        // only what lands inside the target
-        const int a = qMax(0, -off), b = qMin(shown, targetSize - off);
+    const int dw = stretched ? cw : qMin(cw, W), dh = stretched ? ch : qMin(ch, H);
+    const bool averaged = stretched && cw <= W && ch <= H && (cw < W || ch < H);
+    auto boxes = [&](int shown, int screen, int off, int from, int to, QVector<int> &lo, QVector<int> &hi, int &first) {
+        // only what lands inside the target: control pixels [from, to)
+        const int a = qMax(0, from - off), b = qMin(shown, to - off);
         first = a;
         for (int i = a; i < b; ++i) {
             int l, h;
@@ -454,8 +459,8 @@ void GifAnimation::setView(const View &v)
         }
     };
     if (dw > 0 && dh > 0 && W > 0 && H > 0) {
-        boxes(dw, W, v.offX, tw, c.colLo, c.colHi, c.x0);
-        boxes(dh, H, v.offY, th, c.rowLo, c.rowHi, c.y0);
+        boxes(dw, W, v.offX, qMax(0, v.vx), qMin(cw, v.vx + v.tw), c.colLo, c.colHi, c.x0);
+        boxes(dh, H, v.offY, qMax(0, v.vy), qMin(ch, v.vy + v.th), c.rowLo, c.rowHi, c.y0);
     }
     c.w = int(c.colLo.size());
     c.h = int(c.rowLo.size());
@@ -465,6 +470,29 @@ void GifAnimation::setView(const View &v)
 }
 
 namespace {
+// The screen pixels a cell box [lo, hi) takes its colour from, those inside
+// [clipLo, clipHi) of them into out; returns how many the whole box has. A
+// box of up to kMaxSamples pixels takes every one (the exact average); a
+// larger one, from a huge screen shrunk into a small area, takes
+// kMaxSamples evenly spaced, so a cell costs the same whatever the file
+// declares.
+int samplesOf(int lo, int hi, int clipLo, int clipHi, int *out, int &count)
+{
+    const int width = hi - lo;
+    count = 0;
+    if (width <= kMaxSamples) {
+        for (int v = qMax(lo, clipLo); v < qMin(hi, clipHi); ++v)
+            out[count++] = v;
+        return width;
+    }
+    for (int j = 0; j < kMaxSamples; ++j) {
+        const int v = lo + int((qint64(2 * j + 1) * width) / (2 * kMaxSamples));
+        if (v >= clipLo && v < clipHi)
+            out[count++] = v;
+    }
+    return kMaxSamples;
+}
+
 // The shown columns (or rows) whose boxes meet [from, to) of the screen.
 std::pair<int, int> cellsMeeting(const QVector<int> &lo, const QVector<int> &hi, int from, int to)
 {
@@ -513,16 +541,19 @@ void GifAnimation::composeFrame(int k)
         return;
     const Palette &pal = palettes.value(f.palette);
     const uchar *px = reinterpret_cast<const uchar *>(f.pixels.constData());
+    int xs[kMaxSamples], ys[kMaxSamples];
     for (int r = fc.r0; r < fc.r1; ++r) {
-        const int by0 = qMax(c.rowLo[r], fc.y0), by1 = qMin(c.rowHi[r], fc.y1);
+        int nys = 0;
+        const int perRow = samplesOf(c.rowLo[r], c.rowHi[r], fc.y0, fc.y1, ys, nys);
         for (int q = fc.c0; q < fc.c1; ++q) {
-            const int bx0 = qMax(c.colLo[q], fc.x0), bx1 = qMin(c.colHi[q], fc.x1);
+            int nxs = 0;
+            const int perCol = samplesOf(c.colLo[q], c.colHi[q], fc.x0, fc.x1, xs, nxs);
             float sr = 0, sg = 0, sb = 0;
             int opaque = 0;
-            for (int y = by0; y < by1; ++y) {
-                const uchar *row = px + qsizetype(y - f.top) * f.width - f.left;
-                for (int x = bx0; x < bx1; ++x) {
-                    const uchar idx = row[x];
+            for (int j = 0; j < nys; ++j) {
+                const uchar *row = px + qsizetype(ys[j] - f.top) * f.width - f.left;
+                for (int i = 0; i < nxs; ++i) {
+                    const uchar idx = row[xs[i]];
                     if (f.transparent && idx == f.transIndex)
                         continue;
                     const quint32 rgb = pal.colors[idx];
@@ -534,7 +565,7 @@ void GifAnimation::composeFrame(int k)
             }
             if (opaque == 0)
                 continue;
-            const float area = float(c.colHi[q] - c.colLo[q]) * float(c.rowHi[r] - c.rowLo[r]);
+            const float area = float(perCol) * float(perRow);
             const float a = float(opaque) / area, keep = 1.0f - a;
             const size_t cell = size_t(r) * c.w + q;
             float *col = &c.colour[cell * 3];
@@ -578,7 +609,7 @@ void GifAnimation::composeAfter(int k)
 void GifAnimation::drawComposition(QImage &target) const
 {
     const Composition &c = m_comp;
-    const int ox = m_view.offX + c.x0, oy = m_view.offY + c.y0;
+    const int ox = m_view.offX + c.x0 - m_view.vx, oy = m_view.offY + c.y0 - m_view.vy;
     for (int r = 0; r < c.h; ++r) {
         QRgb *d = reinterpret_cast<QRgb *>(target.scanLine(oy + r)) + ox;
         const float *col = &c.colour[size_t(r) * c.w * 3];
@@ -594,26 +625,32 @@ void GifAnimation::drawComposition(QImage &target) const
     }
 }
 
-bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg)
+bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg,
+                              const Viewport &part)
 {
     if (k < 1 || k > frames.size())
         return false;
     const bool stretched = sx != 1.0f || sy != 1.0f;
+    const int cw = part.controlW < 0 ? target.width() : part.controlW;
+    const int ch = part.controlH < 0 ? target.height() : part.controlH;
     if (bgUsed) {
-        QRgb *bits = reinterpret_cast<QRgb *>(target.bits());
-        const int fw = qMin(target.width(), int(std::lround(sx * W)));
-        const int fh = qMin(target.height(), int(std::lround(sy * H)));
-        for (int y = 0; y < fh; ++y)
-            for (int x = 0; x < fw; ++x)
-                bits[qsizetype(y) * target.width() + x] = bg | 0xFF000000;
+        // the picture's box, as far as the target shows it
+        const int fw = qMin(cw, int(std::lround(sx * W))), fh = qMin(ch, int(std::lround(sy * H)));
+        const int x0 = qMax(0, -part.x), x1 = qMin(target.width(), fw - part.x);
+        const int y0 = qMax(0, -part.y), y1 = qMin(target.height(), fh - part.y);
+        for (int y = y0; y < y1; ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(target.scanLine(y));
+            std::fill(row + x0, row + qMax(x0, x1), bg | 0xFF000000);
+        }
     }
     const GifFrameInfo &f = frames[k - 1];
     if (!hasComposition()) {
-        blitFrameTo(f, target, int(zx::RoundHalfEven(sx * (offX + f.left))), int(zx::RoundHalfEven(sy * (offY + f.top))),
-                    int(zx::RoundHalfEven(sx * f.width)), int(zx::RoundHalfEven(sy * f.height)), stretched);
+        blitFrameTo(f, target, int(zx::RoundHalfEven(sx * (offX + f.left))) - part.x,
+                    int(zx::RoundHalfEven(sy * (offY + f.top))) - part.y, int(zx::RoundHalfEven(sx * f.width)),
+                    int(zx::RoundHalfEven(sy * f.height)), stretched);
         return true;
     }
-    const View v{target.width(), target.height(), sx, sy, offX, offY};
+    const View v{target.width(), target.height(), cw, ch, part.x, part.y, sx, sy, offX, offY};
     if (!m_viewValid || !(v == m_view)) {
         // A new view: compose again what the frames before this one left.
         setView(v);

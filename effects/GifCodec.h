@@ -16,6 +16,9 @@ constexpr int kMaxDimension = 8192;          // logical width or height
 constexpr qint64 kMaxLogicalPixels = 16 << 20;
 constexpr int kMaxFrames = 4096;
 constexpr qint64 kMaxFramePixels = 64 << 20; // all frames together
+// Screen pixels one shown pixel averages at most per direction when a
+// picture is shrunk; beyond that they are sampled evenly.
+constexpr int kMaxSamples = 8;
 
 struct GifFrameInfo {
     qint32 left = 0, top = 0, width = 0, height = 0;
@@ -35,6 +38,15 @@ struct GifFrameInfo {
 struct Palette {
     QVector<quint32> colors = QVector<quint32>(256, 0);
     int count = 0;
+};
+
+// The part of a control a painting covers: the control's size (the target's
+// size when not given) and the control pixel that the target's top-left
+// pixel shows. A control larger than what its window shows paints only the
+// part that is seen.
+struct Viewport {
+    int controlW = -1, controlH = -1;
+    int x = 0, y = 0;
 };
 
 class GifAnimation {
@@ -58,7 +70,8 @@ public:
 
     // Paints frame k onto target with scale sx, sy, offsets and the target's
     // size (for the composed copy). bgUsed fills the background first.
-    bool paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg);
+    bool paintFrame(int k, QImage &target, float sx, float sy, int offX, int offY, bool bgUsed, QRgb bg,
+                    const Viewport &part = Viewport());
 
     // Mirrors frames [first, last] from style `from` to style `to` (bit 0
     // horizontal, bit 1 vertical), and the composition when asked.
@@ -77,12 +90,15 @@ public:
 
 private:
     struct View {
-        int tw = 0, th = 0;
+        int tw = 0, th = 0;     // the target
+        int cw = 0, ch = 0;     // the control
+        int vx = 0, vy = 0;     // the control pixel at the target's top left
         float sx = 1, sy = 1;
         int offX = 0, offY = 0;
         bool operator==(const View &o) const
         {
-            return tw == o.tw && th == o.th && sx == o.sx && sy == o.sy && offX == o.offX && offY == o.offY;
+            return tw == o.tw && th == o.th && cw == o.cw && ch == o.ch && vx == o.vx && vy == o.vy && sx == o.sx
+                && sy == o.sy && offX == o.offX && offY == o.offY;
         }
     };
     struct Composition {

@@ -486,9 +486,10 @@ void ucGIF::paintSurface()
         computeStretch(cw, ch);
         SetLPPos();
     }
-    const int w = qMax(1, width()), h = qMax(1, height());
-    if (m_surface.width() != w || m_surface.height() != h)
-        m_surface = QImage(w, h, QImage::Format_RGB32);
+    const QRect part = shownPart();
+    m_surfaceAt = part.topLeft();
+    if (m_surface.size() != part.size())
+        m_surface = QImage(part.size(), QImage::Format_RGB32);
     m_surface.fill(0xFF000000);
     if (m_current == 0)
         return;
@@ -496,7 +497,20 @@ void ucGIF::paintSurface()
     if (m_bkgColor < 0)
         bg = palette().color(QPalette::Window).rgb() & 0xFFFFFF; // a system colour
     const QRgb bgRgb = qRgb((bg) & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF); // stored as blue-green-red
-    m_anim.paintFrame(m_current, m_surface, m_sx, m_sy, m_offX, m_offY, m_bkgUsed, m_bkgColor < 0 ? bg : bgRgb);
+    m_anim.paintFrame(m_current, m_surface, m_sx, m_sy, m_offX, m_offY, m_bkgUsed, m_bkgColor < 0 ? bg : bgRgb,
+                      {width(), height(), part.x(), part.y()});
+}
+
+QRect ucGIF::shownPart() const
+{
+    // A control larger than its window (a picture shown at its own size) is
+    // painted only where the window shows it.
+    QRect r = rect();
+    if (const QWidget *p = parentWidget())
+        r &= p->rect().translated(-pos());
+    if (r.width() < 1 || r.height() < 1)
+        r = QRect(r.topLeft(), QSize(1, 1));
+    return r;
 }
 
 void ucGIF::Refresh()
@@ -507,6 +521,8 @@ void ucGIF::Refresh()
 
 quint32 ucGIF::point(int x, int y) const
 {
+    x -= m_surfaceAt.x();
+    y -= m_surfaceAt.y();
     if (x < 0 || y < 0 || x >= m_surface.width() || y >= m_surface.height())
         return 0xFFFFFFFFu;
     return m_surface.pixel(x, y) & 0xFFFFFF;
@@ -514,10 +530,10 @@ quint32 ucGIF::point(int x, int y) const
 
 void ucGIF::paintEvent(QPaintEvent *)
 {
-    if (m_surface.width() != qMax(1, width()) || m_surface.height() != qMax(1, height()))
+    if (m_surface.size() != shownPart().size() || m_surfaceAt != shownPart().topLeft())
         paintSurface();
     QPainter p(this);
-    p.drawImage(0, 0, m_surface);
+    p.drawImage(m_surfaceAt, m_surface);
 }
 
 void ucGIF::resizeEvent(QResizeEvent *)

@@ -72,10 +72,13 @@ public:
     bool SetPalette(qint32 index, const QVector<quint32> &paletteEntries);
     bool CacheColorTables();
     bool RestoreColorTables(bool bReleaseCache);
-    quint32 point(int x, int y) const;          // 0xRRGGBB of the surface pixel
+    quint32 point(int x, int y) const;          // 0xRRGGBB of the control pixel (x, y) as painted
     void Refresh();
     WId GethWnd() { return winId(); }
-    const QImage &hDC() const { return m_surface; } // the surface as last painted
+    // The surface as last painted: the part of the control its window shows
+    // (the whole control when the window holds it), from surfaceAt() on.
+    const QImage &hDC() const { return m_surface; }
+    QPoint surfaceAt() const { return m_surfaceAt; }
     QImage &surfaceImage() { return m_surface; }
     void SetLPPos();
     void HideLP(bool flag);
@@ -136,10 +139,12 @@ private:
     void computeStretch(int &w, int &h);
     void resizeHandling();
     void paintSurface();
+    QRect shownPart() const;
     void applyCommand(qint32 command);
 
     zx::gif::GifAnimation m_anim;
     QImage m_surface;
+    QPoint m_surfaceAt;
     QTimer m_timer;
     int m_timerMode = 0; // 1 frame timer, 2 deferred build
     bool m_inResize = false;

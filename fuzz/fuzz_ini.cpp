@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ini::Snapshot snap;
     ZXFUZZ_CHECK(snap.load(path));
     const QStringList sections = ini::sections(path);
-    for (const QString &s : sections.mid(0, 16))
-        for (const QString &k : ini::keys(path, s).mid(0, 16)) {
+    // every one-key read opens the file again: a sample of four keys in each
+    // of the first four sections keeps an input to a few dozen file reads
+    for (const QString &s : sections.mid(0, 4))
+        for (const QString &k : ini::keys(path, s).mid(0, 4)) {
             // the first section and key of a name win in both readers
             ZXFUZZ_CHECK(ini::read(path, s, k) == snap.value(s, k));
         }

@@ -1,5 +1,5 @@
-// The spreadsheet import of the table editor: any file reads into a table of
-// bounded size or is refused with a reason, and a refusal leaves the table
+// The spreadsheet import of the table editor: any bytes read into a table of
+// bounded size or are refused with a reason, and a refusal leaves the table
 // as it was.
 #include "fuzz/fuzzcommon.h"
 #include "ui/editors/XlsImport.h"
@@ -8,16 +8,16 @@ ZXFUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = zxfuzz::writeFile(QStringLiteral("input.xls"), zxfuzz::bytes(data, size));
-    zx::editors::GridTable t(3, 3);
+    namespace ed = zx::editors;
+    ed::GridTable t(3, 3);
     t.cell(1, 1).text = QStringLiteral("kept");
-    const zx::editors::GridTable before = t;
-    QString error;
-    if (!zx::editors::importXls(path, t, &error)) {
-        ZXFUZZ_CHECK(!error.isEmpty());
+    const ed::GridTable before = t;
+    QString detail;
+    if (ed::readXls(zxfuzz::bytes(data, size), t, &detail) != ed::XlsError::None) {
+        ZXFUZZ_CHECK(!detail.isEmpty());
         ZXFUZZ_CHECK(t == before);
         return 0;
     }
-    ZXFUZZ_CHECK(zx::editors::GridTable::sizeAllowed(t.rows(), t.cols()));
+    ZXFUZZ_CHECK(ed::GridTable::sizeAllowed(t.rows(), t.cols()));
     return 0;
 }

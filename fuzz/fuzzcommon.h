@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -17,9 +18,19 @@
 
 namespace zxfuzz {
 
+// The program folder of the run. Readers that write back (the ini files,
+// the settings at start) commit every file to disk; in memory-backed
+// storage (/dev/shm) that costs nothing, so a harness runs at the speed of
+// the code under test, not of the disk. ZXFUZZ_SCRATCH names another parent
+// folder.
 inline QTemporaryDir &scratchDir()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir([] {
+        QString parent = qEnvironmentVariable("ZXFUZZ_SCRATCH");
+        if (parent.isEmpty())
+            parent = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        return parent + QStringLiteral("/zxfuzz-XXXXXX");
+    }());
     return dir;
 }
 

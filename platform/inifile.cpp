@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 
 namespace zx::ini {
@@ -70,6 +71,29 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
     return f.readAll();
 }
 
+// The lines of a file's content for the readers. Callers that ask for one
+// key at a time (the settings at start, hundreds of keys) read the file each
+// time but parse it only when its content changed since the last call. (A
+// plain static, not thread_local: a library holding thread-local objects
+// with destructors can never be unloaded.)
+QList<Line> parsedLines(const QByteArray &data)
+{
+    struct Cache {
+        QMutex lock;
+        QByteArray data;
+        QList<Line> lines;
+        bool valid = false;
+    };
+    static Cache cache;
+    QMutexLocker hold(&cache.lock);
+    if (!cache.valid || data != cache.data) {
+        cache.lines = parse(data);
+        cache.data = data;
+        cache.valid = true;
+    }
+    return cache.lines;
+}
+
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool save(const QString &file, const QList<Line> &lines)
@@ -91,7 +115,7 @@ bool save(const QString &file, const QList<Line> &lines)
 
 QString read(const QString &file, const QString &section, const QString &key, int maxBytes)
 {
-    const QList<Line> lines = parse(readAll(file));
+    const QList<Line> lines = parsedLines(readAll(file));
     bool in = false;
     for (const Line &l : lines) {
         if (l.kind == Line::Section) {
@@ -168,7 +192,7 @@ bool remove(const QString &file, const QString &section, const QString &key)
 QStringList sections(const QString &file)
 {
     QStringList out;
-    for (const Line &l : parse(readAll(file)))
+    for (const Line &l : parsedLines(readAll(file)))
         if (l.kind == Line::Section)
             out << l.name;
     return out;
@@ -178,7 +202,7 @@ QStringList keys(const QString &file, const QString &section)
 {
     QStringList out;
     bool in = false;
-    for (const Line &l : parse(readAll(file))) {
+    for (const Line &l : parsedLines(readAll(file))) {
         if (l.kind == Line::Section)
             in = same(l.name, section);
         else if (in && l.kind == Line::Key)

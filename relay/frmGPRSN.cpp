@@ -568,8 +568,8 @@ void frmGPRSN::buildControls()
     connect(cmdMore, &QPushButton::clicked, this, &frmGPRSN::cmdMore_Click);
     connect(cmdStartupMsg, &QPushButton::clicked, this, &frmGPRSN::cmdStartupMsg_Click);
     const std::pair<QPushButton *, const char *> fixed[] = {{cmdOpenRB, "*read1"}, {cmdCloseRB, "*read0"}, {cmdInit, "*init"}};
-    for (const auto &[button, text] : fixed)
-        connect(button, &QPushButton::clicked, this, [this, text] {
+    for (const auto &entry : fixed)
+        connect(entry.first, &QPushButton::clicked, this, [this, text = entry.second] {
             if (refuseWithout(prSend && prDev))
                 return;
             sendToChecked(QByteArray(text), 34, false, false);

@@ -11,8 +11,10 @@ seconds="${1:-600}"; shift || true
 build="${ZENTRIX_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 cxx="$(command -v clang++ || command -v clang++-14)"
 if [ ! -f "$build/build.ninja" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER="$cxx" -DZX_FUZZ_FULL=ON
+    -DCMAKE_CXX_COMPILER="$cxx" -DZX_FUZZ_FULL=ON "${launcher[@]}"
 fi
 cmake --build "$build" --parallel "$(nproc)"
 harnesses=("$@")
@@ -26,7 +28,12 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$work/new" "$work/crashes"
   echo "== $h ($seconds s)"
   # keep what earlier campaigns found: no rm of $work/new
+  # the harness's seed and regression folders, those it has
+  inputs=("$work/new")
+  for d in "$here/fuzz/corpus/$h" "$here/fuzz/regress/$h"; do
+    [ -d "$d" ] && inputs+=("$d")
+  done
   "$build/fuzz_$h" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/crashes/" "$work/new" "$here/fuzz/corpus/$h" "$here/fuzz/regress/$h" || status=1
+    -artifact_prefix="$work/crashes/" "${inputs[@]}" || status=1
 done
 exit $status

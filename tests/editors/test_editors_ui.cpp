@@ -275,6 +275,19 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
         EXPECT_EQ(g.table().rows(), 11);
         EXPECT_EQ(a->Loc(), before);
 
+        // a crafted workbook (a string longer than its record) is refused in
+        // the user's language; the table, its file and the area stay as they were
+        const QByteArray tableFile = zxtest::readFile(before);
+        files = {QStringLiteral(ZX_FIXTURES "/hostile/workbook-string-underflow.xls")};
+        boxes.clear();
+        g.button(QStringLiteral("打开"))->trigger();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("无法读取此文件：它不是可读的 Excel 工作簿（.xls）。"));
+        EXPECT_EQ(g.table().rows(), 11);
+        EXPECT_EQ(g.txtRows->text(), "10");
+        EXPECT_EQ(a->Loc(), before);
+        EXPECT_EQ(zxtest::readFile(before), tableFile);
+
         files = {in};
         g.button(QStringLiteral("打开"))->trigger();
         EXPECT_EQ(g.txtRows->text(), "3");

@@ -1,16 +1,19 @@
 // The table model, its file, its picture and the spreadsheet import and export.
+#include "app/globals.h"
 #include "common/testutil.h"
 #include "ui/editors/Biff8Writer.h"
 #include "ui/editors/GridFile.h"
 #include "ui/editors/TablePicture.h"
 #include "ui/editors/XlsImport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zx::editors;
@@ -57,6 +60,68 @@ QByteArray python(const QString &script, const QStringList &args = {})
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
+}
+
+// Offset of the nth record of that type in a workbook stream.
+qsizetype recordAt(const QByteArray &wb, quint16 type, int nth = 0)
+{
+    for (qsizetype p = 0; p + 4 <= wb.size(); p += 4 + qFromLittleEndian<quint16>(wb.constData() + p + 2))
+        if (qFromLittleEndian<quint16>(wb.constData() + p) == type && nth-- == 0)
+            return p;
+    return -1;
+}
+
+// A compound file (512-byte sectors) holding a workbook stream of less than
+// 4096 bytes the way spreadsheet programs store small streams: in 64-byte
+// pieces of the root entry's mini stream. Sector 0 is the FAT, 1 the
+// directory, 2 the mini FAT, 3 on the mini stream.
+QByteArray miniStreamWorkbook(const QByteArray &wb)
+{
+    auto put32 = [](QByteArray &b, qsizetype at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
+    auto put16 = [](QByteArray &b, qsizetype at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); };
+    const int pieces = int((wb.size() + 63) / 64);
+    QByteArray mini = wb;
+    mini.resize(qsizetype(pieces) * 64, '\0');
+    const int miniSectors = int((mini.size() + 511) / 512);
+    QByteArray head(512, '\0');
+    head.replace(0, 8, zxtest::hex("D0 CF 11 E0 A1 B1 1A E1"));
+    put16(head, 24, 0x3E);
+    put16(head, 26, 3);
+    put16(head, 28, 0xFFFE);
+    put16(head, 30, 9);
+    put16(head, 32, 6);
+    put32(head, 44, 1);          // one FAT sector
+    put32(head, 48, 1);          // the directory
+    put32(head, 56, 4096);
+    put32(head, 60, 2);          // the mini FAT
+    put32(head, 64, 1);
+    put32(head, 68, 0xFFFFFFFE); // no DIFAT sectors
+    put32(head, 76, 0);          // the FAT is sector 0
+    for (int i = 1; i < 109; ++i)
+        put32(head, 76 + 4 * i, 0xFFFFFFFF);
+    QByteArray fat(512, char(0xFF));
+    put32(fat, 0, 0xFFFFFFFD);
+    put32(fat, 4, 0xFFFFFFFE);
+    put32(fat, 8, 0xFFFFFFFE);
+    for (int i = 0; i < miniSectors; ++i)
+        put32(fat, 4 * (3 + i), i + 1 < miniSectors ? quint32(4 + i) : 0xFFFFFFFE);
+    QByteArray dir(512, '\0');
+    auto entry = [&](int at, const char16_t *name, int type, quint32 start, quint32 size) {
+        const QString n = QString::fromUtf16(name);
+        for (int i = 0; i < n.size(); ++i)
+            put16(dir, at + 2 * i, n[i].unicode());
+        put16(dir, at + 64, quint16(2 * n.size() + 2));
+        dir[at + 66] = char(type);
+        put32(dir, at + 116, start);
+        put32(dir, at + 120, size);
+    };
+    entry(0, u"Root Entry", 5, 3, quint32(mini.size()));
+    entry(128, u"Workbook", 2, 0, quint32(wb.size()));
+    QByteArray miniFat(512, char(0xFF));
+    for (int i = 0; i < pieces; ++i)
+        put32(miniFat, 4 * i, i + 1 < pieces ? quint32(i + 1) : 0xFFFFFFFE);
+    mini.resize(qsizetype(miniSectors) * 512, '\0');
+    return head + fat + dir + miniFat + mini;
 }
 
 } // namespace
@@ -433,4 +498,141 @@ TEST(Xls, DamagedWorkbooksGiveAReasonAndChangeNothing)
     GridTable out = t;
     QString why;
     EXPECT_FALSE(importXls(dir.filePath(QStringLiteral("missing.xls")), out, &why));
+}
+
+TEST(Xls, ImportShowsValuesDatesAndBooleansAsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.xls"));
+    python(QStringLiteral(R"(
+import sys, datetime, xlwt
+b = xlwt.Workbook(encoding="utf-8")
+s = b.add_sheet("a")
+s.write(0, 0, True); s.write(0, 1, False); s.write(0, 2, xlwt.Formula("1+2"))
+s.write(1, 0, datetime.date(2024, 3, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+s.write(1, 1, datetime.datetime(2024, 3, 5, 13, 4, 5), xlwt.easyxf(num_format_str="YYYY-MM-DD HH:MM:SS"))
+s.write(1, 2, datetime.time(13, 4, 5), xlwt.easyxf(num_format_str="HH:MM:SS"))
+s.write(1, 3, 3.25, xlwt.easyxf(num_format_str="0.00"))
+s.write(2, 0, -7); s.write(2, 1, 123456789012); s.write(2, 2, 0.1); s.write(2, 3, 1e20); s.write(2, 4, -2.5)
+s.write(3, 0, datetime.date(1900, 1, 1), xlwt.easyxf(num_format_str="d/m/yy"))
+s.write(3, 1, 45000.5, xlwt.easyxf(num_format_str="[$-409]mmm d, yyyy"))
+s.write(3, 2, 45000, xlwt.easyxf(num_format_str="mm:ss"))
+s.write(3, 3, 0.5, xlwt.easyxf(num_format_str="0%"))
+s.write(3, 4, 12345.678, xlwt.easyxf(num_format_str='#,##0.00 "m"'))
+b.save(sys.argv[1])
+)"), {path});
+    GridTable t;
+    QString why;
+    ASSERT_TRUE(importXls(path, t, &why)) << why.toStdString();
+    ASSERT_EQ(t.rows(), 5);
+    ASSERT_EQ(t.cols(), 6);
+    const char *const want[4][5] = {
+        {"1", "0", "", "", ""}, // formulas are not read
+        {"2024-03-05", "2024-03-05 13:04:05", "13:04:05", "3.25", ""},
+        {"-7", "123456789012", "0.1", "1e+20", "-2.5"},
+        {"1900-01-01", "2023-03-15", "00:00:00", "0.5", "12345.678"},
+    };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(t.cell(r + 1, c + 1).text, QString::fromUtf8(want[r][c])) << r << "," << c;
+}
+
+TEST(Xls, LongStringsRunOnIntoContinueRecordsAndSmallStreamsSitInTheMiniStream)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    // Both strings are longer than one record: the one-byte one and the
+    // two-byte one each carry on in CONTINUE records behind an option byte.
+    python(QStringLiteral(R"(
+import sys, xlwt
+b = xlwt.Workbook(encoding="utf-8")
+s = b.add_sheet("a")
+s.write(0, 0, "short")
+s.write(1, 0, "".join(chr(65 + i % 26) for i in range(9000)))
+s.write(2, 0, "表" * 6000)
+s.write(3, 0, "end")
+b.save(sys.argv[1])
+)"), {path});
+    QString a;
+    for (int i = 0; i < 9000; ++i)
+        a += QChar(u'A' + i % 26);
+    GridTable t;
+    QString why;
+    ASSERT_TRUE(importXls(path, t, &why)) << why.toStdString();
+    ASSERT_EQ(t.rows(), 5);
+    EXPECT_EQ(t.cell(1, 1).text, "short");
+    EXPECT_EQ(t.cell(2, 1).text, a);
+    EXPECT_EQ(t.cell(3, 1).text, QString(6000, QChar(u'表')));
+    EXPECT_EQ(t.cell(4, 1).text, "end");
+
+    // a small workbook stream kept in the mini stream
+    GridTable small(3, 3);
+    small.cell(1, 1).text = QStringLiteral("mini");
+    small.cell(2, 2).text = QStringLiteral("流");
+    const QByteArray wb = biff::workbookStream(small);
+    ASSERT_LT(wb.size(), 4096);
+    GridTable back;
+    ASSERT_EQ(readXls(miniStreamWorkbook(wb), back, &why), XlsError::None) << why.toStdString();
+    EXPECT_EQ(back.rows(), 3);
+    EXPECT_EQ(back.cell(1, 1).text, "mini");
+    EXPECT_EQ(back.cell(2, 2).text, "流");
+}
+
+TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
+{
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QStringLiteral("kept");
+    const QByteArray wb = biff::workbookStream(t);
+    auto withStream = [&](const std::function<void(QByteArray &)> &change) {
+        QByteArray w = wb;
+        change(w);
+        return biff::compoundFile(QStringLiteral("Workbook"), w);
+    };
+    const QByteArray good = biff::compoundFile(QStringLiteral("Workbook"), wb);
+    QByteArray fatLoop = good;
+    qToLittleEndian<quint32>(0u, fatLoop.data() + 512 + 8 * 512 + 512); // stream sector 0 follows itself
+    QByteArray dirOutside = good;
+    qToLittleEndian<quint32>(0x00FFFFFFu, dirOutside.data() + 48);
+    QFile hostile(QStringLiteral(ZX_FIXTURES "/hostile/workbook-string-underflow.xls"));
+    ASSERT_TRUE(hostile.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        XlsError want;
+    } cases[] = {
+        {"shared string cut off in its header", hostile.readAll(), XlsError::Unreadable},
+        {"sector chain in a loop", fatLoop, XlsError::Unreadable},
+        {"directory outside the file", dirOutside, XlsError::Unreadable},
+        {"encrypted", withStream([](QByteArray &w) { qToLittleEndian<quint16>(0x002F, w.data() + recordAt(w, 0x0031)); }),
+         XlsError::Protected},
+        {"string index beyond the table",
+         withStream([](QByteArray &w) { qToLittleEndian<quint32>(99, w.data() + recordAt(w, 0x00FD) + 10); }),
+         XlsError::Unreadable},
+        {"70000 rows declared",
+         withStream([](QByteArray &w) { qToLittleEndian<quint32>(70000, w.data() + recordAt(w, 0x0200) + 8); }),
+         XlsError::TooLarge},
+        {"no sheet", withStream([](QByteArray &w) { qToLittleEndian<quint16>(0x7777, w.data() + recordAt(w, 0x0085)); }),
+         XlsError::Unreadable},
+    };
+    for (const auto &c : cases) {
+        GridTable out = t;
+        QString detail;
+        EXPECT_EQ(readXls(c.bytes, out, &detail), c.want) << c.name;
+        EXPECT_FALSE(detail.isEmpty()) << c.name;
+        EXPECT_TRUE(out == t) << c.name;
+    }
+    // the import names the reason in the user's language
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.xls"));
+    ASSERT_TRUE(zxtest::writeFile(path, cases[3].bytes));
+    const qint16 lan = zx::LanIndex;
+    for (qint16 l : {qint16(0), qint16(2)}) {
+        zx::LanIndex = l;
+        GridTable out = t;
+        QString why;
+        EXPECT_FALSE(importXls(path, out, &why));
+        EXPECT_EQ(why, l == 0 ? QStringLiteral("无法读取此文件：工作簿受密码保护。")
+                              : QStringLiteral("Cannot read this file: the workbook is protected by a password."));
+    }
+    zx::LanIndex = lan;
 }

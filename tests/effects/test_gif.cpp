@@ -604,3 +604,108 @@ TEST(GifDecode, HugeScreenKeepsOnlyWhatTheAreaShows)
             EXPECT_EQ(fx.gif->point(0, 0), quint32(0xFF0000));
     }
 }
+
+TEST(GifDecode, AHugeFrameCostsWhatTheWindowShows)
+{
+    // 208 bytes: an 8 x 6 screen that a 2052 x 6144 second frame widens to
+    // 2053 x 6145. In the area's window (stretched to it) and at its own size
+    // in a small window, the control keeps and paints only what is seen.
+    QFile in(QStringLiteral(ZX_FIXTURES "/hostile/animation-2053x6145.gif"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    for (int stretch : {2, 4}) {
+        GifFixture fx(128, 64);
+        fx.parent.resize(128, 64);
+        ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(bytes)) << stretch;
+        fx.gif->setStretch(stretch);
+        ASSERT_EQ(fx.gif->FrameCount(), 2);
+        EXPECT_EQ(fx.gif->ActualWidth(), 2053);
+        EXPECT_EQ(fx.gif->ActualHeight(), 6145);
+        for (int k = 0; k < 3; ++k) {
+            fx.gif->setAction(3); // the next frame
+            EXPECT_EQ(fx.gif->CurrentFrame(), k % 2 == 0 ? 2 : 1);
+            EXPECT_LE(fx.gif->animation().compositionCells(), 128 * 64) << stretch;
+            EXPECT_LE(fx.gif->hDC().width(), 128) << stretch;
+            EXPECT_LE(fx.gif->hDC().height(), 64) << stretch;
+        }
+    }
+}
+
+TEST(GifDecode, AControlLargerThanItsWindowPaintsTheSamePixelsWhereSeen)
+{
+    // A 40 x 30 screen with a patterned frame and a transparent frame over
+    // it, shown at its own size: once whole, once through a 16 x 8 window
+    // that sees the control from (10, 6) on.
+    Frame f1;
+    f1.w = 40;
+    f1.h = 30;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            f1.px << uchar((x / 3 + y / 2) % 5);
+    f1.disposal = 1;
+    Frame f2;
+    f2.left = 12;
+    f2.top = 5;
+    f2.w = f2.h = 6;
+    for (int i = 0; i < 36; ++i)
+        f2.px << uchar(i % 4 == 0 ? 0 : 3);
+    f2.trans = 0;
+    f2.disposal = 1;
+    const QByteArray bytes = gif(40, 30, kGlobal, {f1, f2});
+
+    GifFixture whole(4, 4), seen(4, 4);
+    whole.parent.resize(64, 64);
+    seen.parent.resize(16, 8);
+    for (GifFixture *fx : {&whole, &seen}) {
+        ASSERT_TRUE(fx->gif->LoadAnimatedGIF_Array(bytes));
+        fx->gif->setStretch(4);
+        ASSERT_EQ(fx->gif->size(), QSize(40, 30));
+        ASSERT_TRUE(fx->gif->animation().hasComposition());
+    }
+    seen.gif->move(-10, -6);
+    seen.gif->Refresh();
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(seen.gif->hDC().size(), QSize(16, 8));
+        EXPECT_EQ(seen.gif->surfaceAt(), QPoint(10, 6));
+        EXPECT_LE(seen.gif->animation().compositionCells(), 16 * 8);
+        for (int y = 6; y < 14; ++y)
+            for (int x = 10; x < 26; ++x)
+                ASSERT_EQ(seen.gif->point(x, y), whole.gif->point(x, y)) << "frame " << k << " at " << x << "," << y;
+        EXPECT_EQ(seen.gif->point(9, 6), 0xFFFFFFFFu); // not painted: outside the window
+        if (k == 2)
+            EXPECT_EQ(whole.gif->point(13, 6), kBlue & 0xFFFFFF); // the second frame's opaque pixel
+        whole.gif->fireTimer();
+        seen.gif->fireTimer();
+    }
+}
+
+TEST(GifDecode, AHugeShrinkSamplesTheScreenEvenly)
+{
+    // A 64 x 64 screen shown at 4 x 4: 16 x 16 pixels per shown pixel, more
+    // than are averaged one by one. Blocks of one colour still come out
+    // exact, composed or not.
+    Frame red;
+    red.w = red.h = 64;
+    red.px = fill(64 * 64, 1);
+    red.disposal = 1;
+    Frame blueLeft;
+    blueLeft.w = 32;
+    blueLeft.h = 64;
+    blueLeft.px = fill(32 * 64, 3);
+    blueLeft.disposal = 1;
+    Frame halves;
+    halves.w = halves.h = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            halves.px << uchar(x < 32 ? 3 : 1);
+    for (const QByteArray &bytes : {gif(64, 64, kGlobal, {red, blueLeft}), gif(64, 64, kGlobal, {halves})}) {
+        GifFixture fx(4, 4);
+        ASSERT_TRUE(fx.gif->LoadAnimatedGIF_Array(bytes));
+        if (fx.gif->FrameCount() == 2)
+            fx.gif->fireTimer();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(fx.gif->point(x, y), (x < 2 ? kBlue : kRed) & 0xFFFFFF)
+                    << fx.gif->FrameCount() << " frames, " << x << "," << y;
+    }
+}

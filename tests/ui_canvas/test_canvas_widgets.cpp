@@ -5,6 +5,7 @@
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
 
+#include <QFile>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -654,6 +655,30 @@ TEST_F(Canvas, AnAnimationShowsItsFrameInThePanel)
     EXPECT_EQ(box->text(), QStringLiteral("2"));
     a->gifPlayer()->setAction(3);
     EXPECT_EQ(box->text(), QStringLiteral("1"));
+}
+
+TEST_F(Canvas, AnAnimationAreaShowsAGifDeclaringAHugeScreenAtItsOwnSize)
+{
+    // 208 bytes whose second frame widens the screen to 2053 x 6145: the
+    // area steps through both frames and its picture stays the area's size
+    // (bench_effects measures the time of a step).
+    open();
+    addProgramWith({11});
+    ucLed *a = w->Area(1);
+    ASSERT_TRUE(a && a->gifPlayer());
+    const QString path = pf(QStringLiteral("huge.gif"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/hostile/animation-2053x6145.gif"), path));
+    a->setLoc(path);
+    ASSERT_TRUE(a->gifPlayer()->LoadAnimatedGIF_File(path));
+    ASSERT_EQ(a->gifPlayer()->FrameCount(), 2);
+    auto *box = w->PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
+    ASSERT_TRUE(box);
+    for (const char *frame : {"2", "1"}) {
+        a->gifPlayer()->setAction(3); // the next frame
+        EXPECT_EQ(box->text(), QString::fromLatin1(frame));
+        ASSERT_NE(a->gifPlayer()->frameImage(), nullptr);
+        EXPECT_EQ(a->gifPlayer()->frameImage()->size(), a->size());
+    }
 }
 
 TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
