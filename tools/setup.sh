@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing, then configures and builds.
 # Used by run.sh and test.sh; safe to run again. ZENTRIX_BUILD_TARGETS (a
 # list separated by spaces) builds only those targets and what they need;
-# unset, everything is built.
+# unset, everything is built. ZENTRIX_SETUP_PACKAGES_ONLY=1 installs the
+# packages and builds nothing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -22,6 +23,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "${ZENTRIX_SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
 if [ ! -f "$build/build.ninja" ]; then
