@@ -843,7 +843,9 @@ TEST_F(LegacyRelayWindow, AServerThatClosesOnTheFileDataIsReported)
     EXPECT_EQ(front->text(Col::ColSend), Own(OwnText::RelayUploadNoAnswer));
     EXPECT_EQ(front->text(Col::ColState), TextOf(0, 163));
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
-    EXPECT_FALSE(f->progress);
+    // The progress window closes with the connection; it deletes itself when
+    // the event loop next runs, which may be after the box was shown.
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }, 5000));
     EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes with the send";
 }
 
