@@ -790,29 +790,15 @@ void frmGPRSN::showCount()
 
 void frmGPRSN::net_evtError(qint32 errNum)
 {
-    // The connection is over: retired at once, so that a second report of
-    // the same failure (a send and the receive thread both meet it) is not raised.
-    if (net)
-        net->Close();
-    m_userDataAsks.clear();
-    uploadEndedWithoutAnswer();
-    m_awaiting = Awaiting::None;
-    tmAnswer->stop();
-    allOffline();
-    if (loginDialog)
-        loginDialog->close();
-    if (recordsDialog)
-        recordsDialog->close();
-    if (progress)
-        progress->close();
-    showCount();
-    SetUI(false);
-    cmdConn->setEnabled(true);
-    cmdConn->setText(Text(204));
-    relayWarn(this, Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + relaySocketErrorText(errNum));
+    connectionLost(Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + relaySocketErrorText(errNum));
 }
 
-void frmGPRSN::net_evtClosed()
+void frmGPRSN::net_evtClosed() { connectionLost(Own(OwnText::RelayServerClosed)); }
+
+// The connection is over: retired at once, so that a second report of the
+// same failure (a send and the receive thread both meet it) is not raised;
+// every module shows offline and the user is told why.
+void frmGPRSN::connectionLost(const QString &message)
 {
     if (net)
         net->Close();
@@ -831,7 +817,7 @@ void frmGPRSN::net_evtClosed()
     cmdConn->setText(Text(204));
     allOffline();
     showCount();
-    relayWarn(this, Own(OwnText::RelayServerClosed));
+    relayWarn(this, message);
 }
 
 void frmGPRSN::awaitAnswer(Awaiting what)

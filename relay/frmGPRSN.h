@@ -295,6 +295,9 @@ private:
     bool refuseWithout(bool right);
     void allOffline();
     void showCount();
+    // Ends a connection the client reported lost (an error or the server's
+    // close) and tells the user `message`.
+    void connectionLost(const QString &message);
     // The check of a module row the user has just ticked: binds it to the
     // package of `screen`, after the second-level password when the module's
     // properties differ from the screen's; unticks it when that is refused.

@@ -39,9 +39,11 @@ QToolBar *makeEditorToolbar(QWidget *owner, const std::function<void(const QStri
     return bar;
 }
 
-QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
+namespace {
+
+QComboBox *newEditorCombo(QWidget *parent, const char *name, int width)
 {
-    auto *c = new QComboBox(bar->parentWidget());
+    auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -49,6 +51,14 @@ QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(1);
     c->setMinimumWidth(width);
+    return c;
+}
+
+} // namespace
+
+QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
+{
+    QComboBox *c = newEditorCombo(bar->parentWidget(), name, width);
     bar->addWidget(c);
     return c;
 }
@@ -65,14 +75,7 @@ QHBoxLayout *makeEditorRow(QWidget *owner, const char *name)
 
 QComboBox *addEditorCombo(QHBoxLayout *row, const char *name, int width)
 {
-    auto *c = new QComboBox(row->parentWidget());
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    // The box keeps the given width whatever its longest entry.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(1);
-    c->setMinimumWidth(width);
+    QComboBox *c = newEditorCombo(row->parentWidget(), name, width);
     row->addWidget(c);
     return c;
 }
