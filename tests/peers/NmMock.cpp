@@ -220,10 +220,9 @@ uint NmMock::deviceState(const QString &device)
     return qvariant_cast<QDBusVariant>(v).variant().toUInt();
 }
 
-QStringList NmMock::managerCalls()
+QStringList mockCallNames(const QVariant &v)
 {
     QStringList out;
-    const QVariant v = call(kRoot, kMock, QStringLiteral("GetCalls")).value(0);
     if (!v.canConvert<QDBusArgument>())
         return out;
     const QDBusArgument a = qvariant_cast<QDBusArgument>(v);
@@ -240,5 +239,7 @@ QStringList NmMock::managerCalls()
     a.endArray();
     return out;
 }
+
+QStringList NmMock::managerCalls() { return mockCallNames(call(kRoot, kMock, QStringLiteral("GetCalls")).value(0)); }
 
 } // namespace zxpeer

@@ -11,6 +11,9 @@
 
 namespace zxpeer {
 
+// The method names of a python-dbusmock object's GetCalls answer, in order.
+QStringList mockCallNames(const QVariant &getCallsAnswer);
+
 class NmMock {
 public:
     // Started once per test program, before anything uses the session bus.

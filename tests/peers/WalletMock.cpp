@@ -104,24 +104,7 @@ void WalletMock::clear() { call(kWallet, QStringLiteral("Clear"), {}); }
 
 QStringList WalletMock::calls()
 {
-    QStringList out;
-    const QDBusMessage r = call(kMock, QStringLiteral("GetCalls"), {});
-    const QVariant v = r.arguments().value(0);
-    if (!v.canConvert<QDBusArgument>())
-        return out;
-    const QDBusArgument a = qvariant_cast<QDBusArgument>(v);
-    a.beginArray();
-    while (!a.atEnd()) {
-        a.beginStructure();
-        qulonglong when;
-        QString name;
-        QVariantList rest;
-        a >> when >> name >> rest;
-        a.endStructure();
-        out.append(name);
-    }
-    a.endArray();
-    return out;
+    return mockCallNames(call(kMock, QStringLiteral("GetCalls"), {}).arguments().value(0));
 }
 
 } // namespace zxpeer
