@@ -509,6 +509,18 @@ void SimCard::drop(Session &s)
     m_dropAt = -1;
 }
 
+qint64 SimCard::pacedRead(qint64 want) const
+{
+    const int rate = m_b.bytesPerSecond;
+    return rate > 0 ? qBound<qint64>(1, qint64(rate / 50), want) : want; // what the link carries in 20 ms
+}
+
+void SimCard::pace(ssize_t n) const
+{
+    if (m_b.bytesPerSecond > 0 && n > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(n) * 1000000 / m_b.bytesPerSecond));
+}
+
 void SimCard::readSerial(char *buf, size_t size)
 {
     if (m_master < 0)
@@ -516,10 +528,11 @@ void SimCard::readSerial(char *buf, size_t size)
     qint64 want = qint64(size);
     if (m_b.closeAfter >= 0 && m_serialS->inImage)
         want = qBound<qint64>(1, m_b.closeAfter - m_serialS->imageBytes, want);
-    const ssize_t n = ::read(m_master, buf, size_t(want));
+    const ssize_t n = ::read(m_master, buf, size_t(pacedRead(want)));
     if (n > 0) {
         m_hungUp = false;
         feed(*m_serialS, buf, int(n));
+        pace(n);
     } else if (n < 0 && errno == EIO) {
         // The program has closed the port and everything it wrote before is
         // read: an image in progress is complete (nobody is left to confirm
@@ -620,9 +633,10 @@ void SimCard::run()
                 qint64 want = sizeof buf;
                 if (m_b.closeAfter >= 0 && m_tcpS->inImage)
                     want = qBound<qint64>(1, m_b.closeAfter - m_tcpS->imageBytes, want);
-                const ssize_t n = ::recv(m_tcp, buf, size_t(want), 0);
+                const ssize_t n = ::recv(m_tcp, buf, size_t(pacedRead(want)), 0);
                 if (n > 0) {
                     feed(*m_tcpS, buf, int(n));
+                    pace(n);
                 } else {
                     std::lock_guard<std::mutex> l(m_mx);
                     if (m_tcpS->inImage && m_tcpS->imageBytes > 0) {

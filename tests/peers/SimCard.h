@@ -57,6 +57,7 @@ struct CardBehaviour {
     int shortAnswer = 0;        // answers to 0x83 and 0x82 cut to this many bytes (0: whole)
     QByteArray baudAck = QByteArray::fromHex("A55A"); // answer to 0x7D and 0x7E ("" none)
     int switchGapMs = 20;       // type 17: a longer gap between the two 0x00 bytes means 9600
+    int bytesPerSecond = 0;     // serial and TCP: reads no faster than this (real time, a slow link; 0: at once)
 };
 
 // A recorded command frame: its code, the card address of bytes 4..5 and
@@ -124,6 +125,9 @@ private:
     void readSerial(char *buf, size_t size);
     void record(const QByteArray &frame);
     bool zeroPattern(Session &s, const char *data, int n);
+    // With bytesPerSecond: the most a read may take, and the time a read of n bytes lasts.
+    qint64 pacedRead(qint64 want) const;
+    void pace(ssize_t n) const;
 
     CardBehaviour m_b;
     // The card keeps no end of the line open on the program's side: once the

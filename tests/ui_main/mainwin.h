@@ -81,16 +81,7 @@ protected:
         zx::folder::setProgramFolder(dir.path());
         zx::secrets::setEnabled(false);
         zxpeer::installClock(fakeMs, [this] { return fakeNow; });
-        zx::setMsgHandler([this](const zx::MsgRequest &r) {
-            boxes << r.text;
-            icons << r.icon;
-            if (!answers.empty()) {
-                const zx::MsgResult a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
-        });
+        answerBoxes();
         zx::serial::setDeviceLister([] { return QStringList(); });
         clsSetting::InstallFiles();
         zx::LanIndex = 0;
@@ -121,6 +112,21 @@ protected:
         zx::IsSending = 0;
         zx::folder::setProgramFolder(oldFolder);
         QLocale::setDefault(QLocale::system()); // a language switch sets it
+    }
+
+    // Message boxes are answered from `answers` and recorded in `boxes`.
+    void answerBoxes()
+    {
+        zx::setMsgHandler([this](const zx::MsgRequest &r) {
+            boxes << r.text;
+            icons << r.icon;
+            if (!answers.empty()) {
+                const zx::MsgResult a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
+        });
     }
 
     static void comm(const char *key, const QString &value, const char *section = "Comm")

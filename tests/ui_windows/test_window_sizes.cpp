@@ -2,13 +2,27 @@
 // server, shows all its controls at the size it opens with.
 #include "windowcheck.h"
 
+#include "comm/Firmware.h"
+#include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
+#include "config/frmCHGIP.h"
+#include "config/frmIPSelect.h"
+#include "config/frmNet.h"
+#include "peers/NetCard.h"
 #include "platform/com/client.h"
+#include "platform/socket.h"
 #include "relay/frmGPRSN.h"
 #include "area/ucLed.h"
 #include "project/CurrentProject.h"
+#include "ui/editors/RichTextEditor.h"
+#include "ui/main/frmMsg.h"
+#include "ui/main/frmU.h"
+#include "ui/main/frmUpdate.h"
 
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 using namespace zxtest;
 
@@ -35,7 +49,19 @@ protected:
     void TearDown() override
     {
         zx::Endpoints() = zx::CardEndpoints{};
+        zx::net::setLocalAddressSource({});
+        frmU::setDriveSources({}, {});
         ConfigWin::TearDown();
+    }
+
+    // The last area on the canvas.
+    ucLed *lastArea() const
+    {
+        int last = 0;
+        for (int i = 1; i < w->MyContent.size(); ++i)
+            if (w->IsArea(i))
+                last = i;
+        return w->Area(last);
     }
 };
 
@@ -112,8 +138,9 @@ TEST_F(WindowSizes, UsbDiskTimeSettings)
     w->hide();
 }
 
-// The editors of a table and a rich-text area, opened by a double click on
-// the area, and what a double click on a subtitle area opens.
+// The editors of a subtitle, a table and a rich-text area, opened by a
+// double click on the area; the rich-text area of a new one opens the
+// complex-script editor, whose script box switches to the ordinary one.
 TEST_F(WindowSizes, ContentEditors)
 {
     zx::projectScreen(0).Width = 256;
@@ -123,20 +150,150 @@ TEST_F(WindowSizes, ContentEditors)
     const struct {
         const char *name;
         int button;
-    } kinds[] = {{"table editor", 9}, {"rich-text editor", 8}};
+        const char *cls;
+    } kinds[] = {{"message editor", 7, "frmEdit"},
+                 {"table editor", 9, "frmGrid"},
+                 {"complex-script editor", 8, "frmTxtS"}};
     for (const auto &k : kinds) {
         addProgramWith({k.button});
-        int last = 0;
-        for (int i = 1; i < w->MyContent.size(); ++i)
-            if (w->IsArea(i))
-                last = i;
-        ucLed *a = w->Area(last);
+        ucLed *a = lastArea();
         ASSERT_TRUE(a);
         opens(QString::fromLatin1(k.name), [&] {
             QTest::mouseDClick(a, Qt::LeftButton, Qt::NoModifier, a->rect().center());
-        });
+        }, {}, k.cls);
     }
+
+    ucLed *rich = lastArea();
+    ASSERT_EQ(rich->FontSize(), 0);
+    auto ordinary = watch(QStringLiteral("rich-text editor"), {}, "frmTxt");
+    opens(QStringLiteral("complex-script editor, switched"),
+          [&] { QTest::mouseDClick(rich, Qt::LeftButton, Qt::NoModifier, rich->rect().center()); },
+          [](QWidget &s) { clickButton(static_cast<frmTxtS &>(s).Check1); }, "frmTxtS");
+    finish(ordinary);
+    EXPECT_EQ(rich->FontSize(), 1);
     w->hide();
+}
+
+// The hint that a program is full, shown when the next area goes into a new
+// program (hints on): the program's own hint window, not a message box.
+TEST_F(WindowSizes, FullProgramHint)
+{
+    zx::projectScreen(0).Width = 256;
+    open();
+    w->model.screen(0).AreaMax = 1;
+    w->show();
+    addProgramWith({7});
+    TreeNode *program = node(QStringLiteral("cR00"));
+    ASSERT_TRUE(program);
+    zx::ShowMsg = 0;
+    zx::setMsgHandler({});
+    opens(QStringLiteral("hint"),
+          [&] {
+              clickNode(program);
+              w->Buttons[7].action->trigger();
+          },
+          [](QWidget &m) { QTest::mouseClick(static_cast<frmMsg &>(m).Command1, Qt::LeftButton); }, "frmMsg");
+    answerBoxes();
+    EXPECT_EQ(w->model.areasOf(program->Key()).size(), 1);
+    EXPECT_EQ(areas(), 2);
+    w->hide();
+}
+
+// A card found by the network search, modified on a PC with two addresses:
+// the adapter choice comes first, then the card's network settings.
+TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
+{
+    zxpeer::NetCard card;
+    const quint16 port = card.listen(QStringLiteral("127.0.0.9"));
+    ASSERT_NE(port, 0);
+    card.start();
+    card.setProbeAnswers({zxpeer::SearchAnswer{}.bytes()});
+    zx::Endpoints().commandPort = QString::number(port);
+    zx::net::setLocalAddressSource([] {
+        return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFF00u}, {0x7F00000Au, 0xFFFFFFFFu}};
+    });
+    zx::projectScreen(0).Width = 256;
+    open();
+    w->show();
+    openParameters([&](Frmst &f) {
+        choose(f.cmb[1], linkName(2));
+        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.Command8, Qt::LeftButton); },
+              [&](QWidget &netWin) {
+                  auto &net = static_cast<frmNet &>(netWin);
+                  QTest::mouseClick(net.cmdFind, Qt::LeftButton);
+                  ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return net.cmdFind->isEnabled(); }));
+                  ASSERT_EQ(net.lv->topLevelItemCount(), 1);
+                  zxtest::clickItem(net.lv, net.lv->topLevelItem(0));
+                  // A wide-area card shows its server's frame too: the window makes room for it.
+                  auto settings = watch(QStringLiteral("network settings"), [](QWidget &d) {
+                      auto &s = static_cast<frmCHGIP &>(d);
+                      ASSERT_FALSE(s.Frame1->isVisible());
+                      chooseRow(s.cmbMode, 1);
+                      QTest::qWait(100);
+                      ASSERT_TRUE(s.Frame1->isVisible());
+                      checkSize(&s, QStringLiteral("network settings, wide-area"), "after the mode change");
+                      checkControls(&s, QStringLiteral("network settings, wide-area"));
+                  }, "frmCHGIP");
+                  opens(QStringLiteral("adapter choice"), [&] { QTest::mouseClick(net.Command1, Qt::LeftButton); },
+                        [](QWidget &s) { QTest::mouseClick(static_cast<frmIPSelect &>(s).Command1, Qt::LeftButton); },
+                        "frmIPSelect");
+                  finish(settings);
+              });
+    });
+    EXPECT_TRUE(checked.contains(QStringLiteral("network settings")));
+    w->hide();
+}
+
+// The progress of a firmware upgrade over the WiFi card's connection: the
+// simulated card reads at the pace of a slow link, so the window stays on the
+// screen for a while, its bar moving on with every piece.
+TEST_F(WindowSizes, FirmwareUpgradeProgress)
+{
+    const QByteArray firmware(8 * 1460, '\x5A'); // eight pieces
+    zxpeer::CardBehaviour b;
+    b.type = 89;
+    b.versionHigh = 4;
+    b.versionLow = 1;
+    b.imageSize = firmware.size() + 20; // the file and its padding
+    b.bytesPerSecond = 7300;           // a piece in 200 ms
+    zxpeer::SimCard card(b);
+    const quint16 port = card.listenTcp();
+    card.start();
+    comm("NetWait", QStringLiteral("5000"));
+    zx::projectScreen(0).Width = 256;
+    open();
+    zx::CurScreenRecord().Type = 5;
+    zx::CurScreenRecord().CurType = 89;
+    zx::CurScreenRecord().LedSMFS = 1;
+    zx::Capabilities().SetControllerType(89);
+    zx::Capabilities().SetScanning(1);
+    zx::Endpoints().wifiIp = QStringLiteral("127.0.0.1");
+    zx::Endpoints().wifiPort = QString::number(port);
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("Scanning"))));
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Scanning/E1.bin")), firmware)); // card 89, scan 1
+    w->show();
+    int shown = -1;
+    opens(QStringLiteral("firmware upgrade"), [this] { w->updateD2BU->trigger(); },
+          [&](QWidget &u) { shown = static_cast<frmUpdate &>(u).ps->value(); }, "frmUpdate");
+    EXPECT_GT(shown, 0);
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
+    EXPECT_EQ(card.image(), firmware + QByteArray(20, char(0xFF)));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("升级完成")});
+    EXPECT_FALSE(w->upgradeWindow);
+    w->hide();
+}
+
+// The drive chooser: no command of the program opens it, so it is run
+// through its own entry, with two folders as removable drives.
+TEST_F(WindowSizes, DriveChooser)
+{
+    QTemporaryDir a, b;
+    frmU::setDriveSources([&] { return QList<frmU::Drive>{{a.path(), QStringLiteral("DATA")}, {b.path(), {}}}; },
+                          [] { return QList<frmU::Drive>{}; });
+    QString chosen = QStringLiteral("unset");
+    opens(QStringLiteral("drive chooser"), [&] { chosen = frmU::ChooseDrive(nullptr); },
+          [](QWidget &u) { QTest::mouseClick(static_cast<frmU &>(u).cmdOK, Qt::LeftButton); }, "frmU");
+    EXPECT_EQ(chosen, a.path());
 }
 
 // The relay and WiFi send windows, opened by the send button of their

@@ -137,35 +137,42 @@ protected:
             win->hide();
     }
 
-    // Runs `trigger`, which opens a window as the user's action does (modal
-    // or not), checks the window, runs `inside` on it and closes it. The
-    // checks run from timers, never in a wait of their own, so that a window
-    // busy with a wait loop of its own goes on meanwhile: its size is checked
-    // as soon as it is on the screen, and again, with its controls, once it
-    // is no longer busy (the hourglass).
-    void opens(const QString &name, const std::function<void()> &trigger,
-               const std::function<void(QWidget &)> &inside = {})
+    static constexpr int kOpenWait = 20000; // a test opens several windows within the watchdog's time
+
+    // What a watch over a window opening has found so far.
+    struct Watch {
+        QString name;
+        QPointer<QWidget> win;
+        bool sized = false, done = false;
+        QElapsedTimer since, idle;
+    };
+
+    // Starts looking for the next window that opens (of class `cls` when
+    // given: another window may open before it) and, once it is on the
+    // screen, checks it, runs `inside` on it and closes it. The checks run
+    // from timers, never in a wait of their own, so that a window busy with
+    // a wait loop of its own goes on meanwhile: its size is checked as soon
+    // as it is on the screen, and again, with its controls, once it is no
+    // longer busy (the hourglass). Returns at once.
+    std::shared_ptr<Watch> watch(const QString &name, const std::function<void(QWidget &)> &inside = {},
+                                 const char *cls = nullptr)
     {
         QSet<QWidget *> before;
         for (QWidget *t : QApplication::topLevelWidgets())
             if (t->isVisible())
                 before.insert(t);
-        struct State {
-            QPointer<QWidget> win;
-            bool sized = false, done = false;
-            QElapsedTimer since, idle;
-        };
-        auto st = std::make_shared<State>();
+        auto st = std::make_shared<Watch>();
+        st->name = name;
         st->since.start();
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, name, inside, before, st, poll] {
+        *poll = [this, name, inside, before, st, cls, poll] {
             auto again = [&] {
-                if (st->since.elapsed() < kEventWait)
+                if (st->since.elapsed() < kOpenWait + 5000)
                     QTimer::singleShot(20, *poll);
             };
             if (!st->win) {
                 for (QWidget *t : QApplication::topLevelWidgets())
-                    if (!before.contains(t) && isTopLevelWindow(t))
+                    if (!before.contains(t) && isTopLevelWindow(t) && (!cls || t->inherits(cls)))
                         st->win = t;
                 if (!st->win)
                     return again();
@@ -203,15 +210,37 @@ protected:
             for (QWidget *t : others)
                 if (t->isVisible())
                     closeWindow(t);
-            closeWindow(win);
+            if (st->win)
+                closeWindow(st->win);
             st->done = true;
         };
         QTimer::singleShot(0, *poll);
-        trigger();
-        EXPECT_TRUE(QTest::qWaitFor([st] { return st->done; }, kEventWait + 5000))
-            << name.toStdString() << (st->win ? " stayed busy or was never shown" : " did not open");
+        return st;
+    }
+
+    // Waits until the watched window has been checked and closed; a window
+    // that is still open then is closed all the same (a failed test closes
+    // what it opened). Called once the user's action is done: a window that
+    // has not appeared a few seconds later is not coming.
+    void finish(const std::shared_ptr<Watch> &st)
+    {
+        QElapsedTimer since;
+        since.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return st->done || (!st->win && since.elapsed() > 5000); }, kOpenWait)
+                    && st->done)
+            << st->name.toStdString() << (st->win ? " stayed busy or was never shown" : " did not open");
         if (st->win && st->win->isVisible())
-            closeWindow(st->win); // a failed test closes what it opened
+            closeWindow(st->win);
+    }
+
+    // Runs `trigger`, which opens a window as the user's action does (modal
+    // or not), and checks the window as watch() does.
+    void opens(const QString &name, const std::function<void()> &trigger,
+               const std::function<void(QWidget &)> &inside = {}, const char *cls = nullptr)
+    {
+        auto st = watch(name, inside, cls);
+        trigger();
+        finish(st);
     }
 
     // The screen-parameter window through the settings menu and the access code.
