@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
+#include "platform/windowfit.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
 
@@ -111,6 +112,9 @@ Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
+    // Texts and frames that change while the window is open (the search
+    // result, another link's frame) may need more room: the window grows.
+    zx::ui::growWithContents(this);
     Form_Load();
 }
 
@@ -588,19 +592,6 @@ void Frmst::Form_Load()
         unsetCursor();
     }
     Q_UNUSED(step);
-}
-
-bool Frmst::event(QEvent *e)
-{
-    const bool done = QDialog::event(e);
-    // Texts and frames that change while the window is open (the search
-    // result, another link's frame) may need more room: the window grows.
-    if (e->type() == QEvent::LayoutRequest && isVisible()) {
-        const QSize want = size().expandedTo(sizeHint());
-        if (want != size())
-            resize(want);
-    }
-    return done;
 }
 
 void Frmst::setVisible(bool visible)

@@ -124,7 +124,6 @@ public:
     static quint16 readBackPort();
 
 protected:
-    bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -10,6 +10,7 @@
 #include "config/ucIPAddress.h"
 #include "platform/ansi.h"
 #include "platform/msgbox.h"
+#include "platform/windowfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +88,8 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
     v->addLayout(g);
     v->addWidget(Frame1);
     v->addLayout(buttons);
+    // The wide-area frame shows and hides with the mode: the window makes room for it.
+    zx::ui::growWithContents(this);
 
     connect(cmbMode, &QComboBox::activated, this, [this] { cmbMode_Click(); });
     connect(chkAt, &QCheckBox::toggled, this, [this] { chkAt_Click(); });
