@@ -13,6 +13,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <utility>
 
 namespace zx {
 namespace {
@@ -23,6 +26,60 @@ QString &relayOverride()
 {
     static QString s;
     return s;
+}
+
+// While LoadConfig runs, the settings file is read once into memory and its
+// thousands of keys are looked up there instead of reading the file for each
+// one. Every write and removal during the load goes to the file first and
+// then reads the file into memory again, so a key reads back exactly as the
+// file holds it. Other threads, and every other time, read the file itself.
+struct LoadSnapshot {
+    QString path;
+    const QThread *thread = nullptr;
+    ini::Snapshot values;
+};
+
+LoadSnapshot *&activeSnapshot()
+{
+    static LoadSnapshot *s = nullptr;
+    return s;
+}
+
+LoadSnapshot *snapshotFor(const QString &file)
+{
+    LoadSnapshot *s = activeSnapshot();
+    return s && s->thread == QThread::currentThread() && file == s->path ? s : nullptr;
+}
+
+void refreshSnapshot(const QString &file)
+{
+    if (LoadSnapshot *s = snapshotFor(file))
+        s->values.load(s->path);
+}
+
+class SnapshotScope {
+public:
+    explicit SnapshotScope(const QString &file)
+    {
+        m_snapshot.path = file;
+        m_snapshot.thread = QThread::currentThread();
+        m_snapshot.values.load(file);
+        m_previous = std::exchange(activeSnapshot(), &m_snapshot);
+    }
+    ~SnapshotScope() { activeSnapshot() = m_previous; }
+    SnapshotScope(const SnapshotScope &) = delete;
+    SnapshotScope &operator=(const SnapshotScope &) = delete;
+
+private:
+    LoadSnapshot m_snapshot;
+    LoadSnapshot *m_previous = nullptr;
+};
+
+bool removeIni(const QString &file, const QString &section, const QString &key = QString())
+{
+    const bool ok = ini::remove(file, section, key);
+    refreshSnapshot(file);
+    return ok;
 }
 
 // A damaged value is logged and the loader goes on with what the key gives
@@ -117,7 +174,7 @@ void moveSecretsOut()
             continue;
         if (!v.isEmpty())
             secrets::store(key, k.encoded ? DecodeText(v) : v);
-        ini::remove(LedCfgPath(), kComm, key);
+        removeIni(LedCfgPath(), kComm, key);
     }
 }
 
@@ -125,14 +182,21 @@ void moveSecretsOut()
 
 QString LedCfgPath() { return folder::inProgramFolder(QStringLiteral("LedCfg.ini")); }
 
+
 QString ReadIni(const QString &section, const QString &key, const QString &file)
 {
-    return ini::read(file.isEmpty() ? LedCfgPath() : file, section, key, 1000);
+    const QString path = file.isEmpty() ? LedCfgPath() : file;
+    if (const LoadSnapshot *s = snapshotFor(path))
+        return s->values.value(section, key, 1000);
+    return ini::read(path, section, key, 1000);
 }
 
 bool WriteIni(const QString &section, const QString &key, const QString &value, const QString &file)
 {
-    return ini::write(file.isEmpty() ? LedCfgPath() : file, section, key, value);
+    const QString path = file.isEmpty() ? LedCfgPath() : file;
+    const bool ok = ini::write(path, section, key, value);
+    refreshSnapshot(path);
+    return ok;
 }
 
 QString BuiltInModelTable()
@@ -289,7 +353,7 @@ bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens)
     for (const QString &sec : ini::sections(LedCfgPath())) {
         const auto m = section.match(sec);
         if (m.hasMatch() && !screens.contains(m.captured(1).toInt()))
-            ini::remove(LedCfgPath(), sec);
+            removeIni(LedCfgPath(), sec);
     }
     return true;
 }
@@ -340,6 +404,7 @@ void LoadConfig(ScreenTable &table)
         if (!QFile::exists(file))
             complain(ErrPermissionDenied, QStringLiteral("the default file cannot be written to ") + file);
     }
+    const SnapshotScope snapshot(file);
 
     moveSecretsOut();
 

@@ -66,7 +66,9 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
     QFile f(file);
     if (exists)
         *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: the content goes straight into the result, not through
+    // the device's read buffer first (files are read whole, often).
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return f.readAll();
 }
@@ -215,7 +217,7 @@ bool Snapshot::load(const QString &file)
 {
     m_values.clear();
     QFile f(file);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    if (!f.exists() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QList<Line> lines = parse(f.readAll());
     QString current;
