@@ -31,12 +31,14 @@ QString &relayOverride()
 // While LoadConfig runs, the settings file is read once into memory and its
 // thousands of keys are looked up there instead of reading the file for each
 // one. Every write and removal during the load goes to the file first and
-// then reads the file into memory again, so a key reads back exactly as the
-// file holds it. Other threads, and every other time, read the file itself.
+// marks the copy stale; the next read takes the file into memory again, so a
+// key reads back exactly as the file holds it. Other threads, and every other
+// time, read the file itself.
 struct LoadSnapshot {
     QString path;
     const QThread *thread = nullptr;
     ini::Snapshot values;
+    bool stale = false;
 };
 
 LoadSnapshot *&activeSnapshot()
@@ -51,10 +53,10 @@ LoadSnapshot *snapshotFor(const QString &file)
     return s && s->thread == QThread::currentThread() && file == s->path ? s : nullptr;
 }
 
-void refreshSnapshot(const QString &file)
+void markSnapshotStale(const QString &file)
 {
     if (LoadSnapshot *s = snapshotFor(file))
-        s->values.load(s->path);
+        s->stale = true;
 }
 
 class SnapshotScope {
@@ -78,7 +80,16 @@ private:
 bool removeIni(const QString &file, const QString &section, const QString &key = QString())
 {
     const bool ok = ini::remove(file, section, key);
-    refreshSnapshot(file);
+    markSnapshotStale(file);
+    return ok;
+}
+
+// Several keys of one section of LedCfg.ini, written in one go.
+bool writeSection(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    const QString file = LedCfgPath();
+    const bool ok = ini::writeKeys(file, section, values);
+    markSnapshotStale(file);
     return ok;
 }
 
@@ -185,9 +196,18 @@ QString LedCfgPath() { return folder::inProgramFolder(QStringLiteral("LedCfg.ini
 
 QString ReadIni(const QString &section, const QString &key, const QString &file)
 {
-    const QString path = file.isEmpty() ? LedCfgPath() : file;
-    if (const LoadSnapshot *s = snapshotFor(path))
+    // (the loader's copy is of LedCfg.ini: no need to work out its path)
+    const LoadSnapshot *active = activeSnapshot();
+    if (active && active->thread != QThread::currentThread())
+        active = nullptr;
+    const QString path = file.isEmpty() ? (active ? active->path : LedCfgPath()) : file;
+    if (LoadSnapshot *s = snapshotFor(path)) {
+        if (s->stale) {
+            s->values.load(s->path);
+            s->stale = false;
+        }
         return s->values.value(section, key, 1000);
+    }
     return ini::read(path, section, key, 1000);
 }
 
@@ -195,7 +215,7 @@ bool WriteIni(const QString &section, const QString &key, const QString &value, 
 {
     const QString path = file.isEmpty() ? LedCfgPath() : file;
     const bool ok = ini::write(path, section, key, value);
-    refreshSnapshot(path);
+    markSnapshotStale(path);
     return ok;
 }
 
@@ -265,9 +285,10 @@ namespace {
 // The section [LedCfg0] of a first start, from the default record r.
 void writeDefaultScreenSection(const ScreenRecord &r)
 {
-    const QString s0 = QStringLiteral("LedCfg0");
+    QList<std::pair<QString, QString>> values;
     for (const screenkeys::Key *k : screenkeys::iniKeys(true))
-        WriteIni(s0, QLatin1String(k->iniName), screenkeys::iniText(r, *k));
+        values.append({QLatin1String(k->iniName), screenkeys::iniText(r, *k)});
+    writeSection(QStringLiteral("LedCfg0"), values);
 }
 
 } // namespace
@@ -344,9 +365,10 @@ bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens)
         ScreenRecord &r = table[size_t(n)];
         if (r.CtrName.isEmpty())
             r.CtrName = Text(453) + QString::number(n);
-        const QString sec = QStringLiteral("LedCfg") + QString::number(n);
+        QList<std::pair<QString, QString>> values;
         for (const screenkeys::Key *k : keys)
-            WriteIni(sec, QLatin1String(k->iniName), screenkeys::iniText(r, *k));
+            values.append({QLatin1String(k->iniName), screenkeys::iniText(r, *k)});
+        writeSection(QStringLiteral("LedCfg") + QString::number(n), values);
     }
     // Sections of screens no longer listed go, so no deleted screen returns.
     static const QRegularExpression section(QStringLiteral("^LedCfg(\\d+)$"), QRegularExpression::CaseInsensitiveOption);

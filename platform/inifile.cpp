@@ -25,38 +25,45 @@ QString trimValue(const QString &v)
     return t;
 }
 
+// One line of the file (without its line break) as the readers see it.
+Line parseLine(const QByteArray &raw)
+{
+    Line l;
+    l.raw = raw;
+    const QString text = ansi::decode(raw);
+    const QString t = text.trimmed();
+    if (t.startsWith(u'[')) {
+        int close = t.indexOf(u']');
+        l.kind = Line::Section;
+        l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    } else if (!t.startsWith(u';')) {
+        int eq = text.indexOf(u'=');
+        if (eq > 0 || (eq == 0)) {
+            l.kind = Line::Key;
+            l.name = text.left(eq).trimmed();
+            l.value = text.mid(eq + 1);
+        } else if (!t.isEmpty()) {
+            l.kind = Line::Key; // a bare word is a key without a value
+            l.name = t;
+        }
+    }
+    return l;
+}
+
 QList<Line> parse(const QByteArray &data)
 {
     QList<Line> lines;
     if (data.isEmpty())
         return lines;
     const QList<QByteArray> raws = data.split('\n');
+    lines.reserve(raws.size());
     for (int i = 0; i < raws.size(); ++i) {
         QByteArray raw = raws[i];
         if (i == raws.size() - 1 && raw.isEmpty())
             break; // text after the last line break
         if (raw.endsWith('\r'))
             raw.chop(1);
-        Line l;
-        l.raw = raw;
-        const QString text = ansi::decode(raw);
-        const QString t = text.trimmed();
-        if (t.startsWith(u'[')) {
-            int close = t.indexOf(u']');
-            l.kind = Line::Section;
-            l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-        } else if (!t.startsWith(u';')) {
-            int eq = text.indexOf(u'=');
-            if (eq > 0 || (eq == 0)) {
-                l.kind = Line::Key;
-                l.name = text.left(eq).trimmed();
-                l.value = text.mid(eq + 1);
-            } else if (!t.isEmpty()) {
-                l.kind = Line::Key; // a bare word is a key without a value
-                l.name = t;
-            }
-        }
-        lines.append(l);
+        lines.append(parseLine(raw));
     }
     return lines;
 }
@@ -106,7 +113,7 @@ bool save(const QString &file, const QList<Line> &lines)
         out += "\r\n";
     }
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (f.write(out) != out.size())
         return false;
@@ -135,9 +142,13 @@ QString read(const QString &file, const QString &section, const QString &key, in
     return {};
 }
 
-bool write(const QString &file, const QString &section, const QString &key, const QString &value)
+namespace {
+
+// Sets the key in the lines as write() does in the file: in place where the
+// section holds it, else after the section's last line that is not blank, else
+// in a new section at the end. The new lines read as they will from the file.
+void setKey(QList<Line> &lines, const QString &section, const QString &key, const QString &value)
 {
-    QList<Line> lines = parse(readAll(file));
     const QByteArray keyLine = ansi::encode(key + u'=' + value);
     int sectionAt = -1, lastInSection = -1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -151,25 +162,48 @@ bool write(const QString &file, const QString &section, const QString &key, cons
             }
         } else if (sectionAt >= 0) {
             if (l.kind == Line::Key && same(l.name, key)) {
-                lines[i].raw = keyLine;
-                return save(file, lines);
+                lines[i] = parseLine(keyLine);
+                return;
             }
             if (!l.raw.trimmed().isEmpty())
                 lastInSection = i;
         }
     }
-    Line nl;
-    nl.raw = keyLine;
-    nl.kind = Line::Key;
     if (sectionAt >= 0) {
-        lines.insert(lastInSection + 1, nl);
+        lines.insert(lastInSection + 1, parseLine(keyLine));
     } else {
-        Line sl;
-        sl.raw = ansi::encode(u'[' + section + u']');
-        sl.kind = Line::Section;
-        lines.append(sl);
-        lines.append(nl);
+        lines.append(parseLine(ansi::encode(u'[' + section + u']')));
+        lines.append(parseLine(keyLine));
     }
+}
+
+bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
+} // namespace
+
+bool write(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    QList<Line> lines = parse(readAll(file));
+    setKey(lines, section, key, value);
+    return save(file, lines);
+}
+
+bool writeKeys(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    // A line break in a name or value splits the line in the file, so later
+    // keys must see the file as written: those go one at a time.
+    bool oneByOne = hasLineBreak(section);
+    for (const auto &[key, value] : values)
+        oneByOne = oneByOne || hasLineBreak(key) || hasLineBreak(value);
+    if (oneByOne) {
+        bool ok = true;
+        for (const auto &[key, value] : values)
+            ok = write(file, section, key, value) && ok;
+        return ok;
+    }
+    QList<Line> lines = parse(readAll(file));
+    for (const auto &[key, value] : values)
+        setKey(lines, section, key, value);
     return save(file, lines);
 }
 

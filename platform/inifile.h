@@ -8,12 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace zx::ini {
 
 // Value of key in section, cut to maxBytes - 1 bytes (the reader's buffer).
 QString read(const QString &file, const QString &section, const QString &key, int maxBytes = 1000);
 // Sets the key, creating file, section or key as needed. Returns false on failure.
 bool write(const QString &file, const QString &section, const QString &key, const QString &value);
+// Sets several keys of one section as write() one after the other would,
+// reading and writing the file once. Returns false on failure.
+bool writeKeys(const QString &file, const QString &section, const QList<std::pair<QString, QString>> &values);
 // Removes a key; an empty key removes the whole section.
 bool remove(const QString &file, const QString &section, const QString &key = QString());
 QStringList sections(const QString &file);

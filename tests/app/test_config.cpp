@@ -234,6 +234,29 @@ TEST_F(Config, ScreenSections)
     EXPECT_EQ(projectScreen(3).InUse, 0);
 }
 
+// The loader reads the file as it is at each start, and the settings it
+// writes while loading (the model table, the relay servers) are read back in
+// the same load. After the load, reads go to the file again.
+TEST_F(Config, EveryStartReadsTheFileAsItIsOnDisk)
+{
+    writeCfg("[Comm]\r\nScreens=0\r\nPort=3\r\n[LedCfg0]\r\nWidth=64\r\n");
+    LoadConfig();
+    EXPECT_EQ(Settings.Port, 3);
+    EXPECT_EQ(projectScreen(0).Width, 64);
+    EXPECT_EQ(ModelTable.size(), 17); // written as ACS and read back
+    EXPECT_EQ(GprsServerPort2, DefaultRelayPort2);
+    // the user edits the file between runs
+    writeCfg("[Comm]\r\nScreens=0|1\r\nPort=5\r\nACS=17,PL-A;\r\n[LedCfg0]\r\nWidth=96\r\n[LedCfg1]\r\nHeight=48\r\n");
+    LoadConfig();
+    EXPECT_EQ(Settings.Port, 5);
+    EXPECT_EQ(projectScreen(0).Width, 96);
+    EXPECT_EQ(projectScreen(1).Height, 48);
+    ASSERT_EQ(ModelTable.size(), 1);
+    EXPECT_EQ(ModelTable[0].name, QStringLiteral("PL-A"));
+    writeCfg("[Comm]\r\nPort=7\r\n");
+    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Port")), QStringLiteral("7"));
+}
+
 TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
 {
     const QByteArray longName(5000, 'N');

@@ -43,6 +43,35 @@ TEST_F(IniFile, WritesByteForByte)
     EXPECT_EQ(ini::read(path(), "LedCfg0", "CtrName"), QStringLiteral("显示屏0"));
 }
 
+// Several keys in one go land where one write() after another puts them:
+// a key present is replaced in place, a new one follows the section's last
+// line that is not blank, a missing section is appended with its keys, and a
+// key written twice keeps its first place with the last value.
+TEST_F(IniFile, WriteKeysPlacesEveryKeyAsSingleWrites)
+{
+    writeFile(path(), "[A]\n;note\nx=1\n\n[B]\ny=2\n");
+    ASSERT_TRUE(ini::writeKeys(path(), "a", {{"z", "3"}, {"X", "4"}, {"w", ""}, {"z", "5"}}));
+    EXPECT_EQ(readFile(path()), QByteArray("[A]\r\n;note\r\nX=4\r\nz=5\r\nw=\r\n\r\n[B]\r\ny=2\r\n"));
+    ASSERT_TRUE(ini::writeKeys(path(), "C", {{"k", QStringLiteral("显示屏0")}, {"j", "'q'"}}));
+    EXPECT_EQ(readFile(path()), QByteArray("[A]\r\n;note\r\nX=4\r\nz=5\r\nw=\r\n\r\n[B]\r\ny=2\r\n[C]\r\nk=") +
+                                    QByteArray::fromHex("cfd4cabec6c130") + "\r\nj='q'\r\n");
+    EXPECT_EQ(ini::read(path(), "c", "J"), QStringLiteral("q"));
+}
+
+// A name that holds "=" or a value with a line break reads back from the
+// file differently from how it was given; later keys of the same call see
+// the file as it then reads.
+TEST_F(IniFile, WriteKeysWithNamesAndValuesThatSplit)
+{
+    // "a=b" is the key "a" in the file, so the next "a" replaces that line
+    ASSERT_TRUE(ini::writeKeys(path(), "S", {{"a=b", "1"}, {"a", "2"}}));
+    EXPECT_EQ(readFile(path()), QByteArray("[S]\r\na=2\r\n"));
+    // the line break makes "q=9" a line of its own, which the next key replaces
+    QFile::remove(path());
+    ASSERT_TRUE(ini::writeKeys(path(), "S", {{"k", "1\nq=9"}, {"q", "3"}}));
+    EXPECT_EQ(readFile(path()), QByteArray("[S]\r\nk=1\r\nq=3\r\n"));
+}
+
 TEST_F(IniFile, KeepsCommentsAndUnknownLines)
 {
     writeFile(path(), "[A]\n;note\nx=1\n\n[B]\ny=2\n");
