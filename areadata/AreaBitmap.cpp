@@ -113,25 +113,51 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
                 }
                 return r;
             }();
+            // Each plane's output is written through a plain index (not a
+            // pointer kept in memory the stores could alias), sixteen pixels
+            // per step: the four compare masks of a plane narrow to sixteen
+            // bytes and one movemask gives two output bytes.
+            const qint64 ps = planeSize;
+            const auto loadGroup = [&](const QRgb *row, int gi, __m128i &lo, __m128i &hi) {
+                if (!mirror) {
+                    lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8));
+                    hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4));
+                } else {
+                    // pixels right to left: the group's first pixel is the row's last
+                    const QRgb *src = row + (w - 8 - gi * 8);
+                    lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)), 0x1B);
+                    hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), 0x1B);
+                }
+            };
+            qint64 o = 0; // byte index within a plane
             for (int y = 0; y < h; ++y) {
                 const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-                for (int gi = 0; gi < groups; ++gi) {
-                    __m128i lo, hi;
-                    if (!mirror) {
-                        lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8));
-                        hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4));
-                    } else {
-                        // pixels right to left: the group's first pixel is the row's last
-                        const QRgb *src = row + (w - 8 - gi * 8);
-                        lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)), 0x1B);
-                        hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), 0x1B);
+                int gi = 0;
+                for (; gi + 1 < groups; gi += 2, o += 2) {
+                    __m128i q0, q1, q2, q3;
+                    loadGroup(row, gi, q0, q1);
+                    loadGroup(row, gi + 1, q2, q3);
+                    for (int p = 0; p < planes; ++p) {
+                        const __m128i sh = _mm_cvtsi32_si128(shifts[p]);
+                        const __m128i m0 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q0, sh), byteMask), limit);
+                        const __m128i m1 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q1, sh), byteMask), limit);
+                        const __m128i m2 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q2, sh), byteMask), limit);
+                        const __m128i m3 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q3, sh), byteMask), limit);
+                        const __m128i m = _mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3));
+                        const int bits = _mm_movemask_epi8(m) ^ (flip | (flip << 8));
+                        base[p * ps + o] = reversed[size_t(bits & 0xFF)]; // first pixel in the top bit
+                        base[p * ps + o + 1] = reversed[size_t(bits >> 8)];
                     }
+                }
+                for (; gi < groups; ++gi, ++o) {
+                    __m128i lo, hi;
+                    loadGroup(row, gi, lo, hi);
                     for (int p = 0; p < planes; ++p) {
                         const __m128i sh = _mm_cvtsi32_si128(shifts[p]);
                         const __m128i a = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(lo, sh), byteMask), limit);
                         const __m128i b = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(hi, sh), byteMask), limit);
                         const int bits = _mm_movemask_ps(_mm_castsi128_ps(a)) | (_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
-                        *dst[p]++ = reversed[size_t(bits ^ flip)]; // first pixel in the top bit
+                        base[p * ps + o] = reversed[size_t(bits ^ flip)];
                     }
                 }
             }
