@@ -89,7 +89,7 @@ private:
 QByteArray BuildDialData(ucLed &a, const QStringList &settings)
 {
     dialSettingsOf(settings); // every field a number
-    AreaDialDrawer drawer(a, settings);
+    const std::unique_ptr<DialDrawer> drawer = areaDialDrawer(a, settings);
     DialDataInput in;
     in.settings = settings;
     in.dialStyle = a.DialStyle();
@@ -121,9 +121,14 @@ QByteArray BuildDialData(ucLed &a, const QStringList &settings)
     if (!zx::clocks::AreaFont::fromFontText(fonts.value(1), &font1))
         zx::raise(zx::ErrSubscript);
     QtGlyphCanvas canvas(font1);
-    const QByteArray out = assembleDialData(in, drawer, canvas);
+    const QByteArray out = assembleDialData(in, *drawer, canvas);
     a.DrawDial(settings);
     return out;
+}
+
+std::unique_ptr<DialDrawer> areaDialDrawer(ucLed &a, const QStringList &settings)
+{
+    return std::make_unique<AreaDialDrawer>(a, settings);
 }
 
 QByteArray BuildDialFramesScan(ucLed &a, const QStringList &settings)

@@ -2,6 +2,7 @@
 // stretches that keep the width must give the same pixels as scaling the
 // block with Qt and copying it in.
 #include "areadata/EffectFrames.h"
+#include "pixels.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -48,21 +49,6 @@ QImage striped(int w, int h)
     return img;
 }
 
-// Pixel values compared whole, the alpha byte too.
-::testing::AssertionResult sameWords(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return ::testing::AssertionFailure() << "size or format differs";
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = reinterpret_cast<const QRgb *>(a.constScanLine(y))[x];
-            const QRgb q = reinterpret_cast<const QRgb *>(b.constScanLine(y))[x];
-            if (p != q)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << p << " against " << q;
-        }
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST(StretchCopy, SameWidthStretchesMatchQtScalingPixelForPixel)
@@ -98,8 +84,8 @@ TEST(StretchCopy, SameWidthStretchesMatchQtScalingPixelForPixel)
         QImage want = striped(48, 36), got = striped(48, 36);
         referenceStretch(want, c.dx, c.dy, c.dw, c.dh, src, c.sx, c.sy, c.w, c.h);
         stretchCopy(got, c.dx, c.dy, c.dw, c.dh, src, c.sx, c.sy, c.w, c.h);
-        EXPECT_TRUE(sameWords(got, want)) << "block " << c.w << "x" << c.h << " to " << c.dw << "x" << c.dh << " at " << c.dx
-                             << "," << c.dy;
+        EXPECT_TRUE(zxtest::samePixelWords(got, want))
+            << "block " << c.w << "x" << c.h << " to " << c.dw << "x" << c.dh << " at " << c.dx << "," << c.dy;
     }
 }
 
@@ -116,7 +102,7 @@ TEST(StretchCopy, EveryFlipHeightOfAWideAreaMatchesQtScaling)
         got.fill(Qt::black);
         referenceStretch(want, 0, B + d, W, H - 2 * d - 2 * B, src, 0, 0, W, H - 2 * B);
         stretchCopy(got, 0, B + d, W, H - 2 * d - 2 * B, src, 0, 0, W, H - 2 * B);
-        ASSERT_TRUE(sameWords(got, want)) << "pos " << pos;
+        ASSERT_TRUE(zxtest::samePixelWords(got, want)) << "pos " << pos;
     }
 }
 
@@ -137,11 +123,11 @@ TEST(StretchCopy, OtherStretchesKeepQtScaling)
         QImage want = striped(48, 36), got = striped(48, 36);
         referenceStretch(want, c.dx, c.dy, c.dw, c.dh, src, c.sx, c.sy, c.w, c.h);
         stretchCopy(got, c.dx, c.dy, c.dw, c.dh, src, c.sx, c.sy, c.w, c.h);
-        EXPECT_TRUE(sameWords(got, want)) << c.dw << "x" << c.dh << " from " << c.sx << "," << c.sy;
+        EXPECT_TRUE(zxtest::samePixelWords(got, want)) << c.dw << "x" << c.dh << " from " << c.sx << "," << c.sy;
     }
     const QImage argb = numbered(32, 16).convertToFormat(QImage::Format_ARGB32);
     QImage want = striped(48, 36), got = striped(48, 36);
     referenceStretch(want, 0, 0, 32, 20, argb, 0, 0, 32, 16);
     stretchCopy(got, 0, 0, 32, 20, argb, 0, 0, 32, 16);
-    EXPECT_TRUE(sameWords(got, want));
+    EXPECT_TRUE(zxtest::samePixelWords(got, want));
 }
