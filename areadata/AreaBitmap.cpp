@@ -102,6 +102,8 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
             const bool invert = lut[0] == 1;
             const __m128i limit = _mm_set1_epi32(above - 1);
             const __m128i byteMask = _mm_set1_epi32(0xFF);
+            const __m128i bias = _mm_set1_epi8(char(0x80));
+            const __m128i limitBytes = _mm_set1_epi8(char((above - 1) ^ 0x80));
             const int flip = invert ? 0xFF : 0;
             static const auto reversed = [] {
                 std::array<quint8, 256> r{};
@@ -115,8 +117,8 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
             }();
             // Each plane's output is written through a plain index (not a
             // pointer kept in memory the stores could alias), sixteen pixels
-            // per step: the four compare masks of a plane narrow to sixteen
-            // bytes and one movemask gives two output bytes.
+            // per step: the compare masks of a plane narrow to sixteen bytes
+            // and one movemask gives two output bytes.
             const qint64 ps = planeSize;
             const auto loadGroup = [&](const QRgb *row, int gi, __m128i &lo, __m128i &hi) {
                 if (!mirror) {
@@ -137,13 +139,19 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
                     __m128i q0, q1, q2, q3;
                     loadGroup(row, gi, q0, q1);
                     loadGroup(row, gi + 1, q2, q3);
+                    // every channel byte of the sixteen pixels compared at once
+                    // (unsigned, by moving both sides down by 128)
+                    const __m128i c0 = _mm_cmpgt_epi8(_mm_xor_si128(q0, bias), limitBytes);
+                    const __m128i c1 = _mm_cmpgt_epi8(_mm_xor_si128(q1, bias), limitBytes);
+                    const __m128i c2 = _mm_cmpgt_epi8(_mm_xor_si128(q2, bias), limitBytes);
+                    const __m128i c3 = _mm_cmpgt_epi8(_mm_xor_si128(q3, bias), limitBytes);
                     for (int p = 0; p < planes; ++p) {
-                        const __m128i sh = _mm_cvtsi32_si128(shifts[p]);
-                        const __m128i m0 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q0, sh), byteMask), limit);
-                        const __m128i m1 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q1, sh), byteMask), limit);
-                        const __m128i m2 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q2, sh), byteMask), limit);
-                        const __m128i m3 = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(q3, sh), byteMask), limit);
-                        const __m128i m = _mm_packs_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3));
+                        // the plane's byte to the top of each pixel: a lit pixel
+                        // is negative and stays so through the narrowing
+                        const __m128i up = _mm_cvtsi32_si128(24 - shifts[p]);
+                        const __m128i m = _mm_packs_epi16(
+                            _mm_packs_epi32(_mm_sll_epi32(c0, up), _mm_sll_epi32(c1, up)),
+                            _mm_packs_epi32(_mm_sll_epi32(c2, up), _mm_sll_epi32(c3, up)));
                         const int bits = _mm_movemask_epi8(m) ^ (flip | (flip << 8));
                         base[p * ps + o] = reversed[size_t(bits & 0xFF)]; // first pixel in the top bit
                         base[p * ps + o + 1] = reversed[size_t(bits >> 8)];
