@@ -105,30 +105,24 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
             const __m128i bias = _mm_set1_epi8(char(0x80));
             const __m128i limitBytes = _mm_set1_epi8(char((above - 1) ^ 0x80));
             const int flip = invert ? 0xFF : 0;
-            static const auto reversed = [] {
-                std::array<quint8, 256> r{};
-                for (int v = 0; v < 256; ++v) {
-                    int b = 0;
-                    for (int k = 0; k < 8; ++k)
-                        b |= ((v >> k) & 1) << (7 - k);
-                    r[size_t(v)] = quint8(b);
-                }
-                return r;
-            }();
             // Each plane's output is written through a plain index (not a
             // pointer kept in memory the stores could alias), sixteen pixels
             // per step: the compare masks of a plane narrow to sixteen bytes
             // and one movemask gives two output bytes.
             const qint64 ps = planeSize;
+            // The eight pixels of a group in bit order: `lo` holds the pixels
+            // of bits 0..3 (the group's last four), `hi` those of bits 4..7,
+            // so a mask's lanes come out as the byte with the first pixel in
+            // the top bit.
             const auto loadGroup = [&](const QRgb *row, int gi, __m128i &lo, __m128i &hi) {
                 if (!mirror) {
-                    lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8));
-                    hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4));
+                    lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4)), 0x1B);
+                    hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8)), 0x1B);
                 } else {
                     // pixels right to left: the group's first pixel is the row's last
                     const QRgb *src = row + (w - 8 - gi * 8);
-                    lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)), 0x1B);
-                    hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), 0x1B);
+                    lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+                    hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4));
                 }
             };
             qint64 o = 0; // byte index within a plane
@@ -153,8 +147,8 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
                             _mm_packs_epi32(_mm_sll_epi32(c0, up), _mm_sll_epi32(c1, up)),
                             _mm_packs_epi32(_mm_sll_epi32(c2, up), _mm_sll_epi32(c3, up)));
                         const int bits = _mm_movemask_epi8(m) ^ (flip | (flip << 8));
-                        base[p * ps + o] = reversed[size_t(bits & 0xFF)]; // first pixel in the top bit
-                        base[p * ps + o + 1] = reversed[size_t(bits >> 8)];
+                        base[p * ps + o] = uchar(bits);
+                        base[p * ps + o + 1] = uchar(bits >> 8);
                     }
                 }
                 for (; gi < groups; ++gi, ++o) {
@@ -165,7 +159,7 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
                         const __m128i a = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(lo, sh), byteMask), limit);
                         const __m128i b = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(hi, sh), byteMask), limit);
                         const int bits = _mm_movemask_ps(_mm_castsi128_ps(a)) | (_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
-                        base[p * ps + o] = reversed[size_t(bits ^ flip)];
+                        base[p * ps + o] = uchar(bits ^ flip);
                     }
                 }
             }
