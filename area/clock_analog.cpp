@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstring>
 
 namespace zx::clocks {
 
@@ -143,9 +144,9 @@ static QPen makePen(const QColor &c, int width)
     return pen;
 }
 
-bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given2)
+// Steps 1 to 5 of drawDial on a cleared surface; m_pText is left blank.
+bool AnalogDial::drawBackground(int mode, const DialSettings &s, DialGeometry *geometryOut)
 {
-    m_error.clear();
     // 1. Clear the surface.
     m_surface = blankSurface(m_in.surface.width(), m_in.surface.height());
     m_pText = m_surface;
@@ -154,7 +155,8 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
     if (m_in.dialStyle.split(QLatin1Char('|')).size() < 6)
         return fail(zx::ErrSubscript, QStringLiteral("the clock's face texts are incomplete"));
     const DialGeometry g = geometry(s);
-    const double cx = g.cx, cy = g.cy, R = g.R, rx = g.rx, ry = g.ry, SH = g.SH;
+    *geometryOut = g;
+    const double cx = g.cx, cy = g.cy, rx = g.rx, ry = g.ry, SH = g.SH;
     // 2. The centre pixel.
     {
         const int x = zx::RoundHalfEvenInt(cx), y = zx::RoundHalfEvenInt(cy);
@@ -245,6 +247,34 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
             }
         }
     }
+    return true;
+}
+
+// The background of a mode is what steps 1 to 5 draw: the centre pixel, the
+// face picture, the marks and the minute dots. It depends on the settings and
+// on which of those parts the mode shows.
+static int backgroundGroup(int mode) { return mode == 0 || mode == 1 ? 0 : mode == 2 ? 1 : 2; }
+
+bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given2)
+{
+    m_error.clear();
+    DialGeometry g;
+    const bool facePicture = (mode == 0 || mode == 1) && !m_in.loc.isEmpty();
+    const int group = backgroundGroup(mode);
+    if (!facePicture && m_background.has_value() && m_background->group == group && m_background->settings == s.f) {
+        // The same background as the last drawing: copied, not drawn again.
+        m_surface = m_background->image;
+        m_pText = m_background->blank;
+        g = m_background->geometry;
+    } else {
+        if (!drawBackground(mode, s, &g))
+            return false;
+        if (m_surface.isNull())
+            return true;
+        if (!facePicture)
+            m_background = Background{group, s.f, g, m_surface, m_pText};
+    }
+    const double cx = g.cx, cy = g.cy, R = g.R;
     // 6. Hands.
     const QTime now = m_in.now.time();
     const bool given = mode >= 2 && mode <= 4;
@@ -281,11 +311,18 @@ bool AnalogDial::drawDial(int mode, const DialSettings &s, int given1, int given
             return false;
     }
     // 7. Copy into pText: at (0, 0), or at the text box's corner while building.
-    m_pText = blankSurface(m_surface.width(), m_surface.height());
-    {
-        QPainter q(&m_pText);
-        const QPoint at = m_in.buildingData ? m_in.textBox.topLeft() : QPoint(0, 0);
-        q.drawImage(at, m_surface);
+    // Both pictures are opaque RGB32 of one size, so the copy is the surface's
+    // rows placed at the corner (what painting the surface there gives).
+    const QPoint at = m_in.buildingData ? m_in.textBox.topLeft() : QPoint(0, 0);
+    if (at.isNull()) {
+        m_pText = m_surface;
+    } else {
+        m_pText = blankSurface(m_surface.width(), m_surface.height());
+        const QRect to = QRect(at, m_surface.size()).intersected(m_pText.rect());
+        for (int y = to.top(); y <= to.bottom(); ++y)
+            std::memcpy(reinterpret_cast<QRgb *>(m_pText.scanLine(y)) + to.left(),
+                        reinterpret_cast<const QRgb *>(m_surface.constScanLine(y - at.y())) + (to.left() - at.x()),
+                        size_t(to.width()) * sizeof(QRgb));
     }
     // 8. The caption while building data.
     if ((mode == 0 || mode == 1) && m_in.buildingData)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class ucLed;
+
 namespace zx::clocks {
 
 // The twelve integers of a kind-3 PrtMsg (colours, pen widths, hand widths,
@@ -49,6 +51,10 @@ struct DialInput {
     QString dateSeparator = QStringLiteral("/");
 };
 
+// The dial input of an area as the area's own dial drawing fills it in
+// (defined with the area's clock kinds).
+DialInput dialInputOf(ucLed &a);
+
 struct DialGeometry {
     double W = 0, H = 0, cx = 0, cy = 0, R = 0, rx = 0, ry = 0, SH = 0;
     bool oval = false;
@@ -82,9 +88,25 @@ public:
     // after printClockText).
     std::optional<AreaFont> lastFont() const { return m_lastFont; }
     QString error() const { return m_error; }
-    DialInput &input() { return m_in; }
+    // The input may be changed through this: the kept background is dropped.
+    DialInput &input()
+    {
+        m_background.reset();
+        return m_in;
+    }
 
 private:
+    // What steps 1 to 5 of drawDial drew last (the face picture excepted):
+    // the next drawing of the same group of modes with the same settings
+    // starts from a copy instead of drawing the marks again.
+    struct Background {
+        int group = 0;
+        std::array<int, 12> settings{};
+        DialGeometry geometry;
+        QImage image;
+        QImage blank;
+    };
+    bool drawBackground(int mode, const DialSettings &s, DialGeometry *geometryOut);
     bool fail(int number, const QString &what);
     void dot(double x, double y, int diameter, const QColor &c);
     DialInput m_in;
@@ -93,6 +115,7 @@ private:
     std::array<QPoint, 4> m_handPoints{};
     std::optional<AreaFont> m_lastFont;
     QString m_error;
+    std::optional<Background> m_background;
 };
 
 } // namespace zx::clocks

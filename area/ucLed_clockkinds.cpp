@@ -67,6 +67,8 @@ void showSized(ucLed &a, const QImage &picture, const QSize &areaSize)
 
 } // namespace
 
+zx::clocks::DialInput zx::clocks::dialInputOf(ucLed &a) { return dialInput(a); }
+
 void ucLed::DrawDial(const QStringList &settings) { DrawDial(0, settings); }
 
 void ucLed::DrawDial(int mode, const QStringList &settings, int given1, int given2)

@@ -102,36 +102,64 @@ QByteArray packAreaBitmap(const QImage &pixels, int w, int h, const PackSettings
             const bool invert = lut[0] == 1;
             const __m128i limit = _mm_set1_epi32(above - 1);
             const __m128i byteMask = _mm_set1_epi32(0xFF);
+            const __m128i bias = _mm_set1_epi8(char(0x80));
+            const __m128i limitBytes = _mm_set1_epi8(char((above - 1) ^ 0x80));
             const int flip = invert ? 0xFF : 0;
-            static const auto reversed = [] {
-                std::array<quint8, 256> r{};
-                for (int v = 0; v < 256; ++v) {
-                    int b = 0;
-                    for (int k = 0; k < 8; ++k)
-                        b |= ((v >> k) & 1) << (7 - k);
-                    r[size_t(v)] = quint8(b);
+            // Each plane's output is written through a plain index (not a
+            // pointer kept in memory the stores could alias), sixteen pixels
+            // per step: the compare masks of a plane narrow to sixteen bytes
+            // and one movemask gives two output bytes.
+            const qint64 ps = planeSize;
+            // The eight pixels of a group in bit order: `lo` holds the pixels
+            // of bits 0..3 (the group's last four), `hi` those of bits 4..7,
+            // so a mask's lanes come out as the byte with the first pixel in
+            // the top bit.
+            const auto loadGroup = [&](const QRgb *row, int gi, __m128i &lo, __m128i &hi) {
+                if (!mirror) {
+                    lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4)), 0x1B);
+                    hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8)), 0x1B);
+                } else {
+                    // pixels right to left: the group's first pixel is the row's last
+                    const QRgb *src = row + (w - 8 - gi * 8);
+                    lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+                    hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4));
                 }
-                return r;
-            }();
+            };
+            qint64 o = 0; // byte index within a plane
             for (int y = 0; y < h; ++y) {
                 const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-                for (int gi = 0; gi < groups; ++gi) {
-                    __m128i lo, hi;
-                    if (!mirror) {
-                        lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8));
-                        hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + gi * 8 + 4));
-                    } else {
-                        // pixels right to left: the group's first pixel is the row's last
-                        const QRgb *src = row + (w - 8 - gi * 8);
-                        lo = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4)), 0x1B);
-                        hi = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src)), 0x1B);
+                int gi = 0;
+                for (; gi + 1 < groups; gi += 2, o += 2) {
+                    __m128i q0, q1, q2, q3;
+                    loadGroup(row, gi, q0, q1);
+                    loadGroup(row, gi + 1, q2, q3);
+                    // every channel byte of the sixteen pixels compared at once
+                    // (unsigned, by moving both sides down by 128)
+                    const __m128i c0 = _mm_cmpgt_epi8(_mm_xor_si128(q0, bias), limitBytes);
+                    const __m128i c1 = _mm_cmpgt_epi8(_mm_xor_si128(q1, bias), limitBytes);
+                    const __m128i c2 = _mm_cmpgt_epi8(_mm_xor_si128(q2, bias), limitBytes);
+                    const __m128i c3 = _mm_cmpgt_epi8(_mm_xor_si128(q3, bias), limitBytes);
+                    for (int p = 0; p < planes; ++p) {
+                        // the plane's byte to the top of each pixel: a lit pixel
+                        // is negative and stays so through the narrowing
+                        const __m128i up = _mm_cvtsi32_si128(24 - shifts[p]);
+                        const __m128i m = _mm_packs_epi16(
+                            _mm_packs_epi32(_mm_sll_epi32(c0, up), _mm_sll_epi32(c1, up)),
+                            _mm_packs_epi32(_mm_sll_epi32(c2, up), _mm_sll_epi32(c3, up)));
+                        const int bits = _mm_movemask_epi8(m) ^ (flip | (flip << 8));
+                        base[p * ps + o] = uchar(bits);
+                        base[p * ps + o + 1] = uchar(bits >> 8);
                     }
+                }
+                for (; gi < groups; ++gi, ++o) {
+                    __m128i lo, hi;
+                    loadGroup(row, gi, lo, hi);
                     for (int p = 0; p < planes; ++p) {
                         const __m128i sh = _mm_cvtsi32_si128(shifts[p]);
                         const __m128i a = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(lo, sh), byteMask), limit);
                         const __m128i b = _mm_cmpgt_epi32(_mm_and_si128(_mm_srl_epi32(hi, sh), byteMask), limit);
                         const int bits = _mm_movemask_ps(_mm_castsi128_ps(a)) | (_mm_movemask_ps(_mm_castsi128_ps(b)) << 4);
-                        *dst[p]++ = reversed[size_t(bits ^ flip)]; // first pixel in the top bit
+                        base[p * ps + o] = uchar(bits ^ flip);
                     }
                 }
             }

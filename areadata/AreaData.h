@@ -6,10 +6,13 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class ucLed;
 
 namespace zx::areadata {
+
+class DialDrawer;
 
 // Puts the builders into ucLed::dataHooks (also done when the application
 // object starts).
@@ -43,6 +46,10 @@ QByteArray FrameToBytes(ucLed &a);
 // Analog clocks.
 QByteArray BuildDialData(ucLed &a, const QStringList &settings);
 QByteArray BuildDialFramesScan(ucLed &a, const QStringList &settings);
+// The drawer BuildDialData reads an area's dial with: the face and hand
+// pictures (and hand corner points) the area's DrawDial leaves in pText and
+// HandPoints, the hands drawn by one dial kept for all of them.
+std::unique_ptr<DialDrawer> areaDialDrawer(ucLed &a, const QStringList &settings);
 
 // Frames per page of the area's entrance effect (the size estimate's count).
 double effectFramesPerPage(ucLed &a);

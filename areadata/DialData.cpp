@@ -122,14 +122,20 @@ QByteArray assembleDialData(const DialDataInput &in, DialDrawer &drawer, GlyphCa
         putByte(buf, pos + 2, x1 - x0);
         putByte(buf, pos + 3, y1 - y0);
         pos += 4;
+        // the pixels read straight from the rows (as 0xAARRGGBB words)
+        const QImage px = surface.format() == QImage::Format_RGB32 || surface.format() == QImage::Format_ARGB32
+                              ? surface
+                              : surface.convertToFormat(QImage::Format_ARGB32);
         for (int y = y0; y < y1; ++y) {
+            const bool rowInside = y >= 0 && y < px.height();
+            const QRgb *row = rowInside ? reinterpret_cast<const QRgb *>(px.constScanLine(y)) : nullptr;
             for (int xb = x0; xb < x1; xb += 8) {
                 int b = 0;
                 for (int k = 0; k < 8; ++k) {
                     const int x = xb + k;
                     bool lit = false;
-                    if (surface.rect().contains(x, y)) {
-                        const QRgb c = surface.pixel(x, y);
+                    if (rowInside && x >= 0 && x < px.width()) {
+                        const QRgb c = row[x];
                         lit = qint64(qRed(c)) + 256LL * qGreen(c) + 65536LL * qBlue(c) > 128;
                     }
                     b = (b << 1) | (lit ? 1 : 0);

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 
+#include <optional>
+
 namespace zx::areadata {
 
 namespace {
@@ -24,11 +26,46 @@ zx::clocks::DialSettings dialSettingsOf(const QStringList &f)
     return s;
 }
 
-// Draws through the area's dial renderer (which copies into pText and, while
-// the area builds data, leaves the hand's corner points in HandPoints).
+// The pictures the area's DrawDial(mode, ...) leaves in pText, from one dial
+// kept for the whole build: its input is read once and its marks are drawn
+// once and copied for every hand. An area whose drawing is put off, or a
+// dial that fails, goes through DrawDial itself, which reports as it does.
+class KeptDial {
+public:
+    KeptDial(ucLed &a, const QStringList &settings)
+        : m_a(a), m_settings(settings), m_s(zx::clocks::DialSettings::fromPrtMsg(settings.join(u'|')))
+    {
+    }
+    // The picture, and the hand's corner points (HandPoints while building).
+    QImage draw(int mode, int g1, int g2, std::array<QPoint, 4> *points = nullptr)
+    {
+        if (!m_a.DrawingOwed()) {
+            if (!m_dial)
+                m_dial.emplace(zx::clocks::dialInputOf(m_a));
+            if (m_dial->drawDial(mode, m_s, g1, g2)) {
+                if (points && m_a.dataBuild != 0)
+                    *points = m_dial->handPoints();
+                else if (points)
+                    *points = m_a.HandPoints;
+                return m_dial->pText();
+            }
+        }
+        m_a.DrawDial(mode, m_settings, g1, g2);
+        if (points)
+            *points = m_a.HandPoints;
+        return m_a.pText.image();
+    }
+
+private:
+    ucLed &m_a;
+    QStringList m_settings;
+    zx::clocks::DialSettings m_s;
+    std::optional<zx::clocks::AnalogDial> m_dial;
+};
+
 class AreaDialDrawer : public DialDrawer {
 public:
-    AreaDialDrawer(ucLed &a, const QStringList &settings) : m_a(a), m_settings(settings) {}
+    AreaDialDrawer(ucLed &a, const QStringList &settings) : m_a(a), m_settings(settings), m_dial(a, settings) {}
     QImage face() override
     {
         m_a.DrawDial(1, m_settings);
@@ -38,14 +75,13 @@ public:
     }
     QImage hand(int mode, int g1, int g2, std::array<QPoint, 4> &points) override
     {
-        m_a.DrawDial(mode, m_settings, g1, g2);
-        points = m_a.HandPoints;
-        return m_a.pText.image();
+        return m_dial.draw(mode, g1, g2, &points);
     }
 
 private:
     ucLed &m_a;
     QStringList m_settings;
+    KeptDial m_dial;
 };
 
 } // namespace
@@ -53,7 +89,7 @@ private:
 QByteArray BuildDialData(ucLed &a, const QStringList &settings)
 {
     dialSettingsOf(settings); // every field a number
-    AreaDialDrawer drawer(a, settings);
+    const std::unique_ptr<DialDrawer> drawer = areaDialDrawer(a, settings);
     DialDataInput in;
     in.settings = settings;
     in.dialStyle = a.DialStyle();
@@ -85,20 +121,23 @@ QByteArray BuildDialData(ucLed &a, const QStringList &settings)
     if (!zx::clocks::AreaFont::fromFontText(fonts.value(1), &font1))
         zx::raise(zx::ErrSubscript);
     QtGlyphCanvas canvas(font1);
-    const QByteArray out = assembleDialData(in, drawer, canvas);
+    const QByteArray out = assembleDialData(in, *drawer, canvas);
     a.DrawDial(settings);
     return out;
+}
+
+std::unique_ptr<DialDrawer> areaDialDrawer(ucLed &a, const QStringList &settings)
+{
+    return std::make_unique<AreaDialDrawer>(a, settings);
 }
 
 QByteArray BuildDialFramesScan(ucLed &a, const QStringList &settings)
 {
     dialSettingsOf(settings);
+    KeptDial dial(a, settings);
     const QByteArray out = assembleDialFramesScan(
         a.innerWidth(), a.innerHeight(), a.DoubleColor(),
-        [&](int mode, int g1, int g2) {
-            a.DrawDial(mode, settings, g1, g2);
-            return a.pText.image();
-        },
+        [&](int mode, int g1, int g2) { return dial.draw(mode, g1, g2); },
         [&](const QImage &picture) {
             a.pText.resize(picture.width(), picture.height());
             a.pText.clear();

@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace zx::areadata {
@@ -155,10 +157,56 @@ void andCopy(QImage &dst, int dx, int dy, const QImage &src, int sx, int sy, int
         }
 }
 
+namespace {
+
+// A stretch that keeps the width (nearest pixel, the block inside the
+// source): every row of the result is one whole source row, so the rows are
+// copied directly. Which source row lands on which result row is what Qt's
+// own scaling picks: a four-pixel column of row numbers goes through the same
+// scaling, and a row the scaling leaves unwritten keeps the value it left.
+bool stretchRowsOnly(QImage &dst, int dx, int dy, int dh, const QImage &src, int sx, int sy, int w, int h)
+{
+    if (src.format() != QImage::Format_RGB32 || dst.format() != QImage::Format_RGB32 || sx < 0 || sy < 0 ||
+        sx + w > src.width() || sy + h > src.height() || h >= 0xFFFFFF)
+        return false;
+    QImage rows(4, h, QImage::Format_RGB32);
+    for (int r = 0; r < h; ++r) {
+        QRgb *line = reinterpret_cast<QRgb *>(rows.scanLine(r));
+        std::fill(line, line + 4, 0xFF000000u | QRgb(r + 1));
+    }
+    const QImage map = rows.scaled(4, std::abs(dh), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int n = map.height();
+    const int top = dh < 0 ? dy + dh : dy;
+    // the columns of the block that fall on the destination
+    const int x0 = std::max(dx, 0), x1 = std::min(dx + w, dst.width());
+    if (x1 <= x0)
+        return true;
+    for (int r = 0; r < n; ++r) {
+        const int ty = top + r;
+        if (ty < 0 || ty >= dst.height())
+            continue;
+        // a negative height mirrors the rows
+        const QRgb v = reinterpret_cast<const QRgb *>(map.constScanLine(dh < 0 ? n - 1 - r : r))[0];
+        QRgb *to = reinterpret_cast<QRgb *>(dst.scanLine(ty)) + x0;
+        const quint32 index = (v & 0x00FFFFFFu) - 1;
+        if (index < quint32(h)) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(src.constScanLine(sy + int(index))) + sx + (x0 - dx);
+            std::memcpy(to, from, size_t(x1 - x0) * 4);
+        } else {
+            std::fill(to, to + (x1 - x0), v);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void stretchCopy(QImage &dst, int dx, int dy, int dw, int dh, const QImage &src, int sx, int sy, int w, int h,
                  bool smooth)
 {
     if (dw == 0 || dh == 0 || w <= 0 || h <= 0)
+        return;
+    if (!smooth && dw == w && stretchRowsOnly(dst, dx, dy, dh, src, sx, sy, w, h))
         return;
     const QImage block = src.copy(sx, sy, w, h); // outside parts come out black
     QImage scaled = block.scaled(std::abs(dw), std::abs(dh), Qt::IgnoreAspectRatio,

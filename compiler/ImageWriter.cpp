@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zx::image {
 
@@ -158,6 +161,27 @@ void addToU24(QByteArray &block, qsizetype index, qint64 value)
     p[index] = static_cast<unsigned char>(v >> 16);
     p[index + 1] = static_cast<unsigned char>(v >> 8);
     p[index + 2] = static_cast<unsigned char>(v);
+}
+
+quint32 byteSum(const unsigned char *bytes, qsizetype n)
+{
+    quint32 sum = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // sixteen bytes at a time: each half of a sum of absolute differences
+    // against zero is the sum of eight bytes; the 64-bit lanes cannot
+    // overflow for any image size, and the result is taken modulo 2^32
+    __m128i acc = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)), zero));
+    quint64 lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), acc);
+    sum = quint32(lanes[0] + lanes[1]);
+#endif
+    for (; i < n; ++i)
+        sum += bytes[i];
+    return sum;
 }
 
 } // namespace zx::image

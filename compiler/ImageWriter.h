@@ -69,4 +69,7 @@ void checkRange(qint64 v, qint64 lo, qint64 hi, const char *field);
 // the block and an overflow error when the sum needs more than 24 bits.
 void addToU24(QByteArray &block, qsizetype index, qint64 value);
 
+// The sum of `n` bytes as unsigned numbers, modulo 2^32 (the image checksums).
+quint32 byteSum(const unsigned char *bytes, qsizetype n);
+
 } // namespace zx::image

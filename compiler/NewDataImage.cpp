@@ -319,9 +319,7 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
     auto *u = reinterpret_cast<unsigned char *>(w.data());
     const qsizetype t0 = N - 17;
     u[t0] = 4;
-    quint32 sum = 0;
-    for (qsizetype i = 3; i <= t0; ++i)
-        sum += u[i];
+    quint32 sum = image::byteSum(u + 3, t0 - 2);
     w.putBe32(N - 16, sum);
     const QDate date = stamp.date();
     const QTime time = stamp.time();

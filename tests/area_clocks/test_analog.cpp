@@ -2,7 +2,9 @@
 #include "area/clock_analog.h"
 
 #include "app/mdMain.h"
+#include "areadata/pixels.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -278,4 +280,79 @@ TEST(AnalogClock, FaceTexts)
     EXPECT_GT(count(target, kRed, QRect(x + 32, 62, 16, 16)), 5); // 五
     EXPECT_GT(count(target, kGreen, QRect(0, 44, 80, 16)), 5);    // the digits of "05"
     EXPECT_EQ(count(target, kGreen, QRect(0, 62, 80, 18)), 0);
+}
+
+TEST(AnalogClock, ADialDrawnAgainEqualsOneDrawnFresh)
+{
+    // One dial draws a run of modes, times and settings (keeping what it can
+    // from the drawing before); each drawing equals a new dial's first one.
+    // The picture placed in the text box equals the surface painted there.
+    struct Setup {
+        QSize surface;
+        QRect textBox;
+        bool building;
+        bool oval;
+    } setups[] = {
+        {QSize(80, 80), QRect(0, 0, 80, 80), false, false},
+        {QSize(90, 80), QRect(10, 0, 80, 80), true, false},
+        {QSize(120, 64), QRect(4, 3, 112, 58), true, true},
+        {QSize(48, 96), QRect(0, 0, 48, 96), true, false},
+    };
+    const DialSettings lines = with({{0, 9}, {1, 10}, {5, 1}, {6, 2}, {7, 1}, {9, 1}, {10, 2}, {11, 2}});
+    const DialSettings numerals = with({{0, 11}, {2, 15}, {3, 14}, {4, 13}, {8, 3}, {10, 1}, {11, 1}});
+    struct Step {
+        int mode, g1, g2;
+        DialSettings s;
+    } steps[] = {
+        {2, 3, 24, DialSettings::defaults()}, {2, 7, 48, DialSettings::defaults()}, {3, 17, 0, DialSettings::defaults()},
+        {4, 41, 0, DialSettings::defaults()}, {2, 11, 0, DialSettings::defaults()}, {2, 1, 12, lines},
+        {2, 9, 36, lines},                    {3, 44, 0, lines},                    {1, 0, 0, lines},
+        {0, 0, 0, lines},                     {2, 5, 0, numerals},                  {4, 59, 0, numerals},
+        {2, 6, 0, DialSettings::defaults()},  {0, 0, 0, DialSettings::defaults()},
+    };
+    for (const Setup &u : setups) {
+        DialInput in = dial80(QDateTime(QDate(2024, 1, 5), QTime(10, 8, 37)));
+        in.surface = u.surface;
+        in.textBox = u.textBox;
+        in.buildingData = u.building;
+        in.dialStyle = u.oval ? QStringLiteral("0,x|0,YYYY|0,Mon|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|1")
+                              : QString::fromUtf8(kDefaultDialStyle);
+        AnalogDial kept(in);
+        for (const Step &st : steps) {
+            AnalogDial fresh(in);
+            ASSERT_TRUE(kept.drawDial(st.mode, st.s, st.g1, st.g2));
+            ASSERT_TRUE(fresh.drawDial(st.mode, st.s, st.g1, st.g2));
+            const QString what = QStringLiteral("%1x%2 mode %3 %4:%5")
+                                     .arg(u.surface.width())
+                                     .arg(u.surface.height())
+                                     .arg(st.mode)
+                                     .arg(st.g1)
+                                     .arg(st.g2);
+            ASSERT_TRUE(zxtest::samePixelWords(kept.surface(), fresh.surface())) << what.toStdString();
+            ASSERT_TRUE(zxtest::samePixelWords(kept.pText(), fresh.pText())) << what.toStdString();
+            if (st.mode != 1) // the points of the last hand drawn; mode 1 draws none
+                ASSERT_EQ(kept.handPoints(), fresh.handPoints()) << what.toStdString();
+            if (st.mode != 1 && st.mode != 0) {
+                QImage placed(u.surface, QImage::Format_RGB32);
+                placed.fill(Qt::black);
+                QPainter p(&placed);
+                p.drawImage(u.building ? u.textBox.topLeft() : QPoint(0, 0), fresh.surface());
+                p.end();
+                ASSERT_TRUE(zxtest::samePixelWords(kept.pText(), placed)) << what.toStdString();
+            }
+        }
+    }
+
+    // A changed input is drawn from the new input, not from what was kept.
+    AnalogDial d(dial80());
+    ASSERT_TRUE(d.drawDial(2, DialSettings::defaults(), 3, 0));
+    d.input().surface = QSize(60, 60);
+    d.input().textBox = QRect(0, 0, 60, 60);
+    DialInput small = dial80();
+    small.surface = QSize(60, 60);
+    small.textBox = QRect(0, 0, 60, 60);
+    AnalogDial fresh(small);
+    ASSERT_TRUE(d.drawDial(2, DialSettings::defaults(), 3, 0));
+    ASSERT_TRUE(fresh.drawDial(2, DialSettings::defaults(), 3, 0));
+    EXPECT_TRUE(zxtest::samePixelWords(d.surface(), fresh.surface()));
 }

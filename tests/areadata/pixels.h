@@ -2,6 +2,7 @@
 // Small hand-made pictures for the packer tests.
 #include <QByteArray>
 #include <QImage>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <tuple>
 
@@ -65,6 +66,23 @@ inline QByteArray bluePlane(bool mirrored)
         a.append(char(mirrored ? 0x00 : 0x80));
     }
     return a;
+}
+
+// Two pictures of one size and format whose pixel words are all equal, the
+// alpha byte too (QImage's own comparison leaves alpha out for RGB32).
+inline ::testing::AssertionResult samePixelWords(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return ::testing::AssertionFailure() << "size or format differs";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = reinterpret_cast<const QRgb *>(a.constScanLine(y))[x];
+            const QRgb q = reinterpret_cast<const QRgb *>(b.constScanLine(y))[x];
+            if (p != q)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": " << std::hex << p << " against " << q;
+        }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace zxtest

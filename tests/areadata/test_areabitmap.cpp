@@ -152,38 +152,42 @@ TEST(AreaBitmap, SharedHelpers)
 TEST(AreaBitmap, WholeBytePathAgreesWithThePixelRule)
 {
     // Random pixels, every kind, both signs, both directions, one to three
-    // planes: each bit is pixelOn of its pixel's channel, first pixel of a
+    // planes, rows of one to five bytes (pairs of bytes and a byte left
+    // over): each bit is pixelOn of its pixel's channel, first pixel of a
     // row (last one when mirrored) in the top bit.
-    QImage img(24, 3, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            img.setPixel(x, y, 0xFF000000u | (seed >> 8));
-        }
-    for (int kind = 1; kind <= 9; ++kind)
-        for (int isFX : {0, -1})
-            for (int dataFX : {0, 1})
-                for (int planesMinusOne : {0, 1, 2}) {
-                    PackSettings s;
-                    s.kind = kind;
-                    s.isFX = isFX;
-                    s.dataFX = dataFX;
-                    s.planesMinusOne = planesMinusOne;
-                    const int shifts[3] = {16, 8, 0};
-                    QByteArray want;
-                    for (int p = 0; p <= planesMinusOne; ++p)
-                        for (int y = 0; y < img.height(); ++y)
-                            for (int g = 0; g < img.width() / 8; ++g) {
-                                int byte = 0;
-                                for (int k = 0; k < 8; ++k) {
-                                    const int x = dataFX == 1 ? img.width() - 1 - (g * 8 + k) : g * 8 + k;
-                                    const int v = int((img.pixel(x, y) >> shifts[p]) & 0xFF);
-                                    byte |= (pixelOn(kind, isFX, v) ? 1 : 0) << (7 - k);
+    for (const int width : {8, 16, 24, 40}) {
+        QImage img(width, 3, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img.setPixel(x, y, 0xFF000000u | (seed >> 8));
+            }
+        for (int kind = 1; kind <= 9; ++kind)
+            for (int isFX : {0, -1})
+                for (int dataFX : {0, 1})
+                    for (int planesMinusOne : {0, 1, 2}) {
+                        PackSettings s;
+                        s.kind = kind;
+                        s.isFX = isFX;
+                        s.dataFX = dataFX;
+                        s.planesMinusOne = planesMinusOne;
+                        const int shifts[3] = {16, 8, 0};
+                        QByteArray want;
+                        for (int p = 0; p <= planesMinusOne; ++p)
+                            for (int y = 0; y < img.height(); ++y)
+                                for (int g = 0; g < img.width() / 8; ++g) {
+                                    int byte = 0;
+                                    for (int k = 0; k < 8; ++k) {
+                                        const int x = dataFX == 1 ? img.width() - 1 - (g * 8 + k) : g * 8 + k;
+                                        const int v = int((img.pixel(x, y) >> shifts[p]) & 0xFF);
+                                        byte |= (pixelOn(kind, isFX, v) ? 1 : 0) << (7 - k);
+                                    }
+                                    want.append(char(byte));
                                 }
-                                want.append(char(byte));
-                            }
-                    EXPECT_EQ(packAreaBitmap(img, s), want)
-                        << "kind " << kind << " fx " << isFX << " mirror " << dataFX << " planes " << planesMinusOne + 1;
-                }
+                        EXPECT_EQ(packAreaBitmap(img, s), want)
+                            << "kind " << kind << " fx " << isFX << " mirror " << dataFX << " planes " << planesMinusOne + 1
+                            << " width " << width;
+                    }
+    }
 }

@@ -1,5 +1,6 @@
 // The analog clock's data, assembled from a drawer whose face, hands and
 // points are known, and through real areas for the sizes.
+#include "areadata/AreaData.h"
 #include "areadata/DialData.h"
 #include "area/ucLed.h"
 #include "fakecanvas.h"
@@ -7,6 +8,7 @@
 #include "platform/errors.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace zx::areadata;
 using zxtest::bytes;
@@ -201,4 +203,49 @@ TEST(DialData, RealAreas)
     ASSERT_EQ(s.size(), 92160);
     EXPECT_NE(s.left(512), QByteArray(512, '\0')); // the hour hand at twelve
     EXPECT_NE(s.mid(120 * 512, 512), QByteArray(512, '\0'));
+}
+
+TEST(DialData, KeptDialDrawsEveryHandAsTheAreaDoes)
+{
+    // Every hour, minute and second hand the data reads, from the drawer that
+    // keeps one dial for the whole build, against what the area's own
+    // DrawDial leaves in pText and HandPoints for that hand.
+    const QString plain = QString::fromUtf8(kStyle);
+    QString oval = plain;
+    oval.chop(1);
+    oval += QLatin1Char('1');
+    struct Case {
+        int w, h, doubleColor;
+        const char *settings;
+        QString style;
+    } cases[] = {
+        {96, 96, 1, "12|12|12|12|12|2|3|2|2|0|0|0", plain},  // dots, wide hands
+        {64, 64, 0, "9|10|11|13|14|1|2|1|1|1|2|2", plain},   // line marks, minute dots, thin hands
+        {120, 60, 2, "10|9|15|14|13|2|3|3|2|1|0|2", oval},   // oval face
+        {80, 80, 0, "12|11|12|10|9|2|3|2|1|0|1|1", plain},   // numerals
+        {50, 90, 0, "12|12|12|12|12|1|1|4|3|1|2|0", plain},  // tall, very wide hands
+        {64, 64, 0, "12|12|12|12|12|2|3|2|2|0|0|0", QStringLiteral("0,x")}, // face texts that fail
+    };
+    for (const Case &c : cases) {
+        ucLed a;
+        a.setCtrlStyle(3);
+        a.resize(c.w, c.h);
+        a.setDoubleColor(qint16(c.doubleColor));
+        a.setDialStyle(c.style);
+        const QStringList settings = QString::fromLatin1(c.settings).split(QLatin1Char('|'));
+        a.setPrtMsg(settings.join(QLatin1Char('|')));
+        a.dataBuild = -1;
+        const std::unique_ptr<DialDrawer> drawer = areaDialDrawer(a, settings);
+        for (int g = 0; g < 180; ++g) {
+            const int mode = g < 60 ? 2 : g < 120 ? 3 : 4;
+            const int g1 = g < 60 ? g / 5 : g < 120 ? g - 60 : g - 120, g2 = g < 60 ? (g % 5) * 12 : 0;
+            std::array<QPoint, 4> points{};
+            const QImage kept = drawer->hand(mode, g1, g2, points);
+            a.DrawDial(mode, settings, g1, g2);
+            ASSERT_TRUE(zxtest::samePixelWords(kept, a.pText.image()))
+                << c.w << "x" << c.h << " " << c.settings << " mode " << mode << " " << g1 << ":" << g2;
+            ASSERT_EQ(points, a.HandPoints) << c.settings << " mode " << mode << " " << g1 << ":" << g2;
+        }
+        a.dataBuild = 0;
+    }
 }

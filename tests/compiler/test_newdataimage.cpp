@@ -1,9 +1,12 @@
 // The ordinary program image against images worked out by hand.
+#include "compiler/ImageWriter.h"
 #include "compiler/NewDataImage.h"
 #include "imagebytes.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace zx;
 using zxtest::Expected;
@@ -292,4 +295,25 @@ TEST(NewDataImage, ValuesThatDoNotFitStopTheCompile)
             EXPECT_EQ(err.number(), c.error) << c.what << ": " << err.description().toStdString();
         }
     }
+}
+
+TEST(NewDataImage, ChecksumByteSum)
+{
+    // Sums known without adding: runs of one byte value at every length
+    // around the sixteen-byte steps, starting at every offset; the sum wraps
+    // at 2^32.
+    std::vector<unsigned char> buf(64 + 16);
+    for (int value : {0x01, 0x80, 0xFF})
+        for (int start = 0; start < 16; ++start)
+            for (int n = 0; n <= 64; ++n) {
+                std::fill(buf.begin(), buf.end(), 0x5A); // outside the run
+                std::fill(buf.begin() + start, buf.begin() + start + n, static_cast<unsigned char>(value));
+                EXPECT_EQ(image::byteSum(buf.data() + start, n), quint32(value * n))
+                    << "value " << value << " start " << start << " n " << n;
+            }
+    EXPECT_EQ(image::byteSum(buf.data(), 0), 0u);
+    EXPECT_EQ(image::byteSum(buf.data(), -3), 0u);
+    // 16843010 bytes of FF add up to 4294967550 = 2^32 + 254.
+    const std::vector<unsigned char> big(16843010, 0xFF);
+    EXPECT_EQ(image::byteSum(big.data(), qsizetype(big.size())), 254u);
 }
