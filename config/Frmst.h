@@ -140,6 +140,17 @@ private:
     void adjustCountList(QComboBox *box, int count);
     void showDip(int index, bool set);
     bool validateBoxes();
+    // The steps of the save, in their order.
+    void prepareSave();
+    bool checkSerialCard(const zx::ScreenRecord &r, bool &cardFound);
+    bool checkNetworkAddress(const zx::ScreenRecord &r);
+    int screenChanges(QString &changes, QVector<int> &changed);
+    bool applyScreenChanges();
+    void switchCardBaud(const zx::ScreenRecord &r);
+    void nameScreensInTree();
+    void storeSettings();
+    void countScreenContents();
+    void showSavedScreen();
     void adaptMainWindowToModel();
     void applyScreenList(const QVector<int> &changed);
     void writeConfig();

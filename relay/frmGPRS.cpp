@@ -879,106 +879,19 @@ void frmGPRS::login()
     }
 }
 
+// One reply of the server, by its code.
 void frmGPRS::handle(const QByteArray &p)
 {
     using namespace direct;
     switch (quint8(p[1])) {
     case RpLoginRequest: login(); break;
-    case RpLoginResult:
-        answered(Awaiting::Login);
-        switch (at(p, 2)) {
-        case 1: {
-            const QString user = sPwd.section(u'|', 0, 0);
-            if (user != sUser)
-                lv->clear();
-            sUser = user;
-            SetUI(true);
-            cmdGet_Click();
-            break;
-        }
-        case 2:
-            info(this, Text(251));
-            login();
-            break;
-        case 3: {
-            info(this, Text(252));
-            sUser.clear();
-            execPasswordDialog(1, sUser);
-            break;
-        }
-        default: break;
-        }
-        break;
-    case RpSendAck:
-        if (m_awaiting == Awaiting::Upload)
-            awaitAnswer(Awaiting::Upload);
-        if (at(p, 2) == 10) {
-            QStringList tags;
-            for (QTreeWidgetItem *r : targetRows())
-                tags << r->data(0, RoleNumber).toString();
-            send(SendTargetsPacket(tags.join(u'|')));
-        } else if (m_reqType == 1) {
-            if (const auto s = FileSizePacket(m_fileLen))
-                send(*s);
-        }
-        break;
-    case RpReadyForData: {
-        QFile f(m_sFile);
-        QByteArray bytes;
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.read(m_fileLen);
-        f.close();
-        if (m_sFile != gprsDataPath())
-            QFile::remove(m_sFile);
-        send(FileDataPacket(bytes));
-        awaitAnswer(Awaiting::Upload);
-        cmdClose->setEnabled(true);
-        // A dot frequency is done once uploaded.
-        const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
-        for (QTreeWidgetItem *r : targetRows())
-            setSend(r, dot ? SendState::Sent : SendState::Uploading);
-        break;
-    }
-    case RpUploaded:
-        answered(Awaiting::Upload);
-        if (sdmd != 0 && cmdType != 1) {
-            if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
-                setSend(r, SendState::Uploaded);
-        } else {
-            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *r = lv->topLevelItem(i);
-                if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
-                    setSend(r, SendState::Uploaded);
-            }
-        }
-        nextEntry();
-        break;
+    case RpLoginResult: loginResult(p); break;
+    case RpSendAck: sendAcknowledged(p); break;
+    case RpReadyForData: readyForData(); break;
+    case RpUploaded: uploaded(); break;
     case RpDelivered:
-    case RpDeliveryFailed: {
-        const int i = rowOf(DeliveryNumber(p));
-        if (i >= 0) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
-            setSend(r, quint8(p[1]) == RpDelivered ? SendState::Delivered : SendState::Failed);
-            if (quint8(p[1]) == RpDelivered)
-                setUpdated(r);
-        }
-        break;
-    }
-    case RpProgress: {
-        if (p.size() < 3)
-            return;
-        for (const QStringList &e : ProgressEntries(p)) {
-            const int i = rowOf(e.value(0));
-            if (i < 0)
-                continue;
-            const int state = ToInt(e.value(1));
-            if (state == 0)
-                setSend(lv->topLevelItem(i), SendState::Progress, Text(171));
-            else if (state >= 1 && state <= 3)
-                setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(171 + state));
-        }
-        break;
-    }
+    case RpDeliveryFailed: delivery(p); break;
+    case RpProgress: progressReply(p); break;
     case RpNotSent:
         answered(Awaiting::Upload);
         info(this, Text(253));
@@ -988,96 +901,12 @@ void frmGPRS::handle(const QByteArray &p)
         moduleList(p);
         break;
     case RpModuleStatus: moduleStatus(p); break;
-    case RpSignalStrength: {
-        const auto s = ParseSignalStrength(p);
-        const int i = s ? rowOf(s->number) : -1;
-        if (i < 0)
-            break;
-        QTreeWidgetItem *r = lv->topLevelItem(i);
-        r->setText(ColSignal, SignalWord(s->value));
-        setState(r, LegacyState::Online);
-        setUpdated(r);
-        ShowCount();
-        break;
-    }
-    case RpSignalList:
-        for (const QStringList &e : TextEntries(p, 2)) {
-            const int i = rowOf(e.value(0));
-            if (i < 0)
-                continue;
-            lv->topLevelItem(i)->setText(ColSignal, e.value(1));
-            setState(lv->topLevelItem(i), LegacyState::Online);
-        }
-        ShowCount();
-        break;
-    case RpMemberList: {
-        const quint8 sub = at(p, 2);
-        m_settingChecks = true;
-        for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
-            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *r = lv->topLevelItem(i);
-                if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
-                    setTick(r, true);
-                    break;
-                }
-            }
-        m_settingChecks = false;
-        break;
-    }
-    case RpPasswordResult:
-        switch (at(p, 2)) {
-        case 0: info(this, Text(254)); break;
-        case 1:
-            info(this, Text(255));
-            if (passwordDialog)
-                passwordDialog->reject();
-            break;
-        case 2: {
-            info(this, Text(256));
-            execPasswordDialog(2, sUser);
-            break;
-        }
-        default: break;
-        }
-        break;
-    case RpAddResult:
-        if (at(p, 2) == 10) {
-            if (at(p, 3) != 0) {
-                auto *r = new QTreeWidgetItem(lv);
-                m_settingChecks = true;
-                r->setText(ColName, m_addName);
-                r->setData(0, RoleNumber, m_addNumber);
-                setTick(r, false);
-                bind(r, -1);
-                setState(r, LegacyState::Offline);
-                m_settingChecks = false;
-                if (m_addName != m_addNumber)
-                    send(RenameModulePacket(m_addNumber, m_addName));
-                ShowCount();
-            } else {
-                info(this, Text(257));
-            }
-        }
-        break;
-    case RpSecondPasswordResult: {
-        const bool accepted = at(p, 2) == 1;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
-            const QVariant waiting = r->data(0, Qt::UserRole + 11);
-            if (!waiting.isValid())
-                continue;
-            r->setData(0, Qt::UserRole + 11, QVariant());
-            if (accepted) {
-                bind(r, waiting.toInt());
-            } else {
-                setTick(r, false);
-                bind(r, -1);
-            }
-        }
-        if (!accepted)
-            info(this, Text(258));
-        break;
-    }
+    case RpSignalStrength: signalStrength(p); break;
+    case RpSignalList: signalList(p); break;
+    case RpMemberList: memberList(p); break;
+    case RpPasswordResult: passwordResult(p); break;
+    case RpAddResult: addResult(p); break;
+    case RpSecondPasswordResult: secondPasswordResult(p); break;
     case RpLoggedInElsewhere:
         dropConnection();
         onClosed();
@@ -1085,6 +914,221 @@ void frmGPRS::handle(const QByteArray &p)
         break;
     default: break;
     }
+}
+
+// 1 logged in (the list is asked for), 2 try again, 3 a wrong password.
+void frmGPRS::loginResult(const QByteArray &p)
+{
+    answered(Awaiting::Login);
+    switch (at(p, 2)) {
+    case 1: {
+        const QString user = sPwd.section(u'|', 0, 0);
+        if (user != sUser)
+            lv->clear();
+        sUser = user;
+        SetUI(true);
+        cmdGet_Click();
+        break;
+    }
+    case 2:
+        info(this, Text(251));
+        login();
+        break;
+    case 3:
+        info(this, Text(252));
+        sUser.clear();
+        execPasswordDialog(1, sUser);
+        break;
+    default: break;
+    }
+}
+
+// The server took a send request: the target list (10) or the file size follows.
+void frmGPRS::sendAcknowledged(const QByteArray &p)
+{
+    if (m_awaiting == Awaiting::Upload)
+        awaitAnswer(Awaiting::Upload);
+    if (at(p, 2) == 10) {
+        QStringList tags;
+        for (QTreeWidgetItem *r : targetRows())
+            tags << r->data(0, RoleNumber).toString();
+        send(direct::SendTargetsPacket(tags.join(u'|')));
+    } else if (m_reqType == 1) {
+        if (const auto s = direct::FileSizePacket(m_fileLen))
+            send(*s);
+    }
+}
+
+// The server waits for the file: its bytes go, the rows show the upload.
+void frmGPRS::readyForData()
+{
+    QFile f(m_sFile);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.read(m_fileLen);
+    f.close();
+    if (m_sFile != gprsDataPath())
+        QFile::remove(m_sFile);
+    send(direct::FileDataPacket(bytes));
+    awaitAnswer(Awaiting::Upload);
+    cmdClose->setEnabled(true);
+    // A dot frequency is done once uploaded.
+    const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
+    for (QTreeWidgetItem *r : targetRows())
+        setSend(r, dot ? SendState::Sent : SendState::Uploading);
+}
+
+// The file is on the server: the uploading rows say so, the next entry goes.
+void frmGPRS::uploaded()
+{
+    answered(Awaiting::Upload);
+    if (sdmd != 0 && cmdType != 1) {
+        if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
+            setSend(r, SendState::Uploaded);
+    } else {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
+                setSend(r, SendState::Uploaded);
+        }
+    }
+    nextEntry();
+}
+
+// A module got its program, or could not.
+void frmGPRS::delivery(const QByteArray &p)
+{
+    const int i = rowOf(direct::DeliveryNumber(p));
+    if (i < 0)
+        return;
+    const bool delivered = quint8(p[1]) == direct::RpDelivered;
+    QTreeWidgetItem *r = lv->topLevelItem(i);
+    setSend(r, delivered ? SendState::Delivered : SendState::Failed);
+    if (delivered)
+        setUpdated(r);
+}
+
+// The modules' progress entries: number, state 0..3, and a text before the state's word.
+void frmGPRS::progressReply(const QByteArray &p)
+{
+    if (p.size() < 3)
+        return;
+    for (const QStringList &e : direct::ProgressEntries(p)) {
+        const int i = rowOf(e.value(0));
+        if (i < 0)
+            continue;
+        const int state = ToInt(e.value(1));
+        if (state == 0)
+            setSend(lv->topLevelItem(i), SendState::Progress, Text(171));
+        else if (state >= 1 && state <= 3)
+            setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(171 + state));
+    }
+}
+
+// One module's signal: the module is online.
+void frmGPRS::signalStrength(const QByteArray &p)
+{
+    const auto s = direct::ParseSignalStrength(p);
+    const int i = s ? rowOf(s->number) : -1;
+    if (i < 0)
+        return;
+    QTreeWidgetItem *r = lv->topLevelItem(i);
+    r->setText(ColSignal, SignalWord(s->value));
+    setState(r, LegacyState::Online);
+    setUpdated(r);
+    ShowCount();
+}
+
+// The signals of several modules: each one listed is online.
+void frmGPRS::signalList(const QByteArray &p)
+{
+    for (const QStringList &e : direct::TextEntries(p, 2)) {
+        const int i = rowOf(e.value(0));
+        if (i < 0)
+            continue;
+        lv->topLevelItem(i)->setText(ColSignal, e.value(1));
+        setState(lv->topLevelItem(i), LegacyState::Online);
+    }
+    ShowCount();
+}
+
+// The members of a package, by name (14) or number (15): their rows are ticked.
+void frmGPRS::memberList(const QByteArray &p)
+{
+    const quint8 sub = at(p, 2);
+    m_settingChecks = true;
+    for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
+                setTick(r, true);
+                break;
+            }
+        }
+    m_settingChecks = false;
+}
+
+// A password change: 0 failed, 1 done (the dialog closes), 2 the old one was wrong.
+void frmGPRS::passwordResult(const QByteArray &p)
+{
+    switch (at(p, 2)) {
+    case 0: info(this, Text(254)); break;
+    case 1:
+        info(this, Text(255));
+        if (passwordDialog)
+            passwordDialog->reject();
+        break;
+    case 2:
+        info(this, Text(256));
+        execPasswordDialog(2, sUser);
+        break;
+    default: break;
+    }
+}
+
+// A module added by the user: a new row (renamed on the server when its name
+// differs from its number), or the refusal.
+void frmGPRS::addResult(const QByteArray &p)
+{
+    if (at(p, 2) != 10)
+        return;
+    if (at(p, 3) == 0) {
+        info(this, Text(257));
+        return;
+    }
+    auto *r = new QTreeWidgetItem(lv);
+    m_settingChecks = true;
+    r->setText(ColName, m_addName);
+    r->setData(0, RoleNumber, m_addNumber);
+    setTick(r, false);
+    bind(r, -1);
+    setState(r, LegacyState::Offline);
+    m_settingChecks = false;
+    if (m_addName != m_addNumber)
+        send(direct::RenameModulePacket(m_addNumber, m_addName));
+    ShowCount();
+}
+
+// The second password for the rows waiting to be bound: accepted binds them,
+// refused unticks them.
+void frmGPRS::secondPasswordResult(const QByteArray &p)
+{
+    const bool accepted = at(p, 2) == 1;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        const QVariant waiting = r->data(0, Qt::UserRole + 11);
+        if (!waiting.isValid())
+            continue;
+        r->setData(0, Qt::UserRole + 11, QVariant());
+        if (accepted) {
+            bind(r, waiting.toInt());
+        } else {
+            setTick(r, false);
+            bind(r, -1);
+        }
+    }
+    if (!accepted)
+        info(this, Text(258));
 }
 
 void frmGPRS::moduleList(const QByteArray &p)

@@ -149,6 +149,19 @@ private:
     void connectToServer();
     void dataArrival();
     void handle(const QByteArray &piece);
+    // The replies handle passes on, one function per reply code.
+    void loginResult(const QByteArray &piece);
+    void sendAcknowledged(const QByteArray &piece);
+    void readyForData();
+    void uploaded();
+    void delivery(const QByteArray &piece);
+    void progressReply(const QByteArray &piece);
+    void signalStrength(const QByteArray &piece);
+    void signalList(const QByteArray &piece);
+    void memberList(const QByteArray &piece);
+    void passwordResult(const QByteArray &piece);
+    void addResult(const QByteArray &piece);
+    void secondPasswordResult(const QByteArray &piece);
     void login();
     void execPasswordDialog(int page, const QString &user);
     void onClosed();
