@@ -24,20 +24,20 @@ class frmTime : public QDialog {
 public:
     explicit frmTime(QWidget *parent = nullptr);
 
-    QCheckBox *Check4 = nullptr, *Check1 = nullptr, *Check2 = nullptr, *Check6 = nullptr;
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame4 = nullptr, *Frame6 = nullptr,
-              *Frame7 = nullptr;
-    QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr;
-    QLabel *Label1 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr,
-           *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr,
-           *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr;
-    QDateTimeEdit *DTPicker1 = nullptr;
-    QTimeEdit *DTPicker2 = nullptr, *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
-    QComboBox *Combo1 = nullptr, *cmbDP = nullptr;
-    QSpinBox *txt3 = nullptr, *txt4 = nullptr;
+    QCheckBox *clockCheck = nullptr, *power1Check = nullptr, *power2Check = nullptr, *brightnessCheck = nullptr;
+    QGroupBox *clockFrame = nullptr, *fixedTimeFrame = nullptr, *shiftFrame = nullptr, *powerFrame = nullptr, *brightnessFrame = nullptr,
+              *dotFrequencyFrame = nullptr;
+    QRadioButton *fixedTimeOption = nullptr, *shiftOption = nullptr, *manualLevelOption = nullptr, *scheduleOption = nullptr;
+    QLabel *insertDiskLabel = nullptr, *off2Label = nullptr, *hoursLabel = nullptr, *minutesLabel = nullptr, *addLabel = nullptr,
+           *reduceLabel = nullptr, *off1Label = nullptr, *on2Label = nullptr, *on1Label = nullptr, *startTimeLabel = nullptr,
+           *highLabel = nullptr, *lowLabel = nullptr, *levelLabel = nullptr;
+    QDateTimeEdit *fixedTimePicker = nullptr;
+    QTimeEdit *startTimePicker = nullptr, *on1Time = nullptr, *off1Time = nullptr, *on2Time = nullptr, *off2Time = nullptr;
+    QComboBox *directionList = nullptr, *cmbDP = nullptr;
+    QSpinBox *shiftHoursBox = nullptr, *shiftMinutesBox = nullptr;
     QTreeWidget *lv = nullptr;
-    QSlider *Slider1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr;
+    QSlider *levelSlider = nullptr;
+    QPushButton *saveButton = nullptr, *closeButton = nullptr, *addRowButton = nullptr, *removeRowButton = nullptr;
 
     // Fills the controls from the current screen's record.
     void Form_Load();
@@ -46,18 +46,18 @@ public:
     // window open.
     void SaveData(int unused);
 
-    void Check4_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Check1_Click();
-    void Check2_Click();
-    void Check6_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    void showClockCorrection();
+    void chooseFixedTime();
+    void chooseShift();
+    void enablePower1();
+    void enablePower2();
+    void enableBrightness();
+    void chooseManualLevel();
+    void chooseSchedule();
+    void save();
+    void closeOrClear();
+    void addScheduleRow();
+    void removeScheduleRow();
 
 private:
     void info(const QString &text);
