@@ -11,6 +11,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/CardSerial.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -56,9 +57,9 @@ bool cleanText(const QString &t) { return !HasControlCharacter(t); }
 
 void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
 {
-    Command4_Click();
+    listSerialPorts();
     if (ComPortList.isEmpty())
-        info(this, Text(914));
+        info(this, Text(txt::NoSerialPorts));
     FindCardPort(ComPortList, port, baud);
     const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
     if (pi >= 0)
@@ -75,10 +76,10 @@ bool Frmst::validateBoxes()
     if (networkSelected()) {
         if (GetLocalIpTable().isEmpty())
             info(this, Own(OwnText::NoLocalAddress));
-        if (!Check6->isChecked()) {
+        if (!directConnectCheck->isChecked()) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty()) {
-                info(this, Text(783));
+                info(this, Text(txt::IpAddressEmpty));
                 return false;
             }
             if (oE->isChecked()) {
@@ -88,7 +89,7 @@ bool Frmst::validateBoxes()
                     if (!bad && ToInt(p) > 254)
                         bad = true;
                 if (bad) {
-                    info(this, Text(785));
+                    info(this, Text(txt::IpAddressInvalid));
                     return false;
                 }
             }
@@ -120,7 +121,7 @@ bool Frmst::validateBoxes()
 // The save: checks the boxes, looks for the card, asks before programs go,
 // applies the screen list to the tree, commits the working copies, sends the
 // parameters to the card, writes LedCfg.ini and shows the saved screen.
-void Frmst::Command3_Click()
+void Frmst::save()
 {
     if (Busy())
         return;
@@ -161,7 +162,7 @@ void Frmst::Command3_Click()
 void Frmst::prepareSave()
 {
     if (fAuto->isHidden()) {
-        Command12_Click();
+        quickSettings();
         fAuto->hide();
         fSet->show();
     }
@@ -181,7 +182,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     qint32 baud = 0;
     findCardOnPorts(port, baud);
     if (port == 0 && baud == 0) {
-        info(this, Text(918));
+        info(this, Text(txt::NoCardOnPorts));
         return true;
     }
     cardFound = true;
@@ -205,7 +206,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
         const qint16 code = qint16(quint8(a[0]));
         if (code == r.CurType)
             return false;
-        QString q = Text(801);
+        QString q = Text(txt::CardModelMismatch);
         q.replace(QStringLiteral("@COM"), QStringLiteral("COM%1").arg(EditSettings.Port));
         q.replace(QStringLiteral("@S"), cmb[0]->currentText());
         q.replace(QStringLiteral("@C"), IsKnownModel(code) ? ModelName(code, 0) : UnknownText());
@@ -220,7 +221,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
 // A network screen with a fixed LAN address must be reachable there.
 bool Frmst::checkNetworkAddress(const ScreenRecord &r)
 {
-    if (r.Type != 2 || !oE->isChecked() || Check6->isChecked())
+    if (r.Type != 2 || !oE->isChecked() || directConnectCheck->isChecked())
         return true;
     if (SockOpen(r.STIP, r.STPORT, m_project.currentScreen(), 0) == -1)
         return false;
@@ -242,21 +243,21 @@ int Frmst::screenChanges(QString &changes, QVector<int> &changed)
         int kinds = 0;
         if (w.InUse == 0 && l.InUse == 1) {
             kinds |= 1;
-            changes += kBreak + Text(787);
+            changes += kBreak + Text(txt::ChangeDeletesScreen);
         }
         if ((w.Width != l.Width || w.Height != l.Height) && w.InUse == 1 && l.InUse == 1) {
             kinds |= 2;
-            changes += kBreak + Text(788);
+            changes += kBreak + Text(txt::ChangeResizesScreen);
         }
         if (w.InUse == 1 && l.InUse == 0)
             kinds |= 8;
         if (w.LedType == 0 && l.LedType == 1) {
             kinds |= 16;
-            changes += kBreak + Text(790);
+            changes += kBreak + Text(txt::ChangeScreenColour);
         }
         if (w.CurType != l.CurType && (IsSimpleModel(w.CurType) || IsSimpleModel(l.CurType))) {
             kinds |= 4;
-            changes += kBreak + Text(789);
+            changes += kBreak + Text(txt::ChangeCardModel);
         }
         if (kinds) {
             changed << n;
@@ -311,7 +312,7 @@ void Frmst::nameScreensInTree()
             continue;
         if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
             if (w.CtrName.isEmpty())
-                w.CtrName = Text(453) + QString::number(n);
+                w.CtrName = Text(txt::ScreenNamePrefix) + QString::number(n);
             node->setText(w.CtrName);
         }
     }
@@ -364,7 +365,7 @@ void Frmst::showSavedScreen()
             lv_ItemClick(lv->item(i));
             break;
         }
-    if (MsgBox({this, Text(792), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+    if (MsgBox({this, Text(txt::SavedCloseWindow), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
         ParamFormOpen = 0;
         m_project.endScreenEdit();
         accept();
@@ -385,7 +386,7 @@ void Frmst::applyScreenList(const QVector<int> &changed)
                 QString name = w.CtrName;
                 while (name.endsWith(u' '))
                     name.chop(1);
-                tv->Add(QStringLiteral("Root"), key, name.isEmpty() ? Text(453) + QString::number(n) : name, 4, 4);
+                tv->Add(QStringLiteral("Root"), key, name.isEmpty() ? Text(txt::ScreenNamePrefix) + QString::number(n) : name, 4, 4);
             }
             continue;
         }
@@ -412,12 +413,12 @@ void Frmst::writeConfig()
     QVector<int> screens;
     for (int i = 0; i < lv->count(); ++i)
         screens << lv->item(i)->data(Qt::UserRole).toInt();
-    ShowMsg = Check5->isChecked() ? 0 : 1;
+    ShowMsg = showMessagesCheck->isChecked() ? 0 : 1;
     WriteScreenConfig(m_project.screens(), screens);
 }
 
 // ---- read back ------------------------------------------------------------------------------
-void Frmst::Command5_Click()
+void Frmst::readBack()
 {
     setBusy(true);
     try {
@@ -428,9 +429,9 @@ void Frmst::Command5_Click()
             return;
         }
         if (r.Type == 0) {
-            Command4_Click();
+            listSerialPorts();
             if (ComPortList.isEmpty()) {
-                info(this, Text(914));
+                info(this, Text(txt::NoSerialPorts));
                 setBusy(false);
                 return;
             }
@@ -438,7 +439,7 @@ void Frmst::Command5_Click()
             qint32 baud = 0;
             FindCardPort(ComPortList, port, baud);
             if (port == 0 && baud == 0) {
-                info(this, Text(918));
+                info(this, Text(txt::NoCardOnPorts));
                 setBusy(false);
                 return;
             }
@@ -454,7 +455,7 @@ void Frmst::Command5_Click()
         if (networkSelected() && r.NMODE != 1) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty() && r.NMODE != 2) {
-                info(this, Text(783));
+                info(this, Text(txt::IpAddressEmpty));
                 setBusy(false);
                 return;
             }
@@ -466,7 +467,7 @@ void Frmst::Command5_Click()
             }
             if (address.split(u'.').size() != 4) {
                 setBusy(false);
-                info(this, Text(785));
+                info(this, Text(txt::IpAddressInvalid));
                 return;
             }
             if (r.NMODE == 0 && !PingHost(ip)) {
@@ -490,7 +491,7 @@ void Frmst::Command5_Click()
             sck->writeDatagram(QueryCardFrame(), QHostAddress(address), quint16(Endpoints().commandPort.toUInt()));
             ReplyStart = clock::ms();
             ReplyDone = false;
-            Command5->setEnabled(false);
+            readBackButton->setEnabled(false);
             Tnet->start();
             return; // the socket's answers and Tnet end the wait
         }
@@ -571,7 +572,7 @@ void Frmst::sck_DataArrival()
 void Frmst::Tnet_Timer()
 {
     if (clock::ms() - ReplyStart >= 2000 || ReplyDone) {
-        Command5->setEnabled(true);
+        readBackButton->setEnabled(true);
         m_busy = 0;
         unsetCursor();
         Tnet->stop();
@@ -581,7 +582,7 @@ void Frmst::Tnet_Timer()
 }
 
 // ---- card settings ----------------------------------------------------------------------------
-void Frmst::Command9_Click()
+void Frmst::changeDotFrequency()
 {
     RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(DotFrequencyFrame(cmb[13]->currentIndex()), -1); });
 }
@@ -602,7 +603,7 @@ void Frmst::cmdCBR_Click()
         qint32 baud = 0;
         findCardOnPorts(port, baud);
         if (port == 0 && baud == 0)
-            info(this, Text(918));
+            info(this, Text(txt::NoCardOnPorts));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
             ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
     } catch (const RuntimeError &e) {
@@ -614,12 +615,12 @@ void Frmst::cmdCBR_Click()
 void Frmst::cmdUnlock_Click()
 {
     const QString caption = cmdUnlock->text();
-    const int mode = caption == Text(762) ? 1 : 2;
+    const int mode = caption == Text(txt::LockBaud) ? 1 : 2;
     if (LockBaud(EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
-        info(this, caption + Text(764));
-        cmdUnlock->setText(mode == 1 ? Text(763) : Text(762));
+        info(this, caption + Text(txt::Success));
+        cmdUnlock->setText(mode == 1 ? Text(txt::UnlockBaud) : Text(txt::LockBaud));
         cmb[3]->setEnabled(mode != 1);
     } else {
-        info(this, caption + Text(765));
+        info(this, caption + Text(txt::Failure));
     }
 }

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "project/CurrentProject.h"
 #include "app/mdMain.h"
+#include "app/textids.h"
 #include "comm/TimeConfig.h"
 #include "comm/UsbExport.h"
 #include "comm/commutil.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 using zx::comm::text;
+namespace txt = zx::txt;
 
 namespace {
 const QString kClear = QStringLiteral("清除设置");
@@ -215,31 +217,31 @@ void frmTime::clearOptions(QRadioButton *a, QRadioButton *b)
 void frmTime::Form_Load()
 {
     zx::ScreenRecord &r = zx::CurScreenRecord();
-    setWindowTitle(text(867));
-    clockCheck->setText(text(868));
-    powerFrame->setTitle(text(869));
-    saveButton->setText(text(871));
-    closeButton->setText(text(872));
-    fixedTimeOption->setText(text(873));
-    shiftOption->setText(text(874));
-    on1Label->setText(text(875));
-    on2Label->setText(text(875));
-    off1Label->setText(text(876));
-    off2Label->setText(text(876));
-    insertDiskLabel->setText(text(877));
-    addLabel->setText(text(878));
-    reduceLabel->setText(text(879));
-    hoursLabel->setText(text(880));
-    minutesLabel->setText(text(881));
-    brightnessCheck->setText(text(49));
-    manualLevelOption->setText(text(50));
-    scheduleOption->setText(text(51));
-    startTimeLabel->setText(text(53));
-    levelLabel->setText(text(54));
-    lowLabel->setText(text(55));
-    highLabel->setText(text(56));
-    lv->setHeaderLabels({text(63), text(64)});
-    dotFrequencyFrame->setTitle(text(747));
+    setWindowTitle(text(txt::SettingsCaption));
+    clockCheck->setText(text(txt::ClockCorrection));
+    powerFrame->setTitle(text(txt::PowerOnOff));
+    saveButton->setText(text(txt::SaveCaption));
+    closeButton->setText(text(txt::CloseWindow));
+    fixedTimeOption->setText(text(txt::FixedTime));
+    shiftOption->setText(text(txt::ShiftTime));
+    on1Label->setText(text(txt::PowerOn));
+    on2Label->setText(text(txt::PowerOn));
+    off1Label->setText(text(txt::PowerOff));
+    off2Label->setText(text(txt::PowerOff));
+    insertDiskLabel->setText(text(txt::InsertDiskAt));
+    addLabel->setText(text(txt::ShiftAdd));
+    reduceLabel->setText(text(txt::ShiftReduce));
+    hoursLabel->setText(text(txt::Hours));
+    minutesLabel->setText(text(txt::Minutes));
+    brightnessCheck->setText(text(txt::BrightnessCaption));
+    manualLevelOption->setText(text(txt::ManualLevel));
+    scheduleOption->setText(text(txt::TimedLevels));
+    startTimeLabel->setText(text(txt::StartTime));
+    levelLabel->setText(text(txt::LevelCaption));
+    lowLabel->setText(text(txt::LevelLow));
+    highLabel->setText(text(txt::LevelHigh));
+    lv->setHeaderLabels({text(txt::TimeColumn), text(txt::LevelColumn)});
+    dotFrequencyFrame->setTitle(text(txt::ScanFrequency));
 
     directionList->clear();
     directionList->addItems({QStringLiteral("+"), QStringLiteral("-")});
@@ -397,7 +399,7 @@ void frmTime::removeScheduleRow()
 void frmTime::save()
 {
     if (brightnessCheck->isChecked() && scheduleOption->isChecked() && lv->topLevelItemCount() == 0) {
-        info(text(61));
+        info(text(txt::ChooseStartTime));
         return;
     }
     SaveData(0);
@@ -441,9 +443,9 @@ void frmTime::SaveData(int)
     const zx::ConRomWrite written = zx::WriteConRomFile(config->block);
     const QString path = QDir::toNativeSeparators(zx::ConRomPath());
     if (written == zx::ConRomWrite::Written && zx::IsSending == 0)
-        info(text(883).replace(QStringLiteral("@F"), path));
+        info(text(txt::FileSavedAs).replace(QStringLiteral("@F"), path));
     else if (written == zx::ConRomWrite::Failed)
-        info(text(765) + QStringLiteral(": ") + path); // a read-only or removed disk is never shown as done
+        info(text(txt::Failure) + QStringLiteral(": ") + path); // a read-only or removed disk is never shown as done
     done(QDialog::Accepted);
 }
 

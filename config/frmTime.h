@@ -24,20 +24,33 @@ class frmTime : public QDialog {
 public:
     explicit frmTime(QWidget *parent = nullptr);
 
-    QCheckBox *clockCheck = nullptr, *power1Check = nullptr, *power2Check = nullptr, *brightnessCheck = nullptr;
-    QGroupBox *clockFrame = nullptr, *fixedTimeFrame = nullptr, *shiftFrame = nullptr, *powerFrame = nullptr, *brightnessFrame = nullptr,
-              *dotFrequencyFrame = nullptr;
-    QRadioButton *fixedTimeOption = nullptr, *shiftOption = nullptr, *manualLevelOption = nullptr, *scheduleOption = nullptr;
-    QLabel *insertDiskLabel = nullptr, *off2Label = nullptr, *hoursLabel = nullptr, *minutesLabel = nullptr, *addLabel = nullptr,
-           *reduceLabel = nullptr, *off1Label = nullptr, *on2Label = nullptr, *on1Label = nullptr, *startTimeLabel = nullptr,
-           *highLabel = nullptr, *lowLabel = nullptr, *levelLabel = nullptr;
+    // Clock correction: a fixed time or a shift of the card's clock.
+    QCheckBox *clockCheck = nullptr;
+    QGroupBox *clockFrame = nullptr, *fixedTimeFrame = nullptr, *shiftFrame = nullptr;
+    QRadioButton *fixedTimeOption = nullptr, *shiftOption = nullptr;
+    QLabel *insertDiskLabel = nullptr, *addLabel = nullptr, *reduceLabel = nullptr, *hoursLabel = nullptr,
+           *minutesLabel = nullptr;
     QDateTimeEdit *fixedTimePicker = nullptr;
-    QTimeEdit *startTimePicker = nullptr, *on1Time = nullptr, *off1Time = nullptr, *on2Time = nullptr, *off2Time = nullptr;
-    QComboBox *directionList = nullptr, *cmbDP = nullptr;
+    QComboBox *directionList = nullptr;
     QSpinBox *shiftHoursBox = nullptr, *shiftMinutesBox = nullptr;
+    // Two timed power on/off pairs.
+    QGroupBox *powerFrame = nullptr;
+    QCheckBox *power1Check = nullptr, *power2Check = nullptr;
+    QLabel *on1Label = nullptr, *off1Label = nullptr, *on2Label = nullptr, *off2Label = nullptr;
+    QTimeEdit *on1Time = nullptr, *off1Time = nullptr, *on2Time = nullptr, *off2Time = nullptr;
+    // Brightness: a fixed level or a schedule of up to four levels.
+    QCheckBox *brightnessCheck = nullptr;
+    QGroupBox *brightnessFrame = nullptr;
+    QRadioButton *manualLevelOption = nullptr, *scheduleOption = nullptr;
+    QLabel *startTimeLabel = nullptr, *levelLabel = nullptr, *lowLabel = nullptr, *highLabel = nullptr;
+    QTimeEdit *startTimePicker = nullptr;
     QTreeWidget *lv = nullptr;
     QSlider *levelSlider = nullptr;
-    QPushButton *saveButton = nullptr, *closeButton = nullptr, *addRowButton = nullptr, *removeRowButton = nullptr;
+    QPushButton *addRowButton = nullptr, *removeRowButton = nullptr;
+    // Scan dot frequency.
+    QGroupBox *dotFrequencyFrame = nullptr;
+    QComboBox *cmbDP = nullptr;
+    QPushButton *saveButton = nullptr, *closeButton = nullptr;
 
     // Fills the controls from the current screen's record.
     void Form_Load();
@@ -46,6 +59,8 @@ public:
     // window open.
     void SaveData(int unused);
 
+    // The handlers of the check boxes and options: they enable the controls
+    // of what is chosen.
     void showClockCorrection();
     void chooseFixedTime();
     void chooseShift();
@@ -54,8 +69,13 @@ public:
     void enableBrightness();
     void chooseManualLevel();
     void chooseSchedule();
+    // Saves, unless a schedule is chosen without rows.
     void save();
+    // Closes; during a send its caption is the clearing of the settings,
+    // which it does first.
     void closeOrClear();
+    // A schedule row from the start time and the level (at most four), and
+    // the removal of the selected one.
     void addScheduleRow();
     void removeScheduleRow();
 

@@ -7,6 +7,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/CommandFrame.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -20,6 +21,7 @@
 #include "relay/ModuleList.h"
 #include "relay/RelayDialogs.h"
 #include "relay/StartupTexts.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,21 +183,22 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     lv->header()->setSectionsClickable(true);
     connect(lv->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { lv->sortItems(column, Qt::AscendingOrder); });
-    Check2 = new QCheckBox(Text(201), this);
-    Check2->setChecked(true);
-    Check1 = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
+    allPackagesCheck = new QCheckBox(Text(201), this);
+    allPackagesCheck->setChecked(true);
+    packageModulesCheck = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
     auto *packages = new QVBoxLayout;
     packages->addWidget(lvData);
-    packages->addWidget(Check2);
+    packages->addWidget(allPackagesCheck);
     auto *modulesBox = new QVBoxLayout;
     modulesBox->addWidget(lv);
-    modulesBox->addWidget(Check1);
+    modulesBox->addWidget(packageModulesCheck);
     lists->addLayout(packages, 1);
     lists->addLayout(modulesBox, 4);
     root->addLayout(lists);
     // Check marks set from code run none of these: the boxes answer clicks only.
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}});
+    connect(packageModulesCheck, &QCheckBox::clicked, this, [this] { tickPackageModules(); });
+    connect(allPackagesCheck, &QCheckBox::clicked, this, [this] { tickAllPackages(); });
     lCount = new QLabel(this);
     root->addWidget(lCount);
     auto *buttons = new QHBoxLayout;
@@ -204,10 +207,11 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     SendAll = new QPushButton(Text(215), this);
     cmdClose = new QPushButton(Text(209), this);
     cmdHide = new QPushButton(Text(223), this);
-    Command1 = new QPushButton(Text(220), this);
-    for (QPushButton *b : {cmdConn, cmdGet, SendAll, Command1, cmdHide, cmdClose})
+    moreButton = new QPushButton(Text(220), this);
+    moreButton->setObjectName(QStringLiteral("Command1"));
+    for (QPushButton *b : {cmdConn, cmdGet, SendAll, moreButton, cmdHide, cmdClose})
         buttons->addWidget(b);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(moreButton, &QPushButton::clicked, this, [this] { showMore(); });
     root->addLayout(buttons);
     auto *modules = new QHBoxLayout;
     cmdAdd = new QPushButton(Text(207), this);
@@ -230,7 +234,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(0); });
     connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
     lv->installEventFilter(this);
-    // The device commands and the signal interval, shown or hidden by Command1.
+    // The device commands and the signal interval, shown or hidden by the more button.
     moreFrame = new QWidget(this);
     auto *commands = new QHBoxLayout(moreFrame);
     commands->setContentsMargins(0, 0, 0, 0);
@@ -242,9 +246,10 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     for (const char *v : {"15", "30", "60", "120"})
         cmb->addItem(QString::fromLatin1(v));
     cmdXT = new QPushButton(QStringLiteral("设置信号间隔"), this);
-    Label2 = new QLabel(QStringLiteral("信号间隔"), this);
-    Label3 = new QLabel(QStringLiteral("秒"), this);
-    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, Label2, cmb, Label3, cmdXT})
+    intervalLabel = new QLabel(QStringLiteral("信号间隔"), this);
+    secondsLabel = new QLabel(QStringLiteral("秒"), this);
+    zx::setObjectNames({{intervalLabel, "Label2"}, {secondsLabel, "Label3"}});
+    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, intervalLabel, cmb, secondsLabel, cmdXT})
         commands->addWidget(x);
     commands->addStretch(1);
     root->addWidget(moreFrame);
@@ -258,7 +263,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
     ScreenRecord &cur = CurScreenRecord();
     if (cur.Type == 2) {
-        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, Label2, Label3})
+        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, intervalLabel, secondsLabel})
             x->hide();
         lv->setColumnHidden(ColSignal, true);
     } else {
@@ -364,7 +369,7 @@ void frmGPRS::connectToServer()
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, Check1, Check2, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, packageModulesCheck, allPackagesCheck, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
                                                         cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
         w->setEnabled(on);
     if (!on && c->state() != QAbstractSocket::ConnectedState)
@@ -443,11 +448,11 @@ void frmGPRS::cmdClose_Click()
     close();
 }
 
-void frmGPRS::Command1_Click()
+void frmGPRS::showMore()
 {
     // Enlarged: every control shown; reduced: without the device commands.
     m_more = !m_more;
-    Command1->setText(Text(m_more ? 221 : 220));
+    moreButton->setText(Text(m_more ? 221 : 220));
     moreFrame->setVisible(m_more);
 }
 
@@ -466,9 +471,9 @@ void frmGPRS::cmdGet_Click()
         setSend(lv->topLevelItem(i), SendState::None);
     for (int k = 0; k < lvData->topLevelItemCount(); ++k)
         setPackageTick(lvData->topLevelItem(k), true);
-    if (!Check2->isChecked()) {
-        Check2->setChecked(true);
-        Check2_Click();
+    if (!allPackagesCheck->isChecked()) {
+        allPackagesCheck->setChecked(true);
+        tickAllPackages();
     }
     if (c->state() != QAbstractSocket::ConnectedState) {
         SetUI(false);
@@ -664,8 +669,8 @@ void frmGPRS::showPackageSelection(QTreeWidgetItem *package)
         ++bound;
         ticked += r->checkState(0) == Qt::Checked ? 1 : 0;
     }
-    Check1->setChecked(bound > 0 && ticked == bound);
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setChecked(bound > 0 && ticked == bound);
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
 }
 
 void frmGPRS::setTick(QTreeWidgetItem *r, bool ticked)
@@ -688,7 +693,7 @@ void frmGPRS::setPackageTick(QTreeWidgetItem *package, bool ticked)
 void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
 {
     lvData->setCurrentItem(package);
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
     setCurScreen(screen);
     const bool ticked = package->checkState(0) == Qt::Checked;
@@ -701,14 +706,14 @@ void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
         bool all = true;
         for (int k = 0; k < lvData->topLevelItemCount(); ++k)
             all = all && lvData->topLevelItem(k)->checkState(0) == Qt::Checked;
-        Check2->setChecked(all);
+        allPackagesCheck->setChecked(all);
     }
 }
 
-void frmGPRS::Check2_Click()
+void frmGPRS::tickAllPackages()
 {
     m_checkingAll = true;
-    const bool ticked = Check2->isChecked();
+    const bool ticked = allPackagesCheck->isChecked();
     for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
         QTreeWidgetItem *package = lvData->topLevelItem(k);
         setPackageTick(package, ticked);
@@ -717,9 +722,9 @@ void frmGPRS::Check2_Click()
     m_checkingAll = false;
 }
 
-void frmGPRS::Check1_Click()
+void frmGPRS::tickPackageModules()
 {
-    const bool ticked = Check1->isChecked();
+    const bool ticked = packageModulesCheck->isChecked();
     const bool onePackage = lvData->topLevelItemCount() == 1;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -758,7 +763,7 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
     } else {
         bind(r, -1);
         r->setForeground(ColName, QColor(0, 0, 0));
-        Check1->setChecked(false);
+        packageModulesCheck->setChecked(false);
     }
 }
 
@@ -894,7 +899,7 @@ void frmGPRS::handle(const QByteArray &p)
     case RpProgress: progressReply(p); break;
     case RpNotSent:
         answered(Awaiting::Upload);
-        info(this, Text(253));
+        info(this, Text(txt::DataNotSent));
         break;
     case RpModuleList:
         answered(Awaiting::List);
@@ -910,7 +915,7 @@ void frmGPRS::handle(const QByteArray &p)
     case RpLoggedInElsewhere:
         dropConnection();
         onClosed();
-        info(this, Text(259).replace(QLatin1String("@U"), sUser));
+        info(this, Text(txt::LoggedInElsewhere).replace(QLatin1String("@U"), sUser));
         break;
     default: break;
     }
@@ -931,11 +936,11 @@ void frmGPRS::loginResult(const QByteArray &p)
         break;
     }
     case 2:
-        info(this, Text(251));
+        info(this, Text(txt::LoginRejected));
         login();
         break;
     case 3:
-        info(this, Text(252));
+        info(this, Text(txt::LoginAgain));
         sUser.clear();
         execPasswordDialog(1, sUser);
         break;
@@ -1019,9 +1024,9 @@ void frmGPRS::progressReply(const QByteArray &p)
             continue;
         const int state = ToInt(e.value(1));
         if (state == 0)
-            setSend(lv->topLevelItem(i), SendState::Progress, Text(171));
+            setSend(lv->topLevelItem(i), SendState::Progress, Text(txt::RowNotSent));
         else if (state >= 1 && state <= 3)
-            setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(171 + state));
+            setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(txt::RowNotSent + state));
     }
 }
 
@@ -1072,14 +1077,14 @@ void frmGPRS::memberList(const QByteArray &p)
 void frmGPRS::passwordResult(const QByteArray &p)
 {
     switch (at(p, 2)) {
-    case 0: info(this, Text(254)); break;
+    case 0: info(this, Text(txt::SettingFailed)); break;
     case 1:
-        info(this, Text(255));
+        info(this, Text(txt::SettingDone));
         if (passwordDialog)
             passwordDialog->reject();
         break;
     case 2:
-        info(this, Text(256));
+        info(this, Text(txt::PasswordWrong));
         execPasswordDialog(2, sUser);
         break;
     default: break;
@@ -1093,7 +1098,7 @@ void frmGPRS::addResult(const QByteArray &p)
     if (at(p, 2) != 10)
         return;
     if (at(p, 3) == 0) {
-        info(this, Text(257));
+        info(this, Text(txt::CardNumberTaken));
         return;
     }
     auto *r = new QTreeWidgetItem(lv);
@@ -1128,7 +1133,7 @@ void frmGPRS::secondPasswordResult(const QByteArray &p)
         }
     }
     if (!accepted)
-        info(this, Text(258));
+        info(this, Text(txt::SecondPasswordWrong));
 }
 
 void frmGPRS::moduleList(const QByteArray &p)

@@ -154,17 +154,17 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         QTreeWidgetItem *row = net->lv->topLevelItem(0);
         clickItem(net->lv, row);
         whenShown<frmIPSelect>([&](frmIPSelect *s) {
-            for (int i = 0; i < s->Combo1->count(); ++i)
-                offered << s->Combo1->itemText(i);
-            chooseRow(s->Combo1, 1);
+            for (int i = 0; i < s->addressList->count(); ++i)
+                offered << s->addressList->itemText(i);
+            chooseRow(s->addressList, 1);
             whenShown<frmCHGIP>([](frmCHGIP *d) {
                 d->txtIP->setText(QStringLiteral("127.0.0.21"));
-                d->Command1->click();
+                d->saveButton->click();
             });
-            s->Command1->click();
+            s->okButton->click();
         });
-        net->Command1->click();
-        net->Command2->click();
+        net->modifyButton->click();
+        net->okButton->click();
     });
     zx::config::ShowNetworkSearch(w.get());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));

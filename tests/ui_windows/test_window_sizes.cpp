@@ -85,11 +85,11 @@ TEST_F(WindowSizes, ScreenParametersAndTheWindowsTheyOpen)
     w->show();
     openParameters([&](Frmst &f) {
         choose(f.cmb[1], linkName(2));
-        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.Command8, Qt::LeftButton); });
+        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.networkSearchButton, Qt::LeftButton); });
         choose(f.cmb[1], linkName(3));
         QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        ASSERT_TRUE(f.Command10[0]->isVisible());
-        opens(QStringLiteral("modem set-up"), [&] { QTest::mouseClick(f.Command10[0], Qt::LeftButton); });
+        ASSERT_TRUE(f.modemSetupButtons[0]->isVisible());
+        opens(QStringLiteral("modem set-up"), [&] { QTest::mouseClick(f.modemSetupButtons[0], Qt::LeftButton); });
     });
     w->hide();
 }
