@@ -8,6 +8,10 @@
 #include "config/RelayEntry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
@@ -65,6 +69,57 @@ TEST_F(CardDialogs, MenusOpenTheirWindows)
     w->mnu_ckjc->trigger();
     EXPECT_EQ(opened, 3);
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("not part of this build")));
+}
+
+// Each control is found by its object name (tests and accessibility tools
+// look controls up by it), whatever its member is called.
+TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
+{
+    using Named = std::vector<std::pair<const char *, QWidget *>>;
+    auto expectNamed = [](QWidget &d, const Named &controls) {
+        for (const auto &[name, control] : controls)
+            EXPECT_EQ(d.findChild<QWidget *>(QLatin1String(name)), control)
+                << d.metaObject()->className() << " " << name;
+    };
+    int opened = 0;
+    whenShown<frmbr>([&](frmbr &d) {
+        ++opened;
+        expectNamed(d, {{"Option1", d.scheduleOption}, {"Option2", d.manualOption}, {"Option3", d.autoOption},
+                        {"DTPicker1", d.startTimePicker}, {"Slider1", d.levelSlider}, {"Command1", d.closeButton},
+                        {"Command2", d.sendButton}, {"Command3", d.addRowButton}, {"Command4", d.removeRowButton},
+                        {"Command5", d.clearButton}});
+        d.closeButton->click();
+    });
+    w->mnubright->trigger();
+    whenShown<frmClose>([&](frmClose &d) {
+        ++opened;
+        expectNamed(d, {{"Check1", d.power1Check}, {"Check2", d.power2Check}, {"Command1", d.setButton},
+                        {"Command2", d.exitButton}});
+        d.exitButton->click();
+    });
+    w->menukgjds->trigger();
+    whenShown<frmCKZD>([&](frmCKZD &d) {
+        ++opened;
+        expectNamed(d, {{"Combo1", d.portList}, {"Command1", d.startButton}, {"Command2", d.exitButton},
+                        {"List1", d.outputList}, {"Text1", d.terminalBox}});
+        d.exitButton->click();
+    });
+    w->mnu_ckjc->trigger();
+    EXPECT_EQ(opened, 3);
+    withParameters([&](Frmst &f) {
+        expectNamed(f, {{"Command1", f.exitButton}, {"Command3", f.saveButton}, {"Command4", f.findPortsButton},
+                        {"Command5", f.readBackButton}, {"Command6", f.newScreenButton},
+                        {"Command7", f.deleteScreenButton}, {"Command8", f.networkSearchButton},
+                        {"Command9", f.dotFrequencyButton}, {"Command12", f.quickSettingsButton},
+                        {"Check5", f.showMessagesCheck}, {"Check6", f.directConnectCheck},
+                        {"Check7", f.autoUpdateCheck}, {"Frame5", f.serialFrame}, {"Frame3", f.wifiFrame},
+                        {"Frame10", f.baudLockFrame}, {"Label12", f.addressLabel}});
+        // The two modem set-up buttons share their name.
+        const auto modem = f.findChildren<QPushButton *>(QStringLiteral("Command10"));
+        EXPECT_EQ(modem.size(), 2);
+        for (QPushButton *b : f.modemSetupButtons)
+            EXPECT_TRUE(modem.contains(b));
+    });
 }
 
 TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
