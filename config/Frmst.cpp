@@ -24,6 +24,7 @@
 #include "platform/windowfit.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -171,18 +172,18 @@ void Frmst::build()
     hw->addWidget(lcap1, 1, 0);
     hw->addWidget(cmb[1], 1, 1);
 
-    Frame5 = new QGroupBox(frameHw);
-    auto *f5 = new QGridLayout(Frame5);
-    auto *lcap2 = new QLabel(Frame5), *lcap3 = new QLabel(Frame5);
+    serialFrame = new QGroupBox(frameHw);
+    auto *f5 = new QGridLayout(serialFrame);
+    auto *lcap2 = new QLabel(serialFrame), *lcap3 = new QLabel(serialFrame);
     lcap2->setObjectName(QStringLiteral("lCap2"));
     lcap3->setObjectName(QStringLiteral("lCap3"));
-    Command4 = new QPushButton(Frame5);
-    cmdCBR = new QPushButton(Frame5);
-    lbSerch = new QLabel(Frame5);
+    findPortsButton = new QPushButton(serialFrame);
+    cmdCBR = new QPushButton(serialFrame);
+    lbSerch = new QLabel(serialFrame);
     lbSerch->setWordWrap(true);
     f5->addWidget(lcap2, 0, 0);
     f5->addWidget(cmb[2], 0, 1);
-    f5->addWidget(Command4, 0, 2);
+    f5->addWidget(findPortsButton, 0, 2);
     f5->addWidget(lcap3, 1, 0);
     f5->addWidget(cmb[3], 1, 1);
     f5->addWidget(cmdCBR, 1, 2);
@@ -192,19 +193,19 @@ void Frmst::build()
 
     frameIP = new QGroupBox(frameHw);
     auto *fip = new QGridLayout(frameIP);
-    Label12 = new QLabel(frameIP);
+    addressLabel = new QLabel(frameIP);
     txtIP = new QLineEdit(frameIP);
     oE = new QRadioButton(frameIP);
     oI = new QRadioButton(frameIP);
     oE->setChecked(true); // local network until a screen says otherwise
-    Check6 = new QCheckBox(frameIP);
-    Command8 = new QPushButton(frameIP);
-    fip->addWidget(Label12, 0, 0);
+    directConnectCheck = new QCheckBox(frameIP);
+    networkSearchButton = new QPushButton(frameIP);
+    fip->addWidget(addressLabel, 0, 0);
     fip->addWidget(txtIP, 0, 1, 1, 2);
     fip->addWidget(oE, 1, 0);
     fip->addWidget(oI, 1, 1);
-    fip->addWidget(Check6, 2, 0);
-    fip->addWidget(Command8, 2, 1);
+    fip->addWidget(directConnectCheck, 2, 0);
+    fip->addWidget(networkSearchButton, 2, 1);
 
     fGPRS = new QGroupBox(frameHw);
     auto *fg = new QVBoxLayout(fGPRS);
@@ -220,22 +221,22 @@ void Frmst::build()
     label2->setObjectName(QStringLiteral("Label2"));
     txtGIP = new QLineEdit(fGPRSA);
     txtGPort = new QLineEdit(fGPRSA);
-    Command10 << new QPushButton(fGPRSA) << new QPushButton(fGPRS);
-    Command10[1]->hide();
+    modemSetupButtons << new QPushButton(fGPRSA) << new QPushButton(fGPRS);
+    modemSetupButtons[1]->hide();
     fga->addWidget(label1, 0, 0);
     fga->addWidget(txtGIP, 0, 1);
     fga->addWidget(label2, 1, 0);
     fga->addWidget(txtGPort, 1, 1);
-    fga->addWidget(Command10[0], 2, 1);
+    fga->addWidget(modemSetupButtons[0], 2, 1);
     fGPRSA->hide();
     frameU = new QGroupBox(frameHw);
     lU = new QLabel(frameU);
     lU->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(frameU))->addWidget(lU);
-    Frame3 = new QGroupBox(frameHw);
-    (new QVBoxLayout(Frame3))->addWidget(new QLabel(QStringLiteral("WiFi"), Frame3));
+    wifiFrame = new QGroupBox(frameHw);
+    (new QVBoxLayout(wifiFrame))->addWidget(new QLabel(QStringLiteral("WiFi"), wifiFrame));
     int row = 2;
-    for (QGroupBox *f : {Frame5, frameIP, fGPRS, fGPRSA, frameU, Frame3})
+    for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
         hw->addWidget(f, row++, 0, 1, 2);
     t0->addWidget(frameHw, 0, 0);
 
@@ -277,8 +278,8 @@ void Frmst::build()
     fse->addWidget(cmb[5], 1, 1);
     fse->addWidget(lcap6, 2, 0);
     fse->addWidget(cmb[6], 2, 1);
-    Command12 = new QPushButton(fSet);
-    Command12->hide();
+    quickSettingsButton = new QPushButton(fSet);
+    quickSettingsButton->hide();
     fs->addWidget(fAuto);
     fs->addWidget(fSet);
     t0->addWidget(frameScr, 0, 1);
@@ -307,12 +308,12 @@ void Frmst::build()
         ++r4;
     }
     cmb[12]->setEnabled(false);
-    Command9 = new QPushButton(frame4);
-    f4->addWidget(Command9, r4 - 1, 2);
-    Check5 = new QCheckBox(frame4);
-    Check7 = new QCheckBox(frame4);
-    f4->addWidget(Check5, r4, 0, 1, 2);
-    f4->addWidget(Check7, r4 + 1, 0, 1, 2);
+    dotFrequencyButton = new QPushButton(frame4);
+    f4->addWidget(dotFrequencyButton, r4 - 1, 2);
+    showMessagesCheck = new QCheckBox(frame4);
+    autoUpdateCheck = new QCheckBox(frame4);
+    f4->addWidget(showMessagesCheck, r4, 0, 1, 2);
+    f4->addWidget(autoUpdateCheck, r4 + 1, 0, 1, 2);
     t1->addWidget(frame4, 0, 0, 2, 1);
     auto *frame8 = new QGroupBox(tab1);
     frame8->setObjectName(QStringLiteral("Frame8"));
@@ -351,11 +352,11 @@ void Frmst::build()
         f2->addWidget(c);
     }
     t1->addWidget(frame2, 1, 1);
-    Frame10 = new QGroupBox(tab1);
-    cmdUnlock = new QPushButton(Frame10);
-    (new QVBoxLayout(Frame10))->addWidget(cmdUnlock);
-    Frame10->hide();
-    t1->addWidget(Frame10, 2, 0);
+    baudLockFrame = new QGroupBox(tab1);
+    cmdUnlock = new QPushButton(baudLockFrame);
+    (new QVBoxLayout(baudLockFrame))->addWidget(cmdUnlock);
+    baudLockFrame->hide();
+    t1->addWidget(baudLockFrame, 2, 0);
     SSTab1->addTab(tab1, QString());
 
     // Tab 2: adapter boards.
@@ -368,12 +369,12 @@ void Frmst::build()
     SSTab1->addTab(tab2, QString());
 
     auto *buttons = new QHBoxLayout;
-    Command6 = new QPushButton(this);
-    Command7 = new QPushButton(this);
-    Command5 = new QPushButton(this);
-    Command3 = new QPushButton(this);
-    Command1 = new QPushButton(this);
-    for (QPushButton *b : {Command6, Command7, Command5, Command3, Command1}) {
+    newScreenButton = new QPushButton(this);
+    deleteScreenButton = new QPushButton(this);
+    readBackButton = new QPushButton(this);
+    saveButton = new QPushButton(this);
+    exitButton = new QPushButton(this);
+    for (QPushButton *b : {newScreenButton, deleteScreenButton, readBackButton, saveButton, exitButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -383,6 +384,14 @@ void Frmst::build()
     Tnet->setInterval(1000);
 
     // User actions.
+    // The controls keep their object names.
+    zx::setObjectNames({{exitButton, "Command1"}, {saveButton, "Command3"}, {findPortsButton, "Command4"},
+                        {readBackButton, "Command5"}, {newScreenButton, "Command6"}, {deleteScreenButton, "Command7"},
+                        {networkSearchButton, "Command8"}, {dotFrequencyButton, "Command9"},
+                        {modemSetupButtons[0], "Command10"}, {modemSetupButtons[1], "Command10"},
+                        {quickSettingsButton, "Command12"}, {showMessagesCheck, "Check5"},
+                        {directConnectCheck, "Check6"}, {autoUpdateCheck, "Check7"}, {serialFrame, "Frame5"},
+                        {wifiFrame, "Frame3"}, {baudLockFrame, "Frame10"}, {addressLabel, "Label12"}});
     connect(lv, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
         RunTrapped(QStringLiteral("038"), [&] { lv_ItemClick(it); });
     });
@@ -404,20 +413,20 @@ void Frmst::build()
     connect(cmbH->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbH_Change(); });
     connect(oE, &QRadioButton::clicked, this, [this] { oE_Click(); });
     connect(oI, &QRadioButton::clicked, this, [this] { oI_Click(); });
-    connect(Check6, &QCheckBox::clicked, this, [this] { Check6_Click(); });
+    connect(directConnectCheck, &QCheckBox::clicked, this, [this] { chooseDirectConnect(); });
     connect(txtName, &QLineEdit::textEdited, this, [this] { txtName_KeyUp(); });
     connect(txtAddr, &QLineEdit::textChanged, this, [this] { txtAddr_Change(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-    for (QPushButton *b : Command10)
-        connect(b, &QPushButton::clicked, this, [this] { Command10_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { exitWindow(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(findPortsButton, &QPushButton::clicked, this, [this] { listSerialPorts(); });
+    connect(readBackButton, &QPushButton::clicked, this, [this] { readBack(); });
+    connect(newScreenButton, &QPushButton::clicked, this, [this] { newScreen(); });
+    connect(deleteScreenButton, &QPushButton::clicked, this, [this] { deleteScreen(); });
+    connect(networkSearchButton, &QPushButton::clicked, this, [this] { searchNetwork(); });
+    connect(dotFrequencyButton, &QPushButton::clicked, this, [this] { changeDotFrequency(); });
+    for (QPushButton *b : modemSetupButtons)
+        connect(b, &QPushButton::clicked, this, [this] { setUpModem(); });
+    connect(quickSettingsButton, &QPushButton::clicked, this, [this] { quickSettings(); });
     connect(cmdCBR, &QPushButton::clicked, this, [this] { cmdCBR_Click(); });
     connect(cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
     connect(Tnet, &QTimer::timeout, this, [this] { Tnet_Timer(); });
@@ -441,32 +450,32 @@ void Frmst::setCaptions()
     for (int i = 0; i <= 13; ++i)
         if (auto *l = findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)))
             l->setText(Text(734 + i));
-    Command4->setText(Text(748));
-    Command8->setText(Text(749));
-    Command6->setText(Text(750));
-    Command7->setText(Text(751));
-    Command5->setText(Text(752));
-    Command3->setText(Text(753));
-    Command1->setText(Text(754));
-    Command9->setText(Text(755));
+    findPortsButton->setText(Text(748));
+    networkSearchButton->setText(Text(749));
+    newScreenButton->setText(Text(750));
+    deleteScreenButton->setText(Text(751));
+    readBackButton->setText(Text(752));
+    saveButton->setText(Text(753));
+    exitButton->setText(Text(754));
+    dotFrequencyButton->setText(Text(755));
     for (int i = 1; i <= 4; ++i)
         findChild<QCheckBox *>(QStringLiteral("Check%1").arg(i))->setText(Text(756 + i));
-    Frame10->setTitle(Text(761));
+    baudLockFrame->setTitle(Text(761));
     cmdUnlock->setText(Text(762));
-    Check5->setText(Text(769));
-    Check7->setText(Text(770));
+    showMessagesCheck->setText(Text(769));
+    autoUpdateCheck->setText(Text(770));
     findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(771));
     findChild<QLabel *>(QStringLiteral("Label10"))->setText(Text(772));
-    Label12->setText(Text(773));
+    addressLabel->setText(Text(773));
     oE->setText(Text(775));
     oI->setText(Text(776));
     findChild<QLabel *>(QStringLiteral("Label1_0"))->setText(Text(777));
     findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(778));
-    Command10[0]->setText(Text(779));
-    Command10[1]->setText(Text(779));
+    modemSetupButtons[0]->setText(Text(779));
+    modemSetupButtons[1]->setText(Text(779));
     frameIP->setTitle(Text(780));
     findChild<QLabel *>(QStringLiteral("Label1_1"))->setText(Text(814));
-    Check6->setText(Text(827));
+    directConnectCheck->setText(Text(827));
     cmdCBR->setText(LanIndex == 2 || LanIndex == 3 ? QStringLiteral("Repair") : LanIndex == 1 ? QStringLiteral("修復通訊")
                                                                                              : QStringLiteral("修复通讯"));
 }
@@ -575,7 +584,7 @@ void Frmst::Form_Load()
         box(6);
         SetProMsg();
         box(7);
-        Command4_Click();
+        listSerialPorts();
         box(8);
         setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
         box(9);
@@ -583,8 +592,8 @@ void Frmst::Form_Load()
         box(10);
         txtName->setText(rec().CtrName.trimmed());
         txtAddr->setText(QString::number(rec().sAddr).trimmed());
-        Check5->setChecked(ShowMsg != 1);
-        Check7->setChecked(EditSettings.AutoUpdate != 0);
+        showMessagesCheck->setChecked(ShowMsg != 1);
+        autoUpdateCheck->setChecked(EditSettings.AutoUpdate != 0);
         ParamFormOpen = 1;
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("072"), e.number(), e.description());
@@ -694,7 +703,7 @@ void Frmst::adjustCountList(QComboBox *box, int count)
     box->setEditText(keep);
 }
 
-void Frmst::Command6_Click()
+void Frmst::newScreen()
 {
     int n = -1;
     for (int i = 0; i < ScreenCount; ++i)
@@ -740,7 +749,7 @@ void Frmst::Command6_Click()
     EditSettings.Scs = qint16(EditSettings.Scs + 1);
 }
 
-void Frmst::Command7_Click()
+void Frmst::deleteScreen()
 {
     if (lv->count() == 1 || lv->count() == 0)
         return;
@@ -755,7 +764,7 @@ void Frmst::Command7_Click()
     ShowLinkSettings();
 }
 
-void Frmst::Command1_Click()
+void Frmst::exitWindow()
 {
     if (Busy())
         return;
@@ -903,8 +912,8 @@ void Frmst::modelChange()
     const int mk = indexOfText(cmbMK, cs.GetScanningText(-1, -1), true);
     setListIndex(cmbMK, mk < 0 ? 0 : mk);
     r.SetPra = 0;
-    Command12_Click();
-    Command5->setEnabled(true);
+    quickSettings();
+    readBackButton->setEnabled(true);
     SetProMsg();
     lPro->clear();
     const QString links = LinkTypeNames();
@@ -948,10 +957,10 @@ void Frmst::modelChange()
         r.LedSM = 4;
         cmb[13]->setCurrentIndex(4);
         cmb[13]->setEnabled(false);
-        Command9->setEnabled(false);
+        dotFrequencyButton->setEnabled(false);
     } else {
         cmb[13]->setEnabled(true);
-        Command9->setEnabled(true);
+        dotFrequencyButton->setEnabled(true);
         const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(cs.GetFrequency()));
         if (fi >= 0)
             cmb[13]->setCurrentIndex(fi);
@@ -993,25 +1002,25 @@ void Frmst::linkChange()
     ScreenRecord &r = rec();
     r.Type = OptionIndex(0, cmb[1]->currentText());
     DipFrame->setVisible(r.Type == 1);
-    for (QGroupBox *f : {Frame5, frameIP, fGPRS, fGPRSA, frameU, Frame3})
+    for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
         f->hide();
     switch (r.Type) {
     case 2:
         cmb[2]->setEnabled(false);
         cmb[3]->setEnabled(false);
-        Command4->setEnabled(false);
+        findPortsButton->setEnabled(false);
         frameIP->show();
         if (r.NMODE == 1) {
             oI->setChecked(true);
-            Label12->setText(Text(774));
-            Check6->setChecked(false);
-            Check6->setEnabled(false);
+            addressLabel->setText(Text(774));
+            directConnectCheck->setChecked(false);
+            directConnectCheck->setEnabled(false);
             txtIP->setEnabled(true);
         } else {
             oE->setChecked(true);
-            Label12->setText(Text(773));
-            Check6->setEnabled(true);
-            Check6->setChecked(r.NMODE != 0);
+            addressLabel->setText(Text(773));
+            directConnectCheck->setEnabled(true);
+            directConnectCheck->setChecked(r.NMODE != 0);
             txtIP->setEnabled(r.NMODE == 0);
         }
         break;
@@ -1028,13 +1037,13 @@ void Frmst::linkChange()
         frameU->show();
         break;
     case 5:
-        Frame3->show();
+        wifiFrame->show();
         break;
     default:
         cmb[2]->setEnabled(true);
         cmb[3]->setEnabled(true);
-        Command4->setEnabled(true);
-        Frame5->show();
+        findPortsButton->setEnabled(true);
+        serialFrame->show();
         break;
     }
 }
@@ -1195,9 +1204,9 @@ void Frmst::oE_Click()
     if (r.NMODE == 1)
         r.STPORT = QStringLiteral("8003");
     r.NMODE = 0;
-    Label12->setText(Text(773));
-    Check6->setEnabled(true);
-    txtIP->setEnabled(!Check6->isChecked());
+    addressLabel->setText(Text(773));
+    directConnectCheck->setEnabled(true);
+    txtIP->setEnabled(!directConnectCheck->isChecked());
 }
 
 void Frmst::oI_Click()
@@ -1207,21 +1216,21 @@ void Frmst::oI_Click()
         return;
     r.NMODE = 1;
     r.STPORT = QString::number(GprsServerPort);
-    Label12->setText(Text(774));
-    Check6->setChecked(false);
-    Check6->setEnabled(false);
+    addressLabel->setText(Text(774));
+    directConnectCheck->setChecked(false);
+    directConnectCheck->setEnabled(false);
     txtIP->setEnabled(true);
 }
 
-void Frmst::Check6_Click()
+void Frmst::chooseDirectConnect()
 {
-    txtIP->setEnabled(!Check6->isChecked());
-    if (Check6->isChecked() && !Opening && ShowMsg == 0)
+    txtIP->setEnabled(!directConnectCheck->isChecked());
+    if (directConnectCheck->isChecked() && !Opening && ShowMsg == 0)
         info(this, Text(802));
 }
 
 // ---- searches ---------------------------------------------------------------------------
-void Frmst::Command4_Click()
+void Frmst::listSerialPorts()
 {
     cmb[2]->clear();
     ComPortList = ListComPorts(0);
@@ -1257,7 +1266,7 @@ void Frmst::SearchSerialCard()
     }
 }
 
-void Frmst::Command8_Click()
+void Frmst::searchNetwork()
 {
     RunTrapped(QStringLiteral("037"), [&] {
         QString description;
@@ -1271,7 +1280,7 @@ void Frmst::Command8_Click()
     });
 }
 
-void Frmst::Command10_Click()
+void Frmst::setUpModem()
 {
     if (!zx::config::openGprsSetup) {
         info(this, Own(OwnText::WindowMissing));
@@ -1286,7 +1295,7 @@ void Frmst::Command10_Click()
     }
 }
 
-void Frmst::Command12_Click()
+void Frmst::quickSettings()
 {
     setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
     fAuto->show();
@@ -1310,7 +1319,7 @@ void Frmst::ShowLinkSettings()
             oI->setChecked(true);
         } else {
             oE->setChecked(true);
-            Check6->setChecked(r.NMODE == 2);
+            directConnectCheck->setChecked(r.NMODE == 2);
             txtIP->setEnabled(r.NMODE != 2);
         }
     } else if (shown == linkName(3)) {
@@ -1345,7 +1354,7 @@ void Frmst::SetCurSX()
 {
     ScreenRecord &r = rec();
     r.Type = OptionIndex(0, cmb[1]->currentText());
-    r.NMODE = oE->isChecked() ? (Check6->isChecked() ? 2 : 0) : 1;
+    r.NMODE = oE->isChecked() ? (directConnectCheck->isChecked() ? 2 : 0) : 1;
     const QString port = cmb[2]->currentText();
     EditSettings.Port = port.size() > 3 ? ToInt(port.mid(3)) : 0;
     EditSettings.BT = OptionIndex(1, cmb[3]->currentText());
@@ -1374,7 +1383,7 @@ void Frmst::SetCurSX()
         if (r.STPORT.isEmpty())
             r.STPORT = QString::number(GprsServerPort);
     }
-    EditSettings.AutoUpdate = Check7->isChecked() ? 1 : 0;
+    EditSettings.AutoUpdate = autoUpdateCheck->isChecked() ? 1 : 0;
     r.CtrName = txtName->text();
     r.SetPra = fAuto->isHidden() ? 1 : 0;
 }

@@ -35,18 +35,18 @@ public:
     QTabWidget *SSTab1 = nullptr;
     QVector<QComboBox *> cmb;          // 0 model, 1 link, 2 port, 3 baud, 4..5 manual size, 6..13 options
     QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;
-    QLabel *lvW = nullptr, *lvH = nullptr, *lPro = nullptr, *lbSerch = nullptr, *lU = nullptr, *Label12 = nullptr;
+    QLabel *lvW = nullptr, *lvH = nullptr, *lPro = nullptr, *lbSerch = nullptr, *lU = nullptr, *addressLabel = nullptr;
     QGroupBox *fAuto = nullptr, *fSet = nullptr;
-    QGroupBox *Frame5 = nullptr, *frameIP = nullptr, *fGPRS = nullptr, *fGPRSA = nullptr, *frameU = nullptr,
-              *Frame3 = nullptr, *Frame10 = nullptr, *DipFrame = nullptr;
+    QGroupBox *serialFrame = nullptr, *frameIP = nullptr, *fGPRS = nullptr, *fGPRSA = nullptr, *frameU = nullptr,
+              *wifiFrame = nullptr, *baudLockFrame = nullptr, *DipFrame = nullptr;
     QLineEdit *txtIP = nullptr, *txtGIP = nullptr, *txtGPort = nullptr, *txtName = nullptr, *txtAddr = nullptr;
     QRadioButton *oE = nullptr, *oI = nullptr;
-    QCheckBox *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr;
+    QCheckBox *showMessagesCheck = nullptr, *directConnectCheck = nullptr, *autoUpdateCheck = nullptr;
     QVector<QLabel *> pBM;             // DIP switches: 0..5 address bits 5..0, 7 OE
-    QPushButton *Command1 = nullptr, *Command3 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
-                *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr, *Command9 = nullptr,
-                *Command12 = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
-    QVector<QPushButton *> Command10;
+    QPushButton *exitButton = nullptr, *saveButton = nullptr, *findPortsButton = nullptr, *readBackButton = nullptr,
+                *newScreenButton = nullptr, *deleteScreenButton = nullptr, *networkSearchButton = nullptr,
+                *dotFrequencyButton = nullptr, *quickSettingsButton = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
+    QVector<QPushButton *> modemSetupButtons;
     QUdpSocket *sck = nullptr;
     QTimer *Tnet = nullptr;
 
@@ -66,19 +66,21 @@ public:
 
     // ---- handlers ----------------------------------------------------------
     void lv_ItemClick(QListWidgetItem *item);
-    void Command6_Click(); // new screen
-    void Command7_Click(); // delete screen
-    void Command1_Click(); // exit
-    void Command3_Click(); // save
-    void Command4_Click(); // search serial ports
+    void newScreen();
+    void deleteScreen();
+    void exitWindow();
+    // Checks the boxes and the card, applies the screen list to the tree,
+    // commits the working copies, sends the parameters and writes LedCfg.ini.
+    void save();
+    void listSerialPorts();
     // Lists the serial ports, looks for the card on them and shows the port it
     // is on (or the first port); port and baud stay 0 when no card answered.
     void findCardOnPorts(qint16 &port, qint32 &baud);
-    void Command5_Click(); // read back
-    void Command8_Click(); // network search
-    void Command9_Click(); // dot frequency
-    void Command10_Click(); // GPRS module set-up
-    void Command12_Click(); // quick settings
+    void readBack();
+    void searchNetwork();
+    void changeDotFrequency();
+    void setUpModem(); // the GPRS module
+    void quickSettings();
     void cmdCBR_Click();    // repair communication
     void cmdUnlock_Click(); // lock or unlock the baud
     void cmb_Click(int index);
@@ -91,7 +93,7 @@ public:
     void cmbH_LostFocus();
     void oE_Click();
     void oI_Click();
-    void Check6_Click();
+    void chooseDirectConnect();
     void fGPRS_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
     void txtName_KeyUp();
     void txtAddr_Change();
@@ -140,6 +142,17 @@ private:
     void adjustCountList(QComboBox *box, int count);
     void showDip(int index, bool set);
     bool validateBoxes();
+    // The steps of the save, in their order.
+    void prepareSave();
+    bool checkSerialCard(const zx::ScreenRecord &r, bool &cardFound);
+    bool checkNetworkAddress(const zx::ScreenRecord &r);
+    int screenChanges(QString &changes, QVector<int> &changed);
+    bool applyScreenChanges();
+    void switchCardBaud(const zx::ScreenRecord &r);
+    void nameScreensInTree();
+    void storeSettings();
+    void countScreenContents();
+    void showSavedScreen();
     void adaptMainWindowToModel();
     void applyScreenList(const QVector<int> &changed);
     void writeConfig();

@@ -11,6 +11,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/CardSerial.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -56,9 +57,9 @@ bool cleanText(const QString &t) { return !HasControlCharacter(t); }
 
 void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
 {
-    Command4_Click();
+    listSerialPorts();
     if (ComPortList.isEmpty())
-        info(this, Text(914));
+        info(this, Text(txt::NoSerialPorts));
     FindCardPort(ComPortList, port, baud);
     const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
     if (pi >= 0)
@@ -75,10 +76,10 @@ bool Frmst::validateBoxes()
     if (networkSelected()) {
         if (GetLocalIpTable().isEmpty())
             info(this, Own(OwnText::NoLocalAddress));
-        if (!Check6->isChecked()) {
+        if (!directConnectCheck->isChecked()) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty()) {
-                info(this, Text(783));
+                info(this, Text(txt::IpAddressEmpty));
                 return false;
             }
             if (oE->isChecked()) {
@@ -88,7 +89,7 @@ bool Frmst::validateBoxes()
                     if (!bad && ToInt(p) > 254)
                         bad = true;
                 if (bad) {
-                    info(this, Text(785));
+                    info(this, Text(txt::IpAddressInvalid));
                     return false;
                 }
             }
@@ -117,204 +118,257 @@ bool Frmst::validateBoxes()
     return true;
 }
 
-void Frmst::Command3_Click()
+// The save: checks the boxes, looks for the card, asks before programs go,
+// applies the screen list to the tree, commits the working copies, sends the
+// parameters to the card, writes LedCfg.ini and shows the saved screen.
+void Frmst::save()
 {
     if (Busy())
         return;
     try {
-        // 2. The parameter frames.
-        if (fAuto->isHidden()) {
-            Command12_Click();
-            fAuto->hide();
-            fSet->show();
-        }
-        // 3. An RS-232 screen is configured at 9600.
-        if (rec().Type == 0)
-            cmb[3]->setCurrentIndex(2);
-        // 4. Every box is checked before anything changes.
+        prepareSave();
         if (!validateBoxes())
             return;
-        // 5.
         setBusy(true);
         SetCurSX();
         ScreenRecord &r = rec();
-        // 6. The card on the serial ports.
         bool cardFound = false;
-        if (r.Type == 0 && r.CurType != 17) {
-            qint16 port = 0;
-            qint32 baud = 0;
-            findCardOnPorts(port, baud);
-            if (port != 0 || baud != 0) {
-                cardFound = true;
-                if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
-                    ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
-                if (IsARMCard(r.CurType)) {
-                    clsComm &sc = Serial();
-                    if (sc.InitComm(EditSettings.Port, comm::baudOfIndex(EditSettings.BT), -1)) {
-                        sc.WriteComm(QueryCardFrame());
-                        bool stop = false;
-                        comm::pollMs(300, [&] {
-                            if (sc.InCnt() != 3)
-                                return false;
-                            const QByteArray a = sc.ReadComm();
-                            sc.CloseComm(-1);
-                            const qint16 code = qint16(quint8(a[0]));
-                            if (code == r.CurType)
-                                return false;
-                            QString q = Text(801);
-                            q.replace(QStringLiteral("@COM"), QStringLiteral("COM%1").arg(EditSettings.Port));
-                            q.replace(QStringLiteral("@S"), cmb[0]->currentText());
-                            q.replace(QStringLiteral("@C"), IsKnownModel(code) ? ModelName(code, 0) : UnknownText());
-                            if (MsgBox({this, q, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::YesNo})
-                                != MsgResult::Yes)
-                                stop = true;
-                            return true;
-                        });
-                        sc.CloseComm(-1);
-                        if (stop) {
-                            setBusy(false);
-                            return;
-                        }
-                    } else {
-                        sc.CloseComm(-1);
-                        info(this, sc.ErrMsg());
-                    }
-                }
-            } else {
-                info(this, Text(918));
-            }
-        }
-        // 8. The LAN address of a network screen.
-        if (r.Type == 2 && oE->isChecked() && !Check6->isChecked()) {
-            if (SockOpen(r.STIP, r.STPORT, m_project.currentScreen(), 0) == -1) {
-                setBusy(false);
-                return;
-            }
-            SockClose();
-        }
-        // 9. What the save would do to each screen.
-        QString changes;
-        QVector<int> changed, added;
-        int f = 0;
-        for (int n = 0; n < ScreenCount; ++n) {
-            const ScreenRecord &w = m_project.editScreens()[size_t(n)];
-            const ScreenRecord &l = m_project.screen(n);
-            if (w.InUse != 1 && l.InUse != 1)
-                continue;
-            int kinds = 0;
-            if (w.InUse == 0 && l.InUse == 1) {
-                kinds |= 1;
-                changes += kBreak + Text(787);
-            }
-            if ((w.Width != l.Width || w.Height != l.Height) && w.InUse == 1 && l.InUse == 1) {
-                kinds |= 2;
-                changes += kBreak + Text(788);
-            }
-            if (w.InUse == 1 && l.InUse == 0)
-                kinds |= 8;
-            if (w.LedType == 0 && l.LedType == 1) {
-                kinds |= 16;
-                changes += kBreak + Text(790);
-            }
-            if (w.CurType != l.CurType && (IsSimpleModel(w.CurType) || IsSimpleModel(l.CurType))) {
-                kinds |= 4;
-                changes += kBreak + Text(789);
-            }
-            if (kinds) {
-                changed << n;
-                f |= kinds;
-            }
-        }
-        // 10-12. Ask before programs go; apply the list to the tree.
-        if (f == 8) {
-            applyScreenList(changed);
-        } else if (f != 0) {
-            const MsgResult a = MsgBox({this, zx::config::ChangeQuestion(changes), QStringLiteral("Zentrix"),
-                                        MsgIcon::Question, MsgButtons::YesNo});
+        if (!checkSerialCard(r, cardFound) || !checkNetworkAddress(r) || !applyScreenChanges()) {
             setBusy(false);
-            if (a != MsgResult::Yes)
-                return;
-            setBusy(true);
-            if (m_main.clearSelection)
-                m_main.clearSelection();
-            applyScreenList(changed);
-            if (m_main.tree)
-                RebuildContentNumbers(*m_main.tree);
+            return;
         }
-        // 7. The timed baud switch of a type-17 card, once the save is certain.
-        if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && cmb[3]->isEnabled()) {
-            ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
-            Settings.BT = EditSettings.BT;
-        }
-        // 13. Names.
-        if (m_main.tree)
-            for (int n = 0; n < ScreenCount; ++n) {
-                ScreenRecord &w = m_project.editScreens()[size_t(n)];
-                if (w.InUse != 1)
-                    continue;
-                if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
-                    if (w.CtrName.isEmpty())
-                        w.CtrName = Text(453) + QString::number(n);
-                    node->setText(w.CtrName);
-                }
-            }
-        // 14. The relay server shown in the alternative relay frame.
-        if (!fGPRSA->isHidden()) {
-            GprsServerIP = txtGIP->text().trimmed();
-            const QString p = txtGPort->text().trimmed();
-            if (!p.isEmpty())
-                GprsServerPort = p.toInt();
-        }
-        // 15.
-        Settings = EditSettings;
-        m_project.commitScreenEdit();
-        // 16. The parameters to the card found on the serial port.
+        switchCardBaud(r);
+        nameScreensInTree();
+        storeSettings();
+        // The parameters to the card found on the serial port.
         if (cardFound && live().InUse == 1)
             DeliverFrame(ScreenParamFrame(live()), -1);
-        // 17. Counts.
-        Settings.Scs = qint16(lv->count());
-        for (ScreenRecord &s : m_project.screens()) {
-            s.CC = 0;
-            s.PC = 0;
-        }
-        if (m_main.tree) {
-            for (int h = 0; h < ScreenCount; ++h) {
-                ScreenRecord &s = m_project.screen(h);
-                if (s.InUse != 1)
-                    continue;
-                const QString hs = QString::number(h);
-                for (TreeNode *n : m_main.tree->Nodes()) {
-                    if (n->Key().startsWith(u'm') && n->Parent() && n->Parent()->Parent()
-                        && n->Parent()->Parent()->Key().mid(1) == hs)
-                        ++s.CC;
-                    else if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().mid(1) == hs)
-                        ++s.PC;
-                }
-            }
-        }
+        countScreenContents();
         if (m_main.adaptAfterSave)
             m_main.adaptAfterSave(1, cmb[6]->currentText());
-        // 19. LedCfg.ini.
         writeConfig();
         if (m_main.adaptAfterSave)
             m_main.adaptAfterSave(2, cmb[6]->currentText());
-        // 21.
         setBusy(false);
-        for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
-                lv_ItemClick(lv->item(i));
-                break;
-            }
-        // 22.
-        if (MsgBox({this, Text(792), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
-            ParamFormOpen = 0;
-            m_project.endScreenEdit();
-            accept();
-        }
+        showSavedScreen();
     } catch (const RuntimeError &e) {
         m_busy = 0;
         unsetCursor();
         LogError(QStringLiteral("071"), e.number(), e.description());
+    }
+}
+
+// The parameter frames are shown, and an RS-232 screen is configured at 9600.
+void Frmst::prepareSave()
+{
+    if (fAuto->isHidden()) {
+        quickSettings();
+        fAuto->hide();
+        fSet->show();
+    }
+    if (rec().Type == 0)
+        cmb[3]->setCurrentIndex(2);
+}
+
+// Looks for the card of a serial screen on the ports, switches its baud to the
+// chosen one and, for an ARM card of another model than the chosen one, asks
+// whether to go on. False when the user stops the save.
+bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
+{
+    cardFound = false;
+    if (r.Type != 0 || r.CurType == 17)
+        return true;
+    qint16 port = 0;
+    qint32 baud = 0;
+    findCardOnPorts(port, baud);
+    if (port == 0 && baud == 0) {
+        info(this, Text(txt::NoCardOnPorts));
+        return true;
+    }
+    cardFound = true;
+    if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
+        ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
+    if (!IsARMCard(r.CurType))
+        return true;
+    clsComm &sc = Serial();
+    if (!sc.InitComm(EditSettings.Port, comm::baudOfIndex(EditSettings.BT), -1)) {
+        sc.CloseComm(-1);
+        info(this, sc.ErrMsg());
+        return true;
+    }
+    sc.WriteComm(QueryCardFrame());
+    bool stop = false;
+    comm::pollMs(300, [&] {
+        if (sc.InCnt() != 3)
+            return false;
+        const QByteArray a = sc.ReadComm();
+        sc.CloseComm(-1);
+        const qint16 code = qint16(quint8(a[0]));
+        if (code == r.CurType)
+            return false;
+        QString q = Text(txt::CardModelMismatch);
+        q.replace(QStringLiteral("@COM"), QStringLiteral("COM%1").arg(EditSettings.Port));
+        q.replace(QStringLiteral("@S"), cmb[0]->currentText());
+        q.replace(QStringLiteral("@C"), IsKnownModel(code) ? ModelName(code, 0) : UnknownText());
+        if (MsgBox({this, q, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::YesNo}) != MsgResult::Yes)
+            stop = true;
+        return true;
+    });
+    sc.CloseComm(-1);
+    return !stop;
+}
+
+// A network screen with a fixed LAN address must be reachable there.
+bool Frmst::checkNetworkAddress(const ScreenRecord &r)
+{
+    if (r.Type != 2 || !oE->isChecked() || directConnectCheck->isChecked())
+        return true;
+    if (SockOpen(r.STIP, r.STPORT, m_project.currentScreen(), 0) == -1)
+        return false;
+    SockClose();
+    return true;
+}
+
+// What the save does to each screen: bits 1 removed, 2 resized, 4 simple
+// model changed, 8 added, 16 single-colour turned; the question's lines go to
+// changes and the screens to changed.
+int Frmst::screenChanges(QString &changes, QVector<int> &changed)
+{
+    int all = 0;
+    for (int n = 0; n < ScreenCount; ++n) {
+        const ScreenRecord &w = m_project.editScreens()[size_t(n)];
+        const ScreenRecord &l = m_project.screen(n);
+        if (w.InUse != 1 && l.InUse != 1)
+            continue;
+        int kinds = 0;
+        if (w.InUse == 0 && l.InUse == 1) {
+            kinds |= 1;
+            changes += kBreak + Text(txt::ChangeDeletesScreen);
+        }
+        if ((w.Width != l.Width || w.Height != l.Height) && w.InUse == 1 && l.InUse == 1) {
+            kinds |= 2;
+            changes += kBreak + Text(txt::ChangeResizesScreen);
+        }
+        if (w.InUse == 1 && l.InUse == 0)
+            kinds |= 8;
+        if (w.LedType == 0 && l.LedType == 1) {
+            kinds |= 16;
+            changes += kBreak + Text(txt::ChangeScreenColour);
+        }
+        if (w.CurType != l.CurType && (IsSimpleModel(w.CurType) || IsSimpleModel(l.CurType))) {
+            kinds |= 4;
+            changes += kBreak + Text(txt::ChangeCardModel);
+        }
+        if (kinds) {
+            changed << n;
+            all |= kinds;
+        }
+    }
+    return all;
+}
+
+// Applies the screen list to the project tree; asks first when programs would
+// be dropped. False when the user declines.
+bool Frmst::applyScreenChanges()
+{
+    QString changes;
+    QVector<int> changed;
+    const int kinds = screenChanges(changes, changed);
+    if (kinds == 8) {
+        applyScreenList(changed);
+    } else if (kinds != 0) {
+        const MsgResult a = MsgBox({this, zx::config::ChangeQuestion(changes), QStringLiteral("Zentrix"),
+                                    MsgIcon::Question, MsgButtons::YesNo});
+        setBusy(false);
+        if (a != MsgResult::Yes)
+            return false;
+        setBusy(true);
+        if (m_main.clearSelection)
+            m_main.clearSelection();
+        applyScreenList(changed);
+        if (m_main.tree)
+            RebuildContentNumbers(*m_main.tree);
+    }
+    return true;
+}
+
+// The timed baud switch of a type-17 card, once the save is certain.
+void Frmst::switchCardBaud(const ScreenRecord &r)
+{
+    if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && cmb[3]->isEnabled()) {
+        ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
+        Settings.BT = EditSettings.BT;
+    }
+}
+
+// Each screen's tree node shows its name; an unnamed screen gets the default.
+void Frmst::nameScreensInTree()
+{
+    if (!m_main.tree)
+        return;
+    for (int n = 0; n < ScreenCount; ++n) {
+        ScreenRecord &w = m_project.editScreens()[size_t(n)];
+        if (w.InUse != 1)
+            continue;
+        if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
+            if (w.CtrName.isEmpty())
+                w.CtrName = Text(txt::ScreenNamePrefix) + QString::number(n);
+            node->setText(w.CtrName);
+        }
+    }
+}
+
+// The relay server of the alternative relay frame, the settings and the
+// screens' working copies become the program's.
+void Frmst::storeSettings()
+{
+    if (!fGPRSA->isHidden()) {
+        GprsServerIP = txtGIP->text().trimmed();
+        const QString p = txtGPort->text().trimmed();
+        if (!p.isEmpty())
+            GprsServerPort = p.toInt();
+    }
+    Settings = EditSettings;
+    m_project.commitScreenEdit();
+}
+
+// The screen count and each screen's program and area counts from the tree.
+void Frmst::countScreenContents()
+{
+    Settings.Scs = qint16(lv->count());
+    for (ScreenRecord &s : m_project.screens()) {
+        s.CC = 0;
+        s.PC = 0;
+    }
+    if (!m_main.tree)
+        return;
+    for (int h = 0; h < ScreenCount; ++h) {
+        ScreenRecord &s = m_project.screen(h);
+        if (s.InUse != 1)
+            continue;
+        const QString hs = QString::number(h);
+        for (TreeNode *n : m_main.tree->Nodes()) {
+            if (n->Key().startsWith(u'm') && n->Parent() && n->Parent()->Parent()
+                && n->Parent()->Parent()->Key().mid(1) == hs)
+                ++s.CC;
+            else if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().mid(1) == hs)
+                ++s.PC;
+        }
+    }
+}
+
+// Shows the current screen again and asks whether to close the window.
+void Frmst::showSavedScreen()
+{
+    for (int i = 0; i < lv->count(); ++i)
+        if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
+            lv_ItemClick(lv->item(i));
+            break;
+        }
+    if (MsgBox({this, Text(txt::SavedCloseWindow), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+        ParamFormOpen = 0;
+        m_project.endScreenEdit();
+        accept();
     }
 }
 
@@ -332,7 +386,7 @@ void Frmst::applyScreenList(const QVector<int> &changed)
                 QString name = w.CtrName;
                 while (name.endsWith(u' '))
                     name.chop(1);
-                tv->Add(QStringLiteral("Root"), key, name.isEmpty() ? Text(453) + QString::number(n) : name, 4, 4);
+                tv->Add(QStringLiteral("Root"), key, name.isEmpty() ? Text(txt::ScreenNamePrefix) + QString::number(n) : name, 4, 4);
             }
             continue;
         }
@@ -359,12 +413,12 @@ void Frmst::writeConfig()
     QVector<int> screens;
     for (int i = 0; i < lv->count(); ++i)
         screens << lv->item(i)->data(Qt::UserRole).toInt();
-    ShowMsg = Check5->isChecked() ? 0 : 1;
+    ShowMsg = showMessagesCheck->isChecked() ? 0 : 1;
     WriteScreenConfig(m_project.screens(), screens);
 }
 
 // ---- read back ------------------------------------------------------------------------------
-void Frmst::Command5_Click()
+void Frmst::readBack()
 {
     setBusy(true);
     try {
@@ -375,9 +429,9 @@ void Frmst::Command5_Click()
             return;
         }
         if (r.Type == 0) {
-            Command4_Click();
+            listSerialPorts();
             if (ComPortList.isEmpty()) {
-                info(this, Text(914));
+                info(this, Text(txt::NoSerialPorts));
                 setBusy(false);
                 return;
             }
@@ -385,7 +439,7 @@ void Frmst::Command5_Click()
             qint32 baud = 0;
             FindCardPort(ComPortList, port, baud);
             if (port == 0 && baud == 0) {
-                info(this, Text(918));
+                info(this, Text(txt::NoCardOnPorts));
                 setBusy(false);
                 return;
             }
@@ -401,7 +455,7 @@ void Frmst::Command5_Click()
         if (networkSelected() && r.NMODE != 1) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty() && r.NMODE != 2) {
-                info(this, Text(783));
+                info(this, Text(txt::IpAddressEmpty));
                 setBusy(false);
                 return;
             }
@@ -413,7 +467,7 @@ void Frmst::Command5_Click()
             }
             if (address.split(u'.').size() != 4) {
                 setBusy(false);
-                info(this, Text(785));
+                info(this, Text(txt::IpAddressInvalid));
                 return;
             }
             if (r.NMODE == 0 && !PingHost(ip)) {
@@ -437,7 +491,7 @@ void Frmst::Command5_Click()
             sck->writeDatagram(QueryCardFrame(), QHostAddress(address), quint16(Endpoints().commandPort.toUInt()));
             ReplyStart = clock::ms();
             ReplyDone = false;
-            Command5->setEnabled(false);
+            readBackButton->setEnabled(false);
             Tnet->start();
             return; // the socket's answers and Tnet end the wait
         }
@@ -518,7 +572,7 @@ void Frmst::sck_DataArrival()
 void Frmst::Tnet_Timer()
 {
     if (clock::ms() - ReplyStart >= 2000 || ReplyDone) {
-        Command5->setEnabled(true);
+        readBackButton->setEnabled(true);
         m_busy = 0;
         unsetCursor();
         Tnet->stop();
@@ -528,7 +582,7 @@ void Frmst::Tnet_Timer()
 }
 
 // ---- card settings ----------------------------------------------------------------------------
-void Frmst::Command9_Click()
+void Frmst::changeDotFrequency()
 {
     RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(DotFrequencyFrame(cmb[13]->currentIndex()), -1); });
 }
@@ -549,7 +603,7 @@ void Frmst::cmdCBR_Click()
         qint32 baud = 0;
         findCardOnPorts(port, baud);
         if (port == 0 && baud == 0)
-            info(this, Text(918));
+            info(this, Text(txt::NoCardOnPorts));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
             ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
     } catch (const RuntimeError &e) {
@@ -561,12 +615,12 @@ void Frmst::cmdCBR_Click()
 void Frmst::cmdUnlock_Click()
 {
     const QString caption = cmdUnlock->text();
-    const int mode = caption == Text(762) ? 1 : 2;
+    const int mode = caption == Text(txt::LockBaud) ? 1 : 2;
     if (LockBaud(EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
-        info(this, caption + Text(764));
-        cmdUnlock->setText(mode == 1 ? Text(763) : Text(762));
+        info(this, caption + Text(txt::Success));
+        cmdUnlock->setText(mode == 1 ? Text(txt::UnlockBaud) : Text(txt::LockBaud));
         cmb[3]->setEnabled(mode != 1);
     } else {
-        info(this, caption + Text(765));
+        info(this, caption + Text(txt::Failure));
     }
 }

@@ -48,20 +48,20 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
         LB[i] = new QLabel(this);
         LB[i]->setObjectName(QStringLiteral("LB%1").arg(i));
     }
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtRIP = new QLineEdit(Frame1);
+    serverFrame = new QGroupBox(this);
+    serverFrame->setObjectName(QStringLiteral("Frame1"));
+    txtRIP = new QLineEdit(serverFrame);
     txtRIP->setObjectName(QStringLiteral("txtRIP"));
-    txtPort = new QLineEdit(Frame1);
+    txtPort = new QLineEdit(serverFrame);
     txtPort->setObjectName(QStringLiteral("txtPort"));
-    txtName = new QLineEdit(Frame1);
+    txtName = new QLineEdit(serverFrame);
     txtName->setObjectName(QStringLiteral("txtName"));
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    saveButton = new QPushButton(this);
+    saveButton->setObjectName(QStringLiteral("Command1"));
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("Command2"));
+    saveButton->setAutoDefault(false);
+    closeButton->setAutoDefault(false);
 
     auto *g = new QGridLayout;
     g->addWidget(LB[0], 0, 0);
@@ -72,7 +72,7 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
         g->addWidget(LB[1 + i], 1 + i, 0);
         g->addWidget(boxes[i], 1 + i, 1, 1, 2);
     }
-    auto *fg = new QGridLayout(Frame1);
+    auto *fg = new QGridLayout(serverFrame);
     fg->addWidget(LB[6], 0, 0);
     fg->addWidget(txtRIP, 0, 1);
     fg->addWidget(LB[7], 1, 0);
@@ -82,19 +82,19 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
     fg->addWidget(LB[9], 2, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addWidget(Frame1);
+    v->addWidget(serverFrame);
     v->addLayout(buttons);
     // The wide-area frame shows and hides with the mode: the window makes room for it.
     zx::ui::growWithContents(this);
 
     connect(cmbMode, &QComboBox::activated, this, [this] { cmbMode_Click(); });
     connect(chkAt, &QCheckBox::toggled, this, [this] { chkAt_Click(); });
-    connect(Command1, &QPushButton::clicked, this, &frmCHGIP::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmCHGIP::Command2_Click);
+    connect(saveButton, &QPushButton::clicked, this, &frmCHGIP::trySave);
+    connect(closeButton, &QPushButton::clicked, this, &frmCHGIP::closeWindow);
 }
 
 bool frmCHGIP::wan() const { return cmbMode->currentIndex() == 1; }
@@ -112,8 +112,8 @@ void frmCHGIP::Form_Load()
     cmbMode->clear();
     cmbMode->addItem(text(77));
     cmbMode->addItem(text(78));
-    Command1->setText(text(871));
-    Command2->setText(text(872));
+    saveButton->setText(text(871));
+    closeButton->setText(text(872));
 
     if (strIP != text(87)) {
         txtIP->setText(strIP);
@@ -128,12 +128,12 @@ void frmCHGIP::Form_Load()
     const bool isWan = !strMode.isEmpty() && (strMode == text(78) || strMode == text(694));
     cmbMode->setCurrentIndex(isWan ? 1 : 0);
     if (isWan) {
-        Frame1->show();
+        serverFrame->show();
         txtRIP->setText(strSvrIP);
         txtPort->setText(strSvrPort);
         txtName->setText(strName);
     } else {
-        Frame1->hide();
+        serverFrame->hide();
         txtRIP->clear();
         txtPort->clear();
         // The card stays in the subnet the search proposed; only its last
@@ -147,12 +147,12 @@ void frmCHGIP::Form_Load()
 void frmCHGIP::cmbMode_Click()
 {
     if (wan()) {
-        Frame1->show();
+        serverFrame->show();
         txtIP->Disable(0);
         txtSub->Disable(0);
         return;
     }
-    Frame1->hide();
+    serverFrame->hide();
     if (!zx::IsIP(strIP)) {
         // Automatic addressing proposed no subnet: the boxes stay as they are.
         txtIP->Disable(0);
@@ -181,7 +181,7 @@ bool frmCHGIP::CheckIP(ucIPAddress *box, int labelSlot)
     return false;
 }
 
-void frmCHGIP::Command1_Click()
+void frmCHGIP::trySave()
 {
     if (!zx::RunTrapped(zx::loc::CardNetworkSave, [this] { save(); })) {
         while (QApplication::overrideCursor())
@@ -287,7 +287,7 @@ void frmCHGIP::save()
     done(QDialog::Accepted);
 }
 
-void frmCHGIP::Command2_Click()
+void frmCHGIP::closeWindow()
 {
     if (m_net)
         m_net->newIP.clear();

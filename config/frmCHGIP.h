@@ -31,16 +31,16 @@ public:
     QComboBox *cmbMode = nullptr;
     QCheckBox *chkAt = nullptr;
     ucIPAddress *txtIP = nullptr, *txtSub = nullptr, *txtGate = nullptr, *txtMDNS = nullptr, *txtBDNS = nullptr;
-    QGroupBox *Frame1 = nullptr;
+    QGroupBox *serverFrame = nullptr;
     QLineEdit *txtRIP = nullptr, *txtPort = nullptr, *txtName = nullptr;
     QLabel *LB[10] = {};
-    QPushButton *Command1 = nullptr, *Command2 = nullptr;
+    QPushButton *saveButton = nullptr, *closeButton = nullptr;
 
     void Form_Load();
     void cmbMode_Click();
     void chkAt_Click();
-    void Command1_Click();
-    void Command2_Click();
+    void trySave(); // save, with a failure logged and the cursor restored
+    void closeWindow();
     // Checks a box and says what is wrong with it (label: text slot of its name).
     bool CheckIP(ucIPAddress *box, int labelSlot);
     bool wan() const;

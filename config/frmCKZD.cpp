@@ -12,6 +12,7 @@
 #include "comm/commutil.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -60,29 +61,31 @@ frmCKZD::frmCKZD(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout(this);
     auto *label1 = new QLabel(this);
     label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
+    portList = new QComboBox(this);
     cmdRefresh = new QPushButton(this);
-    Command1 = new QPushButton(this);
-    Command2 = new QPushButton(this);
+    startButton = new QPushButton(this);
+    exitButton = new QPushButton(this);
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
-    List1 = new QListWidget(frame1);
-    (new QVBoxLayout(frame1))->addWidget(List1);
-    Text1 = new QLineEdit(this);
-    Text1->hide();
+    outputList = new QListWidget(frame1);
+    (new QVBoxLayout(frame1))->addWidget(outputList);
+    terminalBox = new QLineEdit(this);
+    terminalBox->hide();
     g->addWidget(label1, 0, 0);
-    g->addWidget(Combo1, 0, 1);
+    g->addWidget(portList, 0, 1);
     g->addWidget(cmdRefresh, 0, 2);
     g->addWidget(frame1, 1, 0, 1, 3);
-    g->addWidget(Text1, 2, 0, 1, 3);
-    g->addWidget(Command1, 3, 1);
-    g->addWidget(Command2, 3, 2);
-    for (QPushButton *b : {cmdRefresh, Command1, Command2})
+    g->addWidget(terminalBox, 2, 0, 1, 3);
+    g->addWidget(startButton, 3, 1);
+    g->addWidget(exitButton, 3, 2);
+    for (QPushButton *b : {cmdRefresh, startButton, exitButton})
         b->setAutoDefault(false);
+    zx::setObjectNames({{portList, "Combo1"}, {startButton, "Command1"}, {exitButton, "Command2"},
+                        {outputList, "List1"}, {terminalBox, "Text1"}});
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Text1, &QLineEdit::returnPressed, this, [this] { Text1_Enter(); });
+    connect(startButton, &QPushButton::clicked, this, [this] { diagnose(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(terminalBox, &QLineEdit::returnPressed, this, [this] { sendTerminalLine(); });
     Form_Load();
 }
 
@@ -90,8 +93,8 @@ void frmCKZD::Form_Load()
 {
     setWindowTitle(Text(88));
     findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(89));
-    Command1->setText(Text(90));
-    Command2->setText(Text(91));
+    startButton->setText(Text(90));
+    exitButton->setText(Text(91));
     cmdRefresh->setText(Text(92));
     findChild<QGroupBox *>(QStringLiteral("Frame1"))->setTitle(Text(122));
     cmdRefresh_Click();
@@ -99,11 +102,11 @@ void frmCKZD::Form_Load()
 
 void frmCKZD::cmdRefresh_Click()
 {
-    Combo1->clear();
+    portList->clear();
     for (const QString &p : ListComPorts(0).split(u'|', Qt::SkipEmptyParts))
-        Combo1->addItem(QStringLiteral("COM") + p);
-    if (Combo1->count() > 0)
-        Combo1->setCurrentIndex(0);
+        portList->addItem(QStringLiteral("COM") + p);
+    if (portList->count() > 0)
+        portList->setCurrentIndex(0);
 }
 
 void frmCKZD::mousePressEvent(QMouseEvent *e)
@@ -115,13 +118,13 @@ void frmCKZD::mousePressEvent(QMouseEvent *e)
 void frmCKZD::Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
     if (button == Qt::RightButton && (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier)
-        Text1->show();
+        terminalBox->show();
 }
 
 void frmCKZD::SetCtrlState(int state)
 {
     const bool on = state == -1;
-    for (QWidget *w : {static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2)})
+    for (QWidget *w : {static_cast<QWidget *>(portList), static_cast<QWidget *>(startButton), static_cast<QWidget *>(exitButton)})
         w->setEnabled(on);
     if (on)
         unsetCursor();
@@ -131,8 +134,8 @@ void frmCKZD::SetCtrlState(int state)
 
 void frmCKZD::add(const QString &line)
 {
-    List1->addItem(line);
-    List1->setCurrentRow(List1->count() - 1);
+    outputList->addItem(line);
+    outputList->setCurrentRow(outputList->count() - 1);
 }
 
 void frmCKZD::AddError(int kind)
@@ -146,21 +149,21 @@ void frmCKZD::AddError(int kind)
         add(Text(109));
         add(Text(110));
     }
-    List1->setCurrentRow(List1->count() - 1);
+    outputList->setCurrentRow(outputList->count() - 1);
 }
 
-void frmCKZD::Command1_Click()
+void frmCKZD::diagnose()
 {
     const ScreenRecord &s = CurScreenRecord();
     if (s.Type == 1) {
         MsgBox({this, Text(120), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;
     }
-    List1->clear();
+    outputList->clear();
     if (s.Type == 2)
         add(Text(121));
     SetCtrlState(0);
-    const QString c = Combo1->currentText();
+    const QString c = portList->currentText();
     const qint16 port = c.size() > 3 ? ToInt(c.mid(3)) : 0;
     clsComm &sc = Serial();
     if (!sc.InitComm(port, configuredBaud(), -1)) {
@@ -223,7 +226,7 @@ void frmCKZD::Command1_Click()
         add(Text(99));
         add(Text(104));
         finish();
-        List1->setCurrentRow(List1->count() - 1);
+        outputList->setCurrentRow(outputList->count() - 1);
         return;
     }
     add(Text(100));
@@ -232,16 +235,16 @@ void frmCKZD::Command1_Click()
     finish();
 }
 
-void frmCKZD::Text1_Enter()
+void frmCKZD::sendTerminalLine()
 {
-    const auto bytes = ParseHexEntry(Text1->text());
+    const auto bytes = ParseHexEntry(terminalBox->text());
     if (!bytes) {
         LogError(QStringLiteral("073"), ErrTypeMismatch, RuntimeError::standardText(ErrTypeMismatch));
         Serial().CloseComm(-1);
-        List1->setCurrentRow(List1->count() - 1);
+        outputList->setCurrentRow(outputList->count() - 1);
         return;
     }
-    const QString c = Combo1->currentText();
+    const QString c = portList->currentText();
     clsComm &sc = Serial();
     if (!sc.InitComm(c.size() > 3 ? ToInt(c.mid(3)) : 0, configuredBaud(), -1)) {
         sc.CloseComm(-1);
@@ -254,5 +257,5 @@ void frmCKZD::Text1_Enter()
         add(HexDump(sc.ReadComm()));
     }
     sc.CloseComm(-1);
-    List1->setCurrentRow(List1->count() - 1);
+    outputList->setCurrentRow(outputList->count() - 1);
 }

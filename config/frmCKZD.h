@@ -16,15 +16,15 @@ class frmCKZD : public QDialog {
 public:
     explicit frmCKZD(QWidget *parent = nullptr);
 
-    QComboBox *Combo1 = nullptr;
-    QPushButton *cmdRefresh = nullptr, *Command1 = nullptr, *Command2 = nullptr;
-    QListWidget *List1 = nullptr;
-    QLineEdit *Text1 = nullptr;
+    QComboBox *portList = nullptr;
+    QPushButton *cmdRefresh = nullptr, *startButton = nullptr, *exitButton = nullptr;
+    QListWidget *outputList = nullptr;
+    QLineEdit *terminalBox = nullptr;
 
     void Form_Load();
     void cmdRefresh_Click();
-    void Command1_Click();  // diagnosis
-    void Text1_Enter();     // the terminal's Enter key
+    void diagnose();
+    void sendTerminalLine(); // the terminal's Enter key
     void Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
     void SetCtrlState(int state);
     void AddError(int kind);

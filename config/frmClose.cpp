@@ -10,6 +10,7 @@
 #include "comm/TimeConfig.h"
 #include "config/RelayEntry.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,8 +44,8 @@ frmClose::frmClose(QWidget *parent) : QDialog(parent)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *g = new QGridLayout(frame1);
-    Check1 = new QCheckBox(frame1);
-    Check2 = new QCheckBox(frame1);
+    power1Check = new QCheckBox(frame1);
+    power2Check = new QCheckBox(frame1);
     DT1 = new QTimeEdit(frame1);
     DT2 = new QTimeEdit(frame1);
     DT3 = new QTimeEdit(frame1);
@@ -58,19 +59,21 @@ frmClose::frmClose(QWidget *parent) : QDialog(parent)
         g->addWidget(l, i / 2, 1 + (i % 2) * 2);
         g->addWidget(pickers[i], i / 2, 2 + (i % 2) * 2);
     }
-    g->addWidget(Check1, 0, 0);
-    g->addWidget(Check2, 1, 0);
+    g->addWidget(power1Check, 0, 0);
+    g->addWidget(power2Check, 1, 0);
     outer->addWidget(frame1);
     auto *buttons = new QHBoxLayout;
-    Command1 = new QPushButton(this);
-    Command2 = new QPushButton(this);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    setButton = new QPushButton(this);
+    exitButton = new QPushButton(this);
+    buttons->addWidget(setButton);
+    buttons->addWidget(exitButton);
     outer->addLayout(buttons);
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    zx::setObjectNames({{power1Check, "Check1"}, {power2Check, "Check2"}, {setButton, "Command1"},
+                        {exitButton, "Command2"}});
+    connect(power1Check, &QCheckBox::clicked, this, [this] { enablePower1(); });
+    connect(power2Check, &QCheckBox::clicked, this, [this] { enablePower2(); });
+    connect(setButton, &QPushButton::clicked, this, [this] { sendAndStore(); });
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
 
@@ -82,10 +85,10 @@ void frmClose::Form_Load()
     findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(126));
     findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(127));
     findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(128));
-    Command1->setText(Text(129));
-    Command2->setText(Text(130));
-    Check1->setChecked(false);
-    Check2->setChecked(false);
+    setButton->setText(Text(129));
+    exitButton->setText(Text(130));
+    power1Check->setChecked(false);
+    power2Check->setChecked(false);
     for (QTimeEdit *t : {DT1, DT2, DT3, DT4})
         t->setEnabled(false);
     ScreenRecord &s = live();
@@ -99,35 +102,35 @@ void frmClose::Form_Load()
     DT3->setTime(StoredTime(s.KJSJ2, QStringLiteral("14:00")));
     DT4->setTime(StoredTime(s.GJSJ2, QStringLiteral("22:00")));
     if (s.ZDKJ1 == 1) {
-        Check1->setChecked(true);
-        Check1_Click();
+        power1Check->setChecked(true);
+        enablePower1();
     }
     if (s.ZDKJ2 == 1) {
-        Check2->setChecked(true);
-        Check2_Click();
+        power2Check->setChecked(true);
+        enablePower2();
     }
 }
 
-void frmClose::Check1_Click()
+void frmClose::enablePower1()
 {
-    DT1->setEnabled(Check1->isChecked());
-    DT2->setEnabled(Check1->isChecked());
+    DT1->setEnabled(power1Check->isChecked());
+    DT2->setEnabled(power1Check->isChecked());
 }
 
-void frmClose::Check2_Click()
+void frmClose::enablePower2()
 {
-    DT3->setEnabled(Check2->isChecked());
-    DT4->setEnabled(Check2->isChecked());
+    DT3->setEnabled(power2Check->isChecked());
+    DT4->setEnabled(power2Check->isChecked());
 }
 
-void frmClose::Command1_Click()
+void frmClose::sendAndStore()
 {
     RunTrapped(QStringLiteral("063"), [&] {
-        const QByteArray frame = TimedPowerFrame({Check1->isChecked(), DT1->time(), DT2->time()},
-                                                 {Check2->isChecked(), DT3->time(), DT4->time()});
+        const QByteArray frame = TimedPowerFrame({power1Check->isChecked(), DT1->time(), DT2->time()},
+                                                 {power2Check->isChecked(), DT3->time(), DT4->time()});
         ScreenRecord &s = live();
-        s.ZDKJ1 = Check1->isChecked() ? 1 : 0;
-        s.ZDKJ2 = Check2->isChecked() ? 1 : 0;
+        s.ZDKJ1 = power1Check->isChecked() ? 1 : 0;
+        s.ZDKJ2 = power2Check->isChecked() ? 1 : 0;
         s.KJSJ1 = storedText(DT1->time());
         s.GJSJ1 = storedText(DT2->time());
         s.KJSJ2 = storedText(DT3->time());

@@ -13,15 +13,15 @@ class frmClose : public QDialog {
 public:
     explicit frmClose(QWidget *parent = nullptr);
 
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
+    QCheckBox *power1Check = nullptr, *power2Check = nullptr;
     QTimeEdit *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr;
+    QPushButton *setButton = nullptr, *exitButton = nullptr;
     bool openedByRelayWindow = false;
 
     void Form_Load();
-    void Check1_Click();
-    void Check2_Click();
-    void Command1_Click(); // send and store
+    void enablePower1();
+    void enablePower2();
+    void sendAndStore(); // the power times, to the card and the record
 
     // A stored time ("7:00", "7:00:00"); an unreadable text gives `fallback`.
     static QTime StoredTime(const QString &text, const QString &fallback);

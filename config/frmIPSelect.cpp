@@ -15,29 +15,29 @@ frmIPSelect::frmIPSelect(const QString &table, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmIPSelect"));
     setModal(true);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    addressList = new QComboBox(this);
+    addressList->setObjectName(QStringLiteral("Combo1"));
+    okButton = new QPushButton(this);
+    okButton->setObjectName(QStringLiteral("Command1"));
     auto *row = new QHBoxLayout(this);
-    row->addWidget(Combo1, 1);
-    row->addWidget(Command1);
+    row->addWidget(addressList, 1);
+    row->addWidget(okButton);
 
     for (const QString &entry : strIP.split(u'|', Qt::SkipEmptyParts))
-        Combo1->addItem(entry.section(u',', 0, 0));
-    if (Combo1->count() > 1)
-        Combo1->setCurrentIndex(0);
+        addressList->addItem(entry.section(u',', 0, 0));
+    if (addressList->count() > 1)
+        addressList->setCurrentIndex(0);
     setWindowTitle(zx::comm::text(32));
-    Command1->setText(zx::comm::text(33));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, &frmIPSelect::Command1_Click);
+    okButton->setText(zx::comm::text(33));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &frmIPSelect::takeChoice);
     resize(300, sizeHint().height());
 }
 
-void frmIPSelect::Command1_Click()
+void frmIPSelect::takeChoice()
 {
     const QStringList entries = strIP.split(u'|', Qt::SkipEmptyParts);
-    const int i = Combo1->currentIndex();
+    const int i = addressList->currentIndex();
     if (i < 0 || i >= entries.size())
         return;
     m_chosen = entries[i];

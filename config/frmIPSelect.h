@@ -15,12 +15,12 @@ public:
     explicit frmIPSelect(const QString &table, QWidget *parent = nullptr);
 
     QString strIP;           // the table the window lists
-    QComboBox *Combo1 = nullptr;
-    QPushButton *Command1 = nullptr;
+    QComboBox *addressList = nullptr;
+    QPushButton *okButton = nullptr;
 
     // OK: works out the chosen subnet's broadcast into SubnetBroadcast, puts the
     // chosen entry into frmNet::strComputerIP and closes.
-    void Command1_Click();
+    void takeChoice();
     // The entry chosen by the last OK.
     QString chosen() const { return m_chosen; }
 

@@ -59,26 +59,26 @@ frmNet::frmNet(QWidget *parent) : QDialog(parent)
     };
     cmdFind = button("cmdFind");
     cmdDel = button("cmdDel");
-    Command1 = button("Command1");
-    Command2 = button("Command2");
-    Command3 = button("Command3");
+    modifyButton = button("Command1");
+    okButton = button("Command2");
+    closeButton = button("Command3");
     ps = new QProgressBar(this);
     ps->setObjectName(QStringLiteral("ps"));
     ps->setRange(0, 100);
     ps->setTextVisible(false);
     ps->hide();
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
+    searchTimer = new QTimer(this);
+    searchTimer->setInterval(100);
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    txtRIP = new QLineEdit(Frame2);
+    serverFrame = new QFrame(this);
+    serverFrame->setObjectName(QStringLiteral("Frame2"));
+    txtRIP = new QLineEdit(serverFrame);
     txtRIP->setObjectName(QStringLiteral("txtRIP"));
-    txtPort = new QLineEdit(Frame2);
+    txtPort = new QLineEdit(serverFrame);
     txtPort->setObjectName(QStringLiteral("txtPort"));
-    auto *fl = new QGridLayout(Frame2);
+    auto *fl = new QGridLayout(serverFrame);
     for (int i = 0; i < 2; ++i) {
-        lbSvr[i] = new QLabel(Frame2);
+        lbSvr[i] = new QLabel(serverFrame);
         fl->addWidget(lbSvr[i], i, 0);
     }
     fl->addWidget(txtRIP, 0, 1);
@@ -86,27 +86,27 @@ frmNet::frmNet(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ps, 1);
-    for (QPushButton *b : {cmdFind, cmdDel, Command1, Command2, Command3})
+    for (QPushButton *b : {cmdFind, cmdDel, modifyButton, okButton, closeButton})
         buttons->addWidget(b);
     auto *v = new QVBoxLayout(this);
     v->addWidget(lv, 1);
-    v->addWidget(Frame2);
+    v->addWidget(serverFrame);
     v->addLayout(buttons);
     resize(860, 360);
 
     connect(cmdFind, &QPushButton::clicked, this, &frmNet::cmdFind_Click);
     connect(cmdDel, &QPushButton::clicked, this, &frmNet::cmdDel_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmNet::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmNet::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmNet::Command3_Click);
-    connect(Timer1, &QTimer::timeout, this, &frmNet::Timer1_Timer);
+    connect(modifyButton, &QPushButton::clicked, this, &frmNet::modifyCard);
+    connect(okButton, &QPushButton::clicked, this, &frmNet::takeAddress);
+    connect(closeButton, &QPushButton::clicked, this, &frmNet::closeWindow);
+    connect(searchTimer, &QTimer::timeout, this, &frmNet::searchTick);
     connect(lv, &QTreeWidget::itemClicked, this, [this] {
         cmdDel->setEnabled(true);
-        Command1->setEnabled(true);
+        modifyButton->setEnabled(true);
     });
     connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (lv->topLevelItemCount() > 0)
-            Command1_Click();
+            modifyCard();
     });
     Form_Load();
 }
@@ -132,14 +132,14 @@ void frmNet::Form_Load()
         setWindowTitle(text(672));
         cmdFind->setText(text(683));
         cmdDel->setText(text(684));
-        Command1->setText(text(685));
-        Command2->setText(text(686));
-        Command3->setText(text(687));
+        modifyButton->setText(text(685));
+        okButton->setText(text(686));
+        closeButton->setText(text(687));
         lbSvr[0]->setText(text(692));
         lbSvr[1]->setText(text(693));
         setHeaders();
         cmdDel->setEnabled(false);
-        Command1->setEnabled(false);
+        modifyButton->setEnabled(false);
 
         // One socket for the probe and every answer: it may send to broadcast
         // addresses and shares its port with a search window still closing.
@@ -166,7 +166,7 @@ void frmNet::Form_Load()
             txtRIP->setText(r.STIP);
             txtPort->setText(r.STPORT);
         }
-        Frame2->setVisible(m_serverPage);
+        serverFrame->setVisible(m_serverPage);
     });
 }
 
@@ -202,7 +202,7 @@ void frmNet::cmdFind_Click()
                     socketError(err, zx::SockErrorText(err));
             }
         }
-        for (QPushButton *b : {cmdFind, Command1, Command2, Command3, cmdDel})
+        for (QPushButton *b : {cmdFind, modifyButton, okButton, closeButton, cmdDel})
             b->setEnabled(false);
         ps->setValue(0);
         ps->show();
@@ -211,11 +211,11 @@ void frmNet::cmdFind_Click()
             m_busyCursor = true;
         }
         m_searchStart = zx::clock::ms();
-        Timer1->start();
+        searchTimer->start();
     });
 }
 
-void frmNet::Timer1_Timer()
+void frmNet::searchTick()
 {
     // The search lasts a second of program time; the bar moves in tenths of it.
     const qint64 tenths = (zx::clock::ms() - m_searchStart) / 100;
@@ -223,9 +223,9 @@ void frmNet::Timer1_Timer()
     if (tenths >= 10) {
         ps->setValue(0);
         ps->hide();
-        for (QPushButton *b : {cmdFind, Command2, Command3})
+        for (QPushButton *b : {cmdFind, okButton, closeButton})
             b->setEnabled(true);
-        Timer1->stop();
+        searchTimer->stop();
         if (m_busyCursor) {
             QApplication::restoreOverrideCursor();
             m_busyCursor = false;
@@ -293,7 +293,7 @@ void frmNet::cmdDel_Click()
         delete row;
 }
 
-void frmNet::Command1_Click()
+void frmNet::modifyCard()
 {
     QTreeWidgetItem *row = selectedRow();
     if (!row)
@@ -348,7 +348,7 @@ void frmNet::Command1_Click()
     row->setText(ColPort, newSvrPort);
 }
 
-void frmNet::Command2_Click()
+void frmNet::takeAddress()
 {
     zx::RunTrapped(zx::loc::NetSearchTakeCard, [this] {
         zx::ScreenRecord &r = editRecord();
@@ -370,7 +370,7 @@ void frmNet::Command2_Click()
     done(QDialog::Accepted);
 }
 
-void frmNet::Command3_Click()
+void frmNet::closeWindow()
 {
     closeSocket();
     done(QDialog::Rejected);

@@ -32,11 +32,11 @@ public:
     QString newIP, newSub, newGate, newMode, newDNS1, newDNS2, newSvrIP, newSvrPort;
 
     QTreeWidget *lv = nullptr;
-    QPushButton *cmdFind = nullptr, *cmdDel = nullptr, *Command1 = nullptr, *Command2 = nullptr,
-                *Command3 = nullptr;
+    QPushButton *cmdFind = nullptr, *cmdDel = nullptr, *modifyButton = nullptr, *okButton = nullptr,
+                *closeButton = nullptr;
     QProgressBar *ps = nullptr;
-    QTimer *Timer1 = nullptr;
-    QFrame *Frame2 = nullptr; // the server page
+    QTimer *searchTimer = nullptr;
+    QFrame *serverFrame = nullptr; // the server page (a card working through a server)
     QLineEdit *txtRIP = nullptr, *txtPort = nullptr;
     QLabel *lbSvr[2] = {};
 
@@ -45,10 +45,10 @@ public:
 
     void cmdFind_Click();
     void cmdDel_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Timer1_Timer();
+    void modifyCard();
+    void takeAddress();
+    void closeWindow();
+    void searchTick();
     // Handles one datagram from a card (src: its source address).
     void DataArrival(const QByteArray &datagram, const QString &src);
     // The local port answers come back to (0 while unbound).

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "project/CurrentProject.h"
 #include "app/mdMain.h"
+#include "app/textids.h"
 #include "comm/TimeConfig.h"
 #include "comm/UsbExport.h"
 #include "comm/commutil.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 using zx::comm::text;
+namespace txt = zx::txt;
 
 namespace {
 const QString kClear = QStringLiteral("清除设置");
@@ -57,126 +59,126 @@ frmTime::frmTime(QWidget *parent)
     };
 
     // Clock correction.
-    Check4 = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check4"));
-    Frame1 = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame1"));
-    Option1 = static_cast<QRadioButton *>(named(new QRadioButton(Frame1), "Option1"));
-    Option2 = static_cast<QRadioButton *>(named(new QRadioButton(Frame1), "Option2"));
-    Frame2 = static_cast<QGroupBox *>(named(new QGroupBox(Frame1), "Frame2"));
-    Label1 = label("Label1", Frame2);
-    Label1->setWordWrap(true);
-    DTPicker1 = static_cast<QDateTimeEdit *>(named(new QDateTimeEdit(Frame2), "DTPicker1"));
-    DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    Frame3 = static_cast<QGroupBox *>(named(new QGroupBox(Frame1), "Frame3"));
-    Combo1 = static_cast<QComboBox *>(named(new QComboBox(Frame3), "Combo1"));
-    txt3 = static_cast<QSpinBox *>(named(new QSpinBox(Frame3), "txt3"));
-    txt3->setRange(0, 23);
-    txt4 = static_cast<QSpinBox *>(named(new QSpinBox(Frame3), "txt4"));
-    txt4->setRange(0, 59);
-    Label5 = label("Label5", Frame3);
-    Label6 = label("Label6", Frame3);
-    Label7 = label("Label7", Frame3);
-    Label8 = label("Label8", Frame3);
+    clockCheck = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check4"));
+    clockFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame1"));
+    fixedTimeOption = static_cast<QRadioButton *>(named(new QRadioButton(clockFrame), "Option1"));
+    shiftOption = static_cast<QRadioButton *>(named(new QRadioButton(clockFrame), "Option2"));
+    fixedTimeFrame = static_cast<QGroupBox *>(named(new QGroupBox(clockFrame), "Frame2"));
+    insertDiskLabel = label("Label1", fixedTimeFrame);
+    insertDiskLabel->setWordWrap(true);
+    fixedTimePicker = static_cast<QDateTimeEdit *>(named(new QDateTimeEdit(fixedTimeFrame), "DTPicker1"));
+    fixedTimePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    shiftFrame = static_cast<QGroupBox *>(named(new QGroupBox(clockFrame), "Frame3"));
+    directionList = static_cast<QComboBox *>(named(new QComboBox(shiftFrame), "Combo1"));
+    shiftHoursBox = static_cast<QSpinBox *>(named(new QSpinBox(shiftFrame), "txt3"));
+    shiftHoursBox->setRange(0, 23);
+    shiftMinutesBox = static_cast<QSpinBox *>(named(new QSpinBox(shiftFrame), "txt4"));
+    shiftMinutesBox->setRange(0, 59);
+    hoursLabel = label("Label5", shiftFrame);
+    minutesLabel = label("Label6", shiftFrame);
+    addLabel = label("Label7", shiftFrame);
+    reduceLabel = label("Label8", shiftFrame);
     {
-        auto *f2 = new QVBoxLayout(Frame2);
-        f2->addWidget(Label1);
-        f2->addWidget(DTPicker1);
-        auto *f3 = new QGridLayout(Frame3);
-        f3->addWidget(Label7, 0, 0, 1, 2);
-        f3->addWidget(Label8, 0, 2, 1, 2);
-        f3->addWidget(Combo1, 1, 0);
-        f3->addWidget(txt3, 1, 1);
-        f3->addWidget(Label5, 1, 2);
-        f3->addWidget(txt4, 1, 3);
-        f3->addWidget(Label6, 1, 4);
-        auto *f1 = new QVBoxLayout(Frame1);
-        f1->addWidget(Option1);
-        f1->addWidget(Frame2);
-        f1->addWidget(Option2);
-        f1->addWidget(Frame3);
+        auto *f2 = new QVBoxLayout(fixedTimeFrame);
+        f2->addWidget(insertDiskLabel);
+        f2->addWidget(fixedTimePicker);
+        auto *f3 = new QGridLayout(shiftFrame);
+        f3->addWidget(addLabel, 0, 0, 1, 2);
+        f3->addWidget(reduceLabel, 0, 2, 1, 2);
+        f3->addWidget(directionList, 1, 0);
+        f3->addWidget(shiftHoursBox, 1, 1);
+        f3->addWidget(hoursLabel, 1, 2);
+        f3->addWidget(shiftMinutesBox, 1, 3);
+        f3->addWidget(minutesLabel, 1, 4);
+        auto *f1 = new QVBoxLayout(clockFrame);
+        f1->addWidget(fixedTimeOption);
+        f1->addWidget(fixedTimeFrame);
+        f1->addWidget(shiftOption);
+        f1->addWidget(shiftFrame);
     }
 
     // Timed power.
-    Frame4 = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame4"));
-    Check1 = static_cast<QCheckBox *>(named(new QCheckBox(Frame4), "Check1"));
-    Check2 = static_cast<QCheckBox *>(named(new QCheckBox(Frame4), "Check2"));
-    DT1 = time("DT1", Frame4);
-    DT2 = time("DT2", Frame4);
-    DT3 = time("DT3", Frame4);
-    DT4 = time("DT4", Frame4);
-    Label11 = label("Label11", Frame4);
-    Label9 = label("Label9", Frame4);
-    Label10 = label("Label10", Frame4);
-    Label4 = label("Label4", Frame4);
+    powerFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame4"));
+    power1Check = static_cast<QCheckBox *>(named(new QCheckBox(powerFrame), "Check1"));
+    power2Check = static_cast<QCheckBox *>(named(new QCheckBox(powerFrame), "Check2"));
+    on1Time = time("DT1", powerFrame);
+    off1Time = time("DT2", powerFrame);
+    on2Time = time("DT3", powerFrame);
+    off2Time = time("DT4", powerFrame);
+    on1Label = label("Label11", powerFrame);
+    off1Label = label("Label9", powerFrame);
+    on2Label = label("Label10", powerFrame);
+    off2Label = label("Label4", powerFrame);
     {
-        auto *g = new QGridLayout(Frame4);
-        g->addWidget(Check1, 0, 0);
-        g->addWidget(Label11, 0, 1);
-        g->addWidget(DT1, 0, 2);
-        g->addWidget(Label9, 0, 3);
-        g->addWidget(DT2, 0, 4);
-        g->addWidget(Check2, 1, 0);
-        g->addWidget(Label10, 1, 1);
-        g->addWidget(DT3, 1, 2);
-        g->addWidget(Label4, 1, 3);
-        g->addWidget(DT4, 1, 4);
+        auto *g = new QGridLayout(powerFrame);
+        g->addWidget(power1Check, 0, 0);
+        g->addWidget(on1Label, 0, 1);
+        g->addWidget(on1Time, 0, 2);
+        g->addWidget(off1Label, 0, 3);
+        g->addWidget(off1Time, 0, 4);
+        g->addWidget(power2Check, 1, 0);
+        g->addWidget(on2Label, 1, 1);
+        g->addWidget(on2Time, 1, 2);
+        g->addWidget(off2Label, 1, 3);
+        g->addWidget(off2Time, 1, 4);
     }
 
     // Brightness.
-    Check6 = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check6"));
-    Frame6 = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame6"));
-    Option3 = static_cast<QRadioButton *>(named(new QRadioButton(Frame6), "Option3"));
-    Option4 = static_cast<QRadioButton *>(named(new QRadioButton(Frame6), "Option4"));
-    DTPicker2 = time("DTPicker2", Frame6);
-    Label12 = label("Label12", Frame6);
-    lv = static_cast<QTreeWidget *>(named(new QTreeWidget(Frame6), "lv"));
+    brightnessCheck = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check6"));
+    brightnessFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame6"));
+    manualLevelOption = static_cast<QRadioButton *>(named(new QRadioButton(brightnessFrame), "Option3"));
+    scheduleOption = static_cast<QRadioButton *>(named(new QRadioButton(brightnessFrame), "Option4"));
+    startTimePicker = time("DTPicker2", brightnessFrame);
+    startTimeLabel = label("Label12", brightnessFrame);
+    lv = static_cast<QTreeWidget *>(named(new QTreeWidget(brightnessFrame), "lv"));
     lv->setColumnCount(2);
     lv->setRootIsDecorated(false);
-    Command3 = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("<<"), Frame6), "Command3"));
-    Command4 = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral(">>"), Frame6), "Command4"));
-    Slider1 = static_cast<QSlider *>(named(new QSlider(Qt::Vertical, Frame6), "Slider1"));
-    Slider1->setRange(0, 16);
-    Slider1->setTickPosition(QSlider::TicksRight);
-    Label13 = label("Label13", Frame6);
-    Label14 = label("Label14", Frame6);
-    Label15 = label("Label15", Frame6);
+    addRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("<<"), brightnessFrame), "Command3"));
+    removeRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral(">>"), brightnessFrame), "Command4"));
+    levelSlider = static_cast<QSlider *>(named(new QSlider(Qt::Vertical, brightnessFrame), "Slider1"));
+    levelSlider->setRange(0, 16);
+    levelSlider->setTickPosition(QSlider::TicksRight);
+    highLabel = label("Label13", brightnessFrame);
+    lowLabel = label("Label14", brightnessFrame);
+    levelLabel = label("Label15", brightnessFrame);
     {
-        auto *g = new QGridLayout(Frame6);
-        g->addWidget(Option3, 0, 0);
-        g->addWidget(Option4, 1, 0);
-        g->addWidget(Label12, 2, 0);
-        g->addWidget(DTPicker2, 3, 0);
+        auto *g = new QGridLayout(brightnessFrame);
+        g->addWidget(manualLevelOption, 0, 0);
+        g->addWidget(scheduleOption, 1, 0);
+        g->addWidget(startTimeLabel, 2, 0);
+        g->addWidget(startTimePicker, 3, 0);
         g->addWidget(lv, 0, 1, 5, 1);
         auto *moves = new QVBoxLayout;
-        moves->addWidget(Command3);
-        moves->addWidget(Command4);
+        moves->addWidget(addRowButton);
+        moves->addWidget(removeRowButton);
         g->addLayout(moves, 0, 2, 5, 1);
-        g->addWidget(Label15, 0, 3);
-        g->addWidget(Label13, 1, 3);
-        g->addWidget(Slider1, 2, 3, 2, 1);
-        g->addWidget(Label14, 4, 3);
+        g->addWidget(levelLabel, 0, 3);
+        g->addWidget(highLabel, 1, 3);
+        g->addWidget(levelSlider, 2, 3, 2, 1);
+        g->addWidget(lowLabel, 4, 3);
     }
 
     // Dot frequency and the buttons.
-    Frame7 = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame7"));
-    cmbDP = static_cast<QComboBox *>(named(new QComboBox(Frame7), "cmbDP"));
-    (new QHBoxLayout(Frame7))->addWidget(cmbDP);
-    Command1 = static_cast<QPushButton *>(named(new QPushButton(this), "Command1"));
-    Command2 = static_cast<QPushButton *>(named(new QPushButton(this), "Command2"));
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    dotFrequencyFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame7"));
+    cmbDP = static_cast<QComboBox *>(named(new QComboBox(dotFrequencyFrame), "cmbDP"));
+    (new QHBoxLayout(dotFrequencyFrame))->addWidget(cmbDP);
+    saveButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command1"));
+    closeButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command2"));
+    saveButton->setAutoDefault(false);
+    closeButton->setAutoDefault(false);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(Check4);
-    left->addWidget(Frame1);
-    left->addWidget(Frame4);
+    left->addWidget(clockCheck);
+    left->addWidget(clockFrame);
+    left->addWidget(powerFrame);
     auto *right = new QVBoxLayout;
-    right->addWidget(Check6);
-    right->addWidget(Frame6);
-    right->addWidget(Frame7);
+    right->addWidget(brightnessCheck);
+    right->addWidget(brightnessFrame);
+    right->addWidget(dotFrequencyFrame);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
     right->addLayout(buttons);
     auto *top = new QHBoxLayout(this);
     top->addLayout(left);
@@ -184,18 +186,18 @@ frmTime::frmTime(QWidget *parent)
 
     // A check box's handler runs on every change of its tick, an option's
     // whenever it becomes selected, also when code changes them.
-    connect(Check4, &QCheckBox::toggled, this, &frmTime::Check4_Click);
-    connect(Check1, &QCheckBox::toggled, this, &frmTime::Check1_Click);
-    connect(Check2, &QCheckBox::toggled, this, &frmTime::Check2_Click);
-    connect(Check6, &QCheckBox::toggled, this, &frmTime::Check6_Click);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) { if (on) Option4_Click(); });
-    connect(Command1, &QPushButton::clicked, this, &frmTime::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmTime::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmTime::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmTime::Command4_Click);
+    connect(clockCheck, &QCheckBox::toggled, this, &frmTime::showClockCorrection);
+    connect(power1Check, &QCheckBox::toggled, this, &frmTime::enablePower1);
+    connect(power2Check, &QCheckBox::toggled, this, &frmTime::enablePower2);
+    connect(brightnessCheck, &QCheckBox::toggled, this, &frmTime::enableBrightness);
+    connect(fixedTimeOption, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseFixedTime(); });
+    connect(shiftOption, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseShift(); });
+    connect(manualLevelOption, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseManualLevel(); });
+    connect(scheduleOption, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseSchedule(); });
+    connect(saveButton, &QPushButton::clicked, this, &frmTime::save);
+    connect(closeButton, &QPushButton::clicked, this, &frmTime::closeOrClear);
+    connect(addRowButton, &QPushButton::clicked, this, &frmTime::addScheduleRow);
+    connect(removeRowButton, &QPushButton::clicked, this, &frmTime::removeScheduleRow);
 }
 
 void frmTime::info(const QString &t)
@@ -215,69 +217,69 @@ void frmTime::clearOptions(QRadioButton *a, QRadioButton *b)
 void frmTime::Form_Load()
 {
     zx::ScreenRecord &r = zx::CurScreenRecord();
-    setWindowTitle(text(867));
-    Check4->setText(text(868));
-    Frame4->setTitle(text(869));
-    Command1->setText(text(871));
-    Command2->setText(text(872));
-    Option1->setText(text(873));
-    Option2->setText(text(874));
-    Label11->setText(text(875));
-    Label10->setText(text(875));
-    Label9->setText(text(876));
-    Label4->setText(text(876));
-    Label1->setText(text(877));
-    Label7->setText(text(878));
-    Label8->setText(text(879));
-    Label5->setText(text(880));
-    Label6->setText(text(881));
-    Check6->setText(text(49));
-    Option3->setText(text(50));
-    Option4->setText(text(51));
-    Label12->setText(text(53));
-    Label15->setText(text(54));
-    Label14->setText(text(55));
-    Label13->setText(text(56));
-    lv->setHeaderLabels({text(63), text(64)});
-    Frame7->setTitle(text(747));
+    setWindowTitle(text(txt::SettingsCaption));
+    clockCheck->setText(text(txt::ClockCorrection));
+    powerFrame->setTitle(text(txt::PowerOnOff));
+    saveButton->setText(text(txt::SaveCaption));
+    closeButton->setText(text(txt::CloseWindow));
+    fixedTimeOption->setText(text(txt::FixedTime));
+    shiftOption->setText(text(txt::ShiftTime));
+    on1Label->setText(text(txt::PowerOn));
+    on2Label->setText(text(txt::PowerOn));
+    off1Label->setText(text(txt::PowerOff));
+    off2Label->setText(text(txt::PowerOff));
+    insertDiskLabel->setText(text(txt::InsertDiskAt));
+    addLabel->setText(text(txt::ShiftAdd));
+    reduceLabel->setText(text(txt::ShiftReduce));
+    hoursLabel->setText(text(txt::Hours));
+    minutesLabel->setText(text(txt::Minutes));
+    brightnessCheck->setText(text(txt::BrightnessCaption));
+    manualLevelOption->setText(text(txt::ManualLevel));
+    scheduleOption->setText(text(txt::TimedLevels));
+    startTimeLabel->setText(text(txt::StartTime));
+    levelLabel->setText(text(txt::LevelCaption));
+    lowLabel->setText(text(txt::LevelLow));
+    highLabel->setText(text(txt::LevelHigh));
+    lv->setHeaderLabels({text(txt::TimeColumn), text(txt::LevelColumn)});
+    dotFrequencyFrame->setTitle(text(txt::ScanFrequency));
 
-    Combo1->clear();
-    Combo1->addItems({QStringLiteral("+"), QStringLiteral("-")});
-    Combo1->setCurrentIndex(0);
+    directionList->clear();
+    directionList->addItems({QStringLiteral("+"), QStringLiteral("-")});
+    directionList->setCurrentIndex(0);
     const QDateTime now = zx::clock::now();
-    DTPicker1->setDateTime(now);
-    DTPicker2->setTime(now.time());
+    fixedTimePicker->setDateTime(now);
+    startTimePicker->setTime(now.time());
 
     if (r.TJS == 1) {
-        Check4->setChecked(true);
-        enable({Option1, Option2, Frame1}, true);
+        clockCheck->setChecked(true);
+        enable({fixedTimeOption, shiftOption, clockFrame}, true);
         if (r.TBZ != 0) {
-            Option2->setChecked(true);
-            Combo1->setCurrentIndex(r.TSX == 1 ? 1 : 0);
-            txt3->setValue(r.TH);
-            txt4->setValue(r.TS);
+            shiftOption->setChecked(true);
+            directionList->setCurrentIndex(r.TSX == 1 ? 1 : 0);
+            shiftHoursBox->setValue(r.TH);
+            shiftMinutesBox->setValue(r.TS);
         } else {
-            Option1->setChecked(true);
+            fixedTimeOption->setChecked(true);
             const QDateTime tt = QDateTime::fromString(r.TT, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            DTPicker1->setDateTime(tt.isValid() && DTPicker1->dateTime() < tt ? tt : now);
+            fixedTimePicker->setDateTime(tt.isValid() && fixedTimePicker->dateTime() < tt ? tt : now);
         }
     } else {
-        Check4->setChecked(false);
-        Check4_Click();
-        Option1->setChecked(true);
-        Option1_Click();
-        enable({Option1, Option2, Frame1}, false);
+        clockCheck->setChecked(false);
+        showClockCorrection();
+        fixedTimeOption->setChecked(true);
+        chooseFixedTime();
+        enable({fixedTimeOption, shiftOption, clockFrame}, false);
     }
 
     cmbDP->clear();
     for (int i = 0; i < 8; ++i)
         cmbDP->addItem(QStringLiteral("%1MHz").arg(i + 1));
 
-    Check6->setChecked(true);
-    Check6->setChecked(false);
-    Check1->setChecked(false);
-    Check2->setChecked(false);
-    for (QTimeEdit *t : {DT1, DT2, DT3, DT4})
+    brightnessCheck->setChecked(true);
+    brightnessCheck->setChecked(false);
+    power1Check->setChecked(false);
+    power2Check->setChecked(false);
+    for (QTimeEdit *t : {on1Time, off1Time, on2Time, off2Time})
         t->setEnabled(false);
 
     if (r.KJSJ1.isEmpty())
@@ -294,23 +296,23 @@ void frmTime::Form_Load()
 
     // A stored time that does not read as one leaves its picker at midnight.
     const QString texts[4] = {r.KJSJ1, r.GJSJ1, r.KJSJ2, r.GJSJ2};
-    QTimeEdit *pickers[4] = {DT1, DT2, DT3, DT4};
+    QTimeEdit *pickers[4] = {on1Time, off1Time, on2Time, off2Time};
     for (int i = 0; i < 4; ++i) {
         const QTime t = zx::ParsePowerTime(texts[i]);
         pickers[i]->setTime(t.isValid() ? t : QTime(0, 0));
     }
     if (r.ZDKJ1 == 1)
-        Check1->setChecked(true);
+        power1Check->setChecked(true);
     if (r.ZDKJ2 == 1)
-        Check2->setChecked(true);
+        power2Check->setChecked(true);
 
     if (r.BR == 1) {
-        Check6->setChecked(true);
-        Option3->setChecked(true);
-        Slider1->setValue(zx::ToInt(r.STRBR));
+        brightnessCheck->setChecked(true);
+        manualLevelOption->setChecked(true);
+        levelSlider->setValue(zx::ToInt(r.STRBR));
     } else if (r.BR == 2) {
-        Check6->setChecked(true);
-        Option4->setChecked(true);
+        brightnessCheck->setChecked(true);
+        scheduleOption->setChecked(true);
         for (const QString &entry : r.STRBR.split(u'|', Qt::SkipEmptyParts)) {
             if (!entry.contains(u','))
                 continue; // not a schedule entry
@@ -321,71 +323,71 @@ void frmTime::Form_Load()
         }
     }
     if (zx::IsSending == -1)
-        Command2->setText(kClear);
+        closeButton->setText(kClear);
 }
 
-void frmTime::Check4_Click()
+void frmTime::showClockCorrection()
 {
-    const bool on = Check4->isChecked();
-    enable({Frame1, Option1, Option2}, on);
+    const bool on = clockCheck->isChecked();
+    enable({clockFrame, fixedTimeOption, shiftOption}, on);
     if (on) {
-        clearOptions(Option1, Option2);
-        Option1->setChecked(true);
+        clearOptions(fixedTimeOption, shiftOption);
+        fixedTimeOption->setChecked(true);
     }
 }
 
-void frmTime::Option1_Click() { showShift(false); }
+void frmTime::chooseFixedTime() { showShift(false); }
 
-void frmTime::Option2_Click() { showShift(true); }
+void frmTime::chooseShift() { showShift(true); }
 
 void frmTime::showShift(bool shift)
 {
-    enable({DTPicker1, Frame2}, !shift);
-    enable({txt3, txt4, Frame3, Combo1}, shift);
+    enable({fixedTimePicker, fixedTimeFrame}, !shift);
+    enable({shiftHoursBox, shiftMinutesBox, shiftFrame, directionList}, shift);
 }
 
-void frmTime::Check1_Click()
+void frmTime::enablePower1()
 {
-    DT1->setEnabled(Check1->isChecked());
-    DT2->setEnabled(Check1->isChecked());
+    on1Time->setEnabled(power1Check->isChecked());
+    off1Time->setEnabled(power1Check->isChecked());
 }
 
-void frmTime::Check2_Click()
+void frmTime::enablePower2()
 {
-    DT3->setEnabled(Check2->isChecked());
-    DT4->setEnabled(Check2->isChecked());
+    on2Time->setEnabled(power2Check->isChecked());
+    off2Time->setEnabled(power2Check->isChecked());
 }
 
-void frmTime::Check6_Click()
+void frmTime::enableBrightness()
 {
-    const bool on = Check6->isChecked();
-    enable({Option3, Option4, Frame6}, on);
-    clearOptions(Option3, Option4);
-    enable({DTPicker2, lv, Command3, Command4}, false);
-    Slider1->setEnabled(true);
+    const bool on = brightnessCheck->isChecked();
+    enable({manualLevelOption, scheduleOption, brightnessFrame}, on);
+    clearOptions(manualLevelOption, scheduleOption);
+    enable({startTimePicker, lv, addRowButton, removeRowButton}, false);
+    levelSlider->setEnabled(true);
 }
 
-void frmTime::Option3_Click()
+void frmTime::chooseManualLevel()
 {
-    enable({DTPicker2, lv, Command3, Command4}, false);
-    Slider1->setEnabled(true);
+    enable({startTimePicker, lv, addRowButton, removeRowButton}, false);
+    levelSlider->setEnabled(true);
 }
 
-void frmTime::Option4_Click()
+void frmTime::chooseSchedule()
 {
-    enable({DTPicker2, lv, Command3, Command4, Slider1}, true);
+    enable({startTimePicker, lv, addRowButton, removeRowButton, levelSlider}, true);
 }
 
-void frmTime::Command3_Click()
+void frmTime::addScheduleRow()
 {
     if (lv->topLevelItemCount() >= 4)
         return;
     auto *row = new QTreeWidgetItem(lv);
-    row->setText(0, DTPicker2->time().toString(QStringLiteral("hh:mm:00")));
-    row->setText(1, QString::number(Slider1->value()));
+    row->setText(0, startTimePicker->time().toString(QStringLiteral("hh:mm:00")));
+    row->setText(1, QString::number(levelSlider->value()));
 }
 
-void frmTime::Command4_Click()
+void frmTime::removeScheduleRow()
 {
     if (lv->topLevelItemCount() == 0)
         return;
@@ -394,10 +396,10 @@ void frmTime::Command4_Click()
         delete sel.first();
 }
 
-void frmTime::Command1_Click()
+void frmTime::save()
 {
-    if (Check6->isChecked() && Option4->isChecked() && lv->topLevelItemCount() == 0) {
-        info(text(61));
+    if (brightnessCheck->isChecked() && scheduleOption->isChecked() && lv->topLevelItemCount() == 0) {
+        info(text(txt::ChooseStartTime));
         return;
     }
     SaveData(0);
@@ -406,23 +408,23 @@ void frmTime::Command1_Click()
 void frmTime::SaveData(int)
 {
     zx::TimeSettings s;
-    s.timeCorrection = Check4->isChecked();
-    s.shift = Option2->isChecked();
-    s.fixedTime = DTPicker1->dateTime();
-    s.direction = Combo1->currentIndex() == 1 ? 1 : 0;
-    s.shiftHours = QString::number(txt3->value());
-    s.shiftMinutes = QString::number(txt4->value());
-    s.pair1 = Check1->isChecked();
-    s.pair2 = Check2->isChecked();
-    s.pair1InUse = DT1->isEnabled();
-    s.pair2InUse = DT3->isEnabled();
-    s.on1 = DT1->time();
-    s.off1 = DT2->time();
-    s.on2 = DT3->time();
-    s.off2 = DT4->time();
-    s.brightness = Check6->isChecked();
-    s.brightnessMode = Option3->isChecked() ? 1 : Option4->isChecked() ? 2 : 0;
-    s.level = Slider1->value();
+    s.timeCorrection = clockCheck->isChecked();
+    s.shift = shiftOption->isChecked();
+    s.fixedTime = fixedTimePicker->dateTime();
+    s.direction = directionList->currentIndex() == 1 ? 1 : 0;
+    s.shiftHours = QString::number(shiftHoursBox->value());
+    s.shiftMinutes = QString::number(shiftMinutesBox->value());
+    s.pair1 = power1Check->isChecked();
+    s.pair2 = power2Check->isChecked();
+    s.pair1InUse = on1Time->isEnabled();
+    s.pair2InUse = on2Time->isEnabled();
+    s.on1 = on1Time->time();
+    s.off1 = off1Time->time();
+    s.on2 = on2Time->time();
+    s.off2 = off2Time->time();
+    s.brightness = brightnessCheck->isChecked();
+    s.brightnessMode = manualLevelOption->isChecked() ? 1 : scheduleOption->isChecked() ? 2 : 0;
+    s.level = levelSlider->value();
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lv->topLevelItem(i);
         s.schedule.append({zx::ParsePowerTime(row->text(0)), row->text(1)});
@@ -441,19 +443,19 @@ void frmTime::SaveData(int)
     const zx::ConRomWrite written = zx::WriteConRomFile(config->block);
     const QString path = QDir::toNativeSeparators(zx::ConRomPath());
     if (written == zx::ConRomWrite::Written && zx::IsSending == 0)
-        info(text(883).replace(QStringLiteral("@F"), path));
+        info(text(txt::FileSavedAs).replace(QStringLiteral("@F"), path));
     else if (written == zx::ConRomWrite::Failed)
-        info(text(765) + QStringLiteral(": ") + path); // a read-only or removed disk is never shown as done
+        info(text(txt::Failure) + QStringLiteral(": ") + path); // a read-only or removed disk is never shown as done
     done(QDialog::Accepted);
 }
 
-void frmTime::Command2_Click()
+void frmTime::closeOrClear()
 {
-    if (Command2->text() == kClear) {
-        Check1->setChecked(false);
-        Check2->setChecked(false);
-        Check4->setChecked(false);
-        Check6->setChecked(false);
+    if (closeButton->text() == kClear) {
+        power1Check->setChecked(false);
+        power2Check->setChecked(false);
+        clockCheck->setChecked(false);
+        brightnessCheck->setChecked(false);
         cmbDP->setCurrentIndex(7);
         zx::ScreenRecord &r = zx::CurScreenRecord();
         r.ZDKJ1 = 0;

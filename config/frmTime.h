@@ -24,20 +24,33 @@ class frmTime : public QDialog {
 public:
     explicit frmTime(QWidget *parent = nullptr);
 
-    QCheckBox *Check4 = nullptr, *Check1 = nullptr, *Check2 = nullptr, *Check6 = nullptr;
-    QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame4 = nullptr, *Frame6 = nullptr,
-              *Frame7 = nullptr;
-    QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr;
-    QLabel *Label1 = nullptr, *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr,
-           *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr,
-           *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr;
-    QDateTimeEdit *DTPicker1 = nullptr;
-    QTimeEdit *DTPicker2 = nullptr, *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
-    QComboBox *Combo1 = nullptr, *cmbDP = nullptr;
-    QSpinBox *txt3 = nullptr, *txt4 = nullptr;
+    // Clock correction: a fixed time or a shift of the card's clock.
+    QCheckBox *clockCheck = nullptr;
+    QGroupBox *clockFrame = nullptr, *fixedTimeFrame = nullptr, *shiftFrame = nullptr;
+    QRadioButton *fixedTimeOption = nullptr, *shiftOption = nullptr;
+    QLabel *insertDiskLabel = nullptr, *addLabel = nullptr, *reduceLabel = nullptr, *hoursLabel = nullptr,
+           *minutesLabel = nullptr;
+    QDateTimeEdit *fixedTimePicker = nullptr;
+    QComboBox *directionList = nullptr;
+    QSpinBox *shiftHoursBox = nullptr, *shiftMinutesBox = nullptr;
+    // Two timed power on/off pairs.
+    QGroupBox *powerFrame = nullptr;
+    QCheckBox *power1Check = nullptr, *power2Check = nullptr;
+    QLabel *on1Label = nullptr, *off1Label = nullptr, *on2Label = nullptr, *off2Label = nullptr;
+    QTimeEdit *on1Time = nullptr, *off1Time = nullptr, *on2Time = nullptr, *off2Time = nullptr;
+    // Brightness: a fixed level or a schedule of up to four levels.
+    QCheckBox *brightnessCheck = nullptr;
+    QGroupBox *brightnessFrame = nullptr;
+    QRadioButton *manualLevelOption = nullptr, *scheduleOption = nullptr;
+    QLabel *startTimeLabel = nullptr, *levelLabel = nullptr, *lowLabel = nullptr, *highLabel = nullptr;
+    QTimeEdit *startTimePicker = nullptr;
     QTreeWidget *lv = nullptr;
-    QSlider *Slider1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr;
+    QSlider *levelSlider = nullptr;
+    QPushButton *addRowButton = nullptr, *removeRowButton = nullptr;
+    // Scan dot frequency.
+    QGroupBox *dotFrequencyFrame = nullptr;
+    QComboBox *cmbDP = nullptr;
+    QPushButton *saveButton = nullptr, *closeButton = nullptr;
 
     // Fills the controls from the current screen's record.
     void Form_Load();
@@ -46,18 +59,25 @@ public:
     // window open.
     void SaveData(int unused);
 
-    void Check4_Click();
-    void Option1_Click();
-    void Option2_Click();
-    void Check1_Click();
-    void Check2_Click();
-    void Check6_Click();
-    void Option3_Click();
-    void Option4_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
+    // The handlers of the check boxes and options: they enable the controls
+    // of what is chosen.
+    void showClockCorrection();
+    void chooseFixedTime();
+    void chooseShift();
+    void enablePower1();
+    void enablePower2();
+    void enableBrightness();
+    void chooseManualLevel();
+    void chooseSchedule();
+    // Saves, unless a schedule is chosen without rows.
+    void save();
+    // Closes; during a send its caption is the clearing of the settings,
+    // which it does first.
+    void closeOrClear();
+    // A schedule row from the start time and the level (at most four), and
+    // the removal of the selected one.
+    void addScheduleRow();
+    void removeScheduleRow();
 
 private:
     void info(const QString &text);

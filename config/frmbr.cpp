@@ -6,11 +6,13 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/ConfigFrames.h"
 #include "comm/SendFrame.h"
 #include "config/RelayEntry.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,7 +45,7 @@ void info(QWidget *parent, const QString &text)
 void tellOutcome(QWidget *parent, FrameOutcome o)
 {
     if (o == FrameOutcome::Sent)
-        info(parent, Text(62));
+        info(parent, Text(txt::SendDone));
     else if (o == FrameOutcome::NothingToSend)
         info(parent, Own(OwnText::NothingSentUsb));
 }
@@ -54,152 +56,156 @@ frmbr::frmbr(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *g = new QGridLayout(this);
-    Option2 = new QRadioButton(this);
-    Option1 = new QRadioButton(this);
-    Option3 = new QRadioButton(this);
-    Option3->hide();
+    manualOption = new QRadioButton(this);
+    scheduleOption = new QRadioButton(this);
+    autoOption = new QRadioButton(this);
+    autoOption->hide();
     auto *label1 = new QLabel(this);
     label1->setObjectName(QStringLiteral("Label1"));
-    DTPicker1 = new QTimeEdit(this);
-    DTPicker1->setDisplayFormat(QStringLiteral("HH:mm"));
+    startTimePicker = new QTimeEdit(this);
+    startTimePicker->setDisplayFormat(QStringLiteral("HH:mm"));
     lv = new QTreeWidget(this);
     lv->setColumnCount(2);
     lv->setRootIsDecorated(false);
-    Command3 = new QPushButton(QStringLiteral("<<"), this);
-    Command4 = new QPushButton(QStringLiteral(">>"), this);
+    addRowButton = new QPushButton(QStringLiteral("<<"), this);
+    removeRowButton = new QPushButton(QStringLiteral(">>"), this);
     auto *label2 = new QLabel(this);
     label2->setObjectName(QStringLiteral("Label2"));
-    Slider1 = new QSlider(Qt::Vertical, this);
-    Slider1->setRange(0, 16);
+    levelSlider = new QSlider(Qt::Vertical, this);
+    levelSlider->setRange(0, 16);
     auto *label4 = new QLabel(this), *label3 = new QLabel(this);
     label4->setObjectName(QStringLiteral("Label4"));
     label3->setObjectName(QStringLiteral("Label3"));
-    Command5 = new QPushButton(this);
-    Command2 = new QPushButton(this);
-    Command1 = new QPushButton(this);
-    g->addWidget(Option2, 0, 0);
-    g->addWidget(Option1, 0, 1);
+    clearButton = new QPushButton(this);
+    sendButton = new QPushButton(this);
+    closeButton = new QPushButton(this);
+    g->addWidget(manualOption, 0, 0);
+    g->addWidget(scheduleOption, 0, 1);
     g->addWidget(label1, 1, 0);
-    g->addWidget(DTPicker1, 2, 0);
-    g->addWidget(Command3, 3, 0);
-    g->addWidget(Command4, 4, 0);
+    g->addWidget(startTimePicker, 2, 0);
+    g->addWidget(addRowButton, 3, 0);
+    g->addWidget(removeRowButton, 4, 0);
     g->addWidget(lv, 1, 1, 5, 1);
     g->addWidget(label2, 0, 2);
     g->addWidget(label4, 1, 2);
-    g->addWidget(Slider1, 2, 2, 3, 1);
+    g->addWidget(levelSlider, 2, 2, 3, 1);
     g->addWidget(label3, 5, 2);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {Command5, Command2, Command1}) {
+    for (QPushButton *b : {clearButton, sendButton, closeButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     g->addLayout(buttons, 6, 0, 1, 3);
 
-    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    zx::setObjectNames({{scheduleOption, "Option1"}, {manualOption, "Option2"}, {autoOption, "Option3"},
+                        {startTimePicker, "DTPicker1"}, {levelSlider, "Slider1"}, {closeButton, "Command1"},
+                        {sendButton, "Command2"}, {addRowButton, "Command3"}, {removeRowButton, "Command4"},
+                        {clearButton, "Command5"}});
+    connect(scheduleOption, &QRadioButton::clicked, this, [this] { chooseSchedule(); });
+    connect(manualOption, &QRadioButton::clicked, this, [this] { chooseManual(); });
+    connect(autoOption, &QRadioButton::clicked, this, [this] { chooseAuto(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sendButton, &QPushButton::clicked, this, [this] { sendBrightness(); });
+    connect(addRowButton, &QPushButton::clicked, this, [this] { addScheduleRow(); });
+    connect(removeRowButton, &QPushButton::clicked, this, [this] { removeScheduleRow(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { clearSchedule(); });
     // The level goes to the card once per change the user makes: at the end of
     // a drag of the handle, and at once for a click on the track, the wheel or
     // a key (the slider is not held down then).
-    connect(Slider1, &QSlider::sliderReleased, this, [this] { Slider1_MouseUp(); });
-    connect(Slider1, &QSlider::valueChanged, this, [this] {
-        if (!Slider1->isSliderDown())
-            Slider1_MouseUp();
+    connect(levelSlider, &QSlider::sliderReleased, this, [this] { sendLevel(); });
+    connect(levelSlider, &QSlider::valueChanged, this, [this] {
+        if (!levelSlider->isSliderDown())
+            sendLevel();
     });
     Form_Load();
 }
 
 void frmbr::Form_Load()
 {
-    setWindowTitle(Text(49));
-    Option2->setText(Text(50));
-    Option1->setText(Text(51));
-    Option3->setText(Text(52));
-    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(53));
-    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(54));
-    findChild<QLabel *>(QStringLiteral("Label3"))->setText(Text(55));
-    findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(56));
-    Command5->setText(Text(57));
-    Command2->setText(Text(58));
-    Command1->setText(Text(59));
-    lv->setHeaderLabels({Text(63), Text(64)});
-    DTPicker1->setTime(clock::now().time());
+    setWindowTitle(Text(txt::BrightnessCaption));
+    manualOption->setText(Text(txt::ManualLevel));
+    scheduleOption->setText(Text(txt::TimedLevels));
+    autoOption->setText(Text(txt::AutoLevel));
+    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(txt::StartTime));
+    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(txt::LevelCaption));
+    findChild<QLabel *>(QStringLiteral("Label3"))->setText(Text(txt::LevelLow));
+    findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(txt::LevelHigh));
+    clearButton->setText(Text(txt::ClearLevels));
+    sendButton->setText(Text(txt::SendCaption));
+    closeButton->setText(Text(txt::CloseCaption));
+    lv->setHeaderLabels({Text(txt::TimeColumn), Text(txt::LevelColumn)});
+    startTimePicker->setTime(clock::now().time());
     const ScreenRecord &s = live();
     if (s.BR == 1) {
-        Option2->setChecked(true);
-        Option2_Click();
-        const QSignalBlocker quiet(Slider1); // showing the stored level sends nothing
-        Slider1->setValue(qBound(0, int(ToInt(s.STRBR)), 16));
-        Command5->setEnabled(false);
+        manualOption->setChecked(true);
+        chooseManual();
+        const QSignalBlocker quiet(levelSlider); // showing the stored level sends nothing
+        levelSlider->setValue(qBound(0, int(ToInt(s.STRBR)), 16));
+        clearButton->setEnabled(false);
     } else if (s.BR == 2) {
-        Command5->setEnabled(true);
-        Option1->setChecked(true);
-        Option1_Click();
+        clearButton->setEnabled(true);
+        scheduleOption->setChecked(true);
+        chooseSchedule();
         for (const BrightnessEntry &e : ParseBrightnessSchedule(s.STRBR)) {
             auto *it = new QTreeWidgetItem(lv);
             it->setText(0, QTime(e.hour, e.minute).toString(QStringLiteral("HH:mm")));
             it->setText(1, e.level);
         }
     } else {
-        Option2->setChecked(true);
-        Option2_Click();
+        manualOption->setChecked(true);
+        chooseManual();
         setNoOption();
-        Slider1->setEnabled(false);
+        levelSlider->setEnabled(false);
     }
 }
 
 void frmbr::setNoOption()
 {
-    for (QRadioButton *o : {Option1, Option2}) {
+    for (QRadioButton *o : {scheduleOption, manualOption}) {
         o->setAutoExclusive(false);
         o->setChecked(false);
         o->setAutoExclusive(true);
     }
 }
 
-void frmbr::Option1_Click()
+void frmbr::chooseSchedule()
 {
-    for (QWidget *w : {static_cast<QWidget *>(DTPicker1), static_cast<QWidget *>(lv), static_cast<QWidget *>(Command2),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command4),
-                       static_cast<QWidget *>(Command5), static_cast<QWidget *>(Slider1)})
+    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(lv), static_cast<QWidget *>(sendButton),
+                       static_cast<QWidget *>(addRowButton), static_cast<QWidget *>(removeRowButton),
+                       static_cast<QWidget *>(clearButton), static_cast<QWidget *>(levelSlider)})
         w->setEnabled(true);
 }
 
-void frmbr::Option2_Click()
+void frmbr::chooseManual()
 {
-    DTPicker1->setEnabled(false);
+    startTimePicker->setEnabled(false);
     lv->setEnabled(false);
-    Command2->setEnabled(live().Type == 3);
-    Command3->setEnabled(false);
-    Command4->setEnabled(false);
-    Command5->setEnabled(false);
-    Slider1->setEnabled(true);
+    sendButton->setEnabled(live().Type == 3);
+    addRowButton->setEnabled(false);
+    removeRowButton->setEnabled(false);
+    clearButton->setEnabled(false);
+    levelSlider->setEnabled(true);
 }
 
-void frmbr::Option3_Click()
+void frmbr::chooseAuto()
 {
     RunTrapped(QStringLiteral("027"), [&] { DeliverFrame(BrightnessAutoFrame(), -1); });
-    for (QWidget *w : {static_cast<QWidget *>(DTPicker1), static_cast<QWidget *>(lv), static_cast<QWidget *>(Command2),
-                       static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command4),
-                       static_cast<QWidget *>(Slider1)})
+    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(lv), static_cast<QWidget *>(sendButton),
+                       static_cast<QWidget *>(addRowButton), static_cast<QWidget *>(removeRowButton),
+                       static_cast<QWidget *>(levelSlider)})
         w->setEnabled(false);
 }
 
-void frmbr::Command3_Click()
+void frmbr::addScheduleRow()
 {
     if (lv->topLevelItemCount() >= 4)
         return;
     auto *it = new QTreeWidgetItem(lv);
-    it->setText(0, DTPicker1->time().toString(QStringLiteral("HH:mm")));
-    it->setText(1, QString::number(Slider1->value()));
+    it->setText(0, startTimePicker->time().toString(QStringLiteral("HH:mm")));
+    it->setText(1, QString::number(levelSlider->value()));
 }
 
-void frmbr::Command4_Click()
+void frmbr::removeScheduleRow()
 {
     if (lv->topLevelItemCount() == 0 || !lv->currentItem())
         return;
@@ -218,16 +224,16 @@ bool frmbr::handOver(const QByteArray &frame)
     return false;
 }
 
-void frmbr::Command2_Click()
+void frmbr::sendBrightness()
 {
     RunTrapped(QStringLiteral("025"), [&] {
-        if (Option1->isChecked() && lv->topLevelItemCount() == 0) {
-            info(this, Text(61));
+        if (scheduleOption->isChecked() && lv->topLevelItemCount() == 0) {
+            info(this, Text(txt::ChooseStartTime));
             return;
         }
         ScreenRecord &s = live();
         QByteArray frame;
-        if (Option1->isChecked()) {
+        if (scheduleOption->isChecked()) {
             QVector<BrightnessEntry> rows;
             for (int j = 0; j < lv->topLevelItemCount(); ++j) {
                 const QTime t = QTime::fromString(lv->topLevelItem(j)->text(0), QStringLiteral("HH:mm"));
@@ -236,8 +242,8 @@ void frmbr::Command2_Click()
             s.BR = 2;
             s.STRBR = BrightnessScheduleText(rows);
             frame = BrightnessTimedFrame(rows);
-        } else if (Option2->isChecked()) {
-            frame = BrightnessManualFrame(Slider1->value());
+        } else if (manualOption->isChecked()) {
+            frame = BrightnessManualFrame(levelSlider->value());
         } else {
             frame = BrightnessAutoFrame();
         }
@@ -250,7 +256,7 @@ void frmbr::Command2_Click()
     });
 }
 
-void frmbr::Command5_Click()
+void frmbr::clearSchedule()
 {
     RunTrapped(QStringLiteral("026"), [&] {
         const QByteArray frame = BrightnessClearFrame();
@@ -260,9 +266,9 @@ void frmbr::Command5_Click()
         else
             tellOutcome(this, DeliverFrame(frame, -1));
         lv->clear();
-        Option1->setAutoExclusive(false);
-        Option1->setChecked(false);
-        Option1->setAutoExclusive(true);
+        scheduleOption->setAutoExclusive(false);
+        scheduleOption->setChecked(false);
+        scheduleOption->setAutoExclusive(true);
         live().BR = 0;
         live().STRBR.clear();
         if (relay)
@@ -270,12 +276,12 @@ void frmbr::Command5_Click()
     });
 }
 
-void frmbr::Slider1_MouseUp()
+void frmbr::sendLevel()
 {
-    if (!Option2->isChecked())
+    if (!manualOption->isChecked())
         return;
     RunTrapped(QStringLiteral("028"), [&] {
-        const QByteArray frame = BrightnessManualFrame(Slider1->value());
+        const QByteArray frame = BrightnessManualFrame(levelSlider->value());
         if (!relayLinked()) {
             DeliverFrame(frame, -1);
         } else {
@@ -291,6 +297,6 @@ void frmbr::Slider1_MouseUp()
                 return; // the client-library window keeps BR as it was
         }
         live().BR = 1;
-        live().STRBR = QString::number(Slider1->value());
+        live().STRBR = QString::number(levelSlider->value());
     });
 }

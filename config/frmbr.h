@@ -17,25 +17,25 @@ class frmbr : public QDialog {
 public:
     explicit frmbr(QWidget *parent = nullptr);
 
-    QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr;
-    QTimeEdit *DTPicker1 = nullptr;
+    QRadioButton *scheduleOption = nullptr, *manualOption = nullptr, *autoOption = nullptr;
+    QTimeEdit *startTimePicker = nullptr;
     QTreeWidget *lv = nullptr;
-    QSlider *Slider1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
-                *Command5 = nullptr;
+    QSlider *levelSlider = nullptr;
+    QPushButton *closeButton = nullptr, *sendButton = nullptr, *addRowButton = nullptr, *removeRowButton = nullptr,
+                *clearButton = nullptr;
     // Opened by a relay send window, which sends GPRSCMD itself once the
     // dialog has written it and closed.
     bool openedByRelayWindow = false;
 
     void Form_Load();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Command2_Click(); // send
-    void Command3_Click(); // add a row
-    void Command4_Click(); // remove the selected row
-    void Command5_Click(); // clear the schedule
-    void Slider1_MouseUp(); // the level changed by the user: send it (manual mode only)
+    void chooseSchedule();
+    void chooseManual();
+    void chooseAuto();
+    void sendBrightness(); // the schedule or the manual level
+    void addScheduleRow();
+    void removeScheduleRow(); // the selected row
+    void clearSchedule(); // on the card
+    void sendLevel(); // the level changed by the user: send it (manual mode only)
 
 private:
     void setNoOption();

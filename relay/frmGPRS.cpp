@@ -7,6 +7,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/CommandFrame.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -20,6 +21,7 @@
 #include "relay/ModuleList.h"
 #include "relay/RelayDialogs.h"
 #include "relay/StartupTexts.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,21 +183,22 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     lv->header()->setSectionsClickable(true);
     connect(lv->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { lv->sortItems(column, Qt::AscendingOrder); });
-    Check2 = new QCheckBox(Text(201), this);
-    Check2->setChecked(true);
-    Check1 = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
+    allPackagesCheck = new QCheckBox(Text(201), this);
+    allPackagesCheck->setChecked(true);
+    packageModulesCheck = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
     auto *packages = new QVBoxLayout;
     packages->addWidget(lvData);
-    packages->addWidget(Check2);
+    packages->addWidget(allPackagesCheck);
     auto *modulesBox = new QVBoxLayout;
     modulesBox->addWidget(lv);
-    modulesBox->addWidget(Check1);
+    modulesBox->addWidget(packageModulesCheck);
     lists->addLayout(packages, 1);
     lists->addLayout(modulesBox, 4);
     root->addLayout(lists);
     // Check marks set from code run none of these: the boxes answer clicks only.
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-    connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}});
+    connect(packageModulesCheck, &QCheckBox::clicked, this, [this] { tickPackageModules(); });
+    connect(allPackagesCheck, &QCheckBox::clicked, this, [this] { tickAllPackages(); });
     lCount = new QLabel(this);
     root->addWidget(lCount);
     auto *buttons = new QHBoxLayout;
@@ -204,10 +207,11 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     SendAll = new QPushButton(Text(215), this);
     cmdClose = new QPushButton(Text(209), this);
     cmdHide = new QPushButton(Text(223), this);
-    Command1 = new QPushButton(Text(220), this);
-    for (QPushButton *b : {cmdConn, cmdGet, SendAll, Command1, cmdHide, cmdClose})
+    moreButton = new QPushButton(Text(220), this);
+    moreButton->setObjectName(QStringLiteral("Command1"));
+    for (QPushButton *b : {cmdConn, cmdGet, SendAll, moreButton, cmdHide, cmdClose})
         buttons->addWidget(b);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(moreButton, &QPushButton::clicked, this, [this] { showMore(); });
     root->addLayout(buttons);
     auto *modules = new QHBoxLayout;
     cmdAdd = new QPushButton(Text(207), this);
@@ -230,7 +234,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(0); });
     connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
     lv->installEventFilter(this);
-    // The device commands and the signal interval, shown or hidden by Command1.
+    // The device commands and the signal interval, shown or hidden by the more button.
     moreFrame = new QWidget(this);
     auto *commands = new QHBoxLayout(moreFrame);
     commands->setContentsMargins(0, 0, 0, 0);
@@ -242,9 +246,10 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     for (const char *v : {"15", "30", "60", "120"})
         cmb->addItem(QString::fromLatin1(v));
     cmdXT = new QPushButton(QStringLiteral("设置信号间隔"), this);
-    Label2 = new QLabel(QStringLiteral("信号间隔"), this);
-    Label3 = new QLabel(QStringLiteral("秒"), this);
-    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, Label2, cmb, Label3, cmdXT})
+    intervalLabel = new QLabel(QStringLiteral("信号间隔"), this);
+    secondsLabel = new QLabel(QStringLiteral("秒"), this);
+    zx::setObjectNames({{intervalLabel, "Label2"}, {secondsLabel, "Label3"}});
+    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, intervalLabel, cmb, secondsLabel, cmdXT})
         commands->addWidget(x);
     commands->addStretch(1);
     root->addWidget(moreFrame);
@@ -258,7 +263,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
     ScreenRecord &cur = CurScreenRecord();
     if (cur.Type == 2) {
-        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, Label2, Label3})
+        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, intervalLabel, secondsLabel})
             x->hide();
         lv->setColumnHidden(ColSignal, true);
     } else {
@@ -364,7 +369,7 @@ void frmGPRS::connectToServer()
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, Check1, Check2, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
+    for (QWidget *w : std::initializer_list<QWidget *>{lv, packageModulesCheck, allPackagesCheck, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
                                                         cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
         w->setEnabled(on);
     if (!on && c->state() != QAbstractSocket::ConnectedState)
@@ -443,11 +448,11 @@ void frmGPRS::cmdClose_Click()
     close();
 }
 
-void frmGPRS::Command1_Click()
+void frmGPRS::showMore()
 {
     // Enlarged: every control shown; reduced: without the device commands.
     m_more = !m_more;
-    Command1->setText(Text(m_more ? 221 : 220));
+    moreButton->setText(Text(m_more ? 221 : 220));
     moreFrame->setVisible(m_more);
 }
 
@@ -466,9 +471,9 @@ void frmGPRS::cmdGet_Click()
         setSend(lv->topLevelItem(i), SendState::None);
     for (int k = 0; k < lvData->topLevelItemCount(); ++k)
         setPackageTick(lvData->topLevelItem(k), true);
-    if (!Check2->isChecked()) {
-        Check2->setChecked(true);
-        Check2_Click();
+    if (!allPackagesCheck->isChecked()) {
+        allPackagesCheck->setChecked(true);
+        tickAllPackages();
     }
     if (c->state() != QAbstractSocket::ConnectedState) {
         SetUI(false);
@@ -664,8 +669,8 @@ void frmGPRS::showPackageSelection(QTreeWidgetItem *package)
         ++bound;
         ticked += r->checkState(0) == Qt::Checked ? 1 : 0;
     }
-    Check1->setChecked(bound > 0 && ticked == bound);
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setChecked(bound > 0 && ticked == bound);
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
 }
 
 void frmGPRS::setTick(QTreeWidgetItem *r, bool ticked)
@@ -688,7 +693,7 @@ void frmGPRS::setPackageTick(QTreeWidgetItem *package, bool ticked)
 void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
 {
     lvData->setCurrentItem(package);
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
     setCurScreen(screen);
     const bool ticked = package->checkState(0) == Qt::Checked;
@@ -701,14 +706,14 @@ void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
         bool all = true;
         for (int k = 0; k < lvData->topLevelItemCount(); ++k)
             all = all && lvData->topLevelItem(k)->checkState(0) == Qt::Checked;
-        Check2->setChecked(all);
+        allPackagesCheck->setChecked(all);
     }
 }
 
-void frmGPRS::Check2_Click()
+void frmGPRS::tickAllPackages()
 {
     m_checkingAll = true;
-    const bool ticked = Check2->isChecked();
+    const bool ticked = allPackagesCheck->isChecked();
     for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
         QTreeWidgetItem *package = lvData->topLevelItem(k);
         setPackageTick(package, ticked);
@@ -717,9 +722,9 @@ void frmGPRS::Check2_Click()
     m_checkingAll = false;
 }
 
-void frmGPRS::Check1_Click()
+void frmGPRS::tickPackageModules()
 {
-    const bool ticked = Check1->isChecked();
+    const bool ticked = packageModulesCheck->isChecked();
     const bool onePackage = lvData->topLevelItemCount() == 1;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -758,7 +763,7 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
     } else {
         bind(r, -1);
         r->setForeground(ColName, QColor(0, 0, 0));
-        Check1->setChecked(false);
+        packageModulesCheck->setChecked(false);
     }
 }
 
@@ -879,212 +884,256 @@ void frmGPRS::login()
     }
 }
 
+// One reply of the server, by its code.
 void frmGPRS::handle(const QByteArray &p)
 {
     using namespace direct;
     switch (quint8(p[1])) {
     case RpLoginRequest: login(); break;
-    case RpLoginResult:
-        answered(Awaiting::Login);
-        switch (at(p, 2)) {
-        case 1: {
-            const QString user = sPwd.section(u'|', 0, 0);
-            if (user != sUser)
-                lv->clear();
-            sUser = user;
-            SetUI(true);
-            cmdGet_Click();
-            break;
-        }
-        case 2:
-            info(this, Text(251));
-            login();
-            break;
-        case 3: {
-            info(this, Text(252));
-            sUser.clear();
-            execPasswordDialog(1, sUser);
-            break;
-        }
-        default: break;
-        }
-        break;
-    case RpSendAck:
-        if (m_awaiting == Awaiting::Upload)
-            awaitAnswer(Awaiting::Upload);
-        if (at(p, 2) == 10) {
-            QStringList tags;
-            for (QTreeWidgetItem *r : targetRows())
-                tags << r->data(0, RoleNumber).toString();
-            send(SendTargetsPacket(tags.join(u'|')));
-        } else if (m_reqType == 1) {
-            if (const auto s = FileSizePacket(m_fileLen))
-                send(*s);
-        }
-        break;
-    case RpReadyForData: {
-        QFile f(m_sFile);
-        QByteArray bytes;
-        if (f.open(QIODevice::ReadOnly))
-            bytes = f.read(m_fileLen);
-        f.close();
-        if (m_sFile != gprsDataPath())
-            QFile::remove(m_sFile);
-        send(FileDataPacket(bytes));
-        awaitAnswer(Awaiting::Upload);
-        cmdClose->setEnabled(true);
-        // A dot frequency is done once uploaded.
-        const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
-        for (QTreeWidgetItem *r : targetRows())
-            setSend(r, dot ? SendState::Sent : SendState::Uploading);
-        break;
-    }
-    case RpUploaded:
-        answered(Awaiting::Upload);
-        if (sdmd != 0 && cmdType != 1) {
-            if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
-                setSend(r, SendState::Uploaded);
-        } else {
-            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *r = lv->topLevelItem(i);
-                if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
-                    setSend(r, SendState::Uploaded);
-            }
-        }
-        nextEntry();
-        break;
+    case RpLoginResult: loginResult(p); break;
+    case RpSendAck: sendAcknowledged(p); break;
+    case RpReadyForData: readyForData(); break;
+    case RpUploaded: uploaded(); break;
     case RpDelivered:
-    case RpDeliveryFailed: {
-        const int i = rowOf(DeliveryNumber(p));
-        if (i >= 0) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
-            setSend(r, quint8(p[1]) == RpDelivered ? SendState::Delivered : SendState::Failed);
-            if (quint8(p[1]) == RpDelivered)
-                setUpdated(r);
-        }
-        break;
-    }
-    case RpProgress: {
-        if (p.size() < 3)
-            return;
-        for (const QStringList &e : ProgressEntries(p)) {
-            const int i = rowOf(e.value(0));
-            if (i < 0)
-                continue;
-            const int state = ToInt(e.value(1));
-            if (state == 0)
-                setSend(lv->topLevelItem(i), SendState::Progress, Text(171));
-            else if (state >= 1 && state <= 3)
-                setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(171 + state));
-        }
-        break;
-    }
+    case RpDeliveryFailed: delivery(p); break;
+    case RpProgress: progressReply(p); break;
     case RpNotSent:
         answered(Awaiting::Upload);
-        info(this, Text(253));
+        info(this, Text(txt::DataNotSent));
         break;
     case RpModuleList:
         answered(Awaiting::List);
         moduleList(p);
         break;
     case RpModuleStatus: moduleStatus(p); break;
-    case RpSignalStrength: {
-        const auto s = ParseSignalStrength(p);
-        const int i = s ? rowOf(s->number) : -1;
-        if (i < 0)
-            break;
-        QTreeWidgetItem *r = lv->topLevelItem(i);
-        r->setText(ColSignal, SignalWord(s->value));
-        setState(r, LegacyState::Online);
-        setUpdated(r);
-        ShowCount();
-        break;
-    }
-    case RpSignalList:
-        for (const QStringList &e : TextEntries(p, 2)) {
-            const int i = rowOf(e.value(0));
-            if (i < 0)
-                continue;
-            lv->topLevelItem(i)->setText(ColSignal, e.value(1));
-            setState(lv->topLevelItem(i), LegacyState::Online);
-        }
-        ShowCount();
-        break;
-    case RpMemberList: {
-        const quint8 sub = at(p, 2);
-        m_settingChecks = true;
-        for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
-            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-                QTreeWidgetItem *r = lv->topLevelItem(i);
-                if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
-                    setTick(r, true);
-                    break;
-                }
-            }
-        m_settingChecks = false;
-        break;
-    }
-    case RpPasswordResult:
-        switch (at(p, 2)) {
-        case 0: info(this, Text(254)); break;
-        case 1:
-            info(this, Text(255));
-            if (passwordDialog)
-                passwordDialog->reject();
-            break;
-        case 2: {
-            info(this, Text(256));
-            execPasswordDialog(2, sUser);
-            break;
-        }
-        default: break;
-        }
-        break;
-    case RpAddResult:
-        if (at(p, 2) == 10) {
-            if (at(p, 3) != 0) {
-                auto *r = new QTreeWidgetItem(lv);
-                m_settingChecks = true;
-                r->setText(ColName, m_addName);
-                r->setData(0, RoleNumber, m_addNumber);
-                setTick(r, false);
-                bind(r, -1);
-                setState(r, LegacyState::Offline);
-                m_settingChecks = false;
-                if (m_addName != m_addNumber)
-                    send(RenameModulePacket(m_addNumber, m_addName));
-                ShowCount();
-            } else {
-                info(this, Text(257));
-            }
-        }
-        break;
-    case RpSecondPasswordResult: {
-        const bool accepted = at(p, 2) == 1;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
-            const QVariant waiting = r->data(0, Qt::UserRole + 11);
-            if (!waiting.isValid())
-                continue;
-            r->setData(0, Qt::UserRole + 11, QVariant());
-            if (accepted) {
-                bind(r, waiting.toInt());
-            } else {
-                setTick(r, false);
-                bind(r, -1);
-            }
-        }
-        if (!accepted)
-            info(this, Text(258));
-        break;
-    }
+    case RpSignalStrength: signalStrength(p); break;
+    case RpSignalList: signalList(p); break;
+    case RpMemberList: memberList(p); break;
+    case RpPasswordResult: passwordResult(p); break;
+    case RpAddResult: addResult(p); break;
+    case RpSecondPasswordResult: secondPasswordResult(p); break;
     case RpLoggedInElsewhere:
         dropConnection();
         onClosed();
-        info(this, Text(259).replace(QLatin1String("@U"), sUser));
+        info(this, Text(txt::LoggedInElsewhere).replace(QLatin1String("@U"), sUser));
         break;
     default: break;
     }
+}
+
+// 1 logged in (the list is asked for), 2 try again, 3 a wrong password.
+void frmGPRS::loginResult(const QByteArray &p)
+{
+    answered(Awaiting::Login);
+    switch (at(p, 2)) {
+    case 1: {
+        const QString user = sPwd.section(u'|', 0, 0);
+        if (user != sUser)
+            lv->clear();
+        sUser = user;
+        SetUI(true);
+        cmdGet_Click();
+        break;
+    }
+    case 2:
+        info(this, Text(txt::LoginRejected));
+        login();
+        break;
+    case 3:
+        info(this, Text(txt::LoginAgain));
+        sUser.clear();
+        execPasswordDialog(1, sUser);
+        break;
+    default: break;
+    }
+}
+
+// The server took a send request: the target list (10) or the file size follows.
+void frmGPRS::sendAcknowledged(const QByteArray &p)
+{
+    if (m_awaiting == Awaiting::Upload)
+        awaitAnswer(Awaiting::Upload);
+    if (at(p, 2) == 10) {
+        QStringList tags;
+        for (QTreeWidgetItem *r : targetRows())
+            tags << r->data(0, RoleNumber).toString();
+        send(direct::SendTargetsPacket(tags.join(u'|')));
+    } else if (m_reqType == 1) {
+        if (const auto s = direct::FileSizePacket(m_fileLen))
+            send(*s);
+    }
+}
+
+// The server waits for the file: its bytes go, the rows show the upload.
+void frmGPRS::readyForData()
+{
+    QFile f(m_sFile);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.read(m_fileLen);
+    f.close();
+    if (m_sFile != gprsDataPath())
+        QFile::remove(m_sFile);
+    send(direct::FileDataPacket(bytes));
+    awaitAnswer(Awaiting::Upload);
+    cmdClose->setEnabled(true);
+    // A dot frequency is done once uploaded.
+    const bool dot = cmdType == 1 && cmbCmd->currentIndex() == 5;
+    for (QTreeWidgetItem *r : targetRows())
+        setSend(r, dot ? SendState::Sent : SendState::Uploading);
+}
+
+// The file is on the server: the uploading rows say so, the next entry goes.
+void frmGPRS::uploaded()
+{
+    answered(Awaiting::Upload);
+    if (sdmd != 0 && cmdType != 1) {
+        if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
+            setSend(r, SendState::Uploaded);
+    } else {
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
+                setSend(r, SendState::Uploaded);
+        }
+    }
+    nextEntry();
+}
+
+// A module got its program, or could not.
+void frmGPRS::delivery(const QByteArray &p)
+{
+    const int i = rowOf(direct::DeliveryNumber(p));
+    if (i < 0)
+        return;
+    const bool delivered = quint8(p[1]) == direct::RpDelivered;
+    QTreeWidgetItem *r = lv->topLevelItem(i);
+    setSend(r, delivered ? SendState::Delivered : SendState::Failed);
+    if (delivered)
+        setUpdated(r);
+}
+
+// The modules' progress entries: number, state 0..3, and a text before the state's word.
+void frmGPRS::progressReply(const QByteArray &p)
+{
+    if (p.size() < 3)
+        return;
+    for (const QStringList &e : direct::ProgressEntries(p)) {
+        const int i = rowOf(e.value(0));
+        if (i < 0)
+            continue;
+        const int state = ToInt(e.value(1));
+        if (state == 0)
+            setSend(lv->topLevelItem(i), SendState::Progress, Text(txt::RowNotSent));
+        else if (state >= 1 && state <= 3)
+            setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(txt::RowNotSent + state));
+    }
+}
+
+// One module's signal: the module is online.
+void frmGPRS::signalStrength(const QByteArray &p)
+{
+    const auto s = direct::ParseSignalStrength(p);
+    const int i = s ? rowOf(s->number) : -1;
+    if (i < 0)
+        return;
+    QTreeWidgetItem *r = lv->topLevelItem(i);
+    r->setText(ColSignal, SignalWord(s->value));
+    setState(r, LegacyState::Online);
+    setUpdated(r);
+    ShowCount();
+}
+
+// The signals of several modules: each one listed is online.
+void frmGPRS::signalList(const QByteArray &p)
+{
+    for (const QStringList &e : direct::TextEntries(p, 2)) {
+        const int i = rowOf(e.value(0));
+        if (i < 0)
+            continue;
+        lv->topLevelItem(i)->setText(ColSignal, e.value(1));
+        setState(lv->topLevelItem(i), LegacyState::Online);
+    }
+    ShowCount();
+}
+
+// The members of a package, by name (14) or number (15): their rows are ticked.
+void frmGPRS::memberList(const QByteArray &p)
+{
+    const quint8 sub = at(p, 2);
+    m_settingChecks = true;
+    for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
+        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = lv->topLevelItem(i);
+            if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
+                setTick(r, true);
+                break;
+            }
+        }
+    m_settingChecks = false;
+}
+
+// A password change: 0 failed, 1 done (the dialog closes), 2 the old one was wrong.
+void frmGPRS::passwordResult(const QByteArray &p)
+{
+    switch (at(p, 2)) {
+    case 0: info(this, Text(txt::SettingFailed)); break;
+    case 1:
+        info(this, Text(txt::SettingDone));
+        if (passwordDialog)
+            passwordDialog->reject();
+        break;
+    case 2:
+        info(this, Text(txt::PasswordWrong));
+        execPasswordDialog(2, sUser);
+        break;
+    default: break;
+    }
+}
+
+// A module added by the user: a new row (renamed on the server when its name
+// differs from its number), or the refusal.
+void frmGPRS::addResult(const QByteArray &p)
+{
+    if (at(p, 2) != 10)
+        return;
+    if (at(p, 3) == 0) {
+        info(this, Text(txt::CardNumberTaken));
+        return;
+    }
+    auto *r = new QTreeWidgetItem(lv);
+    m_settingChecks = true;
+    r->setText(ColName, m_addName);
+    r->setData(0, RoleNumber, m_addNumber);
+    setTick(r, false);
+    bind(r, -1);
+    setState(r, LegacyState::Offline);
+    m_settingChecks = false;
+    if (m_addName != m_addNumber)
+        send(direct::RenameModulePacket(m_addNumber, m_addName));
+    ShowCount();
+}
+
+// The second password for the rows waiting to be bound: accepted binds them,
+// refused unticks them.
+void frmGPRS::secondPasswordResult(const QByteArray &p)
+{
+    const bool accepted = at(p, 2) == 1;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = lv->topLevelItem(i);
+        const QVariant waiting = r->data(0, Qt::UserRole + 11);
+        if (!waiting.isValid())
+            continue;
+        r->setData(0, Qt::UserRole + 11, QVariant());
+        if (accepted) {
+            bind(r, waiting.toInt());
+        } else {
+            setTick(r, false);
+            bind(r, -1);
+        }
+    }
+    if (!accepted)
+        info(this, Text(txt::SecondPasswordWrong));
 }
 
 void frmGPRS::moduleList(const QByteArray &p)

@@ -76,14 +76,14 @@ public:
     QTreeWidget *lv = nullptr, *lvData = nullptr;
     QLabel *lCount = nullptr;
     QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr, *cmdHide = nullptr;
-    // Select all packages (Check2); select the selected package's modules (Check1).
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
+    // Select all packages; select the selected package's modules.
+    QCheckBox *packageModulesCheck = nullptr, *allPackagesCheck = nullptr;
     // Device commands and the signal interval.
     QComboBox *cmbCmd = nullptr, *cmb = nullptr;
     QPushButton *cmd = nullptr, *cmdXT = nullptr;
-    QLabel *Label2 = nullptr, *Label3 = nullptr;
+    QLabel *intervalLabel = nullptr, *secondsLabel = nullptr;
     // "More functions": enlarges the window to every control, or reduces it.
-    QPushButton *Command1 = nullptr;
+    QPushButton *moreButton = nullptr;
     QWidget *moreFrame = nullptr;
     // Module management and passwords.
     QPushButton *cmdAdd = nullptr, *cmdSave = nullptr, *cmdDel = nullptr, *cmdFind = nullptr, *cmdDY = nullptr;
@@ -100,12 +100,12 @@ public:
     void SendAll_Click();
     void cmdSend_Click();
     void lvData_ItemClick(QTreeWidgetItem *package);
-    // A package's tick changed (by the user, or for each package by Check2).
+    // A package's tick changed (by the user, or for each package by the all-packages box).
     void lvData_ItemCheck(QTreeWidgetItem *package);
-    void Check1_Click();
-    void Check2_Click();
+    void tickPackageModules();
+    void tickAllPackages();
     void cmdHide_Click();
-    void Command1_Click();
+    void showMore();
     void cmdClose_Click();
     void cmd_Click();
     void cmdXT_Click();
@@ -149,6 +149,19 @@ private:
     void connectToServer();
     void dataArrival();
     void handle(const QByteArray &piece);
+    // The replies handle passes on, one function per reply code.
+    void loginResult(const QByteArray &piece);
+    void sendAcknowledged(const QByteArray &piece);
+    void readyForData();
+    void uploaded();
+    void delivery(const QByteArray &piece);
+    void progressReply(const QByteArray &piece);
+    void signalStrength(const QByteArray &piece);
+    void signalList(const QByteArray &piece);
+    void memberList(const QByteArray &piece);
+    void passwordResult(const QByteArray &piece);
+    void addResult(const QByteArray &piece);
+    void secondPasswordResult(const QByteArray &piece);
     void login();
     void execPasswordDialog(int page, const QString &user);
     void onClosed();
@@ -177,7 +190,7 @@ private:
     // Ticks or unticks a module row from code: no module check runs.
     void setTick(QTreeWidgetItem *row, bool ticked);
     void setPackageTick(QTreeWidgetItem *package, bool ticked);
-    // Check1's caption and tick for the selected package.
+    // The package-modules box's caption and tick for the selected package.
     void showPackageSelection(QTreeWidgetItem *package);
     int screenOf(const QTreeWidgetItem *package) const;
     // The first package whose screen's bound list holds the module; null when none.

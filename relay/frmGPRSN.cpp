@@ -16,6 +16,7 @@
 #include "relay/StartupTexts.h"
 #include "relay/RelayDialogs.h"
 #include "platform/ansi.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -287,7 +288,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
     cmdConn->setText(Text(205));
     bShow = 1;
     SetUI(false);
-    Check2->setChecked(true);
+    allPackagesCheck->setChecked(true);
     connect(model, &ModuleListModel::rowChecked, this, [this](int row, bool on) {
         // A module is checked for the current package, which must be checked
         // itself or be the only checked one.
@@ -311,7 +312,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
         if (!on) {
             model->update(row, [](ModuleRow &r) { r.textColor = QColor(0, 0, 0); });
             m_inCheckUpdate = true;
-            Check1->setChecked(false);
+            packageModulesCheck->setChecked(false);
             m_inCheckUpdate = false;
             return;
         }
@@ -468,10 +469,10 @@ void frmGPRSN::buildControls()
     mnu = new QMenu(this);
     mnu_master = mnu->addAction(QStringLiteral("主节目"));
     mnu_slave = mnu->addAction(QStringLiteral("从节目"));
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(1000);
-    Timer3 = new QTimer(this);
-    Timer3->setInterval(60000);
+    deleteTimer = new QTimer(this);
+    deleteTimer->setInterval(1000);
+    repeatTimer = new QTimer(this);
+    repeatTimer->setInterval(60000);
     tmAnswer = new QTimer(this);
     tmAnswer->setSingleShot(true);
     cmbCmd = new QComboBox(this);
@@ -483,9 +484,9 @@ void frmGPRSN::buildControls()
     lCount = new QLabel(Text(234), this);
     lblNames = new QLabel(this);
     lblNames->setVisible(false);
-    Check1 = new QCheckBox(Text(202), this);
-    Check1->setEnabled(false);
-    Check2 = new QCheckBox(Text(201), this);
+    packageModulesCheck = new QCheckBox(Text(202), this);
+    packageModulesCheck->setEnabled(false);
+    allPackagesCheck = new QCheckBox(Text(201), this);
     cmdKQ->setVisible(m_userDataShown);
     cmdDel->setVisible(ReadIni(kComm, QStringLiteral("CANDEL")) == QLatin1String("1"));
 
@@ -529,14 +530,14 @@ void frmGPRSN::buildControls()
     packages->addWidget(new QLabel(Text(145), this));
     packages->addWidget(lvData, 1);
     auto *packageButtons = new QHBoxLayout;
-    packageButtons->addWidget(Check2);
+    packageButtons->addWidget(allPackagesCheck);
     packageButtons->addWidget(cmdRmk);
     packages->addLayout(packageButtons);
     auto *modules = new QVBoxLayout;
     modules->addWidget(new QLabel(Text(146), this));
     modules->addWidget(lv, 1);
     auto *rowButtons = new QHBoxLayout;
-    for (QWidget *x : {static_cast<QWidget *>(Check1), static_cast<QWidget *>(cmdDel), static_cast<QWidget *>(cmdFind),
+    for (QWidget *x : {static_cast<QWidget *>(packageModulesCheck), static_cast<QWidget *>(cmdDel), static_cast<QWidget *>(cmdFind),
                        static_cast<QWidget *>(cmdAdd), static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdPara)})
         rowButtons->addWidget(x);
     modules->addLayout(rowButtons);
@@ -549,7 +550,7 @@ void frmGPRSN::buildControls()
     all->addLayout(cmds);
     all->addLayout(lists, 1);
 
-    m_group = {lv,      Check1,     Check2,     cmdGet,    cmdSave,       SendAll, cmbCmd, cmd,
+    m_group = {lv,      packageModulesCheck,     allPackagesCheck,     cmdGet,    cmdSave,       SendAll, cmbCmd, cmd,
                cmdDel,  lvData,     cmdAdd,     cmdDY,     cmdOpenRB,     cmdCloseRB, cmdInit,
                cmdStartupMsg, cmdPara, cmdFind, cmdGetFile, cmdDelFile,   cmdMore, cmdKQ,
                cmdMM[0], cmdMM[1], Update, upSCM, cmdInert, cmdRmk};
@@ -576,8 +577,9 @@ void frmGPRSN::buildControls()
         });
     connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { lvData_ItemClick(it); });
     connect(lvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { lvData_ItemCheck(it); });
-    connect(Check1, &QCheckBox::clicked, this, &frmGPRSN::Check1_Click);
-    connect(Check2, &QCheckBox::clicked, this, &frmGPRSN::Check2_Click);
+    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}});
+    connect(packageModulesCheck, &QCheckBox::clicked, this, &frmGPRSN::tickPackageModules);
+    connect(allPackagesCheck, &QCheckBox::clicked, this, &frmGPRSN::tickAllPackages);
     connect(cmdRmk, &QPushButton::clicked, this, &frmGPRSN::cmdRmk_Click);
     connect(SendAll, &QPushButton::clicked, this, &frmGPRSN::SendAll_Click);
     connect(cmdInert, &QPushButton::clicked, this, &frmGPRSN::cmdInert_Click);
@@ -592,11 +594,11 @@ void frmGPRSN::buildControls()
     connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(2); });
     connect(Update, &QPushButton::clicked, this, &frmGPRSN::Update_Click);
     connect(upSCM, &QPushButton::clicked, this, &frmGPRSN::upSCM_Click);
-    connect(Timer2, &QTimer::timeout, this, &frmGPRSN::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &frmGPRSN::Timer3_Timer);
+    connect(deleteTimer, &QTimer::timeout, this, &frmGPRSN::clearDeletedRows);
+    connect(repeatTimer, &QTimer::timeout, this, &frmGPRSN::repeatCommandTick);
     connect(tmAnswer, &QTimer::timeout, this, &frmGPRSN::answerTimedOut);
-    Timer2->start();
-    Timer3->start();
+    deleteTimer->start();
+    repeatTimer->start();
     connect(lv, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
 }
 
@@ -1048,7 +1050,7 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
     for (int i = 0; i < model->rowCount(); ++i)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
     lvData->setCurrentItem(package);
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
 }
 
 void frmGPRSN::cmdDY_Click()

@@ -147,7 +147,7 @@ public:
     // Stored programs: 1 view, 2 delete; the MOS of the last request.
     int nFileAction = 0;
     int nFileMos = 0;
-    int cmdTicks = 0; // Timer3 ticks since the last automatic command
+    int cmdTicks = 0; // repeatTimer ticks since the last automatic command
     QPointer<frmS> progress;
     QTimer *tmAnswer = nullptr; // the wait for the server's answer (relayWaits)
     bool clientReady() const { return bool(net); }
@@ -189,9 +189,9 @@ public:
     QPushButton *cmdMM[2] = {nullptr, nullptr};
     QMenu *mnu = nullptr;
     QAction *mnu_master = nullptr, *mnu_slave = nullptr;
-    QTimer *Timer2 = nullptr, *Timer3 = nullptr;
+    QTimer *deleteTimer = nullptr, *repeatTimer = nullptr;
     QComboBox *cmbCmd = nullptr, *cmbOther = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr;
+    QCheckBox *packageModulesCheck = nullptr, *allPackagesCheck = nullptr;
     QWidget *frmCmd = nullptr; // the advanced commands, shown after the access code
     QPointer<fGPWD2> loginDialog; // the dialog of any page while it is open
     QPointer<frmInput> inputDialog;
@@ -235,12 +235,12 @@ public:
     void net_evtDelProgramSuccess(const QString &number, quint8 mos);
     // Package and module checks.
     void lvData_ItemCheck(QTreeWidgetItem *package);
-    void Check1_Click();
-    void Check2_Click();
+    void tickPackageModules();
+    void tickAllPackages();
     void cmdRmk_Click();
     // Timers: the lock after a program delete, the repeated command.
-    void Timer2_Timer();
-    void Timer3_Timer();
+    void clearDeletedRows();
+    void repeatCommandTick();
     // Dialog buttons.
     void cmdKQ_Click();
     void cmdPara_Click();

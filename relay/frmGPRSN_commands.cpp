@@ -60,7 +60,7 @@ int frmGPRSN::sendToChecked(const QByteArray &payload, qint16 type, bool onlineO
 
 void frmGPRSN::cmd_Click() { sendChosenCommand(true); }
 
-void frmGPRSN::Timer3_Timer()
+void frmGPRSN::repeatCommandTick()
 {
     if (++cmdTicks < 30)
         return;

@@ -21,7 +21,7 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
         const QSignalBlocker quiet(lvData);
         lvData->setCurrentItem(package);
     }
-    Check1->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     setCurScreen(n);
     const bool on = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < model->rowCount(); ++i)
@@ -33,16 +33,16 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
     for (int p = 0; p < lvData->topLevelItemCount(); ++p)
         all = all && lvData->topLevelItem(p)->checkState(0) == Qt::Checked;
     m_inCheckUpdate = true;
-    Check2->setChecked(all);
+    allPackagesCheck->setChecked(all);
     m_inCheckUpdate = false;
 }
 
-void frmGPRSN::Check2_Click()
+void frmGPRSN::tickAllPackages()
 {
     if (m_inCheckUpdate)
         return;
-    const Qt::CheckState state = Check2->isChecked() ? Qt::Checked : Qt::Unchecked;
-    m_inCheckUpdate = true; // the packages' own handling leaves Check2 alone
+    const Qt::CheckState state = allPackagesCheck->isChecked() ? Qt::Checked : Qt::Unchecked;
+    m_inCheckUpdate = true; // the packages' own handling leaves allPackagesCheck alone
     for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
         QTreeWidgetItem *it = lvData->topLevelItem(p);
         {
@@ -54,11 +54,11 @@ void frmGPRSN::Check2_Click()
     m_inCheckUpdate = false;
 }
 
-void frmGPRSN::Check1_Click()
+void frmGPRSN::tickPackageModules()
 {
     if (m_inCheckUpdate)
         return;
-    const bool on = Check1->isChecked();
+    const bool on = packageModulesCheck->isChecked();
     if (lvData->topLevelItemCount() == 1) {
         // The only package: every module is bound to it.
         QTreeWidgetItem *only = lvData->topLevelItem(0);

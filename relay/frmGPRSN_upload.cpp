@@ -561,7 +561,7 @@ void frmGPRSN::net_evtDelProgramSuccess(const QString &number, quint8 mos)
     });
 }
 
-void frmGPRSN::Timer2_Timer()
+void frmGPRSN::clearDeletedRows()
 {
     const QDateTime now = zx::clock::now();
     for (int i = 0; i < model->rowCount(); ++i) {

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/socket.h"
+#include "platform/objectnames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,102 +89,107 @@ frmGPRSSet::frmGPRSSet(QWidget *owner) : QDialog(owner)
     setWindowTitle(Text(333));
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    Label1 = new QLabel(Text(334), this);
+    portLabel = new QLabel(Text(334), this);
     cmbComm = new QComboBox(this);
-    Command2 = new QPushButton(Text(342), this);
-    top->addWidget(Label1);
+    refreshButton = new QPushButton(Text(342), this);
+    top->addWidget(portLabel);
     top->addWidget(cmbComm, 1);
-    top->addWidget(Command2);
+    top->addWidget(refreshButton);
     root->addLayout(top);
 
-    Frame11 = new QGroupBox(Text(335), this);
-    auto *g1 = new QGridLayout(Frame11);
-    Label21 = new QLabel(Text(336), Frame11);
-    txtBH = new QLineEdit(QStringLiteral("0"), Frame11);
+    moduleFrame = new QGroupBox(Text(335), this);
+    auto *g1 = new QGridLayout(moduleFrame);
+    numberLabel = new QLabel(Text(336), moduleFrame);
+    txtBH = new QLineEdit(QStringLiteral("0"), moduleFrame);
     txtBH->setEnabled(false);
-    Command13 = new QPushButton(Text(341), Frame11);
-    Label16 = new QLabel(QStringLiteral("波特率："), Frame11);
-    cmb = new QComboBox(Frame11);
+    readNumberButton = new QPushButton(Text(341), moduleFrame);
+    baudLabel = new QLabel(QStringLiteral("波特率："), moduleFrame);
+    cmb = new QComboBox(moduleFrame);
     for (qint32 r : ModemRates)
         cmb->addItem(QString::number(r));
-    g1->addWidget(Label21, 0, 0);
+    g1->addWidget(numberLabel, 0, 0);
     g1->addWidget(txtBH, 0, 1);
-    g1->addWidget(Command13, 0, 2);
-    g1->addWidget(Label16, 1, 0);
+    g1->addWidget(readNumberButton, 0, 2);
+    g1->addWidget(baudLabel, 1, 0);
     g1->addWidget(cmb, 1, 1);
-    root->addWidget(Frame11);
+    root->addWidget(moduleFrame);
 
-    Frame9 = new QGroupBox(Text(337), this);
-    auto *g2 = new QGridLayout(Frame9);
-    Label17 = new QLabel(Text(338), Frame9);
-    txtIP = new QLineEdit(Frame9);
-    Label19 = new QLabel(Text(339), Frame9);
-    txtPort = new QLineEdit(Frame9);
-    Option1 = new QRadioButton(QStringLiteral("使用厂家提供服务器"), Frame9);
-    Option2 = new QRadioButton(QStringLiteral("使用自有服务器"), Frame9);
-    Option1->hide();
-    Option2->hide();
-    Command12 = new QPushButton(Text(343), Frame9);
-    g2->addWidget(Label17, 0, 0);
+    serverFrame = new QGroupBox(Text(337), this);
+    auto *g2 = new QGridLayout(serverFrame);
+    serverIpLabel = new QLabel(Text(338), serverFrame);
+    txtIP = new QLineEdit(serverFrame);
+    serverPortLabel = new QLabel(Text(339), serverFrame);
+    txtPort = new QLineEdit(serverFrame);
+    makerServerOption = new QRadioButton(QStringLiteral("使用厂家提供服务器"), serverFrame);
+    ownServerOption = new QRadioButton(QStringLiteral("使用自有服务器"), serverFrame);
+    makerServerOption->hide();
+    ownServerOption->hide();
+    setServerButton = new QPushButton(Text(343), serverFrame);
+    g2->addWidget(serverIpLabel, 0, 0);
     g2->addWidget(txtIP, 0, 1);
-    g2->addWidget(Label19, 1, 0);
+    g2->addWidget(serverPortLabel, 1, 0);
     g2->addWidget(txtPort, 1, 1);
-    g2->addWidget(Command12, 1, 2);
-    root->addWidget(Frame9);
+    g2->addWidget(setServerButton, 1, 2);
+    root->addWidget(serverFrame);
 
-    Frame1 = new QGroupBox(Text(340), this);
-    auto *g3 = new QHBoxLayout(Frame1);
-    txtDNS = new QLineEdit(Frame1);
-    Command3 = new QPushButton(Text(344), Frame1);
-    Command3->setEnabled(false);
+    dnsFrame = new QGroupBox(Text(340), this);
+    auto *g3 = new QHBoxLayout(dnsFrame);
+    txtDNS = new QLineEdit(dnsFrame);
+    setDnsButton = new QPushButton(Text(344), dnsFrame);
+    setDnsButton->setEnabled(false);
     g3->addWidget(txtDNS, 1);
-    g3->addWidget(Command3);
-    root->addWidget(Frame1);
+    g3->addWidget(setDnsButton);
+    root->addWidget(dnsFrame);
 
     txt = new QPlainTextEdit(this);
     txt->setReadOnly(true);
     txt->setPlainText(Text(346));
     root->addWidget(txt);
-    Command1 = new QPushButton(Text(345), this);
-    root->addWidget(Command1, 0, Qt::AlignRight);
+    closeButton = new QPushButton(Text(345), this);
+    root->addWidget(closeButton, 0, Qt::AlignRight);
 
+    zx::setObjectNames({{portLabel, "Label1"}, {numberLabel, "Label21"}, {baudLabel, "Label16"},
+                        {serverIpLabel, "Label17"}, {serverPortLabel, "Label19"}, {refreshButton, "Command2"},
+                        {readNumberButton, "Command13"}, {setServerButton, "Command12"}, {setDnsButton, "Command3"},
+                        {closeButton, "Command1"}, {moduleFrame, "Frame11"}, {serverFrame, "Frame9"},
+                        {dnsFrame, "Frame1"}, {makerServerOption, "Option1"}, {ownServerOption, "Option2"}});
     connect(cmbComm, &QComboBox::currentIndexChanged, this, [this] { cmbComm_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { refreshPorts(); });
+    connect(setServerButton, &QPushButton::clicked, this, [this] { setServer(); });
+    connect(readNumberButton, &QPushButton::clicked, this, [this] { readModuleNumber(); });
+    connect(setDnsButton, &QPushButton::clicked, this, [this] { setDns(); });
     connect(txtDNS, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (!t.trimmed().isEmpty())
-            Command3->setEnabled(true);
+            setDnsButton->setEnabled(true);
     });
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(makerServerOption, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
         txtIP->setEnabled(false);
         txtPort->setEnabled(false);
         rec().GPRSBT = 0;
     });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ownServerOption, &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        Command13->setEnabled(true);
+        readNumberButton->setEnabled(true);
         txtIP->setEnabled(true);
         txtPort->setEnabled(true);
         rec().GPRSBT = 1;
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(closeButton, &QPushButton::clicked, this, [this] {
         rec().GPRSBT = 0;
         accept();
     });
 
     // Load: the ports, the server mode, the server fields.
-    Command2_Click();
+    refreshPorts();
     txtIP->setEnabled(false);
     txtPort->setEnabled(false);
     if (rec().GPRSBT != 0)
-        Option2->setChecked(true);
+        ownServerOption->setChecked(true);
     else
-        Option1->setChecked(true);
+        makerServerOption->setChecked(true);
     txtIP->setText(rec().STIP);
     txtPort->setText(rec().STPORT);
 }
@@ -196,7 +202,7 @@ void frmGPRSSet::cmbComm_Click()
     portNumber = t.startsWith(QLatin1String("COM")) ? qint16(ToLong(t.mid(3))) : 0;
 }
 
-void frmGPRSSet::Command2_Click()
+void frmGPRSSet::refreshPorts()
 {
     cmbComm->clear();
     const QString ports = ListComPorts(0);
@@ -265,11 +271,11 @@ bool frmGPRSSet::talk(const QByteArray &command, QByteArray *answer, bool *answe
     return true;
 }
 
-void frmGPRSSet::Command12_Click()
+void frmGPRSSet::setServer()
 {
     Hourglass busy;
     try {
-        const bool own = Option2->isChecked();
+        const bool own = ownServerOption->isChecked();
         // The boxes become a command to the modem: only an address or host
         // name and a port number may go into it.
         if (!IsHostOrAddress(own ? txtIP->text() : GprsServerIP)) {
@@ -297,7 +303,7 @@ void frmGPRSSet::Command12_Click()
     }
 }
 
-void frmGPRSSet::Command13_Click()
+void frmGPRSSet::readModuleNumber()
 {
     Hourglass busy;
     try {
@@ -314,7 +320,7 @@ void frmGPRSSet::Command13_Click()
     }
 }
 
-void frmGPRSSet::Command3_Click()
+void frmGPRSSet::setDns()
 {
     if (MsgBox({this, Text(351), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
         return;

@@ -34,12 +34,12 @@ class frmGPRSSet : public QDialog {
 public:
     explicit frmGPRSSet(QWidget *owner);
 
-    QLabel *Label1, *Label21, *Label16, *Label17, *Label19;
+    QLabel *portLabel, *numberLabel, *baudLabel, *serverIpLabel, *serverPortLabel;
     QComboBox *cmbComm, *cmb;
-    QPushButton *Command2, *Command13, *Command12, *Command3, *Command1;
-    QGroupBox *Frame11, *Frame9, *Frame1;
+    QPushButton *refreshButton, *readNumberButton, *setServerButton, *setDnsButton, *closeButton;
+    QGroupBox *moduleFrame, *serverFrame, *dnsFrame;
     QLineEdit *txtBH, *txtIP, *txtPort, *txtDNS;
-    QRadioButton *Option1, *Option2;
+    QRadioButton *makerServerOption, *ownServerOption;
     QPlainTextEdit *txt;
 
     qint16 portNumber = 0;
@@ -47,10 +47,10 @@ public:
 
     // The module's rate, -1 when no module answers, 0 when the port cannot be opened.
     qint32 FindBTL();
-    void Command2_Click();
-    void Command12_Click();
-    void Command13_Click();
-    void Command3_Click();
+    void refreshPorts();
+    void setServer();
+    void readModuleNumber();
+    void setDns();
 
 private:
     void cmbComm_Click();

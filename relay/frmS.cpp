@@ -1,6 +1,7 @@
 #include "relay/frmS.h"
 
 #include "app/mdlLan.h"
+#include "platform/objectnames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -15,23 +16,24 @@ frmS::frmS(ProgressDriver *driver, int which, QWidget *owner) : QDialog(owner), 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
     setWindowTitle(Text(36));
-    Label1 = new QLabel(Text(37), this);
-    Label1->setWordWrap(true);
-    Label3 = new QLabel(Text(38), this);
-    Label2 = new QLabel(Text(39), this);
+    waitingLabel = new QLabel(Text(37), this);
+    waitingLabel->setWordWrap(true);
+    totalLabel = new QLabel(Text(38), this);
+    remainingLabel = new QLabel(Text(39), this);
     lTime = new QLabel(this);
     cmdNext = new QPushButton(Text(40), this);
     cmdNext->setVisible(false);
     cmdCancel = new QPushButton(Text(41), this);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(Label1);
-    l->addWidget(Label3);
+    l->addWidget(waitingLabel);
+    l->addWidget(totalLabel);
     auto *row = new QHBoxLayout;
-    row->addWidget(Label2);
+    row->addWidget(remainingLabel);
     row->addWidget(lTime);
     row->addStretch(1);
     l->addLayout(row);
     l->addWidget(cmdCancel, 0, Qt::AlignRight);
+    zx::setObjectNames({{waitingLabel, "Label1"}, {remainingLabel, "Label2"}, {totalLabel, "Label3"}});
     connect(cmdCancel, &QPushButton::clicked, this, &frmS::cmdCancel_Click);
 
     const bool adaptive = m_driver->adaptiveMode();
@@ -66,8 +68,8 @@ void frmS::Start(QPointer<frmS> &slot, ProgressDriver *driver, int which, QWidge
 
 void frmS::SetLBCaption(int n, int m, const QString &s)
 {
-    Label1->setText(Text(37).replace(QLatin1String("@N"), s));
-    Label3->setText(Text(38).replace(QLatin1String("@N"), QString::number(n) + QLatin1Char('/') + QString::number(m)));
+    waitingLabel->setText(Text(37).replace(QLatin1String("@N"), s));
+    totalLabel->setText(Text(38).replace(QLatin1String("@N"), QString::number(n) + QLatin1Char('/') + QString::number(m)));
 }
 
 bool frmS::HasData(int package) const

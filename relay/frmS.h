@@ -48,7 +48,7 @@ public:
     int nTotal = 0, nSent = 0, nNextRow = 0, nMin = 9, nSec = 59, nTick = 0;
     bool bStarted = false;
 
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *lTime = nullptr;
+    QLabel *waitingLabel = nullptr, *remainingLabel = nullptr, *totalLabel = nullptr, *lTime = nullptr;
     QPushButton *cmdCancel = nullptr, *cmdNext = nullptr;
     QTimer *t = nullptr;
 

@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "wifi/PhoneLink.h"
 #include "wifi/frmWifi.h"
+#include "platform/objectnames.h"
 
 #include <QLabel>
 
@@ -28,12 +29,13 @@ frmToPhone::frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owne
         b->setGeometry(tw(x), tw(2610), tw(1185), tw(510));
         return b;
     };
-    Command3 = button(QStringLiteral("刷新"), 225);
-    Command1 = button(QStringLiteral("发送"), 1485);
-    Command2 = button(QStringLiteral("关闭"), 3195);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::close);
+    refreshButton = button(QStringLiteral("刷新"), 225);
+    sendButton = button(QStringLiteral("发送"), 1485);
+    closeButton = button(QStringLiteral("关闭"), 3195);
+    zx::setObjectNames({{sendButton, "Command1"}, {closeButton, "Command2"}, {refreshButton, "Command3"}});
+    connect(refreshButton, &QPushButton::clicked, this, [this] { probeAgain(); });
+    connect(sendButton, &QPushButton::clicked, this, [this] { sendToPhones(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     wifi = new PhoneLink(this);
     connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) {
@@ -53,9 +55,9 @@ frmToPhone::frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owne
     wifi->probe(QStringLiteral("255.255.255.255"));
 }
 
-void frmToPhone::Command3_Click() { wifi->probe(QStringLiteral("255.255.255.255")); }
+void frmToPhone::probeAgain() { wifi->probe(QStringLiteral("255.255.255.255")); }
 
-void frmToPhone::Command1_Click()
+void frmToPhone::sendToPhones()
 {
     const QList<QTreeWidgetItem *> sel = lv->selectedItems();
     if (lv->topLevelItemCount() == 0 || sel.isEmpty())
@@ -75,23 +77,24 @@ frmWifiOut::frmWifiOut(frmWifi *target, QWidget *owner) : QDialog(owner, kFixedD
     setObjectName(QStringLiteral("frmWifiOut"));
     setWindowTitle(QStringLiteral("发送至手机"));
     setFixedSize(tw(3510), tw(1815));
-    Command1 = new QPushButton(QStringLiteral("通过数据线传输"), this);
-    Command1->setGeometry(tw(180), tw(180), tw(1500), tw(555));
-    Command2 = new QPushButton(QStringLiteral("通过局域网传输"), this);
-    Command2->setGeometry(tw(1800), tw(180), tw(1500), tw(555));
+    cableButton = new QPushButton(QStringLiteral("通过数据线传输"), this);
+    cableButton->setGeometry(tw(180), tw(180), tw(1500), tw(555));
+    networkButton = new QPushButton(QStringLiteral("通过局域网传输"), this);
+    networkButton->setGeometry(tw(1800), tw(180), tw(1500), tw(555));
     auto *l1 = new QLabel(QStringLiteral("该方式需要将电脑与手机通过数据线连接后才能将数据保存至手机"), this);
     l1->setWordWrap(true);
     l1->setGeometry(tw(225), tw(855), tw(1455), tw(825));
     auto *l2 = new QLabel(QStringLiteral("该方式需要手机与电脑在同一个局域网且都已连上网络"), this);
     l2->setWordWrap(true);
     l2->setGeometry(tw(1800), tw(855), tw(1455), tw(825));
+    zx::setObjectNames({{cableButton, "Command1"}, {networkButton, "Command2"}});
     const QPointer<frmWifi> w(target);
-    connect(Command1, &QPushButton::clicked, this, [this, w] {
+    connect(cableButton, &QPushButton::clicked, this, [this, w] {
         if (w)
             w->ToPhoneMode = 1;
         close();
     });
-    connect(Command2, &QPushButton::clicked, this, [this, w] {
+    connect(networkButton, &QPushButton::clicked, this, [this, w] {
         if (w)
             w->ToPhoneMode = 2;
         close();

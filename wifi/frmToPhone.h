@@ -21,11 +21,11 @@ public:
     // compile compiles the current screen.
     explicit frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owner = nullptr);
 
-    void Command1_Click(); // send
-    void Command3_Click(); // probe again (the list stays)
+    void sendToPhones();
+    void probeAgain(); // the list stays
 
     QTreeWidget *lv;
-    QPushButton *Command1, *Command2, *Command3;
+    QPushButton *sendButton, *closeButton, *refreshButton;
 
 private:
     std::function<zx::CompileResult()> m_compile;
@@ -37,7 +37,7 @@ class frmWifiOut : public QDialog {
 public:
     // Sets target's ToPhoneMode: 1 data cable, 2 local network.
     explicit frmWifiOut(frmWifi *target, QWidget *owner = nullptr);
-    QPushButton *Command1, *Command2;
+    QPushButton *cableButton, *networkButton;
 };
 
 } // namespace zx::wifi

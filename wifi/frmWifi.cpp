@@ -50,7 +50,7 @@ namespace {
 void showMoreControls(frmWifi &f, bool on)
 {
     for (QWidget *c : {static_cast<QWidget *>(f.cmdConn), static_cast<QWidget *>(f.cmdPwd),
-                       static_cast<QWidget *>(f.cmdName), static_cast<QWidget *>(f.Label1),
+                       static_cast<QWidget *>(f.cmdName), static_cast<QWidget *>(f.passwordLabel),
                        static_cast<QWidget *>(f.txtPwd), static_cast<QWidget *>(f.chk)})
         c->setVisible(on);
 }
@@ -68,10 +68,10 @@ frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
     lv->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("信号强度"), QStringLiteral("连接状态")});
     lv->setRootIsDecorated(false);
     lv->setGeometry(0, 0, tw(3795), tw(2310));
-    auto *Frame1 = new QWidget(this);
-    Frame1->setGeometry(0, tw(2295), tw(3795), tw(2250));
+    auto *controlsFrame = new QWidget(this);
+    controlsFrame->setGeometry(0, tw(2295), tw(3795), tw(2250));
     const auto button = [&](const char *name, int x, int y, int w, int h) {
-        auto *b = new QPushButton(Frame1);
+        auto *b = new QPushButton(controlsFrame);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(tw(x), tw(y), tw(w), tw(h));
         return b;
@@ -90,13 +90,14 @@ frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
     cmdDisconnect->setText(QStringLiteral("断开"));
     cmdExport = button("cmdExport", 900, 2070, 1815, 348);
     cmdExport->setText(QStringLiteral("导出节目数据至手机"));
-    Label1 = new QLabel(Frame1);
-    Label1->move(tw(90), tw(1935));
-    txtPwd = new QLineEdit(Frame1);
+    passwordLabel = new QLabel(controlsFrame);
+    passwordLabel->move(tw(90), tw(1935));
+    passwordLabel->setObjectName(QStringLiteral("Label1"));
+    txtPwd = new QLineEdit(controlsFrame);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
     txtPwd->setEchoMode(QLineEdit::Password);
     txtPwd->setGeometry(tw(540), tw(1845), tw(2355), tw(360));
-    chk = new QCheckBox(Frame1);
+    chk = new QCheckBox(controlsFrame);
     chk->setObjectName(QStringLiteral("chk"));
     chk->setGeometry(tw(2925), tw(1935), tw(690), tw(195));
     for (QWidget *hidden : {static_cast<QWidget *>(cmdSendAll), static_cast<QWidget *>(cmdUpdate),
@@ -155,7 +156,7 @@ void frmWifi::load()
     cmdPwd->setText(Text(840));
     cmdUpdate->setText(Text(842));
     cmdName->setText(Text(841));
-    Label1->setText(Text(834));
+    passwordLabel->setText(Text(834));
     chk->setText(Text(835));
 
     // Phones answer on our port; the probe goes to the local broadcast

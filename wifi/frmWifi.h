@@ -76,7 +76,7 @@ public:
     QTreeWidget *lv;
     QPushButton *cmdFind, *cmdSend, *cmdSendAll, *cmdClose, *cmdMore, *cmdConn, *cmdPwd, *cmdUpdate, *cmdName,
         *cmdDisconnect, *cmdExport;
-    QLabel *Label1;
+    QLabel *passwordLabel;
     QLineEdit *txtPwd;
     QCheckBox *chk;
     QTimer *t;

@@ -136,14 +136,14 @@ TEST_F(ConfigTest, AdapterChoiceGivesTheChosenSubnetsBroadcast)
     for (const Case &c : cases) {
         frmIPSelect w(QString::fromLatin1(c.table));
         w.show();
-        ASSERT_EQ(w.Combo1->count(), 2);
-        EXPECT_EQ(w.Combo1->currentIndex(), 0);
-        EXPECT_EQ(w.Combo1->itemText(1), QString::fromLatin1(c.table).section(u'|', 1).section(u',', 0, 0));
+        ASSERT_EQ(w.addressList->count(), 2);
+        EXPECT_EQ(w.addressList->currentIndex(), 0);
+        EXPECT_EQ(w.addressList->itemText(1), QString::fromLatin1(c.table).section(u'|', 1).section(u',', 0, 0));
         // No way out but OK.
         w.close();
         EXPECT_TRUE(w.isVisible());
-        w.Combo1->setCurrentIndex(c.pick);
-        w.Command1->click();
+        w.addressList->setCurrentIndex(c.pick);
+        w.okButton->click();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(zx::SubnetBroadcast, QString::fromLatin1(c.broadcast));
         EXPECT_EQ(frmNet::strComputerIP, QString::fromLatin1(c.entry));
@@ -160,8 +160,8 @@ TEST_F(ConfigTest, AdapterChoiceListsTheMachinesOwnAddresses)
                 expected << e.ip().toString();
     frmIPSelect w(zx::GetLocalIpTable());
     QStringList listed;
-    for (int i = 0; i < w.Combo1->count(); ++i)
-        listed << w.Combo1->itemText(i);
+    for (int i = 0; i < w.addressList->count(); ++i)
+        listed << w.addressList->itemText(i);
     expected.sort();
     listed.sort();
     EXPECT_EQ(listed, expected);

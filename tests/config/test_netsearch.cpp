@@ -74,11 +74,11 @@ TEST_F(NetSearch, ListsEveryCardThatAnswersWithItsNameAndSettings)
     frmNet w;
     w.show();
     ASSERT_NE(w.localPort(), 0);
-    EXPECT_FALSE(w.Command1->isEnabled());
+    EXPECT_FALSE(w.modifyButton->isEnabled());
     EXPECT_FALSE(w.cmdDel->isEnabled());
     w.cmdFind->click();
     // While it searches no button works and the window stays open.
-    EXPECT_FALSE(w.Command2->isEnabled());
+    EXPECT_FALSE(w.okButton->isEnabled());
     EXPECT_TRUE(w.ps->isVisibleTo(&w));
     w.close();
     EXPECT_TRUE(w.isVisible());
@@ -126,8 +126,8 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
         EXPECT_FALSE(w.cmdDel->isEnabled());
         click(w, rowOf(w, QStringLiteral("AA-BB-CC-DD-EE-FF")));
         EXPECT_TRUE(w.cmdDel->isEnabled());
-        EXPECT_TRUE(w.Command1->isEnabled());
-        w.Command2->click();
+        EXPECT_TRUE(w.modifyButton->isEnabled());
+        w.okButton->click();
         EXPECT_EQ(edit().STIP, QStringLiteral("127.0.0.8"));
     }
     {
@@ -136,7 +136,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
         click(w, w.lv->topLevelItem(0));
         w.cmdDel->click();
         EXPECT_EQ(w.lv->topLevelItemCount(), 0);
-        w.Command2->click();
+        w.okButton->click();
         EXPECT_EQ(edit().STIP, QString());
     }
     // A screen on a wide-area network: the server page is shown and taken.
@@ -149,7 +149,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
     w.txtRIP->setText(QStringLiteral("10.1.2.3"));
     w.txtPort->setText(QStringLiteral("9000"));
     search(w);
-    w.Command2->click();
+    w.okButton->click();
     EXPECT_EQ(edit().STIP, QStringLiteral("10.1.2.3"));
     EXPECT_EQ(edit().STPORT, QStringLiteral("9000"));
 }
@@ -188,7 +188,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
         seen << d->txtIP->Text() << d->txtSub->Text() << d->cmbMode->currentText() << d->txtRIP->text()
              << d->txtPort->text() << d->txtName->text();
         clickButton(d->chkAt);
-        d->Command1->click();
+        d->saveButton->click();
     });
     doubleClickIndex(w.lv, w.lv->indexFromItem(w.lv->topLevelItem(0)));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"),
@@ -203,9 +203,9 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     bool ticked = false;
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
         ticked = d->chkAt->isChecked() && !d->txtIP->field(0)->isEnabled();
-        d->Command2->click();
+        d->closeButton->click();
     });
-    w.Command1->click();
+    w.modifyButton->click();
     EXPECT_TRUE(ticked);
     EXPECT_EQ(row->text(frmNet::ColIP), QStringLiteral("自动获取")); // closed: unchanged
 
@@ -223,9 +223,9 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
         d->txtRIP->setText(QStringLiteral("ab.cdef"));
         d->txtPort->setText(QStringLiteral("36999"));
         d->txtName->setText(QStringLiteral("中文"));
-        d->Command1->click();
+        d->saveButton->click();
     });
-    w.Command1->click();
+    w.modifyButton->click();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(card.waitConfigFrames(2, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().last(),
@@ -237,7 +237,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     EXPECT_EQ(row->text(frmNet::ColDNS1), QStringLiteral("127.0.0.53"));
     EXPECT_EQ(row->text(frmNet::ColServer), QStringLiteral("ab.cdef"));
     EXPECT_EQ(row->text(frmNet::ColPort), QStringLiteral("36999"));
-    w.Command2->click();
+    w.okButton->click();
     EXPECT_EQ(edit().STIP, QStringLiteral("127.0.0.20"));
 }
 
@@ -256,10 +256,10 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     bool locked = false;
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
         seen << d->txtIP->Text() << d->txtSub->Text() << d->cmbMode->currentText();
-        locked = !d->txtIP->field(2)->isEnabled() && d->txtIP->field(3)->isEnabled() && d->Frame1->isHidden();
-        d->Command2->click();
+        locked = !d->txtIP->field(2)->isEnabled() && d->txtIP->field(3)->isEnabled() && d->serverFrame->isHidden();
+        d->closeButton->click();
     });
-    w.Command1->click();
+    w.modifyButton->click();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("172.16.1.20"), QStringLiteral("255.255.255.0"),
                                  QStringLiteral("局域网模式")}));
     EXPECT_TRUE(locked);

@@ -96,7 +96,7 @@ TEST_F(NetSettings, ChecksRefuseBeforeAnythingIsSent)
         frmCHGIP &d = open(c.wan);
         c.change(d);
         boxes.clear();
-        d.Command1->click();
+        d.saveButton->click();
         EXPECT_EQ(boxes, QStringList{c.message}) << c.what;
         EXPECT_TRUE(d.isVisible()) << c.what;
         EXPECT_TRUE(net->newIP.isEmpty()) << c.what;
@@ -113,14 +113,14 @@ TEST_F(NetSettings, ATakenAddressIsRefusedAndAnUnchangedOneIsNotPinged)
     });
     frmCHGIP &d = open(false);
     d.txtIP->setText(QStringLiteral("127.0.0.30"));
-    d.Command1->click();
+    d.saveButton->click();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("IP地址已用，请输入其他IP地址！")});
     EXPECT_TRUE(card.configFrames().isEmpty());
     // The address the search proposed is not asked about.
     boxes.clear();
     pinged.clear();
     d.txtIP->setText(QStringLiteral("127.0.0.9"));
-    d.Command1->click();
+    d.saveButton->click();
     EXPECT_TRUE(pinged.isEmpty());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(net->newIP, QStringLiteral("127.0.0.9"));
@@ -151,7 +151,7 @@ TEST_F(NetSettings, OnlyTheCardsOkCounts)
         frmCHGIP &d = open(false);
         boxes.clear();
         net->newIP.clear();
-        d.Command1->click();
+        d.saveButton->click();
         ASSERT_TRUE(card.waitConfigFrames(++frames, zxtest::kEventWait)) << c.what;
         EXPECT_EQ(d.isVisible(), !c.ok) << c.what;
         EXPECT_EQ(boxes, c.ok ? QStringList() : QStringList{QStringLiteral("无法修改，请重试！")}) << c.what;
@@ -163,7 +163,7 @@ TEST_F(NetSettings, OnlyTheCardsOkCounts)
 TEST_F(NetSettings, ModesLockTheSubnetOnTheLocalNetwork)
 {
     frmCHGIP &d = open(false, QStringLiteral("172.16.1.20"));
-    EXPECT_TRUE(d.Frame1->isHidden());
+    EXPECT_TRUE(d.serverFrame->isHidden());
     EXPECT_EQ(d.txtIP->lockedCount(), 3);
     EXPECT_EQ(d.txtSub->lockedCount(), 3);
     EXPECT_FALSE(d.txtIP->field(2)->isEnabled());
@@ -172,7 +172,7 @@ TEST_F(NetSettings, ModesLockTheSubnetOnTheLocalNetwork)
     EXPECT_EQ(d.txtName->text(), QString());
 
     chooseRow(d.cmbMode, 1);
-    EXPECT_FALSE(d.Frame1->isHidden());
+    EXPECT_FALSE(d.serverFrame->isHidden());
     EXPECT_TRUE(d.txtIP->field(0)->isEnabled());
     d.txtIP->setText(QStringLiteral("10.9.8.7"));
     d.txtSub->setText(QStringLiteral("255.0.0.0"));
@@ -198,7 +198,7 @@ TEST_F(NetSettings, ModesLockTheSubnetOnTheLocalNetwork)
     ASSERT_FALSE(a.chkAt->isChecked());
     chooseRow(a.cmbMode, 0);
     EXPECT_TRUE(a.txtIP->field(0)->isEnabled());
-    a.Command2->click();
+    a.closeButton->click();
     EXPECT_FALSE(a.isVisible());
     EXPECT_EQ(net->newIP, QString());
 }

@@ -61,46 +61,46 @@ TEST_F(TimeWindow, AScreenWithoutSettings)
 {
     screen().KJSJ2.clear(); // an empty time gets its default, stored in the record
     frmTime &t = open();
-    EXPECT_FALSE(t.Check4->isChecked());
-    EXPECT_FALSE(t.Frame1->isEnabled());
-    EXPECT_TRUE(t.Option1->isChecked());
-    EXPECT_FALSE(t.Check1->isChecked());
-    EXPECT_FALSE(t.Check2->isChecked());
-    const QTimeEdit *pickers[] = {t.DT1, t.DT2, t.DT3, t.DT4};
+    EXPECT_FALSE(t.clockCheck->isChecked());
+    EXPECT_FALSE(t.clockFrame->isEnabled());
+    EXPECT_TRUE(t.fixedTimeOption->isChecked());
+    EXPECT_FALSE(t.power1Check->isChecked());
+    EXPECT_FALSE(t.power2Check->isChecked());
+    const QTimeEdit *pickers[] = {t.on1Time, t.off1Time, t.on2Time, t.off2Time};
     const QTime times[] = {QTime(7, 0), QTime(12, 0), QTime(14, 0), QTime(22, 0)};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pickers[i]->time(), times[i]) << i;
         EXPECT_FALSE(pickers[i]->isEnabled()) << i;
     }
     EXPECT_EQ(screen().KJSJ2, QStringLiteral("14:00"));
-    EXPECT_FALSE(t.Check6->isChecked());
-    EXPECT_FALSE(t.Frame6->isEnabled());
+    EXPECT_FALSE(t.brightnessCheck->isChecked());
+    EXPECT_FALSE(t.brightnessFrame->isEnabled());
     EXPECT_EQ(t.cmbDP->currentText(), QStringLiteral("8MHz"));
-    EXPECT_EQ(t.Command2->text(), QStringLiteral("关闭"));
+    EXPECT_EQ(t.closeButton->text(), QStringLiteral("关闭"));
     EXPECT_EQ(t.windowTitle(), QStringLiteral("配置"));
 
     // Ticking brightness leaves both modes unchosen; each mode sets its controls.
-    t.Check6->setChecked(true);
-    EXPECT_TRUE(t.Frame6->isEnabled());
-    EXPECT_FALSE(t.Option3->isChecked());
-    EXPECT_FALSE(t.Option4->isChecked());
+    t.brightnessCheck->setChecked(true);
+    EXPECT_TRUE(t.brightnessFrame->isEnabled());
+    EXPECT_FALSE(t.manualLevelOption->isChecked());
+    EXPECT_FALSE(t.scheduleOption->isChecked());
     EXPECT_FALSE(t.lv->isEnabled());
-    t.Option4->setChecked(true);
-    EXPECT_TRUE(t.Command3->isEnabled());
-    t.Option3->setChecked(true);
-    EXPECT_FALSE(t.Command3->isEnabled());
-    EXPECT_TRUE(t.Slider1->isEnabled());
+    t.scheduleOption->setChecked(true);
+    EXPECT_TRUE(t.addRowButton->isEnabled());
+    t.manualLevelOption->setChecked(true);
+    EXPECT_FALSE(t.addRowButton->isEnabled());
+    EXPECT_TRUE(t.levelSlider->isEnabled());
     // The correction switches between its fixed time and its shift.
-    t.Check4->setChecked(true);
-    EXPECT_TRUE(t.Option1->isChecked());
-    EXPECT_TRUE(t.DTPicker1->isEnabled());
-    EXPECT_FALSE(t.txt3->isEnabled());
-    t.Option2->setChecked(true);
-    EXPECT_FALSE(t.DTPicker1->isEnabled());
-    EXPECT_TRUE(t.Combo1->isEnabled());
-    t.Check1->setChecked(true);
-    EXPECT_TRUE(t.DT1->isEnabled());
-    EXPECT_FALSE(t.DT3->isEnabled());
+    t.clockCheck->setChecked(true);
+    EXPECT_TRUE(t.fixedTimeOption->isChecked());
+    EXPECT_TRUE(t.fixedTimePicker->isEnabled());
+    EXPECT_FALSE(t.shiftHoursBox->isEnabled());
+    t.shiftOption->setChecked(true);
+    EXPECT_FALSE(t.fixedTimePicker->isEnabled());
+    EXPECT_TRUE(t.directionList->isEnabled());
+    t.power1Check->setChecked(true);
+    EXPECT_TRUE(t.on1Time->isEnabled());
+    EXPECT_FALSE(t.on2Time->isEnabled());
 }
 
 TEST_F(TimeWindow, StoredChoicesComeBack)
@@ -115,49 +115,49 @@ TEST_F(TimeWindow, StoredChoicesComeBack)
     screen().ZDKJ2 = 1;
     screen().LedSM = 3.0f;
     frmTime &t = open();
-    EXPECT_TRUE(t.Check4->isChecked());
-    EXPECT_TRUE(t.Option2->isChecked());
-    EXPECT_EQ(t.Combo1->currentText(), QStringLiteral("-"));
-    EXPECT_EQ(t.txt3->value(), 2);
-    EXPECT_EQ(t.txt4->value(), 15);
-    EXPECT_TRUE(t.Option4->isChecked());
+    EXPECT_TRUE(t.clockCheck->isChecked());
+    EXPECT_TRUE(t.shiftOption->isChecked());
+    EXPECT_EQ(t.directionList->currentText(), QStringLiteral("-"));
+    EXPECT_EQ(t.shiftHoursBox->value(), 2);
+    EXPECT_EQ(t.shiftMinutesBox->value(), 15);
+    EXPECT_TRUE(t.scheduleOption->isChecked());
     EXPECT_EQ(rows(t), (QStringList{QStringLiteral("07:00/16"), QStringLiteral("18:30/8")}));
-    EXPECT_TRUE(t.DT3->isEnabled());
-    EXPECT_FALSE(t.DT1->isEnabled());
+    EXPECT_TRUE(t.on2Time->isEnabled());
+    EXPECT_FALSE(t.on1Time->isEnabled());
     EXPECT_EQ(t.cmbDP->currentIndex(), 3);
 
     // A fixed time in the past shows the current time; one still ahead shows itself.
     screen().TBZ = 0;
     screen().TT = QStringLiteral("2025-01-01 10:00:00");
-    EXPECT_EQ(open().DTPicker1->dateTime().date(), fakeNow.date());
+    EXPECT_EQ(open().fixedTimePicker->dateTime().date(), fakeNow.date());
     screen().TT = QStringLiteral("2026-06-01 10:00:00");
-    EXPECT_EQ(open().DTPicker1->dateTime(), QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-    EXPECT_TRUE(w->Option1->isChecked());
+    EXPECT_EQ(open().fixedTimePicker->dateTime(), QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    EXPECT_TRUE(w->fixedTimeOption->isChecked());
 }
 
 TEST_F(TimeWindow, SaveWritesConRomAndTheRecord)
 {
     frmTime &t = open();
-    t.Check1->setChecked(true);
-    t.Check2->setChecked(true);
-    t.Check6->setChecked(true);
-    t.Option4->setChecked(true);
+    t.power1Check->setChecked(true);
+    t.power2Check->setChecked(true);
+    t.brightnessCheck->setChecked(true);
+    t.scheduleOption->setChecked(true);
     // The schedule rows come from the time picker and the slider; a fifth is refused.
     const QTime at[] = {QTime(7, 0), QTime(18, 30), QTime(20, 0), QTime(21, 0), QTime(22, 0)};
     const int level[] = {16, 8, 1, 2, 3};
     for (int i = 0; i < 5; ++i) {
-        t.DTPicker2->setTime(at[i]);
-        t.Slider1->setValue(level[i]);
-        t.Command3->click();
+        t.startTimePicker->setTime(at[i]);
+        t.levelSlider->setValue(level[i]);
+        t.addRowButton->click();
     }
     EXPECT_EQ(t.lv->topLevelItemCount(), 4);
     EXPECT_EQ(t.lv->topLevelItem(0)->text(0), QStringLiteral("07:00:00"));
     t.lv->topLevelItem(3)->setSelected(true);
-    t.Command4->click();
+    t.removeRowButton->click();
     t.lv->topLevelItem(2)->setSelected(true);
-    t.Command4->click();
+    t.removeRowButton->click();
     t.cmbDP->setCurrentIndex(2);
-    t.Command1->click();
+    t.saveButton->click();
 
     EXPECT_FALSE(t.isVisible());
     EXPECT_EQ(boxes, QStringList{QStringLiteral("文件保存为 ") + QDir::toNativeSeparators(usb + QStringLiteral("/ConRom"))});
@@ -175,19 +175,19 @@ TEST_F(TimeWindow, RefusedSavesChangeNothing)
     ASSERT_TRUE(writeFile(usb + QStringLiteral("/ConRom"), "old"));
     // The schedule chosen without rows.
     frmTime &t = open();
-    t.Check6->setChecked(true);
-    t.Option4->setChecked(true);
-    t.Command1->click();
+    t.brightnessCheck->setChecked(true);
+    t.scheduleOption->setChecked(true);
+    t.saveButton->click();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("请选择要调亮的时间！")});
     EXPECT_TRUE(t.isVisible());
 
     // A year whose last three digits do not fit a byte: logged, nothing stored or written.
     boxes.clear();
-    t.Option3->setChecked(true);
-    t.Check1->setChecked(true);
-    t.Check4->setChecked(true);
-    t.DTPicker1->setDateTime(QDateTime(QDate(2256, 1, 1), QTime(0, 0)));
-    t.Command1->click();
+    t.manualLevelOption->setChecked(true);
+    t.power1Check->setChecked(true);
+    t.clockCheck->setChecked(true);
+    t.fixedTimePicker->setDateTime(QDateTime(QDate(2256, 1, 1), QTime(0, 0)));
+    t.saveButton->click();
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(screen().ZDKJ1, 0);
     EXPECT_EQ(screen().BR, 0);
@@ -211,8 +211,8 @@ TEST_F(TimeWindow, AFailedWriteIsReportedNeverShownAsDone)
         c.breakDisk();
         boxes.clear();
         frmTime &t = open();
-        t.Check1->setChecked(true);
-        t.Command1->click();
+        t.power1Check->setChecked(true);
+        t.saveButton->click();
         ASSERT_EQ(boxes.size(), 1) << c.what;
         EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("失败"))) << c.what;
         EXPECT_FALSE(boxes.first().contains(QStringLiteral("文件保存为"))) << c.what;
@@ -221,7 +221,7 @@ TEST_F(TimeWindow, AFailedWriteIsReportedNeverShownAsDone)
     // No folder chosen: nothing is said.
     zx::ExportFolder.clear();
     boxes.clear();
-    open().Command1->click();
+    open().saveButton->click();
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -234,16 +234,16 @@ TEST_F(TimeWindow, DuringASendCloseClearsTheSettings)
     screen().TJS = 1;
     screen().LedSM = 4.0f;
     frmTime &t = open();
-    EXPECT_EQ(t.Command2->text(), QStringLiteral("清除设置"));
-    EXPECT_EQ(t.Slider1->value(), 12);
+    EXPECT_EQ(t.closeButton->text(), QStringLiteral("清除设置"));
+    EXPECT_EQ(t.levelSlider->value(), 12);
     // Saving during a send writes the file without a message.
-    t.Command1->click();
+    t.saveButton->click();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(conRom().size(), 81);
     EXPECT_EQ(conRom().mid(64, 3), hex("01 00 BF"));
 
     frmTime &again = open();
-    again.Command2->click();
+    again.closeButton->click();
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(screen().ZDKJ1, 0);
     EXPECT_EQ(screen().TJS, 0);

@@ -60,10 +60,10 @@ TEST_F(Wiring, UsbDiskMenuItemsOpenTheSettingsWindow)
         bool shown = false;
         whenShown<frmTime>([&](frmTime *t) {
             shown = t->parentWidget() == w.get();
-            t->Check6->setChecked(true);
-            t->Option3->setChecked(true);
-            t->Slider1->setValue(12);
-            t->Command1->click();
+            t->brightnessCheck->setChecked(true);
+            t->manualLevelOption->setChecked(true);
+            t->levelSlider->setValue(12);
+            t->saveButton->click();
         });
         boxes.clear();
         item->trigger();
@@ -87,18 +87,18 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
 
     QString closeText;
     whenShown<frmTime>([&](frmTime *t) {
-        closeText = t->Command2->text();
-        t->Check4->setChecked(true);
-        t->Option2->setChecked(true);
-        t->Combo1->setCurrentIndex(1);
-        t->txt3->setValue(1);
-        t->txt4->setValue(30);
-        t->DT1->setTime(QTime(20, 0));
-        t->DT2->setTime(QTime(6, 0));
-        t->Check6->setChecked(true);
-        t->Option3->setChecked(true);
-        t->Slider1->setValue(16);
-        t->Command1->click();
+        closeText = t->closeButton->text();
+        t->clockCheck->setChecked(true);
+        t->shiftOption->setChecked(true);
+        t->directionList->setCurrentIndex(1);
+        t->shiftHoursBox->setValue(1);
+        t->shiftMinutesBox->setValue(30);
+        t->on1Time->setTime(QTime(20, 0));
+        t->off1Time->setTime(QTime(6, 0));
+        t->brightnessCheck->setChecked(true);
+        t->manualLevelOption->setChecked(true);
+        t->levelSlider->setValue(16);
+        t->saveButton->click();
     });
     boxes.clear();
     w->mnu_s_u_s->trigger();
@@ -113,13 +113,13 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
     EXPECT_EQ(IsSending, 0);
 
     // Clearing the settings from the send: the next send no longer asks.
-    whenShown<frmTime>([](frmTime *t) { t->Command2->click(); });
+    whenShown<frmTime>([](frmTime *t) { t->closeButton->click(); });
     w->mnu_s_u_s->trigger();
     EXPECT_EQ(projectScreen(0).ZDKJ1, 0);
     bool shownAgain = false;
     QPointer<QTimer> watch = whenShown<frmTime>([&](frmTime *t) {
         shownAgain = true;
-        t->Command2->click();
+        t->closeButton->click();
     });
     w->mnu_s_u_s->trigger();
     EXPECT_FALSE(shownAgain);
@@ -154,17 +154,17 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         QTreeWidgetItem *row = net->lv->topLevelItem(0);
         clickItem(net->lv, row);
         whenShown<frmIPSelect>([&](frmIPSelect *s) {
-            for (int i = 0; i < s->Combo1->count(); ++i)
-                offered << s->Combo1->itemText(i);
-            chooseRow(s->Combo1, 1);
+            for (int i = 0; i < s->addressList->count(); ++i)
+                offered << s->addressList->itemText(i);
+            chooseRow(s->addressList, 1);
             whenShown<frmCHGIP>([](frmCHGIP *d) {
                 d->txtIP->setText(QStringLiteral("127.0.0.21"));
-                d->Command1->click();
+                d->saveButton->click();
             });
-            s->Command1->click();
+            s->okButton->click();
         });
-        net->Command1->click();
-        net->Command2->click();
+        net->modifyButton->click();
+        net->okButton->click();
     });
     zx::config::ShowNetworkSearch(w.get());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));

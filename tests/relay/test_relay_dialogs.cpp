@@ -242,8 +242,8 @@ TEST_F(RelayDialogs, BrightnessWindowHandsItsFrameToTheOnlineModules)
         auto *d = qobject_cast<frmbr *>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
         opened = true;
-        d->Option3->setChecked(true); // brightness by the cards' light sensors
-        d->Command2->click();
+        d->autoOption->setChecked(true); // brightness by the cards' light sensors
+        d->sendButton->click();
         if (d->isVisible())
             d->reject();
     });

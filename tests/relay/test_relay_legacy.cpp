@@ -521,8 +521,8 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
     EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
 }
 
-// Check2 ticks or clears every package with its bound modules; a package's own
-// tick does the same for its modules; Check1 ticks the selected package's
+// allPackagesCheck ticks or clears every package with its bound modules; a package's own
+// tick does the same for its modules; packageModulesCheck ticks the selected package's
 // online modules (every module when there is one package). None of these runs
 // the module check.
 TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
@@ -537,39 +537,39 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 4; }));
     QTreeWidgetItem *first = f->lvData->topLevelItem(0), *second = f->lvData->topLevelItem(1);
-    EXPECT_TRUE(f->Check2->isChecked());
+    EXPECT_TRUE(f->allPackagesCheck->isChecked());
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"})) << "offline 7 ticked as its package is";
     boxes.clear();
 
-    press(f->Check2);
+    press(f->allPackagesCheck);
     EXPECT_EQ(first->checkState(0), Qt::Unchecked);
     EXPECT_EQ(second->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(ticked(f).isEmpty());
-    press(f->Check2);
+    press(f->allPackagesCheck);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"}));
     EXPECT_EQ(f->lvData->currentItem(), second) << "the last package ends up selected";
     EXPECT_EQ(curScreen(), 1);
-    EXPECT_EQ(f->Check1->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
+    EXPECT_EQ(f->packageModulesCheck->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
 
-    // The user unticks the first package: its modules follow, Check2 clears.
+    // The user unticks the first package: its modules follow, allPackagesCheck clears.
     first->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(ticked(f), QStringList{"1002"});
-    EXPECT_FALSE(f->Check2->isChecked());
+    EXPECT_FALSE(f->allPackagesCheck->isChecked());
     EXPECT_EQ(f->lvData->currentItem(), first);
 
-    // Check1 over the selected (first) package: its online modules only.
-    press(f->Check1);
-    EXPECT_TRUE(f->Check1->isChecked());
+    // packageModulesCheck over the selected (first) package: its online modules only.
+    press(f->packageModulesCheck);
+    EXPECT_TRUE(f->packageModulesCheck->isChecked());
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002"})) << "7 is offline, 10 unbound";
-    press(f->Check1);
+    press(f->packageModulesCheck);
     EXPECT_EQ(ticked(f), QStringList{"1002"});
-    press(f->Check1);
-    // Unticking a module clears Check1; clicking a package shows its state.
+    press(f->packageModulesCheck);
+    // Unticking a module clears packageModulesCheck; clicking a package shows its state.
     row(f, "1001")->setCheckState(0, Qt::Unchecked);
-    EXPECT_FALSE(f->Check1->isChecked());
+    EXPECT_FALSE(f->packageModulesCheck->isChecked());
     QTest::mouseClick(f->lvData->viewport(), Qt::LeftButton, Qt::NoModifier,
                       f->lvData->visualItemRect(second).center());
-    EXPECT_TRUE(f->Check1->isChecked()) << "every module bound to the second package is ticked";
+    EXPECT_TRUE(f->packageModulesCheck->isChecked()) << "every module bound to the second package is ticked";
     EXPECT_EQ(curScreen(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
@@ -582,11 +582,11 @@ TEST_F(LegacyRelayWindow, WithOnePackageCheck1TicksEveryModule)
     ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
     ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
     boxes.clear();
-    EXPECT_TRUE(f->Check1->isEnabled());
-    press(f->Check1);
+    EXPECT_TRUE(f->packageModulesCheck->isEnabled());
+    press(f->packageModulesCheck);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "10"})) << "online or not, bound or not";
     EXPECT_TRUE(row(f, "10")->text(Col::ColBinding).isEmpty()) << "no module check ran";
-    press(f->Check1);
+    press(f->packageModulesCheck);
     EXPECT_TRUE(ticked(f).isEmpty());
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -714,12 +714,12 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGYC")), QStringLiteral("5"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGLX")), QStringLiteral("20"));
 
-    EXPECT_EQ(f->Command1->text(), TextOf(0, 220));
-    press(f->Command1);
-    EXPECT_EQ(f->Command1->text(), TextOf(0, 221));
+    EXPECT_EQ(f->moreButton->text(), TextOf(0, 220));
+    press(f->moreButton);
+    EXPECT_EQ(f->moreButton->text(), TextOf(0, 221));
     EXPECT_TRUE(f->cmd->isVisible());
-    press(f->Command1);
-    EXPECT_EQ(f->Command1->text(), TextOf(0, 220));
+    press(f->moreButton);
+    EXPECT_EQ(f->moreButton->text(), TextOf(0, 220));
     EXPECT_FALSE(f->cmd->isVisible());
 
     press(f->cmdHide);

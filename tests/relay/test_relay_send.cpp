@@ -163,10 +163,10 @@ TEST_F(RelaySend, DeletingAStoredProgramLocksTheRowForAMinute)
     src.now = [&] { return now; };
     clock::install(src);
     f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
-    f->Timer2_Timer();
+    f->clearDeletedRows();
     EXPECT_FALSE(row(f, "12").checked);
     now = now.addSecs(61);
-    f->Timer2_Timer();
+    f->clearDeletedRows();
     EXPECT_FALSE(row(f, "12").deleteTime.isValid());
     EXPECT_TRUE(row(f, "12").sendState.isEmpty());
 
@@ -400,7 +400,7 @@ TEST_F(RelaySend, TimedPowerWindowHandsItsFrameToTheModules)
             auto *d = qobject_cast<frmClose *>(QApplication::activeModalWidget());
             ASSERT_TRUE(d);
             if (ok)
-                d->Command1->click();
+                d->setButton->click();
             else
                 d->reject();
         });
@@ -429,20 +429,20 @@ TEST_F(RelaySend, TheRepeatedCommandAsksAndShowsNothing)
     f->cmbCmd->setCurrentIndex(1);
     boxes.clear();
     for (int i = 0; i < 29; ++i)
-        f->Timer3_Timer();
+        f->repeatCommandTick();
     EXPECT_TRUE(server.framesWith(16).isEmpty());
-    f->Timer3_Timer();
+    f->repeatCommandTick();
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
     EXPECT_EQ(server.framesWith(16).first().payload, zxtest::hex("AA 55 AA 55 00 00 08 04"));
     // A command that needs the user's answer, or nothing checked: silently nothing.
     f->cmbCmd->setCurrentIndex(5);
     for (int i = 0; i < 30; ++i)
-        f->Timer3_Timer();
+        f->repeatCommandTick();
     f->cmbCmd->setCurrentIndex(1);
     for (int i = 0; i < f->model->rowCount(); ++i)
         f->model->update(i, [](relay::ModuleRow &r) { r.checked = false; });
     for (int i = 0; i < 30; ++i)
-        f->Timer3_Timer();
+        f->repeatCommandTick();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.framesWith(16).size(), 1);
 }

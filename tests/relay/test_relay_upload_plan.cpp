@@ -77,13 +77,13 @@ TEST(ProgressWindow, GroupModeSkipsPackagesWithoutModules)
     d.rows = {{true, 0}, {false, 1}, {true, 2}, {true, 3}, {true, -1}};
     QPointer<frmS> s = new frmS(&d, 1, nullptr);
     EXPECT_EQ(s->nTotal, 3);
-    EXPECT_TRUE(s->Label1->text().contains(QStringLiteral("p0")));
+    EXPECT_TRUE(s->waitingLabel->text().contains(QStringLiteral("p0")));
     s->t_Timer(); // the first tick starts the first package
     EXPECT_EQ(d.sent, QStringList{QStringLiteral("p0")});
-    EXPECT_TRUE(s->Label3->text().contains(QStringLiteral("1/3")));
+    EXPECT_TRUE(s->totalLabel->text().contains(QStringLiteral("1/3")));
     s->NextScr();
     EXPECT_EQ(d.sent, (QStringList{QStringLiteral("p0"), QStringLiteral("p2")}));
-    EXPECT_TRUE(s->Label3->text().contains(QStringLiteral("2/3")));
+    EXPECT_TRUE(s->totalLabel->text().contains(QStringLiteral("2/3")));
     EXPECT_FALSE(s->HasData(1)) << "its only module is not checked";
     s->NextScr(); // nothing left: the window goes
     EXPECT_EQ(s->fsck, -1);

@@ -64,12 +64,12 @@ protected:
                 ran = true;
                 body(f);
                 if (f.isVisible())
-                    f.Command1->click();
+                    f.exitButton->click();
                 if (f.isVisible()) // still busy: a failed test must not hang
                     f.done(QDialog::Rejected);
             });
-            pwd.Text1->setText(QStringLiteral("452"));
-            pwd.Command1->click();
+            pwd.passwordBox->setText(QStringLiteral("452"));
+            pwd.okButton->click();
         });
         w->mnuscreen->trigger();
         EXPECT_TRUE(ran) << "the screen-parameter window did not open";

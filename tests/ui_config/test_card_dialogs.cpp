@@ -8,6 +8,10 @@
 #include "config/RelayEntry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
@@ -57,67 +61,118 @@ protected:
 TEST_F(CardDialogs, MenusOpenTheirWindows)
 {
     int opened = 0;
-    whenShown<frmbr>([&](frmbr &d) { ++opened; d.Command1->click(); });
+    whenShown<frmbr>([&](frmbr &d) { ++opened; d.closeButton->click(); });
     w->mnubright->trigger();
-    whenShown<frmClose>([&](frmClose &d) { ++opened; d.Command2->click(); });
+    whenShown<frmClose>([&](frmClose &d) { ++opened; d.exitButton->click(); });
     w->menukgjds->trigger();
-    whenShown<frmCKZD>([&](frmCKZD &d) { ++opened; d.Command2->click(); });
+    whenShown<frmCKZD>([&](frmCKZD &d) { ++opened; d.exitButton->click(); });
     w->mnu_ckjc->trigger();
     EXPECT_EQ(opened, 3);
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("not part of this build")));
 }
 
+// Each control is found by its object name (tests and accessibility tools
+// look controls up by it), whatever its member is called.
+TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
+{
+    using Named = std::vector<std::pair<const char *, QWidget *>>;
+    auto expectNamed = [](QWidget &d, const Named &controls) {
+        for (const auto &[name, control] : controls)
+            EXPECT_EQ(d.findChild<QWidget *>(QLatin1String(name)), control)
+                << d.metaObject()->className() << " " << name;
+    };
+    int opened = 0;
+    whenShown<frmbr>([&](frmbr &d) {
+        ++opened;
+        expectNamed(d, {{"Option1", d.scheduleOption}, {"Option2", d.manualOption}, {"Option3", d.autoOption},
+                        {"DTPicker1", d.startTimePicker}, {"Slider1", d.levelSlider}, {"Command1", d.closeButton},
+                        {"Command2", d.sendButton}, {"Command3", d.addRowButton}, {"Command4", d.removeRowButton},
+                        {"Command5", d.clearButton}});
+        d.closeButton->click();
+    });
+    w->mnubright->trigger();
+    whenShown<frmClose>([&](frmClose &d) {
+        ++opened;
+        expectNamed(d, {{"Check1", d.power1Check}, {"Check2", d.power2Check}, {"Command1", d.setButton},
+                        {"Command2", d.exitButton}});
+        d.exitButton->click();
+    });
+    w->menukgjds->trigger();
+    whenShown<frmCKZD>([&](frmCKZD &d) {
+        ++opened;
+        expectNamed(d, {{"Combo1", d.portList}, {"Command1", d.startButton}, {"Command2", d.exitButton},
+                        {"List1", d.outputList}, {"Text1", d.terminalBox}});
+        d.exitButton->click();
+    });
+    w->mnu_ckjc->trigger();
+    EXPECT_EQ(opened, 3);
+    withParameters([&](Frmst &f) {
+        expectNamed(f, {{"Command1", f.exitButton}, {"Command3", f.saveButton}, {"Command4", f.findPortsButton},
+                        {"Command5", f.readBackButton}, {"Command6", f.newScreenButton},
+                        {"Command7", f.deleteScreenButton}, {"Command8", f.networkSearchButton},
+                        {"Command9", f.dotFrequencyButton}, {"Command12", f.quickSettingsButton},
+                        {"Check5", f.showMessagesCheck}, {"Check6", f.directConnectCheck},
+                        {"Check7", f.autoUpdateCheck}, {"Frame5", f.serialFrame}, {"Frame3", f.wifiFrame},
+                        {"Frame10", f.baudLockFrame}, {"Label12", f.addressLabel}});
+        // The two modem set-up buttons share their name.
+        const auto modem = f.findChildren<QPushButton *>(QStringLiteral("Command10"));
+        EXPECT_EQ(modem.size(), 2);
+        for (QPushButton *b : f.modemSetupButtons)
+            EXPECT_TRUE(modem.contains(b));
+    });
+}
+
 TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
 {
     whenShown<frmbr>([&](frmbr &d) {
-        EXPECT_FALSE(d.Option1->isChecked());
-        EXPECT_FALSE(d.Option2->isChecked());
-        EXPECT_FALSE(d.Slider1->isEnabled());
-        d.Option2->click();
-        QTest::keyClick(d.Slider1, Qt::Key_Up);
+        EXPECT_FALSE(d.scheduleOption->isChecked());
+        EXPECT_FALSE(d.manualOption->isChecked());
+        EXPECT_FALSE(d.levelSlider->isEnabled());
+        d.manualOption->click();
+        QTest::keyClick(d.levelSlider, Qt::Key_Up);
         ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
         EXPECT_EQ(zx::projectScreen(0).BR, 1);
         EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("1"));
 
-        d.Option1->click();
+        d.scheduleOption->click();
         boxes.clear();
-        d.Command2->click();
+        d.sendButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(61)});
-        d.DTPicker1->setTime(QTime(8, 0));
-        d.Slider1->setValue(16);
-        d.Command3->click();
-        d.DTPicker1->setTime(QTime(20, 30));
-        d.Slider1->setValue(0);
-        d.Command3->click();
+        d.startTimePicker->setTime(QTime(8, 0));
+        d.levelSlider->setValue(16);
+        d.addRowButton->click();
+        d.startTimePicker->setTime(QTime(20, 30));
+        d.levelSlider->setValue(0);
+        d.addRowButton->click();
         for (int i = 0; i < 3; ++i)
-            d.Command3->click();
+            d.addRowButton->click();
         EXPECT_EQ(d.lv->topLevelItemCount(), 4); // a fifth row is not added
         d.lv->setCurrentItem(d.lv->topLevelItem(3));
-        d.Command4->click();
+        d.removeRowButton->click();
         d.lv->setCurrentItem(d.lv->topLevelItem(2));
-        d.Command4->click();
+        d.removeRowButton->click();
         boxes.clear();
-        d.Command2->click();
+        d.sendButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(62)});
         ASSERT_TRUE(card->waitFrames(2, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
         EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("8:0,16|20:30,0"));
-        d.Command1->click();
+        d.closeButton->click();
     });
     w->mnubright->trigger();
 
     // Reopened: the schedule is shown again; the clear empties it on the card.
     whenShown<frmbr>([&](frmbr &d) {
-        EXPECT_TRUE(d.Option1->isChecked());
+        EXPECT_TRUE(d.scheduleOption->isChecked());
         ASSERT_EQ(d.lv->topLevelItemCount(), 2);
         EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("08:00"));
-        d.Command5->click();
+        d.clearButton->click();
         ASSERT_TRUE(card->waitFrames(3, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
         EXPECT_EQ(zx::projectScreen(0).BR, 0);
         EXPECT_EQ(d.lv->topLevelItemCount(), 0);
-        d.Command1->click();
+        d.closeButton->click();
     });
     w->mnubright->trigger();
 }
@@ -146,8 +201,8 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
     auto handleCentre = [&](QSlider *s) { return part(s, QStyle::SC_SliderHandle).center(); };
     auto settle = [] { QTest::qWait(150); };
     whenShown<frmbr>([&](frmbr &d) {
-        QSlider *s = d.Slider1;
-        QTest::mouseClick(d.Option2, Qt::LeftButton);
+        QSlider *s = d.levelSlider;
+        QTest::mouseClick(d.manualOption, Qt::LeftButton);
         ASSERT_TRUE(s->isEnabled());
         int sent = 0;
         auto expectOneFrame = [&](const char *how, int before) {
@@ -192,16 +247,16 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
         QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(grip.x(), s->height() - 1));
         expectOneFrame("drag", before);
         EXPECT_EQ(s->value(), 0);
-        d.Command1->click();
+        d.closeButton->click();
     });
     w->mnubright->trigger();
     const int sent = int(card->frames().size());
     ASSERT_EQ(sent, 4);
 
     whenShown<frmbr>([&](frmbr &d) {
-        EXPECT_TRUE(d.Option2->isChecked());
+        EXPECT_TRUE(d.manualOption->isChecked());
         QTest::qWait(150);
-        d.Command1->click();
+        d.closeButton->click();
     });
     zx::projectScreen(0).STRBR = QStringLiteral("9");
     w->mnubright->trigger();
@@ -217,9 +272,9 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     whenShown<frmbr>([&](frmbr &d) {
         EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("07:05"));
         boxes.clear();
-        d.Command2->click();
+        d.sendButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::NothingSentUsb)});
-        d.Command1->click();
+        d.closeButton->click();
     });
     w->mnubright->trigger();
 
@@ -233,7 +288,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
         f.write(QByteArray(40, 'x'));
     }
     boxes.clear();
-    whenShown<frmbr>([&](frmbr &d) { d.Command5->click(); });
+    whenShown<frmbr>([&](frmbr &d) { d.clearButton->click(); });
     w->mnubright->trigger();
     EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame());
     EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
@@ -245,10 +300,10 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     };
     boxes.clear();
     whenShown<frmClose>([&](frmClose &d) {
-        d.Check1->click();
+        d.power1Check->click();
         d.DT1->setTime(QTime(7, 0));
         d.DT2->setTime(QTime(12, 0));
-        d.Command1->click();
+        d.setButton->click();
     });
     w->menukgjds->trigger();
     ASSERT_EQ(handed.size(), 1);
@@ -268,10 +323,10 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
         EXPECT_EQ(d.DT4->time(), QTime(22, 0));
         EXPECT_FALSE(d.DT1->isEnabled());
         EXPECT_EQ(zx::projectScreen(0).KJSJ1, QStringLiteral("7:00"));
-        d.Check2->click();
+        d.power2Check->click();
         d.DT3->setTime(QTime(22, 0));
         d.DT4->setTime(QTime(6, 30));
-        d.Command1->click();
+        d.setButton->click();
     });
     w->menukgjds->trigger();
     ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
@@ -282,10 +337,10 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     EXPECT_EQ(boxes.last(), zx::Text(132));
     // Reopened: row 2 ticked with its times.
     whenShown<frmClose>([&](frmClose &d) {
-        EXPECT_TRUE(d.Check2->isChecked());
+        EXPECT_TRUE(d.power2Check->isChecked());
         EXPECT_TRUE(d.DT3->isEnabled());
         EXPECT_EQ(d.DT4->time(), QTime(6, 30));
-        d.Command2->click();
+        d.exitButton->click();
     });
     w->menukgjds->trigger();
 }
@@ -296,12 +351,12 @@ TEST_F(CardDialogs, SerialDiagnosis)
         card->setBehaviour(b);
         QStringList log;
         whenShown<frmCKZD>([&](frmCKZD &d) {
-            EXPECT_EQ(d.Combo1->currentText(), QStringLiteral("COM1"));
-            d.Command1->click();
-            for (int i = 0; i < d.List1->count(); ++i)
-                log << d.List1->item(i)->text();
-            EXPECT_TRUE(d.Command1->isEnabled());
-            d.Command2->click();
+            EXPECT_EQ(d.portList->currentText(), QStringLiteral("COM1"));
+            d.startButton->click();
+            for (int i = 0; i < d.outputList->count(); ++i)
+                log << d.outputList->item(i)->text();
+            EXPECT_TRUE(d.startButton->isEnabled());
+            d.exitButton->click();
         });
         w->mnu_ckjc->trigger();
         return log;

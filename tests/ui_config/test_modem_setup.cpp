@@ -35,11 +35,11 @@ protected:
                 chooseText(m.cmbComm, QStringLiteral("COM9"));
                 body(m);
                 if (m.isVisible())
-                    m.Command1->click();
+                    m.closeButton->click();
             });
             choose(f.cmb[1], linkName(3));
             QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
-            clickButton(f.Command10[0]); // shown only after the click above
+            clickButton(f.modemSetupButtons[0]); // shown only after the click above
             after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
         });
         EXPECT_TRUE(ran) << "the GPRS module window did not open";
@@ -61,7 +61,7 @@ TEST_F(ModemSetup, ServerSetAtTheModemsOwnRate)
         m.txtIP->setText(QStringLiteral("10.1.2.3"));
         m.txtPort->setText(QStringLiteral("7000"));
         boxes.clear();
-        m.Command12->click();
+        m.setServerButton->click();
         // Found at 9600 after four rates without an answer.
         EXPECT_EQ(m.baudRate, 9600);
         EXPECT_EQ(modem.probesAnswered(), 1);
@@ -71,7 +71,7 @@ TEST_F(ModemSetup, ServerSetAtTheModemsOwnRate)
         // A 3-byte answer is a failure, and the boxes are stored all the same.
         modem.setServerAnswerBytes(3);
         boxes.clear();
-        m.Command12->click();
+        m.setServerButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(349)});
     });
     EXPECT_EQ(after.STIP, QStringLiteral("10.1.2.3"));
@@ -90,24 +90,24 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
             EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
             chooseText(m.cmb, QStringLiteral("38400"));
             m.txtPort->setText(QStringLiteral("25601"));
-            m.Command12->click();
-            m.Command13->click();
+            m.setServerButton->click();
+            m.readNumberButton->click();
             EXPECT_EQ(m.txtBH->text(), QStringLiteral("1357"));
             // The DNS button: enabled by a text that is not blank, kept enabled.
             m.txtDNS->setText(QStringLiteral("   "));
-            EXPECT_FALSE(m.Command3->isEnabled());
+            EXPECT_FALSE(m.setDnsButton->isEnabled());
             m.txtDNS->setText(QStringLiteral("8.8.4.4"));
-            EXPECT_TRUE(m.Command3->isEnabled());
-            m.Command3->click();
+            EXPECT_TRUE(m.setDnsButton->isEnabled());
+            m.setDnsButton->click();
             // Boxes that would change the command are refused before anything is sent.
             boxes.clear();
             m.txtIP->setText(QStringLiteral("a;*setip:evil"));
-            m.Command12->click();
+            m.setServerButton->click();
             m.txtIP->setText(QStringLiteral("srv.example.org"));
             m.txtPort->setText(QStringLiteral("25601@1"));
-            m.Command12->click();
+            m.setServerButton->click();
             m.txtDNS->setText(QStringLiteral("x;y"));
-            m.Command3->click();
+            m.setDnsButton->click();
             EXPECT_EQ(boxes, (QStringList{zx::Own(zx::OwnText::HostInvalid), zx::Own(zx::OwnText::PortRange),
                                           zx::Text(351), zx::Own(zx::OwnText::HostInvalid)}));
         },
@@ -127,12 +127,12 @@ TEST_F(ModemSetup, NoModemAndNoPort)
     modem.setSilent(true);
     withModemWindow(modem, [&](frmGPRSSet &m) {
         boxes.clear();
-        m.Command13->click();
+        m.readNumberButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(347)});
         // A port that names no device: the port error, nothing else.
         m.portNumber = 0;
         boxes.clear();
-        m.Command12->click();
+        m.setServerButton->click();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first(), zx::Text(926));
     });

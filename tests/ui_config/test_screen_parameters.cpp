@@ -28,7 +28,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     open();
     withParameters([&](Frmst &f) {
         ASSERT_EQ(f.lv->count(), 1);
-        f.Command6->click();
+        f.newScreenButton->click();
         ASSERT_EQ(f.lv->count(), 2);
         EXPECT_EQ(f.lv->item(1)->text(), QStringLiteral("显示屏1"));
         clickItem(f, 1);
@@ -42,7 +42,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         EXPECT_EQ(f.lvW->text(), QStringLiteral("128"));
         EXPECT_EQ(f.lvH->text(), QStringLiteral("32"));
         typeText(f.txtName, QStringLiteral("Hall"));
-        f.Command3->click(); // only a new screen: no question; then "close?" Yes
+        f.saveButton->click(); // only a new screen: no question; then "close?" Yes
     });
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("清除节目")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
@@ -66,10 +66,10 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     // Delete the first screen: the question names the deletion.
     withParameters([&](Frmst &f) {
         clickItem(f, 0);
-        f.Command7->click();
+        f.deleteScreenButton->click();
         EXPECT_EQ(f.lv->count(), 1);
         EXPECT_EQ(zx::curScreen(), 1);
-        f.Command3->click();
+        f.saveButton->click();
     });
     EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(787)));
     EXPECT_FALSE(node(QStringLiteral("R0")));
@@ -99,7 +99,7 @@ TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
     QFile::remove(lastLed());
     withParameters([&](Frmst &f) {
         typeText(f.txtName, QStringLiteral("Hall"));
-        f.Command3->click();
+        f.saveButton->click();
     });
     EXPECT_EQ(node(QStringLiteral("R0"))->Text(), QStringLiteral("Hall"));
     ASSERT_FALSE(QFile::exists(lastLed()));
@@ -118,7 +118,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     answers = {zx::MsgResult::No};
     withParameters([&](Frmst &f) {
         choose(f.cmbW, QStringLiteral("2"));
-        f.Command3->click();
+        f.saveButton->click();
         EXPECT_TRUE(f.isVisible());
     });
     EXPECT_TRUE(boxes.last().contains(zx::Text(788)) || boxes.join(u'|').contains(zx::Text(788)));
@@ -128,7 +128,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     boxes.clear();
     withParameters([&](Frmst &f) {
         choose(f.cmbW, QStringLiteral("2"));
-        f.Command3->click(); // Yes to the question, Yes to close
+        f.saveButton->click(); // Yes to the question, Yes to close
     });
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(zx::projectScreen(0).Width, 64);
@@ -161,7 +161,7 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
     for (const Case &c : cases) {
         boxes.clear();
         withParameters([&](Frmst &f) {
-            f.Command6->click(); // a pending new screen must not reach the tree either
+            f.newScreenButton->click(); // a pending new screen must not reach the tree either
             choose(f.cmb[1], linkName(c.link));
             if (c.link == 2)
                 f.txtIP->setText(c.ip);
@@ -169,7 +169,7 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
                 f.txtGPort->setText(c.port);
             if (!c.name.isEmpty())
                 zx::currentProject().editScreens()[1].CtrName = c.name;
-            f.Command3->click();
+            f.saveButton->click();
             EXPECT_TRUE(f.isVisible()) << c.what;
         });
         ASSERT_FALSE(boxes.isEmpty()) << c.what;
@@ -201,7 +201,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
         choose(f.cmbMK, QStringLiteral("1/4扫描"));
         choose(f.cmbW, QStringLiteral("8"));
         chooseIndex(f.cmb[11], 1);
-        f.Command3->click();
+        f.saveButton->click();
     });
     ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
     const zxpeer::CardFrame fr = card.frames().last();
@@ -226,7 +226,7 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
     open();
     withParameters([&](Frmst &f) {
         boxes.clear();
-        f.Command5->click();
+        f.readBackButton->click();
         EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
         EXPECT_EQ(f.cmbMK->currentText(), QStringLiteral("1/8扫描"));
@@ -243,14 +243,14 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         card.setBehaviour(b);
         boxes.clear();
         const int asked = card.paramQueries();
-        f.Command5->click();
+        f.readBackButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(803)});
         EXPECT_EQ(card.paramQueries(), asked);
         // Silence.
         b.silent = true;
         card.setBehaviour(b);
         boxes.clear();
-        f.Command5->click();
+        f.readBackButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(918)});
         EXPECT_FALSE(f.Busy());
     });
@@ -273,9 +273,9 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
         f.Tnet->setInterval(20);
-        f.Command5->click();
+        f.readBackButton->click();
         ASSERT_TRUE(f.sck);
-        EXPECT_FALSE(f.Command5->isEnabled());
+        EXPECT_FALSE(f.readBackButton->isEnabled());
         // A stranger answers first with another card type.
         QUdpSocket stranger;
         ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.7")), 0));
@@ -292,7 +292,7 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
         EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
-        EXPECT_TRUE(f.Command5->isEnabled());
+        EXPECT_TRUE(f.readBackButton->isEnabled());
         EXPECT_FALSE(f.sck);
     });
     zx::comm::setPingOverride({});
@@ -311,7 +311,7 @@ TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
     open();
     withParameters([&](Frmst &f) {
         f.cmb[13]->setCurrentIndex(7);
-        f.Command9->click();
+        f.dotFrequencyButton->click();
         ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card.frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
         // The card talks at 115200: the repair brings it to 9600.
@@ -377,7 +377,7 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
     withParameters([&](Frmst &f) {
         // The boxes go into the screen when the user turns to another screen
         // in the list and back.
-        f.Command6->click();
+        f.newScreenButton->click();
         auto turnAway = [&] {
             clickItem(f, 1);
             clickItem(f, 0);
@@ -396,7 +396,7 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("25601"));
         f.oE->click();
         EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8003"));
-        f.Check6->click();
+        f.directConnectCheck->click();
         turnAway();
         EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 2);
     });
@@ -432,7 +432,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         card.start();
         withParameters([&](Frmst &f) {
             choose(f.cmb[0], QString::fromLatin1(step.model));
-            f.Command3->click();
+            f.saveButton->click();
         });
         ASSERT_EQ(zx::CurScreenRecord().CurType, step.card);
         const bool c17 = step.card == 17, c80 = step.card == 80;
@@ -474,7 +474,7 @@ TEST_F(ConfigWin, CardAddressesAreKeptInTheirRange)
             f.txtAddr->selectAll();
             QTest::keyClick(f.txtAddr, Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(f.txtAddr->text(), QString::number(c.saved));
-            QTest::mouseClick(f.Command3, Qt::LeftButton);
+            QTest::mouseClick(f.saveButton, Qt::LeftButton);
         });
         EXPECT_EQ(zx::projectScreen(0).sAddr, c.saved);
         EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("sAddr")), QString::number(c.saved));
@@ -495,16 +495,16 @@ TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
     open();
     withParameters([&](Frmst &f) {
         EXPECT_TRUE(f.oE->isChecked());
-        QTest::mouseClick(f.Command3, Qt::LeftButton);
+        QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
     EXPECT_EQ(zx::projectScreen(0).STPORT, QStringLiteral("8003"));
     EXPECT_EQ(zx::projectScreen(0).NMODE, 0);
 
     withParameters([&](Frmst &f) {
-        QTest::mouseClick(f.Check6, Qt::LeftButton);
-        ASSERT_TRUE(f.Check6->isChecked());
+        QTest::mouseClick(f.directConnectCheck, Qt::LeftButton);
+        ASSERT_TRUE(f.directConnectCheck->isChecked());
         choose(f.cmb[1], linkName(4));
-        QTest::mouseClick(f.Command3, Qt::LeftButton);
+        QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
     EXPECT_EQ(zx::projectScreen(0).Type, 4);
     EXPECT_EQ(zx::projectScreen(0).NMODE, 2);
@@ -523,7 +523,7 @@ TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("PL-A"));
         EXPECT_EQ(f.cmb[13]->currentText(), QStringLiteral("8MHz"));
         EXPECT_FALSE(f.cmb[13]->isEnabled());
-        QTest::mouseClick(f.Command3, Qt::LeftButton);
+        QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
     EXPECT_EQ(zx::projectScreen(0).LedSM, 7.0f);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("LedSM")), QStringLiteral("7"));

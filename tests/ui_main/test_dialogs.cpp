@@ -169,11 +169,11 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
     for (const Case &c : cases) {
         frmPwd dlg;
         dlg.show();
-        dlg.Text1->setText(c.typed);
-        zxtest::clickButton(dlg.Command1);
+        dlg.passwordBox->setText(c.typed);
+        zxtest::clickButton(dlg.okButton);
         EXPECT_EQ(dlg.accepted(), c.opens) << c.typed.toStdString();
         if (!c.opens)
-            EXPECT_EQ(dlg.Text1->selectedText(), c.typed);
+            EXPECT_EQ(dlg.passwordBox->selectedText(), c.typed);
     }
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(msgs.texts.size(), 4);
@@ -182,8 +182,8 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
     frmPwd dlg;
     dlg.show();
     // Return in the box does what the button does.
-    zxtest::typeText(dlg.Text1, QStringLiteral("777"));
-    QTest::keyClick(dlg.Text1, Qt::Key_Return);
+    zxtest::typeText(dlg.passwordBox, QStringLiteral("777"));
+    QTest::keyClick(dlg.passwordBox, Qt::Key_Return);
     EXPECT_TRUE(dlg.accepted());
     zx::WriteIni("Comm", "AccessCode1", "");
     frmPwd::openScreenParameters = nullptr;
@@ -194,8 +194,8 @@ TEST(FrmMsg, StoresTheDoNotShowChoice)
     zx::MsgText = QStringLiteral("hint text");
     {
         frmMsg dlg;
-        EXPECT_EQ(dlg.Label1->text(), QStringLiteral("hint text"));
-        dlg.Check1->setChecked(true);
+        EXPECT_EQ(dlg.messageLabel->text(), QStringLiteral("hint text"));
+        dlg.dontShowCheck->setChecked(true);
         dlg.reject(); // the close box
     }
     EXPECT_EQ(zx::ShowMsg, 1);

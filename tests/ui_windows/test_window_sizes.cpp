@@ -85,11 +85,11 @@ TEST_F(WindowSizes, ScreenParametersAndTheWindowsTheyOpen)
     w->show();
     openParameters([&](Frmst &f) {
         choose(f.cmb[1], linkName(2));
-        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.Command8, Qt::LeftButton); });
+        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.networkSearchButton, Qt::LeftButton); });
         choose(f.cmb[1], linkName(3));
         QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        ASSERT_TRUE(f.Command10[0]->isVisible());
-        opens(QStringLiteral("modem set-up"), [&] { QTest::mouseClick(f.Command10[0], Qt::LeftButton); });
+        ASSERT_TRUE(f.modemSetupButtons[0]->isVisible());
+        opens(QStringLiteral("modem set-up"), [&] { QTest::mouseClick(f.modemSetupButtons[0], Qt::LeftButton); });
     });
     w->hide();
 }
@@ -192,7 +192,7 @@ TEST_F(WindowSizes, FullProgramHint)
               clickNode(program);
               w->Buttons[7].action->trigger();
           },
-          [](QWidget &m) { QTest::mouseClick(static_cast<frmMsg &>(m).Command1, Qt::LeftButton); }, "frmMsg");
+          [](QWidget &m) { QTest::mouseClick(static_cast<frmMsg &>(m).okButton, Qt::LeftButton); }, "frmMsg");
     answerBoxes();
     EXPECT_EQ(w->model.areasOf(program->Key()).size(), 1);
     EXPECT_EQ(areas(), 2);
@@ -217,7 +217,7 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
     w->show();
     openParameters([&](Frmst &f) {
         choose(f.cmb[1], linkName(2));
-        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.Command8, Qt::LeftButton); },
+        opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.networkSearchButton, Qt::LeftButton); },
               [&](QWidget &netWin) {
                   auto &net = static_cast<frmNet &>(netWin);
                   QTest::mouseClick(net.cmdFind, Qt::LeftButton);
@@ -227,15 +227,15 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
                   // A wide-area card shows its server's frame too: the window makes room for it.
                   auto settings = watch(QStringLiteral("network settings"), [](QWidget &d) {
                       auto &s = static_cast<frmCHGIP &>(d);
-                      ASSERT_FALSE(s.Frame1->isVisible());
+                      ASSERT_FALSE(s.serverFrame->isVisible());
                       chooseRow(s.cmbMode, 1);
                       QTest::qWait(100);
-                      ASSERT_TRUE(s.Frame1->isVisible());
+                      ASSERT_TRUE(s.serverFrame->isVisible());
                       checkSize(&s, QStringLiteral("network settings, wide-area"), "after the mode change");
                       checkControls(&s, QStringLiteral("network settings, wide-area"));
                   }, "frmCHGIP");
-                  opens(QStringLiteral("adapter choice"), [&] { QTest::mouseClick(net.Command1, Qt::LeftButton); },
-                        [](QWidget &s) { QTest::mouseClick(static_cast<frmIPSelect &>(s).Command1, Qt::LeftButton); },
+                  opens(QStringLiteral("adapter choice"), [&] { QTest::mouseClick(net.modifyButton, Qt::LeftButton); },
+                        [](QWidget &s) { QTest::mouseClick(static_cast<frmIPSelect &>(s).okButton, Qt::LeftButton); },
                         "frmIPSelect");
                   finish(settings);
               });

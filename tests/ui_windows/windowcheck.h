@@ -248,8 +248,8 @@ protected:
     {
         opens(QStringLiteral("access code"), [this] { w->mnuscreen->trigger(); }, [&](QWidget &pwdWin) {
             auto &pwd = static_cast<frmPwd &>(pwdWin);
-            QTest::keyClicks(pwd.Text1, QStringLiteral("452"));
-            opens(QStringLiteral("screen parameters"), [&] { QTest::mouseClick(pwd.Command1, Qt::LeftButton); },
+            QTest::keyClicks(pwd.passwordBox, QStringLiteral("452"));
+            opens(QStringLiteral("screen parameters"), [&] { QTest::mouseClick(pwd.okButton, Qt::LeftButton); },
                   [&](QWidget &f) {
                       if (inside)
                           inside(static_cast<Frmst &>(f));

@@ -494,12 +494,12 @@ TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
     ASSERT_TRUE(waitFor([&] { return p.lv->topLevelItemCount() == 1; }));
     EXPECT_EQ(p.lv->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1"));
     // Refresh probes again and keeps the list.
-    p.Command3->click();
+    p.refreshButton->click();
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
     phone.receiveDatagram();
     EXPECT_EQ(p.lv->topLevelItemCount(), 1);
     p.lv->setCurrentItem(p.lv->topLevelItem(0));
-    p.Command1->click();
+    p.sendButton->click();
     QByteArray got;
     QList<int> sizes;
     receiveImage(&got, &sizes, image.size());
@@ -511,7 +511,7 @@ TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
     wifi::frmWifi &f = openWindow();
     for (int mode : {1, 2}) {
         wifi::frmWifiOut out(&f);
-        (mode == 1 ? out.Command1 : out.Command2)->click();
+        (mode == 1 ? out.cableButton : out.networkButton)->click();
         EXPECT_EQ(f.ToPhoneMode, mode);
     }
 }
@@ -613,7 +613,7 @@ TEST_F(WifiWindow, APhoneGetsNothingFromAFailedCompile)
     ASSERT_TRUE(waitFor([&] { return t.lv->topLevelItemCount() == 1; }));
     t.lv->setCurrentItem(t.lv->topLevelItem(0));
     boxes.clear();
-    QTest::mouseClick(t.Command1, Qt::LeftButton);
+    QTest::mouseClick(t.sendButton, Qt::LeftButton);
     EXPECT_EQ(boxes, QStringList({failed.error}));
     receiveImage(&got, &sizes, 0);
     EXPECT_TRUE(sizes.isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,16 +37,17 @@ frmEdit::frmEdit(QWidget *parent) : QDialog(parent)
     txtStr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtStr->setStyleSheet(QStringLiteral("QPlainTextEdit{color:red;background:black;}"));
     txtStr->installEventFilter(this);
-    Label23 = new QLabel(this);
-    Label19 = new QLabel(this);
-    Label15 = new QLabel(this);
+    fontLabel = new QLabel(this);
+    heightLabel = new QLabel(this);
+    colourLabel = new QLabel(this);
+    zx::setObjectNames({{fontLabel, "Label23"}, {heightLabel, "Label19"}, {colourLabel, "Label15"}});
 
     auto *g = new QGridLayout(this);
-    g->addWidget(Label23, 0, 0);
+    g->addWidget(fontLabel, 0, 0);
     g->addWidget(txtFntName, 0, 1);
-    g->addWidget(Label19, 0, 2);
+    g->addWidget(heightLabel, 0, 2);
     g->addWidget(txtFntSize, 0, 3);
-    g->addWidget(Label15, 0, 4);
+    g->addWidget(colourLabel, 0, 4);
     g->addWidget(txtFntColor, 0, 5);
     g->addWidget(CT2, 1, 0);
     g->addWidget(CT1, 1, 1);
@@ -87,9 +89,9 @@ void frmEdit::Form_Load()
 {
     m_loading = true;
     setWindowTitle(zx::Text(133));
-    Label23->setText(zx::Text(134));
-    Label19->setText(zx::Text(135));
-    Label15->setText(zx::Text(136));
+    fontLabel->setText(zx::Text(134));
+    heightLabel->setText(zx::Text(135));
+    colourLabel->setText(zx::Text(136));
     CT1->setText(zx::Text(139));
     CT2->setText(zx::Text(140));
     CT3->setText(zx::Text(141));

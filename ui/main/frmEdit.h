@@ -29,7 +29,7 @@ public:
     QCheckBox *CT3 = nullptr; // underline
     QCheckBox *CT = nullptr;  // centre on a single screen
     QPlainTextEdit *txtStr = nullptr;
-    QLabel *Label23 = nullptr, *Label19 = nullptr, *Label15 = nullptr;
+    QLabel *fontLabel = nullptr, *heightLabel = nullptr, *colourLabel = nullptr;
 
     // Loads the controls from ctrl (the form's load).
     void Form_Load();

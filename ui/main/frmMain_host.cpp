@@ -134,7 +134,7 @@ void frmMain::installHosts()
     };
     h.upgradeLabel = [this](const QString &label) {
         if (upgradeWindow)
-            upgradeWindow->Label1->setText(label);
+            upgradeWindow->messageLabel->setText(label);
     };
 
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });

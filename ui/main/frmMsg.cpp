@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "platform/objectnames.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,27 +21,28 @@ frmMsg::frmMsg(QWidget *parent) : QDialog(parent)
     auto *image = new QLabel(this);
     image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     auto *frame = new QGroupBox(this);
-    Label1 = new QLabel(zx::MsgText, frame);
-    Label1->setWordWrap(true);
-    (new QVBoxLayout(frame))->addWidget(Label1);
-    Check1 = new QCheckBox(zx::Text(661), this);
-    Command1 = new QPushButton(zx::Text(660), this);
+    messageLabel = new QLabel(zx::MsgText, frame);
+    messageLabel->setWordWrap(true);
+    (new QVBoxLayout(frame))->addWidget(messageLabel);
+    dontShowCheck = new QCheckBox(zx::Text(661), this);
+    okButton = new QPushButton(zx::Text(660), this);
     auto *top = new QHBoxLayout;
     top->addWidget(image, 0, Qt::AlignTop);
     top->addWidget(frame, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Check1);
+    bottom->addWidget(dontShowCheck);
     bottom->addStretch();
-    bottom->addWidget(Command1);
+    bottom->addWidget(okButton);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addLayout(bottom);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    zx::setObjectNames({{messageLabel, "Label1"}, {dontShowCheck, "Check1"}, {okButton, "Command1"}});
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmMsg::done(int r)
 {
-    zx::ShowMsg = Check1->isChecked() ? 1 : 0;
+    zx::ShowMsg = dontShowCheck->isChecked() ? 1 : 0;
     zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("ShowMsg"), QString::number(zx::ShowMsg));
     QDialog::done(r);
 }

@@ -12,9 +12,9 @@ class frmMsg : public QDialog {
 public:
     explicit frmMsg(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QPushButton *Command1 = nullptr;
+    QLabel *messageLabel = nullptr;
+    QCheckBox *dontShowCheck = nullptr;
+    QPushButton *okButton = nullptr;
 
     // Shows the hint modally when hints are on (ShowMsg = 0).
     static void ShowHint(QWidget *owner, const QString &text);

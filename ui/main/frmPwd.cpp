@@ -3,6 +3,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,21 +17,23 @@ frmPwd::frmPwd(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(zx::Text(699));
-    Label1 = new QLabel(zx::Text(700), this);
-    Text1 = new QLineEdit(this);
-    Text1->setEchoMode(QLineEdit::Password);
-    Command1 = new QPushButton(zx::Text(701), this);
-    Command2 = new QPushButton(zx::Text(702), this);
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    promptLabel = new QLabel(zx::Text(700), this);
+    passwordBox = new QLineEdit(this);
+    passwordBox->setEchoMode(QLineEdit::Password);
+    okButton = new QPushButton(zx::Text(701), this);
+    closeButton = new QPushButton(zx::Text(702), this);
+    okButton->setAutoDefault(false);
+    closeButton->setAutoDefault(false);
     auto *g = new QGridLayout(this);
-    g->addWidget(Label1, 0, 0, 1, 2);
-    g->addWidget(Text1, 1, 0, 1, 2);
-    g->addWidget(Command1, 2, 0);
-    g->addWidget(Command2, 2, 1);
-    connect(Command1, &QPushButton::clicked, this, &frmPwd::Command1_Click);
-    connect(Text1, &QLineEdit::returnPressed, this, &frmPwd::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    g->addWidget(promptLabel, 0, 0, 1, 2);
+    g->addWidget(passwordBox, 1, 0, 1, 2);
+    g->addWidget(okButton, 2, 0);
+    g->addWidget(closeButton, 2, 1);
+    zx::setObjectNames({{promptLabel, "Label1"}, {passwordBox, "Text1"}, {okButton, "Command1"},
+                        {closeButton, "Command2"}});
+    connect(okButton, &QPushButton::clicked, this, &frmPwd::checkPassword);
+    connect(passwordBox, &QLineEdit::returnPressed, this, &frmPwd::checkPassword);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QStringList frmPwd::accessCodes()
@@ -44,11 +47,11 @@ QStringList frmPwd::accessCodes()
     return {a, b};
 }
 
-void frmPwd::Command1_Click()
+void frmPwd::checkPassword()
 {
-    const QString typed = Text1->text();
+    const QString typed = passwordBox->text();
     if (!accessCodes().contains(typed)) {
-        Text1->setSelection(0, int(typed.size()));
+        passwordBox->setSelection(0, int(typed.size()));
         zx::MsgRequest r;
         r.parent = this;
         r.text = zx::Text(703);

@@ -12,10 +12,10 @@ class frmPwd : public QDialog {
 public:
     explicit frmPwd(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr; // OK
-    QPushButton *Command2 = nullptr; // close
+    QLabel *promptLabel = nullptr;
+    QLineEdit *passwordBox = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *closeButton = nullptr;
 
     // The access codes: settings AccessCode1 and AccessCode2 of section Comm,
     // "452" and "619" when not set.
@@ -23,7 +23,7 @@ public:
     // Opens the screen-parameter window modally (set by the main window).
     static std::function<void(QWidget *owner)> openScreenParameters;
 
-    void Command1_Click();
+    void checkPassword();
     // True once a correct code opened the screen-parameter window.
     bool accepted() const { return m_opened; }
 

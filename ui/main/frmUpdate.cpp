@@ -13,13 +13,13 @@ frmUpdate::frmUpdate(QWidget *owner)
     setWindowTitle(QStringLiteral("升级"));
     setModal(false);
     auto *lay = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("正在升级，请耐心等待..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    messageLabel = new QLabel(QStringLiteral("正在升级，请耐心等待..."), this);
+    messageLabel->setObjectName(QStringLiteral("Label1"));
     ps = new QProgressBar(this);
     ps->setObjectName(QStringLiteral("ps"));
     ps->setRange(0, 100);
     ps->setValue(0);
-    lay->addWidget(Label1);
+    lay->addWidget(messageLabel);
     lay->addWidget(ps);
     setFixedSize(360, 90);
 }

@@ -13,7 +13,7 @@ public:
     explicit frmUpdate(QWidget *owner);
 
     QProgressBar *ps = nullptr;
-    QLabel *Label1 = nullptr;
+    QLabel *messageLabel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
