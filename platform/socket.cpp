@@ -260,13 +260,17 @@ qint64 recv(int fd, char *buf, int size, int *err)
     return n;
 }
 
-qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err)
+qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err, bool wait)
 {
+    if (fd < 0) {
+        *err = EBADF;
+        return -1;
+    }
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     ssize_t n;
     do {
-        n = ::recvfrom(fd, buf, size_t(size), 0, reinterpret_cast<sockaddr *>(&sa), &len);
+        n = ::recvfrom(fd, buf, size_t(size), wait ? 0 : MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&sa), &len);
     } while (n < 0 && errno == EINTR);
     *err = n < 0 ? errno : 0;
     if (n >= 0) {
