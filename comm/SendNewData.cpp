@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
 #include <utility>
 
 namespace zx {
@@ -118,6 +119,7 @@ private:
     Delivery finish();
     bool chunkAnswered();
     bool arm();
+    double rom();
     LinkEnd watchConnection(qint64 wait, bool ping, bool *pinged);
     bool serialHeld(qint64 size, qint64 firstMs, bool *done);
     Delivery unconfirmedOr(bool confirmed);
@@ -126,7 +128,7 @@ private:
     const ScreenRecord &m_rec;
     // Section Comm of the settings, read once when the delivery starts.
     comm::CommKeys m_cfg;
-    int m_arm = -1; // the card is an ARM card (1) or not (0); -1 until asked
+    std::optional<double> m_rom; // the card's memory in MB, once asked
     Link m_link;
     qint16 m_com = 512, m_tcp = 1460, m_udp = 1458;
     QString m_bcast;
@@ -155,13 +157,15 @@ QByteArray Deliverer::startCommand()
     return f;
 }
 
-// The card capability file is read once per delivery for this.
-bool Deliverer::arm()
+// The card's memory, from the card capability file, read once per delivery.
+double Deliverer::rom()
 {
-    if (m_arm < 0)
-        m_arm = IsARMCard(m_rec.CurType) ? 1 : 0;
-    return m_arm == 1;
+    if (!m_rom)
+        m_rom = Capabilities().GetRomSize(m_rec.CurType);
+    return *m_rom;
 }
+
+bool Deliverer::arm() { return clsSetting::IsARMSize(rom()); }
 
 Delivery Deliverer::relayHandOver()
 {
@@ -416,6 +420,7 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
     }
     const qint64 start = zx::clock::ms();
     bool wokeBefore = false;
+    int waitUs = 1000;
     for (;;) {
         const qint16 end = SockPeerEnd(answers);
         if (end < 0)
@@ -430,10 +435,21 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
             *pinged = PingHost(m_rec.STIP);
         // Wakes at once on an answer, a close or a reset; a close whose
         // acknowledgements are still due stays readable, so the next round
-        // after a wake-up pauses.
-        const bool woke = zx::net::readable(CurSocket - 1, 1000) == 1;
-        if (!woke || wokeBefore)
-            zx::clock::sleep(woke ? 1 : 5);
+        // after a wake-up pauses. While the clock moves with the wait on the
+        // socket, each wait is longer than the last (up to 50 ms): the card
+        // is never kept waiting, and a quiet card does not wake the program
+        // every millisecond. A test clock moves only when asked to sleep.
+        const qint64 before = zx::clock::ms();
+        const bool woke = zx::net::readable(CurSocket - 1, waitUs) == 1;
+        if (woke) {
+            if (wokeBefore)
+                zx::clock::sleep(1);
+        } else if (zx::clock::ms() == before) {
+            zx::clock::sleep(5);
+        } else {
+            const qint64 left = wait - (zx::clock::ms() - start);
+            waitUs = int(qBound(qint64(1000), qMin(qint64(waitUs) * 2, left * 1000), qint64(50000)));
+        }
         wokeBefore = woke;
     }
 }
@@ -628,13 +644,12 @@ Delivery Deliverer::run()
     if (image.isEmpty())
         return fail(notAnsweredText());
 
-    const double rom = Capabilities().GetRomSize(m_rec.CurType);
-    if (rom * 1048576.0 < double(image.size() - 1)) {
+    if (rom() * 1048576.0 < double(image.size() - 1)) {
         m_link.close();
         IsSending = 0;
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(curScreen()));
-        t.replace(QStringLiteral("@M"), QString::number(rom));
+        t.replace(QStringLiteral("@M"), QString::number(rom()));
         host().message(t, comm::IconInformation);
         host().hideProgress();
         return Delivery::Ended;
