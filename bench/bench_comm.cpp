@@ -1,7 +1,8 @@
-// Program delivery on loopback: a 1 MB image over TCP and over UDP to a
+// Program delivery on loopback: an image of 1 MB and of 4 MB (a large card's
+// program) over TCP and over UDP to a
 // receiver that only reads (it answers the start command with 3 and, over
 // UDP, every datagram with 128, which the delivery waits for), and over a
-// pseudo-terminal to the simulated card. Over TCP and UDP each round also
+// pseudo-terminal to the simulated card (1 MB). Over TCP and UDP each round also
 // times a plain socket sender that speaks the same conversation with the same
 // pieces to the same receiver, and prints delivery speed / raw speed as
 // raw_ratio.
@@ -38,9 +39,9 @@
 
 namespace {
 
-QByteArray image1M()
+QByteArray imageOf(int megabytes)
 {
-    QByteArray a(1 << 20, '\0');
+    QByteArray a(megabytes << 20, '\0');
     for (int i = 0; i < a.size(); ++i)
         a[i] = char((i * 131) >> 3);
     return a;
@@ -286,9 +287,10 @@ zxpeer::CardBehaviour fastCard()
     return b;
 }
 
-void BM_DeliverTcp1M(benchmark::State &state)
+// The argument is the image's size in MB.
+void BM_DeliverTcp(benchmark::State &state)
 {
-    const QByteArray img = image1M();
+    const QByteArray img = imageOf(int(state.range(0)));
     prepare(img);
     PlainReceiver rx(img.size());
     const quint16 port = rx.listen(false, 0x7F000001u);
@@ -299,11 +301,11 @@ void BM_DeliverTcp1M(benchmark::State &state)
     r.STPORT = QString::number(port);
     deliverPlain(state, rx, false, 0x7F000001u, port, 1460, img);
 }
-BENCHMARK(BM_DeliverTcp1M)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DeliverTcp)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_DeliverUdp1M(benchmark::State &state)
+void BM_DeliverUdp(benchmark::State &state)
 {
-    const QByteArray img = image1M();
+    const QByteArray img = imageOf(int(state.range(0)));
     prepare(img);
     PlainReceiver rx(img.size());
     zx::net::setLocalAddressSource([] { return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; });
@@ -314,11 +316,11 @@ void BM_DeliverUdp1M(benchmark::State &state)
     zx::Endpoints().cardPort = QString::number(port);
     deliverPlain(state, rx, true, 0x7F000009u, port, 1458, img);
 }
-BENCHMARK(BM_DeliverUdp1M)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DeliverUdp)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_DeliverSerial1M(benchmark::State &state)
 {
-    const QByteArray img = image1M();
+    const QByteArray img = imageOf(1);
     prepare(img);
     zxpeer::SimCard card(fastCard());
     zx::serial::setDeviceLister([] { return QStringList(); });

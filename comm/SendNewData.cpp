@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+#include <utility>
+
 namespace zx {
 
 namespace {
@@ -34,9 +37,9 @@ QString droppedText() { return comm::text(ptext::LinkLost); }
 QString firmwareMissingText() { return comm::text(ptext::FirmwareUnsendable); }
 QString busyText() { return comm::text(ptext::LinkBusy); }
 
-qint16 chunkSize(const QString &key, qint32 def)
+qint16 chunkSize(const comm::CommKeys &cfg, const QString &key, qint32 def)
 {
-    const qint32 v = comm::readCfgNumber(key, def);
+    const qint32 v = cfg.number(key, def);
     if (v > 32767 || v < 0)
         zx::raise(zx::ErrOverflow, QStringLiteral("%1=%2").arg(key).arg(v));
     return qint16(v);
@@ -115,12 +118,17 @@ private:
     Delivery writeLedRom(const QByteArray &image);
     Delivery finish();
     bool chunkAnswered();
+    bool arm();
+    double rom();
     LinkEnd watchConnection(qint64 wait, bool ping, bool *pinged);
     bool serialHeld(qint64 size, qint64 firstMs, bool *done);
     Delivery unconfirmedOr(bool confirmed);
 
     QString m_name;
     const ScreenRecord &m_rec;
+    // Section Comm of the settings, read once when the delivery starts.
+    comm::CommKeys m_cfg;
+    std::optional<double> m_rom; // the card's memory in MB, once asked
     Link m_link;
     qint16 m_com = 512, m_tcp = 1460, m_udp = 1458;
     QString m_bcast;
@@ -137,7 +145,7 @@ QByteArray Deliverer::startCommand()
     if (m_rec.Type == 5) {
         cmd = m_wifiFile.isEmpty() ? CmdStartData : CmdFirmwareUpgrade;
         param = quint8(GetSMInt());
-    } else if (IsARMCard(m_rec.CurType)) {
+    } else if (arm()) {
         const double m = comm::compiler().CountMem ? comm::compiler().CountMem(-1) : 0.0;
         cmd = m > 2097152.0 ? CmdStartData3 : m > 1048576.0 ? CmdStartData2 : CmdStartData;
         param = quint8(GetSMInt());
@@ -148,6 +156,16 @@ QByteArray Deliverer::startCommand()
     f[7] = char(param);
     return f;
 }
+
+// The card's memory, from the card capability file, read once per delivery.
+double Deliverer::rom()
+{
+    if (!m_rom)
+        m_rom = Capabilities().GetRomSize(m_rec.CurType);
+    return *m_rom;
+}
+
+bool Deliverer::arm() { return clsSetting::IsARMSize(rom()); }
 
 Delivery Deliverer::relayHandOver()
 {
@@ -263,8 +281,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
 bool Deliverer::waitReady()
 {
     status(comm::text(472));
-    const bool arm = IsARMCard(m_rec.CurType);
-    const qint64 t = m_rec.CurType == 17 ? 10000 : arm ? 20000 : 10000;
+    const qint64 t = m_rec.CurType == 17 ? 10000 : arm() ? 20000 : 10000;
     qint64 k = 0;
     clsComm &sc = Serial();
     auto poll = [&]() -> bool {
@@ -373,12 +390,15 @@ bool Deliverer::serialHeld(qint64 size, qint64 firstMs, bool *done)
 // chunk just sent (a datagram starting with 128; others are dropped).
 bool Deliverer::chunkAnswered()
 {
+    bool first = true;
     return pollFor(2000, [&] {
-        // a look without waiting: pollFor itself waits on the socket between looks
-        if (zx::net::readable(CurSocket - 1, 0) != 1)
+        // Just after the chunk the first look is the wait on the socket
+        // itself (pollFor's, which wakes when a datagram arrives); after that
+        // each look takes a waiting datagram without waiting.
+        if (std::exchange(first, false))
             return false;
-        QByteArray b;
-        return SockRecvFrom(b, m_bcast, Endpoints().cardPort) > 0 && quint8(b[0]) == ReplyChunkReceived;
+        char b[256];
+        return SockRecvFromNow(b, sizeof b) > 0 && quint8(b[0]) == ReplyChunkReceived;
     });
 }
 
@@ -400,6 +420,7 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
     }
     const qint64 start = zx::clock::ms();
     bool wokeBefore = false;
+    int waitUs = 1000;
     for (;;) {
         const qint16 end = SockPeerEnd(answers);
         if (end < 0)
@@ -414,17 +435,28 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
             *pinged = PingHost(m_rec.STIP);
         // Wakes at once on an answer, a close or a reset; a close whose
         // acknowledgements are still due stays readable, so the next round
-        // after a wake-up pauses.
-        const bool woke = zx::net::readable(CurSocket - 1, 1000) == 1;
-        if (!woke || wokeBefore)
-            zx::clock::sleep(woke ? 1 : 5);
+        // after a wake-up pauses. While the clock moves with the wait on the
+        // socket, each wait is longer than the last (up to 50 ms): the card
+        // is never kept waiting, and a quiet card does not wake the program
+        // every millisecond. A test clock moves only when asked to sleep.
+        const qint64 before = zx::clock::ms();
+        const bool woke = zx::net::readable(CurSocket - 1, waitUs) == 1;
+        if (woke) {
+            if (wokeBefore)
+                zx::clock::sleep(1);
+        } else if (zx::clock::ms() == before) {
+            zx::clock::sleep(5);
+        } else {
+            const qint64 left = wait - (zx::clock::ms() - start);
+            waitUs = int(qBound(qint64(1000), qMin(qint64(waitUs) * 2, left * 1000), qint64(50000)));
+        }
         wokeBefore = woke;
     }
 }
 
 Delivery Deliverer::sendNet(const QByteArray &image)
 {
-    const qint64 slp = comm::readCfgNumber(QStringLiteral("NetSlp"), 0);
+    const qint64 slp = m_cfg.number(QStringLiteral("NetSlp"), 0);
     const bool datagrams = m_rec.Type == 2 && m_rec.NMODE != 0;
     const qint32 q = m_rec.NMODE == 0 ? m_tcp : m_udp;
     if (q <= 0)
@@ -432,8 +464,15 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     const qint32 last = qint32(image.size()) - 1;
     // On a connection every piece but the last is marked as followed by more
     // (the same bytes, in fewer segments where the link allows).
+    // The broadcast address and port are converted once for every datagram
+    // (a text that is no address goes the long way and is refused each time).
+    quint32 to = 0;
+    const bool converted = datagrams && zx::net::parseIPv4(m_bcast, &to);
+    const quint16 toPort = converted ? SockPortNumber(Endpoints().cardPort) : 0;
     auto send = [&](const QByteArray &chunk, bool more = false) {
-        return datagrams ? SockSendTo(chunk, m_bcast, Endpoints().cardPort) : SockSend(CurSocket, chunk, more);
+        if (!datagrams)
+            return SockSend(CurSocket, chunk, more);
+        return converted ? SockSendTo(chunk, to, toPort) : SockSendTo(chunk, m_bcast, Endpoints().cardPort);
     };
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
@@ -493,7 +532,7 @@ Delivery Deliverer::finish()
     // A connection (a network card over TCP, a WiFi card). A network card in
     // the one-screen mode is also taken to have its program when it answers
     // a ping of its address, once NetWait has passed without a reset.
-    const qint64 wait = comm::readCfgNumber(QStringLiteral("NetWait"), 2000);
+    const qint64 wait = m_cfg.number(QStringLiteral("NetWait"), 2000);
     const bool ping = m_rec.Type == 2 && Settings.SendMode == 0;
     bool pinged = false;
     const LinkEnd end = watchConnection(wait, ping, &pinged);
@@ -564,9 +603,9 @@ Delivery Deliverer::writeLedRom(const QByteArray &image)
 
 Delivery Deliverer::run()
 {
-    m_com = chunkSize(QStringLiteral("COMBUFF"), 512);
-    m_tcp = chunkSize(QStringLiteral("TCPBUFF"), 1460);
-    m_udp = chunkSize(QStringLiteral("UDPBUFF"), 1458);
+    m_com = chunkSize(m_cfg, QStringLiteral("COMBUFF"), 512);
+    m_tcp = chunkSize(m_cfg, QStringLiteral("TCPBUFF"), 1460);
+    m_udp = chunkSize(m_cfg, QStringLiteral("UDPBUFF"), 1458);
     IsSending = -1;
     if (m_rec.PC == 0 || host().areaCount() == 0)
         return Delivery::Ended;
@@ -605,13 +644,12 @@ Delivery Deliverer::run()
     if (image.isEmpty())
         return fail(notAnsweredText());
 
-    const double rom = Capabilities().GetRomSize(m_rec.CurType);
-    if (rom * 1048576.0 < double(image.size() - 1)) {
+    if (rom() * 1048576.0 < double(image.size() - 1)) {
         m_link.close();
         IsSending = 0;
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(curScreen()));
-        t.replace(QStringLiteral("@M"), QString::number(rom));
+        t.replace(QStringLiteral("@M"), QString::number(rom()));
         host().message(t, comm::IconInformation);
         host().hideProgress();
         return Delivery::Ended;

@@ -203,7 +203,9 @@ bool clsSetting::NeedUpdate(qint16 high, qint16 low)
 
 QString clsSetting::GetAllCommMode() { return card(m_type, QStringLiteral("CommMode")); }
 
-bool clsSetting::IsARM(qint16 code) { return zx::RoundHalfEven(GetRomSize(code)) > 1; }
+bool clsSetting::IsARM(qint16 code) { return IsARMSize(GetRomSize(code)); }
+
+bool clsSetting::IsARMSize(double romMB) { return zx::RoundHalfEven(romMB) > 1; }
 
 double clsSetting::GetRomSize(qint16 code) { return toDouble(card(code, QStringLiteral("ROMSize"))); }
 

@@ -34,6 +34,8 @@ public:
     void GetRomDetail(qint16 code, qint16 scanning, QString &file, bool &autoUpdate, double &version, QString &desc);
     QString GetAllCommMode();
     bool IsARM(qint16 code);
+    // An ARM card is one whose memory (GetRomSize) rounds to more than 1 MB.
+    static bool IsARMSize(double romMB);
     // Memory of the card in megabytes; 0 when missing.
     double GetRomSize(qint16 code);
     qint16 GetFrequency();

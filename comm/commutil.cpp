@@ -22,11 +22,21 @@ double toDouble(const QString &v) { return zx::ToDouble(v); }
 
 QString readCfg(const QString &section, const QString &key) { return zx::ReadIni(section, key); }
 
-qint32 readCfgNumber(const QString &key, qint32 def)
+namespace {
+qint32 numberOr(const QString &value, qint32 def)
 {
-    const qint32 v = toLong(readCfg(QStringLiteral("Comm"), key));
+    const qint32 v = toLong(value);
     return v == 0 ? def : v;
 }
+} // namespace
+
+qint32 readCfgNumber(const QString &key, qint32 def) { return numberOr(readCfg(QStringLiteral("Comm"), key), def); }
+
+CommKeys::CommKeys() : m_values(zx::ini::sectionValues(zx::LedCfgPath(), QStringLiteral("Comm"))) {}
+
+QString CommKeys::value(const QString &key) const { return m_values.value(key.toLower()); }
+
+qint32 CommKeys::number(const QString &key, qint32 def) const { return numberOr(value(key), def); }
 
 void logError(const QString &where, int number, const QString &description)
 {
@@ -96,8 +106,15 @@ bool pollFor(qint64 ms, const std::function<bool()> &done)
             return true;
         if (zx::clock::ms() - start > ms)
             return false;
-        if (CurSocket > 0 && zx::net::readable(CurSocket - 1, 1000) != 0)
-            continue;
+        if (CurSocket > 0) {
+            const qint64 before = zx::clock::ms();
+            if (zx::net::readable(CurSocket - 1, 1000) != 0)
+                continue;
+            // The wait on the socket let a real clock move on; a test clock
+            // moves only when asked to sleep.
+            if (zx::clock::ms() != before)
+                continue;
+        }
         zx::clock::sleep(1);
     }
 }

@@ -2,6 +2,7 @@
 // Small helpers of the communication code: conversions, the settings file,
 // the error log, texts of the current language and the busy flag of the links.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -18,6 +19,20 @@ double toDouble(const QString &v);
 QString readCfg(const QString &section, const QString &key);
 // The key read through toLong, with `def` for 0, missing or not numeric.
 qint32 readCfgNumber(const QString &key, qint32 def);
+
+// The keys of section Comm of LedCfg.ini as one look at the file found them.
+// A delivery takes every key it needs from one of these (made at its start)
+// instead of reading the file again for each.
+class CommKeys {
+public:
+    CommKeys(); // reads the file
+    QString value(const QString &key) const;
+    // As readCfgNumber: through toLong (which may raise), `def` for 0.
+    qint32 number(const QString &key, qint32 def) const;
+
+private:
+    QHash<QString, QString> m_values; // lower-case key -> value
+};
 
 // Status bar text and the error log (location code, number, description).
 void logError(const QString &where, int number, const QString &description);

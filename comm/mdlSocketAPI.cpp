@@ -29,7 +29,6 @@ std::function<bool(const QString &)> &pingOverride()
     return p;
 }
 int fdOf(qint32 sock) { return sock > 0 ? sock - 1 : -1; }
-quint16 portOf(const QString &port) { return quint16(comm::toLong(port) & 0xFFFF); }
 } // namespace
 
 CardEndpoints &Endpoints()
@@ -115,7 +114,7 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16, qint16 mode)
         const int fd = net::tcpSocket(&err);
         if (fd >= 0) {
             CurSocket = fd + 1;
-            err = net::connectTo(fd, addr, portOf(port), 5000);
+            err = net::connectTo(fd, addr, SockPortNumber(port), 5000);
             if (err == 0 && !net::setSendTimeout(fd, 10))
                 err = errno;
         }
@@ -184,15 +183,34 @@ qint32 SockSendTo(const QByteArray &buf, const QString &ip, const QString &port)
     if (buf.isEmpty())
         return 0;
     quint32 addr = 0;
-    if (fdOf(CurSocket) < 0 || !net::parseIPv4(ip, &addr)) {
-        g_lastError = fdOf(CurSocket) < 0 ? EBADF : EINVAL;
+    if (fdOf(CurSocket) >= 0 && !net::parseIPv4(ip, &addr)) {
+        g_lastError = EINVAL;
+        return -1;
+    }
+    return SockSendTo(buf, addr, SockPortNumber(port));
+}
+
+quint16 SockPortNumber(const QString &port) { return quint16(comm::toLong(port) & 0xFFFF); }
+
+qint32 SockSendTo(const QByteArray &buf, quint32 addr, quint16 port)
+{
+    if (buf.isEmpty())
+        return 0;
+    if (fdOf(CurSocket) < 0) {
+        g_lastError = EBADF;
         return -1;
     }
     int err = 0;
-    const qint64 n = net::sendTo(fdOf(CurSocket), buf, addr, portOf(port), &err);
+    const qint64 n = net::sendTo(fdOf(CurSocket), buf, addr, port, &err);
     if (n < 0)
         g_lastError = err;
     return qint32(n);
+}
+
+qint32 SockRecvFromNow(char *buf, qint32 size)
+{
+    int err = 0;
+    return qint32(net::recvFrom(fdOf(CurSocket), buf, size, nullptr, nullptr, &err, false));
 }
 
 qint32 SockRecvFrom(QByteArray &buf, const QString &, const QString &)

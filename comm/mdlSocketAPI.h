@@ -40,6 +40,14 @@ qint32 SockSend(qint32 sock, const QByteArray &data, bool more = false);
 qint32 SockSend(qint32 sock, const QString &text);
 qint32 SockRecv(qint16 size, QByteArray &buf);
 qint32 SockSendTo(const QByteArray &buf, const QString &ip, const QString &port);
+// The same to an address (host order) and port already converted, for a
+// sender of many datagrams to one place.
+qint32 SockSendTo(const QByteArray &buf, quint32 addr, quint16 port);
+// A port text as the socket calls take it (its whole number, low 16 bits).
+quint16 SockPortNumber(const QString &port);
+// The first datagram waiting on CurSocket, without waiting for one: its
+// length, or -1 when none is waiting (or on error). At most `size` bytes.
+qint32 SockRecvFromNow(char *buf, qint32 size);
 qint32 SockRecvFrom(QByteArray &buf, const QString &ip, const QString &port);
 qint16 SockReadable();
 // Closes the sending side of the current connection: the card reads the end

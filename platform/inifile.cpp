@@ -50,6 +50,19 @@ Line parseLine(const QByteArray &raw)
     return l;
 }
 
+// A value as a reader with a buffer of maxBytes sees it: cut to
+// maxBytes - 1 bytes in the ANSI code page.
+QString cut(const QString &v, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return v;
+    QByteArray b = ansi::encode(v);
+    if (b.size() <= maxBytes - 1)
+        return v;
+    b.truncate(maxBytes - 1);
+    return ansi::decode(b);
+}
+
 QList<Line> parse(const QByteArray &data)
 {
     QList<Line> lines;
@@ -82,25 +95,35 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
 
 // The lines of a file's content for the readers. Callers that ask for one
 // key at a time (the settings at start, hundreds of keys) read the file each
-// time but parse it only when its content changed since the last call. (A
-// plain static, not thread_local: a library holding thread-local objects
-// with destructors can never be unloaded.)
+// time but parse it only when its content changed since the last call. The
+// last few contents are kept, so readers that take turns between files (the
+// settings and the card capability file during a delivery) do not parse
+// each other's file away. (A plain static, not thread_local: a library
+// holding thread-local objects with destructors can never be unloaded.)
 QList<Line> parsedLines(const QByteArray &data)
 {
-    struct Cache {
-        QMutex lock;
+    struct Entry {
         QByteArray data;
         QList<Line> lines;
-        bool valid = false;
     };
+    struct Cache {
+        QMutex lock;
+        QList<Entry> entries; // the most recently used first
+    };
+    static constexpr int kKept = 4;
     static Cache cache;
     QMutexLocker hold(&cache.lock);
-    if (!cache.valid || data != cache.data) {
-        cache.lines = parse(data);
-        cache.data = data;
-        cache.valid = true;
+    for (int i = 0; i < cache.entries.size(); ++i) {
+        if (cache.entries[i].data == data) {
+            if (i > 0)
+                cache.entries.move(i, 0);
+            return cache.entries.first().lines;
+        }
     }
-    return cache.lines;
+    cache.entries.prepend(Entry{data, parse(data)});
+    if (cache.entries.size() > kKept)
+        cache.entries.removeLast();
+    return cache.entries.first().lines;
 }
 
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -130,13 +153,7 @@ QString read(const QString &file, const QString &section, const QString &key, in
         if (l.kind == Line::Section) {
             in = same(l.name, section);
         } else if (in && l.kind == Line::Key && same(l.name, key)) {
-            QString v = trimValue(l.value);
-            QByteArray b = ansi::encode(v);
-            if (maxBytes > 0 && b.size() > maxBytes - 1) {
-                b.truncate(maxBytes - 1);
-                v = ansi::decode(b);
-            }
-            return v;
+            return cut(trimValue(l.value), maxBytes);
         }
     }
     return {};
@@ -247,6 +264,22 @@ QStringList keys(const QString &file, const QString &section)
     return out;
 }
 
+QHash<QString, QString> sectionValues(const QString &file, const QString &section, int maxBytes)
+{
+    QHash<QString, QString> out;
+    bool in = false;
+    for (const Line &l : parsedLines(readAll(file))) {
+        if (l.kind == Line::Section) {
+            in = same(l.name, section);
+        } else if (in && l.kind == Line::Key) {
+            const QString k = l.name.toLower();
+            if (!out.contains(k))
+                out.insert(k, cut(trimValue(l.value), maxBytes));
+        }
+    }
+    return out;
+}
+
 bool Snapshot::load(const QString &file)
 {
     m_values.clear();
@@ -278,13 +311,7 @@ QString Snapshot::value(const QString &section, const QString &key, int maxBytes
     const auto k = s->constFind(key.toLower());
     if (k == s->constEnd())
         return {};
-    QString v = *k;
-    QByteArray b = ansi::encode(v);
-    if (maxBytes > 0 && b.size() > maxBytes - 1) {
-        b.truncate(maxBytes - 1);
-        v = ansi::decode(b);
-    }
-    return v;
+    return cut(*k, maxBytes);
 }
 
 } // namespace zx::ini

@@ -3,7 +3,8 @@
 // section and key names compared without regard to case, text in the ANSI
 // code page, values as written (blanks around them and one pair of matching
 // quotes removed on reading), ";" comment lines kept, a missing file, section
-// or key reads as "". Every call goes to the file itself; nothing is cached.
+// or key reads as "". Every call goes to the file itself; only the parsing
+// of contents read before is saved.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ bool writeKeys(const QString &file, const QString &section, const QList<std::pai
 bool remove(const QString &file, const QString &section, const QString &key = QString());
 QStringList sections(const QString &file);
 QStringList keys(const QString &file, const QString &section);
+// Every key of a section with its value, read with one look at the file:
+// lower-case key -> value, by the rules of read() (the first matching key wins).
+QHash<QString, QString> sectionValues(const QString &file, const QString &section, int maxBytes = 1000);
 
 // A parsed copy of one file for reading many keys at once, with the same
 // rules as read() (the first matching key wins).

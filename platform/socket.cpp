@@ -215,13 +215,13 @@ qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more)
 {
     *err = 0;
     qint64 done = 0;
-    qint64 lastProgress = nowMs();
+    qint64 stalledSince = -1; // the clock is read only once the peer stops taking bytes
     while (done < data.size()) {
         const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done),
                                  MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
         if (n > 0) {
             done += n;
-            lastProgress = nowMs();
+            stalledSince = -1;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -230,7 +230,10 @@ qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more)
             *err = errno;
             return done > 0 ? done : -1;
         }
-        const qint64 left = stallMs - (nowMs() - lastProgress);
+        const qint64 now = nowMs();
+        if (stalledSince < 0)
+            stalledSince = now;
+        const qint64 left = stallMs - (now - stalledSince);
         if (left <= 0) {
             *err = ETIMEDOUT;
             return done > 0 ? done : -1;
@@ -260,13 +263,17 @@ qint64 recv(int fd, char *buf, int size, int *err)
     return n;
 }
 
-qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err)
+qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err, bool wait)
 {
+    if (fd < 0) {
+        *err = EBADF;
+        return -1;
+    }
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     ssize_t n;
     do {
-        n = ::recvfrom(fd, buf, size_t(size), 0, reinterpret_cast<sockaddr *>(&sa), &len);
+        n = ::recvfrom(fd, buf, size_t(size), wait ? 0 : MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&sa), &len);
     } while (n < 0 && errno == EINTR);
     *err = n < 0 ? errno : 0;
     if (n >= 0) {

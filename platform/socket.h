@@ -38,7 +38,8 @@ qint64 sendAll(int fd, const QByteArray &data, int stallMs, int *err, bool more 
 qint64 sendTo(int fd, const QByteArray &data, quint32 addr, quint16 port, int *err);
 // One receive of at most size bytes (blocking); 0 when the peer closed, -1 on error.
 qint64 recv(int fd, char *buf, int size, int *err);
-qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err);
+// Without `wait`, -1 with EAGAIN when no datagram is waiting.
+qint64 recvFrom(int fd, char *buf, int size, quint32 *from, quint16 *fromPort, int *err, bool wait = true);
 // Closes the sending side of a connection: the peer reads the end of the
 // data, and this end can still read what the peer sends. Returns 0 or errno.
 int shutdownSend(int fd);

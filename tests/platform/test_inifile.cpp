@@ -145,3 +145,39 @@ TEST_F(IniFile, EuroSignSurvivesTheFileBothWays)
         EXPECT_EQ(ini::read(path(), "S", "k"), c.value);
     }
 }
+
+TEST_F(IniFile, SectionValuesFollowTheRulesOfRead)
+{
+    writeFile(path(), "[Comm]\r\n TCPBUFF = 1000 \r\nnetwait='300'\r\n[Other]\r\nNetSlp=9\r\n"
+                      "[COMM]\r\nTcpBuff=2000\r\nNetSlp=5\r\nlong=" +
+                          QByteArray(1500, 'x') + "\r\nbare\r\n");
+    const QHash<QString, QString> v = ini::sectionValues(path(), "comm");
+    const QHash<QString, QString> want{{"tcpbuff", "1000"}, // the first of a key in any section of the name
+                                       {"netwait", "300"},
+                                       {"netslp", "5"}, // not the one of section Other
+                                       {"long", QString(999, u'x')},
+                                       {"bare", ""}};
+    EXPECT_EQ(v, want);
+    for (auto it = want.begin(); it != want.end(); ++it)
+        EXPECT_EQ(ini::read(path(), "Comm", it.key()), it.value()) << qPrintable(it.key());
+    EXPECT_TRUE(ini::sectionValues(path(), "Missing").isEmpty());
+    EXPECT_TRUE(ini::sectionValues(dir.filePath("none.ini"), "Comm").isEmpty());
+}
+
+// Readers that take turns between more files than the parsed contents kept
+// see every change of each file, also one that keeps its size or brings back
+// an earlier content.
+TEST_F(IniFile, ReadersTakingTurnsBetweenFilesSeeEveryChange)
+{
+    QStringList files;
+    for (int i = 0; i < 6; ++i)
+        files << dir.filePath(QStringLiteral("f%1.ini").arg(i));
+    auto content = [](int file, int round) { return QByteArray("[S]\r\nk=") + QByteArray::number(file * 10 + round) + "\r\n"; };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < files.size(); ++i)
+            writeFile(files[i], content(i, round % 2)); // same size each round; round 2 brings round 0 back
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ini::read(files[i], "S", "k"), QString::number(i * 10 + round % 2)) << round << ' ' << i;
+    }
+}
