@@ -189,35 +189,46 @@ TEST_F(CutLinks, TcpCardThatNeverAnswersIsNoSuccess)
     EXPECT_TRUE(s.red.last().contains(zx::comm::text(zx::ptext::NoReadyAnswer))) << s.all().toStdString();
 }
 
-TEST_F(CutLinks, SerialCutsAreAlwaysReportedAndWholeDeliveriesNever)
+// One test per cut point, so each stays well inside the per-test time limit
+// on a loaded machine (a serial run watches the line after its last byte).
+class SerialCuts : public CutLinks, public ::testing::WithParamInterface<Cut> {};
+
+TEST_P(SerialCuts, AreAlwaysReported)
 {
     const QString cut = zx::comm::text(zx::ptext::SerialCut);
-    const Cut cuts[] = {
-        {"first piece", 300, 0, false},
-        {"middle", 2000, 0, false},
-        {"last piece", 14400, 0, false},
-        {"after the last byte, unread", kImage - 1, 20, false},
-    };
+    const Cut &c = GetParam();
     constexpr int kRounds = 50;
     int runs = 0, unreported = 0;
-    for (const Cut &c : cuts) {
-        for (int round = 0; round < kRounds; ++round) {
-            SCOPED_TRACE(std::string(c.where) + " #" + std::to_string(round));
-            zxpeer::CardBehaviour b;
-            b.closeAfter = c.at;
-            b.closeDelayMs = c.delayMs;
-            const Shown s = deliverSerial(b, round);
-            ++runs;
-            // a serial success is a delivery that ends without a red text
-            unreported += s.red.isEmpty() ? 1 : 0;
-            EXPECT_EQ(s.result, Delivery::Failed) << s.all().toStdString();
-            ASSERT_FALSE(s.red.isEmpty()) << s.all().toStdString();
-            EXPECT_EQ(s.red.last(), QStringLiteral("【S】") + cut);
-        }
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(std::string(c.where) + " #" + std::to_string(round));
+        zxpeer::CardBehaviour b;
+        b.closeAfter = c.at;
+        b.closeDelayMs = c.delayMs;
+        const Shown s = deliverSerial(b, round);
+        ++runs;
+        // a serial success is a delivery that ends without a red text
+        unreported += s.red.isEmpty() ? 1 : 0;
+        EXPECT_EQ(s.result, Delivery::Failed) << s.all().toStdString();
+        ASSERT_FALSE(s.red.isEmpty()) << s.all().toStdString();
+        EXPECT_EQ(s.red.last(), QStringLiteral("【S】") + cut);
     }
-    std::cout << "[ cut serial deliveries ] runs " << runs << ", false successes " << unreported << std::endl;
+    std::cout << "[ cut serial deliveries, " << c.where << " ] runs " << runs << ", false successes "
+              << unreported << std::endl;
     EXPECT_EQ(unreported, 0);
+}
 
+INSTANTIATE_TEST_SUITE_P(CutLinks, SerialCuts,
+                         ::testing::Values(Cut{"first piece", 300, 0, false}, Cut{"middle", 2000, 0, false},
+                                           Cut{"last piece", 14400, 0, false},
+                                           Cut{"after the last byte, unread", kImage - 1, 20, false}),
+                         [](const ::testing::TestParamInfo<Cut> &i) {
+                             static const char *const names[] = {"FirstPiece", "Middle", "LastPiece",
+                                                                 "AfterTheLastByteUnread"};
+                             return std::string(names[i.index]);
+                         });
+
+TEST_F(CutLinks, WholeSerialDeliveriesAreASuccess)
+{
     // A whole delivery waits for the line to carry the image; a few suffice.
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
