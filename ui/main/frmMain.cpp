@@ -593,7 +593,11 @@ void frmMain::buildLists()
     hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
-    hooks.areaCreated = [this](ucLed *a, int) {
+    // Every area the model makes: its events reach the window.
+    connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
+        ucLed *a = Area(index);
+        if (!a)
+            return;
         connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
         connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(IndexOfArea(a)); });
         // A changed text, effect, file or dial recounts the memory (not while
@@ -606,7 +610,7 @@ void frmMain::buildLists()
             if (auto *box = PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
                 box->setText(QString::number(frame));
         });
-    };
+    });
     hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
 }
 
