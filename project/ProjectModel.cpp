@@ -169,7 +169,7 @@ int ProjectModel::indexOfArea(const ucLed *a) const
     return -1;
 }
 
-int ProjectModel::makeAreaControl(bool holdDrawing)
+int ProjectModel::addAreaControl(bool holdDrawing)
 {
     int i = 1;
     while (i < areas.size() && areas[i])
@@ -222,7 +222,7 @@ int ProjectModel::addArea(const AreaRequest &r)
     // first shown or used, not once for every setting the file gives it (the
     // self-sizing kinds still take their size as the settings come in).
     const bool drawLater = stored && ucLed::DrawsFromSettings(K);
-    const int i = makeAreaControl(drawLater);
+    const int i = addAreaControl(drawLater);
     ucLed *a = areas[i];
     emit areaAdded(i);
     QString nodeName;
@@ -253,8 +253,10 @@ int ProjectModel::addArea(const AreaRequest &r)
         if (stored) {
             if (r.fillStored)
                 r.fillStored(i, *a);
-            if (!isArea(i))
-                return 0; // left out
+            if (!isArea(i)) {
+                rollback(); // left out: its node and number go too
+                return 0;
+            }
             if (K != 1) {
                 a->setStyleOfEnter(r.stored->CSTOE);
                 a->setSpeedOfEnter(r.stored->CSPOE);

@@ -159,6 +159,11 @@ public:
     // fillStored left it out. When a step fails nothing of the area stays
     // (areaRemoved is emitted) and the error is raised again.
     int addArea(const AreaRequest &request);
+    // The first step of addArea alone: a bare area control on the canvas at
+    // the lowest free element, in the template's place and size, selected;
+    // returns its element. With holdDrawing the area draws nothing until its
+    // EndHoldDrawing. areaAdded is not emitted (addArea does that).
+    int addAreaControl(bool holdDrawing = false);
     // The room a new area of the current program gets (AreaFactory).
     areas::Room newAreaRoom() const;
     // Deletes the control of area element i and frees the element (free
@@ -288,7 +293,6 @@ public:
     enum AreaField { AreaPlace = 1, AreaContent = 2 };
 
 private:
-    int makeAreaControl(bool holdDrawing);
     void placeNewArea(int index, ucLed &area, TreeNode *program, const AreaRecord *stored);
     void forgetNodes(const QStringList &keys);
     // Element of each live area control, kept by makeAreaControl and

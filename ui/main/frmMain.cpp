@@ -593,6 +593,11 @@ void frmMain::buildLists()
     hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
+    // The memory figure follows the areas the model adds, changes and removes.
+    connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) { m_memory.mark(index); });
+    connect(&model, &zx::ProjectModel::areaChanged, this, [this](int index, int) { m_memory.mark(index); });
+    connect(&model, &zx::ProjectModel::areaRemoved, this, [this](int index) { m_memory.forget(index); });
+    connect(&model, &zx::ProjectModel::screensChanged, this, [this] { m_memory.reset(); });
     // Every area the model makes: its events reach the window.
     connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
         ucLed *a = Area(index);

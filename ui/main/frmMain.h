@@ -5,6 +5,7 @@
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
 #include "comm/SendNewData.h"
+#include "compiler/Compiler.h"
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
@@ -524,6 +525,8 @@ private:
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
+    // The current screen's memory figure, recounted area by area (ReCount).
+    zx::MemoryTally m_memory;
     bool m_closing = false;
     bool m_closeAccepted = false;
 
