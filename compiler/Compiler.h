@@ -11,6 +11,8 @@
 // project model; tests implement it over a plain tree and areas.
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -104,6 +106,26 @@ CompileResult MakeBAData(CompilerHost &host);
 // Estimated bytes of the whole current screen (idx -1) or of one area;
 // empty while live checks are off and no send is running.
 std::optional<qint32> CountMem(CompilerHost &host, int idx);
+// The estimate of the whole current screen as CountMem(host, -1) gives it,
+// kept from call to call so that a change recounts only the areas it
+// touched: the owner marks each area that changed or was added and forgets
+// each one removed; the whole screen is counted again after reset(), on
+// another screen, when the screen's card or colour values change, and
+// always on a card with a fixed layout (17, 80).
+class MemoryTally {
+public:
+    std::optional<qint32> screenTotal(CompilerHost &host);
+    void mark(int index);
+    void forget(int index);
+    void reset();
+
+private:
+    bool m_valid = false;
+    QVector<qint32> m_key;
+    QHash<int, qint64> m_bytes;
+    QSet<int> m_pending;
+};
+
 // Tidies the project and checks it before a send: 0 when nothing was found,
 // -1 when a problem was reported.
 qint16 CheckProgram(CompilerHost &host);

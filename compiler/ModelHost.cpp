@@ -4,6 +4,8 @@
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
 
+#include <algorithm>
+
 namespace zx {
 
 TreeView &ModelCompilerHost::tree()
@@ -24,8 +26,10 @@ ucLed &ModelCompilerHost::backgroundArea()
         raise(ErrObjectRequired, QStringLiteral("The project model has no background area"));
     return *m_model.background;
 }
-int ModelCompilerHost::canvasWidth() { return m_model.canvasSize().width(); }
-int ModelCompilerHost::canvasHeight() { return m_model.canvasSize().height(); }
+// The canvas of the compiled screen is as large as the screen record says,
+// whatever size the editor's canvas widget has at the moment.
+int ModelCompilerHost::canvasWidth() { return std::max(0, int(m_model.currentScreenRecord().Width)); }
+int ModelCompilerHost::canvasHeight() { return std::max(0, int(m_model.currentScreenRecord().Height)); }
 bool ModelCompilerHost::liveChecks() { return m_model.liveChecks; }
 void ModelCompilerHost::progress(double percent)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The compiler's host over the project model: the tree, the areas, the
-// selection and the canvas size come from the model; what a window shows
+// The compiler's host over the project model: the tree, the areas and the
+// selection come from the model, the canvas size from the current screen's
+// record (never from the canvas widget); what a window shows
 // while compiling (progress, messages, the status bar) goes to the services
 // its owner fills in (unset services do nothing).
 #include "compiler/Compiler.h"

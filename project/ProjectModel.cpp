@@ -6,7 +6,10 @@
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
+#include "area/areaservices.h"
 #include "platform/errors.h"
+#include "project/AreaFactory.h"
+#include "project/AreaRecord.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
 
@@ -155,13 +158,18 @@ int ProjectModel::indexOfArea(const ucLed *a) const
 {
     if (!a)
         return -1;
+    // The index is kept by the model's own add and unload; an element set
+    // directly in `areas` is still found by the search.
+    const int hint = m_areaIndex.value(a, -1);
+    if (hint >= 1 && hint < areas.size() && areas[hint] == a)
+        return hint;
     for (int i = 1; i < areas.size(); ++i)
         if (areas[i] == a)
             return i;
     return -1;
 }
 
-int ProjectModel::addArea(bool holdDrawing)
+int ProjectModel::addAreaControl(bool holdDrawing)
 {
     int i = 1;
     while (i < areas.size() && areas[i])
@@ -177,8 +185,151 @@ int ProjectModel::addArea(bool holdDrawing)
         areas.append(a);
     else
         areas[i] = a;
+    m_areaIndex.insert(a, i);
     selectedArea = a;
     return i;
+}
+
+areas::Room ProjectModel::newAreaRoom() const
+{
+    areas::Room room;
+    room.canvas = canvasSize();
+    const ScreenRecord &s = currentScreenRecord();
+    room.fixedLayout = area::IsSimpleModel(s.CurType);
+    if (const ProgramRecord *p = currentProgramRecord()) {
+        room.hasProgram = true;
+        room.innerWidth = p->InnerRight - p->InnerLeft;
+        room.innerHeight = p->InnerBottom - p->InnerTop;
+    }
+    return room;
+}
+
+int ProjectModel::addArea(const AreaRequest &r)
+{
+    const int K = r.kind;
+    if (K < 1 || K > 9)
+        raise(ErrSubscript, QStringLiteral("No area kind %1").arg(K));
+    if (!model::KeyStarts(r.program, u'c'))
+        raise(ErrObjectRequired);
+    const bool stored = r.stored != nullptr;
+    ScreenRecord &scr = currentScreenRecord();
+    if (scr.Programs.isEmpty())
+        scr.Programs.resize(1);
+    if (m_currentProgram < 0 || m_currentProgram >= scr.Programs.size())
+        setCurrentProgram(0);
+
+    // A loaded subtitle, clock, timer or lunar calendar draws when it is
+    // first shown or used, not once for every setting the file gives it (the
+    // self-sizing kinds still take their size as the settings come in).
+    const bool drawLater = stored && ucLed::DrawsFromSettings(K);
+    const int i = addAreaControl(drawLater);
+    ucLed *a = areas[i];
+    emit areaAdded(i);
+    QString nodeName;
+    auto rollback = [&]() {
+        // Nothing half-made stays: the node, the number and the control go.
+        const QString nodeKey = QStringLiteral("m_") + r.program->Key() + u'_' + QString::number(i);
+        if (TreeNode *n = tree->Find(nodeKey))
+            tree->Remove(n); // forgetNodes drops the area from the program's list
+        if (!nodeName.isEmpty())
+            FreeContentNumber(nodeName);
+        unloadArea(i);
+    };
+
+    try {
+        const ProgramRecord &prog = scr.Programs[m_currentProgram];
+        a->ControlType = scr.CurType;
+        a->show();
+        if (scr.CurType == 80)
+            a->raise();
+        a->move(a->x(), stored ? r.stored->CTP : prog.InnerTop);
+        if (area::IsSimpleModel(scr.CurType) && prog.PHB == 1)
+            a->setHBG(prog.PHBH);
+        a->setPKey(stored ? r.stored->CPK : r.program->Key());
+        a->bRefresh = liveChecks ? -1 : 0;
+        const qint16 number = AllocContentNumber(K);
+        nodeName = ContentKindPrefix(K) + QString::number(number);
+        addAreaNode(QString::number(i), nodeName, qint16(model::KindImage(K)), stored ? r.stored->CPK : QString());
+        if (stored) {
+            if (r.fillStored)
+                r.fillStored(i, *a);
+            if (!isArea(i)) {
+                rollback(); // left out: its node and number go too
+                return 0;
+            }
+            if (K != 1) {
+                a->setStyleOfEnter(r.stored->CSTOE);
+                a->setSpeedOfEnter(r.stored->CSPOE);
+                a->setStyleOfShow(r.stored->CSTOS);
+                a->setTimeOfShow(r.stored->CTOS);
+                a->setStyleOfExit(r.stored->CSTOEX);
+                a->setSpeedOfExit(r.stored->CSPOEX);
+            }
+        } else {
+            areas::applyDefaults(*a, K, newAreaRoom());
+        }
+        placeNewArea(i, *a, r.program, r.stored);
+        if (r.drawNow && liveChecks) {
+            a->bRefresh = -1;
+            a->Refresh();
+        }
+        if (drawLater)
+            a->EndHoldDrawing();
+        selectedArea = a;
+        ScreenRecord &own = currentScreenRecord();
+        own.CC = qint16(own.CC + 1);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return i;
+}
+
+void ProjectModel::placeNewArea(int i, ucLed &a, TreeNode *program, const AreaRecord *stored)
+{
+    // A new area starts at the right edge of its program's inner bounds; no
+    // area reaches past that edge.
+    const ProgramRecord &cur = currentScreenRecord().Programs[m_currentProgram];
+    int left = stored ? stored->CLFT : cur.InnerRight - a.width();
+    if (left < 0)
+        left = 0;
+    a.move(left, a.y());
+    if (a.x() + a.width() > cur.InnerRight)
+        a.resize(std::max(0, cur.InnerRight - a.x()), a.height());
+    const ScreenRecord &s = currentScreenRecord();
+    if (!stored && s.LedType == 1)
+        areas::applyColourModeDefaults(a);
+    const QSize canvasNow = canvasSize();
+    if (s.CurType == 80) {
+        // one area filling the screen
+        a.setGeometry(0, 0, canvasNow.width(), canvasNow.height());
+        a.raise();
+        a.HideLP(false);
+    }
+    if (s.CurType == 17) {
+        // at most two areas side by side, a clock at the left or right edge
+        a.move(a.x(), 0);
+        TreeNode *me = tree->Find(QStringLiteral("m_") + program->Key() + u'_' + QString::number(i));
+        TreeNode *prevNode = me ? me->Previous() : nullptr;
+        ucLed *P = prevNode ? area(prevNode->Tag.toInt()) : nullptr;
+        TreeNode *pn = me ? me->Parent() : nullptr;
+        const int cw = canvasNow.width();
+        if (pn && pn->Children() >= 2 && P) {
+            if (!isClockKind(a.CtrlStyle()))
+                a.resize(std::max(0, cw - P->width()), a.height());
+            else
+                P->resize(std::max(0, cw - a.width()), P->height());
+            if (isClockKind(P->CtrlStyle())) {
+                a.move(P->width(), a.y());
+            } else {
+                a.move(0, a.y());
+                P->move(a.width(), P->y());
+            }
+        } else if (isClockKind(a.CtrlStyle())) {
+            a.move(0, 0);
+        }
+        a.lower();
+    }
 }
 
 void ProjectModel::unloadArea(int i)
@@ -188,10 +339,12 @@ void ProjectModel::unloadArea(int i)
         return;
     if (selectedArea == a)
         selectedArea = nullptr;
+    m_areaIndex.remove(a);
     delete a;
     areas[i] = nullptr;
     while (areas.size() > 1 && !areas.last())
         areas.removeLast();
+    emit areaRemoved(i);
 }
 
 void ProjectModel::placeArea(int index, const QRect &place)
@@ -199,8 +352,10 @@ void ProjectModel::placeArea(int index, const QRect &place)
     ucLed *a = area(index);
     if (!a)
         raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(index));
-    if (a->geometry() != place)
+    if (a->geometry() != place) {
         a->setGeometry(place);
+        emit areaChanged(index, AreaPlace);
+    }
 }
 
 QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
@@ -211,6 +366,7 @@ void ProjectModel::clear()
     for (int i = 1; i < areas.size(); ++i)
         delete areas[i];
     areas.resize(1);
+    m_areaIndex.clear();
     while (tree->Count() > 1)
         tree->Remove(tree->Item(tree->Count()));
     m_programAreas.clear();
@@ -321,6 +477,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
     tree->setSelectedItem(node);
     s.PC = qint16(s.PC + 1);
     out.node = node;
+    emit programChanged(n, slot);
     return out;
 }
 
@@ -335,6 +492,7 @@ TreeNode *ProjectModel::addLoadedProgram(const QString &screenKey, const QString
     tree->setSelectedItem(node);
     node->Parent()->setExpanded(true);
     currentScreenRecord().PC = qint16(currentScreenRecord().PC + 1);
+    emit programChanged(m_currentScreen, m_currentProgram);
     return node;
 }
 

@@ -43,6 +43,9 @@ class ucLed;
 namespace zx {
 
 struct AreaRecord;
+namespace areas {
+struct Room;
+}
 namespace projectfile {
 class Document;
 }
@@ -131,15 +134,42 @@ public:
     // Element i holds a live area.
     bool isArea(int i) const { return i >= 1 && i < areas.size() && areas[i]; }
     ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
+    // The element of an area control, -1 for none (a look-up, not a search).
     int indexOfArea(const ucLed *a) const;
     int areaUpperBound() const { return int(areas.size()) - 1; }
-    // Makes a new area control on the canvas at the lowest free element, in
-    // the template's place and size, and selects it; returns its element.
-    // With holdDrawing the area draws nothing until its EndHoldDrawing.
-    int addArea(bool holdDrawing = false);
+    // What addArea makes: an area of `kind` (1..9) in the program node
+    // `program`, which is the current program. A new area takes the defaults
+    // of its kind (project/AreaFactory.h) and is placed at the right edge of
+    // the program's inner bounds; a stored one takes its place, key and
+    // effects from `stored` and the rest of its properties from fillStored,
+    // which may unload the area to leave it out (a subtitle whose file
+    // cannot be read again).
+    struct AreaRequest {
+        int kind = 0;
+        TreeNode *program = nullptr;
+        const AreaRecord *stored = nullptr;
+        std::function<void(int index, ucLed &area)> fillStored;
+        // Draw the new area at once (the window is shown and live checks are on).
+        bool drawNow = false;
+    };
+    // Makes the area: its control at the lowest free element (areaAdded is
+    // emitted as soon as it exists, so its owner can connect its events), its
+    // content number and node, its properties and place; it becomes the
+    // selected area and its screen counts it. Returns its element, or 0 when
+    // fillStored left it out. When a step fails nothing of the area stays
+    // (areaRemoved is emitted) and the error is raised again.
+    int addArea(const AreaRequest &request);
+    // The first step of addArea alone: a bare area control on the canvas at
+    // the lowest free element, in the template's place and size, selected;
+    // returns its element. With holdDrawing the area draws nothing until its
+    // EndHoldDrawing. areaAdded is not emitted (addArea does that).
+    int addAreaControl(bool holdDrawing = false);
+    // The room a new area of the current program gets (AreaFactory).
+    areas::Room newAreaRoom() const;
     // Deletes the control of area element i and frees the element (free
-    // elements at the end are dropped); the selection forgets it. Its tree
-    // node is the caller's to remove. Nothing for a free element.
+    // elements at the end are dropped); the selection forgets it and
+    // areaRemoved(i) is emitted. Its tree node is the caller's to remove.
+    // Nothing for a free element.
     void unloadArea(int i);
 
     // Gives area element `index` a new place and size (canvas pixels); raises
@@ -248,9 +278,26 @@ signals:
     void selected(TreeNode *node);
     // The screen-parameter window's edit was committed.
     void screensChanged();
+    // An area control was made at element `index` (addArea; its properties
+    // follow) / area element `index` was unloaded.
+    void areaAdded(int index);
+    void areaRemoved(int index);
+    // The model changed area `index` in the fields of `fields` (AreaField).
+    void areaChanged(int index, int fields);
+    // A program was added to the project or made current by the model (its
+    // screen and slot).
+    void programChanged(int screen, int slot);
+
+public:
+    // The fields an areaChanged signal names.
+    enum AreaField { AreaPlace = 1, AreaContent = 2 };
 
 private:
+    void placeNewArea(int index, ucLed &area, TreeNode *program, const AreaRecord *stored);
     void forgetNodes(const QStringList &keys);
+    // Element of each live area control, kept by makeAreaControl and
+    // unloadArea (indexOfArea checks it against `areas`).
+    QHash<const ucLed *, int> m_areaIndex;
     QHash<QString, QVector<int>> m_programAreas;
     std::unique_ptr<ScreenTable> m_screens;
     std::unique_ptr<ScreenTable> m_edit;

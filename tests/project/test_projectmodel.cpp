@@ -328,7 +328,7 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
 TEST_F(ModelOps, AreasTakeTheLowestFreeElementAndGiveItBack)
 {
     m.areas[0]->setGeometry(4, 2, 40, 20);
-    const QVector<int> made{m.addArea(), m.addArea(), m.addArea()};
+    const QVector<int> made{m.addAreaControl(), m.addAreaControl(), m.addAreaControl()};
     EXPECT_EQ(made, QVector<int>({1, 2, 3}));
     EXPECT_EQ(m.selectedArea, m.area(3));
     EXPECT_EQ(m.area(2)->geometry(), QRect(4, 2, 40, 20)); // the template's place
@@ -337,7 +337,7 @@ TEST_F(ModelOps, AreasTakeTheLowestFreeElementAndGiveItBack)
     m.unloadArea(2);
     EXPECT_FALSE(m.isArea(2));
     EXPECT_EQ(m.areas.size(), 4); // a free element inside the list stays
-    EXPECT_EQ(m.addArea(), 2);    // and is reused first
+    EXPECT_EQ(m.addAreaControl(), 2);    // and is reused first
     m.unloadArea(2);              // the selected area
     EXPECT_EQ(m.selectedArea, nullptr);
     m.unloadArea(3);              // free elements at the end are dropped

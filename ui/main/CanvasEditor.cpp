@@ -60,12 +60,10 @@ CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
     }
     buildMenus();
     // Every area the window makes from now on, and those it already has.
-    auto previous = w->hooks.areaCreated;
-    w->hooks.areaCreated = [this, previous](ucLed *a, int i) {
-        if (previous)
-            previous(a, i);
-        attach(a);
-    };
+    connect(&w->model, &ProjectModel::areaAdded, this, [this](int index) {
+        if (ucLed *a = m_w->Area(index))
+            attach(a);
+    });
     for (int i = 1; i < w->MyContent.size(); ++i)
         if (ucLed *a = w->Area(i))
             attach(a);

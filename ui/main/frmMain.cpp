@@ -593,7 +593,16 @@ void frmMain::buildLists()
     hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
     hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
     hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
-    hooks.areaCreated = [this](ucLed *a, int) {
+    // The memory figure follows the areas the model adds, changes and removes.
+    connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) { m_memory.mark(index); });
+    connect(&model, &zx::ProjectModel::areaChanged, this, [this](int index, int) { m_memory.mark(index); });
+    connect(&model, &zx::ProjectModel::areaRemoved, this, [this](int index) { m_memory.forget(index); });
+    connect(&model, &zx::ProjectModel::screensChanged, this, [this] { m_memory.reset(); });
+    // Every area the model makes: its events reach the window.
+    connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
+        ucLed *a = Area(index);
+        if (!a)
+            return;
         connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
         connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(IndexOfArea(a)); });
         // A changed text, effect, file or dial recounts the memory (not while
@@ -606,7 +615,7 @@ void frmMain::buildLists()
             if (auto *box = PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
                 box->setText(QString::number(frame));
         });
-    };
+    });
     hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
 }
 

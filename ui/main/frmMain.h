@@ -5,6 +5,7 @@
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
 #include "comm/SendNewData.h"
+#include "compiler/Compiler.h"
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
@@ -368,9 +369,6 @@ public:
         std::function<void(bool)> enableMultiSend;
         // The analog-clock panel, filled from a stored clock as it loads.
         std::function<void(const DialPanel &)> fillDialPanel;
-        // An area control was made (index in MyContent): the window connects
-        // its events.
-        std::function<void(ucLed *, int)> areaCreated;
         // A rich-text area without pictures (loaded or copied) is rendered again.
         std::function<void(ucLed *)> renderRichText;
         // The captions of the property panels in the current language.
@@ -465,7 +463,15 @@ public:
 
 private:
     void fillEffectLists(qint16 cardType);
-    void applyKind(int i, int kind, bool stored, const StoredArea &v);
+    // A stored area's properties, by kind (the model places it).
+    void fillStoredArea(int i, int kind, const StoredArea &v);
+    void readStoredSubtitle(ucLed &a, const StoredArea &v);
+    void readStoredPicture(ucLed &a, const StoredArea &v);
+    void readStoredDial(ucLed &a, const StoredArea &v);
+    void readStoredDigitalClock(ucLed &a, const StoredArea &v);
+    void readStoredAnimation(ucLed &a, const StoredArea &v);
+    void readStoredTable(ucLed &a, const StoredArea &v);
+    void readStoredRichText(ucLed &a, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
     int m_copySerial = 0;
@@ -519,6 +525,8 @@ private:
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
+    // The current screen's memory figure, recounted area by area (ReCount).
+    zx::MemoryTally m_memory;
     bool m_closing = false;
     bool m_closeAccepted = false;
 

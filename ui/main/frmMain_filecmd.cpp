@@ -298,6 +298,7 @@ void frmMain::newCommand()
         for (int i = 1; i < MyContent.size(); ++i)
             delete MyContent[i];
         MyContent.resize(1);
+        m_memory.reset();
     }
     for (ScreenRecord &s : model.screens()) {
         if (s.InUse != 1)

@@ -34,6 +34,7 @@ void frmMain::ClearProject()
 {
     InitModel();
     model.clear();
+    m_memory.reset();
     CopiedNode = -1;
     KeyReport.clear();
     LoadReport.clear();

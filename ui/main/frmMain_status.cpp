@@ -227,7 +227,11 @@ QString frmMain::MemoryFigure(QString text, double area, double screen, double c
 void frmMain::ReCount(int index)
 {
     const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
-    const double b = double(zx::CountMem(*m_compiler, -1).value_or(0));
+    // The screen's figure: only the areas that changed are counted again.
+    m_memory.mark(index);
+    if (ctrl)
+        m_memory.mark(IndexOfArea(ctrl));
+    const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;
     const QString t = MemoryFigure(Text(477), a, b, card);
