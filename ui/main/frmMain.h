@@ -5,6 +5,7 @@
 // frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
 #include "comm/SendNewData.h"
+#include "comm/commhost.h"
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
@@ -519,6 +520,7 @@ private:
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
+    std::unique_ptr<zx::comm::CommUi> m_commUi;
     bool m_closing = false;
     bool m_closeAccepted = false;
 
