@@ -79,6 +79,8 @@ protected:
         QString browseFolder(const QString &) override { return t.folders.isEmpty() ? QString() : t.folders.takeFirst(); }
     } ui{*this};
     std::unique_ptr<zxpeer::CommUiScope> uiScope;
+    // The project the windows under test are handed (the one the card routines read).
+    static zx::ProjectModel &project() { return zx::currentProject(); }
 
     void SetUp() override
     {

@@ -176,7 +176,7 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         net->modifyButton->click();
         net->okButton->click();
     });
-    zx::config::ShowNetworkSearch(w.get());
+    zx::config::ShowNetworkSearch(w->model, w.get());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.10"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("127.0.0.10,255.255.255.255"));

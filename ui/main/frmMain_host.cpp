@@ -159,8 +159,8 @@ void frmMain::installHosts()
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
     // The screen-parameter window's GPRS module button.
-    config::openGprsSetup = [](QWidget *owner) {
-        relay::frmGPRSSet w(owner);
+    config::openGprsSetup = [this](QWidget *owner) {
+        relay::frmGPRSSet w(model, owner);
         w.exec();
     };
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
