@@ -11,6 +11,7 @@
 #include "comm/SendNewData.h"
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
+#include "peers/CommUiDoubles.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -49,10 +50,11 @@ QByteArray imageOf(int megabytes)
 
 void prepare(const QByteArray &img)
 {
-    zx::comm::resetHost();
-    auto &h = zx::comm::host();
-    h.message = [](const QString &, zx::comm::Icon) {};
-    h.areaCount = [] { return 1; };
+    // Boxes and statuses are recorded, not shown.
+    static zxpeer::RecordingCommUi ui;
+    ui = zxpeer::RecordingCommUi{};
+    ui.areas = 1;
+    zx::comm::setCommUi(&ui);
     zx::comm::compiler().MakeNewData = [img](QByteArray &a) { a = img; };
     zx::comm::compiler().CountMem = [](int) { return 0.0; };
     zx::Settings = zx::LedSettings{};

@@ -17,7 +17,7 @@
 #include "benchutil.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "areadata/AreaBitmap.h"
 #include "area/ucLed.h"
 
@@ -168,9 +168,9 @@ QImage picture(int w, int h, int seed) { return zxbench::noisePicture(w, h, quin
 void buildBenchScreen(zxtest::TestHost &host, const std::function<void(ucLed &, int kind, int program)> &dress)
 {
     Settings = LedSettings{};
-    currentProject().clearScreens();
-    setCurScreen(0);
-    ScreenRecord &scr = projectScreen(0);
+    host.project().clearScreens();
+    host.project().setCurrentScreen(0);
+    ScreenRecord &scr = host.project().screen(0);
     scr.InUse = 1;
     scr.CurType = 83;
     scr.Width = kW;

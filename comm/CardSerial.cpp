@@ -21,7 +21,7 @@ bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
     if (sc.InitComm(port, baud, -1))
         return true;
     sc.CloseComm(-1);
-    comm::host().message(sc.ErrMsg(), comm::IconInformation);
+    comm::commUi().message(sc.ErrMsg(), comm::IconInformation);
     return false;
 }
 } // namespace
@@ -70,7 +70,7 @@ void FindCardPort(const QString &comList, qint16 &port, qint32 &baud)
             }
             QString q = comm::text(915);
             q.replace(QStringLiteral("@N"), QString::number(n));
-            const comm::Answer a = comm::host().question(q, comm::ButtonsYesNoCancel);
+            const comm::Answer a = comm::commUi().question(q, comm::ButtonsYesNoCancel);
             if (a == comm::AnswerYes) {
                 port = n;
                 baud = b;
@@ -100,7 +100,7 @@ bool ChgBaudRate(qint16 port, qint32 baud, int code)
         return true;
     }
     sc.CloseComm(-1);
-    comm::host().message(comm::text(796), comm::IconInformation);
+    comm::commUi().message(comm::text(796), comm::IconInformation);
     return false;
 }
 

@@ -24,7 +24,7 @@
 namespace zx {
 
 namespace {
-using comm::host;
+using comm::commUi;
 using comm::pollFor;
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
@@ -67,7 +67,7 @@ private:
     void endWindow(qint64 pause)
     {
         comm::pauseMs(pause);
-        host().upgradeWindow(false);
+        commUi().upgradeWindow(false);
     }
 
     QString m_address;
@@ -152,7 +152,7 @@ void Upgrade::run()
         return;
     }
     if (m_byFile)
-        host().message(cs.GetUpdateDesc(), comm::IconInformation);
+        commUi().message(cs.GetUpdateDesc(), comm::IconInformation);
 
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -192,13 +192,13 @@ void Upgrade::run()
                     const bool ok = comm::pollMs(2000, [&] { return readAnswer() == ReplyChunkReceived; });
                     if (!ok) {
                         AppendUpdateLog(u8("擦除未返回成功"));
-                        host().upgradeWindow(false);
+                        commUi().upgradeWindow(false);
                         return false;
                     }
                 }
                 comm::pumpEvents();
                 if (j < n)
-                    host().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
+                    commUi().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
             }
             if (isSerial())
                 comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
@@ -226,7 +226,7 @@ void Upgrade::run()
             return;
         }
         comm::pauseMs(1000);
-        host().upgradeWindow(true);
+        commUi().upgradeWindow(true);
         if (!sendAll(com, 0, false)) {
             restore();
             return;
@@ -247,7 +247,7 @@ void Upgrade::run()
         }
         if (!m_byFile)
             comm::pauseMs(5000);
-        host().upgradeWindow(true);
+        commUi().upgradeWindow(true);
         const qint64 slp = comm::readCfgNumber(QStringLiteral("NetSlp"), 100);
         if (!sendAll(m_rec.NMODE == 0 ? tcp : udp, slp, datagrams())) {
             restore();
@@ -257,22 +257,22 @@ void Upgrade::run()
     // The card answers 136 once the whole image is in.
     if (!comm::pollMs(10000, [&] { return readAnswer() == ReplyDone; })) {
         AppendUpdateLog(u8("升级后超过10秒未返回成功，升级可能失败!"));
-        host().upgradeLabel(u8("升级后超过10秒未返回成功，升级可能失败，将继续发送数据!"));
+        commUi().upgradeLabel(u8("升级后超过10秒未返回成功，升级可能失败，将继续发送数据!"));
         endWindow(1000);
         restore();
         return;
     }
-    host().upgradeProgress(100);
+    commUi().upgradeProgress(100);
     if (!m_byFile) {
-        host().message(u8("升级完成"), comm::IconInformation);
-        host().upgradeLabel(u8("升级完成"));
-        host().upgradeWindow(false);
+        commUi().message(u8("升级完成"), comm::IconInformation);
+        commUi().upgradeLabel(u8("升级完成"));
+        commUi().upgradeWindow(false);
         restore();
         comm::pauseMs(500);
         return;
     }
     AppendUpdateLog(u8("升级完成，等待与下位机通讯"));
-    host().upgradeLabel(u8("升级完成，等待与下位机通讯"));
+    commUi().upgradeLabel(u8("升级完成，等待与下位机通讯"));
     const bool back = comm::pollMs(20000, [&] {
         if (isSerial()) {
             sc.ClearComm(1, 1);
@@ -286,7 +286,7 @@ void Upgrade::run()
         return PingHost(m_address);
     });
     AppendUpdateLog(back ? u8("找到卡") : u8("未找到卡"));
-    host().upgradeLabel(back ? u8("通讯成功，继续发送节目") : u8("未找到卡，尝试发送数据"));
+    commUi().upgradeLabel(back ? u8("通讯成功，继续发送节目") : u8("未找到卡，尝试发送数据"));
     endWindow(1000);
 }
 } // namespace
@@ -316,7 +316,7 @@ void UpdateControllerByFile(const QString &path, const QString &address)
 void updateD2BU_Click()
 {
     if (comm::linkBusy()) {
-        host().message(comm::text(925), comm::IconInformation);
+        commUi().message(comm::text(925), comm::IconInformation);
         return;
     }
     comm::BusyScope busy;
@@ -327,7 +327,7 @@ void updateD2BU_Click()
         case 0: {
             const qint32 baud = comm::baudOfIndex(Settings.BT);
             if (!sc.InitComm(Settings.Port, baud, -1)) {
-                host().message(sc.ErrMsg(), comm::IconInformation);
+                commUi().message(sc.ErrMsg(), comm::IconInformation);
                 sc.CloseComm(-1);
                 return;
             }
@@ -340,14 +340,14 @@ void updateD2BU_Click()
             return;
         }
         case 1:
-        case 2: host().message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
-        case 3: host().message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
+        case 2: commUi().message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
+        case 3: commUi().message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
         case 4: {
             const QString dir = folder::inProgramFolder(QStringLiteral("Scanning"));
             if (r.CurType == 84 || r.CurType == 104) {
                 const QString d2 = dir + QStringLiteral("/D2.bin"), d2x = dir + QStringLiteral("/D2X.bin");
                 if (!QFile::exists(d2) || !QFile::exists(d2x)) {
-                    host().message(comm::text(422), comm::IconInformation);
+                    commUi().message(comm::text(422), comm::IconInformation);
                     return;
                 }
                 const QString target = BrowseFolder();
@@ -357,7 +357,7 @@ void updateD2BU_Click()
                 QFile::copy(d2, target + QStringLiteral("/rom.bin"));
                 QFile::remove(target + QStringLiteral("/D2X.bin"));
                 QFile::copy(d2x, target + QStringLiteral("/D2X.bin"));
-                host().message(comm::text(421), comm::IconInformation);
+                commUi().message(comm::text(421), comm::IconInformation);
                 return;
             }
             const QString target = BrowseFolder();
@@ -381,7 +381,7 @@ void updateD2BU_Click()
     } catch (const zx::RuntimeError &e) {
         sc.CloseComm(-1);
         SockClose();
-        host().message(e.description(), comm::IconInformation);
+        commUi().message(e.description(), comm::IconInformation);
     }
 }
 

@@ -27,7 +27,7 @@ namespace zx {
 
 namespace {
 
-using comm::host;
+using comm::commUi;
 using comm::pollFor;
 
 QString notAnsweredText() { return comm::text(ptext::NotAnswered); }
@@ -100,7 +100,7 @@ public:
 private:
     void status(const QString &t, const QString &code = QStringLiteral("b"))
     {
-        host().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
+        commUi().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
     }
     Delivery fail(const QString &t)
     {
@@ -170,11 +170,11 @@ bool Deliverer::arm() { return clsSetting::IsARMSize(rom()); }
 Delivery Deliverer::relayHandOver()
 {
     const bool gp2 = Gp2CardTypes.contains(m_rec.CurType);
-    const qint16 sdmd = host().relayGrouped() ? 0 : 1;
-    if (gp2 && host().relayAdaptive() && !host().canAdaptive())
+    const qint16 sdmd = commUi().relayGrouped() ? 0 : 1;
+    if (gp2 && commUi().relayAdaptive() && !commUi().canAdaptive())
         return Delivery::Ended;
     comm::ForeignScope f; // the relay window is modal and runs its own loop
-    host().showRelayWindow(gp2, sdmd);
+    commUi().showRelayWindow(gp2, sdmd);
     return Delivery::Sent;
 }
 
@@ -193,14 +193,14 @@ bool Deliverer::chooseUsbTarget()
                     ExportFolder = folder;
                 break;
             }
-            if (host().question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes)
+            if (commUi().question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes)
                 return false;
         }
     }
     m_usbTarget = QDir::cleanPath(folder + QStringLiteral("/LedRom"));
     if (comm::screenHasConRomSettings()) {
         comm::ForeignScope f;
-        host().showTimeWindow();
+        commUi().showTimeWindow();
     }
     return true;
 }
@@ -263,7 +263,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         }
         clsComm &sc = Serial();
         if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-            host().message(sc.ErrMsg(), comm::IconInformation);
+            commUi().message(sc.ErrMsg(), comm::IconInformation);
             sc.CloseComm(-1);
             *out = Delivery::Ended;
             return false;
@@ -285,7 +285,7 @@ bool Deliverer::waitReady()
     qint64 k = 0;
     clsComm &sc = Serial();
     auto poll = [&]() -> bool {
-        host().progress(25 + double(k++) * 0.5 / double(t), true);
+        commUi().progress(25 + double(k++) * 0.5 / double(t), true);
         switch (m_rec.Type) {
         case 0:
             // The card's ready answer may follow other bytes on the line (a
@@ -338,7 +338,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
             if (sc.WriteComm(image.mid(from, len)) != len)
                 return fail(comm::text(ptext::SerialCut));
             if (j < n && (pace.due() || j == n - 1)) {
-                host().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().progress(30 + 70.0 * (j + 1) / n, true);
                 comm::pumpEvents();
             }
         }
@@ -349,7 +349,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
         if (sc.WriteComm(image) != image.size() || !drained())
             return fail(comm::text(ptext::SerialCut));
         sc.ClearComm(0, 1);
-        host().progress(100, true);
+        commUi().progress(100, true);
     }
     bool done = false;
     const bool held = serialHeld(image.size(), first, &done);
@@ -477,7 +477,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
         m_link.close();
-        host().message(t, comm::IconNone);
+        commUi().message(t, comm::IconNone);
         return fail(droppedText());
     };
     if (image.size() > q) {
@@ -492,10 +492,10 @@ Delivery Deliverer::sendNet(const QByteArray &image)
             comm::pauseMs(slp);
             const bool due = pace.due() || j == n - 1;
             if (due)
-                host().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().progress(30 + 70.0 * (j + 1) / n, true);
             if (m_rec.NMODE == 2 && !chunkAnswered()) {
                 m_link.close();
-                host().message(comm::text(645), comm::IconInformation);
+                commUi().message(comm::text(645), comm::IconInformation);
                 return fail(comm::text(645));
             }
             if (due)
@@ -509,7 +509,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
         if (send(image) < 0)
             return sendFailure();
         comm::pauseMs(slp);
-        host().progress(100, true);
+        commUi().progress(100, true);
     }
     // The card answers the last piece like every other; that answer is the
     // confirmation of a subnet-broadcast delivery.
@@ -562,7 +562,7 @@ Delivery Deliverer::unconfirmedOr(bool confirmed)
         return Delivery::Sent;
     if (Settings.SendMode == 0) {
         status(comm::text(623));
-        host().message(comm::text(623), comm::IconInformation);
+        commUi().message(comm::text(623), comm::IconInformation);
     }
     return Delivery::Confirmed;
 }
@@ -590,14 +590,14 @@ Delivery Deliverer::writeLedRom(const QByteArray &image)
             zx::raise(zx::ErrDiskFull, m_usbTarget);
         }
     }
-    host().progress(100, true);
+    commUi().progress(100, true);
     if (!written) {
-        host().message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
+        commUi().message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
         return Delivery::Failed;
     }
     QString t = comm::text(883);
     t.replace(QStringLiteral("@F"), m_usbTarget);
-    host().message(t, comm::IconInformation);
+    commUi().message(t, comm::IconInformation);
     return Delivery::Sent;
 }
 
@@ -607,11 +607,11 @@ Delivery Deliverer::run()
     m_tcp = chunkSize(m_cfg, QStringLiteral("TCPBUFF"), 1460);
     m_udp = chunkSize(m_cfg, QStringLiteral("UDPBUFF"), 1458);
     IsSending = -1;
-    if (m_rec.PC == 0 || host().areaCount() == 0)
+    if (m_rec.PC == 0 || commUi().areaCount() == 0)
         return Delivery::Ended;
 
     if (m_rec.Type == 5) {
-        m_wifiFile = host().wifiUpdateFile();
+        m_wifiFile = commUi().wifiUpdateFile();
         // A firmware announcement must be followed by the firmware itself.
         if (!m_wifiFile.isEmpty() && (m_rec.CurType == 17 || !QFile::exists(m_wifiFile))) {
             status(firmwareMissingText(), QStringLiteral("R"));
@@ -623,7 +623,7 @@ Delivery Deliverer::run()
     if (!openAndAnnounce(&out))
         return out;
 
-    host().progress(5, true);
+    commUi().progress(5, true);
     QByteArray image;
     if (m_rec.CurType == 17) {
         if (!comm::compiler().MakeBAData)
@@ -650,8 +650,8 @@ Delivery Deliverer::run()
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(curScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom()));
-        host().message(t, comm::IconInformation);
-        host().hideProgress();
+        commUi().message(t, comm::IconInformation);
+        commUi().hideProgress();
         return Delivery::Ended;
     }
 
@@ -660,7 +660,7 @@ Delivery Deliverer::run()
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(image) != image.size())
             zx::raise(zx::ErrDiskFull, f.fileName());
         f.close();
-        host().progress(100, false);
+        commUi().progress(100, false);
         return Delivery::Sent;
     }
     if (m_rec.Type == 4)
@@ -679,7 +679,7 @@ Delivery Deliverer::run()
 Delivery SendNewData(const QString &name)
 {
     if (comm::linkBusy()) {
-        comm::host().showStatus(busyText(), QStringLiteral("R"));
+        comm::commUi().showStatus(busyText(), QStringLiteral("R"));
         return Delivery::Ended;
     }
     comm::BusyScope busy;

@@ -62,7 +62,7 @@ bool comm::screenHasConRomSettings()
     return s.LedSM != 7.0f || s.ZDKJ1 == 1 || s.ZDKJ2 == 1 || s.TJS == 1 || s.BR > 0;
 }
 
-QString BrowseFolder() { return comm::host().browseFolder(comm::text(920)); }
+QString BrowseFolder() { return comm::commUi().browseFolder(comm::text(920)); }
 
 ConRomWrite WriteConRomFile(const QByteArray &block)
 {

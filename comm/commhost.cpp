@@ -13,16 +13,18 @@ qint16 DeliveryMode = 0;
 namespace {
 QWidget *owner() { return QApplication::activeWindow(); }
 
-Host defaults()
-{
-    Host h;
-    h.message = [](const QString &text, Icon icon) {
+// What the card routines show while no window has registered itself.
+class BoxesOnly final : public CommUi {
+public:
+    void message(const QString &text, Icon icon) override
+    {
         ForeignScope f;
         QMessageBox box(icon == IconInformation ? QMessageBox::Information : QMessageBox::NoIcon,
                         QApplication::applicationName(), text, QMessageBox::Ok, owner());
         box.exec();
-    };
-    h.question = [](const QString &text, Buttons buttons) {
+    }
+    Answer question(const QString &text, Buttons buttons) override
+    {
         ForeignScope f;
         QMessageBox::StandardButtons b = QMessageBox::Yes | QMessageBox::No;
         if (buttons == ButtonsYesNoCancel)
@@ -33,34 +35,36 @@ Host defaults()
         case QMessageBox::No: return AnswerNo;
         default: return AnswerCancel;
         }
-    };
-    h.showStatus = [](const QString &, const QString &) {};
-    h.progress = [](double, bool) {};
-    h.hideProgress = [] {};
-    h.browseFolder = [](const QString &title) {
+    }
+    void showStatus(const QString &, const QString &) override {}
+    void progress(double, bool) override {}
+    void hideProgress() override {}
+    QString browseFolder(const QString &title) override
+    {
         ForeignScope f;
         return filedialog::existingDirectory(owner(), title, QString());
-    };
-    h.showTimeWindow = [] {};
-    h.showRelayWindow = [](bool, qint16) {};
-    h.relayGrouped = [] { return true; };
-    h.relayAdaptive = [] { return false; };
-    h.canAdaptive = [] { return false; };
-    h.areaCount = [] { return 0; };
-    h.wifiUpdateFile = [] { return QString(); };
-    h.upgradeWindow = [](bool) {};
-    h.upgradeProgress = [](int) {};
-    h.upgradeLabel = [](const QString &) {};
-    return h;
-}
+    }
+    void showTimeWindow() override {}
+    void showRelayWindow(bool, qint16) override {}
+    bool relayGrouped() override { return true; }
+    bool relayAdaptive() override { return false; }
+    bool canAdaptive() override { return false; }
+    int areaCount() override { return 0; }
+    QString wifiUpdateFile() override { return QString(); }
+    void upgradeWindow(bool) override {}
+    void upgradeProgress(int) override {}
+    void upgradeLabel(const QString &) override {}
+};
+
+CommUi *g_ui = nullptr;
 } // namespace
 
-Host &host()
+CommUi &commUi()
 {
-    static Host h = defaults();
-    return h;
+    static BoxesOnly boxes;
+    return g_ui ? *g_ui : boxes;
 }
 
-void resetHost() { host() = defaults(); }
+void setCommUi(CommUi *ui) { g_ui = ui; }
 
 } // namespace zx::comm

@@ -1,13 +1,14 @@
 #pragma once
-// What the communication code needs of the main window and of the compiler:
-// message boxes, the status bar, the progress box, the folder dialog, the
-// relay and USB-settings windows, and the compiled image. The window and the
-// compiler register their functions here; tests register recorders.
+// What the communication code needs of the main window: message boxes, the
+// status bar, the progress box, the folder dialog, the relay and USB-settings
+// windows and the firmware progress window. The main window implements
+// CommUi once and registers it while it is open; tests register a recorder.
+// One registration point rather than a parameter: the card routines are many
+// free functions called from windows in several layers.
 #include "compiler/Compiler.h"
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 namespace zx::comm {
 
@@ -15,37 +16,42 @@ enum Icon { IconNone = 0, IconInformation = 64, IconQuestion = 32 };
 enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 enum Buttons { ButtonsOk = 0, ButtonsYesNoCancel = 3, ButtonsYesNo = 4 };
 
-struct Host {
+class CommUi {
+public:
+    virtual ~CommUi() = default;
     // Message and question boxes.
-    std::function<void(const QString &text, Icon icon)> message;
-    std::function<Answer(const QString &text, Buttons buttons)> question;
+    virtual void message(const QString &text, Icon icon) = 0;
+    virtual Answer question(const QString &text, Buttons buttons) = 0;
     // ShowSysSta (code "R"/"r" red, else plain) and UpdateStatus of the status bar.
-    std::function<void(const QString &text, const QString &code)> showStatus;
-    std::function<void(double percent, bool allowFull)> progress;
-    std::function<void()> hideProgress;
+    virtual void showStatus(const QString &text, const QString &code) = 0;
+    virtual void progress(double percent, bool allowFull) = 0;
+    virtual void hideProgress() = 0;
     // BrowseFolder: the chosen folder, or "" when cancelled.
-    std::function<QString(const QString &title)> browseFolder;
+    virtual QString browseFolder(const QString &title) = 0;
     // frmTime shown modally (USB-disk card settings).
-    std::function<void()> showTimeWindow;
+    virtual void showTimeWindow() = 0;
     // Relay hand-over: true opens the client-library window, false the legacy one.
-    std::function<void(bool clientLibrary, qint16 sdmd)> showRelayWindow;
+    virtual void showRelayWindow(bool clientLibrary, qint16 sdmd) = 0;
     // Check marks of the relay send-mode menu (grouped, adaptive).
-    std::function<bool()> relayGrouped;
-    std::function<bool()> relayAdaptive;
+    virtual bool relayGrouped() = 0;
+    virtual bool relayAdaptive() = 0;
     // CanAdpGPRS of the main window.
-    std::function<bool()> canAdaptive;
+    virtual bool canAdaptive() = 0;
     // The upper bound of the area array MyContent (0 = no area).
-    std::function<int()> areaCount;
+    virtual int areaCount() = 0;
     // frmWifi.strUpdateFile.
-    std::function<QString()> wifiUpdateFile;
+    virtual QString wifiUpdateFile() = 0;
     // The firmware progress window: shown, value and label, unloaded.
-    std::function<void(bool shown)> upgradeWindow;
-    std::function<void(int percent)> upgradeProgress;
-    std::function<void(const QString &label)> upgradeLabel;
+    virtual void upgradeWindow(bool shown) = 0;
+    virtual void upgradeProgress(int percent) = 0;
+    virtual void upgradeLabel(const QString &label) = 0;
 };
-Host &host();
-// Restores the default functions (message boxes on the active window).
-void resetHost();
+// The registered interface; with none registered, message and question boxes
+// on the active window, a folder dialog, and nothing for the rest.
+CommUi &commUi();
+// Registers `ui` (nothing: back to the boxes above). The caller keeps it
+// alive while it is registered.
+void setCommUi(CommUi *ui);
 
 // The compiler's entry points (compiler/Compiler.h) under the sender's name.
 using Compiler = zx::CompilerEntries;

@@ -43,8 +43,8 @@ class CompilerHost {
 public:
     virtual ~CompilerHost() = default;
     // The project whose current screen is compiled: its screens, programs
-    // and current screen (the registered project unless a host names one).
-    virtual ProjectModel &project();
+    // and current screen.
+    virtual ProjectModel &project() = 0;
     // The project tree tvList.
     virtual TreeView &tree() = 0;
     // The area of MyContent at an index, nothing when no area is loaded there.

@@ -22,7 +22,6 @@ namespace zx {
 
 using namespace compiler;
 
-ProjectModel &CompilerHost::project() { return ProjectModel::current(); }
 QDateTime CompilerHost::now() { return clock::now(); }
 QString CompilerHost::text(int slot) { return Text(slot); }
 

@@ -109,7 +109,7 @@ quint16 Frmst::readBackPort()
 }
 
 Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent)
-    : QDialog(parent), m_main(main), m_project(main.model ? *main.model : ProjectModel::current())
+    : QDialog(parent), m_main(main), m_project(*main.model)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
@@ -1274,7 +1274,7 @@ void Frmst::searchNetwork()
             info(this, description);
             return;
         }
-        zx::config::ShowNetworkSearch(this);
+        zx::config::ShowNetworkSearch(m_project, this);
         txtIP->setText(rec().STIP);
         // The server page may have chosen a server port.
     });

@@ -17,7 +17,7 @@ class ProjectModel;
 namespace zx::config {
 
 struct MainAccess {
-    ProjectModel *model = nullptr;                          // the project (nothing: the registered one)
+    ProjectModel *model = nullptr;                          // the project
     TreeView *tree = nullptr;                               // tvList
     std::function<void(TreeNode *node)> select;             // SetTvClick
     std::function<void()> clearSelection;                   // no area selected

@@ -2,7 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
@@ -28,9 +28,9 @@ using namespace zx;
 
 namespace {
 const QByteArray kSync = QByteArray::fromHex("AA55AA55");
-qint32 configuredBaud()
+qint32 configuredBaud(const ScreenRecord &s)
 {
-    return ToLong(OptionTexts(CurScreenRecord().CurType, 1, QString::number(Settings.BT)));
+    return ToLong(OptionTexts(s.CurType, 1, QString::number(Settings.BT)));
 }
 } // namespace
 
@@ -55,7 +55,7 @@ std::optional<QByteArray> frmCKZD::ParseHexEntry(const QString &text)
     return out;
 }
 
-frmCKZD::frmCKZD(QWidget *parent) : QDialog(parent)
+frmCKZD::frmCKZD(ProjectModel &project, QWidget *parent) : QDialog(parent), m_project(project)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *g = new QGridLayout(this);
@@ -154,7 +154,7 @@ void frmCKZD::AddError(int kind)
 
 void frmCKZD::diagnose()
 {
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = m_project.currentScreenRecord();
     if (s.Type == 1) {
         MsgBox({this, Text(120), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;
@@ -166,7 +166,7 @@ void frmCKZD::diagnose()
     const QString c = portList->currentText();
     const qint16 port = c.size() > 3 ? ToInt(c.mid(3)) : 0;
     clsComm &sc = Serial();
-    if (!sc.InitComm(port, configuredBaud(), -1)) {
+    if (!sc.InitComm(port, configuredBaud(m_project.currentScreenRecord()), -1)) {
         sc.CloseComm(-1);
         SetCtrlState(-1);
         add(Text(93) + u':' + sc.ErrMsg());
@@ -246,7 +246,7 @@ void frmCKZD::sendTerminalLine()
     }
     const QString c = portList->currentText();
     clsComm &sc = Serial();
-    if (!sc.InitComm(c.size() > 3 ? ToInt(c.mid(3)) : 0, configuredBaud(), -1)) {
+    if (!sc.InitComm(c.size() > 3 ? ToInt(c.mid(3)) : 0, configuredBaud(m_project.currentScreenRecord()), -1)) {
         sc.CloseComm(-1);
         MsgBox({this, sc.ErrMsg(), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;

@@ -11,10 +11,16 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 class frmCKZD : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCKZD(QWidget *parent = nullptr);
+    // Works on `project`'s current screen.
+    frmCKZD(zx::ProjectModel &project, QWidget *parent = nullptr);
 
     QComboBox *portList = nullptr;
     QPushButton *cmdRefresh = nullptr, *startButton = nullptr, *exitButton = nullptr;
@@ -39,5 +45,6 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    zx::ProjectModel &m_project;
     void add(const QString &line);
 };

@@ -2,7 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
 #include "comm/ConfigFrames.h"
@@ -23,7 +23,6 @@
 using namespace zx;
 
 namespace {
-ScreenRecord &live() { return CurScreenRecord(); }
 QString storedText(const QTime &t) { return PowerTimeText(t); }
 } // namespace
 
@@ -37,7 +36,9 @@ QTime frmClose::StoredTime(const QString &text, const QString &fallback)
     return QTime(0, 0);
 }
 
-frmClose::frmClose(QWidget *parent) : QDialog(parent)
+ScreenRecord &frmClose::live() { return m_project.currentScreenRecord(); }
+
+frmClose::frmClose(ProjectModel &project, QWidget *parent) : QDialog(parent), m_project(project)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *outer = new QVBoxLayout(this);

@@ -8,10 +8,16 @@ class QCheckBox;
 class QPushButton;
 class QTimeEdit;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 class frmClose : public QDialog {
     Q_OBJECT
 public:
-    explicit frmClose(QWidget *parent = nullptr);
+    // Works on `project`'s current screen.
+    frmClose(zx::ProjectModel &project, QWidget *parent = nullptr);
 
     QCheckBox *power1Check = nullptr, *power2Check = nullptr;
     QTimeEdit *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
@@ -25,4 +31,8 @@ public:
 
     // A stored time ("7:00", "7:00:00"); an unreadable text gives `fallback`.
     static QTime StoredTime(const QString &text, const QString &fallback);
+
+private:
+    zx::ProjectModel &m_project;
+    zx::ScreenRecord &live();
 };

@@ -3,7 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "comm/CardNetwork.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
@@ -37,10 +37,12 @@ constexpr int MacRole = Qt::UserRole;
 constexpr int CardAddressRole = Qt::UserRole + 1; // the source of the card's last answer
 constexpr int AutomaticRole = Qt::UserRole + 2;   // set to obtain its address automatically
 
-zx::ScreenRecord &editRecord() { return zx::currentProject().editScreens()[size_t(zx::curScreen())]; }
 } // namespace
 
-frmNet::frmNet(QWidget *parent) : QDialog(parent)
+// The screen-parameter window's working copy of the current screen.
+zx::ScreenRecord &frmNet::editRecord() { return m_project.editScreens()[size_t(m_project.currentScreen())]; }
+
+frmNet::frmNet(zx::ProjectModel &project, QWidget *parent) : QDialog(parent), m_project(project)
 {
     setObjectName(QStringLiteral("frmNet"));
     setModal(true);
@@ -395,14 +397,14 @@ void frmNet::closeEvent(QCloseEvent *event)
 }
 
 namespace zx::config {
-void ShowNetworkSearch(QWidget *owner)
+void ShowNetworkSearch(zx::ProjectModel &project, QWidget *owner)
 {
     QString description;
     if (!SockStartup(&description)) {
         MsgInfo(owner, description);
         return;
     }
-    frmNet w(owner);
+    frmNet w(project, owner);
     w.exec();
 }
 } // namespace zx::config

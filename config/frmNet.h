@@ -17,10 +17,16 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 class frmNet : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNet(QWidget *parent = nullptr);
+    // Works on `project`'s current screen.
+    frmNet(zx::ProjectModel &project, QWidget *parent = nullptr);
     ~frmNet() override;
 
     // The PC's chosen local address and mask, "address,mask"; kept while the
@@ -60,6 +66,8 @@ protected:
     void reject() override;
 
 private:
+    zx::ProjectModel &m_project;
+    zx::ScreenRecord &editRecord();
     void Form_Load();
     void setHeaders();
     void readPending();
@@ -78,5 +86,5 @@ namespace zx::config {
 // The search window, shown modally over owner (the screen-parameter window's
 // search button). Afterwards the current screen's STIP in the project's
 // screen edit holds the chosen card's address.
-void ShowNetworkSearch(QWidget *owner);
+void ShowNetworkSearch(zx::ProjectModel &project, QWidget *owner);
 } // namespace zx::config

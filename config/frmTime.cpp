@@ -3,7 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/textids.h"
 #include "comm/TimeConfig.h"
@@ -42,8 +42,9 @@ void enable(std::initializer_list<QWidget *> widgets, bool on)
 }
 } // namespace
 
-frmTime::frmTime(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_project(project)
 {
     setObjectName(QStringLiteral("frmTime"));
     setModal(true);
@@ -216,7 +217,7 @@ void frmTime::clearOptions(QRadioButton *a, QRadioButton *b)
 
 void frmTime::Form_Load()
 {
-    zx::ScreenRecord &r = zx::CurScreenRecord();
+    zx::ScreenRecord &r = m_project.currentScreenRecord();
     setWindowTitle(text(txt::SettingsCaption));
     clockCheck->setText(text(txt::ClockCorrection));
     powerFrame->setTitle(text(txt::PowerOnOff));
@@ -431,7 +432,7 @@ void frmTime::SaveData(int)
     }
     s.dotIndex = cmbDP->currentIndex();
 
-    zx::ScreenRecord &r = zx::CurScreenRecord();
+    zx::ScreenRecord &r = m_project.currentScreenRecord();
     QString error;
     const auto config = zx::BuildTimeConfig(s, zx::ReadTimeFields(r), zx::clock::now(), &error);
     if (!config) {
@@ -457,7 +458,7 @@ void frmTime::closeOrClear()
         clockCheck->setChecked(false);
         brightnessCheck->setChecked(false);
         cmbDP->setCurrentIndex(7);
-        zx::ScreenRecord &r = zx::CurScreenRecord();
+        zx::ScreenRecord &r = m_project.currentScreenRecord();
         r.ZDKJ1 = 0;
         r.ZDKJ2 = 0;
         r.TJS = 0;
@@ -468,9 +469,9 @@ void frmTime::closeOrClear()
 }
 
 namespace zx::config {
-void showTimeWindow(QWidget *owner)
+void showTimeWindow(ProjectModel &project, QWidget *owner)
 {
-    frmTime w(owner);
+    frmTime w(project, owner);
     w.Form_Load();
     w.exec();
 }

@@ -19,10 +19,16 @@ class QSpinBox;
 class QTimeEdit;
 class QTreeWidget;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 class frmTime : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTime(QWidget *parent = nullptr);
+    // Works on `project`'s current screen.
+    frmTime(zx::ProjectModel &project, QWidget *parent = nullptr);
 
     // Clock correction: a fixed time or a shift of the card's clock.
     QCheckBox *clockCheck = nullptr;
@@ -80,6 +86,7 @@ public:
     void removeScheduleRow();
 
 private:
+    zx::ProjectModel &m_project;
     void info(const QString &text);
     void clearOptions(QRadioButton *a, QRadioButton *b);
     // Fixed time (false) or shift (true): the controls of the chosen one work.
@@ -88,5 +95,5 @@ private:
 
 namespace zx::config {
 // The window shown modally over owner.
-void showTimeWindow(QWidget *owner);
+void showTimeWindow(ProjectModel &project, QWidget *owner);
 } // namespace zx::config

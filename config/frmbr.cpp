@@ -2,7 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
@@ -28,11 +28,8 @@ using namespace zx;
 
 namespace {
 
-ScreenRecord &live() { return CurScreenRecord(); }
-
-bool relayLinked()
+bool relayLinked(const ScreenRecord &s)
 {
-    const ScreenRecord &s = live();
     return s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
 }
 
@@ -52,7 +49,9 @@ void tellOutcome(QWidget *parent, FrameOutcome o)
 
 } // namespace
 
-frmbr::frmbr(QWidget *parent) : QDialog(parent)
+ScreenRecord &frmbr::live() { return m_project.currentScreenRecord(); }
+
+frmbr::frmbr(ProjectModel &project, QWidget *parent) : QDialog(parent), m_project(project)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *g = new QGridLayout(this);
@@ -247,7 +246,7 @@ void frmbr::sendBrightness()
         } else {
             frame = BrightnessAutoFrame();
         }
-        if (relayLinked()) {
+        if (relayLinked(live())) {
             handOver(frame);
             accept();
             return;
@@ -260,7 +259,7 @@ void frmbr::clearSchedule()
 {
     RunTrapped(QStringLiteral("026"), [&] {
         const QByteArray frame = BrightnessClearFrame();
-        const bool relay = relayLinked();
+        const bool relay = relayLinked(live());
         if (relay)
             handOver(frame);
         else
@@ -282,7 +281,7 @@ void frmbr::sendLevel()
         return;
     RunTrapped(QStringLiteral("028"), [&] {
         const QByteArray frame = BrightnessManualFrame(levelSlider->value());
-        if (!relayLinked()) {
+        if (!relayLinked(live())) {
             DeliverFrame(frame, -1);
         } else {
             config::WriteGprsCmd(frame);

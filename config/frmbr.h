@@ -12,10 +12,16 @@ class QSlider;
 class QTimeEdit;
 class QTreeWidget;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 class frmbr : public QDialog {
     Q_OBJECT
 public:
-    explicit frmbr(QWidget *parent = nullptr);
+    // Works on `project`'s current screen.
+    frmbr(zx::ProjectModel &project, QWidget *parent = nullptr);
 
     QRadioButton *scheduleOption = nullptr, *manualOption = nullptr, *autoOption = nullptr;
     QTimeEdit *startTimePicker = nullptr;
@@ -38,6 +44,8 @@ public:
     void sendLevel(); // the level changed by the user: send it (manual mode only)
 
 private:
+    zx::ProjectModel &m_project;
+    zx::ScreenRecord &live();
     void setNoOption();
     // Writes GPRSCMD and hands the frame to the relay window of the card's
     // family; true when a relay window took it (or will: it opened us).

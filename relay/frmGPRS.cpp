@@ -2,7 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -261,13 +261,13 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     });
     connect(cmd, &QPushButton::clicked, this, [this] { cmd_Click(); });
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
-    ScreenRecord &cur = CurScreenRecord();
+    ScreenRecord &cur = project().currentScreenRecord();
     if (cur.Type == 2) {
         for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, intervalLabel, secondsLabel})
             x->hide();
         lv->setColumnHidden(ColSignal, true);
     } else {
-        int &interval = g_signalInterval[size_t(qBound(0, int(curScreen()), ScreenCount - 1))];
+        int &interval = g_signalInterval[size_t(qBound(0, int(project().currentScreen()), ScreenCount - 1))];
         if (interval == 0)
             interval = 30;
         cmb->setCurrentText(QString::number(interval));
@@ -339,7 +339,7 @@ frmGPRS::~frmGPRS() = default;
 
 void frmGPRS::connectToServer()
 {
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = project().currentScreenRecord();
     QString host;
     int port = 0;
     // Only a screen that goes through the relay server has one to connect to.
@@ -389,10 +389,10 @@ void frmGPRS::showEvent(QShowEvent *e)
             if (!n.key.startsWith(u'R') || !n.hasAreas)
                 continue;
             if (sdmd != 0) {
-                if (idx != curScreen())
+                if (idx != project().currentScreen())
                     continue;
             } else {
-                const ScreenRecord &s = projectScreen(qBound(0, idx, ScreenCount - 1));
+                const ScreenRecord &s = project().screen(qBound(0, idx, ScreenCount - 1));
                 if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
                     continue;
             }
@@ -479,7 +479,7 @@ void frmGPRS::cmdGet_Click()
         SetUI(false);
         return;
     }
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = project().currentScreenRecord();
     send(direct::ListModulesPacket(s.Type == 2 && s.NMODE == 1));
     SetUI(false);
     awaitAnswer(Awaiting::List);
@@ -635,18 +635,18 @@ void frmGPRS::bind(QTreeWidgetItem *r, int screen)
 {
     r->setData(0, RoleBound, screen);
     r->setText(ColBinding, screen < 0 ? QString() : QString::number(screen));
-    r->setText(ColPackage, screen < 0 ? QString() : projectScreen(screen).CtrName);
+    r->setText(ColPackage, screen < 0 ? QString() : project().screen(screen).CtrName);
 }
 
 void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
 {
     if (!package)
         return;
-    setCurScreen(screenOf(package));
+    project().setCurrentScreen(screenOf(package));
     lvData->setCurrentItem(package);
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
-        r->setForeground(ColName, r->data(0, RoleBound).toInt() == curScreen() && !r->text(ColBinding).isEmpty()
+        r->setForeground(ColName, r->data(0, RoleBound).toInt() == project().currentScreen() && !r->text(ColBinding).isEmpty()
                                       ? QColor(0, 0, 255)
                                       : QColor(0, 0, 0));
     }
@@ -695,7 +695,7 @@ void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
     lvData->setCurrentItem(package);
     packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
-    setCurScreen(screen);
+    project().setCurrentScreen(screen);
     const bool ticked = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QTreeWidgetItem *r = lv->topLevelItem(i);
@@ -732,7 +732,7 @@ void frmGPRS::tickPackageModules()
         // to the selected package.
         if (onePackage
             || (r->data(0, RoleState).toInt() == int(LegacyState::Online) && !r->text(ColBinding).isEmpty()
-                && r->data(0, RoleBound).toInt() == curScreen()))
+                && r->data(0, RoleBound).toInt() == project().currentScreen()))
             setTick(r, ticked);
     }
 }
@@ -770,14 +770,14 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
 void frmGPRS::CheckValue(QTreeWidgetItem *r)
 {
     if (sdmd != 0) {
-        r->setData(0, RoleBound, int(curScreen()));
-        r->setText(ColBinding, QString::number(curScreen()));
+        r->setData(0, RoleBound, int(project().currentScreen()));
+        r->setText(ColBinding, QString::number(project().currentScreen()));
         return;
     }
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = project().currentScreenRecord();
     for (int k = ColType; k <= ColRows; ++k)
         if (r->text(k).isEmpty()) {
-            bind(r, curScreen());
+            bind(r, project().currentScreen());
             return;
         }
     QString m = Text(283);
@@ -800,7 +800,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
     const QString rows = OptionTexts(s.CurType, 6, QString::number(s.LedH));
     check(r->text(ColRows) != rows, Text(160) + u':', rows, r->text(ColRows));
     if (!differs) {
-        bind(r, curScreen());
+        bind(r, project().currentScreen());
         return;
     }
     info(this, m + QStringLiteral("\n\n") + Text(284));
@@ -811,7 +811,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
         setTick(r, false);
         return;
     }
-    r->setData(0, Qt::UserRole + 11, int(curScreen())); // waits for the server's verdict
+    r->setData(0, Qt::UserRole + 11, int(project().currentScreen())); // waits for the server's verdict
 }
 
 QList<QTreeWidgetItem *> frmGPRS::targetRows() const
@@ -827,7 +827,7 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
         if (r->checkState(0) != Qt::Checked)
             continue;
         // An empty binding is unbound: such a row takes part in commands only.
-        if (cmdType == 1 || (!r->text(ColBinding).isEmpty() && ToInt(r->text(ColBinding)) == curScreen()))
+        if (cmdType == 1 || (!r->text(ColBinding).isEmpty() && ToInt(r->text(ColBinding)) == project().currentScreen()))
             out << r;
     }
     return out;
@@ -1193,7 +1193,7 @@ void frmGPRS::moduleList(const QByteArray &p)
             delete lv->takeTopLevelItem(gone);
         m_pendingDelete.clear();
     }
-    const qint16 t = CurScreenRecord().CurType;
+    const qint16 t = project().currentScreenRecord().CurType;
     for (const QStringList &e : list->properties) {
         if (e.size() < 9) {
             m_settingChecks = false;
@@ -1230,7 +1230,7 @@ QTreeWidgetItem *frmGPRS::boundPackage(const QString &number) const
     for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
         QTreeWidgetItem *pkg = lvData->topLevelItem(k);
         const int screen = qBound(0, screenOf(pkg), ScreenCount - 1);
-        if (BindingListContains(LegacyBindingList(projectScreen(screen).GPRSMK), number))
+        if (BindingListContains(LegacyBindingList(project().screen(screen).GPRSMK), number))
             return pkg;
     }
     return nullptr;
@@ -1350,7 +1350,7 @@ void frmGPRS::cmdSend_Click()
         if (r->checkState(0) != Qt::Checked)
             continue;
         const bool waiting = r->data(0, RoleSend).toInt() == int(SendState::Waiting);
-        const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == curScreen();
+        const bool boundHere = !r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == project().currentScreen();
         if (waiting && (cmdType == 1 || boundHere)) {
             setTick(r, false);
             busy << r->text(ColName);
@@ -1377,7 +1377,7 @@ void frmGPRS::cmdSend_Click()
             return;
         f.close();
         if (QTreeWidgetItem *pkg = lvData->currentItem())
-            setCurScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
+            project().setCurrentScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
         m_sFile = gprsDataPath();
     }
     m_fileLen = QFile(m_sFile).size();
@@ -1425,7 +1425,7 @@ void frmGPRS::SendZZ()
     }
     if (verdict < 0)
         return;
-    setCurScreen(screen);
+    project().setCurrentScreen(screen);
     frmS::Start(progress, this, 0, this);
 }
 
@@ -1453,7 +1453,7 @@ void frmGPRS::MakeAndSend(int row)
     }
     f.close();
     if (QTreeWidgetItem *pkg = lvData->currentItem())
-        setCurScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
+        project().setCurrentScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
     m_sFile = gprsDataPath();
     m_fileLen = r.data.size();
     QTreeWidgetItem *item = lv->topLevelItem(row);
@@ -1490,7 +1490,7 @@ void frmGPRS::cmd_Click()
     case 5:
         for (;;) {
             const QString answer = m_host.inputBox
-                                       ? m_host.inputBox(Text(262), QString::number(CurScreenRecord().LedSM))
+                                       ? m_host.inputBox(Text(262), QString::number(project().currentScreenRecord().LedSM))
                                        : QString();
             const int v = ToInt(answer);
             if (v == 0)
@@ -1516,7 +1516,7 @@ void frmGPRS::cmd_Click()
 
 void frmGPRS::cmdXT_Click()
 {
-    g_signalInterval[size_t(qBound(0, int(curScreen()), ScreenCount - 1))] = ToInt(cmb->currentText());
+    g_signalInterval[size_t(qBound(0, int(project().currentScreen()), ScreenCount - 1))] = ToInt(cmb->currentText());
     config::WriteGprsCmd(direct::HeartbeatIntervalPacket(ToInt(cmb->currentText())));
     cmdType = 1;
     m_sFile = config::GprsCmdPath();
@@ -1636,7 +1636,7 @@ void frmGPRS::cmdDY_Click()
             if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
                 numbers << r->data(0, RoleNumber).toString();
         }
-        ScreenRecord &s = projectScreen(qBound(0, screen, ScreenCount - 1));
+        ScreenRecord &s = project().screen(qBound(0, screen, ScreenCount - 1));
         s.GPRSMK = WithLegacyBinding(s.GPRSMK, numbers);
     }
     info(this, Text(270));

@@ -202,6 +202,8 @@ private:
     QString m_addNumber, m_addName, m_pendingDelete, m_find;
 
     LegacyHost m_host;
+    // The project the window works on (the main window's).
+    ProjectModel &project() const { return *m_host.adaptive.model; }
     direct::ReplyFramer m_framer;
     bool m_activated = false;
     bool m_settingChecks = false;

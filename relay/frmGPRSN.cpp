@@ -1,7 +1,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -336,7 +336,7 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
     const ModuleRow &r = model->row(row);
     if (!r.checked)
         return;
-    if (screen < 0 || screen >= int(projectScreens().size())) {
+    if (screen < 0 || screen >= int(project().screens().size())) {
         bind();
         return;
     }
@@ -349,7 +349,7 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
         bind();
         return;
     }
-    const ScreenRecord &s = projectScreen(screen);
+    const ScreenRecord &s = project().screen(screen);
     const QStringList f = r.properties.split(u'|');
     const auto field = [&](int i) { return f.value(i); };
     QString m = Text(283);
@@ -656,9 +656,9 @@ void frmGPRSN::activate()
         const int index = n.key.mid(1).toInt();
         bool take = false;
         if (sdmd != 0) {
-            take = index == curScreen();
-        } else if (index >= 0 && index < int(projectScreens().size())) {
-            const ScreenRecord &s = projectScreen(index);
+            take = index == project().currentScreen();
+        } else if (index >= 0 && index < int(project().screens().size())) {
+            const ScreenRecord &s = project().screen(index);
             take = (s.Type == 3 || (s.Type == 2 && s.NMODE == 1)) && n.hasAreas;
         }
         if (!take)
@@ -676,7 +676,7 @@ void frmGPRSN::activate()
     if (clientState() != 1)
         cmdConn_Click();
     setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
-    cmdInert->setVisible(CurScreenRecord().CurType == 97 || CurScreenRecord().CurType == 98);
+    cmdInert->setVisible(project().currentScreenRecord().CurType == 97 || project().currentScreenRecord().CurType == 98);
 }
 
 void frmGPRSN::cmdConn_Click()
@@ -705,7 +705,7 @@ void frmGPRSN::cmdConn_Click()
     }
     if (state != 0)
         net->Close();
-    const ScreenRecord &rec = CurScreenRecord();
+    const ScreenRecord &rec = project().currentScreenRecord();
     QString server;
     qint32 port = 0;
     if (rec.Type == 3 && rec.GPRSBT == 0) {
@@ -926,8 +926,8 @@ DeviceRecordContext frmGPRSN::recordContext() const
         p.screen = n;
         p.name = it->text(0);
         p.checked = it->checkState(0) == Qt::Checked;
-        if (n >= 0 && n < int(projectScreens().size()))
-            p.bindingList = WindowBindingList(projectScreen(n).GPRSMK);
+        if (n >= 0 && n < int(project().screens().size()))
+            p.bindingList = WindowBindingList(project().screen(n).GPRSMK);
         c.packages << p;
     }
     c.showTime = m_showTime;
@@ -1046,7 +1046,7 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
     if (!package)
         return;
     const int n = package->data(0, Qt::UserRole).toInt();
-    setCurScreen(n);
+    project().setCurrentScreen(n);
     for (int i = 0; i < model->rowCount(); ++i)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
     lvData->setCurrentItem(package);
@@ -1057,7 +1057,7 @@ void frmGPRSN::cmdDY_Click()
 {
     for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
         const int n = lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt();
-        if (n < 0 || n >= int(projectScreens().size()))
+        if (n < 0 || n >= int(project().screens().size()))
             continue;
         QStringList bound;
         for (int i = 0; i < model->rowCount(); ++i) {
@@ -1068,7 +1068,7 @@ void frmGPRSN::cmdDY_Click()
             else
                 model->update(i, [](ModuleRow &r) { r.boundScreen = -1; }); // the package name stays
         }
-        QString &field = projectScreen(n).GPRSMK;
+        QString &field = project().screen(n).GPRSMK;
         field = WithWindowBinding(field, bound);
     }
     relayInfo(this, Text(270));

@@ -305,7 +305,7 @@ private:
     // Writes the screen's properties into the row's property columns and
     // stores them on the server.
     void adoptProperties(int row, int screen);
-    static QString screenProperties(int screen);
+    QString screenProperties(int screen) const;
     void unloadWindow();
     DeviceRecordContext recordContext() const;
     // Writes a user-data text into its column of the module's row.
@@ -314,6 +314,8 @@ private:
                       bool earlierDay);
 
     RelayHost m_host;
+    // The project the window works on (the main window's).
+    ProjectModel &project() const { return *m_host.adaptive.model; }
     Sink *m_sink = nullptr;
     std::uint32_t m_cookie = 0;
     bool m_activated = false;

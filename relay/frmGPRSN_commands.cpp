@@ -4,7 +4,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/CommandFrame.h"
@@ -100,7 +100,7 @@ void frmGPRSN::sendChosenCommand(bool interactive)
         break;
     case 5: {
         // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
-        const QString proposal = QString::number(int(CurScreenRecord().LedSM) + 1);
+        const QString proposal = QString::number(int(project().currentScreenRecord().LedSM) + 1);
         for (;;) {
             const QString answer = m_host.inputBox ? m_host.inputBox(Text(262), proposal) : QString();
             const int n = answer.trimmed().toInt();

@@ -3,7 +3,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "platform/ansi.h"
 
@@ -22,7 +22,7 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
         lvData->setCurrentItem(package);
     }
     packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
-    setCurScreen(n);
+    project().setCurrentScreen(n);
     const bool on = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < model->rowCount(); ++i)
         if (model->row(i).boundScreen == n && model->row(i).checked != on)
@@ -72,7 +72,7 @@ void frmGPRSN::tickPackageModules()
         return;
     }
     for (int i = 0; i < model->rowCount(); ++i)
-        if (model->row(i).boundScreen == curScreen())
+        if (model->row(i).boundScreen == project().currentScreen())
             model->update(i, [&](ModuleRow &r) { r.checked = on; });
 }
 
@@ -84,7 +84,7 @@ void frmGPRSN::cmdRmk_Click()
     }
     if (!m_host.inputBox)
         return;
-    ProjectModel &project = currentProject();
+    ProjectModel &project = this->project();
     const int screen = project.currentScreen();
     for (;;) {
         const QString answer = m_host.inputBox(Text(301), project.remark(screen));

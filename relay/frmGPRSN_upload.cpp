@@ -5,7 +5,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlIni.h"
 #include "app/errorlog.h"
 #include "app/mdlLan.h"
@@ -41,11 +41,11 @@ namespace zx::relay {
 namespace {
 
 // The module property string of a screen: card type, width, height, scan, row order.
-QString screenProps(int screen)
+QString screenProps(const ProjectModel &project, int screen)
 {
-    if (screen < 0 || screen >= int(projectScreens().size()))
+    if (screen < 0 || screen >= int(project.screens().size()))
         return {};
-    const ScreenRecord &s = projectScreen(screen);
+    const ScreenRecord &s = project.screen(screen);
     return QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
 }
 
@@ -150,7 +150,7 @@ void frmGPRSN::cmdSend_Click()
             nextEntry();
             return;
         }
-        const ScreenRecord &screen = CurScreenRecord();
+        const ScreenRecord &screen = project().currentScreenRecord();
         clsSetting cs;
         if (!ImageFitsMemory(cs.GetRomSize(screen.CurType), image.size())) {
             relayInfo(this, Text(302).replace(QLatin1String("@NM"), screen.CtrName));
@@ -167,13 +167,13 @@ void frmGPRSN::cmdSend_Click()
             nextEntry();
             return;
         }
-        const QString remark = ScreenRemark(*m_host.adaptive.model, curScreen());
-        const QString props = screenProps(curScreen());
+        const QString remark = ScreenRemark(*m_host.adaptive.model, project().currentScreen());
+        const QString props = screenProps(project(), project().currentScreen());
         const QString attachmentName = QFileInfo(ProjectPath).fileName() + QStringLiteral("7z");
         QStringList devices;
         for (int i = 0; i < model->rowCount(); ++i) {
             const ModuleRow &r = model->row(i);
-            if (!r.checked || r.boundScreen != curScreen())
+            if (!r.checked || r.boundScreen != project().currentScreen())
                 continue;
             devices << r.number;
             if (ValidSectionName(r.number))
@@ -185,7 +185,7 @@ void frmGPRSN::cmdSend_Click()
                 slot.remark = remark;
             });
             if (changedProps)
-                adoptProperties(i, curScreen());
+                adoptProperties(i, project().currentScreen());
         }
         if (devices.isEmpty()) {
             // Checked modules of other packages only: nothing to upload here.
@@ -305,7 +305,7 @@ void frmGPRSN::cmdInert_Click()
     int first = -1;
     for (int i = 0; i < model->rowCount() && first < 0; ++i) {
         const ModuleRow &r = model->row(i);
-        if (!r.checked || qMax(r.boundScreen, 0) != curScreen())
+        if (!r.checked || qMax(r.boundScreen, 0) != project().currentScreen())
             continue;
         if (r.state == OnlineState::Online)
             first = i;
@@ -343,7 +343,7 @@ void frmGPRSN::cmdInert_Click()
     InsertData = image;
     for (int i = 0; i < model->rowCount(); ++i) {
         const ModuleRow &r = model->row(i);
-        if (!r.checked || r.state != OnlineState::Online || qMax(r.boundScreen, 0) != curScreen())
+        if (!r.checked || r.state != OnlineState::Online || qMax(r.boundScreen, 0) != project().currentScreen())
             continue;
         if (failed(net->SendData(QVariant(frame), qint32(frame.size()), r.number, 33, 1)))
             continue;
@@ -584,7 +584,7 @@ void frmGPRSN::clearDeletedRows()
 
 void frmGPRSN::adoptProperties(int row, int screen)
 {
-    const QString props = screenProps(screen);
+    const QString props = screenProps(project(), screen);
     const auto p = ParseModuleProperties(props);
     if (!p || row < 0 || row >= model->rowCount())
         return;
@@ -601,6 +601,6 @@ void frmGPRSN::adoptProperties(int row, int screen)
         net->SetDevProperties(model->row(row).number, props, DEV_Prop);
 }
 
-QString frmGPRSN::screenProperties(int screen) { return screenProps(screen); }
+QString frmGPRSN::screenProperties(int screen) const { return screenProps(project(), screen); }
 
 } // namespace zx::relay

@@ -2,7 +2,7 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
@@ -61,8 +61,6 @@ QByteArray ModemServerCommand(bool ownServer, const QString &defaultServer, cons
 QByteArray ModemDnsCommand(const QString &dns) { return ansi::encode(QStringLiteral("*service:") + dns + u';'); }
 
 namespace {
-ScreenRecord &rec() { return currentProject().editScreens()[size_t(curScreen())]; }
-
 // Busy wait on the program clock that lets no window message through.
 template <class F>
 bool pollUntil(qint64 ms, F done)
@@ -83,7 +81,10 @@ public:
 };
 } // namespace
 
-frmGPRSSet::frmGPRSSet(QWidget *owner) : QDialog(owner)
+// The screen-parameter window's working copy of the current screen.
+ScreenRecord &frmGPRSSet::rec() { return m_project.editScreens()[size_t(m_project.currentScreen())]; }
+
+frmGPRSSet::frmGPRSSet(ProjectModel &project, QWidget *owner) : QDialog(owner), m_project(project)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Text(333));

@@ -16,6 +16,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace zx {
+class ProjectModel;
+struct ScreenRecord;
+}
+
 namespace zx::relay {
 
 // The rates FindBTL tries, in order.
@@ -32,7 +37,8 @@ QByteArray ModemDnsCommand(const QString &dns);
 class frmGPRSSet : public QDialog {
     Q_OBJECT
 public:
-    explicit frmGPRSSet(QWidget *owner);
+    // Works on `project`'s open screen edit.
+    frmGPRSSet(ProjectModel &project, QWidget *owner);
 
     QLabel *portLabel, *numberLabel, *baudLabel, *serverIpLabel, *serverPortLabel;
     QComboBox *cmbComm, *cmb;
@@ -53,6 +59,8 @@ public:
     void setDns();
 
 private:
+    ProjectModel &m_project;
+    ScreenRecord &rec();
     void cmbComm_Click();
     bool openAtFoundRate(qint32 rate);
     // Writes the command and waits up to 1000 ms for the first answer byte.

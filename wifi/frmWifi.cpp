@@ -1,7 +1,7 @@
 #include "wifi/frmWifi.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -56,9 +56,9 @@ void showMoreControls(frmWifi &f, bool on)
 }
 } // namespace
 
-frmWifi::frmWifi(const WifiHost &host, QWidget *owner)
+frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_host(host)
+      m_host(host), m_project(project)
 {
     setObjectName(QStringLiteral("frmWifi"));
     setModal(false);
@@ -587,7 +587,7 @@ frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreacha
             return CardOutcome::Unreachable;
         }
     }
-    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
+    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, m_project.currentScreen(), 1) != 0)
         return CardOutcome::NoConnection; // SockOpen has told the user
     bool confirmed = false;
     if (SockSend(CurSocket, frame) == frame.size()) {
@@ -720,10 +720,10 @@ void frmWifi::phoneSend(QTreeWidgetItem *row)
 
 void frmWifi::ExportData()
 {
-    ScreenRecord &r = CurScreenRecord();
+    ScreenRecord &r = m_project.currentScreenRecord();
     r.Type = 4;
     runSend();
-    CurScreenRecord().Type = 5;
+    m_project.currentScreenRecord().Type = 5;
     if (m_host.reselectScreen)
         m_host.reselectScreen();
 }

@@ -17,6 +17,10 @@
 #include <QTreeWidget>
 #include <functional>
 
+namespace zx {
+class ProjectModel;
+}
+
 namespace zx::wifi {
 
 class PhoneLink;
@@ -46,7 +50,8 @@ struct WifiHost {
 class frmWifi : public QDialog {
     Q_OBJECT
 public:
-    explicit frmWifi(const WifiHost &host, QWidget *owner = nullptr);
+    // Sends `project`'s current screen.
+    frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner = nullptr);
     ~frmWifi() override;
 
     // Public members the main window reads.
@@ -116,6 +121,7 @@ private:
     bool pingCard();
 
     WifiHost m_host;
+    ProjectModel &m_project;
     zx::com::ComPtr<zx::wlan::IWlanHelper> wl;
     zx::wlan::WlanEventSink *m_sink = nullptr;
     std::uint32_t m_cookie = 0;

@@ -12,6 +12,7 @@
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
+#include "peers/CommUiDoubles.h"
 #include "peers/PeerClock.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -26,6 +27,7 @@
 #include <QStringList>
 #include <QThread>
 #include <deque>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace zxtest {
@@ -33,41 +35,23 @@ namespace zxtest {
 class CommTest : public ::testing::Test {
 protected:
     std::atomic<qint64> fakeMs{0};
-    QStringList messages;
-    QStringList statuses;
-    std::deque<zx::comm::Answer> answers; // next answers of question boxes (default No)
-    QStringList questions;
-    std::deque<QString> folders;          // next answers of the folder dialog
+    zxpeer::RecordingCommUi ui;
+    std::unique_ptr<zxpeer::CommUiScope> uiScope;
+    QStringList &messages = ui.messages;
+    QStringList &statuses = ui.statuses;
+    std::deque<zx::comm::Answer> &answers = ui.answers; // next answers of question boxes (default No)
+    QStringList &questions = ui.questions;
+    std::deque<QString> &folders = ui.folders;          // next answers of the folder dialog
     QByteArray compiled;                  // what the compiler seam hands out
     double countMem = 0;
-    int timeWindows = 0;
-    QList<QPair<bool, qint16>> relayWindows;
+    int &timeWindows = ui.timeWindows;
+    QList<QPair<bool, qint16>> &relayWindows = ui.relayWindows;
 
     void SetUp() override
     {
         zxpeer::installClock(fakeMs);
-        zx::comm::resetHost();
-        auto &h = zx::comm::host();
-        h.message = [this](const QString &t, zx::comm::Icon) { messages << t; };
-        h.question = [this](const QString &t, zx::comm::Buttons) {
-            questions << t;
-            if (answers.empty())
-                return zx::comm::AnswerNo;
-            const auto a = answers.front();
-            answers.pop_front();
-            return a;
-        };
-        h.showStatus = [this](const QString &t, const QString &) { statuses << t; };
-        h.browseFolder = [this](const QString &) {
-            if (folders.empty())
-                return QString();
-            const QString f = folders.front();
-            folders.pop_front();
-            return f;
-        };
-        h.areaCount = [] { return 1; };
-        h.showTimeWindow = [this] { ++timeWindows; };
-        h.showRelayWindow = [this](bool lib, qint16 sdmd) { relayWindows.append({lib, sdmd}); };
+        ui.areas = 1;
+        uiScope = std::make_unique<zxpeer::CommUiScope>(ui);
         zx::comm::compiler().MakeNewData = [this](QByteArray &a) { a = compiled; };
         zx::comm::compiler().MakeBAData = [this](QByteArray &a) { a = compiled; };
         zx::comm::compiler().CountMem = [this](int) { return countMem; };
@@ -110,7 +94,7 @@ protected:
         zx::net::setLocalAddressSource({});
         zx::comm::setPingOverride({});
         zx::comm::setAdapterChooser({});
-        zx::comm::resetHost();
+        uiScope.reset();
         zx::comm::compiler() = {};
         zx::Endpoints() = zx::CardEndpoints{};
     }

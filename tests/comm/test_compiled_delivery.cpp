@@ -19,7 +19,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
     ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(700, char(0x5A)); };
     ucLed::dataHooks.getBytesCnt = [](ucLed &) { return qint32(700); };
     for (int link : {2, 0}) {
-        TestHost host;
+        TestHost host(zx::currentProject()); // the project the card routines send
         auto &s = screen();
         s.Width = 64;
         s.Height = 16;

@@ -43,9 +43,8 @@ protected:
     {
         CommTest::SetUp();
         zxpeer::resetClock(); // the program and the card both on real time
-        auto &h = zx::comm::host();
-        h.message = [this](const QString &t, zx::comm::Icon) { shown.boxes << t; };
-        h.showStatus = [this](const QString &t, const QString &code) {
+        ui.onMessage = [this](const QString &t) { shown.boxes << t; };
+        ui.onStatus = [this](const QString &t, const QString &code) {
             (code.compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0 ? shown.red : shown.plain) << t;
         };
         setCfg("NetWait", QStringLiteral("2000"));

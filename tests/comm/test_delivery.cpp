@@ -277,8 +277,7 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
         compiled = pattern(3000); // more than one chunk on every link: the sending text marks the end of the wait
         qint64 waitFrom = -1, sendFrom = -1;
         bool released = false;
-        zx::comm::host().showStatus = [&](const QString &t, const QString &) {
-            statuses << t;
+        ui.onStatus = [&](const QString &t, const QString &) {
             if (t.contains(waitingText) && waitFrom < 0)
                 waitFrom = fakeMs;
             if (t.contains(sendingText) && sendFrom < 0)
@@ -494,7 +493,7 @@ TEST_F(DeliveryTest, CommandsFromWindowEventsCannotTakeTheBusyPort)
     connect(card, LinkKind::Rs232);
     compiled = pattern(4000);
     QList<qint16> results;
-    zx::comm::host().progress = [&](double, bool) {
+    ui.onProgress = [&](double) {
         if (results.size() < 3) {
             zx::comm::ForeignScope event; // as when the window runs a menu item during a wait
             results << zx::SendFrame(zx::CommandFrame(zx::CmdPowerOff, {}, true), -1);
@@ -515,8 +514,8 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
     const QString fw = dir.filePath(QStringLiteral("fw.bin"));
     const QByteArray bytes = pattern(3000, 99);
     ASSERT_TRUE(writeFile(fw, bytes));
-    QString chosen = fw;
-    zx::comm::host().wifiUpdateFile = [&] { return chosen; };
+    QString &chosen = ui.wifiFile;
+    chosen = fw;
     {
         zxpeer::CardBehaviour b;
         b.imageSize = bytes.size(); // the card confirms firmware once all of it is in
@@ -634,16 +633,16 @@ TEST_F(ExportTest, RelayScreensGoToTheirWindow)
 {
     screen().Type = 3;
     screen().CurType = 97;
-    zx::comm::host().relayGrouped = [] { return true; };
+    ui.grouped = true;
     EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Sent);
     screen().CurType = 83;
-    zx::comm::host().relayGrouped = [] { return false; };
+    ui.grouped = false;
     EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Sent);
     EXPECT_EQ(relayWindows, (QList<QPair<bool, qint16>>{{true, 0}, {false, 1}}));
     // The adaptive mode refused by the template check opens nothing.
     screen().CurType = 97;
-    zx::comm::host().relayAdaptive = [] { return true; };
-    zx::comm::host().canAdaptive = [] { return false; };
+    ui.adaptive = true;
+    ui.adaptiveAllowed = false;
     EXPECT_EQ(zx::SendNewData(QStringLiteral("R")), Delivery::Ended);
     EXPECT_EQ(relayWindows.size(), 2);
 }

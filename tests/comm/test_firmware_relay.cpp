@@ -48,8 +48,7 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
     ASSERT_TRUE(zx::QueryControllerSerial(sc.hWnd(), 0));
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    QStringList labels;
-    zx::comm::host().upgradeLabel = [&](const QString &l) { labels << l; };
+    const QStringList &labels = ui.upgradeLabels;
 
     zx::UpdateControllerByFile(fw, QString());
     sc.CloseComm(-1);

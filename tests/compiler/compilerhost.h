@@ -6,7 +6,7 @@
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 
@@ -18,7 +18,10 @@ namespace zxtest {
 
 class TestHost : public zx::CompilerHost {
 public:
-    TestHost()
+    // The host compiles `project` (its own when none is named).
+    explicit TestHost(zx::ProjectModel &project) : m_project(project) { init(); }
+    TestHost() : m_project(m_own) { init(); }
+    void init()
     {
         canvas.resize(64, 16);
         bk = new ucLed(&canvas);
@@ -67,6 +70,7 @@ public:
         return a;
     }
 
+    zx::ProjectModel &project() override { return m_project; }
     TreeView &tree() override { return tv; }
     ucLed *area(int i) override
     {
@@ -79,7 +83,7 @@ public:
         tv.setSelectedItem(n);
         clicked << n->Key();
         if (n->Key().startsWith(QLatin1Char('c')))
-            zx::setCurProgram(std::max(0, zx::compiler::recordIndex(zx::CurScreenRecord(), n->Key())));
+            m_project.setCurrentProgram(std::max(0, zx::compiler::recordIndex(m_project.currentScreenRecord(), n->Key())));
     }
     void setSelectedArea(ucLed *) override {}
     QVector<int> areasOf(const TreeNode *n) override
@@ -116,6 +120,10 @@ public:
         return QStringLiteral("<%1>").arg(slot);
     }
     QDateTime now() override { return stamp; }
+
+private:
+    zx::ProjectModel m_own;
+    zx::ProjectModel &m_project;
 };
 
 } // namespace zxtest

@@ -2,7 +2,7 @@
 // programs and areas, the records written from the areas, memory checks,
 // the estimate and the checks before a send.
 #include "compilerhost.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "imagebytes.h"
 #include "effects/gifbuilder.h"
 
@@ -25,12 +25,14 @@ struct HookLog {
 
 class Compile : public ::testing::Test {
 protected:
+    // Screen n of the project the fixture compiles.
+    ScreenRecord &projectScreen(int n) { return host.project().screen(n); }
     void SetUp() override
     {
         savedHooks = ucLed::dataHooks;
         Settings = LedSettings{};
-        currentProject().clearScreens();
-        setCurScreen(0);
+        host.project().clearScreens();
+        host.project().setCurrentScreen(0);
         IsSending = 0;
         ScreenRecord &s = projectScreen(0);
         s.InUse = 1;
@@ -62,7 +64,7 @@ protected:
     {
         ucLed::dataHooks = savedHooks;
         Settings = LedSettings{};
-        currentProject().clearScreens();
+        host.project().clearScreens();
         IsSending = 0;
     }
     int indexOf(const ucLed *a) const
@@ -301,7 +303,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
         projectScreen(0).PC = 1;
         projectScreen(0).CC = 1;
         program(0, QStringLiteral("c01"));
-        TestHost h;
+        TestHost h(host.project());
         h.canvas.resize(c.canvas, 16);
         h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
         h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
@@ -327,7 +329,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
     }
 
     // An area beyond the right edge of a narrower canvas cannot be placed.
-    TestHost h;
+    TestHost h(host.project());
     h.canvas.resize(48, 16);
     h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
     h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));

@@ -2,7 +2,7 @@
 // control draws by itself, in both layouts. The blocks in the image are the
 // areas' own bytes, found through the image's tables.
 #include "compilerhost.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "area/ucLed.h"
 
@@ -27,13 +27,15 @@ int newDataBlock(const QByteArray &b, int k, int j, int i)
 
 class RealAreas : public ::testing::Test {
 protected:
+    // Screen n of the project the fixture compiles.
+    ScreenRecord &projectScreen(int n) { return host.project().screen(n); }
     void SetUp() override
     {
         if (!ucLed::dataHooks.getPoints)
             GTEST_SKIP() << "the area data builders are not installed";
         Settings = LedSettings{};
-        currentProject().clearScreens();
-        setCurScreen(0);
+        host.project().clearScreens();
+        host.project().setCurrentScreen(0);
         IsSending = -1;
         ScreenRecord &s = projectScreen(0);
         s.InUse = 1;
@@ -92,7 +94,7 @@ protected:
     void TearDown() override
     {
         Settings = LedSettings{};
-        currentProject().clearScreens();
+        host.project().clearScreens();
         IsSending = 0;
     }
     QTemporaryDir dir;

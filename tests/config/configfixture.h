@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/socket.h"
+#include "peers/CommUiDoubles.h"
 #include "peers/NetCard.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -69,6 +71,16 @@ protected:
     QDateTime fakeNow = QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7));
     QStringList boxes;
     QStringList folders; // next answers of the folder dialog ("" = cancelled)
+    // Message boxes of the card routines go to `boxes`, their folder dialog takes `folders`.
+    struct Ui : zxpeer::RecordingCommUi {
+        ConfigTest &t;
+        explicit Ui(ConfigTest &test) : t(test) {}
+        void message(const QString &text, zx::comm::Icon) override { t.boxes << text; }
+        QString browseFolder(const QString &) override { return t.folders.isEmpty() ? QString() : t.folders.takeFirst(); }
+    } ui{*this};
+    std::unique_ptr<zxpeer::CommUiScope> uiScope;
+    // The project the windows under test are handed (the one the card routines read).
+    static zx::ProjectModel &project() { return zx::currentProject(); }
 
     void SetUp() override
     {
@@ -79,11 +91,7 @@ protected:
             boxes << r.text;
             return r.buttons == zx::MsgButtons::Ok ? zx::MsgResult::Ok : zx::MsgResult::Yes;
         });
-        zx::comm::resetHost();
-        zx::comm::host().message = [this](const QString &t, zx::comm::Icon) { boxes << t; };
-        zx::comm::host().browseFolder = [this](const QString &) {
-            return folders.isEmpty() ? QString() : folders.takeFirst();
-        };
+        uiScope = std::make_unique<zxpeer::CommUiScope>(ui);
         zx::LanIndex = 0;
         zx::EnsureBuiltInTexts();
         zx::Settings = zx::LedSettings{};
@@ -112,7 +120,7 @@ protected:
         zx::SockClose();
         zx::setMsgHandler({});
         zxpeer::resetClock();
-        zx::comm::resetHost();
+        uiScope.reset();
         zx::comm::setPingOverride({});
         zx::comm::setAdapterChooser({});
         zx::comm::setRemovableMountSource({});

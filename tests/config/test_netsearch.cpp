@@ -71,7 +71,7 @@ TEST_F(NetSearch, ListsEveryCardThatAnswersWithItsNameAndSettings)
     broken.nameLength = 9;
     card.setProbeAnswers({first.bytes(), QByteArray("ok"), again.bytes(), noName.bytes(), broken.bytes()});
 
-    frmNet w;
+    frmNet w(project());
     w.show();
     ASSERT_NE(w.localPort(), 0);
     EXPECT_FALSE(w.modifyButton->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
 {
     card.setProbeAnswers({named("001A2B0C4D5E", "A").bytes()});
     {
-        frmNet w;
+        frmNet w(project());
         search(w);
         sendFrom("127.0.0.8", w.localPort(), named("AABBCCDDEEFF", "B").bytes());
         ASSERT_TRUE(waitFor([&] { return w.lv->topLevelItemCount() == 2; }));
@@ -131,7 +131,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
         EXPECT_EQ(edit().STIP, QStringLiteral("127.0.0.8"));
     }
     {
-        frmNet w;
+        frmNet w(project());
         search(w);
         click(w, w.lv->topLevelItem(0));
         w.cmdDel->click();
@@ -143,7 +143,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
     edit().NMODE = 1;
     edit().STIP = QStringLiteral("relay.example");
     edit().STPORT = QStringLiteral("8002");
-    frmNet w;
+    frmNet w(project());
     EXPECT_TRUE(w.serverPage());
     EXPECT_EQ(w.txtRIP->text(), QStringLiteral("relay.example"));
     w.txtRIP->setText(QStringLiteral("10.1.2.3"));
@@ -156,12 +156,12 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
 
 TEST_F(NetSearch, TheSearchSocketMaySendBroadcastsAndSharesItsPort)
 {
-    frmNet w;
+    frmNet w(project());
     const quint16 port = w.localPort();
     ASSERT_NE(port, 0);
     // A second window on the same answer port still opens its socket.
     zx::Endpoints().searchPort = QString::number(port);
-    frmNet second;
+    frmNet second(project());
     EXPECT_EQ(second.localPort(), port);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
@@ -176,7 +176,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     card.setProbeAnswers({a.bytes()});
     card.setConfigAnswer("ok");
     edit().NMODE = 2; // the card's own address and mask are proposed
-    frmNet w;
+    frmNet w(project());
     search(w);
     ASSERT_EQ(w.lv->topLevelItemCount(), 1);
     click(w, w.lv->topLevelItem(0));
@@ -248,7 +248,7 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
         return QList<zx::net::LocalAddress>{{0xAC100105u, 0xFFFFFF00u}}; // 172.16.1.5/24
     });
     edit().NMODE = 0;
-    frmNet w;
+    frmNet w(project());
     w.show();
     w.DataArrival(named("001A2B0C4D5E", {}).bytes(), QStringLiteral("172.16.0.20"));
     click(w, w.lv->topLevelItem(0));

@@ -28,7 +28,7 @@ protected:
         ConfigTest::SetUp();
         startCard(card, QStringLiteral("127.0.0.9"));
         zx::SubnetBroadcast = QStringLiteral("127.0.0.9");
-        net = std::make_unique<frmNet>();
+        net = std::make_unique<frmNet>(project());
     }
     void TearDown() override
     {

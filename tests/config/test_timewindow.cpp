@@ -42,7 +42,7 @@ protected:
     }
     frmTime &open()
     {
-        w = std::make_unique<frmTime>();
+        w = std::make_unique<frmTime>(project());
         w->Form_Load();
         w->show();
         return *w;

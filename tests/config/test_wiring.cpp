@@ -8,6 +8,7 @@
 #include "config/frmNet.h"
 #include "config/frmTime.h"
 #include "config/ucIPAddress.h"
+#include "peers/CommUiDoubles.h"
 #include "peers/NetCard.h"
 #include "ui_main/mainwin.h"
 
@@ -38,16 +39,25 @@ protected:
     }
     void TearDown() override
     {
+        pickerScope.reset();
         MainWin::TearDown();
         zx::comm::setRemovableMountSource({});
         zx::net::setLocalAddressSource({});
         zx::Endpoints() = zx::CardEndpoints{};
         zx::ExportFolder.clear();
     }
-    // The folder dialog answers with the USB disk (the main window installs its hosts on open).
+    // The folder dialog answers with the USB disk; the rest is the main window's.
+    struct UsbPicker : zxpeer::ForwardingCommUi {
+        QString folder;
+        UsbPicker(zx::comm::CommUi &window, const QString &usb) : ForwardingCommUi(window), folder(usb) {}
+        QString browseFolder(const QString &) override { return folder; }
+    };
+    std::unique_ptr<UsbPicker> picker;
+    std::unique_ptr<zxpeer::CommUiScope> pickerScope;
     void pickUsbFolder()
     {
-        zx::comm::host().browseFolder = [this](const QString &) { return usb; };
+        picker = std::make_unique<UsbPicker>(zx::comm::commUi(), usb);
+        pickerScope = std::make_unique<zxpeer::CommUiScope>(*picker);
     }
     QByteArray file(const char *name) const { return readFile(usb + u'/' + QLatin1String(name)); }
 };
@@ -166,7 +176,7 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
         net->modifyButton->click();
         net->okButton->click();
     });
-    zx::config::ShowNetworkSearch(w.get());
+    zx::config::ShowNetworkSearch(w->model, w.get());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("127.0.0.10")}));
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.10"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("127.0.0.10,255.255.255.255"));

@@ -7,6 +7,7 @@
 #include "comm/Firmware.h"
 #include "comm/SendFrame.h"
 #include "comm/commhost.h"
+#include "peers/CommUiDoubles.h"
 #include "comm/commutil.h"
 #include "platform/ansi.h"
 
@@ -65,14 +66,19 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D1.bin"), fw)); // card 83, scan 1: D1.bin 3.12
     // A card command started from a window event between two chunks.
     QList<qint16> foreign;
-    auto shown = comm::host().upgradeProgress;
-    comm::host().upgradeProgress = [&](int percent) {
-        shown(percent);
-        if (foreign.isEmpty()) {
-            comm::ForeignScope event;
-            foreign << SendFrame(CommandFrame(CmdPowerOn, {}, true), -1);
+    struct ForeignCommand : zxpeer::ForwardingCommUi {
+        QList<qint16> &foreign;
+        ForeignCommand(comm::CommUi &window, QList<qint16> &f) : ForwardingCommUi(window), foreign(f) {}
+        void upgradeProgress(int percent) override
+        {
+            ForwardingCommUi::upgradeProgress(percent);
+            if (foreign.isEmpty()) {
+                comm::ForeignScope event;
+                foreign << SendFrame(CommandFrame(CmdPowerOn, {}, true), -1);
+            }
         }
-    };
+    } ui(comm::commUi(), foreign);
+    zxpeer::CommUiScope scope(ui);
 
     upgrade();
 
@@ -159,14 +165,20 @@ TEST_F(FirmwareMenu, WifiUpgradeGoesThroughTheConnection)
 TEST_F(FirmwareMenu, UsbDiskCopiesTheFirmware)
 {
     openOn(84, 4);
-    std::deque<QString> folders;
-    comm::host().browseFolder = [&](const QString &) {
-        if (folders.empty())
-            return QString();
-        const QString f = folders.front();
-        folders.pop_front();
-        return f;
-    };
+    struct Folders : zxpeer::ForwardingCommUi {
+        using ForwardingCommUi::ForwardingCommUi;
+        std::deque<QString> folders;
+        QString browseFolder(const QString &) override
+        {
+            if (folders.empty())
+                return QString();
+            const QString f = folders.front();
+            folders.pop_front();
+            return f;
+        }
+    } ui(comm::commUi());
+    zxpeer::CommUiScope scope(ui);
+    std::deque<QString> &folders = ui.folders;
     QTemporaryDir usb;
     ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D2.bin"), "d2"));
     folders = {usb.path()};

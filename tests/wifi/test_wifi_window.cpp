@@ -8,6 +8,7 @@
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"
 #include "comm/commhost.h"
+#include "peers/CommUiDoubles.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/secrets.h"
 #include "wifi/CardFrames.h"
@@ -527,11 +528,16 @@ TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
     wifi::frmWifi &f = openWindow();
     const QString usb = pf(QStringLiteral("usb"));
     ASSERT_TRUE(QDir().mkpath(usb));
-    auto saved = zx::comm::host().browseFolder;
-    zx::comm::host().browseFolder = [&](const QString &) { return usb; };
-    f.lv->setCurrentItem(f.lv->topLevelItem(0));
-    f.cmdSend->click();
-    zx::comm::host().browseFolder = saved;
+    struct UsbPicker : zxpeer::ForwardingCommUi {
+        QString folder;
+        UsbPicker(zx::comm::CommUi &window, const QString &usb) : ForwardingCommUi(window), folder(usb) {}
+        QString browseFolder(const QString &) override { return folder; }
+    } picker(zx::comm::commUi(), usb);
+    {
+        zxpeer::CommUiScope scope(picker);
+        f.lv->setCurrentItem(f.lv->topLevelItem(0));
+        f.cmdSend->click();
+    }
     EXPECT_GT(QFileInfo(usb + QStringLiteral("/LedRom")).size(), 64) << boxes.join(u'|').toStdString();
     EXPECT_EQ(CurScreenRecord().Type, 5);
     EXPECT_EQ(card.connections(), 0);

@@ -242,7 +242,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
     };
     openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-    showTimeWindow = [this] { config::showTimeWindow(this); };
+    showTimeWindow = [this] { config::showTimeWindow(model, this); };
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });

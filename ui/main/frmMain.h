@@ -6,6 +6,7 @@
 // MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
+#include "comm/commhost.h"
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
@@ -527,6 +528,7 @@ private:
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
+    std::unique_ptr<zx::comm::CommUi> m_commUi;
     bool m_closing = false;
     bool m_closeAccepted = false;
 

@@ -79,15 +79,15 @@ void frmMain::installConfigWindows()
         f.exec();
     };
     showBrightness = [this] {
-        frmbr d(this);
+        frmbr d(model, this);
         d.exec();
     };
     showTimedPower = [this] {
-        frmClose d(this);
+        frmClose d(model, this);
         d.exec();
     };
     showSerialDiagnosis = [this] {
-        frmCKZD d(this);
+        frmCKZD d(model, this);
         d.exec();
     };
 }

@@ -9,11 +9,13 @@
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
+#include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
 #include "config/frmIPSelect.h"
 #include "relay/frmGPRSSet.h"
 #include "platform/errors.h"
+#include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
@@ -44,6 +46,82 @@ zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); 
 zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
 std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
 qint16 frmMain::CheckProgram() { return zx::CheckProgram(*m_compiler); }
+
+// What the card routines show and ask, in this window.
+class MainCommUi final : public comm::CommUi {
+public:
+    explicit MainCommUi(frmMain &w) : m_w(w) {}
+
+    void message(const QString &text, comm::Icon icon) override
+    {
+        MsgBox({&m_w, text, QStringLiteral("Zentrix"),
+                icon == comm::IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok});
+    }
+    comm::Answer question(const QString &text, comm::Buttons buttons) override
+    {
+        const MsgResult r = MsgBox({&m_w, text, QStringLiteral("Zentrix"), MsgIcon::Question,
+                                    buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
+        return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
+    }
+    void showStatus(const QString &text, const QString &code) override { m_w.ShowSysSta(text, code); }
+    void progress(double percent, bool allowFull) override
+    {
+        m_w.placeProgress();
+        m_w.psv->show();
+        frmMain::UpdateStatus(m_w.psv, float(percent), allowFull);
+    }
+    void hideProgress() override { m_w.psv->hide(); }
+    QString browseFolder(const QString &title) override
+    {
+        // On the active window, as the card windows call it too.
+        comm::ForeignScope f;
+        return filedialog::existingDirectory(QApplication::activeWindow(), title, QString());
+    }
+    void showTimeWindow() override
+    {
+        if (m_w.showTimeWindow)
+            m_w.showTimeWindow();
+    }
+    void showRelayWindow(bool clientLibrary, qint16 sdmd) override
+    {
+        if (clientLibrary)
+            m_w.openRelay(sdmd);
+        else if (m_w.showRelayLegacy)
+            m_w.showRelayLegacy();
+        else
+            m_w.openRelayLegacy(sdmd);
+    }
+    bool relayGrouped() override { return m_w.m_gprs_fz->isChecked(); }
+    bool relayAdaptive() override { return m_w.m_gprs_zz->isChecked(); }
+    bool canAdaptive() override { return m_w.CanAdpGPRS(); }
+    int areaCount() override { return int(m_w.MyContent.size()) - 1; }
+    QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
+    void upgradeWindow(bool shown) override
+    {
+        if (shown) {
+            if (!m_w.upgradeWindow)
+                m_w.upgradeWindow = new frmUpdate(&m_w);
+            m_w.upgradeWindow->move(m_w.geometry().center() - m_w.upgradeWindow->rect().center());
+            m_w.upgradeWindow->show();
+        } else if (m_w.upgradeWindow) {
+            delete m_w.upgradeWindow;
+            m_w.upgradeWindow = nullptr;
+        }
+    }
+    void upgradeProgress(int percent) override
+    {
+        if (m_w.upgradeWindow)
+            m_w.upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
+    }
+    void upgradeLabel(const QString &label) override
+    {
+        if (m_w.upgradeWindow)
+            m_w.upgradeWindow->messageLabel->setText(label);
+    }
+
+private:
+    frmMain &m_w;
+};
 
 void frmMain::installHosts()
 {
@@ -76,67 +154,15 @@ void frmMain::installHosts()
     };
     SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
 
-    comm::Host &h = comm::host();
-    h.message = [this](const QString &text, comm::Icon icon) {
-        MsgBox({this, text, QStringLiteral("Zentrix"),
-                icon == comm::IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok});
-    };
-    h.question = [this](const QString &text, comm::Buttons buttons) {
-        const MsgResult r = MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Question,
-                                    buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
-        return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
-    };
-    h.showStatus = [this](const QString &text, const QString &code) { ShowSysSta(text, code); };
-    h.progress = [this](double percent, bool allowFull) {
-        placeProgress();
-        psv->show();
-        UpdateStatus(psv, float(percent), allowFull);
-    };
-    h.hideProgress = [this] { psv->hide(); };
-    h.showTimeWindow = [this] {
-        if (showTimeWindow)
-            showTimeWindow();
-    };
-    h.wifiUpdateFile = [this] { return wifiWindow ? wifiWindow->strUpdateFile : QString(); };
-    h.showRelayWindow = [this](bool clientLibrary, qint16 sdmd) {
-        if (clientLibrary)
-            openRelay(sdmd);
-        else if (showRelayLegacy)
-            showRelayLegacy();
-        else
-            openRelayLegacy(sdmd);
-    };
-    h.relayGrouped = [this] { return m_gprs_fz->isChecked(); };
-    h.relayAdaptive = [this] { return m_gprs_zz->isChecked(); };
-    h.canAdaptive = [this] { return CanAdpGPRS(); };
-    h.areaCount = [this] { return int(MyContent.size()) - 1; };
+    m_commUi = std::make_unique<MainCommUi>(*this);
+    comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
     // The screen-parameter window's GPRS module button.
-    config::openGprsSetup = [](QWidget *owner) {
-        relay::frmGPRSSet w(owner);
+    config::openGprsSetup = [this](QWidget *owner) {
+        relay::frmGPRSSet w(model, owner);
         w.exec();
     };
-    h.upgradeWindow = [this](bool shown) {
-        if (shown) {
-            if (!upgradeWindow)
-                upgradeWindow = new frmUpdate(this);
-            upgradeWindow->move(geometry().center() - upgradeWindow->rect().center());
-            upgradeWindow->show();
-        } else if (upgradeWindow) {
-            delete upgradeWindow;
-            upgradeWindow = nullptr;
-        }
-    };
-    h.upgradeProgress = [this](int percent) {
-        if (upgradeWindow)
-            upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
-    };
-    h.upgradeLabel = [this](const QString &label) {
-        if (upgradeWindow)
-            upgradeWindow->messageLabel->setText(label);
-    };
-
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
 }
 
@@ -146,6 +172,6 @@ void uninstallHosts(frmMain *w)
     SetErrorStatusSink({});
     comm::setAdapterChooser({});
     config::openGprsSetup = {};
-    comm::resetHost();
+    comm::setCommUi(nullptr);
     comm::compiler() = comm::Compiler();
 }

@@ -30,14 +30,14 @@ QVector<zx::relay::ScreenNode> frmMain::relayScreenNodes() const
 namespace {
 // The timed-power (3) or brightness (4) window of a relay window's command,
 // which writes its frame to the command file for the relay window to send.
-void relayCardDialog(QWidget *owner, int which)
+void relayCardDialog(zx::ProjectModel &project, QWidget *owner, int which)
 {
     if (which == 3) {
-        frmClose d(owner);
+        frmClose d(project, owner);
         d.openedByRelayWindow = true;
         d.exec();
     } else {
-        frmbr d(owner);
+        frmbr d(project, owner);
         d.openedByRelayWindow = true;
         d.exec();
     }
@@ -111,7 +111,7 @@ void frmMain::openRelay(qint16 sdmd)
         IsSending = sending;
         return true;
     };
-    h.cardDialog = relayCardDialog;
+    h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
     h.selectProgram = [this](TreeNode *program) { SetTvClick(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
@@ -136,7 +136,7 @@ void frmMain::openRelayLegacy(qint16 sdmd)
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
         return inputBox ? inputBox(prompt, dflt) : QString();
     };
-    h.cardDialog = relayCardDialog;
+    h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
     auto *w = new zx::relay::frmGPRS(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     legacyRelayWindow = w;

@@ -24,7 +24,7 @@ void frmMain::openWifi()
             SetTvClick(n);
     };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
-    auto *w = new zx::wifi::frmWifi(h, this);
+    auto *w = new zx::wifi::frmWifi(model, h, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     wifiWindow = w;
     w->show();

@@ -1,0 +1,126 @@
+#pragma once
+// Stand-ins for the main window's side of the card routines (comm::CommUi):
+// a recorder of what the user would be shown with scripted answers, one that
+// passes every call on to another (tests override a single call of the main
+// window's), and a scope that registers one and puts the previous one back.
+#include "comm/commhost.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace zxpeer {
+
+class RecordingCommUi : public zx::comm::CommUi {
+public:
+    QStringList messages;                   // message boxes
+    QStringList questions;                  // question boxes
+    std::deque<zx::comm::Answer> answers;   // next answers of question boxes (default No)
+    QStringList statuses;                   // status-bar texts
+    QStringList statusCodes;                // their colour codes
+    std::deque<QString> folders;            // next answers of the folder dialog ("" when none is left)
+    QList<double> progressValues;
+    int progressHidden = 0;
+    int timeWindows = 0;
+    QList<QPair<bool, qint16>> relayWindows;
+    bool grouped = true, adaptive = false, adaptiveAllowed = false;
+    int areas = 0;
+    QString wifiFile;
+    QList<bool> upgradeShown;
+    QList<int> upgradePercents;
+    QStringList upgradeLabels;
+    // Called after a message, a status text or a progress value is recorded.
+    std::function<void(const QString &text)> onMessage;
+    std::function<void(const QString &text, const QString &code)> onStatus;
+    std::function<void(double percent)> onProgress;
+
+    void message(const QString &text, zx::comm::Icon) override
+    {
+        messages << text;
+        if (onMessage)
+            onMessage(text);
+    }
+    zx::comm::Answer question(const QString &text, zx::comm::Buttons) override
+    {
+        questions << text;
+        if (answers.empty())
+            return zx::comm::AnswerNo;
+        const zx::comm::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showStatus(const QString &text, const QString &code) override
+    {
+        statuses << text;
+        statusCodes << code;
+        if (onStatus)
+            onStatus(text, code);
+    }
+    void progress(double percent, bool) override
+    {
+        progressValues << percent;
+        if (onProgress)
+            onProgress(percent);
+    }
+    void hideProgress() override { ++progressHidden; }
+    QString browseFolder(const QString &) override
+    {
+        if (folders.empty())
+            return QString();
+        const QString f = folders.front();
+        folders.pop_front();
+        return f;
+    }
+    void showTimeWindow() override { ++timeWindows; }
+    void showRelayWindow(bool clientLibrary, qint16 sdmd) override { relayWindows.append({clientLibrary, sdmd}); }
+    bool relayGrouped() override { return grouped; }
+    bool relayAdaptive() override { return adaptive; }
+    bool canAdaptive() override { return adaptiveAllowed; }
+    int areaCount() override { return areas; }
+    QString wifiUpdateFile() override { return wifiFile; }
+    void upgradeWindow(bool shown) override { upgradeShown << shown; }
+    void upgradeProgress(int percent) override { upgradePercents << percent; }
+    void upgradeLabel(const QString &label) override { upgradeLabels << label; }
+};
+
+class ForwardingCommUi : public zx::comm::CommUi {
+public:
+    explicit ForwardingCommUi(zx::comm::CommUi &inner) : m_inner(inner) {}
+
+    void message(const QString &text, zx::comm::Icon icon) override { m_inner.message(text, icon); }
+    zx::comm::Answer question(const QString &text, zx::comm::Buttons b) override { return m_inner.question(text, b); }
+    void showStatus(const QString &text, const QString &code) override { m_inner.showStatus(text, code); }
+    void progress(double percent, bool allowFull) override { m_inner.progress(percent, allowFull); }
+    void hideProgress() override { m_inner.hideProgress(); }
+    QString browseFolder(const QString &title) override { return m_inner.browseFolder(title); }
+    void showTimeWindow() override { m_inner.showTimeWindow(); }
+    void showRelayWindow(bool clientLibrary, qint16 sdmd) override { m_inner.showRelayWindow(clientLibrary, sdmd); }
+    bool relayGrouped() override { return m_inner.relayGrouped(); }
+    bool relayAdaptive() override { return m_inner.relayAdaptive(); }
+    bool canAdaptive() override { return m_inner.canAdaptive(); }
+    int areaCount() override { return m_inner.areaCount(); }
+    QString wifiUpdateFile() override { return m_inner.wifiUpdateFile(); }
+    void upgradeWindow(bool shown) override { m_inner.upgradeWindow(shown); }
+    void upgradeProgress(int percent) override { m_inner.upgradeProgress(percent); }
+    void upgradeLabel(const QString &label) override { m_inner.upgradeLabel(label); }
+
+private:
+    zx::comm::CommUi &m_inner;
+};
+
+// Registers `ui` for its lifetime; the one registered before comes back after.
+class CommUiScope {
+public:
+    explicit CommUiScope(zx::comm::CommUi &ui) : m_previous(&zx::comm::commUi()) { zx::comm::setCommUi(&ui); }
+    ~CommUiScope() { zx::comm::setCommUi(m_previous); }
+    CommUiScope(const CommUiScope &) = delete;
+    CommUiScope &operator=(const CommUiScope &) = delete;
+
+private:
+    zx::comm::CommUi *m_previous;
+};
+
+} // namespace zxpeer
