@@ -44,18 +44,18 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     zx::ScreenRecord &s = zx::projectScreen(0);
     s.Width = 2048;
     s.Height = 1024;
-    w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
+    w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));
     w->PressButton(6);
-    TreeNode *prog = w->tvList->SelectedItem();
-    const bool live = w->LiveChecks;
-    w->LiveChecks = false;
+    TreeNode *prog = w->model.tree->SelectedItem();
+    const bool live = w->model.liveChecks;
+    w->model.liveChecks = false;
     for (int i = 0; i < count; ++i) {
         w->SetTvClick(prog);
         w->AddContent(1);
-        if (w->ctrl)
-            w->ctrl->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
+        if (w->model.selectedArea)
+            w->model.selectedArea->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
     }
-    w->LiveChecks = live;
+    w->model.liveChecks = live;
     w->SetTvClick(prog);
     QCoreApplication::processEvents();
     return w;
@@ -64,7 +64,7 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
 void BM_DragStep(benchmark::State &state)
 {
     auto w = windowWithAreas(200);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     if (!a) {
         state.SkipWithError("no area");
         return;
@@ -82,7 +82,7 @@ void BM_DragStep(benchmark::State &state)
         const QPoint target(2 + ((step & 1) ? 8 : 16), 602 + (step & 7));
         ++step;
         send(QEvent::MouseMove, target - a->pos(), Qt::NoButton, Qt::LeftButton);
-        w->Picedit->repaint();
+        w->model.canvas->repaint();
     }
     send(QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
 }

@@ -162,16 +162,16 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
     const int slot = a % kPerProgram;
     if (slot == 0) {
         const int screen = a / (kPerProgram * kProgramsPerScreen);
-        w.SetTvClick(w.tvList->Find(QStringLiteral("R%1").arg(screen)));
+        w.SetTvClick(w.model.tree->Find(QStringLiteral("R%1").arg(screen)));
         w.PressButton(6);
-        program = w.tvList->SelectedItem();
+        program = w.model.tree->SelectedItem();
     }
     w.SetTvClick(program);
     w.PressButton(kKindButtons[a % 5]);
-    const int index = w.model.indexOfArea(w.ctrl);
+    const int index = w.model.indexOfArea(w.model.selectedArea);
     if (index < 1)
         return;
-    ucLed *area = w.ctrl;
+    ucLed *area = w.model.selectedArea;
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
@@ -199,7 +199,7 @@ QString bigProject(int areas)
 int areaCount(const frmMain &w)
 {
     int n = 0;
-    for (int i = 1; i < w.MyContent.size(); ++i)
+    for (int i = 1; i < w.model.areas.size(); ++i)
         n += w.IsArea(i) ? 1 : 0;
     return n;
 }
@@ -208,8 +208,8 @@ int areaCount(const frmMain &w)
 int drawnCount(const frmMain &w)
 {
     int n = 0;
-    for (int i = 1; i < w.MyContent.size(); ++i)
-        n += w.IsArea(i) && !w.MyContent[i]->DrawingOwed() ? 1 : 0;
+    for (int i = 1; i < w.model.areas.size(); ++i)
+        n += w.IsArea(i) && !w.model.areas[i]->DrawingOwed() ? 1 : 0;
     return n;
 }
 
@@ -367,9 +367,9 @@ void selectAreas(benchmark::State &state, const QVector<int> &kinds)
     zx::ScreenRecord &s = zx::projectScreen(0);
     s.MaxC = 2000;
     s.AreaMax = 200;
-    w->SetTvClick(w->tvList->Find(QStringLiteral("R0")));
+    w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));
     w->PressButton(6);
-    TreeNode *prog = w->tvList->SelectedItem();
+    TreeNode *prog = w->model.tree->SelectedItem();
     for (int a = 0; a < 200; ++a) {
         w->SetTvClick(prog);
         w->AddContent(kinds[a % kinds.size()]);

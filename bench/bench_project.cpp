@@ -37,7 +37,7 @@ QString makeProject(int n)
     resetGlobals();
     frmMain w;
     w.InitModel();
-    w.LiveChecks = false;
+    w.model.liveChecks = false;
     w.hooks.showMessage = [](const QString &) {};
     for (int sc = 0; sc < 2; ++sc) {
         ScreenRecord &s = projectScreen(sc);
@@ -50,17 +50,17 @@ QString makeProject(int n)
         s.ProgramMax = 1000;
         s.AreaMax = 8;
         s.Programs.resize(1001);
-        w.tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(sc), s.CtrName, 4, 4);
+        w.model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(sc), s.CtrName, 4, 4);
     }
     static const int kinds[] = {1, 2, 4, 6, 7};
     for (int i = 0; i < n; ++i) {
         if (i % 8 == 0) {
-            w.SetTvClick(w.tvList->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
+            w.SetTvClick(w.model.tree->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
             w.AddProgram();
         }
         w.AddContent(kinds[i % 5]);
         if (kinds[i % 5] == 1)
-            w.ctrl->AddMsg(QStringLiteral("second message %1").arg(i));
+            w.model.selectedArea->AddMsg(QStringLiteral("second message %1").arg(i));
     }
     const QString path = g_home + QStringLiteral("/bench%1.LED").arg(n);
     w.SaveValue(path);
@@ -72,7 +72,7 @@ QString makeProject(int n)
 void prepareWindow(frmMain &w, bool live)
 {
     w.InitModel();
-    w.LiveChecks = live;
+    w.model.liveChecks = live;
     w.AutoProjectIO = !live;
     w.hooks.showMessage = [](const QString &) {};
 }

@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     zx::ResetContentNumbers();
     (void)w.LoadProject(path);
     int nodes = 0;
-    for (TreeNode *n : w.tvList->Nodes()) {
+    for (TreeNode *n : w.model.tree->Nodes()) {
         if (!n->Key().startsWith(u'm'))
             continue;
         ++nodes;
         ZXFUZZ_CHECK(w.IsArea(n->Tag.toInt()));
     }
     int areas = 0;
-    for (int i = 1; i < w.MyContent.size(); ++i)
-        areas += w.MyContent[i] ? 1 : 0;
+    for (int i = 1; i < w.model.areas.size(); ++i)
+        areas += w.model.areas[i] ? 1 : 0;
     ZXFUZZ_CHECK(areas == nodes);
     return 0;
 }

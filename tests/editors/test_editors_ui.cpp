@@ -137,7 +137,7 @@ protected:
 
     ucLed *areaOfKind(int kind)
     {
-        for (int i = 1; i < w->MyContent.size(); ++i)
+        for (int i = 1; i < w->model.areas.size(); ++i)
             if (ucLed *a = w->Area(i); a && a->CtrlStyle() == kind)
                 return a;
         return nullptr;
@@ -503,11 +503,11 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
 
     // a copy of an area without pictures renders its own text into its own files
     back->setPrtMsg(QString());
-    w->SetTvClick(w->tvList->SelectedItem());
+    w->SetTvClick(w->model.tree->SelectedItem());
     const int before = areas();
     w->AddContentByCopy(w->IndexOfArea(back));
     ASSERT_EQ(areas(), before + 1);
-    ucLed *copy = w->ctrl;
+    ucLed *copy = w->model.selectedArea;
     ASSERT_NE(copy, back);
     const QStringList own = copy->PrtMsg().split(u'|');
     ASSERT_EQ(own.size(), 2);
@@ -575,7 +575,7 @@ TEST_F(Editors, AResizedRichTextAreaIsRenderedAtItsNewSize)
     open();
     addProgramWith({8, 8});
     QList<ucLed *> rich;
-    for (int i = 1; i < w->MyContent.size(); ++i)
+    for (int i = 1; i < w->model.areas.size(); ++i)
         if (ucLed *a = w->Area(i))
             rich << a;
     ASSERT_EQ(rich.size(), 2);

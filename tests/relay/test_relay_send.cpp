@@ -61,7 +61,7 @@ protected:
     QString treeRemark()
     {
         QString out;
-        for (TreeNode *n : w->tvList->Nodes()) {
+        for (TreeNode *n : w->model.tree->Nodes()) {
             if (!n->Key().startsWith(u'c'))
                 continue;
             out += n->Text() + u':';

@@ -56,12 +56,12 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
 {
     ucLed *a = oneArea();
     ASSERT_TRUE(a);
-    const int W = w->Picedit->width();
+    const int W = w->model.canvas->width();
     // The press selects the area and shows its handles.
     QTest::mousePress(a, Qt::LeftButton, {}, {4, 4});
-    EXPECT_EQ(w->ctrl, a);
+    EXPECT_EQ(w->model.selectedArea, a);
     EXPECT_TRUE(a->handle(0)->isVisible());
-    EXPECT_EQ(w->tvList->SelectedItem()->Tag.toInt(), 1);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Tag.toInt(), 1);
     // Moves are measured from the press point in the canvas, not from the
     // area's own (moving) corner.
     struct Step { QPoint cursorTravel; QPoint want; };
@@ -92,7 +92,7 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
     w->PressButton(2); // File Open
     ASSERT_EQ(areas(), 1);
     ucLed *back = nullptr;
-    for (int i = 1; i < w->MyContent.size() && !back; ++i)
+    for (int i = 1; i < w->model.areas.size() && !back; ++i)
         back = w->Area(i);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->geometry(), QRect(24, 7, 32, 16));
@@ -114,7 +114,7 @@ TEST_F(Canvas, ArrowKeysNudgeAndDeleteRemoves)
     }
     QTest::keyClick(a, Qt::Key_Delete);
     EXPECT_FALSE(w->IsArea(1));
-    EXPECT_EQ(w->ctrl, nullptr);
+    EXPECT_EQ(w->model.selectedArea, nullptr);
 }
 
 TEST_F(Canvas, HandlesResizeOnTheGrid)
@@ -126,15 +126,15 @@ TEST_F(Canvas, HandlesResizeOnTheGrid)
     ASSERT_TRUE(h7->isVisible());
     // Bottom right: +13 wide (45 -> 48 on the grid), +5 high.
     QTest::mousePress(h7, Qt::LeftButton, {}, {1, 1});
-    const QPoint pressInCanvas = h7->mapTo(w->Picedit, QPoint(1, 1));
+    const QPoint pressInCanvas = h7->mapTo(w->model.canvas, QPoint(1, 1));
     const QPoint target = pressInCanvas + QPoint(13, 5);
-    QTest::mouseMove(h7, h7->mapFrom(w->Picedit, target));
+    QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, target));
     EXPECT_EQ(a->geometry(), QRect(8, 8, 48, 21));
     // Far past the screen: the area ends at its edges.
     const QPoint far = pressInCanvas + QPoint(5000, 5000);
-    QTest::mouseMove(h7, h7->mapFrom(w->Picedit, far));
-    EXPECT_EQ(a->geometry(), QRect(8, 8, w->Picedit->width() - 8, w->Picedit->height() - 8));
-    QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->Picedit, far));
+    QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, far));
+    EXPECT_EQ(a->geometry(), QRect(8, 8, w->model.canvas->width() - 8, w->model.canvas->height() - 8));
+    QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, far));
 }
 
 TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
@@ -143,7 +143,7 @@ TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
     ASSERT_TRUE(a);
     projectScreen(curScreen()).CurType = 17;
     QTest::mousePress(a, Qt::LeftButton, {}, {2, 2});
-    EXPECT_EQ(w->ctrl, a);
+    EXPECT_EQ(w->model.selectedArea, a);
     EXPECT_FALSE(a->handle(0)->isVisible());
     QTest::mouseMove(a, {40, 20});
     QTest::mouseRelease(a, Qt::LeftButton, {}, {40, 20});
@@ -159,7 +159,7 @@ TEST_F(Canvas, TouchingNeighbourStopsTheAlignCommand)
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 16, 16);
     b->setGeometry(16, 0, 16, 16);
-    w->ctrl = b;
+    w->model.selectedArea = b;
     w->PressButton(29); // align left: a touches b already
     EXPECT_EQ(b->x(), 16);
 }
@@ -169,17 +169,17 @@ TEST_F(Canvas, ClickOnTheEmptyCanvasPicksAProgramOfTheScreen)
     ucLed *a = oneArea({0, 0, 16, 8});
     ASSERT_TRUE(a);
     w->SetTvClick(node(QStringLiteral("R0")));
-    w->ctrl = nullptr; // nothing selected on the canvas
-    QTest::mouseClick(w->Picedit, Qt::LeftButton, {}, {w->Picedit->width() - 2, w->Picedit->height() - 2});
-    ASSERT_TRUE(w->tvList->SelectedItem());
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    w->model.selectedArea = nullptr; // nothing selected on the canvas
+    QTest::mouseClick(w->model.canvas, Qt::LeftButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
+    ASSERT_TRUE(w->model.tree->SelectedItem());
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
 }
 
 TEST_F(Canvas, HeadBarShowsTheRamp)
 {
     oneArea();
     const QImage img = w->pHead->grab().toImage();
-    ASSERT_EQ(img.width(), w->Picedit->width());
+    ASSERT_EQ(img.width(), w->model.canvas->width());
     EXPECT_EQ(QColor(img.pixel(img.width() / 2, 0)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(img.pixel(1, 5)).red(), 255);
 }
@@ -205,11 +205,11 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     b->setGeometry(32, 16, 16, 8);
     w->show();
     QCoreApplication::processEvents();
-    w->SetTvClick(w->tvList->SelectedItem()); // whatever the tree holds
+    w->SetTvClick(w->model.tree->SelectedItem()); // whatever the tree holds
     QMenu *pop = rightClick(*w, a);
     EXPECT_TRUE(pop->isVisible());
     pop->hide();
-    EXPECT_EQ(w->tvList->SelectedItem()->Tag.toInt(), 1);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Tag.toInt(), 1);
     // A picture area offers invert and thin, ticked from the area.
     EXPECT_TRUE(w->canvasEditor->mnu_fx->isEnabled());
     EXPECT_FALSE(w->canvasEditor->mnu_fx->isChecked());
@@ -221,21 +221,21 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     EXPECT_FALSE(w->IsArea(2));
     EXPECT_TRUE(w->IsArea(1));
     EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
-    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {w->Picedit->width() - 2, w->Picedit->height() - 2});
+    QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
     EXPECT_FALSE(w->canvasEditor->mnu_paste->isEnabled());
     w->canvasEditor->canvasMenu->hide();
     // Copy and paste: a second area of the same kind and size.
     rightClick(*w, a)->hide();
     w->canvasEditor->mnu_x_cpy->trigger();
-    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {w->Picedit->width() - 2, w->Picedit->height() - 2});
+    QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
     ASSERT_TRUE(w->canvasEditor->mnu_paste->isEnabled());
     w->canvasEditor->canvasMenu->hide();
     w->canvasEditor->mnu_paste->trigger();
     EXPECT_EQ(areas(), 2);
-    EXPECT_NE(w->ctrl, a);
-    EXPECT_EQ(w->ctrl->CtrlStyle(), a->CtrlStyle());
-    EXPECT_EQ(w->ctrl->size(), QSize(16, 8));
-    EXPECT_TRUE(w->ctrl->IsFX());
+    EXPECT_NE(w->model.selectedArea, a);
+    EXPECT_EQ(w->model.selectedArea->CtrlStyle(), a->CtrlStyle());
+    EXPECT_EQ(w->model.selectedArea->size(), QSize(16, 8));
+    EXPECT_TRUE(w->model.selectedArea->IsFX());
 }
 
 TEST_F(Canvas, StretchGrowsToTheNeighbour)
@@ -252,7 +252,7 @@ TEST_F(Canvas, StretchGrowsToTheNeighbour)
     w->canvasEditor->stretchItems[3]->trigger(); // right
     EXPECT_EQ(a->geometry(), QRect(16, 8, 48, 8));
     w->canvasEditor->stretchItems[6]->trigger(); // every side
-    EXPECT_EQ(a->geometry(), QRect(0, 0, 64, w->Picedit->height()));
+    EXPECT_EQ(a->geometry(), QRect(0, 0, 64, w->model.canvas->height()));
 }
 
 TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
@@ -261,11 +261,11 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     addProgramWith({10});       // cR00 with one area
     addProgramWith({10, 10});   // cR01 with two
     w->SetTvClick(node(QStringLiteral("Root")));
-    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     EXPECT_FALSE(w->canvasEditor->mnu_cpy->isEnabled());
     w->canvasEditor->canvasMenu->hide();
     w->SetTvClick(node(QStringLiteral("cR01")));
-    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     ASSERT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
     w->canvasEditor->canvasMenu->hide();
     w->canvasEditor->mnu_cpy->trigger();
@@ -275,10 +275,10 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     ASSERT_FALSE(node(QStringLiteral("cR00")));
     ASSERT_EQ(w->canvasEditor->heldKey(), QStringLiteral("cR01"));
     w->SetTvClick(node(QStringLiteral("cR01")));
-    QTest::mouseClick(w->Picedit, Qt::RightButton, {}, {1, 1});
+    QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     w->canvasEditor->canvasMenu->hide();
     w->canvasEditor->mnu_paste->trigger();
-    TreeNode *copy = w->tvList->SelectedItem();
+    TreeNode *copy = w->model.tree->SelectedItem();
     ASSERT_TRUE(copy);
     while (copy && !copy->Key().startsWith(u'c'))
         copy = copy->Parent();
@@ -351,7 +351,7 @@ TEST_F(Canvas, CanvasAndHeadBarDragsMoveTheCanvasAndItsBars)
     oneArea({0, 0, 16, 8});
     w->resize(1100, 760);
     QCoreApplication::processEvents();
-    QWidget *c = w->Picedit;
+    QWidget *c = w->model.canvas;
     const int W = c->width();
     const QPoint start = c->pos();
     ASSERT_GE(w->EditArea->width(), W + 20);
@@ -402,15 +402,15 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
     oneArea();
     w->resize(1100, 760);
     QCoreApplication::processEvents();
-    QWidget *c = w->Picedit;
+    QWidget *c = w->model.canvas;
     c->move(-60, 3);
     TreeNode *screen = node(QStringLiteral("R0"));
-    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(screen).center());
+    QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
     EXPECT_EQ(c->pos(), QPoint(10, 10));
     EXPECT_EQ(w->pHead->pos(), QPoint(10, 0));
     // A screen wider than the free space goes against the right edge.
     projectScreen(0).Width = w->EditArea->width() + 64;
-    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(screen).center());
+    QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
     EXPECT_EQ(c->width(), w->EditArea->width() + 64);
     EXPECT_EQ(c->x(), -64);
     EXPECT_TRUE(w->ScrollBar->isVisible());
@@ -424,10 +424,10 @@ TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
     p.InnerRight = 50;
     s.Width += 16;
     w->SetTvClick(node(QStringLiteral("cR00")));
-    EXPECT_EQ(w->Picedit->width(), s.Width);
+    EXPECT_EQ(w->model.canvas->width(), s.Width);
     EXPECT_EQ(p.InnerRight, s.Width);
     EXPECT_EQ(p.InnerBottom, s.Height);
-    EXPECT_EQ(w->BK->size(), w->Picedit->size());
+    EXPECT_EQ(w->model.background->size(), w->model.canvas->size());
 }
 
 TEST_F(Canvas, BorderChangeReLaysTheAreas)
@@ -473,7 +473,7 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
     digital->setPrtMsg(QStringLiteral("-1|-1|HH:mm:ss|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TR"));
-    EXPECT_EQ(w->ctrl, digital);
+    EXPECT_EQ(w->model.selectedArea, digital);
     digital->setPrtMsg(QStringLiteral("-1|-1|-1|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TimeFntName"));
@@ -482,7 +482,7 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
     EXPECT_TRUE(popped("NFntName"));
     // Analog clock: only brought to the front.
     QTest::mouseDClick(analog, Qt::LeftButton, {}, {4, 4});
-    QList<ucLed *> order = w->Picedit->findChildren<ucLed *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<ucLed *> order = w->model.canvas->findChildren<ucLed *>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(order.last(), analog);
     // Subtitle: the properties dialog on the area, modal.
     QString opened;
@@ -582,7 +582,7 @@ TEST_F(Canvas, TreeKeysAndRightClicks)
     addProgramWith({10, 10});
     w->show();
     QCoreApplication::processEvents();
-    TreeView *tv = w->tvList;
+    TreeView *tv = w->model.tree;
     auto contextMenu = [tv](QPoint at) {
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, tv->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(tv->viewport(), &e);
@@ -624,11 +624,11 @@ TEST_F(Canvas, ClickingAnAreaNodeOfAnotherProgramShowsThatProgram)
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(first->isHidden());
     TreeNode *n = node(QStringLiteral("cR00"))->ChildAt(0);
-    QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, {}, w->tvList->visualItemRect(n).center());
-    EXPECT_EQ(w->ctrl, first);
+    QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(n).center());
+    EXPECT_EQ(w->model.selectedArea, first);
     EXPECT_FALSE(first->isHidden());
     EXPECT_TRUE(second->isHidden());
-    EXPECT_EQ(w->tvList->SelectedItem(), n);
+    EXPECT_EQ(w->model.tree->SelectedItem(), n);
     EXPECT_EQ(n->foreground(0).color(), QColor(Qt::white));
 }
 
@@ -685,10 +685,10 @@ TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
 {
     oneArea({0, 0, 16, 8});
     const QImage img = w->EditArea->grab().toImage();
-    const QPoint inCanvas = w->Picedit->mapTo(w->EditArea, QPoint(w->Picedit->width() - 2, w->Picedit->height() - 2));
-    const QPoint beside = w->Picedit->mapTo(w->EditArea, QPoint(-3, w->Picedit->height() / 2));
-    EXPECT_EQ(QColor(img.pixel(inCanvas)), w->Picedit->palette().color(QPalette::Window));
-    EXPECT_NE(QColor(img.pixel(beside)), w->Picedit->palette().color(QPalette::Window));
+    const QPoint inCanvas = w->model.canvas->mapTo(w->EditArea, QPoint(w->model.canvas->width() - 2, w->model.canvas->height() - 2));
+    const QPoint beside = w->model.canvas->mapTo(w->EditArea, QPoint(-3, w->model.canvas->height() / 2));
+    EXPECT_EQ(QColor(img.pixel(inCanvas)), w->model.canvas->palette().color(QPalette::Window));
+    EXPECT_NE(QColor(img.pixel(beside)), w->model.canvas->palette().color(QPalette::Window));
 }
 
 TEST_F(Canvas, DoubleClickOnAPictureOrAnimationAsksForItsFile)
@@ -705,7 +705,7 @@ TEST_F(Canvas, DoubleClickOnAPictureOrAnimationAsksForItsFile)
         const qsizetype asked = proposals.size();
         QTest::mouseDClick(a, Qt::LeftButton, {}, {4, 4});
         EXPECT_EQ(proposals.size(), asked + 1) << a->CtrlStyle();
-        EXPECT_EQ(w->ctrl, a);
+        EXPECT_EQ(w->model.selectedArea, a);
     }
 }
 
@@ -716,7 +716,7 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     QCoreApplication::processEvents();
     projectScreen(0).Height = w->EditArea->height() + 100;
     w->SetTvClick(node(QStringLiteral("R0")));
-    QWidget *c = w->Picedit;
+    QWidget *c = w->model.canvas;
     ASSERT_EQ(c->height(), w->EditArea->height() + 100);
     ASSERT_TRUE(w->VScroll->isVisible());
     // The bottom place: the canvas ends ten pixels above the horizontal bar.
@@ -740,7 +740,7 @@ TEST_F(Canvas, AClickOnABorderStripSelectsTheProgram)
     ASSERT_TRUE(clickBorderBox());
     ASSERT_TRUE(w->picTHB->isVisible());
     QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
-    ASSERT_EQ(w->tvList->SelectedItem()->Key().left(1), QStringLiteral("m"));
+    ASSERT_EQ(w->model.tree->SelectedItem()->Key().left(1), QStringLiteral("m"));
     QTest::mouseClick(w->picTHB, Qt::LeftButton, {}, {w->picTHB->width() / 2, 0});
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
 }

@@ -48,7 +48,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     ASSERT_TRUE(node(QStringLiteral("R1")));
     EXPECT_EQ(node(QStringLiteral("R1"))->Text(), QStringLiteral("Hall"));
     w->SetTvClick(node(QStringLiteral("R1")));
-    EXPECT_EQ(w->Picedit->size(), QSize(128, 32));
+    EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
     EXPECT_TRUE(w->mnu_mult->isEnabled()); // two screens: send to all
 
     restart();
@@ -95,7 +95,7 @@ TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
 {
     zx::projectScreen(0).Width = 256;
     open();
-    ASSERT_EQ(w->tvList->Count(), 2); // the root and screen 0
+    ASSERT_EQ(w->model.tree->Count(), 2); // the root and screen 0
     QFile::remove(lastLed());
     withParameters([&](Frmst &f) {
         typeText(f.txtName, QStringLiteral("Hall"));
@@ -132,7 +132,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     });
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(zx::projectScreen(0).Width, 64);
-    EXPECT_EQ(w->tvList->Count(), 2);
+    EXPECT_EQ(w->model.tree->Count(), 2);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
 }
 

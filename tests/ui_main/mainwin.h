@@ -174,26 +174,26 @@ protected:
     QString pf(const QString &rel) const { return dir.path() + u'/' + rel; }
     QString lastLed() const { return pf(QStringLiteral("Project/Last.LED")); }
 
-    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
     QStringList keys() const
     {
         QStringList k;
-        for (TreeNode *n : w->tvList->Nodes())
+        for (TreeNode *n : w->model.tree->Nodes())
             k << n->Key();
         return k;
     }
     int areas() const
     {
         int n = 0;
-        for (int i = 1; i < w->MyContent.size(); ++i)
+        for (int i = 1; i < w->model.areas.size(); ++i)
             n += w->IsArea(i) ? 1 : 0;
         return n;
     }
     // A click on a node of the project tree, as a user does.
     void clickNode(TreeNode *n) const
     {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+        w->model.tree->scrollToItem(n);
+        QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     }
     // A click on a button; on a check box or option, on its indicator.
     static void press(QAbstractButton *b) { clickButton(b); }
@@ -202,7 +202,7 @@ protected:
     {
         w->SetTvClick(node(QStringLiteral("R0")));
         w->PressButton(6);
-        TreeNode *prog = w->tvList->SelectedItem();
+        TreeNode *prog = w->model.tree->SelectedItem();
         for (int b : buttons) {
             w->SetTvClick(prog);
             w->PressButton(b);

@@ -48,15 +48,15 @@ struct ClockPanelTest : zxtest::MainWin {
     QComboBox *list(const char *name) const { return w->List(QString::fromLatin1(name)); }
     void click(TreeNode *n)
     {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+        w->model.tree->scrollToItem(n);
+        QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     }
     TreeNode *program() const { return node(QStringLiteral("cR00")); }
     // Selects the i-th area of the program through the tree.
     ucLed *select(int i)
     {
         click(program()->ChildAt(i));
-        return w->ctrl;
+        return w->model.selectedArea;
     }
     // Picks an item from a list's drop-down, as a user does.
     static void choose(QComboBox *box, int index)
@@ -213,13 +213,13 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
         QLabel *h7 = a->handle(7);
         ASSERT_TRUE(h7->isVisible());
         QTest::mousePress(h7, Qt::LeftButton, {}, {1, 1});
-        const QPoint from = h7->mapTo(w->Picedit, QPoint(1, 1));
-        QTest::mouseMove(h7, h7->mapFrom(w->Picedit, from + QPoint(136, 136)));
+        const QPoint from = h7->mapTo(w->model.canvas, QPoint(1, 1));
+        QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, from + QPoint(136, 136)));
         EXPECT_EQ(a->size(), c.dragged200);
         const QPoint far = from + QPoint(336, 236);
-        QTest::mouseMove(h7, h7->mapFrom(w->Picedit, far));
+        QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, far));
         EXPECT_EQ(a->size(), c.dragged400x300);
-        QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->Picedit, far));
+        QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, far));
 
         // The dial panel's height box.
         QLineEdit *h = boxes->txtH[2];
@@ -297,7 +297,7 @@ TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
     first->setDialStyle(own);
     select(1); // the panel shows the second clock
     click(program());
-    ASSERT_EQ(w->ctrl, first); // a program's first area is the selected one
+    ASSERT_EQ(w->model.selectedArea, first); // a program's first area is the selected one
     press(prog->chkBK);        // the shared check-box handler of the program panel
     press(prog->chkBK);
     EXPECT_EQ(first->DialStyle(), own);
@@ -447,7 +447,7 @@ TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
     start({13, 7});
     CurScreenRecord().CurType = 80;
     ucLed *clock = w->Area(1), *text = w->Area(2);
-    const int W = w->Picedit->width();
+    const int W = w->model.canvas->width();
     clock->setGeometry(0, 0, 80, clock->height());
     text->setGeometry(8, 0, 16, text->height());
     ASSERT_EQ(select(0), clock);
@@ -470,19 +470,19 @@ TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
     for (int i = 1; i <= 3; ++i)
         w->Area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
     QTest::mouseClick(text, Qt::LeftButton, {}, {2, 2});
-    ASSERT_EQ(w->ctrl, text);
+    ASSERT_EQ(w->model.selectedArea, text);
     ASSERT_TRUE(w->PicStatus[1]->isVisible());
-    const TreeNode *selected = w->tvList->SelectedItem();
+    const TreeNode *selected = w->model.tree->SelectedItem();
     for (int i : {2, 3}) {
         SCOPED_TRACE(i);
         ucLed *a = w->Area(i);
         QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
-        EXPECT_EQ(w->ctrl, a);
+        EXPECT_EQ(w->model.selectedArea, a);
         EXPECT_TRUE(a->handle(0)->isVisible());
         EXPECT_FALSE(w->canvasEditor->mnuPop->isVisible());
         EXPECT_TRUE(w->PicStatus[1]->isVisible());
         EXPECT_FALSE(w->PicStatus[a->CtrlStyle()]->isVisible());
-        EXPECT_EQ(w->tvList->SelectedItem(), selected);
+        EXPECT_EQ(w->model.tree->SelectedItem(), selected);
     }
 }
 
@@ -607,7 +607,7 @@ TEST_F(ClockPanelTest, TimerTitleUnitsLayoutAndColours)
 
     // A size taller than the screen is ignored.
     const int size = a->FontSize();
-    list("JFntSize")->setEditText(QString::number(w->Picedit->height() + 1));
+    list("JFntSize")->setEditText(QString::number(w->model.canvas->height() + 1));
     QTest::keyClick(list("JFntSize"), Qt::Key_Return);
     EXPECT_EQ(a->FontSize(), size);
 }

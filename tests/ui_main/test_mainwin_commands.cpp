@@ -27,7 +27,7 @@ TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
     addProgramWith({7, 8, 9, 10, 11, 12, 13, 14, 15});
     EXPECT_EQ(areas(), 9);
     QList<int> kinds;
-    for (int i = 1; i < w->MyContent.size(); ++i)
+    for (int i = 1; i < w->model.areas.size(); ++i)
         if (ucLed *a = w->Area(i))
             kinds << a->CtrlStyle();
     EXPECT_EQ(kinds, (QList<int>{1, 9, 8, 2, 5, 3, 4, 6, 7}));
@@ -50,7 +50,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     for (int b : {1, 7, 16, 28, 6})
         w->PressButton(b);
     EXPECT_EQ(areas(), 1);
-    EXPECT_EQ(w->tvList->Count(), 4);
+    EXPECT_EQ(w->model.tree->Count(), 4);
     w->PressButton(26);
     EXPECT_FALSE(w->bPreviewing);
 
@@ -70,7 +70,7 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     open();
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
-    w->ctrl = nullptr;
+    w->model.selectedArea = nullptr;
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
     boxes.clear();
     w->PressButton(28);
@@ -82,11 +82,11 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 20, 16);
     b->setGeometry(60, 0, 20, 16);
-    w->ctrl = b;
+    w->model.selectedArea = b;
     w->PressButton(29); // left: stops at the right edge of a
     EXPECT_EQ(b->x(), 20);
     w->PressButton(31); // right: stops at the canvas edge
-    EXPECT_EQ(b->x(), w->Picedit->width() - 20);
+    EXPECT_EQ(b->x(), w->model.canvas->width() - 20);
 }
 
 TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
@@ -102,19 +102,19 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     const QString secondKey = prog->ChildAt(1)->Key();
     w->SetTvClick(third);
     w->PressButton(16);
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), secondKey);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), secondKey);
     EXPECT_EQ(projectScreen(0).CC, cc - 1);
     // The first of several: the next first area.
     const QString nextKey = prog->ChildAt(1)->Key();
     w->SetTvClick(prog->ChildAt(0));
     w->PressButton(16);
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), nextKey);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), nextKey);
     // The only one: the program.
     w->SetTvClick(prog->ChildAt(0));
     w->PressButton(16);
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
     EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_TRUE(w->model.areasOf(prog).isEmpty());
     // A screen selected: nothing happens, not even the idle text.
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
@@ -143,14 +143,14 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     EXPECT_EQ(projectScreen(0).CC, cc - 3);
     EXPECT_EQ(projectScreen(0).PC, pc - 1);
     EXPECT_EQ(projectScreen(0).Programs[0].PT, 0);
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("R0"));
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("R0"));
     // The first program of a screen without areas: the root is selected.
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
     boxes.clear();
     w->PressButton(16);
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(w->tvList->SelectedItem()->Index(), 1);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Index(), 1);
 }
 
 TEST_F(MainWin, DeletedPicturesLoseTheirMediaOnlyInsideTheProgramFolder)
@@ -192,13 +192,13 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     w->PressButton(25);
     EXPECT_TRUE(w->bPreviewing);
     EXPECT_EQ(w->Buttons[25].Value(), 1);
-    EXPECT_FALSE(w->tvList->isEnabled());
+    EXPECT_FALSE(w->model.tree->isEnabled());
     EXPECT_FALSE(w->PicSta->isEnabled());
     EXPECT_TRUE(w->Area(1)->Play());
     EXPECT_TRUE(w->TimerHB->isActive());
     EXPECT_EQ(w->TimerHB->interval(), 150);
     for (QLabel *b : w->pTmp)
-        EXPECT_FALSE(b->isVisibleTo(w->Picedit)); // style 0: buffers stay hidden
+        EXPECT_FALSE(b->isVisibleTo(w->model.canvas)); // style 0: buffers stay hidden
 
     w->PressButton(26);
     EXPECT_FALSE(w->bPreviewing);
@@ -206,8 +206,8 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_EQ(w->Buttons[26].Value(), 1);
     EXPECT_FALSE(w->Area(1)->Play());
     EXPECT_FALSE(w->TimerHB->isActive());
-    EXPECT_FALSE(w->BK->isVisibleTo(w->Picedit));
-    EXPECT_TRUE(w->tvList->isEnabled());
+    EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
+    EXPECT_TRUE(w->model.tree->isEnabled());
 }
 
 TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
@@ -222,18 +222,18 @@ TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
     r.PBKPATH = pf(QStringLiteral("bk.bmp"));
     w->SetTvClick(node(QStringLiteral("cR00")));
     w->PressButton(25);
-    EXPECT_EQ(w->BK->CtrlStyle(), 2);
-    EXPECT_EQ(w->BK->StretchPic(), 3);
-    EXPECT_TRUE(w->BK->isVisibleTo(w->Picedit));
-    EXPECT_EQ(w->BK->size(), w->Picedit->size());
+    EXPECT_EQ(w->model.background->CtrlStyle(), 2);
+    EXPECT_EQ(w->model.background->StretchPic(), 3);
+    EXPECT_TRUE(w->model.background->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.background->size(), w->model.canvas->size());
     w->PressButton(26);
     // A GIF that does not load: no background, no message.
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.gif")), "GIF89a broken"));
     r.PBKPATH = pf(QStringLiteral("bad.gif"));
     boxes.clear();
     w->PressButton(25);
-    EXPECT_EQ(w->BK->CtrlStyle(), 5);
-    EXPECT_FALSE(w->BK->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->model.background->CtrlStyle(), 5);
+    EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -257,7 +257,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->PressButton(23);
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(boxes, QStringList{Text(618)});
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("cR00"));
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
     w->Area(2)->tColor = 0;
 
     w->Area(2)->setGeometry(40, 0, 40, 16);
@@ -270,7 +270,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->PressButton(23);
     EXPECT_EQ(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     EXPECT_GE(fakeMs - before, 1000);
-    EXPECT_EQ(w->tvList->SelectedItem()->Index(), 2);
+    EXPECT_EQ(w->model.tree->SelectedItem()->Index(), 2);
     EXPECT_TRUE(w->tbToolBar->isEnabled());
     EXPECT_FALSE(w->sv->isVisible());
     // Mode 2: the window is covered and restored, nothing is sent.
@@ -278,7 +278,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     Settings.SendMode = 2;
     w->PressButton(23);
     EXPECT_TRUE(delivered.isEmpty());
-    EXPECT_TRUE(w->tvList->isEnabled());
+    EXPECT_TRUE(w->model.tree->isEnabled());
 }
 
 TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
@@ -300,7 +300,7 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
                                       << w->pSysSta->printed.toStdString();
     EXPECT_GT(card.image().size(), 64);
     EXPECT_EQ(IsSending, 0);
-    EXPECT_TRUE(w->tvList->isEnabled());
+    EXPECT_TRUE(w->model.tree->isEnabled());
     EXPECT_EQ(w->PanelText(4), Text(468)) << w->pSysSta->printed.toStdString();
 }
 
@@ -518,14 +518,14 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
     auto view = [this] {
         auto key = [](QTreeWidgetItem *i) { return i ? static_cast<TreeNode *>(i)->Key() : QStringLiteral("-"); };
         int area = 0;
-        for (int i = 1; i < w->MyContent.size(); ++i)
-            if (w->ctrl && w->Area(i) == w->ctrl)
+        for (int i = 1; i < w->model.areas.size(); ++i)
+            if (w->model.selectedArea && w->Area(i) == w->model.selectedArea)
                 area = i;
         QString panels;
         for (QWidget *p : w->PicStatus)
             panels += p->isVisibleTo(w.get()) ? u'1' : u'0';
         return QStringLiteral("selected %1, current %2, screen %3, program %4, area %5, panels %6, %7")
-            .arg(key(w->tvList->SelectedItem()), key(w->tvList->currentItem()))
+            .arg(key(w->model.tree->SelectedItem()), key(w->model.tree->currentItem()))
             .arg(curScreen())
             .arg(curProgram())
             .arg(area)
@@ -533,8 +533,8 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
             .toStdString();
     };
     auto click = [this](TreeNode *n) {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+        w->model.tree->scrollToItem(n);
+        QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     };
     const QList<TreeNode *> targets = {second, second->Child(), screen};
     auto start = [&] { w->SetTvClick(first->Child()); };

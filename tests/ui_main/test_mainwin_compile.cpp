@@ -72,8 +72,8 @@ struct MainWindowCompile : ::testing::Test {
         s.ProgramMax = 20;
         s.AreaMax = 16;
         s.Programs.resize(21);
-        w->tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("screen"), 4, 4);
-        w->Picedit->resize(256, 64);
+        w->model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("screen"), 4, 4);
+        w->model.canvas->resize(256, 64);
     }
     // The two programs holding only time kinds are switched to fixed
     // length, one per check, each reported; then the check lets it through.
@@ -89,7 +89,7 @@ struct MainWindowCompile : ::testing::Test {
         EXPECT_EQ(fixed, 2);
         EXPECT_EQ(projectScreen(0).CC, 8);
     }
-    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
     // A program per pair of kinds, the two areas side by side.
     void programsWithEveryKind()
     {
@@ -102,7 +102,7 @@ struct MainWindowCompile : ::testing::Test {
             for (int kind : groups[p]) {
                 w->SetTvClick(node(key));
                 w->AddContent(kind);
-                ucLed *a = w->ctrl;
+                ucLed *a = w->model.selectedArea;
                 ASSERT_NE(a, nullptr);
                 a->setGeometry(x, 0, std::max(8, std::min(a->width(), 128) / 8 * 8), std::min(a->height(), 64));
                 x += 128;

@@ -333,7 +333,7 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
     }
     EXPECT_FALSE(boxes.first().contains(QStringLiteral("pic.bmp")));
     const ucLed *picture = nullptr;
-    for (int i = 1; i < w->MyContent.size(); ++i)
+    for (int i = 1; i < w->model.areas.size(); ++i)
         if (w->IsArea(i) && w->Area(i)->CtrlStyle() == 2)
             picture = w->Area(i);
     ASSERT_NE(picture, nullptr);
@@ -376,7 +376,7 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
     EXPECT_EQ(areas(), 2);
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("two.LED")));
     EXPECT_EQ(zxtest::readFile(lastLed()), zxtest::readFile(pf(QStringLiteral("two.LED"))));
-    EXPECT_EQ(w->tvList->SelectedItem()->Key(), QStringLiteral("R0"));
+    EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("R0"));
 }
 
 TEST_F(MainWin, NewLeavesOneEmptyScreen)
@@ -398,7 +398,7 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     w->PressButton(1);
     EXPECT_EQ(boxes.last(), Text(615));
     EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_EQ(ProjectPath, lastLed());
 }
 

@@ -22,7 +22,7 @@ TEST_F(MainWin, LiveCheckKeyIsWrittenWhenMissingAndOnlyOneMeansOn)
         if (c.value)
             comm("RFRN", QString::fromLatin1(c.value));
         open(false);
-        EXPECT_EQ(w->LiveChecks, c.on) << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(w->model.liveChecks, c.on) << (c.value ? c.value : "(absent)");
         EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("RFRN")), QString::fromLatin1(c.after));
         w.reset();
     }
@@ -160,7 +160,7 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     EXPECT_EQ(w->List(QStringLiteral("CCH"))->count(), cc1->count());
     EXPECT_EQ(w->List(QStringLiteral("CCH"))->currentIndex(), -1);
     // The start-up's tree before the start project replaces it.
-    EXPECT_EQ(w->tvList->Item(1)->Text(), Text(452));
+    EXPECT_EQ(w->model.tree->Item(1)->Text(), Text(452));
     // A single-colour screen offers patterns 1..9, any other all 29; pattern
     // 12 reads "Suit12" and choosing it makes the pattern number 12.
     QComboBox *hb = w->List(QStringLiteral("cmbHB"));

@@ -47,7 +47,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
         QApplication::processEvents();
         QList<QImage> out;
         for (ucLed *a : areasOf(*w, node(program))) {
-            EXPECT_TRUE(a->isVisibleTo(w->Picedit));
+            EXPECT_TRUE(a->isVisibleTo(w->model.canvas));
             (void)a->grab();
             EXPECT_FALSE(a->DrawingOwed());
             out << a->pSkin.image().copy();
@@ -91,7 +91,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     EXPECT_EQ(placesOf(second), secondPlaces);
     EXPECT_EQ(placesOf(first), firstPlaces);
     for (ucLed *a : areasOf(*w, node(second))) {
-        EXPECT_FALSE(a->isVisibleTo(w->Picedit));
+        EXPECT_FALSE(a->isVisibleTo(w->model.canvas));
         EXPECT_TRUE(a->DrawingOwed());
         if (!ucLed::SizesItself(a->CtrlStyle()))
             EXPECT_TRUE(a->pText.size().isEmpty());

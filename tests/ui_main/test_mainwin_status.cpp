@@ -80,7 +80,7 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     // A timed program whose only area is a clock becomes a fixed-length one.
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
-    TreeNode *prog = w->tvList->SelectedItem();
+    TreeNode *prog = w->model.tree->SelectedItem();
     w->SetTvClick(prog);
     w->PressButton(13);
     ProgramRecord *clockProgram = nullptr;
@@ -264,7 +264,7 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
     EXPECT_EQ(w->Area(1)->width(), w->Area(2)->width()); // nothing moved
 
     TreeNode *second = nullptr;
-    for (TreeNode *n : w->tvList->Nodes())
+    for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("2"))
             second = n;
     ASSERT_TRUE(second);
@@ -276,7 +276,7 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(w->m_gprs_zz->isChecked());
     EXPECT_EQ(w->Area(1)->geometry(), QRect(0, 0, 512, 64));
-    EXPECT_EQ(w->Picedit->size(), QSize(512, 64));
+    EXPECT_EQ(w->model.canvas->size(), QSize(512, 64));
     EXPECT_EQ(CurScreenRecord().Width, 512);
     EXPECT_EQ(CurScreenRecord().Height, 64);
 }
@@ -339,7 +339,7 @@ TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
     addProgramWith({7});
     w->SetPMem(QString());
     TreeNode *areaNode = nullptr;
-    for (TreeNode *n : w->tvList->Nodes())
+    for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm'))
             areaNode = n;
     ASSERT_TRUE(areaNode);
@@ -363,19 +363,19 @@ TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
     open();
     addProgramWith({7});
     addProgramWith({7});
-    ASSERT_TRUE(w->Area(2)->isVisibleTo(w->Picedit));
-    ASSERT_FALSE(w->Area(1)->isVisibleTo(w->Picedit));
+    ASSERT_TRUE(w->Area(2)->isVisibleTo(w->model.canvas));
+    ASSERT_FALSE(w->Area(1)->isVisibleTo(w->model.canvas));
     TreeNode *first = nullptr;
-    for (TreeNode *n : w->tvList->Nodes())
+    for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("1"))
             first = n;
     ASSERT_TRUE(first);
     w->show();
     clickNode(first);
-    EXPECT_TRUE(w->Area(1)->isVisibleTo(w->Picedit));
-    EXPECT_FALSE(w->Area(2)->isVisibleTo(w->Picedit));
-    EXPECT_EQ(w->ctrl, w->Area(1));
-    EXPECT_EQ(w->tvList->SelectedItem(), first);
+    EXPECT_TRUE(w->Area(1)->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(w->Area(2)->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.selectedArea, w->Area(1));
+    EXPECT_EQ(w->model.tree->SelectedItem(), first);
 }
 
 // Qt's own buttons and dialogs speak the language chosen in the menu.

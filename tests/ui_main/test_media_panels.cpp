@@ -44,8 +44,8 @@ struct MediaPanelTest : zxtest::MainWin {
         ASSERT_NE(p, nullptr);
         m = p->media;
         addProgramWith({button});
-        clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
-        ASSERT_NE(w->ctrl, nullptr);
+        clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
+        ASSERT_NE(w->model.selectedArea, nullptr);
     }
     static void type(QLineEdit *box, const QString &text)
     {
@@ -97,15 +97,15 @@ struct MediaPanelTest : zxtest::MainWin {
 TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
 {
     start(kPictureButton);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_EQ(a->CtrlStyle(), 2);
     const QString pic = picture(QStringLiteral("red.bmp"), 16, 8);
     a->LoadPic(pic);
     a->setIsFX(true);
     a->setStretchPic(3);
     a->setTimeOfShow(9);
-    clickNode(w->tvList->Find(QStringLiteral("cR00")));
-    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+    clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
     EXPECT_TRUE(w->PicStatus[2]->isVisible());
     EXPECT_EQ(m->PicPath->text(), pic);
     EXPECT_TRUE(m->chkPicFX->isChecked());
@@ -146,7 +146,7 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
 TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrowsTheCanvas)
 {
     start(kPictureButton);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     const QString pic = picture(QStringLiteral("p.bmp"), 8, 8);
     const struct {
         int width, after;
@@ -168,7 +168,7 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
     EXPECT_EQ(a->Loc(), pic);
 
     // Wider than the canvas: refused, the area shrinks to 80 dots (or the canvas).
-    const QSize canvas = w->Picedit->size();
+    const QSize canvas = w->model.canvas->size();
     a->resize(canvas.width() + 8, 16);
     boxes.clear();
     dialogs = {pic};
@@ -189,7 +189,7 @@ TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
     for (const auto &c : panels) {
         SCOPED_TRACE(c.list);
         start(c.button);
-        ucLed *a = w->ctrl;
+        ucLed *a = w->model.selectedArea;
         QComboBox *box = w->List(QString::fromLatin1(c.list));
         const QString random = OptionItems(30).value(1);
         ASSERT_GE(box->findText(random), 0);
@@ -229,7 +229,7 @@ TEST_F(MediaPanelTest, StayBoxesKeepToOneByte)
             SCOPED_TRACE(std::string(box->objectName().toStdString()) + " " + c.typed);
             paste(box, QString::fromLatin1(c.typed));
             EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
-            EXPECT_EQ(w->ctrl->TimeOfShow(), c.stay);
+            EXPECT_EQ(w->model.selectedArea->TimeOfShow(), c.stay);
         }
         w.reset();
     }
@@ -238,7 +238,7 @@ TEST_F(MediaPanelTest, StayBoxesKeepToOneByte)
 TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOneByte)
 {
     start(kAnimationButton);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_EQ(a->CtrlStyle(), 5);
     EXPECT_TRUE(w->PicStatus[5]->isVisible());
     EXPECT_FALSE(w->List(QStringLiteral("cmb28"))->isVisible()); // border block hidden
@@ -294,8 +294,8 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     EXPECT_TRUE(QFile::exists(second));
 
     // Selecting the area again shows what it holds.
-    clickNode(w->tvList->Find(QStringLiteral("cR00")));
-    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+    clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
     EXPECT_EQ(m->GifPath->text(), first);
     EXPECT_EQ(m->GifSpeed->text(), QString::number(a->SteppedDelay()));
     EXPECT_EQ(m->lFrame->text(), "3");
@@ -309,12 +309,12 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
     closeModalWhenShown();
     press(m->cmdEditGrid);
     EXPECT_EQ(modals, QStringList({QStringLiteral("frmGrid")}));
-    EXPECT_EQ(m->txtGrid->text(), w->ctrl->Loc()); // the table file the editor made
-    EXPECT_FALSE(w->ctrl->Loc().isEmpty());
+    EXPECT_EQ(m->txtGrid->text(), w->model.selectedArea->Loc()); // the table file the editor made
+    EXPECT_FALSE(w->model.selectedArea->Loc().isEmpty());
 
     addProgramWith({kRichTextButton});
-    clickNode(w->tvList->Find(QStringLiteral("cR01"))->Child());
-    ucLed *rich = w->ctrl;
+    clickNode(w->model.tree->Find(QStringLiteral("cR01"))->Child());
+    ucLed *rich = w->model.selectedArea;
     ASSERT_EQ(rich->CtrlStyle(), 9);
     const struct {
         int fontSize;
@@ -330,8 +330,8 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
 
     // A double-click on a picture area opens the picture dialog.
     addProgramWith({kPictureButton});
-    clickNode(w->tvList->Find(QStringLiteral("cR02"))->Child());
-    ucLed *pic = w->ctrl;
+    clickNode(w->model.tree->Find(QStringLiteral("cR02"))->Child());
+    ucLed *pic = w->model.selectedArea;
     const QString file = picture(QStringLiteral("d.bmp"), 8, 8);
     dialogs = {file};
     QTest::mouseDClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
@@ -372,7 +372,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
 TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
 {
     start(kPictureButton);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     a->LoadPic(picture(QStringLiteral("c.bmp"), 8, 8));
     QComboBox *show = w->List(QStringLiteral("PicShow"));
     show->setFocus();
@@ -400,7 +400,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
 TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
 {
     start(kPictureButton);
-    TreeNode *program = w->tvList->Find(QStringLiteral("cR00"));
+    TreeNode *program = w->model.tree->Find(QStringLiteral("cR00"));
     const QStringList seven = OptionList(28).split(u',');
     ASSERT_EQ(seven.size(), 7);
     const char *const lists[] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1", "CC2", "CCH",
@@ -452,13 +452,13 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
     for (const auto &c : panels) {
         SCOPED_TRACE(c.kind);
         start(c.button);
-        ucLed *a = w->ctrl;
+        ucLed *a = w->model.selectedArea;
         ASSERT_EQ(a->CtrlStyle(), c.kind);
         a->setStyleOfEnter(3);
         a->setSpeedOfEnter(4);
         a->setTimeOfShow(7);
         a->setStretchPic(2);
-        TreeNode *program = w->tvList->Find(QStringLiteral("cR00"));
+        TreeNode *program = w->model.tree->Find(QStringLiteral("cR00"));
         clickNode(program);
         clickNode(program->Child());
         EXPECT_TRUE(w->PicStatus[c.kind]->isVisible());
@@ -485,7 +485,7 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
 TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
 {
     start(kPictureButton);
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     const QString pic = picture(QStringLiteral("kept.bmp"), 8, 8);
     dialogs = {pic};
     press(m->Command1);
@@ -513,8 +513,8 @@ TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
     EXPECT_EQ(b->StretchPic(), 1);
     EXPECT_EQ(b->TimeOfShow(), 33);
     // and the panel shows them when the area is selected
-    clickNode(w->tvList->Find(QStringLiteral("cR00")));
-    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+    clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
     EXPECT_TRUE(m->chkPicFX->isChecked());
     EXPECT_TRUE(m->CHKPXH->isChecked());
     EXPECT_EQ(m->PicStay->text(), "33");

@@ -37,8 +37,8 @@ struct ProgramPanelTest : zxtest::MainWin {
     }
     void click(TreeNode *n)
     {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+        w->model.tree->scrollToItem(n);
+        QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     }
     static void press(QAbstractButton *b)
     {
@@ -190,7 +190,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     projectScreen(0).LedType = 1; // two colours: all 29 patterns
     twoPrograms();
     click(node(QStringLiteral("cR00")));
-    const int W = w->Picedit->width(), H = w->Picedit->height();
+    const int W = w->model.canvas->width(), H = w->model.canvas->height();
     ProgramRecord &r = prog(0);
     EXPECT_FALSE(p->chkHB->isChecked());
     EXPECT_FALSE(w->List(QStringLiteral("cmbHB"))->isEnabled());
@@ -272,7 +272,7 @@ TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
         projectScreen(0).Width = c.width;
         projectScreen(0).Height = c.height;
         click(node(QStringLiteral("cR00")));
-        ASSERT_EQ(w->Picedit->size(), QSize(c.width, c.height));
+        ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
         if (!p->chkHB->isChecked())
             press(p->chkHB);
         pick(w->List(QStringLiteral("cmbHBG")), 7); // height 8
@@ -307,13 +307,13 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     press(p->chkHB); // pattern 1 at height 2: a 16 x 2 tile, 8 pixels lit
     ProgramRecord &r = prog(0);
     ASSERT_EQ(r.PHBH, 2);
-    const int W = w->Picedit->width();
+    const int W = w->model.canvas->width();
     ASSERT_GE(W, 64);
-    ASSERT_GE(w->Picedit->height(), 24);
+    ASSERT_GE(w->model.canvas->height(), 24);
     w->Area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
     const QRgb red = qRgb(255, 0, 0);
     auto topRow = [this, W] {
-        const QImage img = w->Picedit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage img = w->model.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVector<QRgb> row;
         for (int x = 0; x < W; ++x)
             row << img.pixel(x, 0);
@@ -448,7 +448,7 @@ TEST_F(ProgramPanelTest, BackgroundBoxesStoreIntoTheProgramAndKeepTheFile)
     EXPECT_FALSE(p->txtBKSpeed->isVisibleTo(w.get())); // a still picture has no frame speed
     press(p->chkBKFX);
     EXPECT_TRUE(prog(0).PBKFX);
-    EXPECT_TRUE(w->BK->IsFX());
+    EXPECT_TRUE(w->model.background->IsFX());
     const struct {
         const char *text;
         int stored;

@@ -110,10 +110,10 @@ TEST_F(StartUp, FirstStartWritesFilesAndShowsTheMainWindow)
     // The root node and the first screen (as far as the main window's load
     // made them) are ticked; font smoothing is on (this system never turns it off).
     frmMain *main = MainWindow();
-    ASSERT_TRUE(main && main->tvList);
-    ASSERT_GE(main->tvList->Count(), 1);
-    for (int i = 1; i <= std::min(2, main->tvList->Count()); ++i)
-        EXPECT_EQ(main->tvList->Item(i)->checkState(0), Qt::Checked) << i;
+    ASSERT_TRUE(main && main->model.tree);
+    ASSERT_GE(main->model.tree->Count(), 1);
+    for (int i = 1; i <= std::min(2, main->model.tree->Count()); ++i)
+        EXPECT_EQ(main->model.tree->Item(i)->checkState(0), Qt::Checked) << i;
     EXPECT_NE(FontSmoothing, 0);
 }
 
@@ -135,17 +135,17 @@ TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
     frmMain *main = MainWindow();
     ASSERT_TRUE(main != nullptr);
     EXPECT_EQ(LanIndex, 2);
-    EXPECT_EQ(main->Picedit->size(), QSize(512, 64));
-    TreeNode *screen = main->tvList->Find(QStringLiteral("R0"));
+    EXPECT_EQ(main->model.canvas->size(), QSize(512, 64));
+    TreeNode *screen = main->model.tree->Find(QStringLiteral("R0"));
     ASSERT_TRUE(screen != nullptr);
     EXPECT_EQ(screen->Text(), QStringLiteral("Screen0"));
     // An area added there is on the screen.
     main->SetTvClick(screen);
     main->PressButton(6);
     main->PressButton(7);
-    ASSERT_TRUE(main->ctrl != nullptr);
-    EXPECT_TRUE(QRect(QPoint(0, 0), main->Picedit->size()).contains(main->ctrl->geometry()));
-    EXPECT_GT(main->ctrl->width(), 0);
+    ASSERT_TRUE(main->model.selectedArea != nullptr);
+    EXPECT_TRUE(QRect(QPoint(0, 0), main->model.canvas->size()).contains(main->model.selectedArea->geometry()));
+    EXPECT_GT(main->model.selectedArea->width(), 0);
 }
 
 TEST_F(StartUp, UnwritableProgramFolderEndsWithALogLine)

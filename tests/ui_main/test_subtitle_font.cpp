@@ -34,8 +34,8 @@ struct SubtitleFontTest : zxtest::MainWin {
         ASSERT_NE(p, nullptr);
         f = p->font;
         addProgramWith({button});
-        clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
-        a = w->ctrl;
+        clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
+        a = w->model.selectedArea;
         ASSERT_NE(a, nullptr);
     }
     // Picks an entry of a list with the keyboard, as a user does.
@@ -62,8 +62,8 @@ TEST_F(SubtitleFontTest, StyleFaceAndColourGoIntoTheCurrentMessageOnly)
 {
     start();
     a->AddMsg(QStringLiteral("two"));
-    clickNode(w->tvList->Find(QStringLiteral("cR00")));
-    clickNode(w->tvList->Find(QStringLiteral("cR00"))->Child());
+    clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+    clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
     ASSERT_EQ(p->txtList->count(), 2);
     pickRow(1);
     ASSERT_EQ(a->SIdx(), 1);
@@ -202,8 +202,8 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
 
     // The dial panel stops at 88 dots, however high the program.
     addProgramWith({12});
-    clickNode(w->tvList->Find(QStringLiteral("cR01"))->Child());
-    ucLed *dial = w->ctrl;
+    clickNode(w->model.tree->Find(QStringLiteral("cR01"))->Child());
+    ucLed *dial = w->model.selectedArea;
     ASSERT_EQ(dial->CtrlStyle(), 3);
     CurProgramRecord()->InnerBottom = 128;
     p->txtH[2]->setFocus();
@@ -213,6 +213,6 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
     EXPECT_EQ(dial->height(), 88);
     // Leaving the box applies the last value once more.
     dial->resize(dial->width(), 40);
-    w->tvList->setFocus();
+    w->model.tree->setFocus();
     EXPECT_EQ(dial->height(), 88);
 }

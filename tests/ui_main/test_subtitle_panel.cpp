@@ -32,8 +32,8 @@ struct AreaPanelTest : zxtest::MainWin {
     }
     void click(TreeNode *n)
     {
-        w->tvList->scrollToItem(n);
-        QTest::mouseClick(w->tvList->viewport(), Qt::LeftButton, Qt::NoModifier, w->tvList->visualItemRect(n).center());
+        w->model.tree->scrollToItem(n);
+        QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     }
     static void press(QAbstractButton *b) { // On the indicator: a check box only takes presses on its box and caption.
         const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
@@ -48,7 +48,7 @@ struct AreaPanelTest : zxtest::MainWin {
             }
         });
     }
-    TreeNode *areaNode() const { return w->tvList->Find(QStringLiteral("cR00"))->Child(); }
+    TreeNode *areaNode() const { return w->model.tree->Find(QStringLiteral("cR00"))->Child(); }
     void type(QLineEdit *box, const QString &text)
     {
         box->setFocus();
@@ -69,7 +69,7 @@ TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
     a->setHBStyle(2);
     click(node(QStringLiteral("cR00")));
     click(areaNode());
-    ASSERT_EQ(w->ctrl, a);
+    ASSERT_EQ(w->model.selectedArea, a);
     EXPECT_TRUE(w->PicStatus[1]->isVisible());
     for (int k : {0, 2, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_FALSE(w->PicStatus[k]->isVisible()) << k;
@@ -90,7 +90,7 @@ TEST_F(AreaPanelTest, StayBoxKeepsToOneByte)
 {
     start();
     click(areaNode());
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_NE(a, nullptr);
     const struct {
         const char *typed, *shown;
@@ -109,7 +109,7 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
 {
     start();
     click(areaNode());
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_NE(a, nullptr);
     const QString first = a->GetstrMsgs().value(0);
 
@@ -150,7 +150,7 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
 {
     start();
     click(areaNode());
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_NE(a, nullptr);
 
     QComboBox *show = w->List(QStringLiteral("txtShow"));
@@ -207,7 +207,7 @@ TEST_F(AreaPanelTest, PositionBoxesFollowAnAreaMovedOnTheCanvas)
 {
     start();
     click(areaNode());
-    ucLed *a = w->ctrl;
+    ucLed *a = w->model.selectedArea;
     ASSERT_NE(a, nullptr);
     a->move(0, 0);
     QTest::keyClick(a, Qt::Key_Right);

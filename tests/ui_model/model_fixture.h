@@ -55,9 +55,9 @@ struct ModelFixture : ::testing::Test {
         s.ProgramMax = 1000;
         s.AreaMax = 8;
         s.Programs.resize(1001);
-        return w->tvList->Add("Root", "R" + QString::number(n), s.CtrName, 4, 4);
+        return w->model.tree->Add("Root", "R" + QString::number(n), s.CtrName, 4, 4);
     }
-    TreeNode *node(const QString &key) const { return w->tvList->Find(key); }
+    TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
     ucLed *area(int i) const { return w->Area(i); }
 
     // Selects the node as a click does and adds a new area of the kind.
@@ -65,7 +65,7 @@ struct ModelFixture : ::testing::Test {
     {
         w->SetTvClick(node(selectKey));
         w->AddContent(kind);
-        return w->IndexOfArea(w->ctrl);
+        return w->IndexOfArea(w->model.selectedArea);
     }
 
     // Every area has exactly one node and every area node names a live area;
@@ -73,7 +73,7 @@ struct ModelFixture : ::testing::Test {
     void expectConsistent() const
     {
         QSet<int> seen;
-        for (TreeNode *n : w->tvList->Nodes()) {
+        for (TreeNode *n : w->model.tree->Nodes()) {
             if (n->Key().startsWith('m')) {
                 const int i = n->Tag.toInt();
                 EXPECT_TRUE(w->IsArea(i)) << n->Key().toStdString();
@@ -87,8 +87,8 @@ struct ModelFixture : ::testing::Test {
                 EXPECT_EQ(w->model.areasOf(n), kids) << n->Key().toStdString();
             }
         }
-        for (int i = 1; i < w->MyContent.size(); ++i)
-            if (w->MyContent[i])
+        for (int i = 1; i < w->model.areas.size(); ++i)
+            if (w->model.areas[i])
                 EXPECT_TRUE(seen.contains(i)) << "area " << i << " has no node";
     }
 };

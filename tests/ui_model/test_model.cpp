@@ -69,29 +69,29 @@ TEST_F(Model, SelectionByNodeKind)
     // program: exactly its areas, the first one current
     w->SetTvClick(node("cR01"));
     EXPECT_EQ(curProgram(), 1);
-    EXPECT_EQ(w->ctrl, area(b1));
-    EXPECT_FALSE(area(a1)->isVisibleTo(w->Picedit));
-    EXPECT_TRUE(area(b1)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->model.selectedArea, area(b1));
+    EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
+    EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // area: its program current, visibility unchanged
     w->SetTvClick(node("m_cR00_" + QString::number(a2)));
     EXPECT_EQ(curProgram(), 0);
-    EXPECT_EQ(w->ctrl, area(a2));
-    EXPECT_TRUE(area(b1)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->model.selectedArea, area(a2));
+    EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // screen: its first in-use program's areas, that program's first area
     w->SetTvClick(node("R0"));
-    EXPECT_EQ(w->ctrl, area(a1));
-    EXPECT_TRUE(area(a2)->isVisibleTo(w->Picedit));
-    EXPECT_FALSE(area(b1)->isVisibleTo(w->Picedit));
-    EXPECT_EQ(w->Picedit->size(), QSize(128, 32));
+    EXPECT_EQ(w->model.selectedArea, area(a1));
+    EXPECT_TRUE(area(a2)->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(area(b1)->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
 
     // a screen without programs: no area, nothing current, canvas of that screen
     w->SetTvClick(node("R1"));
     EXPECT_EQ(curScreen(), 1);
-    EXPECT_EQ(w->ctrl, nullptr);
-    EXPECT_FALSE(area(a1)->isVisibleTo(w->Picedit));
-    EXPECT_EQ(w->Picedit->size(), QSize(64, 16));
+    EXPECT_EQ(w->model.selectedArea, nullptr);
+    EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
 
     // the window's own controls: the summary and canvas placement for a
     // screen only, the card's menus and toolbar after every node, the root too
@@ -110,16 +110,16 @@ TEST_F(Model, SelectionByNodeKind)
     // the root changes nothing
     w->SetTvClick(node("Root"));
     EXPECT_EQ(curScreen(), 1);
-    EXPECT_EQ(w->tvList->SelectedItem(), node("Root"));
+    EXPECT_EQ(w->model.tree->SelectedItem(), node("Root"));
     EXPECT_EQ(calls, QStringList{"card"});
 
     // an empty program: nothing shown, nothing current
     w->SetTvClick(node("R1"));
     w->AddProgram();
     w->SetTvClick(node("cR10"));
-    EXPECT_EQ(w->ctrl, nullptr);
+    EXPECT_EQ(w->model.selectedArea, nullptr);
     for (int i : {a1, a2, b1})
-        EXPECT_FALSE(area(i)->isVisibleTo(w->Picedit));
+        EXPECT_FALSE(area(i)->isVisibleTo(w->model.canvas));
 }
 
 TEST_F(Model, NoProgramKeyIsEverMadeTwice)
@@ -244,13 +244,13 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     EXPECT_EQ(area(d)->tColor, 1);
     EXPECT_EQ(area(e)->tColor, 1);
     EXPECT_EQ(area(a)->tColor, 1);
-    EXPECT_EQ(w->Picedit->size(), QSize(64, 16));
-    EXPECT_FALSE(area(a)->isVisibleTo(w->Picedit));
-    EXPECT_TRUE(area(d)->isVisibleTo(w->Picedit));
+    EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
+    EXPECT_FALSE(area(a)->isVisibleTo(w->model.canvas));
+    EXPECT_TRUE(area(d)->isVisibleTo(w->model.canvas));
     EXPECT_EQ(curScreen(), 0); // the pass leaves the selection alone
 
     // live checks off: nothing is marked or unmarked
-    w->LiveChecks = false;
+    w->model.liveChecks = false;
     area(e)->setGeometry(40, 0, 16, 8);
     w->ShowProgramAreas(0);
     EXPECT_EQ(area(e)->tColor, 1);
@@ -288,10 +288,10 @@ TEST_F(Model, IsFullByCardType)
         addScreen(0, st.card, 128, 32);
         w->SetTvClick(node("R0"));
         w->AddProgram();
-        w->LiveChecks = false;
+        w->model.liveChecks = false;
         for (int k : st.present)
             addArea("cR00", k);
-        w->tvList->setSelectedItem(node("cR00"));
+        w->model.tree->setSelectedItem(node("cR00"));
         EXPECT_EQ(w->IsFull(st.adding), st.expected) << "card " << st.card << " adding " << st.adding;
     }
     // the area limit of ordinary cards
@@ -301,12 +301,12 @@ TEST_F(Model, IsFullByCardType)
     w->SetTvClick(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
-    w->tvList->setSelectedItem(node("cR00"));
+    w->model.tree->setSelectedItem(node("cR00"));
     EXPECT_TRUE(w->IsFull(1));
     addArea("cR00", 1);
-    w->tvList->setSelectedItem(w->tvList->Find("m_cR00_2"));
+    w->model.tree->setSelectedItem(w->model.tree->Find("m_cR00_2"));
     EXPECT_FALSE(w->IsFull(1));
-    EXPECT_EQ(w->tvList->SelectedItem(), node("cR00")); // moved from the area to its program
+    EXPECT_EQ(w->model.tree->SelectedItem(), node("cR00")); // moved from the area to its program
 }
 
 TEST_F(Model, DefaultSizes)
@@ -330,7 +330,7 @@ TEST_F(Model, NewAreaChecksAndTargetProgram)
     w->SetTvClick(node("R0"));
     w->AddContent(4);
     EXPECT_EQ(messages, QStringList{Text(627)});
-    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_EQ(AllocContentNumber(4), 0);
 
     // a screen with two programs: text 637
@@ -342,7 +342,7 @@ TEST_F(Model, NewAreaChecksAndTargetProgram)
     w->SetTvClick(node("R0"));
     w->AddContent(1);
     EXPECT_EQ(messages, QStringList{Text(637)});
-    EXPECT_EQ(w->MyContent.size(), 1);
+    EXPECT_EQ(w->model.areas.size(), 1);
 }
 
 TEST_F(Model, RootWithNoScreenGetsScreenAndProgram)
@@ -362,7 +362,7 @@ TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
     w->SetTvClick(node("R1")); // the canvas shows screen 1
     w->SetTvClick(node("Root"));
     w->AddContent(1);
-    const int a = w->IndexOfArea(w->ctrl);
+    const int a = w->IndexOfArea(w->model.selectedArea);
     const ProgramRecord &p = projectScreen(0).Programs[0];
     EXPECT_EQ(area(a)->PKey(), "cR00");
     EXPECT_EQ(p.InnerRight, 128);
@@ -379,10 +379,10 @@ TEST_F(Model, DeletedElementsAreReusedLowestFirst)
         addArea("cR00", 2);
     // delete area 2 as the delete command does
     FreeContentNumber(node("m_cR00_2")->Text());
-    w->tvList->Remove("m_cR00_2");
+    w->model.tree->Remove("m_cR00_2");
     EXPECT_EQ(w->model.areasOf("cR00"), QVector<int>({1, 3}));
-    delete w->MyContent[2];
-    w->MyContent[2] = nullptr;
+    delete w->model.areas[2];
+    w->model.areas[2] = nullptr;
     EXPECT_EQ(addArea("cR00", 2), 2);
     EXPECT_EQ(addArea("cR00", 2), 4);
     expectConsistent();
@@ -415,7 +415,7 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     p.InnerLeft = 0;
     p.InnerRight = 100;
     w->AddContent(2);
-    const int pic = w->IndexOfArea(w->ctrl);
+    const int pic = w->IndexOfArea(w->model.selectedArea);
     EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
 
     frmMain::StoredArea v;
@@ -425,10 +425,10 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     v.CW = 40;
     v.CLFT = -5;
     w->AddContent(0, v);
-    EXPECT_EQ(w->ctrl->geometry(), QRect(0, 0, 40, 10));
+    EXPECT_EQ(w->model.selectedArea->geometry(), QRect(0, 0, 40, 10));
     v.CLFT = 90;
     w->AddContent(0, v);
-    EXPECT_EQ(w->ctrl->geometry(), QRect(90, 0, 10, 10));
+    EXPECT_EQ(w->model.selectedArea->geometry(), QRect(90, 0, 10, 10));
 }
 
 TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
@@ -483,8 +483,8 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
         EXPECT_EQ(p.dateFormat, t.dateFormat);
         EXPECT_EQ(p.weekOn, t.weekOn);
         EXPECT_EQ(p.weekStyle, t.weekStyle);
-        EXPECT_EQ(w->ctrl->DialStyle(), QString::fromUtf8(t.stored));
-        EXPECT_EQ(w->ctrl->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
+        EXPECT_EQ(w->model.selectedArea->DialStyle(), QString::fromUtf8(t.stored));
+        EXPECT_EQ(w->model.selectedArea->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
     }
     // a new clock leaves the panel to the area's own selection
     shown.clear();
@@ -643,7 +643,7 @@ TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
     const int a80 = addArea("cR00", 2), a17 = addArea("cR10", 1), a83 = addArea("cR20", 1);
     const QStringList names = OptionItems(30);
     auto select = [&](int i) {
-        TreeNode *n = w->tvList->Find(QStringLiteral("m_%1_%2").arg(area(i)->PKey()).arg(i));
+        TreeNode *n = w->model.tree->Find(QStringLiteral("m_%1_%2").arg(area(i)->PKey()).arg(i));
         w->SetTvClick(n->Parent());
         w->SetTvClick(n);
     };
@@ -685,7 +685,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     EXPECT_EQ(node("m_cR00_1"), nullptr);
     EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
     EXPECT_FALSE(w->IsArea(1));
-    EXPECT_EQ(w->ctrl, nullptr);
+    EXPECT_EQ(w->model.selectedArea, nullptr);
     EXPECT_EQ(projectScreen(0).CC, 0);
     EXPECT_EQ(AllocContentNumber(1), 0); // the number was given back
     expectConsistent();

@@ -60,7 +60,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     writeMedia(dir.filePath("IMG"));
     // Live checks off: areas are not drawn while loading, so clocks and
     // timers keep their stored sizes instead of fitting them to their text.
-    w->LiveChecks = false;
+    w->model.liveChecks = false;
     QList<int> cards;
     QList<bool> multi;
     w->hooks.adaptToCard = [&](qint16 card) { cards << card; };
@@ -71,7 +71,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     EXPECT_EQ(multi, QList<bool>{true}); // Scs 2
 
     QStringList keys;
-    for (TreeNode *n : w->tvList->Nodes())
+    for (TreeNode *n : w->model.tree->Nodes())
         keys << n->Key();
     EXPECT_EQ(keys, QStringList({"Root", "R0", "R3", "cR00", "cR02", "cR31", "m_cR00_1", "m_cR00_2", "m_cR02_3",
                                  "m_cR02_4", "m_cR31_5", "m_cR31_6", "m_cR31_7", "m_cR31_8", "m_cR31_9"}));
@@ -119,7 +119,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     expectConsistent();
 
     // the selection ends on the first area
-    EXPECT_EQ(w->ctrl, area(1));
+    EXPECT_EQ(w->model.selectedArea, area(1));
     EXPECT_EQ(curScreen(), 0);
 
     // A digital clock sizes itself to its text whenever it is resized (the
@@ -231,7 +231,7 @@ TEST_F(ProjectIO, MissingOrForeignFileGivesFalseAndTheDefaultScreen)
 {
     EXPECT_FALSE(load(dir.filePath("nothing.LED")));
     EXPECT_EQ(messages, QStringList{Text(628)});
-    EXPECT_EQ(w->tvList->Count(), 2);
+    EXPECT_EQ(w->model.tree->Count(), 2);
     EXPECT_NE(node("R0"), nullptr);
 
     const QString foreign = dir.filePath("foreign.LED");
@@ -239,7 +239,7 @@ TEST_F(ProjectIO, MissingOrForeignFileGivesFalseAndTheDefaultScreen)
     messages.clear();
     EXPECT_FALSE(load(foreign));
     EXPECT_EQ(messages, QStringList{Text(628)});
-    EXPECT_EQ(w->tvList->Count(), 2);
+    EXPECT_EQ(w->model.tree->Count(), 2);
 }
 
 TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
@@ -267,7 +267,7 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     // what was sound is there
     EXPECT_NE(node("m_cR00_1"), nullptr);
     EXPECT_NE(node("m_cR113_2"), nullptr);
-    EXPECT_EQ(w->tvList->Count(), 8);
+    EXPECT_EQ(w->model.tree->Count(), 8);
     expectConsistent();
     // counts are those of what was built, not the stored ones (absent: 0)
     EXPECT_EQ(projectScreen(0).PC, 1);
@@ -288,7 +288,7 @@ TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
     Settings.Scs = 9;
     Settings.SendMode = 3;
     Settings.BT = 5;
-    w->LiveChecks = false;
+    w->model.liveChecks = false;
     ASSERT_TRUE(load(copyFixture("Defaults.LED")));
 
     EXPECT_EQ(Settings.Scs, 1);
@@ -407,10 +407,10 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
         const QString a = before.toString("yyMMddHHmmss"), b = after.toString("yyMMddHHmmss");
         return stamp == a || stamp == b;
     };
-    const QString loc = w->ucCpy->Loc();
+    const QString loc = w->model.copyBuffer->Loc();
     EXPECT_EQ(QFileInfo(loc).absolutePath(), QFileInfo(img + "/text.rtf").absolutePath());
     EXPECT_TRUE(inCopy(stampOf(loc, ".rtf.cpy"))) << loc.toStdString();
-    const QStringList pages = w->ucCpy->PrtMsg().split('|');
+    const QStringList pages = w->model.copyBuffer->PrtMsg().split('|');
     ASSERT_EQ(pages.size(), 2);
     for (int p = 0; p < 2; ++p) {
         QString stamp = stampOf(pages[p], ".bmp.cpy");
@@ -420,8 +420,8 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
     }
     // pasting a buffer duplicate drops ".cpy" and keeps the first extension
     w->AddContentByCopy(0);
-    EXPECT_TRUE(w->ctrl->Loc().endsWith(".rtf") && !w->ctrl->Loc().contains(".cpy")) << w->ctrl->Loc().toStdString();
-    EXPECT_TRUE(QFile::exists(w->ctrl->Loc()));
+    EXPECT_TRUE(w->model.selectedArea->Loc().endsWith(".rtf") && !w->model.selectedArea->Loc().contains(".cpy")) << w->model.selectedArea->Loc().toStdString();
+    EXPECT_TRUE(QFile::exists(w->model.selectedArea->Loc()));
 }
 
 TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
@@ -443,7 +443,7 @@ TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
         "</VaDuv>\r\n";
     const QString path = dir.filePath("simple.LED");
     zxtest::writeFile(path, file);
-    w->Picedit->resize(300, 200);
+    w->model.canvas->resize(300, 200);
     ASSERT_TRUE(load(path));
     EXPECT_EQ(area(1)->size(), QSize(40, 32));
     EXPECT_EQ(area(2)->geometry(), QRect(0, 0, 64, 16)); // card 80: the whole canvas of its screen
@@ -517,12 +517,12 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     const int pic = addArea("cR00", 2);
     area(pic)->LoadPic(img + "/pic.bmp");
     w->CopyContent(pic, 0);
-    const QString buffered = w->ucCpy->Loc();
+    const QString buffered = w->model.copyBuffer->Loc();
     EXPECT_TRUE(buffered.endsWith(".bmp.cpy")) << buffered.toStdString();
     w->AddContentByCopy(0);
-    const QString first = w->ctrl->Loc();
+    const QString first = w->model.selectedArea->Loc();
     w->AddContentByCopy(0);
-    const QString second = w->ctrl->Loc();
+    const QString second = w->model.selectedArea->Loc();
     const QSet<QString> files{img + "/pic.bmp", buffered, first, second};
     EXPECT_EQ(files.size(), 4);
     for (const QString &f : files)
@@ -539,7 +539,7 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     s->setTimeOfShow(11);
     w->CopyContent(t, 0);
     w->AddContentByCopy(0);
-    ucLed *c = w->ctrl;
+    ucLed *c = w->model.selectedArea;
     EXPECT_EQ(c->GetstrMsgs(), QStringList({"one", "two", "three"}));
     c->ShowMsg(1);
     EXPECT_EQ(c->FontSize(), 20);
@@ -550,7 +550,7 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     const int r = addArea("cR00", 9);
     area(r)->setPrtMsg(img + "/page0.bmp|" + img + "/missing.bmp|" + img + "/page1.bmp");
     w->CopyContent(r, 0);
-    EXPECT_EQ(w->ucCpy->PrtMsg().split('|').size(), 2);
+    EXPECT_EQ(w->model.copyBuffer->PrtMsg().split('|').size(), 2);
     expectConsistent();
 }
 
@@ -617,7 +617,7 @@ TEST_F(ProjectIO, FailedSaveKeepsTheOldFile)
     const QString path = dir.filePath("keep.LED");
     zxtest::writeFile(path, "old");
     addScreen(0);
-    w->tvList->Add("R0", "m_bogus_5", "x")->Tag = "5"; // a node whose area is not loaded
+    w->model.tree->Add("R0", "m_bogus_5", "x")->Tag = "5"; // a node whose area is not loaded
     EXPECT_THROW(w->SaveValue(path), RuntimeError);
     EXPECT_EQ(zxtest::readFile(path), QByteArray("old"));
     EXPECT_THROW(w->SaveValue(dir.filePath("no/such/folder/x.LED")), RuntimeError);
@@ -646,7 +646,7 @@ TEST_F(ProjectIO, DamagedSettingsStringsAreCompletedOnLoad)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
     f.close();
-    w->LiveChecks = false;
+    w->model.liveChecks = false;
     ASSERT_TRUE(load(path));
 
     EXPECT_EQ(projectScreen(0).Programs[0].PP, "10000000000000000|21111111|3100000110000|4300");

@@ -58,7 +58,7 @@ protected:
     ucLed *lastArea() const
     {
         int last = 0;
-        for (int i = 1; i < w->MyContent.size(); ++i)
+        for (int i = 1; i < w->model.areas.size(); ++i)
             if (w->IsArea(i))
                 last = i;
         return w->Area(last);

@@ -38,7 +38,7 @@ Qt::CursorShape handleCursor(int h)
 CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
 {
     setObjectName(QStringLiteral("CanvasEditor"));
-    w->Picedit->installEventFilter(this);
+    w->model.canvas->installEventFilter(this);
     if (w->pHead)
         w->pHead->installEventFilter(this);
     // The canvas's own scroll bars, hidden until the canvas leaves the free space.
@@ -64,7 +64,7 @@ CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
         if (ucLed *a = m_w->Area(index))
             attach(a);
     });
-    for (int i = 1; i < w->MyContent.size(); ++i)
+    for (int i = 1; i < w->model.areas.size(); ++i)
         if (ucLed *a = w->Area(i))
             attach(a);
 }
@@ -86,7 +86,7 @@ Bounds CanvasEditor::programBounds() const
 {
     if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
         return {p->InnerTop, p->InnerLeft, p->InnerRight, p->InnerBottom};
-    return {0, 0, m_w->Picedit->width(), m_w->Picedit->height()};
+    return {0, 0, m_w->model.canvas->width(), m_w->model.canvas->height()};
 }
 
 int CanvasEditor::cardType() const { return m_w->model.currentScreenRecord().CurType; }
@@ -95,9 +95,9 @@ QVector<QRect> CanvasEditor::neighbours(const ucLed *area) const
 {
     QVector<QRect> out;
     const QString key = area->PKey();
-    for (int i = 1; i < m_w->MyContent.size(); ++i) {
+    for (int i = 1; i < m_w->model.areas.size(); ++i) {
         const ucLed *o = m_w->Area(i);
-        if (o && o != area && o->PKey() == key && o->isVisibleTo(m_w->Picedit))
+        if (o && o != area && o->PKey() == key && o->isVisibleTo(m_w->model.canvas))
             out << o->geometry();
     }
     return out;
@@ -117,7 +117,7 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
         return;
     // The area's node becomes the tree's selection, also for a right press,
     // so that the pop-up's commands act on the clicked area.
-    TreeView *tv = m_w->tvList;
+    TreeView *tv = m_w->model.tree;
     for (TreeNode *n : tv->Nodes()) {
         if (n->Key().startsWith(u'm') && ToInt(n->Tag) == i) {
             tv->setSelectedItem(n);
@@ -199,8 +199,8 @@ void CanvasEditor::areaKey(ucLed *a, int key)
     } else if (key == 46) {
         m_w->PressButton(16);
     }
-    if (m_w->ctrl && m_w->IsArea(i)) {
-        m_w->ctrl->setFocus(Qt::OtherFocusReason);
+    if (m_w->model.selectedArea && m_w->IsArea(i)) {
+        m_w->model.selectedArea->setFocus(Qt::OtherFocusReason);
         m_w->ShowProgramAreas(qint16(i));
     }
     if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->PHB == 1)
@@ -238,9 +238,9 @@ void CanvasEditor::handleMoved(ucLed *a, int h, int buttons, QPoint canvasPos)
     setMargins(a);
     // Analog clocks of one program share one size.
     if (a->CtrlStyle() == 3)
-        for (int i = 1; i < m_w->MyContent.size(); ++i) {
+        for (int i = 1; i < m_w->model.areas.size(); ++i) {
             ucLed *o = m_w->Area(i);
-            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_w->Picedit))
+            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_w->model.canvas))
                 o->resize(a->width(), a->height());
         }
     finishEdit(a);
@@ -254,7 +254,7 @@ void CanvasEditor::setMargins(ucLed *a)
         a->setLeftMargin(0);
     else if (border)
         a->setLeftMargin(p->PHBH);
-    if (a->x() + a->width() <= m_w->Picedit->width() - 8)
+    if (a->x() + a->width() <= m_w->model.canvas->width() - 8)
         a->setRightMargin(0);
     else if (border)
         a->setRightMargin(p->PHBH);
@@ -264,27 +264,27 @@ void CanvasEditor::finishEdit(ucLed *a)
 {
     m_w->ShowProgramAreas(qint16(m_w->IndexOfArea(a)));
     emit areaGeometryChanged(a);
-    m_w->Picedit->update();
+    m_w->model.canvas->update();
 }
 
 void CanvasEditor::ReSetCtrlWidth(ucLed *a)
 {
     if (!a)
         return;
-    const QRect r = zx::canvas::ReSetCtrlWidth(a->geometry(), m_w->Picedit->size(), programBounds().top);
+    const QRect r = zx::canvas::ReSetCtrlWidth(a->geometry(), m_w->model.canvas->size(), programBounds().top);
     if (r != a->geometry())
         a->setGeometry(r);
 }
 
 void CanvasEditor::ReSetPos()
 {
-    if (!m_w->ctrl)
+    if (!m_w->model.selectedArea)
         return;
     const ProgramRecord *p = m_w->model.currentProgramRecord();
     if (!p)
         return;
     const Bounds b = programBounds();
-    if (TreeNode *n = m_w->tvList->Find(p->PK.trimmed())) {
+    if (TreeNode *n = m_w->model.tree->Find(p->PK.trimmed())) {
         for (int e : m_w->model.areasOf(n)) {
             ucLed *a = m_w->Area(e);
             if (!a)
@@ -304,10 +304,10 @@ void CanvasEditor::ResizeAllCtrl()
     const ProgramRecord *p = m_w->model.currentProgramRecord();
     const int thickness = p && p->PHB == 1 ? std::clamp<int>(p->PHBH, 1, 8) : 0;
     const bool cut = cardType() != 17;
-    const QSize canvas = m_w->Picedit->size();
-    for (int i = 1; i < m_w->MyContent.size(); ++i) {
+    const QSize canvas = m_w->model.canvas->size();
+    for (int i = 1; i < m_w->model.areas.size(); ++i) {
         ucLed *a = m_w->Area(i);
-        if (!a || !a->isVisibleTo(m_w->Picedit))
+        if (!a || !a->isVisibleTo(m_w->model.canvas))
             continue;
         const RelaidArea r = RelayArea(a->geometry(), thickness, canvas, cut);
         a->setLeftMargin(qint16(r.leftMargin));
@@ -324,7 +324,7 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
 {
     if (button == 2) {
         mnu_cpy->setEnabled(true);
-        TreeNode *sel = m_w->tvList->SelectedItem();
+        TreeNode *sel = m_w->model.tree->SelectedItem();
         mnu_cpy->setEnabled(sel && sel->Key() != QLatin1String("Root"));
         mnu_paste->setEnabled(!m_heldKey.isEmpty());
         canvasMenu->popup(globalPos);
@@ -332,9 +332,9 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
     }
     if (button != 1 || IsSending == -1)
         return;
-    TreeView *tv = m_w->tvList;
+    TreeView *tv = m_w->model.tree;
     TreeNode *pick = nullptr;
-    if (!m_w->ctrl) {
+    if (!m_w->model.selectedArea) {
         // A program of the screen on show.
         const QString screenKey = QStringLiteral("R%1").arg(m_w->model.currentScreen());
         for (TreeNode *n : tv->Nodes())
@@ -359,9 +359,9 @@ FreeSpace CanvasEditor::freeSpace() const
 
 void CanvasEditor::moveCanvas(QPoint topLeft)
 {
-    m_w->Picedit->move(topLeft);
+    m_w->model.canvas->move(topLeft);
     if (QWidget *bar = m_w->pHead)
-        bar->setGeometry(topLeft.x(), topLeft.y() - 10, m_w->Picedit->width(), 10);
+        bar->setGeometry(topLeft.x(), topLeft.y() - 10, m_w->model.canvas->width(), 10);
 }
 
 void CanvasEditor::placeHBar()
@@ -398,7 +398,7 @@ void CanvasEditor::fitView()
 {
     // The canvas is seen through the part of the free space that the bars
     // leave; a repaint of the canvas then never repaints a bar.
-    QWidget *view = m_w->Picedit->parentWidget();
+    QWidget *view = m_w->model.canvas->parentWidget();
     if (!view || view == m_w->EditArea)
         return;
     const FreeSpace f = freeSpace();
@@ -411,7 +411,7 @@ void CanvasEditor::updateVBar()
 {
     if (!m_w->VScroll)
         return;
-    const QWidget *c = m_w->Picedit;
+    const QWidget *c = m_w->model.canvas;
     if (NeedsVBar(c->y(), c->height(), freeSpace()))
         placeVBar();
     else
@@ -423,7 +423,7 @@ void CanvasEditor::updateHBar(bool headBar)
     QScrollBar *bar = m_w->ScrollBar;
     if (!bar)
         return;
-    const QWidget *c = m_w->Picedit;
+    const QWidget *c = m_w->model.canvas;
     const HBarState st = HBarAfterDrag(c->x(), c->width(), freeSpace(), headBar);
     if (!st.visible) {
         hideBar(bar);
@@ -437,11 +437,11 @@ void CanvasEditor::updateHBar(bool headBar)
 
 void CanvasEditor::CanvasResized()
 {
-    QWidget *c = m_w->Picedit;
+    QWidget *c = m_w->model.canvas;
     const int W = c->width(), H = c->height();
     moveCanvas(c->pos());
-    if (m_w->BK)
-        m_w->BK->setGeometry(0, 0, W, H);
+    if (m_w->model.background)
+        m_w->model.background->setGeometry(0, 0, W, H);
     const FreeSpace f = freeSpace();
     if (QScrollBar *bar = m_w->ScrollBar) {
         if (NeedsHBar(c->x(), W, f)) {
@@ -470,7 +470,7 @@ void CanvasEditor::CanvasResized()
 
 void CanvasEditor::PlaceCanvas()
 {
-    QWidget *c = m_w->Picedit;
+    QWidget *c = m_w->model.canvas;
     moveCanvas(zx::canvas::PlaceCanvas(c->pos(), c->width(), freeSpace()));
     m_userPlaced = false;
     updateHBar(false);
@@ -490,7 +490,7 @@ void CanvasEditor::canvasDragged(QPoint globalPos)
     moveCanvas(p);
     m_userPlaced = true;
     updateVBar();
-    const QWidget *c = m_w->Picedit;
+    const QWidget *c = m_w->model.canvas;
     const FreeSpace f = freeSpace();
     if (QScrollBar *v = m_w->VScroll) {
         const QSignalBlocker block(v);
@@ -513,7 +513,7 @@ void CanvasEditor::headBarDragged(QPoint globalPos)
 
 void CanvasEditor::hScrolled(int pos)
 {
-    QWidget *c = m_w->Picedit;
+    QWidget *c = m_w->model.canvas;
     const FreeSpace f = freeSpace();
     const int left = HScrollLeft(pos, m_w->ScrollBar->pageStep(), c->x(), c->width(), f);
     moveCanvas({left, c->y()});
@@ -524,7 +524,7 @@ void CanvasEditor::hScrolled(int pos)
 
 void CanvasEditor::vScrolled(int pos)
 {
-    QWidget *c = m_w->Picedit;
+    QWidget *c = m_w->model.canvas;
     const int hbar = m_w->ScrollBar ? m_w->ScrollBar->sizeHint().height() : 0;
     moveCanvas({c->x(), VScrollTop(pos, c->height(), freeSpace(), hbar)});
     m_userPlaced = true;
@@ -541,7 +541,7 @@ void CanvasEditor::paintHeadBar()
 bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
 {
     const QEvent::Type t = e->type();
-    if (obj == m_w->tvList) {
+    if (obj == m_w->model.tree) {
         if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Delete) {
             m_w->PressButton(16);
             return true;
@@ -562,12 +562,12 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
         }
         return false;
     }
-    if (obj == m_w->pHead || obj == m_w->Picedit) {
+    if (obj == m_w->pHead || obj == m_w->model.canvas) {
         if (t == QEvent::Paint && obj == m_w->pHead) {
             paintHeadBar();
             return true;
         }
-        if (t == QEvent::Resize && obj == m_w->Picedit) {
+        if (t == QEvent::Resize && obj == m_w->model.canvas) {
             CanvasResized();
             return false;
         }
@@ -580,7 +580,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
             const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 0;
             if (button == 1 && IsSending != -1)
                 dragStart(self, global);
-            if (obj == m_w->Picedit)
+            if (obj == m_w->model.canvas)
                 canvasPressed(button, global);
         } else if (move) {
             if (IsSending == -1) {
@@ -612,7 +612,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
     if (h == 8)
         return false;
     auto *me = static_cast<QMouseEvent *>(e);
-    const QPoint pos = label->mapTo(m_w->Picedit, me->position().toPoint());
+    const QPoint pos = label->mapTo(m_w->model.canvas, me->position().toPoint());
     if (t == QEvent::MouseButtonPress) {
         if (me->button() == Qt::LeftButton)
             handlePressed(a, pos);
@@ -675,7 +675,7 @@ void CanvasEditor::buildMenus()
     connect(mnu_x_cpy, &QAction::triggered, this, [this] { copyArea(false); });
 
     // The tree's pop-up is the canvas's: copy the node under the cursor, paste.
-    TreeView *tv = m_w->tvList;
+    TreeView *tv = m_w->model.tree;
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint &pos) {
         // Beside every node nothing happens; the root opens no pop-up.
@@ -715,7 +715,7 @@ void CanvasEditor::openAreaMenu(ucLed *a, QPoint globalPos)
 
 TreeNode *CanvasEditor::nodeOfArea(int index) const
 {
-    for (TreeNode *n : m_w->tvList->Nodes())
+    for (TreeNode *n : m_w->model.tree->Nodes())
         if (n->Key().startsWith(u'm') && ToInt(n->Tag) == index)
             return n;
     return nullptr;
@@ -729,7 +729,7 @@ void CanvasEditor::hold(TreeNode *node)
 
 void CanvasEditor::copyNode()
 {
-    TreeNode *sel = m_w->tvList->SelectedItem();
+    TreeNode *sel = m_w->model.tree->SelectedItem();
     if (!sel || sel->Key() == QLatin1String("Root"))
         return;
     hold(sel);
@@ -748,15 +748,15 @@ void CanvasEditor::copyArea(bool cut)
     m_w->CopyContent(i, 0);
     if (cut) {
         // The delete command acts on the tree's selection: the clicked area.
-        m_w->tvList->setSelectedItem(n);
-        m_w->ctrl = a;
+        m_w->model.tree->setSelectedItem(n);
+        m_w->model.selectedArea = a;
         m_w->PressButton(16);
     }
 }
 
 void CanvasEditor::pasteNode()
 {
-    TreeNode *held = m_heldKey.isEmpty() ? nullptr : m_w->tvList->Find(m_heldKey);
+    TreeNode *held = m_heldKey.isEmpty() ? nullptr : m_w->model.tree->Find(m_heldKey);
     if (!held) {
         hold(nullptr);
         return;
@@ -770,7 +770,7 @@ void CanvasEditor::pasteNode()
     else if (c == u'R')
         m_w->AddScreenByCopy(held->Index());
     // The copy may have moved the held node: keep the index in step.
-    if (TreeNode *again = m_w->tvList->Find(m_heldKey))
+    if (TreeNode *again = m_w->model.tree->Find(m_heldKey))
         m_w->CopiedNode = qint16(again->Index());
 }
 

@@ -104,15 +104,15 @@ void frmMain::installPanels()
     host.model = &model;
     host.window = this;
     host.PicStatus = PicStatus;
-    host.tvList = tvList;
-    host.Picedit = Picedit;
+    host.tree = model.tree;
+    host.canvas = model.canvas;
     host.borderStrips = {picTHB, picBHB, picLHB, picRHB};
     host.hbPattern = &iHBPattern;
     host.list = [this](const QString &name) { return List(name); };
-    host.selected = [this] { return ctrl; };
+    host.selected = [this] { return model.selectedArea; };
     host.area = [this](int i) { return Area(i); };
     host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
-    host.background = [this] { return BK; };
+    host.background = [this] { return model.background; };
     host.activated = [this] { return WindowActivated; };
     host.drawBorder = [this] { DrawProgramBorder(); };
     host.calcShowTime = [this] {
@@ -323,8 +323,8 @@ void frmMain::MakeSampleProject(const QString &path)
     setMsgHandler([](const MsgRequest &r) { return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No; });
     model.screen(0).Width = 256;
     model.screen(0).Height = 96;
-    Picedit->resize(256, 96);
-    SetTvClick(tvList->Item(2));
+    model.canvas->resize(256, 96);
+    SetTvClick(model.tree->Item(2));
     PressButton(6);
     QVector<int> buttons{7, 13, 10, 12};
     if (const QString listed = qEnvironmentVariable("ZENTRIX_SAMPLE_BUTTONS"); !listed.isEmpty()) {
@@ -333,7 +333,7 @@ void frmMain::MakeSampleProject(const QString &path)
             buttons << b.toInt();
     }
     for (int b : std::as_const(buttons)) {
-        SetTvClick(tvList->Item(3));
+        SetTvClick(model.tree->Item(3));
         PressButton(b);
     }
     ProjectPath = path;
@@ -360,11 +360,11 @@ void frmMain::buildPanes()
     PicTree->setFixedWidth(187); // 2805 twips
     auto *tl = new QVBoxLayout(PicTree);
     tl->setContentsMargins(0, 0, 0, 0);
-    tvList->setParent(PicTree);
-    tvList->setHeaderHidden(true);
-    tl->addWidget(tvList);
+    model.tree->setParent(PicTree);
+    model.tree->setHeaderHidden(true);
+    tl->addWidget(model.tree);
     h->addWidget(PicTree);
-    connect(tvList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+    connect(model.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         if (IsSending == -1 || bPreviewing) {
             // While a send runs a click only selects and colours the node.
             SetNodeColor(static_cast<TreeNode *>(item)->Index());
@@ -395,19 +395,19 @@ void frmMain::buildPanes()
     auto *view = new QWidget(EditArea);
     view->setObjectName(QStringLiteral("canvasView"));
     view->setGeometry(0, 0, EditArea->width(), EditArea->height());
-    Picedit->setParent(view);
+    model.canvas->setParent(view);
     // The canvas fills with its own colour, not the free space's.
-    Picedit->setBackgroundRole(QPalette::Window);
-    Picedit->move(10, 20);
+    model.canvas->setBackgroundRole(QPalette::Window);
+    model.canvas->move(10, 20);
     pHead = new QWidget(view);
     pHead->setObjectName(QStringLiteral("pHead"));
-    pHead->setGeometry(10, 10, Picedit->width(), 10);
+    pHead->setGeometry(10, 10, model.canvas->width(), 10);
     h->addWidget(EditArea, 1);
-    Picedit->show();
+    model.canvas->show();
 
     // Border strips on the canvas and their buffers (drawn by the canvas).
     auto strip = [this](const char *name) {
-        auto *w = new QLabel(Picedit);
+        auto *w = new QLabel(model.canvas);
         w->setObjectName(QString::fromLatin1(name));
         w->hide();
         return w;
@@ -417,7 +417,7 @@ void frmMain::buildPanes()
     picRHB = strip("picRHB");
     picBHB = strip("picBHB");
     for (int i = 0; i < 4; ++i) {
-        auto *b = new QLabel(Picedit);
+        auto *b = new QLabel(model.canvas);
         b->setObjectName(QStringLiteral("pTmp%1").arg(i));
         b->hide();
         pTmp << b;
@@ -531,7 +531,7 @@ void frmMain::buildLists()
     // Until the property panels exist, showing an area or a program shows
     // its panel.
     hooks.getContent = [this] {
-        const int k = ctrl ? int(ctrl->CtrlStyle()) : 0;
+        const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
         for (int i = 0; i < PicStatus.size(); ++i)
             PicStatus[i]->setVisible(i == k);
     };
@@ -886,7 +886,7 @@ void frmMain::Form_Activate()
             if (!icon.isNull())
                 setWindowIcon(icon);
         }
-        for (int i = 1; i < MyContent.size(); ++i) {
+        for (int i = 1; i < model.areas.size(); ++i) {
             ucLed *a = Area(i);
             if (!a)
                 continue;
@@ -895,8 +895,8 @@ void frmMain::Form_Activate()
                 a->Refresh();
         }
         WindowActivated = true;
-        if (tvList->Count() >= 2 && tvList->Item(2)->Children() > 0)
-            SetTvClick(tvList->Item(2)->Child());
+        if (model.tree->Count() >= 2 && model.tree->Item(2)->Children() > 0)
+            SetTvClick(model.tree->Item(2)->Child());
         if (canvasEditor)
             canvasEditor->ResizeAllCtrl();
     });
@@ -929,7 +929,7 @@ bool frmMain::QueryUnload()
     }
     RelocatingMedia = true;
     try {
-        if (tvList->Count() > 2 || ScreensChanged) {
+        if (model.tree->Count() > 2 || ScreensChanged) {
             AutoProjectIO = true;
             if (!OpenFailed)
                 saveCommand();

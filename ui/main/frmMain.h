@@ -2,8 +2,7 @@
 // The main window. It owns the project model (project/ProjectModel.h) and
 // does the widget work of its selection; adding areas and the project file
 // are still methods of this window (ui/main/frmMain_areas.cpp,
-// frmMain_file.cpp, frmMain_model.cpp). The members tvList, Picedit,
-// MyContent, BK, MyHB, ucCpy, ctrl and LiveChecks name the model's own.
+// frmMain_file.cpp, frmMain_model.cpp).
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
@@ -86,12 +85,10 @@ public:
     // Loads the window the first time and shows it (frmMain.Show).
     void ShowMain();
 
-    // The project model (declared first: the names below refer to it).
+    // The project model.
     zx::ProjectModel model;
 
     // ---- members other subsystems reach ---------------------------------
-    ucLed *&ctrl = model.selectedArea;  // the selected area, or nothing
-    bool &LiveChecks = model.liveChecks; // bLiveCheck: key RFRN
     bool WindowActivated = false;     // FormReady: set by the first activation
     bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
 
@@ -308,14 +305,8 @@ public:
 
     // ==== project model ======================================================
     // Screens are model.screens(), programs their Programs, areas the
-    // elements 1.. of MyContent (element 0 is the hidden template; a deleted
-    // area leaves nullptr), all tied together by the project tree tvList.
-    TreeView *&tvList = model.tree;
-    QWidget *&Picedit = model.canvas;  // the canvas, one pixel per LED
-    QVector<ucLed *> &MyContent = model.areas;
-    ucLed *&BK = model.background;     // program background
-    ucLed *&MyHB = model.borderStrips; // program border strips
-    ucLed *&ucCpy = model.copyBuffer;  // copy buffer
+    // elements 1.. of model.areas (element 0 is the hidden template; a deleted
+    // area leaves nullptr), all tied together by the project tree model.tree.
     qint16 CopiedNode = -1;            // tree index of the copied node, -1 none
 
     // What the last load skipped or mended, and keys refused because they

@@ -55,19 +55,19 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
 
     // Stage 1: checks and target program (new areas).
     if (!stored) {
-        if (K == 4 && (Picedit->width() < 64 || Picedit->height() < 16)) {
+        if (K == 4 && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
             if (hooks.showMessage)
                 hooks.showMessage(Text(627));
             else
                 QMessageBox::information(this, QString(), Text(627));
             return;
         }
-        TreeNode *sel = tvList->SelectedItem();
+        TreeNode *sel = model.tree->SelectedItem();
         if (!sel)
-            sel = tvList->Item(1);
+            sel = model.tree->Item(1);
         if (sel->Key() == QLatin1String("Root")) {
             if (sel->Children() == 0) {
-                tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+                model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
                 if (model.screen(0).InUse != 1)
                     model.screen(0).InUse = 1;
                 AddProgram();
@@ -79,13 +79,13 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
                 TreeNode *prog = sel->Child()->Child();
                 model.setCurrentScreen(model::ScreenOfKey(sel->Child()->Key()));
                 model.setCurrentProgram(GetCurProIdx(prog->Key()));
-                tvList->setSelectedItem(prog);
+                model.tree->setSelectedItem(prog);
             }
         } else if (model::KeyStarts(sel, u'R') || model::KeyStarts(sel, u'r')) {
             if (sel->Children() == 0) {
                 AddProgram();
             } else if (sel->Children() == 1) {
-                tvList->setSelectedItem(sel->Child());
+                model.tree->setSelectedItem(sel->Child());
             } else {
                 if (hooks.showMessage)
                     hooks.showMessage(Text(637));
@@ -109,7 +109,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     // program (found through its program key), not from whichever was current.
     TreeNode *progNode = nullptr;
     if (stored) {
-        progNode = tvList->Find(v.CPK);
+        progNode = model.tree->Find(v.CPK);
         if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
             LoadReport << Text(ptext::AreaProgramMissing).arg(K).arg(v.CPK);
             return;
@@ -119,10 +119,10 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         // Whole-canvas placements (card types 80 and 17) must measure the
         // area's own screen, not whichever screen the canvas showed last.
         const ScreenRecord &own = model.currentScreenRecord();
-        if (Picedit->width() != own.Width || Picedit->height() != own.Height)
-            Picedit->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
+        if (model.canvas->width() != own.Width || model.canvas->height() != own.Height)
+            model.canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     } else {
-        TreeNode *sel = tvList->SelectedItem();
+        TreeNode *sel = model.tree->SelectedItem();
         progNode = model::KeyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);
         if (!model::KeyStarts(progNode, u'c'))
             zx::raise(ErrObjectRequired);
@@ -145,9 +145,9 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     const int i = model.addArea(request);
     if (i < 1)
         return; // the kind gave up (a subtitle whose file could not be read)
-    if (kind > 0 && LiveChecks && hooks.getContent)
+    if (kind > 0 && model.liveChecks && hooks.getContent)
         hooks.getContent();
-    if (!stored && LiveChecks)
+    if (!stored && model.liveChecks)
         MyContent_MouseDown(i, 1, 0, 0, 0);
     if (!AutoProjectIO && !stored)
         ShowProgramAreas(qint16(i));
@@ -187,7 +187,7 @@ void storedTextFont(ucLed &a, const zx::AreaRecord &v)
 
 void frmMain::fillStoredArea(int i, int K, const StoredArea &v)
 {
-    ucLed &a = *MyContent[i];
+    ucLed &a = *model.areas[i];
     switch (K) {
     case 1: readStoredSubtitle(a, v); break;
     case 2: readStoredPicture(a, v); break;
@@ -287,7 +287,7 @@ void frmMain::readStoredDial(ucLed &a, const StoredArea &v)
 {
     a.setCtrlStyle(3);
     if (zx::IsSimpleModel(model.currentScreenRecord().CurType)) {
-        const int ch = Picedit->height();
+        const int ch = model.canvas->height();
         a.resize(a.width(), std::max(0, ch));
         a.resize(std::max(0, ch), a.height());
     } else {
@@ -320,7 +320,7 @@ void frmMain::readStoredDigitalClock(ucLed &a, const StoredArea &v)
     storedBorder(a, v);
     if (zx::IsSimpleModel(model.currentScreenRecord().CurType)) {
         // as high as the screen; too wide for it: the short date and time forms
-        const int cw = Picedit->width(), ch = Picedit->height();
+        const int cw = model.canvas->width(), ch = model.canvas->height();
         a.resize(a.width(), std::max(0, ch));
         a.resize(std::max(0, int(v.CW)), a.height());
         a.setPrtMsg(zx::settings::formatDigitalClock(zx::settings::parseDigitalClock(v.CTXT)));
@@ -450,12 +450,12 @@ QString frmMain::CopyFileEx(const QString &strName)
 // ---- copy and paste ---------------------------------------------------------------
 void frmMain::CopyContent(int srcIdx, int desIdx)
 {
-    ucLed *S = srcIdx == 0 ? ucCpy : Area(srcIdx);
-    ucLed *D = desIdx == 0 ? ucCpy : Area(desIdx);
+    ucLed *S = srcIdx == 0 ? model.copyBuffer : Area(srcIdx);
+    ucLed *D = desIdx == 0 ? model.copyBuffer : Area(desIdx);
     if (!S || !D)
         zx::raise(ErrObjectRequired);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-    zx::areas::copyArea(*S, *D, D == ucCpy, stamp, m_copySerial, [this](ucLed &a) {
+    zx::areas::copyArea(*S, *D, D == model.copyBuffer, stamp, m_copySerial, [this](ucLed &a) {
         if (hooks.renderRichText)
             hooks.renderRichText(&a);
     });
@@ -463,20 +463,20 @@ void frmMain::CopyContent(int srcIdx, int desIdx)
 
 void frmMain::AddContentByCopy(int srcIdx)
 {
-    ucLed *S = srcIdx == 0 ? ucCpy : Area(srcIdx);
+    ucLed *S = srcIdx == 0 ? model.copyBuffer : Area(srcIdx);
     if (!S)
         zx::raise(ErrObjectRequired);
     const int kind = S->CtrlStyle();
     if (kind < 1 || kind > 9)
         return; // nothing with a kind was copied
     AddContent(kind);
-    const int i = IndexOfArea(ctrl);
+    const int i = IndexOfArea(model.selectedArea);
     if (i < 1)
         return;
     CopyContent(srcIdx, i);
     // The copy takes the source's left and size, but stays inside its own
     // program: a source from a larger screen would lie beyond this one.
-    ucLed *a = MyContent[i];
+    ucLed *a = model.areas[i];
     const ScreenRecord &s = model.currentScreenRecord();
     if (model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size()) {
         const ProgramRecord &p = s.Programs[model.currentProgram()];
@@ -499,13 +499,13 @@ void frmMain::AddProgramByCopy(int node)
             hooks.showMessage(QStringLiteral("1"));
         if (CopiedNode == -1)
             return;
-        TreeNode *P = tvList->Item(node);
+        TreeNode *P = model.tree->Item(node);
         if (!model::KeyStarts(P, u'c') || !P->Parent())
             return;
         const QVector<int> areas = model.areasOf(P);
-        const int before = tvList->Count();
+        const int before = model.tree->Count();
         AddProgram();
-        if (tvList->Count() == before)
+        if (model.tree->Count() == before)
             return; // no program was added: nothing may be written into another
         const qint16 dstScreen = model.currentScreen(), dstSlot = model.currentProgram();
         const QString parentKey = P->Parent()->Key();
@@ -554,12 +554,12 @@ void frmMain::AddProgramByCopy(int node)
 
 void frmMain::AddScreenByCopy(int node)
 {
-    TreeNode *src = tvList->Item(node);
+    TreeNode *src = model.tree->Item(node);
     if (!model::KeyStarts(src, u'R') || src->Key() == QLatin1String("Root"))
         return;
     int slot = -1;
     for (int n = 0; n < ScreenCount; ++n)
-        if (model.screen(n).InUse != 1 && !tvList->Exists(QStringLiteral("R%1").arg(n))) {
+        if (model.screen(n).InUse != 1 && !model.tree->Exists(QStringLiteral("R%1").arg(n))) {
             slot = n;
             break;
         }
@@ -575,14 +575,14 @@ void frmMain::AddScreenByCopy(int node)
     rec.CtrName = Text(453) + QString::number(slot);
     model.screen(slot) = rec;
     Settings.Scs = qint16(Settings.Scs + 1);
-    TreeNode *scr = tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
+    TreeNode *scr = model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
     model.setCurrentScreen(slot);
     SetTvClick(scr);
     QVector<int> programs;
     for (int c = 0; c < src->Children(); ++c)
         programs << src->ChildAt(c)->Index();
     for (int idx : programs) {
-        tvList->setSelectedItem(scr);
+        model.tree->setSelectedItem(scr);
         AddProgramByCopy(idx);
     }
 }

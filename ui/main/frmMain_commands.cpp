@@ -69,7 +69,7 @@ void frmMain::toolbarErrorPath(qint64 number, const QString &description)
     psv->hide();
     sv->hide();
     commonEnd();
-    for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+    for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
         w->setEnabled(true);
     for (int i = 1; i < PicStatus.size(); ++i)
         PicStatus[i]->setEnabled(true);
@@ -163,16 +163,16 @@ int frmMain::GetPos(ucLed *area, int direction)
 
 bool frmMain::align(int direction)
 {
-    if (!ctrl) {
+    if (!model.selectedArea) {
         MsgBox({this, Text(619), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
         return false;
     }
-    const qint16 v = qint16(GetPos(ctrl, direction));
+    const qint16 v = qint16(GetPos(model.selectedArea, direction));
     if (direction <= 2)
-        ctrl->move(ctrl->x(), v);
+        model.selectedArea->move(model.selectedArea->x(), v);
     else
-        ctrl->move(v, ctrl->y());
-    ShowProgramAreas(qint16(IndexOfArea(ctrl)));
+        model.selectedArea->move(v, model.selectedArea->y());
+    ShowProgramAreas(qint16(IndexOfArea(model.selectedArea)));
     return true;
 }
 
@@ -183,7 +183,7 @@ void frmMain::DeleteSelected() { PressButton(16); }
 
 bool frmMain::deleteSelected()
 {
-    TreeNode *N = tvList->SelectedItem();
+    TreeNode *N = model.tree->SelectedItem();
     if (!N)
         zx::raise(ErrObjectRequired);
     if (N->Index() == CopiedNode)
@@ -202,7 +202,7 @@ bool frmMain::deleteSelected()
             if (IsSimpleModel(screen->CurType) && P->Children() == 2 && (kind == 3 || kind == 4)) {
                 TreeNode *other = N->Previous() ? N->Previous() : N->Next();
                 if (ucLed *o = other ? Area(ToInt(other->Tag)) : nullptr)
-                    o->setGeometry(0, o->y(), Picedit->width(), o->height());
+                    o->setGeometry(0, o->y(), model.canvas->width(), o->height());
             }
             if (kind == 2 || kind == 5 || kind == 8 || kind == 9)
                 deleteMedia(area->Loc());
@@ -211,20 +211,20 @@ bool frmMain::deleteSelected()
                     deleteMedia(page);
             model.unloadArea(idx);
         }
-        ctrl = nullptr;
+        model.selectedArea = nullptr;
         posCtrl = nullptr;
         TreeNode *T = nullptr;
         const QString name = N->Text();
         if (!N->Previous()) {
             T = P;
             FreeContentNumber(name);
-            tvList->Remove(N);
+            model.tree->Remove(N);
             if (P->Children() > 0)
                 T = P->Child();
         } else {
             T = N->Previous();
             FreeContentNumber(name);
-            tvList->Remove(N);
+            model.tree->Remove(N);
         }
         if (T->Parent())
             SetTvClick(T->Parent());
@@ -247,37 +247,37 @@ bool frmMain::deleteSelected()
     if (N->Children() > 0) {
         const MsgResult a = MsgBox({this, Text(617), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo});
         if (a == MsgResult::Yes) {
-            for (int k = tvList->Count(); k >= 2; --k) {
-                TreeNode *node = tvList->Item(k);
+            for (int k = model.tree->Count(); k >= 2; --k) {
+                TreeNode *node = model.tree->Item(k);
                 if (!node || !node->Parent() || node->Parent()->Key() != N->Key())
                     continue;
                 const int idx = ToInt(node->Tag);
                 model.unloadArea(idx);
-                ctrl = nullptr;
+                model.selectedArea = nullptr;
                 posCtrl = nullptr;
-                tvList->Remove(node);
+                model.tree->Remove(node);
                 screen->CC = qint16(screen->CC - 1);
             }
-            while (MyContent.size() > 1 && !MyContent.last())
-                MyContent.removeLast();
+            while (model.areas.size() > 1 && !model.areas.last())
+                model.areas.removeLast();
             freeRecord();
             TreeNode *T = N->Previous() ? N->Previous() : S;
-            tvList->Remove(N);
+            model.tree->Remove(N);
             if (T->Parent())
                 SetTvClick(T->Parent());
             SetTvClick(T);
         }
-        RebuildContentNumbers(*tvList);
+        RebuildContentNumbers(*model.tree);
         return true;
     }
     freeRecord();
-    TreeNode *T = tvList->Item(1);
+    TreeNode *T = model.tree->Item(1);
     if (TreeNode *prev = N->Previous()) {
         T = prev;
         if (prev->Children() > 0)
             T = prev->ChildAt(prev->Children() - 1);
     }
-    tvList->Remove(N);
+    model.tree->Remove(N);
     if (T->Index() == 1) {
         SetTvClick(T);
     } else {
@@ -292,7 +292,7 @@ void frmMain::SendCommand() { PressButton(23); }
 
 void frmMain::StopPreviewForSend()
 {
-    for (int i = 1; i < MyContent.size(); ++i)
+    for (int i = 1; i < model.areas.size(); ++i)
         if (ucLed *a = Area(i))
             a->setPlay(false);
     bPreviewing = false;
@@ -333,13 +333,13 @@ void frmMain::coverWindow(bool cover)
         lsv->adjustSize();
         lsv->move(sv->width() / 2 - lsv->width() / 2, sv->height() / 2 - lsv->height() / 2);
         setCursor(Qt::WaitCursor);
-        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
             w->setEnabled(false);
         placeProgress();
     } else {
         psv->hide();
         sv->hide();
-        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(tvList), Picedit, PicSta})
+        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
             w->setEnabled(true);
         for (int i = 1; i < PicStatus.size(); ++i)
             PicStatus[i]->setEnabled(true);
@@ -351,12 +351,12 @@ bool frmMain::sendCommand()
 {
     const qint16 saved = model.currentScreen();
     CheckAllMsgToch();
-    for (int i = 1; i < MyContent.size(); ++i) {
+    for (int i = 1; i < model.areas.size(); ++i) {
         ucLed *a = Area(i);
         if (!a || a->tColor != 1)
             continue;
         TreeNode *holder = nullptr;
-        for (TreeNode *n : tvList->Nodes())
+        for (TreeNode *n : model.tree->Nodes())
             if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 holder = n;
                 break;
@@ -405,7 +405,7 @@ bool frmMain::sendCommand()
         model.setCurrentScreen(saved);
     }
     const QString shown = pSysSta->isHidden() ? Panels[4]->text() : pSysSta->printed;
-    SetTvClick(tvList->Count() > 1 ? tvList->Item(2) : tvList->Item(1));
+    SetTvClick(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
     coverWindow(false);
     if (troubled) {
         ShowSysSta(shown, QStringLiteral("R"));
@@ -423,16 +423,16 @@ bool frmMain::previewStart(ToolButton &b)
         next.setValue(1);
         return false;
     };
-    if (MyContent.size() <= 1)
+    if (model.areas.size() <= 1)
         return refuse();
     b.setValue(1);
-    TreeNode *N = tvList->SelectedItem();
+    TreeNode *N = model.tree->SelectedItem();
     CheckAllMsgToch();
-    for (int i = 1; i < MyContent.size(); ++i) {
+    for (int i = 1; i < model.areas.size(); ++i) {
         ucLed *a = Area(i);
         if (!a || a->tColor != 1)
             continue;
-        for (TreeNode *n : tvList->Nodes())
+        for (TreeNode *n : model.tree->Nodes())
             if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 SetTvClick(n);
                 MsgBox({this, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
@@ -445,37 +445,37 @@ bool frmMain::previewStart(ToolButton &b)
         SetTvClick(N);
     } else {
         // The first program of the first screen; none: refused like an empty project.
-        TreeNode *first = tvList->Item(1) && tvList->Item(1)->Child() ? tvList->Item(1)->Child()->Child() : nullptr;
+        TreeNode *first = model.tree->Item(1) && model.tree->Item(1)->Child() ? model.tree->Item(1)->Child()->Child() : nullptr;
         if (!first)
             return refuse();
         SetTvClick(first);
     }
-    tvList->setEnabled(false);
+    model.tree->setEnabled(false);
     PicSta->setEnabled(false);
     bPreviewing = true;
-    for (int i = 1; i < MyContent.size(); ++i)
-        if (ucLed *a = Area(i); a && a->isVisibleTo(Picedit))
+    for (int i = 1; i < model.areas.size(); ++i)
+        if (ucLed *a = Area(i); a && a->isVisibleTo(model.canvas))
             a->setPlay(true);
     ProgramRecord *r = model.currentProgramRecord();
     if (r && r->PBKGIF) {
         const QString path = r->PBKPATH.trimmed();
         bool shown = false;
         if (QFileInfo(path).suffix().toUpper() != QLatin1String("GIF")) {
-            BK->setCtrlStyle(2);
+            model.background->setCtrlStyle(2);
             if (QFileInfo::exists(path)) {
-                BK->LoadPic(path);
-                BK->setStretchPic(3);
+                model.background->LoadPic(path);
+                model.background->setStretchPic(3);
                 shown = true;
             }
         } else {
-            BK->setCtrlStyle(5);
-            shown = BK->LoadAnimatedGIF_File(path);
+            model.background->setCtrlStyle(5);
+            shown = model.background->LoadAnimatedGIF_File(path);
         }
         if (shown) {
-            BK->show();
-            BK->setGeometry(0, 0, Picedit->width(), Picedit->height());
-            BK->setPlay(true);
-            BK->lower();
+            model.background->show();
+            model.background->setGeometry(0, 0, model.canvas->width(), model.canvas->height());
+            model.background->setPlay(true);
+            model.background->lower();
         }
     }
     if (r && r->PHB == 1) {
@@ -486,7 +486,7 @@ bool frmMain::previewStart(ToolButton &b)
             if (src)
                 pTmp[k]->setPixmap(src->pixmap());
         }
-        const int W = Picedit->width(), H = Picedit->height();
+        const int W = model.canvas->width(), H = model.canvas->height();
         auto at = [&](int k, int x, int y) {
             pTmp[k]->move(x, y);
             pTmp[k]->show();
@@ -516,15 +516,15 @@ void frmMain::PreviewStop(ToolButton &b)
     if (b.Index > 1)
         Buttons[b.Index - 1].setValue(0);
     bPreviewing = false;
-    tvList->setEnabled(true);
+    model.tree->setEnabled(true);
     PicSta->setEnabled(true);
-    for (int i = 1; i < MyContent.size(); ++i)
+    for (int i = 1; i < model.areas.size(); ++i)
         if (ucLed *a = Area(i)) {
             a->setPlay(false);
             a->HideLP(false);
         }
-    BK->setPlay(false);
-    BK->hide();
+    model.background->setPlay(false);
+    model.background->hide();
     TimerHB->stop();
     for (QLabel *t : pTmp) {
         t->hide();
@@ -588,7 +588,7 @@ void frmMain::TimerHB_Timer()
         run(picBHB, pTmp[3], -dir, true);
     }
     if (style == 3 || style == 4 || style == 5) {
-        if (picTHB->isVisibleTo(Picedit)) {
+        if (picTHB->isVisibleTo(model.canvas)) {
             for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
                 s->hide();
             for (QLabel *t : pTmp)
@@ -621,7 +621,7 @@ void frmMain::DrawProgramBorder()
     const QImage tile = BorderPatternImage(r->PHBT).scaled(t, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QImage cw = tile.transformed(QTransform().rotate(90));   // top row towards the right edge
     const QImage ccw = tile.transformed(QTransform().rotate(-90)); // top row towards the left edge
-    const int W = Picedit->width(), H = Picedit->height();
+    const int W = model.canvas->width(), H = model.canvas->height();
     const int across = int(RoundHalfEvenInt(double(W) / t + 1)) * t;
     const int down = int(RoundHalfEvenInt(double(H) / t + 1)) * t;
     auto filled = [](const QImage &unit, int w, int hh) {

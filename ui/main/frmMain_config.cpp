@@ -51,13 +51,13 @@ void frmMain::installConfigWindows()
     frmPwd::openScreenParameters = [this](QWidget *owner) {
         config::MainAccess a;
         a.model = &model;
-        a.tree = tvList;
+        a.tree = model.tree;
         a.select = [this](TreeNode *n) { SetTvClick(n); };
-        a.clearSelection = [this] { ctrl = nullptr; };
+        a.clearSelection = [this] { model.selectedArea = nullptr; };
         a.unloadArea = [this](int idx) {
-            if (idx <= 0 || idx >= MyContent.size() || !MyContent[idx])
+            if (idx <= 0 || idx >= model.areas.size() || !model.areas[idx])
                 return;
-            if (posCtrl == MyContent[idx])
+            if (posCtrl == model.areas[idx])
                 posCtrl = nullptr;
             model.unloadArea(idx);
         };
@@ -196,12 +196,12 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
             hbg->addItem(QString::number(i));
     }
     // Bounds of program 0 of the current screen.
-    if (!model.currentScreenRecord().Programs.isEmpty() && Picedit) {
+    if (!model.currentScreenRecord().Programs.isEmpty() && model.canvas) {
         ProgramRecord &p0 = model.currentScreenRecord().Programs[0];
         p0.InnerLeft = 0;
         p0.InnerTop = 0;
-        p0.InnerRight = qint16(Picedit->width());
-        p0.InnerBottom = qint16(Picedit->height());
+        p0.InnerRight = qint16(model.canvas->width());
+        p0.InnerBottom = qint16(model.canvas->height());
     }
     // Colour lists by the screen type chosen here.
     if (const int mode = int(OptionItems(3).indexOf(screenType)); mode >= 0)
@@ -223,8 +223,8 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     (Settings.SendMode == 1 ? mnu_mult : Settings.SendMode == 2 ? menubast : mnussend)
         ->setChecked(true);
     // Select a tree node.
-    if (tvList) {
-        TreeNode *n = tvList->Count() >= 2 ? tvList->Item(2) : tvList->Item(1);
+    if (model.tree) {
+        TreeNode *n = model.tree->Count() >= 2 ? model.tree->Item(2) : model.tree->Item(1);
         SetTvClick(n);
     }
     // Card type 80 offers five effects only.

@@ -33,21 +33,21 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
 
 void frmMain::cmdEditGrid_Click()
 {
-    if (ctrl && ctrl->CtrlStyle() == 8)
-        editors::EditTableArea(ctrl, this);
+    if (model.selectedArea && model.selectedArea->CtrlStyle() == 8)
+        editors::EditTableArea(model.selectedArea, this);
 }
 
 void frmMain::cmdEditRTxt_Click()
 {
-    if (ctrl && ctrl->CtrlStyle() == 9)
-        editors::EditRichTextArea(ctrl, this, RichTextPageHeight(ctrl));
+    if (model.selectedArea && model.selectedArea->CtrlStyle() == 9)
+        editors::EditRichTextArea(model.selectedArea, this, RichTextPageHeight(model.selectedArea));
 }
 
 void frmMain::MyContent_DblClick(int index)
 {
     if (IsSending == -1 || !IsArea(index))
         return;
-    ucLed *a = MyContent[index];
+    ucLed *a = model.areas[index];
     RunTrapped(QStringLiteral("015"), [&] {
         // The area double-clicked becomes the selected one, then the tool of
         // its kind opens.
@@ -64,7 +64,7 @@ void frmMain::MyContent_DblClick(int index)
             return true;
         };
         switch (a->CtrlStyle()) {
-        case 1: frmEdit::Edit(this, ctrl); break;
+        case 1: frmEdit::Edit(this, model.selectedArea); break;
         case 2: press(2, "Command1"); break;
         case 4:
             if (!dropDown("Tnian") && !dropDown("Txq") && !dropDown("TR"))
@@ -95,17 +95,17 @@ void frmMain::MyContent_DblClick(int index)
 
 void frmMain::MyContent_Resize(int index)
 {
-    if (!ctrl || !IsArea(index) || m_loadDoc)
+    if (!model.selectedArea || !IsArea(index) || m_loadDoc)
         return;
-    ucLed *a = MyContent[index];
+    ucLed *a = model.areas[index];
     if (!AutoProjectIO)
         ShowProgramAreas(qint16(index));
     // A character of the selected area's font that does not fit the area is
     // reported in the status bar.
     QSize glyph;
-    MeasureText(fonts::ledFont(ctrl->FontName(), std::max<int>(1, ctrl->FontSize()), ctrl->FontBold()),
+    MeasureText(fonts::ledFont(model.selectedArea->FontName(), std::max<int>(1, model.selectedArea->FontSize()), model.selectedArea->FontBold()),
                 QStringLiteral("\u5E74"), glyph);
-    if (glyph.width() > ctrl->width() || glyph.height() > ctrl->height())
+    if (glyph.width() > model.selectedArea->width() || glyph.height() > model.selectedArea->height())
         ShowSysSta(Text(476), QStringLiteral("r"));
     else
         ShowSysSta(Text(468), QStringLiteral("b"));

@@ -78,8 +78,8 @@ bool frmMain::LoadProject(const QString &path)
     } reset{m_loadDoc};
     if (!model.load(doc, path, steps, LoadReport)) {
         LoadConfig(model.screens());
-        if (!tvList->Exists(QStringLiteral("R0")))
-            tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+        if (!model.tree->Exists(QStringLiteral("R0")))
+            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
         if (hooks.showMessage)
             hooks.showMessage(Text(628));
         else
@@ -88,8 +88,8 @@ bool frmMain::LoadProject(const QString &path)
     }
     // The programs' overlap marks, once per program for all the areas loaded
     // (a user's open; an unattended one leaves them, as adding areas does).
-    if (!AutoProjectIO && LiveChecks)
-        for (TreeNode *n : tvList->Nodes()) {
+    if (!AutoProjectIO && model.liveChecks)
+        for (TreeNode *n : model.tree->Nodes()) {
             if (!n->Key().startsWith(u'c') || !n->Parent())
                 continue;
             const int screen = model::ScreenOfKey(n->Parent()->Key());
@@ -98,8 +98,8 @@ bool frmMain::LoadProject(const QString &path)
         }
 
     int first = -1;
-    for (int i = 1; i < MyContent.size() && first < 0; ++i)
-        if (MyContent[i])
+    for (int i = 1; i < model.areas.size() && first < 0; ++i)
+        if (model.areas[i])
             first = i;
     if (first < 0) {
         // No area: the subtitle and picture effect lists start at their
@@ -108,7 +108,7 @@ bool frmMain::LoadProject(const QString &path)
             if (QComboBox *box = EffectLists[l])
                 box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     } else {
-        if (TreeNode *node = tvList->Find(TrimRight(MyContent[first]->PKey())))
+        if (TreeNode *node = model.tree->Find(TrimRight(model.areas[first]->PKey())))
             SetTvClick(node);
         MyContent_MouseDown(first, 1, 0, 0, 0);
     }

@@ -81,7 +81,7 @@ void frmMain::saveCommand()
         }
         setCursor(Qt::WaitCursor);
         const QString tmp = folder::inProgramFolder(QStringLiteral("Project/TMP"));
-        for (int i = 1; i < MyContent.size(); ++i) {
+        for (int i = 1; i < model.areas.size(); ++i) {
             ucLed *a = Area(i);
             if (!a)
                 continue;
@@ -232,7 +232,7 @@ void frmMain::lcw_Click()
 void frmMain::openCommand()
 {
     try {
-        if (MyContent.size() > 1 && SilentOpen == 0) {
+        if (model.areas.size() > 1 && SilentOpen == 0) {
             const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
             if (a == MsgResult::Cancel)
                 return;
@@ -267,16 +267,16 @@ void frmMain::openCommand()
                 ProjectPath = lastLed();
             }
             const ScreenRecord &s = model.currentScreenRecord();
-            Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+            model.canvas->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
         } else {
-            ctrl = nullptr;
+            model.selectedArea = nullptr;
             posCtrl = nullptr;
         }
-        if (tvList->Count() < 2)
-            tvList->setSelectedItem(tvList->Item(1));
+        if (model.tree->Count() < 2)
+            model.tree->setSelectedItem(model.tree->Item(1));
         else
-            SetTvClick(tvList->Item(2));
-        for (int i = 1; i < MyContent.size(); ++i)
+            SetTvClick(model.tree->Item(2));
+        for (int i = 1; i < model.areas.size(); ++i)
             if (ucLed *a = Area(i))
                 a->HideLP(false);
     } catch (const RuntimeError &e) {
@@ -288,16 +288,16 @@ void frmMain::openCommand()
 
 void frmMain::newCommand()
 {
-    if (MyContent.size() > 1) {
+    if (model.areas.size() > 1) {
         const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
         if (a == MsgResult::Cancel)
             return;
         if (a == MsgResult::Yes)
             saveCommand();
-        ctrl = nullptr;
-        for (int i = 1; i < MyContent.size(); ++i)
-            delete MyContent[i];
-        MyContent.resize(1);
+        model.selectedArea = nullptr;
+        for (int i = 1; i < model.areas.size(); ++i)
+            delete model.areas[i];
+        model.areas.resize(1);
         m_memory.reset();
     }
     for (ScreenRecord &s : model.screens()) {
@@ -312,12 +312,12 @@ void frmMain::newCommand()
     model.setCurrentScreen(0);
     model.screen(0).InUse = 1;
     Settings.Scs = 1;
-    tvList->Clear();
-    tvList->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
-    tvList->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-    SetTvClick(tvList->Item(2));
-    tvList->Item(1)->setExpanded(true);
-    ctrl = nullptr;
+    model.tree->Clear();
+    model.tree->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
+    model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+    SetTvClick(model.tree->Item(2));
+    model.tree->Item(1)->setExpanded(true);
+    model.selectedArea = nullptr;
     posCtrl = nullptr;
     ProjectPath = lastLed();
     ResetContentNumbers();

@@ -94,7 +94,7 @@ public:
     bool relayGrouped() override { return m_w.m_gprs_fz->isChecked(); }
     bool relayAdaptive() override { return m_w.m_gprs_zz->isChecked(); }
     bool canAdaptive() override { return m_w.CanAdpGPRS(); }
-    int areaCount() override { return int(m_w.MyContent.size()) - 1; }
+    int areaCount() override { return int(m_w.model.areas.size()) - 1; }
     QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
     void upgradeWindow(bool shown) override
     {

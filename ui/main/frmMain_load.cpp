@@ -450,9 +450,9 @@ void frmMain::Form_Load()
         const QString rfrn = ReadIni(QStringLiteral("Comm"), QStringLiteral("RFRN"));
         if (rfrn.isEmpty()) {
             WriteIni(QStringLiteral("Comm"), QStringLiteral("RFRN"), QStringLiteral("1"));
-            LiveChecks = true;
+            model.liveChecks = true;
         } else {
-            LiveChecks = rfrn == QLatin1String("1");
+            model.liveChecks = rfrn == QLatin1String("1");
         }
         DebugMode = ToInt(ReadIni(QStringLiteral("Comm"), QStringLiteral("DEBUG")));
         // Card ports, the WiFi card's address and the broadcast target.
@@ -487,9 +487,9 @@ void frmMain::Form_Load()
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
         // 8. Area defaults.
-        ctrl = nullptr;
+        model.selectedArea = nullptr;
         bDialReady = true;
-        BK->setCtrlStyle(5);
+        model.background->setCtrlStyle(5);
         // 9. Folders.
         QDir base(folder::programFolder());
         for (const char *sub : {"Project", "Project/IMG", "Project/TMP"})
@@ -498,24 +498,24 @@ void frmMain::Form_Load()
         debugBox(this, 6);
         // 10-11. Tree.
         model.setCurrentScreen(0);
-        if (TreeNode *root = tvList->Item(1))
+        if (TreeNode *root = model.tree->Item(1))
             root->setText(Text(452));
         for (int i = 0; i < ScreenCount; ++i) {
             const ScreenRecord &s = model.screen(i);
-            if (s.InUse != 1 || tvList->Exists(QStringLiteral("R%1").arg(i)))
+            if (s.InUse != 1 || model.tree->Exists(QStringLiteral("R%1").arg(i)))
                 continue;
             const QString name = s.CtrName.trimmed();
-            tvList->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(i),
+            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(i),
                         name.isEmpty() ? Text(453) + QString::number(i) : name, 4, 4);
         }
-        tvList->setSelectedItem(tvList->Item(1));
+        model.tree->setSelectedItem(model.tree->Item(1));
         // 12-14. Panels and lists.
         for (QWidget *p : PicStatus)
             p->hide();
-        MyContent[0]->setForeColor(0x000080);
+        model.areas[0]->setForeColor(0x000080);
         FillLists();
         // 15-16.
-        Picedit->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
+        model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
         Panels[1]->setText(Text(464) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
@@ -541,12 +541,12 @@ void frmMain::Form_Load()
         }
         AutoProjectIO = false;
         // 20-22.
-        if (!ctrl && MyContent.size() > 2)
-            ctrl = Area(1);
-        if (TreeNode *root = tvList->Item(1))
+        if (!model.selectedArea && model.areas.size() > 2)
+            model.selectedArea = Area(1);
+        if (TreeNode *root = model.tree->Item(1))
             root->setExpanded(true);
         menukgj->menuAction()->setVisible(true);
-        MyHB->setCtrlStyle(2);
+        model.borderStrips->setCtrlStyle(2);
         menubast->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
         mnu_mult->setEnabled(Settings.Scs > 1);
         mnu_mult->setChecked(Settings.SendMode == 1);

@@ -61,7 +61,7 @@ void frmMain::mnuscreen_Click()
     frmPwd dlg(this);
     dlg.exec();
     // The screen-parameter window may have changed the canvas size.
-    Picedit->resize(std::max(0, int(model.currentScreenRecord().Width)), std::max(0, int(model.currentScreenRecord().Height)));
+    model.canvas->resize(std::max(0, int(model.currentScreenRecord().Width)), std::max(0, int(model.currentScreenRecord().Height)));
     if (hooks.placeCanvas)
         hooks.placeCanvas();
 }
@@ -91,7 +91,7 @@ bool frmMain::CanAdpGPRS()
     // template check sees them; what it lays out goes back to the areas.
     TemplateScreen t;
     TreeNode *screen = nullptr;
-    for (TreeNode *n : tvList->Nodes())
+    for (TreeNode *n : model.tree->Nodes())
         if (n->Key().trimmed() == QStringLiteral("R") + QString::number(model.currentScreen())) {
             screen = n;
             break;
@@ -127,7 +127,7 @@ bool frmMain::CanAdpGPRS()
         if (a->PrtMsg() != ta->prtMsg)
             a->setPrtMsg(ta->prtMsg);
     }
-    Picedit->resize(t.width, t.height);
+    model.canvas->resize(t.width, t.height);
     return true;
 }
 
@@ -178,7 +178,7 @@ void frmMain::ChooseLanguage(int n)
     }
     static const char *const questions[3] = {"更改语言将清除已编辑节目，是否继续！", "更改語言將清除已編輯節目，是否繼續！",
                                              "Change Language will clear programs,continue?"};
-    if (MyContent.size() > 1
+    if (model.areas.size() > 1
         && MsgBox({this, QString::fromUtf8(questions[n]), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo})
                != MsgResult::Yes) {
         SetLanguageMenu();

@@ -90,16 +90,16 @@ void frmMain::showSelection(TreeNode *nodeX)
     const QString key = nodeX->Key();
     auto sizeCanvas = [this]() {
         const ScreenRecord &s = model.currentScreenRecord();
-        Picedit->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
+        model.canvas->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
     };
     auto hideAll = [this]() {
-        for (int i = 1; i < MyContent.size(); ++i)
-            if (MyContent[i])
-                MyContent[i]->hide();
+        for (int i = 1; i < model.areas.size(); ++i)
+            if (model.areas[i])
+                model.areas[i]->hide();
     };
     // Only the program's own nodes are visited (not the whole tree).
     auto showAreasOf = [this](const QString &programKey) {
-        TreeNode *prog = tvList->Find(programKey);
+        TreeNode *prog = model.tree->Find(programKey);
         if (!prog || prog->Index() == 1)
             return;
         for (int c = 0; c < prog->Children(); ++c) {
@@ -121,23 +121,23 @@ void frmMain::showSelection(TreeNode *nodeX)
             if (s.CurType == 80 ? count != 5 : count <= 5)
                 fillEffectLists(s.CurType);
         }
-        for (int i = 1; i < MyContent.size(); ++i)
-            if (MyContent[i])
-                MyContent[i]->HideLP(false);
-        if (ctrl) {
-            ctrl->setFocus();
+        for (int i = 1; i < model.areas.size(); ++i)
+            if (model.areas[i])
+                model.areas[i]->HideLP(false);
+        if (model.selectedArea) {
+            model.selectedArea->setFocus();
             if (hooks.reCount)
-                hooks.reCount(IndexOfArea(ctrl));
+                hooks.reCount(IndexOfArea(model.selectedArea));
             if (!zx::IsSimpleModel(s.CurType))
-                ctrl->HideLP(true);
+                model.selectedArea->HideLP(true);
         }
         if (hooks.updateColorCombox)
             hooks.updateColorCombox();
         if (hooks.getContent)
             hooks.getContent();
-        if (ctrl) {
-            ShowProgramAreas(qint16(IndexOfArea(ctrl)));
-            ctrl->Refresh();
+        if (model.selectedArea) {
+            ShowProgramAreas(qint16(IndexOfArea(model.selectedArea)));
+            model.selectedArea->Refresh();
         }
     } else if (model::KeyStarts(nodeX, u'c')) {
         sizeCanvas();
@@ -175,8 +175,8 @@ void frmMain::showSelection(TreeNode *nodeX)
     ApplyScreenModel();
     if (hooks.calcShowTime)
         hooks.calcShowTime();
-    if (ctrl)
-        ctrl->raise();
+    if (model.selectedArea)
+        model.selectedArea->raise();
     // Menus and toolbar by the link, then the border strips over the area.
     if (hooks.cardControls)
         hooks.cardControls();
@@ -189,13 +189,13 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
 {
     if (IsSending == -1 || !IsArea(index))
         return;
-    ctrl = MyContent[index];
-    ctrl->Refresh();
+    model.selectedArea = model.areas[index];
+    model.selectedArea->Refresh();
     const bool fixed = zx::IsSimpleModel(model.currentScreenRecord().CurType);
-    ctrl->HideLP(!fixed);
+    model.selectedArea->HideLP(!fixed);
     // A right press on a timer or lunar calendar, or on a card with a fixed
     // layout, selects the area and stops: the property panel stays as it was.
-    if (button == 2 && (fixed || ctrl->CtrlStyle() == 6 || ctrl->CtrlStyle() == 7))
+    if (button == 2 && (fixed || model.selectedArea->CtrlStyle() == 6 || model.selectedArea->CtrlStyle() == 7))
         return;
     if (hooks.getContent)
         hooks.getContent();
@@ -205,7 +205,7 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
 void frmMain::AddProgram()
 {
     InitModel();
-    const zx::ProjectModel::NewProgram added = model.addProgram(Picedit->size(), QDateTime::currentDateTime());
+    const zx::ProjectModel::NewProgram added = model.addProgram(model.canvas->size(), QDateTime::currentDateTime());
     for (const QString &what : added.skipped)
         reportKey(what);
     if (added.full) {
@@ -218,7 +218,7 @@ void frmMain::AddProgram()
     }
     if (!added.node)
         return;
-    if (LiveChecks)
+    if (model.liveChecks)
         SetTvClick(added.node);
     SetNodeColor(added.node->Index());
 }
@@ -241,13 +241,13 @@ void frmMain::AddContentNode(const QString &index, const QString &name, qint16 i
 
 void frmMain::ShowProgramAreas(qint16 index)
 {
-    if (!LiveChecks || model.currentScreenRecord().CurType == 17)
+    if (!model.liveChecks || model.currentScreenRecord().CurType == 17)
         return;
     // The tree positions to visit: every node for index 0 or below (the count
     // read once), else the single program node above the selected area.
-    int first = 1, last = tvList->Count();
+    int first = 1, last = model.tree->Count();
     if (index >= 1) {
-        TreeNode *sel = tvList->SelectedItem();
+        TreeNode *sel = model.tree->SelectedItem();
         TreeNode *prog = sel ? sel->Parent() : nullptr;
         if (!prog)
             return; // the root or nothing selected: no program to mark
@@ -256,19 +256,19 @@ void frmMain::ShowProgramAreas(qint16 index)
     for (int p = first; p <= last; ++p) {
         // Window events run between programs and may remove nodes: the node
         // is looked up afresh at every position.
-        TreeNode *n = tvList->Item(p);
+        TreeNode *n = model.tree->Item(p);
         if (!model::KeyStarts(n, u'c') || !n->Parent())
             continue;
         const ScreenRecord &s = model.screen(model::ScreenOfKey(n->Parent()->Key()));
-        if (Picedit->width() != s.Width)
-            Picedit->resize(std::max(0, int(s.Width)), Picedit->height());
-        if (Picedit->height() != s.Height)
-            Picedit->resize(Picedit->width(), std::max(0, int(s.Height)));
+        if (model.canvas->width() != s.Width)
+            model.canvas->resize(std::max(0, int(s.Width)), model.canvas->height());
+        if (model.canvas->height() != s.Height)
+            model.canvas->resize(model.canvas->width(), std::max(0, int(s.Height)));
         const QVector<int> list = model.areasOf(n);
         if (first != last) {
-            for (int i = 1; i < MyContent.size(); ++i)
-                if (MyContent[i])
-                    MyContent[i]->hide();
+            for (int i = 1; i < model.areas.size(); ++i)
+                if (model.areas[i])
+                    model.areas[i]->hide();
             for (int e : list)
                 if (ucLed *a = Area(e))
                     a->show();
@@ -286,8 +286,8 @@ void frmMain::ShowProgramAreas(qint16 index)
 
 void frmMain::ReleaseHiddenAreaPictures()
 {
-    for (int i = 1; i < MyContent.size(); ++i)
-        if (ucLed *a = MyContent[i]; a && !a->isVisibleTo(Picedit))
+    for (int i = 1; i < model.areas.size(); ++i)
+        if (ucLed *a = model.areas[i]; a && !a->isVisibleTo(model.canvas))
             a->ReleasePictures();
 }
 
@@ -313,7 +313,7 @@ void frmMain::testToch(const QVector<int> &ss)
     QVector<Placed> shown;
     shown.reserve(areas.size());
     for (ucLed *a : std::as_const(areas))
-        if (a && a->isVisibleTo(Picedit))
+        if (a && a->isVisibleTo(model.canvas))
             shown.append({a, a->geometry()});
     std::sort(shown.begin(), shown.end(), [](const Placed &x, const Placed &y) { return x.r.x() < y.r.x(); });
     for (int i = 0; i < shown.size(); ++i) {
@@ -333,7 +333,7 @@ void frmMain::testToch(const QVector<int> &ss)
 
 void frmMain::SetNodeColor(int index)
 {
-    tvList->HighlightOnly(index, tvList->palette().color(QPalette::Highlight));
+    model.tree->HighlightOnly(index, model.tree->palette().color(QPalette::Highlight));
 }
 
 // ---- queries -------------------------------------------------------------------
@@ -347,10 +347,10 @@ QString frmMain::FindOverlap() { return model.findOverlap(); }
 
 bool frmMain::IsFull(int bz)
 {
-    TreeNode *sel = tvList->SelectedItem();
+    TreeNode *sel = model.tree->SelectedItem();
     if (model::KeyStarts(sel, u'm') && sel->Parent()) {
         sel = sel->Parent();
-        tvList->setSelectedItem(sel);
+        model.tree->setSelectedItem(sel);
     }
     const ScreenRecord &s = model.currentScreenRecord();
     const bool isProgram = model::KeyStarts(sel, u'c');
@@ -376,9 +376,9 @@ qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
     const ScreenRecord &s = model.currentScreenRecord();
     if (zx::IsSimpleModel(s.CurType)) {
         if (axis == QLatin1String("H"))
-            return qint16(Picedit->height());
+            return qint16(model.canvas->height());
         if (axis == QLatin1String("W"))
-            return qint16(Picedit->width());
+            return qint16(model.canvas->width());
         return qint16(val);
     }
     if (model.currentProgram() < 0 || model.currentProgram() >= s.Programs.size())

@@ -21,7 +21,7 @@ using namespace zx;
 QVector<zx::relay::ScreenNode> frmMain::relayScreenNodes() const
 {
     QVector<zx::relay::ScreenNode> out;
-    const auto nodes = tvList->Nodes();
+    const auto nodes = model.tree->Nodes();
     for (qsizetype i = 1; i < nodes.size(); ++i)
         out.push_back({nodes.at(i)->Key(), nodes.at(i)->Text(), zx::NodeHasGrandchildren(nodes.at(i))});
     return out;
@@ -99,7 +99,7 @@ void frmMain::openRelay(qint16 sdmd)
             return false;
         }
         // The fetched media lie in the project's own folder.
-        for (int i = 1; i < MyContent.size(); ++i) {
+        for (int i = 1; i < model.areas.size(); ++i) {
             ucLed *a = Area(i);
             if (!a || a->Loc().isEmpty() || QFileInfo::exists(a->Loc()))
                 continue;

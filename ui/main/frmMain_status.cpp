@@ -111,7 +111,7 @@ void frmMain::CalcShowTime()
     if (s.CurType != 97 && s.CurType != 98)
         return;
     TreeNode *screen = nullptr;
-    for (TreeNode *n : tvList->Nodes())
+    for (TreeNode *n : model.tree->Nodes())
         if (n->Key().trimmed() == QStringLiteral("R") + QString::number(model.currentScreen())) {
             screen = n;
             break;
@@ -184,11 +184,11 @@ void frmMain::CalcShowTime()
 void frmMain::MakeWeather(const QStringList &values)
 {
     m_weatherSaved = QStringList();
-    for (int i = 0; i < MyContent.size(); ++i)
+    for (int i = 0; i < model.areas.size(); ++i)
         m_weatherSaved << QString();
     m_weatherMade = true;
     const QString v0 = values.value(0), v1 = values.value(1), v2 = values.value(2);
-    for (int i = 1; i < MyContent.size(); ++i) {
+    for (int i = 1; i < model.areas.size(); ++i) {
         ucLed *a = Area(i);
         if (!a || a->CtrlStyle() != 1)
             continue;
@@ -207,7 +207,7 @@ void frmMain::ResetWeth()
     // Only areas that MakeWeather saw get their text back.
     if (!m_weatherMade)
         return;
-    for (int i = 1; i < MyContent.size() && i < m_weatherSaved.size(); ++i) {
+    for (int i = 1; i < model.areas.size() && i < m_weatherSaved.size(); ++i) {
         ucLed *a = Area(i);
         if (a && a->CtrlStyle() == 1)
             a->setPrtMsg(m_weatherSaved[i]);
@@ -229,8 +229,8 @@ void frmMain::ReCount(int index)
     const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
     // The screen's figure: only the areas that changed are counted again.
     m_memory.mark(index);
-    if (ctrl)
-        m_memory.mark(IndexOfArea(ctrl));
+    if (model.selectedArea)
+        m_memory.mark(IndexOfArea(model.selectedArea));
     const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;

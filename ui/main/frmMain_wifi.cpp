@@ -20,7 +20,7 @@ void frmMain::openWifi()
     };
     h.compile = [this] { return MakeNewData(); };
     h.reselectScreen = [this] {
-        if (TreeNode *n = tvList->SelectedItem())
+        if (TreeNode *n = model.tree->SelectedItem())
             SetTvClick(n);
     };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };

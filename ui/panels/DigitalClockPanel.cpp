@@ -178,9 +178,9 @@ void DigitalClockPanel::formatChosen(int part)
 void DigitalClockPanel::SideBySide()
 {
     ucLed *a = target();
-    if (!a || !m_h.tvList || !m_h.Picedit)
+    if (!a || !m_h.tree || !m_h.canvas)
         return;
-    TreeNode *n = m_h.tvList->SelectedItem();
+    TreeNode *n = m_h.tree->SelectedItem();
     if (!n)
         return;
     TreeNode *program = n->Key().startsWith(u'c') ? n : n->Key().startsWith(u'm') ? n->Parent() : nullptr;
@@ -195,7 +195,7 @@ void DigitalClockPanel::SideBySide()
     for (ucLed *m : members)
         widths << m->width();
     const QVector<SideBySidePlace> places =
-        SideBySideLayout(widths, int(members.indexOf(a)), m_h.Picedit->width(), MoveStepX > 0 ? MoveStepX : 8);
+        SideBySideLayout(widths, int(members.indexOf(a)), m_h.canvas->width(), MoveStepX > 0 ? MoveStepX : 8);
     for (const SideBySidePlace &p : places) {
         ucLed *m = members[p.index];
         m->setGeometry(p.left, m->y(), p.width, m->height());

@@ -274,7 +274,7 @@ void MediaPanels::PicPath_Change()
         a->LoadPic(path);
         if (MoveStepX > 0 && a->width() % MoveStepX != 0)
             a->resize(NearestStep(a->width(), MoveStepX), a->height());
-        QWidget *canvas = m_h.Picedit;
+        QWidget *canvas = m_h.canvas;
         if (canvas && (a->width() > canvas->width() || a->height() > canvas->height())) {
             MsgInfo(m_h.window, Text(635));
             a->resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));

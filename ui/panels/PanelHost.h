@@ -22,8 +22,8 @@ struct PanelHost {
     ProjectModel *model = nullptr;    // the project: screens, programs, the current ones
     QWidget *window = nullptr;        // owner of the panels and their dialogs
     QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
-    TreeView *tvList = nullptr;
-    QWidget *Picedit = nullptr;       // the canvas
+    TreeView *tree = nullptr;
+    QWidget *canvas = nullptr;        // the canvas
     QVector<QWidget *> borderStrips;  // top, bottom, left, right
     qint16 *hbPattern = nullptr;      // pattern last chosen in the pattern list
     std::function<QComboBox *(const QString &)> list;   // a panel list by name

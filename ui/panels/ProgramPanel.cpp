@@ -295,8 +295,8 @@ void ProgramPanel::wholeCanvas(ProgramRecord &r)
 {
     r.InnerLeft = 0;
     r.InnerTop = 0;
-    r.InnerRight = qint16(m_h.Picedit->width());
-    r.InnerBottom = qint16(m_h.Picedit->height());
+    r.InnerRight = qint16(m_h.canvas->width());
+    r.InnerBottom = qint16(m_h.canvas->height());
 }
 
 void ProgramPanel::ShowHB(bool show)
@@ -352,7 +352,7 @@ void ProgramPanel::chkHB_Click()
         if (s.CurType == 17) {
             // The program's areas fill the canvas again: a clock as a square
             // at the left, with exactly two areas the other one beside it.
-            const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
+            const int W = m_h.canvas->width(), H = m_h.canvas->height();
             const QVector<int> tags = m_h.areasOf(model::TrimRight(r->PK));
             for (int t : tags) {
                 ucLed *a = m_h.area(t);
@@ -398,7 +398,7 @@ void ProgramPanel::cmbHBG_Click()
     if (m_h.model->currentScreenRecord().CurType == 17)
         return;
     if (r->PHB == 1) {
-        const int W = m_h.Picedit->width(), H = m_h.Picedit->height();
+        const int W = m_h.canvas->width(), H = m_h.canvas->height();
         r->InnerTop = qint16(h);
         r->InnerLeft = qint16(h == 8 ? 8 : 0);
         r->InnerRight = qint16(h == 8 ? W - 8 : W);
@@ -410,7 +410,7 @@ void ProgramPanel::cmbHBG_Click()
 
 ProgramRecord *ProgramPanel::selectedProgram() const
 {
-    const TreeNode *node = m_h.tvList ? m_h.tvList->SelectedItem() : nullptr;
+    const TreeNode *node = m_h.tree ? m_h.tree->SelectedItem() : nullptr;
     if (!node)
         return nullptr;
     ScreenRecord &s = m_h.model->currentScreenRecord();

@@ -103,7 +103,7 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     connect(list("JFntSize"), &QComboBox::activated, this, [this] {
         // A size taller than the screen is ignored.
         const int size = ToInt(list("JFntSize")->currentText());
-        if (m_h.Picedit && size > m_h.Picedit->height())
+        if (m_h.canvas && size > m_h.canvas->height())
             return;
         fontChanged([size](ucLed *a) { a->setFontSize(qint16(size)); });
     });
