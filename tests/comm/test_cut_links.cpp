@@ -216,15 +216,20 @@ TEST_P(SerialCuts, AreAlwaysReported)
     EXPECT_EQ(unreported, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutLinks, SerialCuts,
-                         ::testing::Values(Cut{"first piece", 300, 0, false}, Cut{"middle", 2000, 0, false},
-                                           Cut{"last piece", 14400, 0, false},
-                                           Cut{"after the last byte, unread", kImage - 1, 20, false}),
-                         [](const ::testing::TestParamInfo<Cut> &i) {
-                             static const char *const names[] = {"FirstPiece", "Middle", "LastPiece",
-                                                                 "AfterTheLastByteUnread"};
-                             return std::string(names[i.index]);
-                         });
+const Cut kSerialCuts[] = {
+    {"first piece", 300, 0, false},
+    {"middle", 2000, 0, false},
+    {"last piece", 14400, 0, false},
+    {"after the last byte, unread", kImage - 1, 20, false},
+};
+
+std::string serialCutName(const ::testing::TestParamInfo<Cut> &info)
+{
+    static const char *const names[] = {"FirstPiece", "Middle", "LastPiece", "AfterTheLastByteUnread"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(CutLinks, SerialCuts, ::testing::ValuesIn(kSerialCuts), serialCutName);
 
 TEST_F(CutLinks, WholeSerialDeliveriesAreASuccess)
 {
