@@ -171,7 +171,11 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     try {
         const ProgramRecord &prog = scr.Programs[model.currentProgram()];
         area->ControlType = scr.CurType;
-        area->show();
+        // A loaded area stays hidden until the selection at the end of the
+        // load shows its program: moving a shown area among thousands of
+        // siblings costs a pass over all of them.
+        if (!stored)
+            area->show();
         if (scr.CurType == 80)
             area->raise();
         area->move(area->x(), stored ? v.CTP : prog.InnerTop);
