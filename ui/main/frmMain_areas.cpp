@@ -174,8 +174,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
         // A loaded area stays hidden until the selection at the end of the
         // load shows its program: moving a shown area among thousands of
         // siblings costs a pass over all of them.
-        if (!stored)
-            area->show();
+        area->show();
         if (scr.CurType == 80)
             area->raise();
         area->move(area->x(), stored ? v.CTP : prog.InnerTop);
