@@ -171,9 +171,6 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     try {
         const ProgramRecord &prog = scr.Programs[model.currentProgram()];
         area->ControlType = scr.CurType;
-        // A loaded area stays hidden until the selection at the end of the
-        // load shows its program: moving a shown area among thousands of
-        // siblings costs a pass over all of them.
         area->show();
         if (scr.CurType == 80)
             area->raise();
