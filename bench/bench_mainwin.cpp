@@ -489,6 +489,19 @@ int main(int argc, char **argv)
         std::printf("%d areas, %d drawn, %.1f ms\n", areas, drawn, secs * 1000.0);
         return 0;
     }
+    // For profiling a teardown alone: --zx-close FILE.LED (opens, then
+    // destroys the window and runs the events left for it)
+    if (argc == 3 && QByteArray(argv[1]) == "--zx-close") {
+        prepare();
+        auto w = startWindow();
+        int areas = 0, drawn = 0;
+        openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
+        const double t0 = cpuSeconds();
+        w.reset();
+        QCoreApplication::processEvents();
+        std::printf("%d areas, close %.1f ms\n", areas, (cpuSeconds() - t0) * 1000.0);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -95,6 +95,13 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         return false;
     }
     auto validCard = [&](qint16 type) { return steps.validCardType ? steps.validCardType(type) : type; };
+    // The tree view follows the selection once, at the end: each program
+    // the load selects would otherwise lay out all the rows made so far.
+    tree->setViewHeld(true);
+    struct ReleaseView {
+        TreeView *t;
+        ~ReleaseView() { t->setViewHeld(false); }
+    } releaseView{tree};
     const KeyReader r(doc, report);
     QString projectFolder = pf::folderPart(path);
     if (projectFolder.isEmpty())

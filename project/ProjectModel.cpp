@@ -363,12 +363,20 @@ QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(
 void ProjectModel::clear()
 {
     selectedArea = nullptr;
-    for (int i = 1; i < areas.size(); ++i)
+    // Last first: each area leaves the end of the canvas's list of children
+    // (from the front, every removal would move all the others).
+    for (int i = int(areas.size()) - 1; i >= 1; --i)
         delete areas[i];
     areas.resize(1);
     m_areaIndex.clear();
-    while (tree->Count() > 1)
-        tree->Remove(tree->Item(tree->Count()));
+    // A whole branch below the root at a time (the last one first): each
+    // removal rebuilds the tree's list of nodes once.
+    while (tree->Count() > 1) {
+        TreeNode *n = tree->Item(tree->Count());
+        while (n->Parent() && n->Parent() != tree->Item(1))
+            n = n->Parent();
+        tree->Remove(n);
+    }
     m_programAreas.clear();
     clearScreens();
     ResetContentNumbers();

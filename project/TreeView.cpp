@@ -156,8 +156,22 @@ void TreeView::setSelectedItem(TreeNode *node)
     if (node && m_byKey.value(node->Key()) != node)
         return;
     m_selected = node;
+    if (m_viewHeld) {
+        m_viewBehind = true;
+        return;
+    }
     const QSignalBlocker block(this);
     setCurrentItem(node);
+}
+
+void TreeView::setViewHeld(bool held)
+{
+    m_viewHeld = held;
+    if (held || !m_viewBehind)
+        return;
+    m_viewBehind = false;
+    const QSignalBlocker block(this);
+    setCurrentItem(m_selected);
 }
 
 namespace zx {

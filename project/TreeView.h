@@ -71,6 +71,10 @@ public:
     TreeNode *SelectedItem() const { return m_selected; }
     // Marks the node as selected (no handler runs; nothing selects the root's absence).
     void setSelectedItem(TreeNode *node);
+    // While held, a selection is only recorded (SelectedItem); the view
+    // shows the last one when the hold ends. For filling the tree with many
+    // nodes, where each shown selection lays out every row.
+    void setViewHeld(bool held);
 
     // Nodes in collection order (index 1 first).
     const QVector<TreeNode *> &Nodes() const { return m_nodes; }
@@ -87,6 +91,8 @@ private:
     QVector<TreeNode *> m_nodes;
     QHash<QString, TreeNode *> m_byKey;
     TreeNode *m_selected = nullptr;
+    bool m_viewHeld = false;
+    bool m_viewBehind = false; // a selection made while held is not shown yet
     TreeNode *m_lit = nullptr; // the node shown white on the highlight colour
 
 signals:

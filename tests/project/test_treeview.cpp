@@ -97,3 +97,27 @@ TEST_F(TreeFixture, ANodeTheUserMakesCurrentIsTheSelectedNode)
     EXPECT_EQ(tv.SelectedItem(), tv.Find("cR01"));
 }
 } // namespace
+
+namespace {
+// While the view is held, selections are recorded but the view keeps its
+// current node; the release shows the last selection, also after the node
+// selected before it was removed.
+TEST_F(TreeFixture, AHeldViewShowsTheLastSelectionWhenReleased)
+{
+    tv.setSelectedItem(tv.Find("R1"));
+    tv.setViewHeld(true);
+    tv.setSelectedItem(tv.Find("cR00"));
+    tv.Remove("cR00");
+    tv.setSelectedItem(tv.Find("cR01"));
+    EXPECT_EQ(tv.SelectedItem(), tv.Find("cR01"));
+    EXPECT_EQ(tv.currentItem(), tv.Find("R1"));
+    tv.setViewHeld(false);
+    EXPECT_EQ(tv.currentItem(), tv.Find("cR01"));
+    EXPECT_EQ(tv.SelectedItem(), tv.Find("cR01"));
+
+    // a release with nothing selected meanwhile leaves the view as it is
+    tv.setViewHeld(true);
+    tv.setViewHeld(false);
+    EXPECT_EQ(tv.currentItem(), tv.Find("cR01"));
+}
+} // namespace

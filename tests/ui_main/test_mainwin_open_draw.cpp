@@ -126,3 +126,46 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
         EXPECT_TRUE(a->pSkin.size().isEmpty());
     EXPECT_EQ(shownOf(first), firstShown);
 }
+
+// Opening a project over another leaves only the new project's nodes and
+// area controls; the tree shows the node the open selected, and only the
+// areas of the program on show are visible.
+TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
+{
+    open();
+    w->show();
+    addProgramWith({7, 12, 13});
+    addProgramWith({7, 14});
+    addProgramWith({15});
+    w->AutoProjectIO = true;
+    ProjectPath = pf(QStringLiteral("three.LED"));
+    w->PressButton(3);
+    w->AutoProjectIO = false;
+    const int nodes = w->tvList->Count();
+
+    auto areaControls = [&] {
+        int n = 0;
+        for (ucLed *a : w->Picedit->findChildren<ucLed *>(Qt::FindDirectChildrenOnly))
+            n += w->IndexOfArea(a) >= 1 ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        answers = {MsgResult::No};
+        dialogs = {pf(QStringLiteral("three.LED"))};
+        w->mnuFileOpen->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(areas(), 6);
+        EXPECT_EQ(w->tvList->Count(), nodes);
+        // every control on the canvas but the four hidden helpers is an area of the project
+        EXPECT_EQ(w->Picedit->findChildren<ucLed *>(Qt::FindDirectChildrenOnly).size(), 6 + 4);
+        EXPECT_EQ(areaControls(), 6);
+        EXPECT_EQ(w->tvList->currentItem(), w->tvList->SelectedItem());
+        ASSERT_NE(w->tvList->SelectedItem(), nullptr);
+        TreeNode *screen = node(QStringLiteral("R0"));
+        ASSERT_EQ(screen->Children(), 3);
+        const QString shown = w->model.currentScreenRecord().Programs[w->model.currentProgram()].PK.trimmed();
+        for (int p = 0; p < 3; ++p)
+            for (ucLed *a : areasOf(*w, screen->ChildAt(p)))
+                EXPECT_EQ(a->isVisibleTo(w->Picedit), screen->ChildAt(p)->Key() == shown) << p;
+    }
+}
