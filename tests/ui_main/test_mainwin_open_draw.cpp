@@ -141,11 +141,11 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
     ProjectPath = pf(QStringLiteral("three.LED"));
     w->PressButton(3);
     w->AutoProjectIO = false;
-    const int nodes = w->tvList->Count();
+    const int nodes = w->model.tree->Count();
 
     auto areaControls = [&] {
         int n = 0;
-        for (ucLed *a : w->Picedit->findChildren<ucLed *>(Qt::FindDirectChildrenOnly))
+        for (ucLed *a : w->model.canvas->findChildren<ucLed *>(Qt::FindDirectChildrenOnly))
             n += w->IndexOfArea(a) >= 1 ? 1 : 0;
         return n;
     };
@@ -155,17 +155,17 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
         w->mnuFileOpen->trigger();
         QApplication::processEvents();
         ASSERT_EQ(areas(), 6);
-        EXPECT_EQ(w->tvList->Count(), nodes);
+        EXPECT_EQ(w->model.tree->Count(), nodes);
         // every control on the canvas but the four hidden helpers is an area of the project
-        EXPECT_EQ(w->Picedit->findChildren<ucLed *>(Qt::FindDirectChildrenOnly).size(), 6 + 4);
+        EXPECT_EQ(w->model.canvas->findChildren<ucLed *>(Qt::FindDirectChildrenOnly).size(), 6 + 4);
         EXPECT_EQ(areaControls(), 6);
-        EXPECT_EQ(w->tvList->currentItem(), w->tvList->SelectedItem());
-        ASSERT_NE(w->tvList->SelectedItem(), nullptr);
+        EXPECT_EQ(w->model.tree->currentItem(), w->model.tree->SelectedItem());
+        ASSERT_NE(w->model.tree->SelectedItem(), nullptr);
         TreeNode *screen = node(QStringLiteral("R0"));
         ASSERT_EQ(screen->Children(), 3);
         const QString shown = w->model.currentScreenRecord().Programs[w->model.currentProgram()].PK.trimmed();
         for (int p = 0; p < 3; ++p)
             for (ucLed *a : areasOf(*w, screen->ChildAt(p)))
-                EXPECT_EQ(a->isVisibleTo(w->Picedit), screen->ChildAt(p)->Key() == shown) << p;
+                EXPECT_EQ(a->isVisibleTo(w->model.canvas), screen->ChildAt(p)->Key() == shown) << p;
     }
 }
