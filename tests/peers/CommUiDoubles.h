@@ -14,6 +14,16 @@
 
 namespace zxpeer {
 
+// The next of the folder dialog's scripted answers, "" when none is left.
+inline QString takeFolder(std::deque<QString> &folders)
+{
+    if (folders.empty())
+        return QString();
+    QString f = folders.front();
+    folders.pop_front();
+    return f;
+}
+
 class RecordingCommUi : public zx::comm::CommUi {
 public:
     QStringList messages;                   // message boxes
@@ -68,11 +78,7 @@ public:
     void hideProgress() override { ++progressHidden; }
     QString browseFolder(const QString &) override
     {
-        if (folders.empty())
-            return QString();
-        const QString f = folders.front();
-        folders.pop_front();
-        return f;
+        return takeFolder(folders);
     }
     void showTimeWindow() override { ++timeWindows; }
     void showRelayWindow(bool clientLibrary, qint16 sdmd) override { relayWindows.append({clientLibrary, sdmd}); }

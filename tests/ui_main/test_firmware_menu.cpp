@@ -168,14 +168,7 @@ TEST_F(FirmwareMenu, UsbDiskCopiesTheFirmware)
     struct Folders : zxpeer::ForwardingCommUi {
         using ForwardingCommUi::ForwardingCommUi;
         std::deque<QString> folders;
-        QString browseFolder(const QString &) override
-        {
-            if (folders.empty())
-                return QString();
-            const QString f = folders.front();
-            folders.pop_front();
-            return f;
-        }
+        QString browseFolder(const QString &) override { return zxpeer::takeFolder(folders); }
     } ui(comm::commUi());
     zxpeer::CommUiScope scope(ui);
     std::deque<QString> &folders = ui.folders;
