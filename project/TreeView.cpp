@@ -31,6 +31,11 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every node is a check box and one line of text in the view's font, so
+    // every row is as tall as the first. Saying so lets the view place a row
+    // without measuring all the rows above it (a selection near the end of a
+    // big project would otherwise cost a walk over the whole tree).
+    setUniformRowHeights(true);
     // A node the user clicks becomes the selected node.
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
         m_selected = static_cast<TreeNode *>(cur);
