@@ -74,7 +74,14 @@ TreeNode *TreeView::Add(const QString &relativeKey, const QString &key, const QS
     node->SelectedImage = selectedImage;
     node->setForeground(0, QBrush(Qt::black));
     node->setBackground(0, QBrush(Qt::white));
-    if (rel)
+    if (rel && rel->isExpanded() && rel->childCount() > 0) {
+        // A row added under an open node makes the view lay out the whole
+        // tree again; under a closed one it does not. The node is closed for
+        // the add and opened again, which lays out its own rows only.
+        rel->setExpanded(false);
+        rel->addChild(node);
+        rel->setExpanded(true);
+    } else if (rel)
         rel->addChild(node);
     else
         addTopLevelItem(node);
