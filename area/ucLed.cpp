@@ -269,6 +269,16 @@ void ucLed::EnsureDrawn()
     drawContent();
 }
 
+bool ucLed::PicturesReleased() const
+{
+    if (!m_drawOwed)
+        return false;
+    for (const gdi::Canvas *c : {&pText, &pSkin, &pShow, &pCache, &pTmp[0], &pTmp[1]})
+        if (c->width() != 0 || c->height() != 0 || c->hasPicture())
+            return false;
+    return true;
+}
+
 void ucLed::ReleasePictures()
 {
     if (!DrawsFromSettings(m_ctrlStyle) || m_holdDrawing || dataBuild != 0 || Play())

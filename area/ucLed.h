@@ -303,6 +303,9 @@ public:
     void EndHoldDrawing();
     void EnsureDrawn();
     bool DrawingOwed() const { return m_drawOwed; }
+    // True when the pictures are given back already (every canvas empty, the
+    // drawing owed): ReleasePictures would change nothing.
+    bool PicturesReleased() const;
     void ReleasePictures();
     // The kinds drawn from their settings alone (subtitle, clocks, timer,
     // lunar calendar): their pictures can always be made again.

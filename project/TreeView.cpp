@@ -31,6 +31,11 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every node is a check box and one line of text in the view's font, so
+    // every row is as tall as the first. Saying so lets the view place a row
+    // without measuring all the rows above it (a selection near the end of a
+    // big project would otherwise cost a walk over the whole tree).
+    setUniformRowHeights(true);
     // A node the user clicks becomes the selected node.
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
         m_selected = static_cast<TreeNode *>(cur);
@@ -69,7 +74,14 @@ TreeNode *TreeView::Add(const QString &relativeKey, const QString &key, const QS
     node->SelectedImage = selectedImage;
     node->setForeground(0, QBrush(Qt::black));
     node->setBackground(0, QBrush(Qt::white));
-    if (rel)
+    if (rel && rel->isExpanded() && rel->childCount() > 0) {
+        // A row added under an open node makes the view lay out the whole
+        // tree again; under a closed one it does not. The node is closed for
+        // the add and opened again, which lays out its own rows only.
+        rel->setExpanded(false);
+        rel->addChild(node);
+        rel->setExpanded(true);
+    } else if (rel)
         rel->addChild(node);
     else
         addTopLevelItem(node);

@@ -121,3 +121,34 @@ TEST_F(TreeFixture, AHeldViewShowsTheLastSelectionWhenReleased)
     EXPECT_EQ(tv.currentItem(), tv.Find("cR01"));
 }
 } // namespace
+
+namespace {
+// A node added under an open node is shown at once in its place below its
+// siblings, its parent stays open and the selection stays where it was; under
+// a closed node the new row stays out of view and the node stays closed.
+TEST_F(TreeFixture, AddingUnderOpenAndClosedNodesKeepsTheViewAsItWas)
+{
+    tv.resize(300, 400);
+    tv.show();
+    for (const char *k : {"Root", "R0", "cR00"})
+        tv.Find(k)->setExpanded(true);
+    tv.setSelectedItem(tv.Find("m_cR00_2"));
+    const QRect above = tv.visualItemRect(tv.Find("m_cR00_2"));
+    ASSERT_FALSE(above.isEmpty());
+
+    TreeNode *added = tv.Add("cR00", "m_cR00_3", "Clock0");
+    EXPECT_TRUE(tv.Find("cR00")->isExpanded());
+    EXPECT_EQ(tv.currentItem(), tv.Find("m_cR00_2"));
+    EXPECT_EQ(tv.SelectedItem(), tv.Find("m_cR00_2"));
+    const QRect shown = tv.visualItemRect(added);
+    EXPECT_EQ(shown.top(), above.bottom() + 1);
+    // the program after it moved down by one row
+    EXPECT_EQ(tv.visualItemRect(tv.Find("cR01")).top(), shown.bottom() + 1);
+
+    tv.Find("cR00")->setExpanded(false);
+    TreeNode *hidden = tv.Add("cR00", "m_cR00_4", "Timer0");
+    EXPECT_FALSE(tv.Find("cR00")->isExpanded());
+    EXPECT_TRUE(tv.visualItemRect(hidden).isEmpty());
+    EXPECT_EQ(tv.Find("cR00")->Children(), 4);
+}
+} // namespace

@@ -286,8 +286,10 @@ void frmMain::ShowProgramAreas(qint16 index)
 
 void frmMain::ReleaseHiddenAreaPictures()
 {
+    // Those given back already are passed over first: the check reads the
+    // area alone, not its place among the canvas's widgets.
     for (int i = 1; i < model.areas.size(); ++i)
-        if (ucLed *a = model.areas[i]; a && !a->isVisibleTo(model.canvas))
+        if (ucLed *a = model.areas[i]; a && !a->PicturesReleased() && !a->isVisibleTo(model.canvas))
             a->ReleasePictures();
 }
 

@@ -285,9 +285,13 @@ void ProgramPanel::setBorderGroupVisible(bool on)
 {
     chkHB->setVisible(on);
     for (const char *n : kBorderLists) {
-        m_h.list(QString::fromLatin1(n))->setVisible(on);
-        if (QWidget *cap = m_h.window->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n)))
-            cap->setVisible(on);
+        QComboBox *box = m_h.list(QString::fromLatin1(n));
+        box->setVisible(on);
+        // The caption sits beside its list in the same panel: looked up there
+        // alone, not through the whole window (whose canvas holds every area).
+        if (QWidget *panel = box->parentWidget())
+            if (QWidget *cap = panel->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n), Qt::FindDirectChildrenOnly))
+                cap->setVisible(on);
     }
 }
 
