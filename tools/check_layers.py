@@ -10,7 +10,7 @@ include and every circle and exits 1 when there is one, else exits 0.
 
 Layers, lowest first (README, "Architecture"):
   platform, libs/*, app, area, effects, areadata, project, compiler, comm,
-  ui/* with config, relay and wifi.
+  ui/canvas, the other ui/* with config, relay and wifi.
 Folders outside this list (tests, bench, fuzz, tools) are not checked; the
 program's entry app/main.cpp may include anything.
 """
@@ -28,6 +28,7 @@ LAYERS = [
     ["project"],
     ["compiler"],
     ["comm"],
+    ["ui/canvas"],
     ["ui", "config", "relay", "wifi"],
 ]
 RANK = {top: i for i, tops in enumerate(LAYERS) for top in tops}
@@ -49,7 +50,8 @@ def folder_of(path):
 
 
 def rank_of(folder):
-    return RANK.get(folder.split("/")[0])
+    """A folder's own layer (ui/canvas), else its top folder's."""
+    return RANK.get(folder, RANK.get(folder.split("/")[0]))
 
 
 def scan(root):

@@ -1,6 +1,6 @@
 // The canvas in the real window: areas pressed, dragged, nudged and resized
 // with the mouse and keys, and the new places kept in the saved project.
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "project/CurrentProject.h"
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
@@ -355,34 +355,34 @@ TEST_F(Canvas, CanvasAndHeadBarDragsMoveTheCanvasAndItsBars)
     const int W = c->width();
     const QPoint start = c->pos();
     ASSERT_GE(w->EditArea->width(), W + 20);
-    ASSERT_FALSE(w->ScrollBar->isVisible()) << c->x() << "," << c->y() << " " << W << "x" << c->height() << " in "
+    ASSERT_FALSE(w->canvasEditor->hScrollBar->isVisible()) << c->x() << "," << c->y() << " " << W << "x" << c->height() << " in "
                                             << w->EditArea->width() << "x" << w->EditArea->height();
 
     ScreenDrag d(c, {W - 2, c->height() - 2});
     d.to({30, 7});
     EXPECT_EQ(c->pos(), start + QPoint(30, 7));
     EXPECT_EQ(w->pHead->geometry(), QRect(c->x(), c->y() - 10, W, 10));
-    EXPECT_FALSE(w->ScrollBar->isVisible());
+    EXPECT_FALSE(w->canvasEditor->hScrollBar->isVisible());
     // Five pixels under the tree: the bar shows the visible share, at its end.
     d.to({-start.x() - 5, 0});
     EXPECT_EQ(c->x(), -5);
-    ASSERT_TRUE(w->ScrollBar->isVisible());
+    ASSERT_TRUE(w->canvasEditor->hScrollBar->isVisible());
     const int page = qRound((1.0 - 5.0 / W) * 100.0);
-    EXPECT_EQ(w->ScrollBar->pageStep(), page);
-    EXPECT_EQ(w->ScrollBar->value(), 100);
+    EXPECT_EQ(w->canvasEditor->hScrollBar->pageStep(), page);
+    EXPECT_EQ(w->canvasEditor->hScrollBar->value(), 100);
     // Above the top: the vertical bar shows, at its "bottom place" position.
     d.to({-start.x() - 5, -start.y() - 3});
-    ASSERT_TRUE(w->VScroll->isVisible());
-    EXPECT_EQ(w->VScroll->value(), 1);
+    ASSERT_TRUE(w->canvasEditor->vScrollBar->isVisible());
+    EXPECT_EQ(w->canvasEditor->vScrollBar->value(), 1);
     d.release({-start.x() - 5, -start.y() - 3});
 
     // The user pulls the horizontal thumb to the visible share: the canvas
     // returns to the tree's edge and the bar goes.
-    w->ScrollBar->setSliderPosition(page);
+    w->canvasEditor->hScrollBar->setSliderPosition(page);
     EXPECT_EQ(c->x(), 0);
-    EXPECT_FALSE(w->ScrollBar->isVisible());
+    EXPECT_FALSE(w->canvasEditor->hScrollBar->isVisible());
     // The vertical bar's top place is ten pixels below the toolbar.
-    w->VScroll->triggerAction(QAbstractSlider::SliderToMinimum);
+    w->canvasEditor->vScrollBar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(c->y(), 10);
     EXPECT_EQ(w->pHead->y(), 0);
 
@@ -413,7 +413,7 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
     QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
     EXPECT_EQ(c->width(), w->EditArea->width() + 64);
     EXPECT_EQ(c->x(), -64);
-    EXPECT_TRUE(w->ScrollBar->isVisible());
+    EXPECT_TRUE(w->canvasEditor->hScrollBar->isVisible());
 }
 
 TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
@@ -718,18 +718,18 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     w->SetTvClick(node(QStringLiteral("R0")));
     QWidget *c = w->model.canvas;
     ASSERT_EQ(c->height(), w->EditArea->height() + 100);
-    ASSERT_TRUE(w->VScroll->isVisible());
+    ASSERT_TRUE(w->canvasEditor->vScrollBar->isVisible());
     // The bottom place: the canvas ends ten pixels above the horizontal bar.
-    w->VScroll->triggerAction(QAbstractSlider::SliderToMaximum);
-    ASSERT_EQ(w->VScroll->value(), 1);
-    const int hbar = w->ScrollBar->sizeHint().height();
+    w->canvasEditor->vScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(w->canvasEditor->vScrollBar->value(), 1);
+    const int hbar = w->canvasEditor->hScrollBar->sizeHint().height();
     EXPECT_EQ(c->y() + c->height(), w->EditArea->height() - hbar - 10);
     // Dragged down so that both edges are out of the free space: position 0.
     ScreenDrag d(c, {c->width() - 2, 40});
     d.to({0, hbar + 20});
     ASSERT_LT(c->y(), 0);
     ASSERT_GT(c->y() + c->height(), w->EditArea->height());
-    EXPECT_EQ(w->VScroll->value(), 0);
+    EXPECT_EQ(w->canvasEditor->vScrollBar->value(), 0);
     d.release({0, hbar + 20});
 }
 

@@ -6,7 +6,7 @@
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "ui/panels/AnalogClockPanel.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/DigitalClockPanel.h"

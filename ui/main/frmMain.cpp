@@ -21,7 +21,7 @@
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/editors/EditorOpeners.h"
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmEdit.h"
 #include "ui/panels/AreaPanels.h"
@@ -246,9 +246,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
-    canvasEditor = new zx::canvas::CanvasEditor(this);
-    if (auto *areas = findChild<zx::panels::AreaPanels *>())
-        connect(canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
+    installCanvasEditor();
     if (!g_main)
         g_main = this;
 }

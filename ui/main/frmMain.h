@@ -35,7 +35,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QScrollBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -47,6 +46,7 @@ class ModelCompilerHost;
 }
 namespace zx::canvas {
 class CanvasEditor;
+class CanvasHost;
 }
 
 // A picture box with a persistent image (the progress box psv, the red
@@ -147,8 +147,6 @@ public:
     QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
     QWidget *EditArea = nullptr;      // the free space that holds the canvas
     QWidget *pHead = nullptr;         // drag bar over the canvas
-    QScrollBar *ScrollBar = nullptr;  // the canvas's horizontal bar (0..100)
-    QScrollBar *VScroll = nullptr;    // its vertical bar (0 top place, 1 bottom place)
     QWidget *sv = nullptr;            // "please wait" cover of the property pane
     QLabel *lsv = nullptr;
     QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
@@ -520,6 +518,10 @@ private:
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
     std::unique_ptr<zx::comm::CommUi> m_commUi;
+    // The canvas editor's way back into this window (frmMain_canvashost.cpp).
+    friend class MainCanvasHost;
+    std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
+    void installCanvasEditor();
     bool m_closing = false;
     bool m_closeAccepted = false;
 

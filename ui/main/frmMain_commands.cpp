@@ -18,7 +18,7 @@
 #include "platform/programfolder.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 
 #include <QAction>

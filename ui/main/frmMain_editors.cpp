@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "area/ucLed.h"
 #include "ui/editors/EditorOpeners.h"
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
 #include "app/errorlog.h"

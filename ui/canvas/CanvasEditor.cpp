@@ -1,4 +1,4 @@
-#include "ui/main/CanvasEditor.h"
+#include "ui/canvas/CanvasEditor.h"
 
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -7,8 +7,6 @@
 #include "comm/ModelTable.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
-#include "ui/main/frmMain.h"
-#include "ui/panels/AreaPanels.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,37 +33,38 @@ Qt::CursorShape handleCursor(int h)
 
 } // namespace
 
-CanvasEditor::CanvasEditor(frmMain *w) : QObject(w), m_w(w)
+CanvasEditor::CanvasEditor(ProjectModel &model, CanvasHost &host, const CanvasWidgets &widgets, QObject *parent)
+    : QObject(parent), m_model(model), m_host(host), m_widgets(widgets)
 {
     setObjectName(QStringLiteral("CanvasEditor"));
-    w->model.canvas->installEventFilter(this);
-    if (w->pHead)
-        w->pHead->installEventFilter(this);
+    m_model.canvas->installEventFilter(this);
+    if (m_widgets.headBar)
+        m_widgets.headBar->installEventFilter(this);
     // The canvas's own scroll bars, hidden until the canvas leaves the free space.
-    if (QWidget *space = w->EditArea) {
+    if (QWidget *space = m_widgets.freeSpace) {
         space->installEventFilter(this);
-        w->ScrollBar = new QScrollBar(Qt::Horizontal, space);
-        w->ScrollBar->setObjectName(QStringLiteral("ScrollBar"));
-        w->ScrollBar->setRange(0, 100);
-        w->ScrollBar->hide();
-        w->VScroll = new QScrollBar(Qt::Vertical, space);
-        w->VScroll->setObjectName(QStringLiteral("VScroll"));
-        w->VScroll->setRange(0, 1);
-        w->VScroll->setPageStep(1);
-        w->VScroll->hide();
+        hScrollBar = new QScrollBar(Qt::Horizontal, space);
+        hScrollBar->setObjectName(QStringLiteral("ScrollBar"));
+        hScrollBar->setRange(0, 100);
+        hScrollBar->hide();
+        vScrollBar = new QScrollBar(Qt::Vertical, space);
+        vScrollBar->setObjectName(QStringLiteral("VScroll"));
+        vScrollBar->setRange(0, 1);
+        vScrollBar->setPageStep(1);
+        vScrollBar->hide();
         // Positions set by this code do not move the canvas (their signals
         // are blocked); a user's move does.
-        connect(w->ScrollBar, &QScrollBar::valueChanged, this, &CanvasEditor::hScrolled);
-        connect(w->VScroll, &QScrollBar::valueChanged, this, &CanvasEditor::vScrolled);
+        connect(hScrollBar, &QScrollBar::valueChanged, this, &CanvasEditor::hScrolled);
+        connect(vScrollBar, &QScrollBar::valueChanged, this, &CanvasEditor::vScrolled);
     }
     buildMenus();
-    // Every area the window makes from now on, and those it already has.
-    connect(&w->model, &ProjectModel::areaAdded, this, [this](int index) {
-        if (ucLed *a = m_w->Area(index))
+    // Every area the model makes from now on, and those it already has.
+    connect(&m_model, &ProjectModel::areaAdded, this, [this](int index) {
+        if (ucLed *a = m_model.area(index))
             attach(a);
     });
-    for (int i = 1; i < w->model.areas.size(); ++i)
-        if (ucLed *a = w->Area(i))
+    for (int i = 1; i < m_model.areas.size(); ++i)
+        if (ucLed *a = m_model.area(i))
             attach(a);
 }
 
@@ -84,20 +83,20 @@ void CanvasEditor::attach(ucLed *a)
 
 Bounds CanvasEditor::programBounds() const
 {
-    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
+    if (const ProgramRecord *p = m_model.currentProgramRecord(); p && p->InnerRight > p->InnerLeft && p->InnerBottom > p->InnerTop)
         return {p->InnerTop, p->InnerLeft, p->InnerRight, p->InnerBottom};
-    return {0, 0, m_w->model.canvas->width(), m_w->model.canvas->height()};
+    return {0, 0, m_model.canvas->width(), m_model.canvas->height()};
 }
 
-int CanvasEditor::cardType() const { return m_w->model.currentScreenRecord().CurType; }
+int CanvasEditor::cardType() const { return m_model.currentScreenRecord().CurType; }
 
 QVector<QRect> CanvasEditor::neighbours(const ucLed *area) const
 {
     QVector<QRect> out;
     const QString key = area->PKey();
-    for (int i = 1; i < m_w->model.areas.size(); ++i) {
-        const ucLed *o = m_w->Area(i);
-        if (o && o != area && o->PKey() == key && o->isVisibleTo(m_w->model.canvas))
+    for (int i = 1; i < m_model.areas.size(); ++i) {
+        const ucLed *o = m_model.area(i);
+        if (o && o != area && o->PKey() == key && o->isVisibleTo(m_model.canvas))
             out << o->geometry();
     }
     return out;
@@ -107,17 +106,17 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
 {
     if (IsSending == -1)
         return;
-    const int i = m_w->IndexOfArea(a);
+    const int i = m_model.indexOfArea(a);
     if (i <= 0)
         return;
     // Selects the area, shows its handles and fills its panel.
-    m_w->MyContent_MouseDown(i, button, 0, 0, 0);
+    m_host.areaPressed(i, button);
     const bool fixed = zx::IsSimpleModel(qint16(cardType()));
     if (button == 2 && (fixed || a->CtrlStyle() == 6 || a->CtrlStyle() == 7))
         return;
     // The area's node becomes the tree's selection, also for a right press,
     // so that the pop-up's commands act on the clicked area.
-    TreeView *tv = m_w->model.tree;
+    TreeView *tv = m_model.tree;
     for (TreeNode *n : tv->Nodes()) {
         if (n->Key().startsWith(u'm') && ToInt(n->Tag) == i) {
             tv->setSelectedItem(n);
@@ -130,46 +129,37 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
     }
     if (button == 1) {
         // The panels and the align commands follow the card's fixed layout.
-        const qint16 type = qint16(cardType());
-        if (auto *panels = m_w->findChild<zx::panels::AreaPanels *>())
-            panels->TrimForCard(type);
-        for (int b : {28, 29})
-            if (b < m_w->Buttons.size())
-                m_w->Buttons[b].setVisible(!fixed);
+        m_host.fitToCard(qint16(cardType()));
     }
     if (button == 1 && !fixed) {
         m_dragStartCursor = canvasPos;
         m_dragStartPos = a->pos();
         m_dragArea = a;
     }
-    m_w->ShowProgramAreas(qint16(i));
+    m_host.markOverlaps(i);
     if (TreeNode *sel = tv->SelectedItem())
-        m_w->SetNodeColor(sel->Index());
+        m_host.highlightNode(sel->Index());
     if (button != 1)
         return;
     a->raise();
-    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->PHB == 1)
-        for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
-            if (s)
-                s->raise();
-    if (m_w->hooks.reCount)
-        m_w->hooks.reCount(i);
+    raiseBorderStrips();
+    m_host.showMemory(i);
     a->setFocus(Qt::MouseFocusReason);
 }
 
 void CanvasEditor::areaMoved(ucLed *a, int buttons, QPoint canvasPos)
 {
     if (IsSending == -1) {
-        m_w->setCursor(Qt::WaitCursor);
+        setCursor(Qt::WaitCursor);
         return;
     }
-    m_w->unsetCursor();
+    unsetCursor();
     if (buttons != 1 || zx::IsSimpleModel(qint16(cardType())) || a != m_dragArea)
         return;
     const auto p = DragStep(m_dragStartPos, m_dragStartCursor, canvasPos, a->size(), programBounds());
     if (!p || *p == a->pos())
         return;
-    a->move(*p);
+    place(a, QRect(*p, a->size()));
     setMargins(a);
     finishEdit(a);
 }
@@ -177,9 +167,9 @@ void CanvasEditor::areaMoved(ucLed *a, int buttons, QPoint canvasPos)
 void CanvasEditor::areaReleased()
 {
     if (IsSending == -1)
-        m_w->setCursor(Qt::WaitCursor);
+        setCursor(Qt::WaitCursor);
     else
-        m_w->unsetCursor();
+        unsetCursor();
     m_dragArea = nullptr;
 }
 
@@ -189,24 +179,21 @@ void CanvasEditor::areaKey(ucLed *a, int key)
         return;
     if (zx::IsSimpleModel(qint16(cardType())) && key != 46)
         return;
-    const int i = m_w->IndexOfArea(a);
+    const int i = m_model.indexOfArea(a);
     if (key >= 37 && key <= 40) {
         const QPoint p = KeyMove(key, a->geometry(), programBounds());
         if (p != a->pos()) {
-            a->move(p);
+            place(a, QRect(p, a->size()));
             emit areaGeometryChanged(a);
         }
     } else if (key == 46) {
-        m_w->PressButton(16);
+        m_host.deleteSelected();
     }
-    if (m_w->model.selectedArea && m_w->IsArea(i)) {
-        m_w->model.selectedArea->setFocus(Qt::OtherFocusReason);
-        m_w->ShowProgramAreas(qint16(i));
+    if (m_model.selectedArea && m_model.isArea(i)) {
+        m_model.selectedArea->setFocus(Qt::OtherFocusReason);
+        m_host.markOverlaps(i);
     }
-    if (const ProgramRecord *p = m_w->model.currentProgramRecord(); p && p->PHB == 1)
-        for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
-            if (s)
-                s->raise();
+    raiseBorderStrips();
 }
 
 void CanvasEditor::handlePressed(ucLed *a, QPoint canvasPos)
@@ -224,37 +211,37 @@ void CanvasEditor::handleMoved(ucLed *a, int h, int buttons, QPoint canvasPos)
     if (zx::IsSimpleModel(qint16(card)))
         return;
     if (IsSending == -1) {
-        m_w->setCursor(Qt::WaitCursor);
+        setCursor(Qt::WaitCursor);
         return;
     }
-    m_w->setCursor(handleCursor(h));
+    setCursor(handleCursor(h));
     if (buttons != 1 || a != m_resizeArea)
         return;
     const auto r = HandleResize(h, m_resizeStart, a->geometry(), canvasPos - m_dragStartCursor, a->CtrlStyle(), card,
                                 programBounds());
     if (!r || *r == a->geometry())
         return;
-    a->setGeometry(*r);
+    place(a, *r);
     setMargins(a);
     // Analog clocks of one program share one size.
     if (a->CtrlStyle() == 3)
-        for (int i = 1; i < m_w->model.areas.size(); ++i) {
-            ucLed *o = m_w->Area(i);
-            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_w->model.canvas))
-                o->resize(a->width(), a->height());
+        for (int i = 1; i < m_model.areas.size(); ++i) {
+            ucLed *o = m_model.area(i);
+            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_model.canvas))
+                place(o, QRect(o->pos(), a->size()));
         }
     finishEdit(a);
 }
 
 void CanvasEditor::setMargins(ucLed *a)
 {
-    const ProgramRecord *p = m_w->model.currentProgramRecord();
+    const ProgramRecord *p = m_model.currentProgramRecord();
     const bool border = p && p->PHB == 1;
     if (a->x() >= 8)
         a->setLeftMargin(0);
     else if (border)
         a->setLeftMargin(p->PHBH);
-    if (a->x() + a->width() <= m_w->model.canvas->width() - 8)
+    if (a->x() + a->width() <= m_model.canvas->width() - 8)
         a->setRightMargin(0);
     else if (border)
         a->setRightMargin(p->PHBH);
@@ -262,58 +249,87 @@ void CanvasEditor::setMargins(ucLed *a)
 
 void CanvasEditor::finishEdit(ucLed *a)
 {
-    m_w->ShowProgramAreas(qint16(m_w->IndexOfArea(a)));
+    m_host.markOverlaps(m_model.indexOfArea(a));
     emit areaGeometryChanged(a);
-    m_w->model.canvas->update();
+    m_model.canvas->update();
+}
+
+void CanvasEditor::place(ucLed *a, const QRect &r)
+{
+    const int i = m_model.indexOfArea(a);
+    if (i > 0)
+        m_model.placeArea(i, r);
+    else
+        a->setGeometry(r);
+}
+
+void CanvasEditor::setCursor(Qt::CursorShape shape)
+{
+    if (m_widgets.window)
+        m_widgets.window->setCursor(shape);
+}
+
+void CanvasEditor::unsetCursor()
+{
+    if (m_widgets.window)
+        m_widgets.window->unsetCursor();
+}
+
+void CanvasEditor::raiseBorderStrips()
+{
+    if (const ProgramRecord *p = m_model.currentProgramRecord(); p && p->PHB == 1)
+        for (QWidget *s : m_widgets.borderStrips)
+            if (s)
+                s->raise();
 }
 
 void CanvasEditor::ReSetCtrlWidth(ucLed *a)
 {
     if (!a)
         return;
-    const QRect r = zx::canvas::ReSetCtrlWidth(a->geometry(), m_w->model.canvas->size(), programBounds().top);
+    const QRect r = zx::canvas::ReSetCtrlWidth(a->geometry(), m_model.canvas->size(), programBounds().top);
     if (r != a->geometry())
-        a->setGeometry(r);
+        place(a, r);
 }
 
 void CanvasEditor::ReSetPos()
 {
-    if (!m_w->model.selectedArea)
+    if (!m_model.selectedArea)
         return;
-    const ProgramRecord *p = m_w->model.currentProgramRecord();
+    const ProgramRecord *p = m_model.currentProgramRecord();
     if (!p)
         return;
     const Bounds b = programBounds();
-    if (TreeNode *n = m_w->model.tree->Find(p->PK.trimmed())) {
-        for (int e : m_w->model.areasOf(n)) {
-            ucLed *a = m_w->Area(e);
+    if (TreeNode *n = m_model.tree->Find(p->PK.trimmed())) {
+        for (int e : m_model.areasOf(n)) {
+            ucLed *a = m_model.area(e);
             if (!a)
                 continue;
             const QRect r = zx::canvas::ReSetPos(a->geometry(), b);
             if (r != a->geometry()) {
-                a->move(r.topLeft());
+                place(a, QRect(r.topLeft(), a->size()));
                 emit areaGeometryChanged(a);
             }
         }
     }
-    m_w->ShowProgramAreas(0);
+    m_host.markOverlaps(0);
 }
 
 void CanvasEditor::ResizeAllCtrl()
 {
-    const ProgramRecord *p = m_w->model.currentProgramRecord();
+    const ProgramRecord *p = m_model.currentProgramRecord();
     const int thickness = p && p->PHB == 1 ? std::clamp<int>(p->PHBH, 1, 8) : 0;
     const bool cut = cardType() != 17;
-    const QSize canvas = m_w->model.canvas->size();
-    for (int i = 1; i < m_w->model.areas.size(); ++i) {
-        ucLed *a = m_w->Area(i);
-        if (!a || !a->isVisibleTo(m_w->model.canvas))
+    const QSize canvas = m_model.canvas->size();
+    for (int i = 1; i < m_model.areas.size(); ++i) {
+        ucLed *a = m_model.area(i);
+        if (!a || !a->isVisibleTo(m_model.canvas))
             continue;
         const RelaidArea r = RelayArea(a->geometry(), thickness, canvas, cut);
         a->setLeftMargin(qint16(r.leftMargin));
         a->setRightMargin(qint16(r.rightMargin));
         if (r.rect != a->geometry()) {
-            a->setGeometry(r.rect);
+            place(a, r.rect);
             emit areaGeometryChanged(a);
         }
         a->Refresh();
@@ -324,7 +340,7 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
 {
     if (button == 2) {
         mnu_cpy->setEnabled(true);
-        TreeNode *sel = m_w->model.tree->SelectedItem();
+        TreeNode *sel = m_model.tree->SelectedItem();
         mnu_cpy->setEnabled(sel && sel->Key() != QLatin1String("Root"));
         mnu_paste->setEnabled(!m_heldKey.isEmpty());
         canvasMenu->popup(globalPos);
@@ -332,41 +348,41 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
     }
     if (button != 1 || IsSending == -1)
         return;
-    TreeView *tv = m_w->model.tree;
+    TreeView *tv = m_model.tree;
     TreeNode *pick = nullptr;
-    if (!m_w->model.selectedArea) {
+    if (!m_model.selectedArea) {
         // A program of the screen on show.
-        const QString screenKey = QStringLiteral("R%1").arg(m_w->model.currentScreen());
+        const QString screenKey = QStringLiteral("R%1").arg(m_model.currentScreen());
         for (TreeNode *n : tv->Nodes())
             if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key() == screenKey) {
                 pick = n;
                 break;
             }
-    } else if (const ProgramRecord *p = m_w->model.currentProgramRecord()) {
+    } else if (const ProgramRecord *p = m_model.currentProgramRecord()) {
         pick = tv->Find(p->PK.trimmed());
     }
     if (pick)
-        m_w->SetTvClick(pick);
+        m_model.select(pick);
 }
 
 // ---- the canvas in the free space ------------------------------------------------
 
 FreeSpace CanvasEditor::freeSpace() const
 {
-    const QWidget *space = m_w->EditArea;
+    const QWidget *space = m_widgets.freeSpace;
     return space ? FreeSpace{space->width(), space->height()} : FreeSpace{};
 }
 
 void CanvasEditor::moveCanvas(QPoint topLeft)
 {
-    m_w->model.canvas->move(topLeft);
-    if (QWidget *bar = m_w->pHead)
-        bar->setGeometry(topLeft.x(), topLeft.y() - 10, m_w->model.canvas->width(), 10);
+    m_model.canvas->move(topLeft);
+    if (QWidget *bar = m_widgets.headBar)
+        bar->setGeometry(topLeft.x(), topLeft.y() - 10, m_model.canvas->width(), 10);
 }
 
 void CanvasEditor::placeHBar()
 {
-    QScrollBar *bar = m_w->ScrollBar;
+    QScrollBar *bar = hScrollBar;
     const FreeSpace f = freeSpace();
     const int h = bar->sizeHint().height();
     bar->setGeometry(0, f.height - h, f.width, h);
@@ -377,7 +393,7 @@ void CanvasEditor::placeHBar()
 
 void CanvasEditor::placeVBar()
 {
-    QScrollBar *bar = m_w->VScroll;
+    QScrollBar *bar = vScrollBar;
     const FreeSpace f = freeSpace();
     const int w = bar->sizeHint().width();
     bar->setGeometry(f.width - w, 0, w, f.height);
@@ -398,32 +414,32 @@ void CanvasEditor::fitView()
 {
     // The canvas is seen through the part of the free space that the bars
     // leave; a repaint of the canvas then never repaints a bar.
-    QWidget *view = m_w->model.canvas->parentWidget();
-    if (!view || view == m_w->EditArea)
+    QWidget *view = m_model.canvas->parentWidget();
+    if (!view || view == m_widgets.freeSpace)
         return;
     const FreeSpace f = freeSpace();
-    const int w = f.width - (m_w->VScroll->isHidden() ? 0 : m_w->VScroll->width());
-    const int h = f.height - (m_w->ScrollBar->isHidden() ? 0 : m_w->ScrollBar->height());
+    const int w = f.width - (vScrollBar->isHidden() ? 0 : vScrollBar->width());
+    const int h = f.height - (hScrollBar->isHidden() ? 0 : hScrollBar->height());
     view->setGeometry(0, 0, std::max(0, w), std::max(0, h));
 }
 
 void CanvasEditor::updateVBar()
 {
-    if (!m_w->VScroll)
+    if (!vScrollBar)
         return;
-    const QWidget *c = m_w->model.canvas;
+    const QWidget *c = m_model.canvas;
     if (NeedsVBar(c->y(), c->height(), freeSpace()))
         placeVBar();
     else
-        hideBar(m_w->VScroll);
+        hideBar(vScrollBar);
 }
 
 void CanvasEditor::updateHBar(bool headBar)
 {
-    QScrollBar *bar = m_w->ScrollBar;
+    QScrollBar *bar = hScrollBar;
     if (!bar)
         return;
-    const QWidget *c = m_w->model.canvas;
+    const QWidget *c = m_model.canvas;
     const HBarState st = HBarAfterDrag(c->x(), c->width(), freeSpace(), headBar);
     if (!st.visible) {
         hideBar(bar);
@@ -437,13 +453,13 @@ void CanvasEditor::updateHBar(bool headBar)
 
 void CanvasEditor::CanvasResized()
 {
-    QWidget *c = m_w->model.canvas;
+    QWidget *c = m_model.canvas;
     const int W = c->width(), H = c->height();
     moveCanvas(c->pos());
-    if (m_w->model.background)
-        m_w->model.background->setGeometry(0, 0, W, H);
+    if (m_model.background)
+        m_model.background->setGeometry(0, 0, W, H);
     const FreeSpace f = freeSpace();
-    if (QScrollBar *bar = m_w->ScrollBar) {
+    if (QScrollBar *bar = hScrollBar) {
         if (NeedsHBar(c->x(), W, f)) {
             placeHBar();
             const QSignalBlocker block(bar);
@@ -453,13 +469,13 @@ void CanvasEditor::CanvasResized()
         }
     }
     updateVBar();
-    m_w->DrawProgramBorder();
+    m_host.drawProgramBorder();
     // The program's areas may use the whole canvas again; a border's
     // narrower bounds stay until the border panel sets them anew. A canvas
     // that shows another screen (the overlap pass over every program) leaves
     // the current program alone.
-    const ScreenRecord &s = m_w->model.currentScreenRecord();
-    ProgramRecord *p = m_w->model.currentProgramRecord();
+    const ScreenRecord &s = m_model.currentScreenRecord();
+    ProgramRecord *p = m_model.currentProgramRecord();
     if (p && p->PHB != 1 && s.Width == W && s.Height == H) {
         p->InnerTop = 0;
         p->InnerLeft = 0;
@@ -470,7 +486,7 @@ void CanvasEditor::CanvasResized()
 
 void CanvasEditor::PlaceCanvas()
 {
-    QWidget *c = m_w->model.canvas;
+    QWidget *c = m_model.canvas;
     moveCanvas(zx::canvas::PlaceCanvas(c->pos(), c->width(), freeSpace()));
     m_userPlaced = false;
     updateHBar(false);
@@ -490,9 +506,9 @@ void CanvasEditor::canvasDragged(QPoint globalPos)
     moveCanvas(p);
     m_userPlaced = true;
     updateVBar();
-    const QWidget *c = m_w->model.canvas;
+    const QWidget *c = m_model.canvas;
     const FreeSpace f = freeSpace();
-    if (QScrollBar *v = m_w->VScroll) {
+    if (QScrollBar *v = vScrollBar) {
         const QSignalBlocker block(v);
         if (c->y() < 0)
             v->setValue(1);
@@ -513,26 +529,26 @@ void CanvasEditor::headBarDragged(QPoint globalPos)
 
 void CanvasEditor::hScrolled(int pos)
 {
-    QWidget *c = m_w->model.canvas;
+    QWidget *c = m_model.canvas;
     const FreeSpace f = freeSpace();
-    const int left = HScrollLeft(pos, m_w->ScrollBar->pageStep(), c->x(), c->width(), f);
+    const int left = HScrollLeft(pos, hScrollBar->pageStep(), c->x(), c->width(), f);
     moveCanvas({left, c->y()});
     m_userPlaced = true;
     if (!NeedsHBar(left, c->width(), f))
-        hideBar(m_w->ScrollBar);
+        hideBar(hScrollBar);
 }
 
 void CanvasEditor::vScrolled(int pos)
 {
-    QWidget *c = m_w->model.canvas;
-    const int hbar = m_w->ScrollBar ? m_w->ScrollBar->sizeHint().height() : 0;
+    QWidget *c = m_model.canvas;
+    const int hbar = hScrollBar ? hScrollBar->sizeHint().height() : 0;
     moveCanvas({c->x(), VScrollTop(pos, c->height(), freeSpace(), hbar)});
     m_userPlaced = true;
 }
 
 void CanvasEditor::paintHeadBar()
 {
-    QWidget *bar = m_w->pHead;
+    QWidget *bar = m_widgets.headBar;
     if (m_headBar.width() != bar->width())
         m_headBar = DrawHeadBar(bar->width());
     QPainter(bar).drawImage(0, 0, m_headBar);
@@ -541,16 +557,16 @@ void CanvasEditor::paintHeadBar()
 bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
 {
     const QEvent::Type t = e->type();
-    if (obj == m_w->model.tree) {
+    if (obj == m_model.tree) {
         if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Delete) {
-            m_w->PressButton(16);
+            m_host.deleteSelected();
             return true;
         }
         return false;
     }
     const bool press = t == QEvent::MouseButtonPress, move = t == QEvent::MouseMove,
                release = t == QEvent::MouseButtonRelease;
-    if (obj == m_w->EditArea) {
+    if (obj == m_widgets.freeSpace) {
         if (t == QEvent::Resize) {
             fitView();
             // Until the user moves it, the canvas keeps its place by the rule
@@ -562,12 +578,12 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
         }
         return false;
     }
-    if (obj == m_w->pHead || obj == m_w->model.canvas) {
-        if (t == QEvent::Paint && obj == m_w->pHead) {
+    if (obj == m_widgets.headBar || obj == m_model.canvas) {
+        if (t == QEvent::Paint && obj == m_widgets.headBar) {
             paintHeadBar();
             return true;
         }
-        if (t == QEvent::Resize && obj == m_w->model.canvas) {
+        if (t == QEvent::Resize && obj == m_model.canvas) {
             CanvasResized();
             return false;
         }
@@ -580,17 +596,17 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
             const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 0;
             if (button == 1 && IsSending != -1)
                 dragStart(self, global);
-            if (obj == m_w->model.canvas)
+            if (obj == m_model.canvas)
                 canvasPressed(button, global);
         } else if (move) {
             if (IsSending == -1) {
-                m_w->setCursor(Qt::WaitCursor);
+                setCursor(Qt::WaitCursor);
                 return false;
             }
-            m_w->unsetCursor();
+            unsetCursor();
             if (me->buttons() != Qt::LeftButton || m_viewDrag != self)
                 return false;
-            if (self == m_w->pHead)
+            if (self == m_widgets.headBar)
                 headBarDragged(global);
             else
                 canvasDragged(global);
@@ -612,7 +628,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
     if (h == 8)
         return false;
     auto *me = static_cast<QMouseEvent *>(e);
-    const QPoint pos = label->mapTo(m_w->model.canvas, me->position().toPoint());
+    const QPoint pos = label->mapTo(m_model.canvas, me->position().toPoint());
     if (t == QEvent::MouseButtonPress) {
         if (me->button() == Qt::LeftButton)
             handlePressed(a, pos);
@@ -627,7 +643,7 @@ bool CanvasEditor::eventFilter(QObject *obj, QEvent *e)
 
 void CanvasEditor::buildMenus()
 {
-    canvasMenu = new QMenu(m_w);
+    canvasMenu = new QMenu(m_widgets.window);
     canvasMenu->setObjectName(QStringLiteral("CPY"));
     mnu_cpy = canvasMenu->addAction(Text(433));
     mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
@@ -636,7 +652,7 @@ void CanvasEditor::buildMenus()
     connect(mnu_cpy, &QAction::triggered, this, [this] { copyNode(); });
     connect(mnu_paste, &QAction::triggered, this, [this] { pasteNode(); });
 
-    mnuPop = new QMenu(m_w);
+    mnuPop = new QMenu(m_widgets.window);
     mnuPop->setObjectName(QStringLiteral("mnuPop"));
     const char *names[7] = {"mnuTop", "mnuBottom", "mnuLeft", "mnuRight", "mnuTB", "mnuLR", "mnuAll"};
     for (int code = 1; code <= 7; ++code) {
@@ -646,7 +662,7 @@ void CanvasEditor::buildMenus()
         act->setObjectName(QString::fromLatin1(names[code - 1]));
         connect(act, &QAction::triggered, this, [this, code] {
             if (m_popArea)
-                StretchArea(m_w->IndexOfArea(m_popArea), code);
+                StretchArea(m_model.indexOfArea(m_popArea), code);
         });
         stretchItems << act;
     }
@@ -675,7 +691,7 @@ void CanvasEditor::buildMenus()
     connect(mnu_x_cpy, &QAction::triggered, this, [this] { copyArea(false); });
 
     // The tree's pop-up is the canvas's: copy the node under the cursor, paste.
-    TreeView *tv = m_w->model.tree;
+    TreeView *tv = m_model.tree;
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv, &QWidget::customContextMenuRequested, this, [this, tv](const QPoint &pos) {
         // Beside every node nothing happens; the root opens no pop-up.
@@ -683,9 +699,9 @@ void CanvasEditor::buildMenus()
         if (!n)
             return;
         if (IsSending != -1)
-            m_w->SetTvClick(n);
+            m_model.select(n);
         else
-            m_w->SetNodeColor(n->Index());
+            m_host.highlightNode(n->Index());
         if (n->Key() != QLatin1String("Root"))
             canvasPressed(2, tv->viewport()->mapToGlobal(pos));
     });
@@ -695,7 +711,7 @@ void CanvasEditor::buildMenus()
     connect(tv, &TreeView::nodesRemoved, this, [this](const QStringList &keys) {
         if (!m_heldKey.isEmpty() && keys.contains(m_heldKey)) {
             m_heldKey.clear();
-            m_w->CopiedNode = -1;
+            m_host.holdNode(-1);
         }
     });
 }
@@ -715,7 +731,7 @@ void CanvasEditor::openAreaMenu(ucLed *a, QPoint globalPos)
 
 TreeNode *CanvasEditor::nodeOfArea(int index) const
 {
-    for (TreeNode *n : m_w->model.tree->Nodes())
+    for (TreeNode *n : m_model.tree->Nodes())
         if (n->Key().startsWith(u'm') && ToInt(n->Tag) == index)
             return n;
     return nullptr;
@@ -724,59 +740,59 @@ TreeNode *CanvasEditor::nodeOfArea(int index) const
 void CanvasEditor::hold(TreeNode *node)
 {
     m_heldKey = node ? node->Key() : QString();
-    m_w->CopiedNode = node ? qint16(node->Index()) : qint16(-1);
+    m_host.holdNode(node ? node->Index() : -1);
 }
 
 void CanvasEditor::copyNode()
 {
-    TreeNode *sel = m_w->model.tree->SelectedItem();
+    TreeNode *sel = m_model.tree->SelectedItem();
     if (!sel || sel->Key() == QLatin1String("Root"))
         return;
     hold(sel);
-    if (sel->Key().startsWith(u'm') && m_w->IsArea(ToInt(sel->Tag)))
-        m_w->CopyContent(ToInt(sel->Tag), 0);
+    if (sel->Key().startsWith(u'm') && m_model.isArea(ToInt(sel->Tag)))
+        m_host.copyAreaToBuffer(ToInt(sel->Tag));
 }
 
 void CanvasEditor::copyArea(bool cut)
 {
     ucLed *a = m_popArea;
-    const int i = a ? m_w->IndexOfArea(a) : -1;
+    const int i = a ? m_model.indexOfArea(a) : -1;
     TreeNode *n = i > 0 ? nodeOfArea(i) : nullptr;
     if (!n)
         return;
     hold(n);
-    m_w->CopyContent(i, 0);
+    m_host.copyAreaToBuffer(i);
     if (cut) {
         // The delete command acts on the tree's selection: the clicked area.
-        m_w->model.tree->setSelectedItem(n);
-        m_w->model.selectedArea = a;
-        m_w->PressButton(16);
+        m_model.tree->setSelectedItem(n);
+        m_model.selectedArea = a;
+        m_host.deleteSelected();
     }
 }
 
 void CanvasEditor::pasteNode()
 {
-    TreeNode *held = m_heldKey.isEmpty() ? nullptr : m_w->model.tree->Find(m_heldKey);
+    TreeNode *held = m_heldKey.isEmpty() ? nullptr : m_model.tree->Find(m_heldKey);
     if (!held) {
         hold(nullptr);
         return;
     }
-    m_w->CopiedNode = qint16(held->Index());
+    m_host.holdNode(held->Index());
     const QChar c = m_heldKey.at(0);
     if (c == u'c')
-        m_w->AddProgramByCopy(held->Index());
+        m_host.pasteProgram(held->Index());
     else if (c == u'm')
-        m_w->AddContentByCopy(0);
+        m_host.pasteArea();
     else if (c == u'R')
-        m_w->AddScreenByCopy(held->Index());
+        m_host.pasteScreen(held->Index());
     // The copy may have moved the held node: keep the index in step.
-    if (TreeNode *again = m_w->model.tree->Find(m_heldKey))
-        m_w->CopiedNode = qint16(again->Index());
+    if (TreeNode *again = m_model.tree->Find(m_heldKey))
+        m_host.holdNode(again->Index());
 }
 
 void CanvasEditor::StretchArea(int index, int code)
 {
-    ucLed *a = m_w->Area(index);
+    ucLed *a = m_model.area(index);
     if (!a || code < 1 || code > 7)
         return;
     const Bounds b = programBounds();
@@ -788,7 +804,7 @@ void CanvasEditor::StretchArea(int index, int code)
     if (a->CtrlStyle() == 3)
         r.setSize(StretchedClockSize(r.size(), cardType()));
     if (r != a->geometry())
-        a->setGeometry(r);
+        place(a, r);
     finishEdit(a);
     ResizeAllCtrl();
 }

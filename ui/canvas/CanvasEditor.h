@@ -3,8 +3,11 @@
 // resizing the areas of the current program on the canvas, the clicks on the
 // empty canvas and the painting of the head bar. The arithmetic lives in
 // ui/canvas/CanvasGeometry.h; this class reads the mouse events and applies
-// the results to the areas.
+// the results to the model's areas (ProjectModel::placeArea). What only the
+// window shows or does it asks of its CanvasHost.
 #include "ui/canvas/CanvasGeometry.h"
+#include "ui/canvas/CanvasHost.h"
+#include "area/ucLed.h"
 
 #include <QImage>
 #include <QObject>
@@ -12,19 +15,23 @@
 #include <QPointer>
 #include <QRect>
 
-class frmMain;
-class ucLed;
 class QMenu;
 class QAction;
 class QScrollBar;
 class TreeNode;
+
+namespace zx {
+class ProjectModel;
+}
 
 namespace zx::canvas {
 
 class CanvasEditor : public QObject {
     Q_OBJECT
 public:
-    explicit CanvasEditor(frmMain *w);
+    // Edits the areas of `model` on its canvas inside the window's widgets;
+    // `host` outlives the editor.
+    CanvasEditor(ProjectModel &model, CanvasHost &host, const CanvasWidgets &widgets, QObject *parent = nullptr);
 
     // Connects the events of one area (done for every area the window makes).
     void attach(ucLed *area);
@@ -54,6 +61,9 @@ public:
     QVector<QAction *> stretchItems; // codes 1..7 at 0..6
     QAction *mnu_fx = nullptr, *mnu_xh = nullptr, *mnu_x_cut = nullptr, *mnu_x_cpy = nullptr;
     QAction *sp5 = nullptr;
+    // The canvas's scroll bars in the free space, hidden until the canvas
+    // leaves it: horizontal 0..100, vertical 0 (top place) or 1 (bottom place).
+    QScrollBar *hScrollBar = nullptr, *vScrollBar = nullptr;
 
     // The free space the canvas lies in (its size).
     FreeSpace freeSpace() const;
@@ -101,6 +111,11 @@ private:
     void vScrolled(int pos);
     void setMargins(ucLed *area);
     void finishEdit(ucLed *area);
+    // Gives an area a new place and size through the model.
+    void place(ucLed *area, const QRect &r);
+    void setCursor(Qt::CursorShape shape);
+    void unsetCursor();
+    void raiseBorderStrips();
     void paintHeadBar();
     void buildMenus();
     void openAreaMenu(ucLed *area, QPoint globalPos);
@@ -110,7 +125,9 @@ private:
     void copyArea(bool cut);
     TreeNode *nodeOfArea(int index) const;
 
-    frmMain *m_w;
+    ProjectModel &m_model;
+    CanvasHost &m_host;
+    CanvasWidgets m_widgets;
     QPoint m_dragStartCursor;   // canvas position of the press
     QPoint m_viewStartCursor;   // global cursor at a press on the canvas or head bar
     QPoint m_viewStartPos;      // the canvas's or head bar's place at that press

@@ -1,0 +1,57 @@
+// What the main window offers the canvas editor: its panels, tree marks,
+// memory figure, border and the toolbar commands the editor's keys and
+// pop-ups reach.
+#include "comm/ModelTable.h"
+#include "ui/canvas/CanvasEditor.h"
+#include "ui/main/frmMain.h"
+#include "ui/panels/AreaPanels.h"
+
+class MainCanvasHost final : public zx::canvas::CanvasHost {
+public:
+    explicit MainCanvasHost(frmMain &w) : m_w(w) {}
+
+    void areaPressed(int index, int button) override { m_w.MyContent_MouseDown(index, button, 0, 0, 0); }
+    void fitToCard(qint16 cardType) override
+    {
+        if (auto *panels = m_w.findChild<zx::panels::AreaPanels *>())
+            panels->TrimForCard(cardType);
+        // The align commands are for cards whose areas can be placed.
+        const bool fixed = zx::IsSimpleModel(cardType);
+        for (int b : {28, 29})
+            if (b < m_w.Buttons.size())
+                m_w.Buttons[b].setVisible(!fixed);
+    }
+    void markOverlaps(int index) override { m_w.ShowProgramAreas(qint16(index)); }
+    void highlightNode(int treeIndex) override { m_w.SetNodeColor(treeIndex); }
+    void showMemory(int index) override
+    {
+        if (m_w.hooks.reCount)
+            m_w.hooks.reCount(index);
+    }
+    void drawProgramBorder() override { m_w.DrawProgramBorder(); }
+    void deleteSelected() override { m_w.PressButton(16); }
+    void holdNode(int treeIndex) override { m_w.CopiedNode = qint16(treeIndex); }
+    void copyAreaToBuffer(int index) override { m_w.CopyContent(index, 0); }
+    void pasteScreen(int treeIndex) override { m_w.AddScreenByCopy(treeIndex); }
+    void pasteProgram(int treeIndex) override { m_w.AddProgramByCopy(treeIndex); }
+    void pasteArea() override { m_w.AddContentByCopy(0); }
+
+private:
+    frmMain &m_w;
+};
+
+void frmMain::installCanvasEditor()
+{
+    m_canvasHost = std::make_unique<MainCanvasHost>(*this);
+    zx::canvas::CanvasWidgets widgets;
+    widgets.window = this;
+    widgets.freeSpace = EditArea;
+    widgets.headBar = pHead;
+    widgets.borderStrips[0] = picLHB;
+    widgets.borderStrips[1] = picRHB;
+    widgets.borderStrips[2] = picTHB;
+    widgets.borderStrips[3] = picBHB;
+    canvasEditor = new zx::canvas::CanvasEditor(model, *m_canvasHost, widgets, this);
+    if (auto *areas = findChild<zx::panels::AreaPanels *>())
+        connect(canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
+}
