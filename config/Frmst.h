@@ -47,6 +47,15 @@ public:
                 *newScreenButton = nullptr, *deleteScreenButton = nullptr, *networkSearchButton = nullptr,
                 *dotFrequencyButton = nullptr, *quickSettingsButton = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
     QVector<QPushButton *> modemSetupButtons;
+    // Captions and frames the window only labels.
+    QLabel *screenListLabel = nullptr, *modemLabel = nullptr, *widthLabel = nullptr, *heightLabel = nullptr,
+           *screenNameLabel = nullptr, *screenAddressLabel = nullptr, *serverLabel = nullptr,
+           *serverPortLabel = nullptr, *dipDiagramLabel = nullptr;
+    QLabel *paramCaptions[14] = {}; // the caption of each of cmb 0..13
+    QGroupBox *hardwareFrame = nullptr, *screenFrame = nullptr, *descriptionFrame = nullptr, *optionsFrame = nullptr,
+              *advancedFrame = nullptr, *screenIdFrame = nullptr;
+    // Sensor options the card reports; shown, never changed by the user.
+    QCheckBox *temperatureCheck = nullptr, *humidityCheck = nullptr, *noiseCheck = nullptr, *dynamicCheck = nullptr;
     QUdpSocket *sck = nullptr;
     QTimer *Tnet = nullptr;
 
