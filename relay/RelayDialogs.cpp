@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 #include "platform/programfolder.h"
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleCommands.h"
@@ -86,29 +87,33 @@ QString ChannelTwoCommand(const QString &baud, bool flowControl, bool userData)
 frmMore::frmMore(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
     setWindowTitle(Text(654));
-    chk[0] = new QCheckBox(Text(655), this);
-    chk[1] = new QCheckBox(Text(656), this);
-    cmb = new QComboBox(this);
-    cmb->setEditable(true);
-    cmb->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                   QStringLiteral("57600"), QStringLiteral("115200")});
-    cmb->setCurrentIndex(1);
-    cmd[0] = new QPushButton(Text(658), this);
-    cmd[1] = new QPushButton(Text(659), this);
+    flowControlCheck = new QCheckBox(Text(655), this);
+    userDataCheck = new QCheckBox(Text(656), this);
+    baudList = new QComboBox(this);
+    baudList->setEditable(true);
+    baudList->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+                        QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")});
+    baudList->setCurrentIndex(1);
+    okButton = new QPushButton(Text(658), this);
+    closeButton = new QPushButton(Text(659), this);
+    auto *baudLabel = new QLabel(Text(657), this);
+    zx::setObjectNames({{flowControlCheck, "chk0"}, {userDataCheck, "chk1"}, {baudLabel, "lb"}, {baudList, "cmb"},
+                        {okButton, "cmd0"}, {closeButton, "cmd1"}});
     auto *g = new QGridLayout(this);
-    g->addWidget(chk[0], 0, 0, 1, 2);
-    g->addWidget(chk[1], 1, 0, 1, 2);
-    g->addWidget(new QLabel(Text(657), this), 2, 0);
-    g->addWidget(cmb, 2, 1);
-    g->addWidget(cmd[0], 3, 0);
-    g->addWidget(cmd[1], 3, 1);
-    connect(cmd[0], &QPushButton::clicked, this, &frmMore::send);
-    connect(cmd[1], &QPushButton::clicked, this, &QDialog::close);
+    g->addWidget(flowControlCheck, 0, 0, 1, 2);
+    g->addWidget(userDataCheck, 1, 0, 1, 2);
+    g->addWidget(baudLabel, 2, 0);
+    g->addWidget(baudList, 2, 1);
+    g->addWidget(okButton, 3, 0);
+    g->addWidget(closeButton, 3, 1);
+    connect(okButton, &QPushButton::clicked, this, &frmMore::send);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void frmMore::send()
 {
-    const QString text = ChannelTwoCommand(cmb->currentText(), chk[0]->isChecked(), chk[1]->isChecked());
+    const QString text =
+        ChannelTwoCommand(baudList->currentText(), flowControlCheck->isChecked(), userDataCheck->isChecked());
     if (text.isEmpty()) {
         relayInfo(this, Text(297));
         return;

@@ -36,9 +36,9 @@ class frmMore : public QDialog {
     Q_OBJECT
 public:
     explicit frmMore(frmGPRSN *owner);
-    QCheckBox *chk[2] = {nullptr, nullptr};
-    QComboBox *cmb = nullptr;
-    QPushButton *cmd[2] = {nullptr, nullptr};
+    QCheckBox *flowControlCheck = nullptr, *userDataCheck = nullptr;
+    QComboBox *baudList = nullptr;
+    QPushButton *okButton = nullptr, *closeButton = nullptr;
 
 private:
     void send();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -206,10 +207,17 @@ TEST_F(RelayDialogs, ChannelTwoGoesToCheckedOnlineModulesOnly)
     };
     relay::frmMore *d = open();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->cmb->currentText(), QStringLiteral("9600"));
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QWidget *> named[] = {{"chk0", d->flowControlCheck}, {"chk1", d->userDataCheck},
+                                                        {"cmb", d->baudList}, {"cmd0", d->okButton},
+                                                        {"cmd1", d->closeButton}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(d->findChild<QWidget *>(QLatin1String(name)), control) << name;
+    EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("lb"))->text(), TextOf(0, 657));
+    EXPECT_EQ(d->baudList->currentText(), QStringLiteral("9600"));
     // A typed rate goes out as typed.
-    d->cmb->setEditText(QStringLiteral("2400"));
-    d->cmd[0]->click();
+    d->baudList->setEditText(QStringLiteral("2400"));
+    d->okButton->click();
     EXPECT_TRUE(waitFor([&] { return !f->moreDialog; }));
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(34).isEmpty(); }));
     QTest::qWait(100);

@@ -325,10 +325,10 @@ TEST_F(RelaySend, DialogButtons)
     f->cmbOther->setCurrentIndex(5);
     f->cmdOther->click();
     ASSERT_TRUE(f->moreDialog);
-    f->moreDialog->chk[0]->setChecked(true);
-    f->moreDialog->chk[1]->setChecked(true);
-    f->moreDialog->cmb->setCurrentIndex(5);
-    f->moreDialog->cmd[0]->click();
+    f->moreDialog->flowControlCheck->setChecked(true);
+    f->moreDialog->userDataCheck->setChecked(true);
+    f->moreDialog->baudList->setCurrentIndex(5);
+    f->moreDialog->okButton->click();
     ASSERT_TRUE(waitFor([&] {
         for (const auto &r : server.framesWith(34))
             if (r.payload == "*mode:115200#1@b;")
