@@ -107,7 +107,7 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
     EXPECT_TRUE(p->chkFZ->isChecked());
     EXPECT_EQ(list("cmbZD")->currentIndex(), 2);
     EXPECT_EQ(list("cmbSLJ")->currentIndex(), 1);
-    EXPECT_TRUE(p->chk[0]->isChecked());
+    EXPECT_TRUE(p->fixedTextCheck->isChecked());
     EXPECT_TRUE(p->txt0->isEnabled());
     EXPECT_EQ(p->txt0->text(), "Town");
     EXPECT_EQ(list("cmb0")->currentText(), "MM/DD/YYYY");
@@ -120,13 +120,13 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
     EXPECT_EQ(list("cmb2")->currentText(), font);
     EXPECT_EQ(list("cmb3")->currentText(), "20");
     EXPECT_EQ(list("cmb5")->currentText(), colour(10));
-    EXPECT_TRUE(p->chk[3]->isChecked());
-    EXPECT_TRUE(p->chk[5]->isChecked());
+    EXPECT_TRUE(p->boldCheck->isChecked());
+    EXPECT_TRUE(p->underlineCheck->isChecked());
     EXPECT_FALSE(list("cmb6")->isEnabled());
     // The date unit shows its own font and the colour of option 0.
     choose(list("cmb4"), 1);
     EXPECT_EQ(list("cmb3")->currentText(), "18");
-    EXPECT_FALSE(p->chk[3]->isChecked());
+    EXPECT_FALSE(p->boldCheck->isChecked());
     EXPECT_EQ(list("cmb5")->currentText(), colour(14));
     EXPECT_TRUE(list("cmb6")->isEnabled());
     choose(list("cmb7"), 1);
@@ -243,7 +243,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     ucLed *a = select(0);
     ASSERT_EQ(a->DialStyle(), kNewDial);
 
-    press(p->chk[1]);
+    press(p->dateCheck);
     EXPECT_TRUE(list("cmb0")->isEnabled());
     choose(list("cmb0"), QStringLiteral("MM/DD/YYYY"));
     EXPECT_EQ(a->DialStyle().split(u'|').value(1), "1,MM\\/DD\\/YYYY");
@@ -274,7 +274,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     choose(list("cmb14"), 1);
 
     // The fixed text: a delimiter of the stored string is refused.
-    press(p->chk[0]);
+    press(p->fixedTextCheck);
     type(p->txt0, QStringLiteral("Hi"));
     const int before = int(boxes.size());
     QTest::keyClick(p->txt0, Qt::Key_Comma);
@@ -283,7 +283,13 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     // The weekday list's text is written even while the weekday is off.
     EXPECT_EQ(a->DialStyle(), QString::fromUtf8("1,Hi|1,MM\\/DD\\/YYYY|0,星期|-1,-1,System,16,0,0,0$0,0,System,20,0,0,0$12$12$10|1|1"));
     // Italic is kept hidden.
-    EXPECT_FALSE(p->chk[4]->isVisible());
+    EXPECT_FALSE(p->italicCheck->isVisible());
+    // The checks are found by their object names.
+    const std::pair<const char *, QCheckBox *> checks[] = {
+        {"chk0", p->fixedTextCheck}, {"chk1", p->dateCheck},   {"chk2", p->weekCheck},
+        {"chk3", p->boldCheck},      {"chk4", p->italicCheck}, {"chk5", p->underlineCheck}};
+    for (const auto &[name, check] : checks)
+        EXPECT_EQ(w->PicStatus[3]->findChild<QCheckBox *>(QLatin1String(name)), check) << name;
 }
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
@@ -303,7 +309,7 @@ TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
     EXPECT_EQ(first->DialStyle(), own);
     // Back on the clock, its panel edits it.
     select(0);
-    press(p->chk[1]);
+    press(p->dateCheck);
     EXPECT_EQ(first->DialStyle().split(u'|').value(1), QString::fromUtf8("1,") + list("cmb0")->currentText());
     EXPECT_EQ(first->DialStyle().split(u'|').value(0), "1,One");
 }
@@ -691,7 +697,7 @@ TEST_F(ClockPanelTest, PanelEditsOfTheFourKindsAreSaved)
     start({12, 13, 14, 15});
     ucLed *dial = select(0);
     choose(list("CCM"), colour(11));
-    press(panel<AnalogClockPanel>()->chk[2]);
+    press(panel<AnalogClockPanel>()->weekCheck);
     select(1);
     press(panel<DigitalClockPanel>()->TO2);
     select(2);

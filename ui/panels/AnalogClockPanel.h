@@ -21,8 +21,10 @@ public:
 
     QLineEdit *txtZDBJ = nullptr, *txtBJ = nullptr, *txtSZKD = nullptr, *txtFZKD = nullptr;
     QCheckBox *chkFZ = nullptr;
-    // chk(0..2) fixed text, date, weekday; chk(3..5) bold, italic (hidden), underline.
-    QVector<QCheckBox *> chk;
+    // Which dial texts show (object names chk0..chk2) and the font's style
+    // (chk3..chk5; italic stays hidden).
+    QCheckBox *fixedTextCheck = nullptr, *dateCheck = nullptr, *weekCheck = nullptr;
+    QCheckBox *boldCheck = nullptr, *italicCheck = nullptr, *underlineCheck = nullptr;
     QLineEdit *txt0 = nullptr; // the fixed text
     // cmd(0..4) left, up, down, right, restore; cmd(5) choose and cmd(11)
     // clear the dial picture.
