@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,12 +285,17 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     EXPECT_EQ(a->DialStyle(), QString::fromUtf8("1,Hi|1,MM\\/DD\\/YYYY|0,星期|-1,-1,System,16,0,0,0$0,0,System,20,0,0,0$12$12$10|1|1"));
     // Italic is kept hidden.
     EXPECT_FALSE(p->italicCheck->isVisible());
-    // The checks are found by their object names.
-    const std::pair<const char *, QCheckBox *> checks[] = {
-        {"chk0", p->fixedTextCheck}, {"chk1", p->dateCheck},   {"chk2", p->weekCheck},
-        {"chk3", p->boldCheck},      {"chk4", p->italicCheck}, {"chk5", p->underlineCheck}};
-    for (const auto &[name, check] : checks)
-        EXPECT_EQ(w->PicStatus[3]->findChild<QCheckBox *>(QLatin1String(name)), check) << name;
+    // The checks and size captions are found by their object names; the
+    // captions read their text slots.
+    const std::pair<const char *, QWidget *> named[] = {
+        {"chk0", p->fixedTextCheck},        {"chk1", p->dateCheck},   {"chk2", p->weekCheck},
+        {"chk3", p->boldCheck},             {"chk4", p->italicCheck}, {"chk5", p->underlineCheck},
+        {"lbZDBJ", p->hourMarkRadiusLabel}, {"lbBJ", p->quarterMarkRadiusLabel},
+        {"lbSZKD", p->hourHandWidthLabel},  {"lbFZKD", p->minuteHandWidthLabel}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(w->PicStatus[3]->findChild<QWidget *>(QLatin1String(name)), control) << name;
+    EXPECT_EQ(p->hourMarkRadiusLabel->text(), Text(573));
+    EXPECT_EQ(p->minuteHandWidthLabel->text(), Text(576));
 }
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
@@ -504,6 +510,10 @@ TEST_F(ClockPanelTest, TimerPanelShowsTheStoredTimer)
     a->setPrtMsg(stored);
     select(0);
     EXPECT_TRUE(w->PicStatus[6]->isVisible());
+    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJTM")), p->targetTimeLabel);
+    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJtxt")), p->titleLabel);
+    EXPECT_EQ(p->targetTimeLabel->text(), Text(550));
+    EXPECT_EQ(p->titleLabel->text(), Text(549));
     EXPECT_EQ(p->Jtxt->text(), "Go on");
     EXPECT_EQ(p->JTM->dateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     EXPECT_TRUE(p->units[1]->isChecked());

@@ -8,6 +8,7 @@
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/objectnames.h"
 #include "ui/panels/AreaPanels.h"
 
 #include <QCheckBox>
@@ -94,11 +95,10 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     pl->addWidget(cmdPicture);
     pl->addWidget(cmdNoPicture);
 
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(panel());
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    for (QLabel **l : {&hourMarkRadiusLabel, &quarterMarkRadiusLabel, &hourHandWidthLabel, &minuteHandWidthLabel})
+        *l = new QLabel(panel());
+    zx::setObjectNames({{hourMarkRadiusLabel, "lbZDBJ"}, {quarterMarkRadiusLabel, "lbBJ"},
+                        {hourHandWidthLabel, "lbSZKD"}, {minuteHandWidthLabel, "lbFZKD"}});
     QVector<QWidget *> colours;
     for (const char *n : kColourLists)
         colours << captioned(n);
@@ -114,8 +114,8 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     ml->addWidget(cmdDown, 2, 1);
     placeColumns({
         colours,
-        {row({label("lbZDBJ"), txtZDBJ, list("cmbZD")}), row({label("lbBJ"), txtBJ, list("cmbSLJ")}),
-         row({label("lbSZKD"), txtSZKD}), row({label("lbFZKD"), txtFZKD}), chkFZ, frPicture},
+        {row({hourMarkRadiusLabel, txtZDBJ, list("cmbZD")}), row({quarterMarkRadiusLabel, txtBJ, list("cmbSLJ")}),
+         row({hourHandWidthLabel, txtSZKD}), row({minuteHandWidthLabel, txtFZKD}), chkFZ, frPicture},
         {row({fixedTextCheck, txt0}), row({dateCheck, list("cmb0")}), row({weekCheck, list("cmb1")}),
          captioned("cmb6"), captioned("cmb7")},
         {captioned("cmb4"), captioned("cmb2"), captioned("cmb3"), captioned("cmb5"), row({boldCheck, underlineCheck}),
@@ -187,10 +187,10 @@ void AnalogClockPanel::ApplyTexts()
     for (const auto &[b, slot] : captions)
         b->setText(Text(slot));
     frPicture->setTitle(Text(611));
-    const std::pair<const char *, int> labels[] = {{"lbZDBJ", 573}, {"lbBJ", 574}, {"lbSZKD", 575}, {"lbFZKD", 576}};
-    for (const auto &[name, slot] : labels)
-        if (auto *l = panel()->findChild<QLabel *>(QLatin1String(name)))
-            l->setText(Text(slot));
+    const std::pair<QLabel *, int> labels[] = {{hourMarkRadiusLabel, 573}, {quarterMarkRadiusLabel, 574},
+                                               {hourHandWidthLabel, 575}, {minuteHandWidthLabel, 576}};
+    for (const auto &[label, slot] : labels)
+        label->setText(Text(slot));
 }
 
 int AnalogClockPanel::unit() const { return list("cmb4")->currentIndex(); }

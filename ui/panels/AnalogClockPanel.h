@@ -10,6 +10,7 @@
 #include <QVector>
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace zx::panels {
@@ -19,6 +20,10 @@ class AnalogClockPanel : public KindPanel {
 public:
     AnalogClockPanel(const PanelHost &host, AreaPanels *areas);
 
+    // Captions of the four sizes: hour-mark and 3-6-9-mark radius, hour and
+    // minute hand width (lbZDBJ, lbBJ, lbSZKD, lbFZKD).
+    QLabel *hourMarkRadiusLabel = nullptr, *quarterMarkRadiusLabel = nullptr, *hourHandWidthLabel = nullptr,
+           *minuteHandWidthLabel = nullptr;
     QLineEdit *txtZDBJ = nullptr, *txtBJ = nullptr, *txtSZKD = nullptr, *txtFZKD = nullptr;
     QCheckBox *chkFZ = nullptr;
     // Which dial texts show (object names chk0..chk2) and the font's style
