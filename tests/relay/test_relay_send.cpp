@@ -309,10 +309,10 @@ TEST_F(RelaySend, DialogButtons)
     d->txtOld->setText(QStringLiteral("pw"));
     d->txtNew->setText(QStringLiteral("new"));
     d->txtConfirm->setText(QStringLiteral("New"));
-    d->cmdOK->click();
+    d->okButton->click();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 19)});
     d->txtConfirm->setText(QStringLiteral("new"));
-    d->cmdOK->click();
+    d->okButton->click();
     ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
     EXPECT_EQ(boxes.last(), TextOf(0, 320));
     EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
@@ -343,11 +343,11 @@ TEST_F(RelaySend, DialogButtons)
     f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     QTest::mouseClick(f->cmdPara, Qt::LeftButton);
     ASSERT_TRUE(f->paraDialog);
-    EXPECT_EQ(f->paraDialog->w->text(), QStringLiteral("128"));
-    EXPECT_EQ(f->paraDialog->h->text(), QStringLiteral("32"));
-    EXPECT_TRUE(f->paraDialog->oph[1]->isChecked());
+    EXPECT_EQ(f->paraDialog->widthPixelsLabel->text(), QStringLiteral("128"));
+    EXPECT_EQ(f->paraDialog->heightPixelsLabel->text(), QStringLiteral("32"));
+    EXPECT_TRUE(f->paraDialog->rowOrderOptions[1]->isChecked());
     answers.push_back(MsgResult::Yes);
-    f->paraDialog->cmdOK->click();
+    f->paraDialog->okButton->click();
     EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
     EXPECT_TRUE(waitFor([&] {
         return server.device(QStringLiteral("12")).properties.section(u'|', 1, 2) == QLatin1String("128|32");
