@@ -134,10 +134,10 @@ void Frmst::build()
 {
     auto *grid = new QGridLayout(this);
     screenListLabel = new QLabel(this);
-    lv = new QListWidget(this);
-    lv->setMinimumWidth(150);
+    screenList = new QListWidget(this);
+    screenList->setMinimumWidth(150);
     grid->addWidget(screenListLabel, 0, 0);
-    grid->addWidget(lv, 1, 0);
+    grid->addWidget(screenList, 1, 0);
     SSTab1 = new QTabWidget(this);
     grid->addWidget(SSTab1, 0, 1, 2, 1);
 
@@ -379,10 +379,10 @@ void Frmst::build()
                         {hardwareFrame, "Frame1_0"}, {screenFrame, "Frame1_1"}, {descriptionFrame, "Frame1_2"},
                         {optionsFrame, "Frame2"}, {advancedFrame, "Frame4"}, {screenIdFrame, "Frame8"},
                         {temperatureCheck, "Check1"}, {humidityCheck, "Check2"}, {noiseCheck, "Check3"},
-                        {dynamicCheck, "Check4"}});
+                        {dynamicCheck, "Check4"}, {screenList, "lv"}});
     for (int i = 0; i < 14; ++i)
         paramCaptions[i]->setObjectName(QStringLiteral("lCap%1").arg(i));
-    connect(lv, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
+    connect(screenList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
         RunTrapped(QStringLiteral("038"), [&] { lv_ItemClick(it); });
     });
     for (int i = 0; i <= 13; ++i)
@@ -550,7 +550,7 @@ void Frmst::Form_Load()
         fAuto->setHidden(manual);
         fSet->setHidden(!manual);
         box(4);
-        lv->clear();
+        screenList->clear();
         if (m_main.tree) {
             const auto &nodes = m_main.tree->Nodes();
             for (int i = 1; i < nodes.size(); ++i) {
@@ -561,10 +561,10 @@ void Frmst::Form_Load()
                 if (s < 0 || s >= ScreenCount)
                     continue;
                 const QString name = m_project.editScreens()[size_t(s)].CtrName.trimmed();
-                auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, lv);
+                auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, screenList);
                 it->setData(Qt::UserRole, s);
                 if (s == m_project.currentScreen())
-                    lv->setCurrentItem(it);
+                    screenList->setCurrentItem(it);
             }
         }
         cmb[0]->clear();
@@ -608,12 +608,12 @@ void Frmst::Form_Activate()
     if (!Opening)
         return;
     try {
-        if (lv->count() == 0)
+        if (screenList->count() == 0)
             return;
         m_modelLocked = true;
-        for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
-                lv_ItemClick(lv->item(i));
+        for (int i = 0; i < screenList->count(); ++i)
+            if (screenList->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
+                lv_ItemClick(screenList->item(i));
                 break;
             }
         m_modelLocked = false;
@@ -641,12 +641,12 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
     setBusy(true);
     ScreenLoaded = false;
     try {
-        for (int i = 0; i < lv->count(); ++i) {
-            QFont f = lv->item(i)->font();
+        for (int i = 0; i < screenList->count(); ++i) {
+            QFont f = screenList->item(i)->font();
             f.setBold(false);
-            lv->item(i)->setFont(f);
+            screenList->item(i)->setFont(f);
         }
-        lv->setCurrentItem(item);
+        screenList->setCurrentItem(item);
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
@@ -734,7 +734,7 @@ void Frmst::newScreen()
     EditSettings.Port = 1;
     EditSettings.Scs = 1;
     r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
-    auto *it = new QListWidgetItem(Text(453) + QString::number(n), lv);
+    auto *it = new QListWidgetItem(Text(453) + QString::number(n), screenList);
     it->setData(Qt::UserRole, n);
     it->setData(Qt::UserRole + 1, QStringLiteral("R%1").arg(n));
     EditSettings.Scs = qint16(EditSettings.Scs + 1);
@@ -742,14 +742,14 @@ void Frmst::newScreen()
 
 void Frmst::deleteScreen()
 {
-    if (lv->count() == 1 || lv->count() == 0)
+    if (screenList->count() == 1 || screenList->count() == 0)
         return;
     rec().InUse = 0;
     EditSettings.Scs = qint16(EditSettings.Scs - 1);
-    const int row = lv->currentRow() < 0 ? 0 : lv->currentRow();
-    delete lv->takeItem(row);
-    QListWidgetItem *next = lv->item(qMin(row, lv->count() - 1));
-    lv->setCurrentItem(next);
+    const int row = screenList->currentRow() < 0 ? 0 : screenList->currentRow();
+    delete screenList->takeItem(row);
+    QListWidgetItem *next = screenList->item(qMin(row, screenList->count() - 1));
+    screenList->setCurrentItem(next);
     m_project.setCurrentScreen(next->data(Qt::UserRole).toInt());
     lv_ItemClick(next);
     ShowLinkSettings();
@@ -1337,8 +1337,8 @@ void Frmst::ShowLinkSettings()
         cmb[13]->setCurrentIndex(fi);
     txtName->setText(r.CtrName.trimmed());
     txtAddr->setText(QString::number(r.sAddr).trimmed());
-    if (!txtName->text().isEmpty() && lv->currentItem())
-        lv->currentItem()->setText(r.CtrName.trimmed());
+    if (!txtName->text().isEmpty() && screenList->currentItem())
+        screenList->currentItem()->setText(r.CtrName.trimmed());
 }
 
 void Frmst::SetCurSX()
@@ -1382,8 +1382,8 @@ void Frmst::SetCurSX()
 void Frmst::txtName_KeyUp()
 {
     rec().CtrName = txtName->text();
-    if (lv->currentItem())
-        lv->currentItem()->setText(txtName->text().trimmed());
+    if (screenList->currentItem())
+        screenList->currentItem()->setText(txtName->text().trimmed());
 }
 
 void Frmst::txtAddr_Change()

@@ -31,7 +31,7 @@ public:
     void setVisible(bool visible) override;
 
     // ---- controls --------------------------------------------------------
-    QListWidget *lv = nullptr;
+    QListWidget *screenList = nullptr;
     QTabWidget *SSTab1 = nullptr;
     QVector<QComboBox *> cmb;          // 0 model, 1 link, 2 port, 3 baud, 4..5 manual size, 6..13 options
     QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;

@@ -124,7 +124,7 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"Frame1_0", f.hardwareFrame}, {"Frame1_1", f.screenFrame}, {"Frame1_2", f.descriptionFrame},
                         {"Frame2", f.optionsFrame}, {"Frame4", f.advancedFrame}, {"Frame8", f.screenIdFrame},
                         {"Check1", f.temperatureCheck}, {"Check2", f.humidityCheck}, {"Check3", f.noiseCheck},
-                        {"Check4", f.dynamicCheck}});
+                        {"Check4", f.dynamicCheck}, {"lv", f.screenList}});
         for (int i = 0; i < 14; ++i)
             EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)), f.paramCaptions[i]) << i;
         // The two modem set-up buttons share their name.
