@@ -130,7 +130,8 @@ TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
     answers.push_back(MsgResult::No); // keep the dialog open
     d->okButton->click();
     // The scanning field is the scanning's number (6), not its place in the list.
-    const QString expected = QString::number(ModelCode(d->cardTypeList->itemText(0))) + QStringLiteral("|128|128|6|2");
+    const QString expected =
+        QString::number(ModelCode(d->cardTypeList->itemText(0))) + QStringLiteral("|128|128|6|2");
     EXPECT_EQ(d->properties(), expected);
     ASSERT_TRUE(waitFor([&] { return storedProperties("77") == expected; })) << storedProperties("77").toStdString();
     EXPECT_TRUE(f->paraDialog) << "No keeps the dialog";

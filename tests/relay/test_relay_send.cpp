@@ -309,10 +309,10 @@ TEST_F(RelaySend, DialogButtons)
     d->txtOld->setText(QStringLiteral("pw"));
     d->txtNew->setText(QStringLiteral("new"));
     d->txtConfirm->setText(QStringLiteral("New"));
-    d->okButton->click();
+    d->cmdOK->click();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 19)});
     d->txtConfirm->setText(QStringLiteral("new"));
-    d->okButton->click();
+    d->cmdOK->click();
     ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
     EXPECT_EQ(boxes.last(), TextOf(0, 320));
     EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));

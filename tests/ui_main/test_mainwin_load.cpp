@@ -195,7 +195,7 @@ TEST_F(MainWin, FixedListsHoldTheirTextSlots)
     const struct {
         PanelList id;
         const char *name;
-        QList<int> slots;
+        QList<int> items;
         int selected;
     } cases[] = {
         {PanelList::HourMarkShape, "cmbZD", {557, 558, 559}, 0},
@@ -225,7 +225,7 @@ TEST_F(MainWin, FixedListsHoldTheirTextSlots)
         ASSERT_TRUE(box) << c.name;
         EXPECT_EQ(w->findChild<QComboBox *>(QLatin1String(c.name)), box) << c.name;
         QStringList expected, shown;
-        for (int slot : c.slots)
+        for (int slot : c.items)
             expected << Text(slot);
         for (int i = 0; i < box->count(); ++i)
             shown << box->itemText(i);
