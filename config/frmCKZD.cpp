@@ -79,7 +79,7 @@ frmCKZD::frmCKZD(ProjectModel &project, QWidget *parent) : QDialog(parent), m_pr
     g->addWidget(exitButton, 3, 2);
     for (QPushButton *b : {refreshButton, startButton, exitButton})
         b->setAutoDefault(false);
-    zx::setObjectNames({{portLabel, "Label1"}, {portList, "Combo1"}, {refreshButton, "refreshButton"},
+    zx::setObjectNames({{portLabel, "Label1"}, {portList, "Combo1"}, {refreshButton, "cmdRefresh"},
                         {startButton, "Command1"}, {exitButton, "Command2"}, {outputFrame, "Frame1"},
                         {outputList, "List1"}, {terminalBox, "Text1"}});
     connect(refreshButton, &QPushButton::clicked, this, [this] { refreshPorts(); });
