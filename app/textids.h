@@ -23,6 +23,59 @@ enum : int {
     TimeColumn = 63,
     LevelColumn = 64,
 
+    // The serial diagnosis window.
+    DiagnosisCaption = 88,
+    DiagnosisPort = 89,
+    DiagnosisStart = 90,
+    DiagnosisExit = 91,
+    DiagnosisRefresh = 92,
+    DiagnosisSteps = 122,
+
+    // The timed-power dialog: two rows of a power-on and a power-off time.
+    TimedPowerCaption = 123,
+    TimedPowerFrame = 124,
+    Row1PowerOn = 125,
+    Row1PowerOff = 126,
+    Row2PowerOn = 127,
+    Row2PowerOff = 128,
+    TimedPowerSet = 129,
+    TimedPowerExit = 130,
+    TimedPowerSaved = 132,
+
+    // The main window's status texts and screen summary.
+    StatusIdle = 468,
+    CommunicationMode = 648,
+    ScreenProperties = 649,
+    ProjectFilePath = 650,
+
+    // Items of the lists of the main window's property panels.
+    BorderPattern = 505, // followed by the pattern's number
+    BorderStatic = 511,
+    BorderClockwise = 512,
+    BorderAnticlockwise = 513,
+    BorderFlashing = 514,
+    StretchNone = 519,
+    StretchAcross = 520,
+    StretchDown = 521,
+    StretchToArea = 522,
+    AlignLeft = 539,
+    AlignCentre = 540,
+    AlignRight = 541,
+    MarkPoint = 557,
+    MarkNumber = 558,
+    MarkLine = 559,
+    DialRound = 579,
+    DialOval = 580,
+    UnitFixedText = 593,
+    UnitDate = 594,
+    DateTimeColours = 595,
+    DigitCharColours = 596,
+    DateColour = 597,
+    WeekColour = 598,
+    DigitColour = 599,
+    CharColour = 600,
+    TimeColour = 601,
+
     // The send column of a relay module row; RowNotSent + 1..3 are the
     // erase sent, the data sent and the send done.
     RowNotSent = 171,

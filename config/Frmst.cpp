@@ -133,12 +133,11 @@ Frmst::~Frmst()
 void Frmst::build()
 {
     auto *grid = new QGridLayout(this);
-    auto *label7 = new QLabel(this);
-    label7->setObjectName(QStringLiteral("Label7"));
-    lv = new QListWidget(this);
-    lv->setMinimumWidth(150);
-    grid->addWidget(label7, 0, 0);
-    grid->addWidget(lv, 1, 0);
+    screenListLabel = new QLabel(this);
+    screenList = new QListWidget(this);
+    screenList->setMinimumWidth(150);
+    grid->addWidget(screenListLabel, 0, 0);
+    grid->addWidget(screenList, 1, 0);
     SSTab1 = new QTabWidget(this);
     grid->addWidget(SSTab1, 0, 1, 2, 1);
 
@@ -161,37 +160,34 @@ void Frmst::build()
     // Tab 0: hardware, screen parameters, description.
     auto *tab0 = new QWidget;
     auto *t0 = new QGridLayout(tab0);
-    auto *frameHw = new QGroupBox(tab0);
-    frameHw->setObjectName(QStringLiteral("Frame1_0"));
-    auto *hw = new QGridLayout(frameHw);
-    auto *lcap0 = new QLabel(frameHw), *lcap1 = new QLabel(frameHw);
-    lcap0->setObjectName(QStringLiteral("lCap0"));
-    lcap1->setObjectName(QStringLiteral("lCap1"));
-    hw->addWidget(lcap0, 0, 0);
+    hardwareFrame = new QGroupBox(tab0);
+    auto *hw = new QGridLayout(hardwareFrame);
+    for (int i : {0, 1})
+        paramCaptions[i] = new QLabel(hardwareFrame);
+    hw->addWidget(paramCaptions[0], 0, 0);
     hw->addWidget(cmb[0], 0, 1);
-    hw->addWidget(lcap1, 1, 0);
+    hw->addWidget(paramCaptions[1], 1, 0);
     hw->addWidget(cmb[1], 1, 1);
 
-    serialFrame = new QGroupBox(frameHw);
+    serialFrame = new QGroupBox(hardwareFrame);
     auto *f5 = new QGridLayout(serialFrame);
-    auto *lcap2 = new QLabel(serialFrame), *lcap3 = new QLabel(serialFrame);
-    lcap2->setObjectName(QStringLiteral("lCap2"));
-    lcap3->setObjectName(QStringLiteral("lCap3"));
+    for (int i : {2, 3})
+        paramCaptions[i] = new QLabel(serialFrame);
     findPortsButton = new QPushButton(serialFrame);
     cmdCBR = new QPushButton(serialFrame);
     lbSerch = new QLabel(serialFrame);
     lbSerch->setWordWrap(true);
-    f5->addWidget(lcap2, 0, 0);
+    f5->addWidget(paramCaptions[2], 0, 0);
     f5->addWidget(cmb[2], 0, 1);
     f5->addWidget(findPortsButton, 0, 2);
-    f5->addWidget(lcap3, 1, 0);
+    f5->addWidget(paramCaptions[3], 1, 0);
     f5->addWidget(cmb[3], 1, 1);
     f5->addWidget(cmdCBR, 1, 2);
     f5->addWidget(lbSerch, 2, 0, 1, 3);
-    lcap3->hide();
+    paramCaptions[3]->hide();
     cmb[3]->hide(); // the baud list stays hidden; saves configure 9600
 
-    frameIP = new QGroupBox(frameHw);
+    frameIP = new QGroupBox(hardwareFrame);
     auto *fip = new QGridLayout(frameIP);
     addressLabel = new QLabel(frameIP);
     txtIP = new QLineEdit(frameIP);
@@ -207,127 +203,115 @@ void Frmst::build()
     fip->addWidget(directConnectCheck, 2, 0);
     fip->addWidget(networkSearchButton, 2, 1);
 
-    fGPRS = new QGroupBox(frameHw);
+    fGPRS = new QGroupBox(hardwareFrame);
     auto *fg = new QVBoxLayout(fGPRS);
-    auto *label13 = new QLabel(fGPRS);
-    label13->setObjectName(QStringLiteral("Label13"));
-    fg->addWidget(label13);
+    modemLabel = new QLabel(fGPRS);
+    fg->addWidget(modemLabel);
     fGPRS->installEventFilter(this);
-    label13->installEventFilter(this);
-    fGPRSA = new QGroupBox(frameHw);
+    modemLabel->installEventFilter(this);
+    fGPRSA = new QGroupBox(hardwareFrame);
     auto *fga = new QGridLayout(fGPRSA);
-    auto *label1 = new QLabel(fGPRSA), *label2 = new QLabel(fGPRSA);
-    label1->setObjectName(QStringLiteral("Label1_0"));
-    label2->setObjectName(QStringLiteral("Label2"));
+    serverLabel = new QLabel(fGPRSA);
+    serverPortLabel = new QLabel(fGPRSA);
     txtGIP = new QLineEdit(fGPRSA);
     txtGPort = new QLineEdit(fGPRSA);
     modemSetupButtons << new QPushButton(fGPRSA) << new QPushButton(fGPRS);
     modemSetupButtons[1]->hide();
-    fga->addWidget(label1, 0, 0);
+    fga->addWidget(serverLabel, 0, 0);
     fga->addWidget(txtGIP, 0, 1);
-    fga->addWidget(label2, 1, 0);
+    fga->addWidget(serverPortLabel, 1, 0);
     fga->addWidget(txtGPort, 1, 1);
     fga->addWidget(modemSetupButtons[0], 2, 1);
     fGPRSA->hide();
-    frameU = new QGroupBox(frameHw);
+    frameU = new QGroupBox(hardwareFrame);
     lU = new QLabel(frameU);
     lU->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(frameU))->addWidget(lU);
-    wifiFrame = new QGroupBox(frameHw);
+    wifiFrame = new QGroupBox(hardwareFrame);
     (new QVBoxLayout(wifiFrame))->addWidget(new QLabel(QStringLiteral("WiFi"), wifiFrame));
     int row = 2;
     for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
         hw->addWidget(f, row++, 0, 1, 2);
-    t0->addWidget(frameHw, 0, 0);
+    t0->addWidget(hardwareFrame, 0, 0);
 
-    auto *frameScr = new QGroupBox(tab0);
-    frameScr->setObjectName(QStringLiteral("Frame1_1"));
-    auto *fs = new QVBoxLayout(frameScr);
-    fAuto = new QGroupBox(frameScr);
+    screenFrame = new QGroupBox(tab0);
+    auto *fs = new QVBoxLayout(screenFrame);
+    fAuto = new QGroupBox(screenFrame);
     auto *fa = new QGridLayout(fAuto);
-    auto *label3 = new QLabel(fAuto), *label6 = new QLabel(fAuto), *lcap9 = new QLabel(fAuto),
-         *lcap11 = new QLabel(fAuto);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label6->setObjectName(QStringLiteral("Label6"));
-    lcap9->setObjectName(QStringLiteral("lCap9"));
-    lcap11->setObjectName(QStringLiteral("lCap11"));
+    widthLabel = new QLabel(fAuto);
+    heightLabel = new QLabel(fAuto);
+    for (int i : {9, 11})
+        paramCaptions[i] = new QLabel(fAuto);
     fa->addWidget(cmbMK, 0, 0, 1, 4);
-    fa->addWidget(label3, 1, 0);
+    fa->addWidget(widthLabel, 1, 0);
     fa->addWidget(cmbW, 1, 1);
     fa->addWidget(new QLabel(QStringLiteral("="), fAuto), 1, 2);
     fa->addWidget(lvW, 1, 3);
-    fa->addWidget(label6, 2, 0);
+    fa->addWidget(heightLabel, 2, 0);
     fa->addWidget(cmbH, 2, 1);
     fa->addWidget(new QLabel(QStringLiteral("="), fAuto), 2, 2);
     fa->addWidget(lvH, 2, 3);
-    fa->addWidget(lcap9, 3, 0);
+    fa->addWidget(paramCaptions[9], 3, 0);
     fa->addWidget(cmb[9], 3, 1, 1, 3);
-    fa->addWidget(lcap11, 4, 0);
+    fa->addWidget(paramCaptions[11], 4, 0);
     fa->addWidget(cmb[11], 4, 1, 1, 3);
-    fSet = new QGroupBox(frameScr);
+    fSet = new QGroupBox(screenFrame);
     auto *fse = new QGridLayout(fSet);
-    auto *lcap4 = new QLabel(fSet), *lcap5 = new QLabel(fSet), *lcap6 = new QLabel(fSet);
-    lcap4->setObjectName(QStringLiteral("lCap4"));
-    lcap5->setObjectName(QStringLiteral("lCap5"));
-    lcap6->setObjectName(QStringLiteral("lCap6"));
+    for (int i : {4, 5, 6})
+        paramCaptions[i] = new QLabel(fSet);
     cmb[4]->setEditable(true);
     cmb[5]->setEditable(true);
-    fse->addWidget(lcap4, 0, 0);
+    fse->addWidget(paramCaptions[4], 0, 0);
     fse->addWidget(cmb[4], 0, 1);
-    fse->addWidget(lcap5, 1, 0);
+    fse->addWidget(paramCaptions[5], 1, 0);
     fse->addWidget(cmb[5], 1, 1);
-    fse->addWidget(lcap6, 2, 0);
+    fse->addWidget(paramCaptions[6], 2, 0);
     fse->addWidget(cmb[6], 2, 1);
     quickSettingsButton = new QPushButton(fSet);
     quickSettingsButton->hide();
     fs->addWidget(fAuto);
     fs->addWidget(fSet);
-    t0->addWidget(frameScr, 0, 1);
+    t0->addWidget(screenFrame, 0, 1);
 
-    auto *frameDesc = new QGroupBox(tab0);
-    frameDesc->setObjectName(QStringLiteral("Frame1_2"));
-    lPro = new QLabel(frameDesc);
+    descriptionFrame = new QGroupBox(tab0);
+    lPro = new QLabel(descriptionFrame);
     lPro->setWordWrap(true);
     lPro->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    (new QVBoxLayout(frameDesc))->addWidget(lPro);
-    t0->addWidget(frameDesc, 1, 0, 1, 2);
+    (new QVBoxLayout(descriptionFrame))->addWidget(lPro);
+    t0->addWidget(descriptionFrame, 1, 0, 1, 2);
     SSTab1->addTab(tab0, QString());
 
     // Tab 1: advanced, screen, options, baud lock.
     auto *tab1 = new QWidget;
     auto *t1 = new QGridLayout(tab1);
-    auto *frame4 = new QGroupBox(tab1);
-    frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *f4 = new QGridLayout(frame4);
+    advancedFrame = new QGroupBox(tab1);
+    auto *f4 = new QGridLayout(advancedFrame);
     int r4 = 0;
     for (int i : {7, 8, 10, 12, 13}) {
-        auto *l = new QLabel(frame4);
-        l->setObjectName(QStringLiteral("lCap%1").arg(i));
-        f4->addWidget(l, r4, 0);
+        paramCaptions[i] = new QLabel(advancedFrame);
+        f4->addWidget(paramCaptions[i], r4, 0);
         f4->addWidget(cmb[i], r4, 1);
         ++r4;
     }
     cmb[12]->setEnabled(false);
-    dotFrequencyButton = new QPushButton(frame4);
+    dotFrequencyButton = new QPushButton(advancedFrame);
     f4->addWidget(dotFrequencyButton, r4 - 1, 2);
-    showMessagesCheck = new QCheckBox(frame4);
-    autoUpdateCheck = new QCheckBox(frame4);
+    showMessagesCheck = new QCheckBox(advancedFrame);
+    autoUpdateCheck = new QCheckBox(advancedFrame);
     f4->addWidget(showMessagesCheck, r4, 0, 1, 2);
     f4->addWidget(autoUpdateCheck, r4 + 1, 0, 1, 2);
-    t1->addWidget(frame4, 0, 0, 2, 1);
-    auto *frame8 = new QGroupBox(tab1);
-    frame8->setObjectName(QStringLiteral("Frame8"));
-    auto *f8 = new QGridLayout(frame8);
-    auto *label5 = new QLabel(frame8), *label10 = new QLabel(frame8);
-    label5->setObjectName(QStringLiteral("Label5"));
-    label10->setObjectName(QStringLiteral("Label10"));
-    txtName = new QLineEdit(frame8);
-    txtAddr = new QLineEdit(frame8);
-    f8->addWidget(label5, 0, 0);
+    t1->addWidget(advancedFrame, 0, 0, 2, 1);
+    screenIdFrame = new QGroupBox(tab1);
+    auto *f8 = new QGridLayout(screenIdFrame);
+    screenNameLabel = new QLabel(screenIdFrame);
+    screenAddressLabel = new QLabel(screenIdFrame);
+    txtName = new QLineEdit(screenIdFrame);
+    txtAddr = new QLineEdit(screenIdFrame);
+    f8->addWidget(screenNameLabel, 0, 0);
     f8->addWidget(txtName, 0, 1);
-    f8->addWidget(label10, 1, 0);
+    f8->addWidget(screenAddressLabel, 1, 0);
     f8->addWidget(txtAddr, 1, 1);
-    DipFrame = new QGroupBox(frame8);
+    DipFrame = new QGroupBox(screenIdFrame);
     auto *dip = new QGridLayout(DipFrame);
     static const char *const dipNames[8] = {"add5", "add4", "add3", "add2", "add1", "add0", "9600", "OE"};
     for (int i = 0; i < 8; ++i) {
@@ -341,17 +325,15 @@ void Frmst::build()
         showDip(i, false);
     }
     f8->addWidget(DipFrame, 2, 0, 1, 2);
-    t1->addWidget(frame8, 0, 1);
-    auto *frame2 = new QGroupBox(tab1);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    auto *f2 = new QHBoxLayout(frame2);
-    for (int i = 1; i <= 4; ++i) {
-        auto *c = new QCheckBox(frame2);
-        c->setObjectName(QStringLiteral("Check%1").arg(i));
-        c->setEnabled(false);
-        f2->addWidget(c);
+    t1->addWidget(screenIdFrame, 0, 1);
+    optionsFrame = new QGroupBox(tab1);
+    auto *f2 = new QHBoxLayout(optionsFrame);
+    for (QCheckBox **c : {&temperatureCheck, &humidityCheck, &noiseCheck, &dynamicCheck}) {
+        *c = new QCheckBox(optionsFrame);
+        (*c)->setEnabled(false);
+        f2->addWidget(*c);
     }
-    t1->addWidget(frame2, 1, 1);
+    t1->addWidget(optionsFrame, 1, 1);
     baudLockFrame = new QGroupBox(tab1);
     cmdUnlock = new QPushButton(baudLockFrame);
     (new QVBoxLayout(baudLockFrame))->addWidget(cmdUnlock);
@@ -362,9 +344,8 @@ void Frmst::build()
     // Tab 2: adapter boards.
     auto *tab2 = new QWidget;
     auto *t2 = new QVBoxLayout(tab2);
-    auto *diagram = new QLabel(tab2);
-    diagram->setObjectName(QStringLiteral("Label1_1"));
-    t2->addWidget(diagram);
+    dipDiagramLabel = new QLabel(tab2);
+    t2->addWidget(dipDiagramLabel);
     t2->addStretch();
     SSTab1->addTab(tab2, QString());
 
@@ -391,8 +372,17 @@ void Frmst::build()
                         {modemSetupButtons[0], "Command10"}, {modemSetupButtons[1], "Command10"},
                         {quickSettingsButton, "Command12"}, {showMessagesCheck, "Check5"},
                         {directConnectCheck, "Check6"}, {autoUpdateCheck, "Check7"}, {serialFrame, "Frame5"},
-                        {wifiFrame, "Frame3"}, {baudLockFrame, "Frame10"}, {addressLabel, "Label12"}});
-    connect(lv, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
+                        {wifiFrame, "Frame3"}, {baudLockFrame, "Frame10"}, {addressLabel, "Label12"},
+                        {screenListLabel, "Label7"}, {modemLabel, "Label13"}, {widthLabel, "Label3"},
+                        {heightLabel, "Label6"}, {screenNameLabel, "Label5"}, {screenAddressLabel, "Label10"},
+                        {serverLabel, "Label1_0"}, {serverPortLabel, "Label2"}, {dipDiagramLabel, "Label1_1"},
+                        {hardwareFrame, "Frame1_0"}, {screenFrame, "Frame1_1"}, {descriptionFrame, "Frame1_2"},
+                        {optionsFrame, "Frame2"}, {advancedFrame, "Frame4"}, {screenIdFrame, "Frame8"},
+                        {temperatureCheck, "Check1"}, {humidityCheck, "Check2"}, {noiseCheck, "Check3"},
+                        {dynamicCheck, "Check4"}, {screenList, "lv"}});
+    for (int i = 0; i < 14; ++i)
+        paramCaptions[i]->setObjectName(QStringLiteral("lCap%1").arg(i));
+    connect(screenList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
         RunTrapped(QStringLiteral("038"), [&] { lv_ItemClick(it); });
     });
     for (int i = 0; i <= 13; ++i)
@@ -435,21 +425,20 @@ void Frmst::build()
 void Frmst::setCaptions()
 {
     setWindowTitle(Text(706));
-    findChild<QLabel *>(QStringLiteral("Label7"))->setText(Text(707));
+    screenListLabel->setText(Text(707));
     SSTab1->setTabText(0, Text(709));
     SSTab1->setTabText(1, Text(710));
     SSTab1->setTabText(2, Text(712));
-    const std::pair<const char *, int> groups[] = {{"Frame1_0", 713}, {"Frame1_1", 714}, {"Frame1_2", 716},
-                                                   {"Frame2", 717},   {"Frame4", 718},   {"Frame8", 719}};
-    for (const auto &[name, slot] : groups)
-        if (auto *g = findChild<QGroupBox *>(QLatin1String(name)))
-            g->setTitle(Text(slot));
-    findChild<QLabel *>(QStringLiteral("Label13"))->setText(Text(722));
-    findChild<QLabel *>(QStringLiteral("Label3"))->setText(Text(731));
-    findChild<QLabel *>(QStringLiteral("Label6"))->setText(Text(732));
+    const std::pair<QGroupBox *, int> groups[] = {{hardwareFrame, 713}, {screenFrame, 714},
+                                                  {descriptionFrame, 716}, {optionsFrame, 717},
+                                                  {advancedFrame, 718}, {screenIdFrame, 719}};
+    for (const auto &[group, slot] : groups)
+        group->setTitle(Text(slot));
+    modemLabel->setText(Text(722));
+    widthLabel->setText(Text(731));
+    heightLabel->setText(Text(732));
     for (int i = 0; i <= 13; ++i)
-        if (auto *l = findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)))
-            l->setText(Text(734 + i));
+        paramCaptions[i]->setText(Text(734 + i));
     findPortsButton->setText(Text(748));
     networkSearchButton->setText(Text(749));
     newScreenButton->setText(Text(750));
@@ -458,23 +447,25 @@ void Frmst::setCaptions()
     saveButton->setText(Text(753));
     exitButton->setText(Text(754));
     dotFrequencyButton->setText(Text(755));
-    for (int i = 1; i <= 4; ++i)
-        findChild<QCheckBox *>(QStringLiteral("Check%1").arg(i))->setText(Text(756 + i));
+    const std::pair<QCheckBox *, int> sensors[] = {
+        {temperatureCheck, 757}, {humidityCheck, 758}, {noiseCheck, 759}, {dynamicCheck, 760}};
+    for (const auto &[check, slot] : sensors)
+        check->setText(Text(slot));
     baudLockFrame->setTitle(Text(761));
     cmdUnlock->setText(Text(762));
     showMessagesCheck->setText(Text(769));
     autoUpdateCheck->setText(Text(770));
-    findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(771));
-    findChild<QLabel *>(QStringLiteral("Label10"))->setText(Text(772));
+    screenNameLabel->setText(Text(771));
+    screenAddressLabel->setText(Text(772));
     addressLabel->setText(Text(773));
     oE->setText(Text(775));
     oI->setText(Text(776));
-    findChild<QLabel *>(QStringLiteral("Label1_0"))->setText(Text(777));
-    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(778));
+    serverLabel->setText(Text(777));
+    serverPortLabel->setText(Text(778));
     modemSetupButtons[0]->setText(Text(779));
     modemSetupButtons[1]->setText(Text(779));
     frameIP->setTitle(Text(780));
-    findChild<QLabel *>(QStringLiteral("Label1_1"))->setText(Text(814));
+    dipDiagramLabel->setText(Text(814));
     directConnectCheck->setText(Text(827));
     cmdCBR->setText(LanIndex == 2 || LanIndex == 3 ? QStringLiteral("Repair") : LanIndex == 1 ? QStringLiteral("修復通訊")
                                                                                              : QStringLiteral("修复通讯"));
@@ -559,7 +550,7 @@ void Frmst::Form_Load()
         fAuto->setHidden(manual);
         fSet->setHidden(!manual);
         box(4);
-        lv->clear();
+        screenList->clear();
         if (m_main.tree) {
             const auto &nodes = m_main.tree->Nodes();
             for (int i = 1; i < nodes.size(); ++i) {
@@ -570,10 +561,10 @@ void Frmst::Form_Load()
                 if (s < 0 || s >= ScreenCount)
                     continue;
                 const QString name = m_project.editScreens()[size_t(s)].CtrName.trimmed();
-                auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, lv);
+                auto *it = new QListWidgetItem(name.isEmpty() ? n->Text() : name, screenList);
                 it->setData(Qt::UserRole, s);
                 if (s == m_project.currentScreen())
-                    lv->setCurrentItem(it);
+                    screenList->setCurrentItem(it);
             }
         }
         cmb[0]->clear();
@@ -617,12 +608,12 @@ void Frmst::Form_Activate()
     if (!Opening)
         return;
     try {
-        if (lv->count() == 0)
+        if (screenList->count() == 0)
             return;
         m_modelLocked = true;
-        for (int i = 0; i < lv->count(); ++i)
-            if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
-                lv_ItemClick(lv->item(i));
+        for (int i = 0; i < screenList->count(); ++i)
+            if (screenList->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
+                lv_ItemClick(screenList->item(i));
                 break;
             }
         m_modelLocked = false;
@@ -650,12 +641,12 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
     setBusy(true);
     ScreenLoaded = false;
     try {
-        for (int i = 0; i < lv->count(); ++i) {
-            QFont f = lv->item(i)->font();
+        for (int i = 0; i < screenList->count(); ++i) {
+            QFont f = screenList->item(i)->font();
             f.setBold(false);
-            lv->item(i)->setFont(f);
+            screenList->item(i)->setFont(f);
         }
-        lv->setCurrentItem(item);
+        screenList->setCurrentItem(item);
         QFont f = item->font();
         f.setBold(true);
         item->setFont(f);
@@ -743,7 +734,7 @@ void Frmst::newScreen()
     EditSettings.Port = 1;
     EditSettings.Scs = 1;
     r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
-    auto *it = new QListWidgetItem(Text(453) + QString::number(n), lv);
+    auto *it = new QListWidgetItem(Text(453) + QString::number(n), screenList);
     it->setData(Qt::UserRole, n);
     it->setData(Qt::UserRole + 1, QStringLiteral("R%1").arg(n));
     EditSettings.Scs = qint16(EditSettings.Scs + 1);
@@ -751,14 +742,14 @@ void Frmst::newScreen()
 
 void Frmst::deleteScreen()
 {
-    if (lv->count() == 1 || lv->count() == 0)
+    if (screenList->count() == 1 || screenList->count() == 0)
         return;
     rec().InUse = 0;
     EditSettings.Scs = qint16(EditSettings.Scs - 1);
-    const int row = lv->currentRow() < 0 ? 0 : lv->currentRow();
-    delete lv->takeItem(row);
-    QListWidgetItem *next = lv->item(qMin(row, lv->count() - 1));
-    lv->setCurrentItem(next);
+    const int row = screenList->currentRow() < 0 ? 0 : screenList->currentRow();
+    delete screenList->takeItem(row);
+    QListWidgetItem *next = screenList->item(qMin(row, screenList->count() - 1));
+    screenList->setCurrentItem(next);
     m_project.setCurrentScreen(next->data(Qt::UserRole).toInt());
     lv_ItemClick(next);
     ShowLinkSettings();
@@ -1346,8 +1337,8 @@ void Frmst::ShowLinkSettings()
         cmb[13]->setCurrentIndex(fi);
     txtName->setText(r.CtrName.trimmed());
     txtAddr->setText(QString::number(r.sAddr).trimmed());
-    if (!txtName->text().isEmpty() && lv->currentItem())
-        lv->currentItem()->setText(r.CtrName.trimmed());
+    if (!txtName->text().isEmpty() && screenList->currentItem())
+        screenList->currentItem()->setText(r.CtrName.trimmed());
 }
 
 void Frmst::SetCurSX()
@@ -1391,8 +1382,8 @@ void Frmst::SetCurSX()
 void Frmst::txtName_KeyUp()
 {
     rec().CtrName = txtName->text();
-    if (lv->currentItem())
-        lv->currentItem()->setText(txtName->text().trimmed());
+    if (screenList->currentItem())
+        screenList->currentItem()->setText(txtName->text().trimmed());
 }
 
 void Frmst::txtAddr_Change()

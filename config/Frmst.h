@@ -31,7 +31,7 @@ public:
     void setVisible(bool visible) override;
 
     // ---- controls --------------------------------------------------------
-    QListWidget *lv = nullptr;
+    QListWidget *screenList = nullptr;
     QTabWidget *SSTab1 = nullptr;
     QVector<QComboBox *> cmb;          // 0 model, 1 link, 2 port, 3 baud, 4..5 manual size, 6..13 options
     QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;
@@ -47,6 +47,15 @@ public:
                 *newScreenButton = nullptr, *deleteScreenButton = nullptr, *networkSearchButton = nullptr,
                 *dotFrequencyButton = nullptr, *quickSettingsButton = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
     QVector<QPushButton *> modemSetupButtons;
+    // Captions and frames the window only labels.
+    QLabel *screenListLabel = nullptr, *modemLabel = nullptr, *widthLabel = nullptr, *heightLabel = nullptr,
+           *screenNameLabel = nullptr, *screenAddressLabel = nullptr, *serverLabel = nullptr,
+           *serverPortLabel = nullptr, *dipDiagramLabel = nullptr;
+    QLabel *paramCaptions[14] = {}; // the caption of each of cmb 0..13
+    QGroupBox *hardwareFrame = nullptr, *screenFrame = nullptr, *descriptionFrame = nullptr, *optionsFrame = nullptr,
+              *advancedFrame = nullptr, *screenIdFrame = nullptr;
+    // Sensor options the card reports; shown, never changed by the user.
+    QCheckBox *temperatureCheck = nullptr, *humidityCheck = nullptr, *noiseCheck = nullptr, *dynamicCheck = nullptr;
     QUdpSocket *sck = nullptr;
     QTimer *Tnet = nullptr;
 

@@ -335,7 +335,7 @@ void Frmst::storeSettings()
 // The screen count and each screen's program and area counts from the tree.
 void Frmst::countScreenContents()
 {
-    Settings.Scs = qint16(lv->count());
+    Settings.Scs = qint16(screenList->count());
     for (ScreenRecord &s : m_project.screens()) {
         s.CC = 0;
         s.PC = 0;
@@ -360,9 +360,9 @@ void Frmst::countScreenContents()
 // Shows the current screen again and asks whether to close the window.
 void Frmst::showSavedScreen()
 {
-    for (int i = 0; i < lv->count(); ++i)
-        if (lv->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
-            lv_ItemClick(lv->item(i));
+    for (int i = 0; i < screenList->count(); ++i)
+        if (screenList->item(i)->data(Qt::UserRole).toInt() == m_project.currentScreen()) {
+            lv_ItemClick(screenList->item(i));
             break;
         }
     if (MsgBox({this, Text(txt::SavedCloseWindow), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
@@ -411,8 +411,8 @@ void Frmst::applyScreenList(const QVector<int> &changed)
 void Frmst::writeConfig()
 {
     QVector<int> screens;
-    for (int i = 0; i < lv->count(); ++i)
-        screens << lv->item(i)->data(Qt::UserRole).toInt();
+    for (int i = 0; i < screenList->count(); ++i)
+        screens << screenList->item(i)->data(Qt::UserRole).toInt();
     ShowMsg = showMessagesCheck->isChecked() ? 0 : 1;
     WriteScreenConfig(m_project.screens(), screens);
 }

@@ -10,6 +10,7 @@
 #include "config/ucIPAddress.h"
 #include "platform/ansi.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 #include "platform/windowfit.h"
 
 #include <QApplication>
@@ -44,10 +45,12 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
     txtGate = box("txtGate");
     txtMDNS = box("txtMDNS");
     txtBDNS = box("txtBDNS");
-    for (int i = 0; i < 10; ++i) {
-        LB[i] = new QLabel(this);
-        LB[i]->setObjectName(QStringLiteral("LB%1").arg(i));
-    }
+    for (QLabel **l : {&modeLabel, &ipLabel, &maskLabel, &gatewayLabel, &dns1Label, &dns2Label, &serverLabel,
+                       &portLabel, &nameLabel, &optionalLabel})
+        *l = new QLabel(this);
+    zx::setObjectNames({{modeLabel, "LB0"}, {ipLabel, "LB1"}, {maskLabel, "LB2"}, {gatewayLabel, "LB3"},
+                        {dns1Label, "LB4"}, {dns2Label, "LB5"}, {serverLabel, "LB6"}, {portLabel, "LB7"},
+                        {nameLabel, "LB8"}, {optionalLabel, "LB9"}});
     serverFrame = new QGroupBox(this);
     serverFrame->setObjectName(QStringLiteral("Frame1"));
     txtRIP = new QLineEdit(serverFrame);
@@ -64,22 +67,23 @@ frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
     closeButton->setAutoDefault(false);
 
     auto *g = new QGridLayout;
-    g->addWidget(LB[0], 0, 0);
+    g->addWidget(modeLabel, 0, 0);
     g->addWidget(cmbMode, 0, 1);
     g->addWidget(chkAt, 0, 2);
     ucIPAddress *boxes[5] = {txtIP, txtSub, txtGate, txtMDNS, txtBDNS};
+    QLabel *boxLabels[5] = {ipLabel, maskLabel, gatewayLabel, dns1Label, dns2Label};
     for (int i = 0; i < 5; ++i) {
-        g->addWidget(LB[1 + i], 1 + i, 0);
+        g->addWidget(boxLabels[i], 1 + i, 0);
         g->addWidget(boxes[i], 1 + i, 1, 1, 2);
     }
     auto *fg = new QGridLayout(serverFrame);
-    fg->addWidget(LB[6], 0, 0);
+    fg->addWidget(serverLabel, 0, 0);
     fg->addWidget(txtRIP, 0, 1);
-    fg->addWidget(LB[7], 1, 0);
+    fg->addWidget(portLabel, 1, 0);
     fg->addWidget(txtPort, 1, 1);
-    fg->addWidget(LB[8], 2, 0);
+    fg->addWidget(nameLabel, 2, 0);
     fg->addWidget(txtName, 2, 1);
-    fg->addWidget(LB[9], 2, 2);
+    fg->addWidget(optionalLabel, 2, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(saveButton);
@@ -106,8 +110,11 @@ void frmCHGIP::info(const QString &t)
 
 void frmCHGIP::Form_Load()
 {
-    for (int i = 0; i < 10; ++i)
-        LB[i]->setText(text(66 + i));
+    const std::pair<QLabel *, int> captions[] = {
+        {modeLabel, 66}, {ipLabel, 67},     {maskLabel, 68}, {gatewayLabel, 69}, {dns1Label, 70},
+        {dns2Label, 71}, {serverLabel, 72}, {portLabel, 73}, {nameLabel, 74},    {optionalLabel, 75}};
+    for (const auto &[label, slot] : captions)
+        label->setText(text(slot));
     chkAt->setText(text(76));
     cmbMode->clear();
     cmbMode->addItem(text(77));

@@ -33,7 +33,11 @@ public:
     ucIPAddress *txtIP = nullptr, *txtSub = nullptr, *txtGate = nullptr, *txtMDNS = nullptr, *txtBDNS = nullptr;
     QGroupBox *serverFrame = nullptr;
     QLineEdit *txtRIP = nullptr, *txtPort = nullptr, *txtName = nullptr;
-    QLabel *LB[10] = {};
+    // Captions of the mode, the five addresses, the server, its port, the
+    // card's name and the note that the name may stay empty.
+    QLabel *modeLabel = nullptr, *ipLabel = nullptr, *maskLabel = nullptr, *gatewayLabel = nullptr,
+           *dns1Label = nullptr, *dns2Label = nullptr, *serverLabel = nullptr, *portLabel = nullptr,
+           *nameLabel = nullptr, *optionalLabel = nullptr;
     QPushButton *saveButton = nullptr, *closeButton = nullptr;
 
     void Form_Load();

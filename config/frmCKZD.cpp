@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/CardDetect.h"
 #include "comm/ConfigFrames.h"
 #include "comm/ModelTable.h"
@@ -59,30 +60,29 @@ frmCKZD::frmCKZD(ProjectModel &project, QWidget *parent) : QDialog(parent), m_pr
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *g = new QGridLayout(this);
-    auto *label1 = new QLabel(this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    portLabel = new QLabel(this);
     portList = new QComboBox(this);
-    cmdRefresh = new QPushButton(this);
+    refreshButton = new QPushButton(this);
     startButton = new QPushButton(this);
     exitButton = new QPushButton(this);
-    auto *frame1 = new QGroupBox(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    outputList = new QListWidget(frame1);
-    (new QVBoxLayout(frame1))->addWidget(outputList);
+    outputFrame = new QGroupBox(this);
+    outputList = new QListWidget(outputFrame);
+    (new QVBoxLayout(outputFrame))->addWidget(outputList);
     terminalBox = new QLineEdit(this);
     terminalBox->hide();
-    g->addWidget(label1, 0, 0);
+    g->addWidget(portLabel, 0, 0);
     g->addWidget(portList, 0, 1);
-    g->addWidget(cmdRefresh, 0, 2);
-    g->addWidget(frame1, 1, 0, 1, 3);
+    g->addWidget(refreshButton, 0, 2);
+    g->addWidget(outputFrame, 1, 0, 1, 3);
     g->addWidget(terminalBox, 2, 0, 1, 3);
     g->addWidget(startButton, 3, 1);
     g->addWidget(exitButton, 3, 2);
-    for (QPushButton *b : {cmdRefresh, startButton, exitButton})
+    for (QPushButton *b : {refreshButton, startButton, exitButton})
         b->setAutoDefault(false);
-    zx::setObjectNames({{portList, "Combo1"}, {startButton, "Command1"}, {exitButton, "Command2"},
+    zx::setObjectNames({{portLabel, "Label1"}, {portList, "Combo1"}, {refreshButton, "cmdRefresh"},
+                        {startButton, "Command1"}, {exitButton, "Command2"}, {outputFrame, "Frame1"},
                         {outputList, "List1"}, {terminalBox, "Text1"}});
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(refreshButton, &QPushButton::clicked, this, [this] { refreshPorts(); });
     connect(startButton, &QPushButton::clicked, this, [this] { diagnose(); });
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(terminalBox, &QLineEdit::returnPressed, this, [this] { sendTerminalLine(); });
@@ -91,16 +91,16 @@ frmCKZD::frmCKZD(ProjectModel &project, QWidget *parent) : QDialog(parent), m_pr
 
 void frmCKZD::Form_Load()
 {
-    setWindowTitle(Text(88));
-    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(89));
-    startButton->setText(Text(90));
-    exitButton->setText(Text(91));
-    cmdRefresh->setText(Text(92));
-    findChild<QGroupBox *>(QStringLiteral("Frame1"))->setTitle(Text(122));
-    cmdRefresh_Click();
+    setWindowTitle(Text(txt::DiagnosisCaption));
+    portLabel->setText(Text(txt::DiagnosisPort));
+    startButton->setText(Text(txt::DiagnosisStart));
+    exitButton->setText(Text(txt::DiagnosisExit));
+    refreshButton->setText(Text(txt::DiagnosisRefresh));
+    outputFrame->setTitle(Text(txt::DiagnosisSteps));
+    refreshPorts();
 }
 
-void frmCKZD::cmdRefresh_Click()
+void frmCKZD::refreshPorts()
 {
     portList->clear();
     for (const QString &p : ListComPorts(0).split(u'|', Qt::SkipEmptyParts))

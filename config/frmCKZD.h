@@ -7,6 +7,8 @@
 #include <optional>
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -22,13 +24,15 @@ public:
     // Works on `project`'s current screen.
     frmCKZD(zx::ProjectModel &project, QWidget *parent = nullptr);
 
+    QLabel *portLabel = nullptr;
     QComboBox *portList = nullptr;
-    QPushButton *cmdRefresh = nullptr, *startButton = nullptr, *exitButton = nullptr;
+    QPushButton *refreshButton = nullptr, *startButton = nullptr, *exitButton = nullptr;
+    QGroupBox *outputFrame = nullptr;
     QListWidget *outputList = nullptr;
     QLineEdit *terminalBox = nullptr;
 
     void Form_Load();
-    void cmdRefresh_Click();
+    void refreshPorts();
     void diagnose();
     void sendTerminalLine(); // the terminal's Enter key
     void Form_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);

@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/ConfigFrames.h"
 #include "comm/SendFrame.h"
 #include "comm/TimeConfig.h"
@@ -42,35 +43,38 @@ frmClose::frmClose(ProjectModel &project, QWidget *parent) : QDialog(parent), m_
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *outer = new QVBoxLayout(this);
-    auto *frame1 = new QGroupBox(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    auto *g = new QGridLayout(frame1);
-    power1Check = new QCheckBox(frame1);
-    power2Check = new QCheckBox(frame1);
-    DT1 = new QTimeEdit(frame1);
-    DT2 = new QTimeEdit(frame1);
-    DT3 = new QTimeEdit(frame1);
-    DT4 = new QTimeEdit(frame1);
-    const char *labels[4] = {"Label1", "Label4", "Label2", "Label5"};
-    QTimeEdit *pickers[4] = {DT1, DT2, DT3, DT4};
+    timesFrame = new QGroupBox(this);
+    auto *g = new QGridLayout(timesFrame);
+    power1Check = new QCheckBox(timesFrame);
+    power2Check = new QCheckBox(timesFrame);
+    on1Time = new QTimeEdit(timesFrame);
+    off1Time = new QTimeEdit(timesFrame);
+    on2Time = new QTimeEdit(timesFrame);
+    off2Time = new QTimeEdit(timesFrame);
+    on1Label = new QLabel(timesFrame);
+    off1Label = new QLabel(timesFrame);
+    on2Label = new QLabel(timesFrame);
+    off2Label = new QLabel(timesFrame);
+    QLabel *labels[4] = {on1Label, off1Label, on2Label, off2Label};
+    QTimeEdit *pickers[4] = {on1Time, off1Time, on2Time, off2Time};
     for (int i = 0; i < 4; ++i) {
         pickers[i]->setDisplayFormat(QStringLiteral("HH:mm"));
-        auto *l = new QLabel(frame1);
-        l->setObjectName(QLatin1String(labels[i]));
-        g->addWidget(l, i / 2, 1 + (i % 2) * 2);
+        g->addWidget(labels[i], i / 2, 1 + (i % 2) * 2);
         g->addWidget(pickers[i], i / 2, 2 + (i % 2) * 2);
     }
     g->addWidget(power1Check, 0, 0);
     g->addWidget(power2Check, 1, 0);
-    outer->addWidget(frame1);
+    outer->addWidget(timesFrame);
     auto *buttons = new QHBoxLayout;
     setButton = new QPushButton(this);
     exitButton = new QPushButton(this);
     buttons->addWidget(setButton);
     buttons->addWidget(exitButton);
     outer->addLayout(buttons);
-    zx::setObjectNames({{power1Check, "Check1"}, {power2Check, "Check2"}, {setButton, "Command1"},
-                        {exitButton, "Command2"}});
+    zx::setObjectNames({{timesFrame, "Frame1"}, {power1Check, "Check1"}, {power2Check, "Check2"},
+                        {on1Label, "Label1"}, {off1Label, "Label4"}, {on2Label, "Label2"}, {off2Label, "Label5"},
+                        {on1Time, "DT1"}, {off1Time, "DT2"}, {on2Time, "DT3"}, {off2Time, "DT4"},
+                        {setButton, "Command1"}, {exitButton, "Command2"}});
     connect(power1Check, &QCheckBox::clicked, this, [this] { enablePower1(); });
     connect(power2Check, &QCheckBox::clicked, this, [this] { enablePower2(); });
     connect(setButton, &QPushButton::clicked, this, [this] { sendAndStore(); });
@@ -80,17 +84,17 @@ frmClose::frmClose(ProjectModel &project, QWidget *parent) : QDialog(parent), m_
 
 void frmClose::Form_Load()
 {
-    setWindowTitle(Text(123));
-    findChild<QGroupBox *>(QStringLiteral("Frame1"))->setTitle(Text(124));
-    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(125));
-    findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(126));
-    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(127));
-    findChild<QLabel *>(QStringLiteral("Label5"))->setText(Text(128));
-    setButton->setText(Text(129));
-    exitButton->setText(Text(130));
+    setWindowTitle(Text(txt::TimedPowerCaption));
+    timesFrame->setTitle(Text(txt::TimedPowerFrame));
+    on1Label->setText(Text(txt::Row1PowerOn));
+    off1Label->setText(Text(txt::Row1PowerOff));
+    on2Label->setText(Text(txt::Row2PowerOn));
+    off2Label->setText(Text(txt::Row2PowerOff));
+    setButton->setText(Text(txt::TimedPowerSet));
+    exitButton->setText(Text(txt::TimedPowerExit));
     power1Check->setChecked(false);
     power2Check->setChecked(false);
-    for (QTimeEdit *t : {DT1, DT2, DT3, DT4})
+    for (QTimeEdit *t : {on1Time, off1Time, on2Time, off2Time})
         t->setEnabled(false);
     ScreenRecord &s = live();
     const std::pair<QString *, const char *> defaults[] = {
@@ -98,10 +102,10 @@ void frmClose::Form_Load()
     for (const auto &[field, value] : defaults)
         if (field->isEmpty())
             *field = QLatin1String(value);
-    DT1->setTime(StoredTime(s.KJSJ1, QStringLiteral("7:00")));
-    DT2->setTime(StoredTime(s.GJSJ1, QStringLiteral("12:00")));
-    DT3->setTime(StoredTime(s.KJSJ2, QStringLiteral("14:00")));
-    DT4->setTime(StoredTime(s.GJSJ2, QStringLiteral("22:00")));
+    on1Time->setTime(StoredTime(s.KJSJ1, QStringLiteral("7:00")));
+    off1Time->setTime(StoredTime(s.GJSJ1, QStringLiteral("12:00")));
+    on2Time->setTime(StoredTime(s.KJSJ2, QStringLiteral("14:00")));
+    off2Time->setTime(StoredTime(s.GJSJ2, QStringLiteral("22:00")));
     if (s.ZDKJ1 == 1) {
         power1Check->setChecked(true);
         enablePower1();
@@ -114,28 +118,28 @@ void frmClose::Form_Load()
 
 void frmClose::enablePower1()
 {
-    DT1->setEnabled(power1Check->isChecked());
-    DT2->setEnabled(power1Check->isChecked());
+    on1Time->setEnabled(power1Check->isChecked());
+    off1Time->setEnabled(power1Check->isChecked());
 }
 
 void frmClose::enablePower2()
 {
-    DT3->setEnabled(power2Check->isChecked());
-    DT4->setEnabled(power2Check->isChecked());
+    on2Time->setEnabled(power2Check->isChecked());
+    off2Time->setEnabled(power2Check->isChecked());
 }
 
 void frmClose::sendAndStore()
 {
     RunTrapped(QStringLiteral("063"), [&] {
-        const QByteArray frame = TimedPowerFrame({power1Check->isChecked(), DT1->time(), DT2->time()},
-                                                 {power2Check->isChecked(), DT3->time(), DT4->time()});
+        const QByteArray frame = TimedPowerFrame({power1Check->isChecked(), on1Time->time(), off1Time->time()},
+                                                 {power2Check->isChecked(), on2Time->time(), off2Time->time()});
         ScreenRecord &s = live();
         s.ZDKJ1 = power1Check->isChecked() ? 1 : 0;
         s.ZDKJ2 = power2Check->isChecked() ? 1 : 0;
-        s.KJSJ1 = storedText(DT1->time());
-        s.GJSJ1 = storedText(DT2->time());
-        s.KJSJ2 = storedText(DT3->time());
-        s.GJSJ2 = storedText(DT4->time());
+        s.KJSJ1 = storedText(on1Time->time());
+        s.GJSJ1 = storedText(off1Time->time());
+        s.KJSJ2 = storedText(on2Time->time());
+        s.GJSJ2 = storedText(off2Time->time());
         const bool relay = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
         if (relay) {
             config::WriteGprsCmd(frame);
@@ -150,7 +154,7 @@ void frmClose::sendAndStore()
         const FrameOutcome o = DeliverFrame(frame, -1);
         // The pairs are stored whatever became of the frame; the box says so,
         // and says when nothing reached a card.
-        QString text = Text(132);
+        QString text = Text(txt::TimedPowerSaved);
         if (o == FrameOutcome::NothingToSend)
             text += u'\n' + Own(OwnText::NothingSentUsb);
         MsgBox({this, text, windowTitle(), MsgIcon::Information, MsgButtons::Ok});

@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTimeEdit;
 
@@ -19,8 +21,10 @@ public:
     // Works on `project`'s current screen.
     frmClose(zx::ProjectModel &project, QWidget *parent = nullptr);
 
+    QGroupBox *timesFrame = nullptr;
     QCheckBox *power1Check = nullptr, *power2Check = nullptr;
-    QTimeEdit *DT1 = nullptr, *DT2 = nullptr, *DT3 = nullptr, *DT4 = nullptr;
+    QLabel *on1Label = nullptr, *off1Label = nullptr, *on2Label = nullptr, *off2Label = nullptr;
+    QTimeEdit *on1Time = nullptr, *off1Time = nullptr, *on2Time = nullptr, *off2Time = nullptr;
     QPushButton *setButton = nullptr, *exitButton = nullptr;
     bool openedByRelayWindow = false;
 

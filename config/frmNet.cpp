@@ -46,13 +46,13 @@ frmNet::frmNet(zx::ProjectModel &project, QWidget *parent) : QDialog(parent), m_
 {
     setObjectName(QStringLiteral("frmNet"));
     setModal(true);
-    lv = new QTreeWidget(this);
-    lv->setObjectName(QStringLiteral("lv"));
-    lv->setColumnCount(10);
-    lv->setRootIsDecorated(false);
-    lv->setSelectionMode(QAbstractItemView::SingleSelection);
-    lv->setAllColumnsShowFocus(true);
-    lv->header()->setStretchLastSection(false);
+    cardList = new QTreeWidget(this);
+    cardList->setObjectName(QStringLiteral("lv"));
+    cardList->setColumnCount(10);
+    cardList->setRootIsDecorated(false);
+    cardList->setSelectionMode(QAbstractItemView::SingleSelection);
+    cardList->setAllColumnsShowFocus(true);
+    cardList->header()->setStretchLastSection(false);
     auto button = [this](const char *name) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
@@ -91,7 +91,7 @@ frmNet::frmNet(zx::ProjectModel &project, QWidget *parent) : QDialog(parent), m_
     for (QPushButton *b : {cmdFind, cmdDel, modifyButton, okButton, closeButton})
         buttons->addWidget(b);
     auto *v = new QVBoxLayout(this);
-    v->addWidget(lv, 1);
+    v->addWidget(cardList, 1);
     v->addWidget(serverFrame);
     v->addLayout(buttons);
     resize(860, 360);
@@ -102,12 +102,12 @@ frmNet::frmNet(zx::ProjectModel &project, QWidget *parent) : QDialog(parent), m_
     connect(okButton, &QPushButton::clicked, this, &frmNet::takeAddress);
     connect(closeButton, &QPushButton::clicked, this, &frmNet::closeWindow);
     connect(searchTimer, &QTimer::timeout, this, &frmNet::searchTick);
-    connect(lv, &QTreeWidget::itemClicked, this, [this] {
+    connect(cardList, &QTreeWidget::itemClicked, this, [this] {
         cmdDel->setEnabled(true);
         modifyButton->setEnabled(true);
     });
-    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (lv->topLevelItemCount() > 0)
+    connect(cardList, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (cardList->topLevelItemCount() > 0)
             modifyCard();
     });
     Form_Load();
@@ -125,7 +125,7 @@ void frmNet::setHeaders()
     QStringList h;
     for (int slot = 673; slot <= 682; ++slot)
         h << text(slot);
-    lv->setHeaderLabels(h);
+    cardList->setHeaderLabels(h);
 }
 
 void frmNet::Form_Load()
@@ -192,7 +192,7 @@ void frmNet::socketError(int number, const QString &description)
 void frmNet::cmdFind_Click()
 {
     zx::RunTrapped(zx::loc::NetSearchFind, [this] {
-        lv->clear();
+        cardList->clear();
         if (m_fd >= 0) {
             quint32 target = 0;
             if (!zx::net::parseIPv4(zx::Endpoints().searchTarget, &target)) {
@@ -258,11 +258,11 @@ void frmNet::DataArrival(const QByteArray &datagram, const QString &src)
         if (!reply)
             return;
         QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < lv->topLevelItemCount() && !row; ++i)
-            if (lv->topLevelItem(i)->data(0, MacRole).toString() == reply->mac)
-                row = lv->topLevelItem(i);
+        for (int i = 0; i < cardList->topLevelItemCount() && !row; ++i)
+            if (cardList->topLevelItem(i)->data(0, MacRole).toString() == reply->mac)
+                row = cardList->topLevelItem(i);
         if (!row) {
-            row = new QTreeWidgetItem(lv);
+            row = new QTreeWidgetItem(cardList);
             row->setData(0, MacRole, reply->mac);
         }
         row->setData(0, CardAddressRole, src);
@@ -283,10 +283,10 @@ void frmNet::DataArrival(const QByteArray &datagram, const QString &src)
 
 QTreeWidgetItem *frmNet::selectedRow() const
 {
-    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    const QList<QTreeWidgetItem *> sel = cardList->selectedItems();
     if (!sel.isEmpty())
         return sel.first();
-    return lv->currentItem();
+    return cardList->currentItem();
 }
 
 void frmNet::cmdDel_Click()
@@ -357,10 +357,10 @@ void frmNet::takeAddress()
         if (m_serverPage) {
             r.STIP = txtRIP->text();
             r.STPORT = txtPort->text();
-        } else if (lv->topLevelItemCount() > 0) {
+        } else if (cardList->topLevelItemCount() > 0) {
             QTreeWidgetItem *row = selectedRow();
             if (!row)
-                row = lv->topLevelItem(0);
+                row = cardList->topLevelItem(0);
             // A card set to obtain its address automatically has none to take.
             if (!row->data(0, AutomaticRole).toBool())
                 r.STIP = row->text(ColIP);

@@ -37,7 +37,7 @@ public:
     // addressing, "" when nothing was changed).
     QString newIP, newSub, newGate, newMode, newDNS1, newDNS2, newSvrIP, newSvrPort;
 
-    QTreeWidget *lv = nullptr;
+    QTreeWidget *cardList = nullptr;
     QPushButton *cmdFind = nullptr, *cmdDel = nullptr, *modifyButton = nullptr, *okButton = nullptr,
                 *closeButton = nullptr;
     QProgressBar *ps = nullptr;

@@ -131,9 +131,9 @@ frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
     scheduleOption = static_cast<QRadioButton *>(named(new QRadioButton(brightnessFrame), "Option4"));
     startTimePicker = time("DTPicker2", brightnessFrame);
     startTimeLabel = label("Label12", brightnessFrame);
-    lv = static_cast<QTreeWidget *>(named(new QTreeWidget(brightnessFrame), "lv"));
-    lv->setColumnCount(2);
-    lv->setRootIsDecorated(false);
+    scheduleList = static_cast<QTreeWidget *>(named(new QTreeWidget(brightnessFrame), "lv"));
+    scheduleList->setColumnCount(2);
+    scheduleList->setRootIsDecorated(false);
     addRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("<<"), brightnessFrame), "Command3"));
     removeRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral(">>"), brightnessFrame), "Command4"));
     levelSlider = static_cast<QSlider *>(named(new QSlider(Qt::Vertical, brightnessFrame), "Slider1"));
@@ -148,7 +148,7 @@ frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
         g->addWidget(scheduleOption, 1, 0);
         g->addWidget(startTimeLabel, 2, 0);
         g->addWidget(startTimePicker, 3, 0);
-        g->addWidget(lv, 0, 1, 5, 1);
+        g->addWidget(scheduleList, 0, 1, 5, 1);
         auto *moves = new QVBoxLayout;
         moves->addWidget(addRowButton);
         moves->addWidget(removeRowButton);
@@ -161,8 +161,8 @@ frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
 
     // Dot frequency and the buttons.
     dotFrequencyFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame7"));
-    cmbDP = static_cast<QComboBox *>(named(new QComboBox(dotFrequencyFrame), "cmbDP"));
-    (new QHBoxLayout(dotFrequencyFrame))->addWidget(cmbDP);
+    dotFrequencyList = static_cast<QComboBox *>(named(new QComboBox(dotFrequencyFrame), "cmbDP"));
+    (new QHBoxLayout(dotFrequencyFrame))->addWidget(dotFrequencyList);
     saveButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command1"));
     closeButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command2"));
     saveButton->setAutoDefault(false);
@@ -241,7 +241,7 @@ void frmTime::Form_Load()
     levelLabel->setText(text(txt::LevelCaption));
     lowLabel->setText(text(txt::LevelLow));
     highLabel->setText(text(txt::LevelHigh));
-    lv->setHeaderLabels({text(txt::TimeColumn), text(txt::LevelColumn)});
+    scheduleList->setHeaderLabels({text(txt::TimeColumn), text(txt::LevelColumn)});
     dotFrequencyFrame->setTitle(text(txt::ScanFrequency));
 
     directionList->clear();
@@ -272,9 +272,9 @@ void frmTime::Form_Load()
         enable({fixedTimeOption, shiftOption, clockFrame}, false);
     }
 
-    cmbDP->clear();
+    dotFrequencyList->clear();
     for (int i = 0; i < 8; ++i)
-        cmbDP->addItem(QStringLiteral("%1MHz").arg(i + 1));
+        dotFrequencyList->addItem(QStringLiteral("%1MHz").arg(i + 1));
 
     brightnessCheck->setChecked(true);
     brightnessCheck->setChecked(false);
@@ -293,7 +293,7 @@ void frmTime::Form_Load()
         r.GJSJ2 = QStringLiteral("22:00");
 
     const double dp = zx::RoundHalfEven(double(r.LedSM));
-    cmbDP->setCurrentIndex(dp >= 0 && dp <= 7 ? int(dp) : -1);
+    dotFrequencyList->setCurrentIndex(dp >= 0 && dp <= 7 ? int(dp) : -1);
 
     // A stored time that does not read as one leaves its picker at midnight.
     const QString texts[4] = {r.KJSJ1, r.GJSJ1, r.KJSJ2, r.GJSJ2};
@@ -318,7 +318,7 @@ void frmTime::Form_Load()
             if (!entry.contains(u','))
                 continue; // not a schedule entry
             const QTime t = zx::ParsePowerTime(entry.section(u',', 0, 0));
-            auto *row = new QTreeWidgetItem(lv);
+            auto *row = new QTreeWidgetItem(scheduleList);
             row->setText(0, t.isValid() ? t.toString(QStringLiteral("hh:mm")) : entry.section(u',', 0, 0));
             row->setText(1, entry.section(u',', 1));
         }
@@ -364,42 +364,42 @@ void frmTime::enableBrightness()
     const bool on = brightnessCheck->isChecked();
     enable({manualLevelOption, scheduleOption, brightnessFrame}, on);
     clearOptions(manualLevelOption, scheduleOption);
-    enable({startTimePicker, lv, addRowButton, removeRowButton}, false);
+    enable({startTimePicker, scheduleList, addRowButton, removeRowButton}, false);
     levelSlider->setEnabled(true);
 }
 
 void frmTime::chooseManualLevel()
 {
-    enable({startTimePicker, lv, addRowButton, removeRowButton}, false);
+    enable({startTimePicker, scheduleList, addRowButton, removeRowButton}, false);
     levelSlider->setEnabled(true);
 }
 
 void frmTime::chooseSchedule()
 {
-    enable({startTimePicker, lv, addRowButton, removeRowButton, levelSlider}, true);
+    enable({startTimePicker, scheduleList, addRowButton, removeRowButton, levelSlider}, true);
 }
 
 void frmTime::addScheduleRow()
 {
-    if (lv->topLevelItemCount() >= 4)
+    if (scheduleList->topLevelItemCount() >= 4)
         return;
-    auto *row = new QTreeWidgetItem(lv);
+    auto *row = new QTreeWidgetItem(scheduleList);
     row->setText(0, startTimePicker->time().toString(QStringLiteral("hh:mm:00")));
     row->setText(1, QString::number(levelSlider->value()));
 }
 
 void frmTime::removeScheduleRow()
 {
-    if (lv->topLevelItemCount() == 0)
+    if (scheduleList->topLevelItemCount() == 0)
         return;
-    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    const QList<QTreeWidgetItem *> sel = scheduleList->selectedItems();
     if (!sel.isEmpty())
         delete sel.first();
 }
 
 void frmTime::save()
 {
-    if (brightnessCheck->isChecked() && scheduleOption->isChecked() && lv->topLevelItemCount() == 0) {
+    if (brightnessCheck->isChecked() && scheduleOption->isChecked() && scheduleList->topLevelItemCount() == 0) {
         info(text(txt::ChooseStartTime));
         return;
     }
@@ -426,11 +426,11 @@ void frmTime::SaveData(int)
     s.brightness = brightnessCheck->isChecked();
     s.brightnessMode = manualLevelOption->isChecked() ? 1 : scheduleOption->isChecked() ? 2 : 0;
     s.level = levelSlider->value();
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = lv->topLevelItem(i);
+    for (int i = 0; i < scheduleList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = scheduleList->topLevelItem(i);
         s.schedule.append({zx::ParsePowerTime(row->text(0)), row->text(1)});
     }
-    s.dotIndex = cmbDP->currentIndex();
+    s.dotIndex = dotFrequencyList->currentIndex();
 
     zx::ScreenRecord &r = m_project.currentScreenRecord();
     QString error;
@@ -457,7 +457,7 @@ void frmTime::closeOrClear()
         power2Check->setChecked(false);
         clockCheck->setChecked(false);
         brightnessCheck->setChecked(false);
-        cmbDP->setCurrentIndex(7);
+        dotFrequencyList->setCurrentIndex(7);
         zx::ScreenRecord &r = m_project.currentScreenRecord();
         r.ZDKJ1 = 0;
         r.ZDKJ2 = 0;

@@ -50,12 +50,12 @@ public:
     QRadioButton *manualLevelOption = nullptr, *scheduleOption = nullptr;
     QLabel *startTimeLabel = nullptr, *levelLabel = nullptr, *lowLabel = nullptr, *highLabel = nullptr;
     QTimeEdit *startTimePicker = nullptr;
-    QTreeWidget *lv = nullptr;
+    QTreeWidget *scheduleList = nullptr;
     QSlider *levelSlider = nullptr;
     QPushButton *addRowButton = nullptr, *removeRowButton = nullptr;
     // Scan dot frequency.
     QGroupBox *dotFrequencyFrame = nullptr;
-    QComboBox *cmbDP = nullptr;
+    QComboBox *dotFrequencyList = nullptr;
     QPushButton *saveButton = nullptr, *closeButton = nullptr;
 
     // Fills the controls from the current screen's record.

@@ -59,36 +59,33 @@ frmbr::frmbr(ProjectModel &project, QWidget *parent) : QDialog(parent), m_projec
     scheduleOption = new QRadioButton(this);
     autoOption = new QRadioButton(this);
     autoOption->hide();
-    auto *label1 = new QLabel(this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    startTimeLabel = new QLabel(this);
     startTimePicker = new QTimeEdit(this);
     startTimePicker->setDisplayFormat(QStringLiteral("HH:mm"));
-    lv = new QTreeWidget(this);
-    lv->setColumnCount(2);
-    lv->setRootIsDecorated(false);
+    scheduleList = new QTreeWidget(this);
+    scheduleList->setColumnCount(2);
+    scheduleList->setRootIsDecorated(false);
     addRowButton = new QPushButton(QStringLiteral("<<"), this);
     removeRowButton = new QPushButton(QStringLiteral(">>"), this);
-    auto *label2 = new QLabel(this);
-    label2->setObjectName(QStringLiteral("Label2"));
+    levelLabel = new QLabel(this);
     levelSlider = new QSlider(Qt::Vertical, this);
     levelSlider->setRange(0, 16);
-    auto *label4 = new QLabel(this), *label3 = new QLabel(this);
-    label4->setObjectName(QStringLiteral("Label4"));
-    label3->setObjectName(QStringLiteral("Label3"));
+    highLabel = new QLabel(this);
+    lowLabel = new QLabel(this);
     clearButton = new QPushButton(this);
     sendButton = new QPushButton(this);
     closeButton = new QPushButton(this);
     g->addWidget(manualOption, 0, 0);
     g->addWidget(scheduleOption, 0, 1);
-    g->addWidget(label1, 1, 0);
+    g->addWidget(startTimeLabel, 1, 0);
     g->addWidget(startTimePicker, 2, 0);
     g->addWidget(addRowButton, 3, 0);
     g->addWidget(removeRowButton, 4, 0);
-    g->addWidget(lv, 1, 1, 5, 1);
-    g->addWidget(label2, 0, 2);
-    g->addWidget(label4, 1, 2);
+    g->addWidget(scheduleList, 1, 1, 5, 1);
+    g->addWidget(levelLabel, 0, 2);
+    g->addWidget(highLabel, 1, 2);
     g->addWidget(levelSlider, 2, 2, 3, 1);
-    g->addWidget(label3, 5, 2);
+    g->addWidget(lowLabel, 5, 2);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {clearButton, sendButton, closeButton}) {
         b->setAutoDefault(false);
@@ -97,9 +94,10 @@ frmbr::frmbr(ProjectModel &project, QWidget *parent) : QDialog(parent), m_projec
     g->addLayout(buttons, 6, 0, 1, 3);
 
     zx::setObjectNames({{scheduleOption, "Option1"}, {manualOption, "Option2"}, {autoOption, "Option3"},
-                        {startTimePicker, "DTPicker1"}, {levelSlider, "Slider1"}, {closeButton, "Command1"},
-                        {sendButton, "Command2"}, {addRowButton, "Command3"}, {removeRowButton, "Command4"},
-                        {clearButton, "Command5"}});
+                        {startTimeLabel, "Label1"}, {levelLabel, "Label2"}, {lowLabel, "Label3"},
+                        {highLabel, "Label4"}, {scheduleList, "lv"}, {startTimePicker, "DTPicker1"},
+                        {levelSlider, "Slider1"}, {closeButton, "Command1"}, {sendButton, "Command2"},
+                        {addRowButton, "Command3"}, {removeRowButton, "Command4"}, {clearButton, "Command5"}});
     connect(scheduleOption, &QRadioButton::clicked, this, [this] { chooseSchedule(); });
     connect(manualOption, &QRadioButton::clicked, this, [this] { chooseManual(); });
     connect(autoOption, &QRadioButton::clicked, this, [this] { chooseAuto(); });
@@ -125,14 +123,14 @@ void frmbr::Form_Load()
     manualOption->setText(Text(txt::ManualLevel));
     scheduleOption->setText(Text(txt::TimedLevels));
     autoOption->setText(Text(txt::AutoLevel));
-    findChild<QLabel *>(QStringLiteral("Label1"))->setText(Text(txt::StartTime));
-    findChild<QLabel *>(QStringLiteral("Label2"))->setText(Text(txt::LevelCaption));
-    findChild<QLabel *>(QStringLiteral("Label3"))->setText(Text(txt::LevelLow));
-    findChild<QLabel *>(QStringLiteral("Label4"))->setText(Text(txt::LevelHigh));
+    startTimeLabel->setText(Text(txt::StartTime));
+    levelLabel->setText(Text(txt::LevelCaption));
+    lowLabel->setText(Text(txt::LevelLow));
+    highLabel->setText(Text(txt::LevelHigh));
     clearButton->setText(Text(txt::ClearLevels));
     sendButton->setText(Text(txt::SendCaption));
     closeButton->setText(Text(txt::CloseCaption));
-    lv->setHeaderLabels({Text(txt::TimeColumn), Text(txt::LevelColumn)});
+    scheduleList->setHeaderLabels({Text(txt::TimeColumn), Text(txt::LevelColumn)});
     startTimePicker->setTime(clock::now().time());
     const ScreenRecord &s = live();
     if (s.BR == 1) {
@@ -146,7 +144,7 @@ void frmbr::Form_Load()
         scheduleOption->setChecked(true);
         chooseSchedule();
         for (const BrightnessEntry &e : ParseBrightnessSchedule(s.STRBR)) {
-            auto *it = new QTreeWidgetItem(lv);
+            auto *it = new QTreeWidgetItem(scheduleList);
             it->setText(0, QTime(e.hour, e.minute).toString(QStringLiteral("HH:mm")));
             it->setText(1, e.level);
         }
@@ -169,16 +167,17 @@ void frmbr::setNoOption()
 
 void frmbr::chooseSchedule()
 {
-    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(lv), static_cast<QWidget *>(sendButton),
-                       static_cast<QWidget *>(addRowButton), static_cast<QWidget *>(removeRowButton),
-                       static_cast<QWidget *>(clearButton), static_cast<QWidget *>(levelSlider)})
+    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(scheduleList),
+                       static_cast<QWidget *>(sendButton), static_cast<QWidget *>(addRowButton),
+                       static_cast<QWidget *>(removeRowButton), static_cast<QWidget *>(clearButton),
+                       static_cast<QWidget *>(levelSlider)})
         w->setEnabled(true);
 }
 
 void frmbr::chooseManual()
 {
     startTimePicker->setEnabled(false);
-    lv->setEnabled(false);
+    scheduleList->setEnabled(false);
     sendButton->setEnabled(live().Type == 3);
     addRowButton->setEnabled(false);
     removeRowButton->setEnabled(false);
@@ -189,26 +188,26 @@ void frmbr::chooseManual()
 void frmbr::chooseAuto()
 {
     RunTrapped(QStringLiteral("027"), [&] { DeliverFrame(BrightnessAutoFrame(), -1); });
-    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(lv), static_cast<QWidget *>(sendButton),
-                       static_cast<QWidget *>(addRowButton), static_cast<QWidget *>(removeRowButton),
-                       static_cast<QWidget *>(levelSlider)})
+    for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(scheduleList),
+                       static_cast<QWidget *>(sendButton), static_cast<QWidget *>(addRowButton),
+                       static_cast<QWidget *>(removeRowButton), static_cast<QWidget *>(levelSlider)})
         w->setEnabled(false);
 }
 
 void frmbr::addScheduleRow()
 {
-    if (lv->topLevelItemCount() >= 4)
+    if (scheduleList->topLevelItemCount() >= 4)
         return;
-    auto *it = new QTreeWidgetItem(lv);
+    auto *it = new QTreeWidgetItem(scheduleList);
     it->setText(0, startTimePicker->time().toString(QStringLiteral("HH:mm")));
     it->setText(1, QString::number(levelSlider->value()));
 }
 
 void frmbr::removeScheduleRow()
 {
-    if (lv->topLevelItemCount() == 0 || !lv->currentItem())
+    if (scheduleList->topLevelItemCount() == 0 || !scheduleList->currentItem())
         return;
-    delete lv->currentItem();
+    delete scheduleList->currentItem();
 }
 
 bool frmbr::handOver(const QByteArray &frame)
@@ -226,7 +225,7 @@ bool frmbr::handOver(const QByteArray &frame)
 void frmbr::sendBrightness()
 {
     RunTrapped(QStringLiteral("025"), [&] {
-        if (scheduleOption->isChecked() && lv->topLevelItemCount() == 0) {
+        if (scheduleOption->isChecked() && scheduleList->topLevelItemCount() == 0) {
             info(this, Text(txt::ChooseStartTime));
             return;
         }
@@ -234,9 +233,9 @@ void frmbr::sendBrightness()
         QByteArray frame;
         if (scheduleOption->isChecked()) {
             QVector<BrightnessEntry> rows;
-            for (int j = 0; j < lv->topLevelItemCount(); ++j) {
-                const QTime t = QTime::fromString(lv->topLevelItem(j)->text(0), QStringLiteral("HH:mm"));
-                rows.append({t.hour(), t.minute(), lv->topLevelItem(j)->text(1)});
+            for (int j = 0; j < scheduleList->topLevelItemCount(); ++j) {
+                const QTime t = QTime::fromString(scheduleList->topLevelItem(j)->text(0), QStringLiteral("HH:mm"));
+                rows.append({t.hour(), t.minute(), scheduleList->topLevelItem(j)->text(1)});
             }
             s.BR = 2;
             s.STRBR = BrightnessScheduleText(rows);
@@ -264,7 +263,7 @@ void frmbr::clearSchedule()
             handOver(frame);
         else
             tellOutcome(this, DeliverFrame(frame, -1));
-        lv->clear();
+        scheduleList->clear();
         scheduleOption->setAutoExclusive(false);
         scheduleOption->setChecked(false);
         scheduleOption->setAutoExclusive(true);

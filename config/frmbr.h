@@ -24,8 +24,10 @@ public:
     frmbr(zx::ProjectModel &project, QWidget *parent = nullptr);
 
     QRadioButton *scheduleOption = nullptr, *manualOption = nullptr, *autoOption = nullptr;
+    QLabel *startTimeLabel = nullptr;
     QTimeEdit *startTimePicker = nullptr;
-    QTreeWidget *lv = nullptr;
+    QTreeWidget *scheduleList = nullptr;
+    QLabel *levelLabel = nullptr, *lowLabel = nullptr, *highLabel = nullptr;
     QSlider *levelSlider = nullptr;
     QPushButton *closeButton = nullptr, *sendButton = nullptr, *addRowButton = nullptr, *removeRowButton = nullptr,
                 *clearButton = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 #include "platform/programfolder.h"
 #include "relay/ModuleBinding.h"
 #include "relay/ModuleCommands.h"
@@ -86,29 +87,33 @@ QString ChannelTwoCommand(const QString &baud, bool flowControl, bool userData)
 frmMore::frmMore(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
     setWindowTitle(Text(654));
-    chk[0] = new QCheckBox(Text(655), this);
-    chk[1] = new QCheckBox(Text(656), this);
-    cmb = new QComboBox(this);
-    cmb->setEditable(true);
-    cmb->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                   QStringLiteral("57600"), QStringLiteral("115200")});
-    cmb->setCurrentIndex(1);
-    cmd[0] = new QPushButton(Text(658), this);
-    cmd[1] = new QPushButton(Text(659), this);
+    flowControlCheck = new QCheckBox(Text(655), this);
+    userDataCheck = new QCheckBox(Text(656), this);
+    baudList = new QComboBox(this);
+    baudList->setEditable(true);
+    baudList->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+                        QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")});
+    baudList->setCurrentIndex(1);
+    okButton = new QPushButton(Text(658), this);
+    closeButton = new QPushButton(Text(659), this);
+    auto *baudLabel = new QLabel(Text(657), this);
+    zx::setObjectNames({{flowControlCheck, "chk0"}, {userDataCheck, "chk1"}, {baudLabel, "lb"}, {baudList, "cmb"},
+                        {okButton, "cmd0"}, {closeButton, "cmd1"}});
     auto *g = new QGridLayout(this);
-    g->addWidget(chk[0], 0, 0, 1, 2);
-    g->addWidget(chk[1], 1, 0, 1, 2);
-    g->addWidget(new QLabel(Text(657), this), 2, 0);
-    g->addWidget(cmb, 2, 1);
-    g->addWidget(cmd[0], 3, 0);
-    g->addWidget(cmd[1], 3, 1);
-    connect(cmd[0], &QPushButton::clicked, this, &frmMore::send);
-    connect(cmd[1], &QPushButton::clicked, this, &QDialog::close);
+    g->addWidget(flowControlCheck, 0, 0, 1, 2);
+    g->addWidget(userDataCheck, 1, 0, 1, 2);
+    g->addWidget(baudLabel, 2, 0);
+    g->addWidget(baudList, 2, 1);
+    g->addWidget(okButton, 3, 0);
+    g->addWidget(closeButton, 3, 1);
+    connect(okButton, &QPushButton::clicked, this, &frmMore::send);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void frmMore::send()
 {
-    const QString text = ChannelTwoCommand(cmb->currentText(), chk[0]->isChecked(), chk[1]->isChecked());
+    const QString text =
+        ChannelTwoCommand(baudList->currentText(), flowControlCheck->isChecked(), userDataCheck->isChecked());
     if (text.isEmpty()) {
         relayInfo(this, Text(297));
         return;
@@ -136,81 +141,85 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
     m_row = owner->lv->currentIndex().isValid() ? owner->lv->currentIndex().row() : -1;
     setWindowTitle(Text(662));
-    cmbCT = new QComboBox(this);
-    cmbTP = new QComboBox(this);
-    cW = new QComboBox(this);
-    cH = new QComboBox(this);
-    cW->setEditable(true);
-    cH->setEditable(true);
-    w = new QLabel(this);
-    h = new QLabel(this);
+    cardTypeList = new QComboBox(this);
+    scanningList = new QComboBox(this);
+    widthModulesList = new QComboBox(this);
+    heightModulesList = new QComboBox(this);
+    widthModulesList->setEditable(true);
+    heightModulesList->setEditable(true);
+    widthPixelsLabel = new QLabel(this);
+    heightPixelsLabel = new QLabel(this);
     const char *orders[3] = {"-1", "0", "+1"};
     for (int i = 0; i < 3; ++i)
-        oph[i] = new QRadioButton(QString::fromLatin1(orders[i]), this);
-    cmdAll = new QPushButton(Text(669), this);
-    cmdOK = new QPushButton(Text(670), this);
-    cmdClose = new QPushButton(Text(671), this);
+        rowOrderOptions[i] = new QRadioButton(QString::fromLatin1(orders[i]), this);
+    applyAllButton = new QPushButton(Text(669), this);
+    okButton = new QPushButton(Text(670), this);
+    closeButton = new QPushButton(Text(671), this);
+    zx::setObjectNames({{cardTypeList, "cmbCT"}, {scanningList, "cmbTP"}, {widthModulesList, "cW"},
+                        {heightModulesList, "cH"}, {widthPixelsLabel, "w"}, {heightPixelsLabel, "h"},
+                        {rowOrderOptions[0], "oph0"}, {rowOrderOptions[1], "oph1"}, {rowOrderOptions[2], "oph2"},
+                        {applyAllButton, "cmdAll"}, {okButton, "cmdOK"}, {closeButton, "cmdClose"}});
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(Text(663), this), 0, 0);
-    g->addWidget(cmbCT, 0, 1, 1, 3);
+    g->addWidget(cardTypeList, 0, 1, 1, 3);
     g->addWidget(new QLabel(Text(664), this), 1, 0);
-    g->addWidget(cmbTP, 1, 1, 1, 3);
+    g->addWidget(scanningList, 1, 1, 1, 3);
     g->addWidget(new QLabel(Text(665), this), 2, 0);
-    g->addWidget(cW, 2, 1);
+    g->addWidget(widthModulesList, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("="), this), 2, 2);
-    g->addWidget(w, 2, 3);
+    g->addWidget(widthPixelsLabel, 2, 3);
     g->addWidget(new QLabel(Text(666), this), 3, 0);
-    g->addWidget(cH, 3, 1);
+    g->addWidget(heightModulesList, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("="), this), 3, 2);
-    g->addWidget(h, 3, 3);
+    g->addWidget(heightPixelsLabel, 3, 3);
     auto *order = new QHBoxLayout;
     order->addWidget(new QLabel(Text(667), this));
-    for (QRadioButton *b : oph)
+    for (QRadioButton *b : rowOrderOptions)
         order->addWidget(b);
     g->addLayout(order, 4, 0, 1, 4);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAll);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdClose);
+    buttons->addWidget(applyAllButton);
+    buttons->addWidget(okButton);
+    buttons->addWidget(closeButton);
     g->addLayout(buttons, 5, 0, 1, 4);
 
     m_loading = true;
     // The scannings are those of the program's current card-capability controller.
     clsSetting &cs = zx::Capabilities();
-    cmbTP->addItems(cs.GetAllScanning());
+    scanningList->addItems(cs.GetAllScanning());
     for (const ControllerModel &m : ModelTable)
-        cmbCT->addItem(m.name);
+        cardTypeList->addItem(m.name);
     for (int i = 1; i <= 100; ++i) {
-        cW->addItem(QString::number(i));
-        cH->addItem(QString::number(i));
+        widthModulesList->addItem(QString::number(i));
+        heightModulesList->addItem(QString::number(i));
     }
-    cmbCT->setCurrentIndex(-1);
-    cmbTP->setCurrentIndex(-1);
-    cW->setCurrentIndex(-1);
-    cH->setCurrentIndex(-1);
+    cardTypeList->setCurrentIndex(-1);
+    scanningList->setCurrentIndex(-1);
+    widthModulesList->setCurrentIndex(-1);
+    heightModulesList->setCurrentIndex(-1);
     const QString stored = m_row >= 0 ? owner->model->row(m_row).properties : QString();
     const QStringList f = stored.split(QLatin1Char('|'));
     if (!stored.isEmpty() && f.size() == 5) {
         const qint16 type = ToInt(f[0]);
         const qint16 scan = ToInt(f[3]);
-        cmbCT->setCurrentIndex(cmbCT->findText(ModelName(type, 0)));
-        cmbTP->setCurrentIndex(cmbTP->findText(cs.GetScanningText(type, scan)));
+        cardTypeList->setCurrentIndex(cardTypeList->findText(ModelName(type, 0)));
+        scanningList->setCurrentIndex(scanningList->findText(cs.GetScanningText(type, scan)));
         // The stored pixel sizes stay as they are until a multiple is edited.
-        w->setText(f[1]);
-        h->setText(f[2]);
+        widthPixelsLabel->setText(f[1]);
+        heightPixelsLabel->setText(f[2]);
         const int pw = perWidth(scan), ph = perHeight(scan);
-        cW->setEditText(pw > 0 ? QString::number(double(ToInt(f[1])) / pw) : QString());
-        cH->setEditText(ph > 0 ? QString::number(double(ToInt(f[2])) / ph) : QString());
+        widthModulesList->setEditText(pw > 0 ? QString::number(double(ToInt(f[1])) / pw) : QString());
+        heightModulesList->setEditText(ph > 0 ? QString::number(double(ToInt(f[2])) / ph) : QString());
         const int o = ToInt(f[4]);
         if (o >= 0 && o < 3)
-            oph[o]->setChecked(true);
+            rowOrderOptions[o]->setChecked(true);
     }
     m_loading = false;
-    connect(cW, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
-    connect(cH, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
-    connect(cmbTP, &QComboBox::currentIndexChanged, this, &frmPara::scanningChosen);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    connect(widthModulesList, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
+    connect(heightModulesList, &QComboBox::editTextChanged, this, &frmPara::multiplesChanged);
+    connect(scanningList, &QComboBox::currentIndexChanged, this, &frmPara::scanningChosen);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(okButton, &QPushButton::clicked, this, [this] {
         if (m_row < 0 || m_row >= m_owner->model->rowCount() || !sizeFits())
             return;
         apply(m_row, properties());
@@ -219,7 +228,7 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
         if (zx::MsgBox(r) == zx::MsgResult::Yes)
             close();
     });
-    connect(cmdAll, &QPushButton::clicked, this, [this] {
+    connect(applyAllButton, &QPushButton::clicked, this, [this] {
         if (!sizeFits())
             return;
         const QString props = properties();
@@ -234,16 +243,16 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 void frmPara::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (cmbCT->currentIndex() < 0 && cmbCT->count() > 0)
-        cmbCT->setCurrentIndex(0);
-    if (cmbTP->currentIndex() < 0 && cmbTP->count() > 0)
-        cmbTP->setCurrentIndex(0);
+    if (cardTypeList->currentIndex() < 0 && cardTypeList->count() > 0)
+        cardTypeList->setCurrentIndex(0);
+    if (scanningList->currentIndex() < 0 && scanningList->count() > 0)
+        scanningList->setCurrentIndex(0);
 }
 
 int frmPara::scanNumber() const
 {
     const QStringList supported = zx::Capabilities().GetSupportScanning(-1);
-    const int pos = cmbTP->currentIndex();
+    const int pos = scanningList->currentIndex();
     return pos >= 0 && pos < supported.size() ? ToInt(supported.at(pos)) : 0;
 }
 
@@ -266,9 +275,11 @@ void frmPara::multiplesChanged()
     // A scanning without a module size leaves the pixel sizes as they are.
     const int scan = scanNumber();
     if (const int pw = perWidth(scan); pw > 0)
-        w->setText(QString::number(pw * int(RoundHalfEven(cW->currentText().toDouble()))));
+        widthPixelsLabel->setText(
+            QString::number(pw * int(RoundHalfEven(widthModulesList->currentText().toDouble()))));
     if (const int ph = perHeight(scan); ph > 0)
-        h->setText(QString::number(ph * int(RoundHalfEven(cH->currentText().toDouble()))));
+        heightPixelsLabel->setText(
+            QString::number(ph * int(RoundHalfEven(heightModulesList->currentText().toDouble()))));
 }
 
 void frmPara::scanningChosen()
@@ -280,9 +291,9 @@ void frmPara::scanningChosen()
     // A module size of 0 is not divided by: the multiples stay.
     m_loading = true;
     if (pw > 0)
-        cW->setEditText(QString::number(double(w->text().toInt()) / pw));
+        widthModulesList->setEditText(QString::number(double(widthPixelsLabel->text().toInt()) / pw));
     if (ph > 0)
-        cH->setEditText(QString::number(double(h->text().toInt()) / ph));
+        heightModulesList->setEditText(QString::number(double(heightPixelsLabel->text().toInt()) / ph));
     m_loading = false;
     multiplesChanged();
 }
@@ -290,7 +301,7 @@ void frmPara::scanningChosen()
 bool frmPara::sizeFits()
 {
     // Screen sizes are 16-bit: a larger one would reach the compiler cut short.
-    if (w->text().toInt() <= 32767 && h->text().toInt() <= 32767)
+    if (widthPixelsLabel->text().toInt() <= 32767 && heightPixelsLabel->text().toInt() <= 32767)
         return true;
     relayInfo(this, Text(1007));
     return false;
@@ -298,11 +309,11 @@ bool frmPara::sizeFits()
 
 QString frmPara::properties() const
 {
-    const int order = oph[0]->isChecked() ? 0 : oph[1]->isChecked() ? 1 : 2;
+    const int order = rowOrderOptions[0]->isChecked() ? 0 : rowOrderOptions[1]->isChecked() ? 1 : 2;
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(ModelCode(cmbCT->currentText()))
-        .arg(w->text().toInt())
-        .arg(h->text().toInt())
+        .arg(ModelCode(cardTypeList->currentText()))
+        .arg(widthPixelsLabel->text().toInt())
+        .arg(heightPixelsLabel->text().toInt())
         .arg(scanNumber())
         .arg(order);
 }
@@ -312,10 +323,10 @@ void frmPara::apply(int row, const QString &props)
     const QStringList f = props.split(QLatin1Char('|'));
     const QString number = m_owner->model->row(row).number;
     m_owner->model->update(row, [&](ModuleRow &r) {
-        r.cardTypeName = cmbCT->currentText();
-        r.widthText = w->text();
-        r.heightText = h->text();
-        r.scanText = cmbTP->currentText();
+        r.cardTypeName = cardTypeList->currentText();
+        r.widthText = widthPixelsLabel->text();
+        r.heightText = heightPixelsLabel->text();
+        r.scanText = scanningList->currentText();
         r.properties = props;
         r.rowOrderText = OptionItems(7).value(ToInt(f.value(4)));
     });

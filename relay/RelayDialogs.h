@@ -36,9 +36,9 @@ class frmMore : public QDialog {
     Q_OBJECT
 public:
     explicit frmMore(frmGPRSN *owner);
-    QCheckBox *chk[2] = {nullptr, nullptr};
-    QComboBox *cmb = nullptr;
-    QPushButton *cmd[2] = {nullptr, nullptr};
+    QCheckBox *flowControlCheck = nullptr, *userDataCheck = nullptr;
+    QComboBox *baudList = nullptr;
+    QPushButton *okButton = nullptr, *closeButton = nullptr;
 
 private:
     void send();
@@ -51,10 +51,13 @@ class frmPara : public QDialog {
     Q_OBJECT
 public:
     explicit frmPara(frmGPRSN *owner);
-    QComboBox *cmbCT = nullptr, *cmbTP = nullptr, *cW = nullptr, *cH = nullptr;
-    QLabel *w = nullptr, *h = nullptr;
-    QRadioButton *oph[3] = {nullptr, nullptr, nullptr};
-    QPushButton *cmdAll = nullptr, *cmdOK = nullptr, *cmdClose = nullptr;
+    QComboBox *cardTypeList = nullptr, *scanningList = nullptr;
+    // The size in modules across and down, and the pixels it makes.
+    QComboBox *widthModulesList = nullptr, *heightModulesList = nullptr;
+    QLabel *widthPixelsLabel = nullptr, *heightPixelsLabel = nullptr;
+    // Row order -1, 0, +1 (stored as 0, 1, 2).
+    QRadioButton *rowOrderOptions[3] = {nullptr, nullptr, nullptr};
+    QPushButton *applyAllButton = nullptr, *okButton = nullptr, *closeButton = nullptr;
     // The property string the controls describe.
     QString properties() const;
 

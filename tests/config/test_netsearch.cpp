@@ -47,13 +47,13 @@ protected:
     }
 
     // A click on a row, as the user makes it.
-    static void click(frmNet &w, QTreeWidgetItem *row) { clickItem(w.lv, row); }
+    static void click(frmNet &w, QTreeWidgetItem *row) { clickItem(w.cardList, row); }
 
     static QTreeWidgetItem *rowOf(frmNet &w, const QString &mac)
     {
-        for (int i = 0; i < w.lv->topLevelItemCount(); ++i)
-            if (w.lv->topLevelItem(i)->data(0, Qt::UserRole).toString() == mac)
-                return w.lv->topLevelItem(i);
+        for (int i = 0; i < w.cardList->topLevelItemCount(); ++i)
+            if (w.cardList->topLevelItem(i)->data(0, Qt::UserRole).toString() == mac)
+                return w.cardList->topLevelItem(i);
         return nullptr;
     }
 };
@@ -88,7 +88,8 @@ TEST_F(NetSearch, ListsEveryCardThatAnswersWithItsNameAndSettings)
     EXPECT_FALSE(w.ps->isVisibleTo(&w));
     EXPECT_EQ(card.probes(), 1);
 
-    ASSERT_EQ(w.lv->topLevelItemCount(), 3);
+    ASSERT_EQ(w.cardList->topLevelItemCount(), 3);
+    EXPECT_EQ(w.findChild<QTreeWidget *>(QStringLiteral("lv")), w.cardList); // the list keeps its object name
     QTreeWidgetItem *a = rowOf(w, QStringLiteral("00-1A-2B-0C-4D-5E"));
     ASSERT_TRUE(a);
     const QStringList cols{QStringLiteral("127.0.0.9"), QStringLiteral("中文"), QStringLiteral("255.255.255.0"),
@@ -105,13 +106,13 @@ TEST_F(NetSearch, ListsEveryCardThatAnswersWithItsNameAndSettings)
     ASSERT_TRUE(c);
     EXPECT_EQ(c->text(frmNet::ColIP), QStringLiteral("127.0.0.8"));
     EXPECT_EQ(c->text(frmNet::ColName), QStringLiteral("Hall"));
-    EXPECT_EQ(w.lv->headerItem()->text(0), QStringLiteral("IP地址"));
-    EXPECT_EQ(w.lv->headerItem()->text(9), QStringLiteral("状态"));
+    EXPECT_EQ(w.cardList->headerItem()->text(0), QStringLiteral("IP地址"));
+    EXPECT_EQ(w.cardList->headerItem()->text(9), QStringLiteral("状态"));
 
     // A later search empties the list and the same card answers again.
     card.setProbeAnswers({first.bytes()});
     search(w);
-    EXPECT_EQ(w.lv->topLevelItemCount(), 1);
+    EXPECT_EQ(w.cardList->topLevelItemCount(), 1);
 }
 
 TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
@@ -121,7 +122,7 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
         frmNet w(project());
         search(w);
         sendFrom("127.0.0.8", w.localPort(), named("AABBCCDDEEFF", "B").bytes());
-        ASSERT_TRUE(waitFor([&] { return w.lv->topLevelItemCount() == 2; }));
+        ASSERT_TRUE(waitFor([&] { return w.cardList->topLevelItemCount() == 2; }));
         // Nothing chosen yet: delete and modify wait for a click on a row.
         EXPECT_FALSE(w.cmdDel->isEnabled());
         click(w, rowOf(w, QStringLiteral("AA-BB-CC-DD-EE-FF")));
@@ -133,9 +134,9 @@ TEST_F(NetSearch, OkTakesTheChosenCardOrTheServerPage)
     {
         frmNet w(project());
         search(w);
-        click(w, w.lv->topLevelItem(0));
+        click(w, w.cardList->topLevelItem(0));
         w.cmdDel->click();
-        EXPECT_EQ(w.lv->topLevelItemCount(), 0);
+        EXPECT_EQ(w.cardList->topLevelItemCount(), 0);
         w.okButton->click();
         EXPECT_EQ(edit().STIP, QString());
     }
@@ -178,8 +179,8 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     edit().NMODE = 2; // the card's own address and mask are proposed
     frmNet w(project());
     search(w);
-    ASSERT_EQ(w.lv->topLevelItemCount(), 1);
-    click(w, w.lv->topLevelItem(0));
+    ASSERT_EQ(w.cardList->topLevelItemCount(), 1);
+    click(w, w.cardList->topLevelItem(0));
 
     // First to automatic addressing: the row says so, and the next modify
     // opens with automatic addressing ticked.
@@ -190,14 +191,14 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
         clickButton(d->chkAt);
         d->saveButton->click();
     });
-    doubleClickIndex(w.lv, w.lv->indexFromItem(w.lv->topLevelItem(0)));
+    doubleClickIndex(w.cardList, w.cardList->indexFromItem(w.cardList->topLevelItem(0)));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0"),
                                  QStringLiteral("广域网模式"), QStringLiteral("10.1.2.3"), QStringLiteral("8000"),
                                  QStringLiteral("Hall")}));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(card.waitConfigFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().last().mid(7, 1), hex("00"));
-    QTreeWidgetItem *row = w.lv->topLevelItem(0);
+    QTreeWidgetItem *row = w.cardList->topLevelItem(0);
     EXPECT_EQ(row->text(frmNet::ColIP), QStringLiteral("自动获取"));
     EXPECT_EQ(row->text(frmNet::ColGate), QString());
     bool ticked = false;
@@ -212,7 +213,7 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     // The card answers the next search with its address; now a fixed address,
     // a server name, port 36999 and a name.
     search(w);
-    row = w.lv->topLevelItem(0);
+    row = w.cardList->topLevelItem(0);
     ASSERT_TRUE(row);
     click(w, row);
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
@@ -251,7 +252,7 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     frmNet w(project());
     w.show();
     w.DataArrival(named("001A2B0C4D5E", {}).bytes(), QStringLiteral("172.16.0.20"));
-    click(w, w.lv->topLevelItem(0));
+    click(w, w.cardList->topLevelItem(0));
     QStringList seen;
     bool locked = false;
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
@@ -265,7 +266,7 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     EXPECT_TRUE(locked);
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("172.16.1.255"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("172.16.1.5,255.255.255.0"));
-    EXPECT_EQ(w.lv->topLevelItem(0)->text(0), QStringLiteral("172.16.0.20"));
+    EXPECT_EQ(w.cardList->topLevelItem(0)->text(0), QStringLiteral("172.16.0.20"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,6 +57,33 @@ protected:
         return *w;
     }
 };
+
+// The ten captions are found by their object names and read their own text
+// slots: the server's three in the wide-area frame, beside the boxes they name.
+TEST_F(NetSettings, CaptionsKeepTheirNamesAndTexts)
+{
+    frmCHGIP &d = open(true);
+    const struct {
+        const char *name;
+        QLabel *label;
+        int slot;
+        QWidget *parent;
+    } captions[] = {{"LB0", d.modeLabel, 66, &d},
+                    {"LB1", d.ipLabel, 67, &d},
+                    {"LB2", d.maskLabel, 68, &d},
+                    {"LB3", d.gatewayLabel, 69, &d},
+                    {"LB4", d.dns1Label, 70, &d},
+                    {"LB5", d.dns2Label, 71, &d},
+                    {"LB6", d.serverLabel, 72, d.serverFrame},
+                    {"LB7", d.portLabel, 73, d.serverFrame},
+                    {"LB8", d.nameLabel, 74, d.serverFrame},
+                    {"LB9", d.optionalLabel, 75, d.serverFrame}};
+    for (const auto &c : captions) {
+        EXPECT_EQ(d.findChild<QLabel *>(QLatin1String(c.name)), c.label) << c.name;
+        EXPECT_EQ(c.label->text(), zx::comm::text(c.slot)) << c.name;
+        EXPECT_EQ(c.label->parentWidget(), c.parent) << c.name;
+    }
+}
 
 TEST_F(NetSettings, ChecksRefuseBeforeAnythingIsSent)
 {

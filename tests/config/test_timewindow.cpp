@@ -51,8 +51,8 @@ protected:
     static QStringList rows(const frmTime &t)
     {
         QStringList r;
-        for (int i = 0; i < t.lv->topLevelItemCount(); ++i)
-            r << t.lv->topLevelItem(i)->text(0) + u'/' + t.lv->topLevelItem(i)->text(1);
+        for (int i = 0; i < t.scheduleList->topLevelItemCount(); ++i)
+            r << t.scheduleList->topLevelItem(i)->text(0) + u'/' + t.scheduleList->topLevelItem(i)->text(1);
         return r;
     }
 };
@@ -75,7 +75,10 @@ TEST_F(TimeWindow, AScreenWithoutSettings)
     EXPECT_EQ(screen().KJSJ2, QStringLiteral("14:00"));
     EXPECT_FALSE(t.brightnessCheck->isChecked());
     EXPECT_FALSE(t.brightnessFrame->isEnabled());
-    EXPECT_EQ(t.cmbDP->currentText(), QStringLiteral("8MHz"));
+    EXPECT_EQ(t.dotFrequencyList->currentText(), QStringLiteral("8MHz"));
+    // The renamed lists are found by their object names.
+    EXPECT_EQ(t.findChild<QTreeWidget *>(QStringLiteral("lv")), t.scheduleList);
+    EXPECT_EQ(t.findChild<QComboBox *>(QStringLiteral("cmbDP")), t.dotFrequencyList);
     EXPECT_EQ(t.closeButton->text(), QStringLiteral("关闭"));
     EXPECT_EQ(t.windowTitle(), QStringLiteral("配置"));
 
@@ -84,7 +87,7 @@ TEST_F(TimeWindow, AScreenWithoutSettings)
     EXPECT_TRUE(t.brightnessFrame->isEnabled());
     EXPECT_FALSE(t.manualLevelOption->isChecked());
     EXPECT_FALSE(t.scheduleOption->isChecked());
-    EXPECT_FALSE(t.lv->isEnabled());
+    EXPECT_FALSE(t.scheduleList->isEnabled());
     t.scheduleOption->setChecked(true);
     EXPECT_TRUE(t.addRowButton->isEnabled());
     t.manualLevelOption->setChecked(true);
@@ -124,7 +127,7 @@ TEST_F(TimeWindow, StoredChoicesComeBack)
     EXPECT_EQ(rows(t), (QStringList{QStringLiteral("07:00/16"), QStringLiteral("18:30/8")}));
     EXPECT_TRUE(t.on2Time->isEnabled());
     EXPECT_FALSE(t.on1Time->isEnabled());
-    EXPECT_EQ(t.cmbDP->currentIndex(), 3);
+    EXPECT_EQ(t.dotFrequencyList->currentIndex(), 3);
 
     // A fixed time in the past shows the current time; one still ahead shows itself.
     screen().TBZ = 0;
@@ -150,13 +153,13 @@ TEST_F(TimeWindow, SaveWritesConRomAndTheRecord)
         t.levelSlider->setValue(level[i]);
         t.addRowButton->click();
     }
-    EXPECT_EQ(t.lv->topLevelItemCount(), 4);
-    EXPECT_EQ(t.lv->topLevelItem(0)->text(0), QStringLiteral("07:00:00"));
-    t.lv->topLevelItem(3)->setSelected(true);
+    EXPECT_EQ(t.scheduleList->topLevelItemCount(), 4);
+    EXPECT_EQ(t.scheduleList->topLevelItem(0)->text(0), QStringLiteral("07:00:00"));
+    t.scheduleList->topLevelItem(3)->setSelected(true);
     t.removeRowButton->click();
-    t.lv->topLevelItem(2)->setSelected(true);
+    t.scheduleList->topLevelItem(2)->setSelected(true);
     t.removeRowButton->click();
-    t.cmbDP->setCurrentIndex(2);
+    t.dotFrequencyList->setCurrentIndex(2);
     t.saveButton->click();
 
     EXPECT_FALSE(t.isVisible());

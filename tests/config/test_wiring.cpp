@@ -160,9 +160,9 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
     whenShown<frmNet>([&](frmNet *net) {
         net->cmdFind->click();
         ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return net->cmdFind->isEnabled(); }));
-        ASSERT_EQ(net->lv->topLevelItemCount(), 1);
-        QTreeWidgetItem *row = net->lv->topLevelItem(0);
-        clickItem(net->lv, row);
+        ASSERT_EQ(net->cardList->topLevelItemCount(), 1);
+        QTreeWidgetItem *row = net->cardList->topLevelItem(0);
+        clickItem(net->cardList, row);
         whenShown<frmIPSelect>([&](frmIPSelect *s) {
             for (int i = 0; i < s->addressList->count(); ++i)
                 offered << s->addressList->itemText(i);

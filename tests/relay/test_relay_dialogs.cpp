@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -99,29 +100,38 @@ TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
     relay::frmGPRSN *f = nullptr;
     relay::frmPara *d = parameters(f, "77", "4,6");
     ASSERT_TRUE(d);
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QWidget *> named[] = {
+        {"cmbCT", d->cardTypeList},      {"cmbTP", d->scanningList},      {"cW", d->widthModulesList},
+        {"cH", d->heightModulesList},    {"w", d->widthPixelsLabel},      {"h", d->heightPixelsLabel},
+        {"oph0", d->rowOrderOptions[0]}, {"oph1", d->rowOrderOptions[1]}, {"oph2", d->rowOrderOptions[2]},
+        {"cmdAll", d->applyAllButton},   {"cmdOK", d->okButton},          {"cmdClose", d->closeButton}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(d->findChild<QWidget *>(QLatin1String(name)), control) << name;
     // Shown: the first card type and the first scanning are chosen; nothing to multiply yet.
-    EXPECT_EQ(d->cmbCT->currentIndex(), 0);
-    EXPECT_EQ(d->cmbTP->currentIndex(), 0);
-    EXPECT_EQ(d->w->text(), QStringLiteral("0"));
-    EXPECT_EQ(d->h->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->cardTypeList->currentIndex(), 0);
+    EXPECT_EQ(d->scanningList->currentIndex(), 0);
+    EXPECT_EQ(d->widthPixelsLabel->text(), QStringLiteral("0"));
+    EXPECT_EQ(d->heightPixelsLabel->text(), QStringLiteral("0"));
     // Scanning 4 has 32 x 8 modules; a typed non-number counts as 0.
-    d->cW->setEditText(QStringLiteral("5"));
-    d->cH->setEditText(QStringLiteral("4"));
-    EXPECT_EQ(d->w->text(), QStringLiteral("160"));
-    EXPECT_EQ(d->h->text(), QStringLiteral("32"));
-    d->cH->setEditText(QStringLiteral("x"));
-    EXPECT_EQ(d->h->text(), QStringLiteral("0"));
+    d->widthModulesList->setEditText(QStringLiteral("5"));
+    d->heightModulesList->setEditText(QStringLiteral("4"));
+    EXPECT_EQ(d->widthPixelsLabel->text(), QStringLiteral("160"));
+    EXPECT_EQ(d->heightPixelsLabel->text(), QStringLiteral("32"));
+    d->heightModulesList->setEditText(QStringLiteral("x"));
+    EXPECT_EQ(d->heightPixelsLabel->text(), QStringLiteral("0"));
     // Scanning 6 has 64 x 64 modules: 160 is 2.5 of them, shown as such and
     // multiplied as 2 (halves round to even).
-    d->cmbTP->setCurrentIndex(1);
-    EXPECT_EQ(d->cW->currentText(), QStringLiteral("2.5"));
-    EXPECT_EQ(d->w->text(), QStringLiteral("128"));
-    d->cH->setEditText(QStringLiteral("2"));
-    d->oph[2]->setChecked(true);
+    d->scanningList->setCurrentIndex(1);
+    EXPECT_EQ(d->widthModulesList->currentText(), QStringLiteral("2.5"));
+    EXPECT_EQ(d->widthPixelsLabel->text(), QStringLiteral("128"));
+    d->heightModulesList->setEditText(QStringLiteral("2"));
+    d->rowOrderOptions[2]->setChecked(true);
     answers.push_back(MsgResult::No); // keep the dialog open
-    d->cmdOK->click();
+    d->okButton->click();
     // The scanning field is the scanning's number (6), not its place in the list.
-    const QString expected = QString::number(ModelCode(d->cmbCT->itemText(0))) + QStringLiteral("|128|128|6|2");
+    const QString expected =
+        QString::number(ModelCode(d->cardTypeList->itemText(0))) + QStringLiteral("|128|128|6|2");
     EXPECT_EQ(d->properties(), expected);
     ASSERT_TRUE(waitFor([&] { return storedProperties("77") == expected; })) << storedProperties("77").toStdString();
     EXPECT_TRUE(f->paraDialog) << "No keeps the dialog";
@@ -135,20 +145,20 @@ TEST_F(RelayDialogs, ChoosingAScanningKeepsThePixelSizeItDivides)
     relay::frmGPRSN *f = nullptr;
     relay::frmPara *d = parameters(f, "12", "4,6,1"); // 88|128|32|4|1: 4 x 4 modules of 32 x 8
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->cmbTP->currentIndex(), 0);
-    EXPECT_EQ(d->cW->currentText(), QStringLiteral("4"));
-    EXPECT_EQ(d->cH->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->scanningList->currentIndex(), 0);
+    EXPECT_EQ(d->widthModulesList->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->heightModulesList->currentText(), QStringLiteral("4"));
     // Scanning 6, modules of 64 x 64: the width divides, the height (half a module) does not.
-    d->cmbTP->setCurrentIndex(1);
-    EXPECT_EQ(d->cW->currentText(), QStringLiteral("2"));
-    EXPECT_EQ(d->w->text(), QStringLiteral("128"));
-    EXPECT_EQ(d->cH->currentText(), QStringLiteral("0.5"));
-    EXPECT_EQ(d->h->text(), QStringLiteral("0")) << "half a module rounds to even";
+    d->scanningList->setCurrentIndex(1);
+    EXPECT_EQ(d->widthModulesList->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(d->widthPixelsLabel->text(), QStringLiteral("128"));
+    EXPECT_EQ(d->heightModulesList->currentText(), QStringLiteral("0.5"));
+    EXPECT_EQ(d->heightPixelsLabel->text(), QStringLiteral("0")) << "half a module rounds to even";
     // Scanning 1, modules of 32 x 16.
-    d->cH->setEditText(QStringLiteral("1"));
-    d->cmbTP->setCurrentIndex(2);
-    EXPECT_EQ(d->cW->currentText(), QStringLiteral("4"));
-    EXPECT_EQ(d->cH->currentText(), QStringLiteral("4"));
+    d->heightModulesList->setEditText(QStringLiteral("1"));
+    d->scanningList->setCurrentIndex(2);
+    EXPECT_EQ(d->widthModulesList->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(d->heightModulesList->currentText(), QStringLiteral("4"));
     EXPECT_EQ(d->properties(), QStringLiteral("88|128|64|1|1"));
 }
 
@@ -157,10 +167,10 @@ TEST_F(RelayDialogs, ApplyingToAllModulesWritesEveryRowInListOrder)
     relay::frmGPRSN *f = nullptr;
     relay::frmPara *d = parameters(f, "12", "4,6");
     ASSERT_TRUE(d);
-    d->cW->setEditText(QStringLiteral("3"));
+    d->widthModulesList->setEditText(QStringLiteral("3"));
     server.clearFrames();
     answers.push_back(MsgResult::Yes);
-    d->cmdAll->click();
+    d->applyAllButton->click();
     EXPECT_EQ(boxes.last(), TextOf(0, 668));
     EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
     ASSERT_TRUE(waitFor([&] { return propertyWrites().size() == 3; }));
@@ -179,16 +189,16 @@ TEST_F(RelayDialogs, PixelSizesBeyondTheScreenLimitAreRefused)
     ASSERT_TRUE(d);
     server.clearFrames();
     // 1024 modules of 32 pixels: 32768, one over what a screen width holds.
-    d->cW->setEditText(QStringLiteral("1024"));
+    d->widthModulesList->setEditText(QStringLiteral("1024"));
     boxes.clear();
-    d->cmdOK->click();
-    d->cmdAll->click();
+    d->okButton->click();
+    d->applyAllButton->click();
     EXPECT_EQ(boxes, (QStringList{TextOf(0, 1007), TextOf(0, 1007)}));
     EXPECT_TRUE(f->paraDialog);
     EXPECT_EQ(f->model->row(rowOf(f, "12")).widthText, QStringLiteral("128"));
-    d->cW->setEditText(QStringLiteral("1023"));
+    d->widthModulesList->setEditText(QStringLiteral("1023"));
     answers.push_back(MsgResult::Yes);
-    d->cmdOK->click();
+    d->okButton->click();
     ASSERT_TRUE(waitFor([&] { return storedProperties("12") == QStringLiteral("88|32736|32|4|1"); }));
     EXPECT_EQ(propertyWrites(), QStringList{QStringLiteral("12")});
 }
@@ -206,10 +216,17 @@ TEST_F(RelayDialogs, ChannelTwoGoesToCheckedOnlineModulesOnly)
     };
     relay::frmMore *d = open();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->cmb->currentText(), QStringLiteral("9600"));
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QWidget *> named[] = {{"chk0", d->flowControlCheck}, {"chk1", d->userDataCheck},
+                                                        {"cmb", d->baudList}, {"cmd0", d->okButton},
+                                                        {"cmd1", d->closeButton}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(d->findChild<QWidget *>(QLatin1String(name)), control) << name;
+    EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("lb"))->text(), TextOf(0, 657));
+    EXPECT_EQ(d->baudList->currentText(), QStringLiteral("9600"));
     // A typed rate goes out as typed.
-    d->cmb->setEditText(QStringLiteral("2400"));
-    d->cmd[0]->click();
+    d->baudList->setEditText(QStringLiteral("2400"));
+    d->okButton->click();
     EXPECT_TRUE(waitFor([&] { return !f->moreDialog; }));
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(34).isEmpty(); }));
     QTest::qWait(100);

@@ -325,10 +325,10 @@ TEST_F(RelaySend, DialogButtons)
     f->cmbOther->setCurrentIndex(5);
     f->cmdOther->click();
     ASSERT_TRUE(f->moreDialog);
-    f->moreDialog->chk[0]->setChecked(true);
-    f->moreDialog->chk[1]->setChecked(true);
-    f->moreDialog->cmb->setCurrentIndex(5);
-    f->moreDialog->cmd[0]->click();
+    f->moreDialog->flowControlCheck->setChecked(true);
+    f->moreDialog->userDataCheck->setChecked(true);
+    f->moreDialog->baudList->setCurrentIndex(5);
+    f->moreDialog->okButton->click();
     ASSERT_TRUE(waitFor([&] {
         for (const auto &r : server.framesWith(34))
             if (r.payload == "*mode:115200#1@b;")
@@ -343,11 +343,11 @@ TEST_F(RelaySend, DialogButtons)
     f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     QTest::mouseClick(f->cmdPara, Qt::LeftButton);
     ASSERT_TRUE(f->paraDialog);
-    EXPECT_EQ(f->paraDialog->w->text(), QStringLiteral("128"));
-    EXPECT_EQ(f->paraDialog->h->text(), QStringLiteral("32"));
-    EXPECT_TRUE(f->paraDialog->oph[1]->isChecked());
+    EXPECT_EQ(f->paraDialog->widthPixelsLabel->text(), QStringLiteral("128"));
+    EXPECT_EQ(f->paraDialog->heightPixelsLabel->text(), QStringLiteral("32"));
+    EXPECT_TRUE(f->paraDialog->rowOrderOptions[1]->isChecked());
     answers.push_back(MsgResult::Yes);
-    f->paraDialog->cmdOK->click();
+    f->paraDialog->okButton->click();
     EXPECT_TRUE(waitFor([&] { return !f->paraDialog; }));
     EXPECT_TRUE(waitFor([&] {
         return server.device(QStringLiteral("12")).properties.section(u'|', 1, 2) == QLatin1String("128|32");

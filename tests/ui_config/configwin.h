@@ -80,9 +80,9 @@ protected:
     static void chooseIndex(QComboBox *box, int i) { chooseRow(box, i); }
     static QListWidgetItem *itemOf(Frmst &f, int screen)
     {
-        for (int i = 0; i < f.lv->count(); ++i)
-            if (f.lv->item(i)->data(Qt::UserRole).toInt() == screen)
-                return f.lv->item(i);
+        for (int i = 0; i < f.screenList->count(); ++i)
+            if (f.screenList->item(i)->data(Qt::UserRole).toInt() == screen)
+                return f.screenList->item(i);
         return nullptr;
     }
     // A click on the screen's row in the window's list.
@@ -90,7 +90,7 @@ protected:
     {
         QListWidgetItem *it = itemOf(f, screen);
         ASSERT_TRUE(it);
-        zxtest::clickItem(f.lv, it);
+        zxtest::clickItem(f.screenList, it);
     }
 
     // Closes the window the way the user does (answering the exit question)

@@ -85,22 +85,26 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
     whenShown<frmbr>([&](frmbr &d) {
         ++opened;
         expectNamed(d, {{"Option1", d.scheduleOption}, {"Option2", d.manualOption}, {"Option3", d.autoOption},
-                        {"DTPicker1", d.startTimePicker}, {"Slider1", d.levelSlider}, {"Command1", d.closeButton},
-                        {"Command2", d.sendButton}, {"Command3", d.addRowButton}, {"Command4", d.removeRowButton},
-                        {"Command5", d.clearButton}});
+                        {"Label1", d.startTimeLabel}, {"Label2", d.levelLabel}, {"Label3", d.lowLabel},
+                        {"Label4", d.highLabel}, {"lv", d.scheduleList}, {"DTPicker1", d.startTimePicker},
+                        {"Slider1", d.levelSlider}, {"Command1", d.closeButton}, {"Command2", d.sendButton},
+                        {"Command3", d.addRowButton}, {"Command4", d.removeRowButton}, {"Command5", d.clearButton}});
         d.closeButton->click();
     });
     w->mnubright->trigger();
     whenShown<frmClose>([&](frmClose &d) {
         ++opened;
-        expectNamed(d, {{"Check1", d.power1Check}, {"Check2", d.power2Check}, {"Command1", d.setButton},
-                        {"Command2", d.exitButton}});
+        expectNamed(d, {{"Frame1", d.timesFrame}, {"Check1", d.power1Check}, {"Check2", d.power2Check},
+                        {"Label1", d.on1Label}, {"Label4", d.off1Label}, {"Label2", d.on2Label},
+                        {"Label5", d.off2Label}, {"DT1", d.on1Time}, {"DT2", d.off1Time}, {"DT3", d.on2Time},
+                        {"DT4", d.off2Time}, {"Command1", d.setButton}, {"Command2", d.exitButton}});
         d.exitButton->click();
     });
     w->menukgjds->trigger();
     whenShown<frmCKZD>([&](frmCKZD &d) {
         ++opened;
-        expectNamed(d, {{"Combo1", d.portList}, {"Command1", d.startButton}, {"Command2", d.exitButton},
+        expectNamed(d, {{"Label1", d.portLabel}, {"Combo1", d.portList}, {"cmdRefresh", d.refreshButton},
+                        {"Command1", d.startButton}, {"Command2", d.exitButton}, {"Frame1", d.outputFrame},
                         {"List1", d.outputList}, {"Text1", d.terminalBox}});
         d.exitButton->click();
     });
@@ -113,7 +117,16 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"Command9", f.dotFrequencyButton}, {"Command12", f.quickSettingsButton},
                         {"Check5", f.showMessagesCheck}, {"Check6", f.directConnectCheck},
                         {"Check7", f.autoUpdateCheck}, {"Frame5", f.serialFrame}, {"Frame3", f.wifiFrame},
-                        {"Frame10", f.baudLockFrame}, {"Label12", f.addressLabel}});
+                        {"Frame10", f.baudLockFrame}, {"Label12", f.addressLabel},
+                        {"Label7", f.screenListLabel}, {"Label13", f.modemLabel}, {"Label3", f.widthLabel},
+                        {"Label6", f.heightLabel}, {"Label5", f.screenNameLabel}, {"Label10", f.screenAddressLabel},
+                        {"Label1_0", f.serverLabel}, {"Label2", f.serverPortLabel}, {"Label1_1", f.dipDiagramLabel},
+                        {"Frame1_0", f.hardwareFrame}, {"Frame1_1", f.screenFrame}, {"Frame1_2", f.descriptionFrame},
+                        {"Frame2", f.optionsFrame}, {"Frame4", f.advancedFrame}, {"Frame8", f.screenIdFrame},
+                        {"Check1", f.temperatureCheck}, {"Check2", f.humidityCheck}, {"Check3", f.noiseCheck},
+                        {"Check4", f.dynamicCheck}, {"lv", f.screenList}});
+        for (int i = 0; i < 14; ++i)
+            EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)), f.paramCaptions[i]) << i;
         // The two modem set-up buttons share their name.
         const auto modem = f.findChildren<QPushButton *>(QStringLiteral("Command10"));
         EXPECT_EQ(modem.size(), 2);
@@ -147,10 +160,10 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.addRowButton->click();
         for (int i = 0; i < 3; ++i)
             d.addRowButton->click();
-        EXPECT_EQ(d.lv->topLevelItemCount(), 4); // a fifth row is not added
-        d.lv->setCurrentItem(d.lv->topLevelItem(3));
+        EXPECT_EQ(d.scheduleList->topLevelItemCount(), 4); // a fifth row is not added
+        d.scheduleList->setCurrentItem(d.scheduleList->topLevelItem(3));
         d.removeRowButton->click();
-        d.lv->setCurrentItem(d.lv->topLevelItem(2));
+        d.scheduleList->setCurrentItem(d.scheduleList->topLevelItem(2));
         d.removeRowButton->click();
         boxes.clear();
         d.sendButton->click();
@@ -165,13 +178,13 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
     // Reopened: the schedule is shown again; the clear empties it on the card.
     whenShown<frmbr>([&](frmbr &d) {
         EXPECT_TRUE(d.scheduleOption->isChecked());
-        ASSERT_EQ(d.lv->topLevelItemCount(), 2);
-        EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("08:00"));
+        ASSERT_EQ(d.scheduleList->topLevelItemCount(), 2);
+        EXPECT_EQ(d.scheduleList->topLevelItem(0)->text(0), QStringLiteral("08:00"));
         d.clearButton->click();
         ASSERT_TRUE(card->waitFrames(3, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
         EXPECT_EQ(zx::projectScreen(0).BR, 0);
-        EXPECT_EQ(d.lv->topLevelItemCount(), 0);
+        EXPECT_EQ(d.scheduleList->topLevelItemCount(), 0);
         d.closeButton->click();
     });
     w->mnubright->trigger();
@@ -270,7 +283,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     zx::projectScreen(0).BR = 2;
     zx::projectScreen(0).STRBR = QStringLiteral("7:5,12");
     whenShown<frmbr>([&](frmbr &d) {
-        EXPECT_EQ(d.lv->topLevelItem(0)->text(0), QStringLiteral("07:05"));
+        EXPECT_EQ(d.scheduleList->topLevelItem(0)->text(0), QStringLiteral("07:05"));
         boxes.clear();
         d.sendButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::NothingSentUsb)});
@@ -301,8 +314,8 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     boxes.clear();
     whenShown<frmClose>([&](frmClose &d) {
         d.power1Check->click();
-        d.DT1->setTime(QTime(7, 0));
-        d.DT2->setTime(QTime(12, 0));
+        d.on1Time->setTime(QTime(7, 0));
+        d.off1Time->setTime(QTime(12, 0));
         d.setButton->click();
     });
     w->menukgjds->trigger();
@@ -319,13 +332,13 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     zx::projectScreen(0).KJSJ1.clear();
     zx::projectScreen(0).GJSJ2.clear();
     whenShown<frmClose>([&](frmClose &d) {
-        EXPECT_EQ(d.DT1->time(), QTime(7, 0));
-        EXPECT_EQ(d.DT4->time(), QTime(22, 0));
-        EXPECT_FALSE(d.DT1->isEnabled());
+        EXPECT_EQ(d.on1Time->time(), QTime(7, 0));
+        EXPECT_EQ(d.off2Time->time(), QTime(22, 0));
+        EXPECT_FALSE(d.on1Time->isEnabled());
         EXPECT_EQ(zx::projectScreen(0).KJSJ1, QStringLiteral("7:00"));
         d.power2Check->click();
-        d.DT3->setTime(QTime(22, 0));
-        d.DT4->setTime(QTime(6, 30));
+        d.on2Time->setTime(QTime(22, 0));
+        d.off2Time->setTime(QTime(6, 30));
         d.setButton->click();
     });
     w->menukgjds->trigger();
@@ -338,8 +351,8 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     // Reopened: row 2 ticked with its times.
     whenShown<frmClose>([&](frmClose &d) {
         EXPECT_TRUE(d.power2Check->isChecked());
-        EXPECT_TRUE(d.DT3->isEnabled());
-        EXPECT_EQ(d.DT4->time(), QTime(6, 30));
+        EXPECT_TRUE(d.on2Time->isEnabled());
+        EXPECT_EQ(d.off2Time->time(), QTime(6, 30));
         d.exitButton->click();
     });
     w->menukgjds->trigger();

@@ -27,10 +27,10 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     zx::projectScreen(0).Width = 256;
     open();
     withParameters([&](Frmst &f) {
-        ASSERT_EQ(f.lv->count(), 1);
+        ASSERT_EQ(f.screenList->count(), 1);
         f.newScreenButton->click();
-        ASSERT_EQ(f.lv->count(), 2);
-        EXPECT_EQ(f.lv->item(1)->text(), QStringLiteral("显示屏1"));
+        ASSERT_EQ(f.screenList->count(), 2);
+        EXPECT_EQ(f.screenList->item(1)->text(), QStringLiteral("显示屏1"));
         clickItem(f, 1);
         EXPECT_EQ(zx::curScreen(), 1);
         choose(f.cmb[0], QStringLiteral("KV-D1"));
@@ -67,7 +67,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     withParameters([&](Frmst &f) {
         clickItem(f, 0);
         f.deleteScreenButton->click();
-        EXPECT_EQ(f.lv->count(), 1);
+        EXPECT_EQ(f.screenList->count(), 1);
         EXPECT_EQ(zx::curScreen(), 1);
         f.saveButton->click();
     });

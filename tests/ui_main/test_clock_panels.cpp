@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,7 +108,7 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
     EXPECT_TRUE(p->chkFZ->isChecked());
     EXPECT_EQ(list("cmbZD")->currentIndex(), 2);
     EXPECT_EQ(list("cmbSLJ")->currentIndex(), 1);
-    EXPECT_TRUE(p->chk[0]->isChecked());
+    EXPECT_TRUE(p->fixedTextCheck->isChecked());
     EXPECT_TRUE(p->txt0->isEnabled());
     EXPECT_EQ(p->txt0->text(), "Town");
     EXPECT_EQ(list("cmb0")->currentText(), "MM/DD/YYYY");
@@ -120,13 +121,13 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
     EXPECT_EQ(list("cmb2")->currentText(), font);
     EXPECT_EQ(list("cmb3")->currentText(), "20");
     EXPECT_EQ(list("cmb5")->currentText(), colour(10));
-    EXPECT_TRUE(p->chk[3]->isChecked());
-    EXPECT_TRUE(p->chk[5]->isChecked());
+    EXPECT_TRUE(p->boldCheck->isChecked());
+    EXPECT_TRUE(p->underlineCheck->isChecked());
     EXPECT_FALSE(list("cmb6")->isEnabled());
     // The date unit shows its own font and the colour of option 0.
     choose(list("cmb4"), 1);
     EXPECT_EQ(list("cmb3")->currentText(), "18");
-    EXPECT_FALSE(p->chk[3]->isChecked());
+    EXPECT_FALSE(p->boldCheck->isChecked());
     EXPECT_EQ(list("cmb5")->currentText(), colour(14));
     EXPECT_TRUE(list("cmb6")->isEnabled());
     choose(list("cmb7"), 1);
@@ -243,7 +244,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     ucLed *a = select(0);
     ASSERT_EQ(a->DialStyle(), kNewDial);
 
-    press(p->chk[1]);
+    press(p->dateCheck);
     EXPECT_TRUE(list("cmb0")->isEnabled());
     choose(list("cmb0"), QStringLiteral("MM/DD/YYYY"));
     EXPECT_EQ(a->DialStyle().split(u'|').value(1), "1,MM\\/DD\\/YYYY");
@@ -274,7 +275,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     choose(list("cmb14"), 1);
 
     // The fixed text: a delimiter of the stored string is refused.
-    press(p->chk[0]);
+    press(p->fixedTextCheck);
     type(p->txt0, QStringLiteral("Hi"));
     const int before = int(boxes.size());
     QTest::keyClick(p->txt0, Qt::Key_Comma);
@@ -283,7 +284,18 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
     // The weekday list's text is written even while the weekday is off.
     EXPECT_EQ(a->DialStyle(), QString::fromUtf8("1,Hi|1,MM\\/DD\\/YYYY|0,星期|-1,-1,System,16,0,0,0$0,0,System,20,0,0,0$12$12$10|1|1"));
     // Italic is kept hidden.
-    EXPECT_FALSE(p->chk[4]->isVisible());
+    EXPECT_FALSE(p->italicCheck->isVisible());
+    // The checks and size captions are found by their object names; the
+    // captions read their text slots.
+    const std::pair<const char *, QWidget *> named[] = {
+        {"chk0", p->fixedTextCheck},        {"chk1", p->dateCheck},   {"chk2", p->weekCheck},
+        {"chk3", p->boldCheck},             {"chk4", p->italicCheck}, {"chk5", p->underlineCheck},
+        {"lbZDBJ", p->hourMarkRadiusLabel}, {"lbBJ", p->quarterMarkRadiusLabel},
+        {"lbSZKD", p->hourHandWidthLabel},  {"lbFZKD", p->minuteHandWidthLabel}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(w->PicStatus[3]->findChild<QWidget *>(QLatin1String(name)), control) << name;
+    EXPECT_EQ(p->hourMarkRadiusLabel->text(), Text(573));
+    EXPECT_EQ(p->minuteHandWidthLabel->text(), Text(576));
 }
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
@@ -303,7 +315,7 @@ TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
     EXPECT_EQ(first->DialStyle(), own);
     // Back on the clock, its panel edits it.
     select(0);
-    press(p->chk[1]);
+    press(p->dateCheck);
     EXPECT_EQ(first->DialStyle().split(u'|').value(1), QString::fromUtf8("1,") + list("cmb0")->currentText());
     EXPECT_EQ(first->DialStyle().split(u'|').value(0), "1,One");
 }
@@ -498,6 +510,10 @@ TEST_F(ClockPanelTest, TimerPanelShowsTheStoredTimer)
     a->setPrtMsg(stored);
     select(0);
     EXPECT_TRUE(w->PicStatus[6]->isVisible());
+    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJTM")), p->targetTimeLabel);
+    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJtxt")), p->titleLabel);
+    EXPECT_EQ(p->targetTimeLabel->text(), Text(550));
+    EXPECT_EQ(p->titleLabel->text(), Text(549));
     EXPECT_EQ(p->Jtxt->text(), "Go on");
     EXPECT_EQ(p->JTM->dateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     EXPECT_TRUE(p->units[1]->isChecked());
@@ -691,7 +707,7 @@ TEST_F(ClockPanelTest, PanelEditsOfTheFourKindsAreSaved)
     start({12, 13, 14, 15});
     ucLed *dial = select(0);
     choose(list("CCM"), colour(11));
-    press(panel<AnalogClockPanel>()->chk[2]);
+    press(panel<AnalogClockPanel>()->weekCheck);
     select(1);
     press(panel<DigitalClockPanel>()->TO2);
     select(2);

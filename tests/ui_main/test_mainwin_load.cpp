@@ -5,6 +5,7 @@
 
 #include "peers/SimCard.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QToolButton>
 
@@ -182,6 +183,55 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(2), QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(w->List(QStringLiteral("txtSpeed"))->itemText(0), QStringLiteral("1  最快"));
     EXPECT_EQ(w->List(QStringLiteral("txtFntColor"))->count(), 7);
+}
+
+// The lists with fixed items hold their own text slots in order, with their
+// first selection; each is the list its id names and its object name finds.
+TEST_F(MainWin, FixedListsHoldTheirTextSlots)
+{
+    open(false);
+    using zx::ui::PanelList;
+    const QList<int> moves{511, 512, 513};
+    const struct {
+        PanelList id;
+        const char *name;
+        QList<int> items;
+        int selected;
+    } cases[] = {
+        {PanelList::HourMarkShape, "cmbZD", {557, 558, 559}, 0},
+        {PanelList::QuarterMarkShape, "cmbSLJ", {557, 558, 559}, 0},
+        {PanelList::ProgramBorderStyle, "cmbHBStyle", {511, 512, 513, 514}, 1},
+        {PanelList::PictureStretch, "cmb8", {519, 520, 521, 522}, 0},
+        {PanelList::GridStretch, "cmb11", {519, 520, 521, 522}, 0},
+        {PanelList::AnalogUnit, "cmb4", {593, 594}, 0},
+        {PanelList::AnalogColourMode, "cmb6", {595, 596}, 0},
+        {PanelList::DigitalColourMode, "cmb9", {595, 596}, 0},
+        {PanelList::AnalogColourChoice, "cmb7", {597, 598}, 0},
+        {PanelList::DigitalColourChoice, "cmb10", {597, 598, 601}, 0},
+        {PanelList::DialShape, "cmb14", {579, 580}, 0},
+        {PanelList::TimerAlignment, "cmb16", {539, 540, 541}, 0},
+        {PanelList::TextBorderMovement, "cmb13", moves, 1},
+        {PanelList::AnalogBorderMovement, "cmb17", moves, 1},
+        {PanelList::PictureBorderMovement, "cmb19", moves, 1},
+        {PanelList::LunarBorderMovement, "cmb21", moves, 1},
+        {PanelList::TimerBorderMovement, "cmb23", moves, 1},
+        {PanelList::DigitalBorderMovement, "cmb25", moves, 1},
+        {PanelList::AnimationBorderMovement, "cmb27", moves, 1},
+        {PanelList::GridBorderMovement, "cmb29", moves, 1},
+        {PanelList::RichTextBorderMovement, "cmb31", moves, 1},
+    };
+    for (const auto &c : cases) {
+        QComboBox *box = w->list(c.id);
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_EQ(w->findChild<QComboBox *>(QLatin1String(c.name)), box) << c.name;
+        QStringList expected, shown;
+        for (int slot : c.items)
+            expected << Text(slot);
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        EXPECT_EQ(shown, expected) << c.name;
+        EXPECT_EQ(box->currentIndex(), c.selected) << c.name;
+    }
 }
 
 TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)

@@ -222,8 +222,8 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
                   auto &net = static_cast<frmNet &>(netWin);
                   QTest::mouseClick(net.cmdFind, Qt::LeftButton);
                   ASSERT_TRUE(zxpeer::passTimeUntil(fakeMs, [&] { return net.cmdFind->isEnabled(); }));
-                  ASSERT_EQ(net.lv->topLevelItemCount(), 1);
-                  zxtest::clickItem(net.lv, net.lv->topLevelItem(0));
+                  ASSERT_EQ(net.cardList->topLevelItemCount(), 1);
+                  zxtest::clickItem(net.cardList, net.cardList->topLevelItem(0));
                   // A wide-area card shows its server's frame too: the window makes room for it.
                   auto settings = watch(QStringLiteral("network settings"), [](QWidget &d) {
                       auto &s = static_cast<frmCHGIP &>(d);

@@ -55,6 +55,7 @@
 #include <QVBoxLayout>
 
 using namespace zx;
+using zx::ui::PanelList;
 
 namespace {
 frmMain *g_main = nullptr;
@@ -65,36 +66,84 @@ const char *const kButtonKeys[32] = {
     "ani",  "bp",   "time", "djs",  "nl",   "sc", "",     "jzsj", "ld",   "kj",   "gj",
     "tbset", "sent", "",    "pre",  "stop", "",   "up",   "lf",   "dn",   "rt"};
 
-// Lists of the property panels: name, panel, caption slot (0: none).
+// Lists of the property panels: id, object name, panel, caption slot (0: none).
 struct ListSpec {
+    PanelList id;
     const char *name;
     int panel;
     int caption;
 };
 const ListSpec kLists[] = {
-    {"cmbHB", 0, 505},        {"cmbHBG", 0, 507},       {"cmbHBBC", 0, 508},      {"cmbHBSpeed", 0, 509},
-    {"cmbHBStyle", 0, 510},
-    {"txtFntName", 1, 525},   {"txtFntSize", 1, 526},   {"txtFntColor", 1, 527},  {"txtShow", 1, 483},
-    {"txtSpeed", 1, 484},     {"cmb12", 1, 516},        {"cmb13", 1, 517},
-    {"cmb8", 2, 518},         {"PicShow", 2, 483},      {"PicSpeed", 2, 484},     {"cmb20", 2, 516},
-    {"cmb19", 2, 517},
-    {"cmbZD", 3, 0},          {"cmbSLJ", 3, 0},         {"cmb4", 3, 587},           {"cmb6", 3, 588},
-    {"cmb7", 3, 590},           {"cmb14", 3, 578},          {"cmb2", 3, 589},         {"cmb3", 3, 592},
-    {"CC1", 3, 568},          {"CC2", 3, 569},          {"CCH", 3, 570},          {"CCM", 3, 571},
-    {"CCS", 3, 572},          {"cmb5", 3, 591},         {"cmb0", 3, 0},           {"cmb1", 3, 0},
-    {"cmb18", 3, 516},        {"cmb17", 3, 517},
-    {"TimeFntName", 4, 525},  {"TimeFntSize", 4, 526},  {"TimeFntColor", 4, 527}, {"Tnian", 4, 0},
-    {"Txq", 4, 0},            {"TR", 4, 0},             {"cmb9", 4, 588},           {"cmb10", 4, 590},
-    {"cmb26", 4, 516},        {"cmb25", 4, 517},
-    {"cmb28", 5, 516},        {"cmb27", 5, 517},
-    {"JFntName", 6, 525},     {"JFntSize", 6, 526},     {"JFntColor", 6, 560},    {"cmb15", 6, 561},
-    {"cmb16", 6, 0},          {"cmb24", 6, 516},        {"cmb23", 6, 517},
-    {"NFntName", 7, 525},     {"NFntSize", 7, 526},     {"NFntColor", 7, 527},    {"cmb22", 7, 516},
-    {"cmb21", 7, 517},
-    {"cmb11", 8, 518},        {"cmbGridShow", 8, 483},  {"cmbGridSpeed", 8, 484}, {"cmb30", 8, 516},
-    {"cmb29", 8, 517},
-    {"cmbRtxtShow", 9, 483},  {"cmbRtxtSpeed", 9, 484}, {"cmb32", 9, 516},        {"cmb31", 9, 517},
+    {PanelList::ProgramBorderPattern, "cmbHB", 0, 505},
+    {PanelList::ProgramBorderHeight, "cmbHBG", 0, 507},
+    {PanelList::ProgramBorderStep, "cmbHBBC", 0, 508},
+    {PanelList::ProgramBorderSpeed, "cmbHBSpeed", 0, 509},
+    {PanelList::ProgramBorderStyle, "cmbHBStyle", 0, 510},
+    {PanelList::TextFont, "txtFntName", 1, 525},
+    {PanelList::TextFontSize, "txtFntSize", 1, 526},
+    {PanelList::TextColour, "txtFntColor", 1, 527},
+    {PanelList::TextEffect, "txtShow", 1, 483},
+    {PanelList::TextSpeed, "txtSpeed", 1, 484},
+    {PanelList::TextBorderColour, "cmb12", 1, 516},
+    {PanelList::TextBorderMovement, "cmb13", 1, 517},
+    {PanelList::PictureStretch, "cmb8", 2, 518},
+    {PanelList::PictureEffect, "PicShow", 2, 483},
+    {PanelList::PictureSpeed, "PicSpeed", 2, 484},
+    {PanelList::PictureBorderColour, "cmb20", 2, 516},
+    {PanelList::PictureBorderMovement, "cmb19", 2, 517},
+    {PanelList::HourMarkShape, "cmbZD", 3, 0},
+    {PanelList::QuarterMarkShape, "cmbSLJ", 3, 0},
+    {PanelList::AnalogUnit, "cmb4", 3, 587},
+    {PanelList::AnalogColourMode, "cmb6", 3, 588},
+    {PanelList::AnalogColourChoice, "cmb7", 3, 590},
+    {PanelList::DialShape, "cmb14", 3, 578},
+    {PanelList::AnalogFont, "cmb2", 3, 589},
+    {PanelList::AnalogFontSize, "cmb3", 3, 592},
+    {PanelList::HourMarkColour, "CC1", 3, 568},
+    {PanelList::QuarterMarkColour, "CC2", 3, 569},
+    {PanelList::HourHandColour, "CCH", 3, 570},
+    {PanelList::MinuteHandColour, "CCM", 3, 571},
+    {PanelList::SecondHandColour, "CCS", 3, 572},
+    {PanelList::AnalogTextColour, "cmb5", 3, 591},
+    {PanelList::AnalogDateFormat, "cmb0", 3, 0},
+    {PanelList::AnalogWeekFormat, "cmb1", 3, 0},
+    {PanelList::AnalogBorderColour, "cmb18", 3, 516},
+    {PanelList::AnalogBorderMovement, "cmb17", 3, 517},
+    {PanelList::DigitalFont, "TimeFntName", 4, 525},
+    {PanelList::DigitalFontSize, "TimeFntSize", 4, 526},
+    {PanelList::DigitalColour, "TimeFntColor", 4, 527},
+    {PanelList::DigitalDateFormat, "Tnian", 4, 0},
+    {PanelList::DigitalWeekFormat, "Txq", 4, 0},
+    {PanelList::DigitalTimeFormat, "TR", 4, 0},
+    {PanelList::DigitalColourMode, "cmb9", 4, 588},
+    {PanelList::DigitalColourChoice, "cmb10", 4, 590},
+    {PanelList::DigitalBorderColour, "cmb26", 4, 516},
+    {PanelList::DigitalBorderMovement, "cmb25", 4, 517},
+    {PanelList::AnimationBorderColour, "cmb28", 5, 516},
+    {PanelList::AnimationBorderMovement, "cmb27", 5, 517},
+    {PanelList::TimerFont, "JFntName", 6, 525},
+    {PanelList::TimerFontSize, "JFntSize", 6, 526},
+    {PanelList::TimerTimeColour, "JFntColor", 6, 560},
+    {PanelList::TimerCaptionColour, "cmb15", 6, 561},
+    {PanelList::TimerAlignment, "cmb16", 6, 0},
+    {PanelList::TimerBorderColour, "cmb24", 6, 516},
+    {PanelList::TimerBorderMovement, "cmb23", 6, 517},
+    {PanelList::LunarFont, "NFntName", 7, 525},
+    {PanelList::LunarFontSize, "NFntSize", 7, 526},
+    {PanelList::LunarColour, "NFntColor", 7, 527},
+    {PanelList::LunarBorderColour, "cmb22", 7, 516},
+    {PanelList::LunarBorderMovement, "cmb21", 7, 517},
+    {PanelList::GridStretch, "cmb11", 8, 518},
+    {PanelList::GridEffect, "cmbGridShow", 8, 483},
+    {PanelList::GridSpeed, "cmbGridSpeed", 8, 484},
+    {PanelList::GridBorderColour, "cmb30", 8, 516},
+    {PanelList::GridBorderMovement, "cmb29", 8, 517},
+    {PanelList::RichTextEffect, "cmbRtxtShow", 9, 483},
+    {PanelList::RichTextSpeed, "cmbRtxtSpeed", 9, 484},
+    {PanelList::RichTextBorderColour, "cmb32", 9, 516},
+    {PanelList::RichTextBorderMovement, "cmb31", 9, 517},
 };
+static_assert(std::size(kLists) == std::size_t(PanelList::Count), "one row for each panel list");
 } // namespace
 
 // The property panels in the panel panes; the window's hooks fill them.
@@ -486,6 +535,7 @@ void frmMain::buildLists()
         grids[entry.panel]->addWidget(cb, row, col + 1);
         m_lists.insert(name, cb);
         m_listOrder << name;
+        m_panelLists[std::size_t(entry.id)] = cb;
     }
     for (int k = 0; k <= 9; ++k)
         grids[k]->setColumnStretch(12, 1);
@@ -496,19 +546,20 @@ void frmMain::buildLists()
 
     // The program-border lists store their choice in the current program.
     auto program = [this] { return model.currentProgramRecord(); };
-    connect(List(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this, program](int i) {
-        if (i < 0)
-            return;
-        iHBPattern = qint16(i + 1);
-        if (ProgramRecord *r = program())
-            r->PHBT = qint16(i + 1);
-    });
-    const std::pair<const char *, qint16 ProgramRecord::*> fields[] = {
-        {"cmbHBStyle", &ProgramRecord::PHBST}, {"cmbHBSpeed", &ProgramRecord::PHBS},
-        {"cmbHBBC", &ProgramRecord::PHBBC}};
-    for (const auto &[name, field] : fields) {
+    connect(list(PanelList::ProgramBorderPattern), qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this, program](int i) {
+                if (i < 0)
+                    return;
+                iHBPattern = qint16(i + 1);
+                if (ProgramRecord *r = program())
+                    r->PHBT = qint16(i + 1);
+            });
+    const std::pair<PanelList, qint16 ProgramRecord::*> fields[] = {
+        {PanelList::ProgramBorderStyle, &ProgramRecord::PHBST}, {PanelList::ProgramBorderSpeed, &ProgramRecord::PHBS},
+        {PanelList::ProgramBorderStep, &ProgramRecord::PHBBC}};
+    for (const auto &[id, field] : fields) {
         auto member = field;
-        connect(List(QString::fromLatin1(name)), qOverload<int>(&QComboBox::currentIndexChanged), this,
+        connect(list(id), qOverload<int>(&QComboBox::currentIndexChanged), this,
                 [program, member](int i) {
                     if (i < 0)
                         return;
@@ -516,15 +567,16 @@ void frmMain::buildLists()
                         r->*member = qint16(i);
                 });
     }
-    connect(List(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [program](int i) {
-        if (i < 0)
-            return;
-        if (ProgramRecord *r = program())
-            r->PHBH = qint16(i + 1);
-    });
+    connect(list(PanelList::ProgramBorderHeight), qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [program](int i) {
+                if (i < 0)
+                    return;
+                if (ProgramRecord *r = program())
+                    r->PHBH = qint16(i + 1);
+            });
 
-    EffectLists = {List(QStringLiteral("txtShow")), List(QStringLiteral("PicShow")), List(QStringLiteral("cmbGridShow")),
-                   List(QStringLiteral("cmbRtxtShow"))};
+    EffectLists = {list(PanelList::TextEffect), list(PanelList::PictureEffect), list(PanelList::GridEffect),
+                   list(PanelList::RichTextEffect)};
 
     // Until the property panels exist, showing an area or a program shows
     // its panel.
@@ -618,6 +670,7 @@ void frmMain::buildLists()
 }
 
 QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
+QComboBox *frmMain::list(PanelList id) const { return m_panelLists[std::size_t(id)]; }
 QStringList frmMain::ListNames() const { return m_listOrder; }
 
 void frmMain::buildMenus()

@@ -9,6 +9,7 @@
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
+#include "ui/main/PanelLists.h"
 
 #include <QHash>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -161,9 +163,11 @@ public:
     void PollCardProbe();
     void FinishCardProbe();
     QLabel *Label1 = nullptr, *Label3 = nullptr, *Label7 = nullptr;
-    // Lists of the property panels by name ("txtFntName", "cmb8", ...).
+    // Lists of the property panels by object name ("txtFntName", "cmb8", ...).
     QComboBox *List(const QString &name) const;
     QStringList ListNames() const;
+    // A list of the property panels by what it holds.
+    QComboBox *list(zx::ui::PanelList id) const;
 
     // ---- status bar --------------------------------------------------------
     QVector<QLabel *> Panels;         // 1..5 (element 0 unused)
@@ -511,6 +515,7 @@ private:
     void placeButtons();
     QString programFolder() const;
     QHash<QString, QComboBox *> m_lists;
+    std::array<QComboBox *, std::size_t(zx::ui::PanelList::Count)> m_panelLists{};
     QStringList m_listOrder;
     QStringList m_weatherSaved;
     bool m_weatherMade = false;

@@ -189,7 +189,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     // Entrance-effect lists.
     fillEffectLists(type);
     // Program border heights.
-    if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
+    if (QComboBox *hbg = list(zx::ui::PanelList::ProgramBorderHeight)) {
         const QSignalBlocker block(hbg);
         hbg->clear();
         for (int i = 1; i <= (type == 17 ? 4 : 8); ++i)

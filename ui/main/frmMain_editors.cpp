@@ -56,8 +56,9 @@ void frmMain::MyContent_DblClick(int index)
             if (auto *b = PicStatus.value(panel) ? PicStatus[panel]->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr)
                 b->click();
         };
-        auto dropDown = [this](const char *name) {
-            QComboBox *cb = List(QString::fromLatin1(name));
+        using zx::ui::PanelList;
+        auto dropDown = [this](PanelList id) {
+            QComboBox *cb = list(id);
             if (!cb || !cb->isEnabled())
                 return false;
             cb->showPopup();
@@ -67,8 +68,9 @@ void frmMain::MyContent_DblClick(int index)
         case 1: frmEdit::Edit(this, model.selectedArea); break;
         case 2: press(2, "Command1"); break;
         case 4:
-            if (!dropDown("Tnian") && !dropDown("Txq") && !dropDown("TR"))
-                dropDown("TimeFntName");
+            if (!dropDown(PanelList::DigitalDateFormat) && !dropDown(PanelList::DigitalWeekFormat) &&
+                !dropDown(PanelList::DigitalTimeFormat))
+                dropDown(PanelList::DigitalFont);
             break;
         case 5: press(5, "Command2"); break;
         case 6:
@@ -78,7 +80,7 @@ void frmMain::MyContent_DblClick(int index)
                 QCoreApplication::sendEvent(jtm, &f4);
             }
             break;
-        case 7: dropDown("NFntName"); break;
+        case 7: dropDown(PanelList::LunarFont); break;
         case 8: cmdEditGrid_Click(); break;
         case 9: cmdEditRTxt_Click(); break;
         default: break; // an analog clock has no tool of its own

@@ -6,6 +6,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
@@ -20,6 +21,7 @@
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/mdlAutoSize.h"
+#include "ui/panels/ColourLists.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QToolButton>
 
 using namespace zx;
+using zx::ui::PanelList;
 
 namespace {
 
@@ -88,6 +91,17 @@ QStringList speedItems()
         out << QString::number(i);
     out << QStringLiteral("15") + (en ? QStringLiteral("  Slow") : QStringLiteral("  最慢"));
     return out;
+}
+
+QStringList stretchModes()
+{
+    return {Text(txt::StretchNone), Text(txt::StretchAcross), Text(txt::StretchDown), Text(txt::StretchToArea)};
+}
+
+QStringList borderStyles()
+{
+    return {Text(txt::BorderStatic), Text(txt::BorderClockwise), Text(txt::BorderAnticlockwise),
+            Text(txt::BorderFlashing)};
 }
 
 QStringList colourItems(const ScreenRecord &screen)
@@ -208,9 +222,9 @@ static void applyCaptions(frmMain *w)
     set(w->mnu_s_u_set_kgj, 426);
     set(w->mnu_s_u_set_ld, 427);
     set(w->mnu_s_u_set_dp, 428);
-    w->Label1->setText(Text(648));
-    w->Label3->setText(Text(649));
-    w->Label7->setText(Text(650));
+    w->Label1->setText(Text(txt::CommunicationMode));
+    w->Label3->setText(Text(txt::ScreenProperties));
+    w->Label7->setText(Text(txt::ProjectFilePath));
     QFont f = w->lsv->font();
     f.setFamily(DefaultFont);
     w->lsv->setFont(f);
@@ -270,128 +284,145 @@ static void applyCaptions(frmMain *w)
 void frmMain::FillLists()
 {
     // Fixed items of the text step.
-    const QStringList marks{Text(557), Text(558), Text(559)};
-    fill(List(QStringLiteral("cmbZD")), marks);
-    fill(List(QStringLiteral("cmbSLJ")), marks);
-    select(List(QStringLiteral("cmbZD")), 0);
-    select(List(QStringLiteral("cmbSLJ")), 0);
-    fill(List(QStringLiteral("cmbHBStyle")), {Text(511), Text(512), Text(513), Text(514)});
-    const QStringList stretch{Text(519), Text(520), Text(521), Text(522)};
-    fill(List(QStringLiteral("cmb8")), stretch);
-    fill(List(QStringLiteral("cmb11")), stretch);
-    fill(List(QStringLiteral("cmb4")), {Text(593), Text(594)});
-    fill(List(QStringLiteral("cmb6")), {Text(595), Text(596)});
-    fill(List(QStringLiteral("cmb9")), {Text(595), Text(596)});
-    fill(List(QStringLiteral("cmb7")), {Text(597), Text(598)});
-    fill(List(QStringLiteral("cmb10")), {Text(597), Text(598), Text(601)});
-    fill(List(QStringLiteral("cmb14")), {Text(579), Text(580)});
-    fill(List(QStringLiteral("cmb16")), {Text(539), Text(540), Text(541)});
+    const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
+    fill(list(PanelList::HourMarkShape), marks);
+    fill(list(PanelList::QuarterMarkShape), marks);
+    select(list(PanelList::HourMarkShape), 0);
+    select(list(PanelList::QuarterMarkShape), 0);
+    fill(list(PanelList::ProgramBorderStyle), borderStyles());
+    const QStringList stretch = stretchModes();
+    fill(list(PanelList::PictureStretch), stretch);
+    fill(list(PanelList::GridStretch), stretch);
+    fill(list(PanelList::AnalogUnit), {Text(txt::UnitFixedText), Text(txt::UnitDate)});
+    fill(list(PanelList::AnalogColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::DigitalColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::AnalogColourChoice), {Text(txt::DateColour), Text(txt::WeekColour)});
+    fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
+    fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
+    fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
 
     // A. font names.
-    for (const char *n : {"txtFntName", "TimeFntName", "NFntName", "JFntName", "cmb2"})
-        fill(List(QString::fromLatin1(n)), FontList);
-    for (const char *n : {"txtFntName", "TimeFntName", "NFntName", "JFntName"})
-        List(QString::fromLatin1(n))->setCurrentText(DefaultFont);
+    for (PanelList id : {PanelList::TextFont, PanelList::DigitalFont, PanelList::LunarFont, PanelList::TimerFont,
+                         PanelList::AnalogFont})
+        fill(list(id), FontList);
+    for (PanelList id : {PanelList::TextFont, PanelList::DigitalFont, PanelList::LunarFont, PanelList::TimerFont})
+        list(id)->setCurrentText(DefaultFont);
     debugBox(this, 7);
     // B. font sizes.
     QStringList sizes;
     for (int i = 5; i <= 300; ++i)
         sizes << QString::number(i);
-    for (const char *n : {"txtFntSize", "TimeFntSize", "NFntSize", "JFntSize"}) {
-        fill(List(QString::fromLatin1(n)), sizes);
-        List(QString::fromLatin1(n))->setCurrentText(QStringLiteral("16"));
+    for (PanelList id :
+         {PanelList::TextFontSize, PanelList::DigitalFontSize, PanelList::LunarFontSize, PanelList::TimerFontSize}) {
+        fill(list(id), sizes);
+        list(id)->setCurrentText(QStringLiteral("16"));
     }
-    fill(List(QStringLiteral("cmb3")), sizes.mid(0, 251));
+    fill(list(PanelList::AnalogFontSize), sizes.mid(0, 251));
     // C.
-    for (const char *n : {"cmb4", "cmb8", "cmb11", "cmb6", "cmb7", "cmb10", "cmb9"})
-        select(List(QString::fromLatin1(n)), 0);
+    for (PanelList id : {PanelList::AnalogUnit, PanelList::PictureStretch, PanelList::GridStretch,
+                         PanelList::AnalogColourMode, PanelList::AnalogColourChoice, PanelList::DigitalColourChoice,
+                         PanelList::DigitalColourMode})
+        select(list(id), 0);
     // D. border movement.
-    for (const char *n : {"cmb13", "cmb17", "cmb19", "cmb21", "cmb23", "cmb25", "cmb27", "cmb29", "cmb31"}) {
-        fill(List(QString::fromLatin1(n)), {Text(511), Text(512), Text(513)});
-        select(List(QString::fromLatin1(n)), 1);
+    for (PanelList id : {PanelList::TextBorderMovement, PanelList::AnalogBorderMovement,
+                         PanelList::PictureBorderMovement, PanelList::LunarBorderMovement,
+                         PanelList::TimerBorderMovement, PanelList::DigitalBorderMovement,
+                         PanelList::AnimationBorderMovement, PanelList::GridBorderMovement,
+                         PanelList::RichTextBorderMovement}) {
+        fill(list(id), {Text(txt::BorderStatic), Text(txt::BorderClockwise), Text(txt::BorderAnticlockwise)});
+        select(list(id), 1);
     }
-    select(List(QStringLiteral("cmb14")), 0);
-    select(List(QStringLiteral("cmb16")), 0);
+    select(list(PanelList::DialShape), 0);
+    select(list(PanelList::TimerAlignment), 0);
     debugBox(this, 8);
     // E. colours.
     const QStringList colours = colourItems(model.currentScreenRecord());
-    for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "cmb5", "cmb15"})
-        fill(List(QString::fromLatin1(n)), colours);
-    for (const char *n : {"cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28", "cmb30", "cmb32"}) {
-        fill(List(QString::fromLatin1(n)), colours);
-        select(List(QString::fromLatin1(n)), 0);
+    for (PanelList id : {PanelList::TextColour, PanelList::DigitalColour, PanelList::LunarColour,
+                         PanelList::TimerTimeColour, PanelList::HourMarkColour, PanelList::AnalogTextColour,
+                         PanelList::TimerCaptionColour})
+        fill(list(id), colours);
+    for (PanelList id : {PanelList::TextBorderColour, PanelList::AnalogBorderColour, PanelList::PictureBorderColour,
+                         PanelList::LunarBorderColour, PanelList::TimerBorderColour, PanelList::DigitalBorderColour,
+                         PanelList::AnimationBorderColour, PanelList::GridBorderColour,
+                         PanelList::RichTextBorderColour}) {
+        fill(list(id), colours);
+        select(list(id), 0);
     }
     // F. effects.
     const QStringList effects = OptionList(30).split(u',');
-    for (const char *n : {"txtShow", "PicShow", "cmbGridShow", "cmbRtxtShow"}) {
-        fill(List(QString::fromLatin1(n)), effects);
-        select(List(QString::fromLatin1(n)), 0);
+    for (PanelList id : {PanelList::TextEffect, PanelList::PictureEffect, PanelList::GridEffect,
+                         PanelList::RichTextEffect}) {
+        fill(list(id), effects);
+        select(list(id), 0);
     }
     // G. speeds.
     const QStringList speeds = speedItems();
-    for (const char *n : {"txtSpeed", "PicSpeed", "cmbHBSpeed", "cmbGridSpeed", "cmbRtxtSpeed"})
-        fill(List(QString::fromLatin1(n)), speeds);
+    for (PanelList id : {PanelList::TextSpeed, PanelList::PictureSpeed, PanelList::ProgramBorderSpeed,
+                         PanelList::GridSpeed, PanelList::RichTextSpeed})
+        fill(list(id), speeds);
     if (auto *gif = findChild<QLineEdit *>(QStringLiteral("GifSpeed")))
         gif->setText(QStringLiteral("0"));
-    select(List(QStringLiteral("txtSpeed")), 0);
-    select(List(QStringLiteral("PicSpeed")), 0);
+    select(list(PanelList::TextSpeed), 0);
+    select(list(PanelList::PictureSpeed), 0);
     // H. program border.
-    QStringList eight, patterns;
+    QStringList eight;
     for (int i = 1; i <= 8; ++i)
         eight << QString::number(i);
-    for (int i = 1; i <= 29; ++i)
-        patterns << Text(505) + QString::number(i);
-    fill(List(QStringLiteral("cmbHBG")), eight);
-    fill(List(QStringLiteral("cmbHBBC")), eight);
-    fill(List(QStringLiteral("cmbHB")), patterns);
-    select(List(QStringLiteral("cmbHB")), 0);
+    fill(list(PanelList::ProgramBorderHeight), eight);
+    fill(list(PanelList::ProgramBorderStep), eight);
+    fill(list(PanelList::ProgramBorderPattern), panels::BorderPatternItems(29));
+    select(list(PanelList::ProgramBorderPattern), 0);
     iHBPattern = 1;
-    select(List(QStringLiteral("cmbHBStyle")), 1);
-    select(List(QStringLiteral("cmbHBSpeed")), 0);
-    select(List(QStringLiteral("cmbHBG")), 0);
-    select(List(QStringLiteral("cmbHBBC")), 0);
-    for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1"})
-        select(List(QString::fromLatin1(n)), 0);
-    select(List(QStringLiteral("PicShow")), 0);
+    select(list(PanelList::ProgramBorderStyle), 1);
+    select(list(PanelList::ProgramBorderSpeed), 0);
+    select(list(PanelList::ProgramBorderHeight), 0);
+    select(list(PanelList::ProgramBorderStep), 0);
+    for (PanelList id : {PanelList::TextColour, PanelList::DigitalColour, PanelList::LunarColour,
+                         PanelList::TimerTimeColour, PanelList::HourMarkColour})
+        select(list(id), 0);
+    select(list(PanelList::PictureEffect), 0);
     // I. date and time formats.
-    QComboBox *tnian = List(QStringLiteral("Tnian"));
-    fill(tnian, {QStringLiteral("YYYY年MM月DD日"), QStringLiteral("YY年MM月DD日"), QStringLiteral("MM/DD/YYYY"),
-                 QStringLiteral("YYYY/MM/DD"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("YY.MM.DD")});
-    QComboBox *cmb0 = List(QStringLiteral("cmb0"));
-    fill(cmb0, {});
-    for (int i = 0; i < tnian->count(); ++i) {
-        select(tnian, i);
-        const QSignalBlocker block(cmb0);
-        cmb0->addItem(tnian->currentText());
-        cmb0->setCurrentIndex(-1);
+    QComboBox *digitalDate = list(PanelList::DigitalDateFormat);
+    fill(digitalDate, {QStringLiteral("YYYY年MM月DD日"), QStringLiteral("YY年MM月DD日"),
+                       QStringLiteral("MM/DD/YYYY"), QStringLiteral("YYYY/MM/DD"), QStringLiteral("YYYY-MM-DD"),
+                       QStringLiteral("YY.MM.DD")});
+    QComboBox *analogDate = list(PanelList::AnalogDateFormat);
+    fill(analogDate, {});
+    for (int i = 0; i < digitalDate->count(); ++i) {
+        select(digitalDate, i);
+        const QSignalBlocker block(analogDate);
+        analogDate->addItem(digitalDate->currentText());
+        analogDate->setCurrentIndex(-1);
     }
-    select(cmb0, 0);
-    QComboBox *txq = List(QStringLiteral("Txq")), *cmb1 = List(QStringLiteral("cmb1"));
-    fill(txq, {QStringLiteral("星期")});
-    fill(cmb1, {QStringLiteral("星期")});
-    select(cmb1, 0);
-    txq->setEnabled(LanIndex != 2);
-    txq->addItem(QStringLiteral("Mon"));
-    cmb1->addItem(QStringLiteral("Mon"));
-    QComboBox *tr = List(QStringLiteral("TR"));
+    select(analogDate, 0);
+    QComboBox *digitalWeek = list(PanelList::DigitalWeekFormat), *analogWeek = list(PanelList::AnalogWeekFormat);
+    fill(digitalWeek, {QStringLiteral("星期")});
+    fill(analogWeek, {QStringLiteral("星期")});
+    select(analogWeek, 0);
+    digitalWeek->setEnabled(LanIndex != 2);
+    digitalWeek->addItem(QStringLiteral("Mon"));
+    analogWeek->addItem(QStringLiteral("Mon"));
+    QComboBox *digitalTime = list(PanelList::DigitalTimeFormat);
     if (LanIndex == 1)
-        fill(tr, {QStringLiteral("HH時mm分ss秒"), QStringLiteral("HH時mm分")});
+        fill(digitalTime, {QStringLiteral("HH時mm分ss秒"), QStringLiteral("HH時mm分")});
     else
-        fill(tr, {QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分")});
-    tr->addItems({QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")});
-    select(tnian, 0);
-    select(txq, 0);
-    select(tr, 0);
-    QComboBox *cc1 = List(QStringLiteral("CC1"));
-    const QStringList copies{QStringLiteral("CC2"), QStringLiteral("CCH"), QStringLiteral("CCM"), QStringLiteral("CCS")};
-    for (const QString &n : copies)
-        fill(List(n), {});
-    for (int i = 0; i < cc1->count(); ++i) {
-        select(cc1, i);
-        for (const QString &n : copies) {
-            QComboBox *c = List(n);
+        fill(digitalTime, {QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分")});
+    digitalTime->addItems({QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")});
+    select(digitalDate, 0);
+    select(digitalWeek, 0);
+    select(digitalTime, 0);
+    // The hand and mark colour lists copy the hour marks' list.
+    QComboBox *hourMarks = list(PanelList::HourMarkColour);
+    const PanelList copies[] = {PanelList::QuarterMarkColour, PanelList::HourHandColour, PanelList::MinuteHandColour,
+                                PanelList::SecondHandColour};
+    for (PanelList id : copies)
+        fill(list(id), {});
+    for (int i = 0; i < hourMarks->count(); ++i) {
+        select(hourMarks, i);
+        for (PanelList id : copies) {
+            QComboBox *c = list(id);
             const QSignalBlocker block(c);
-            c->addItem(cc1->currentText());
+            c->addItem(hourMarks->currentText());
             c->setCurrentIndex(-1);
         }
     }
@@ -400,47 +431,53 @@ void frmMain::FillLists()
 void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
-    const QStringList marks{Text(557), Text(558), Text(559)};
-    fill(List(QStringLiteral("cmbZD")), marks);
-    fill(List(QStringLiteral("cmbSLJ")), marks);
-    const QStringList stretch{Text(519), Text(520), Text(521), Text(522)};
-    fill(List(QStringLiteral("cmb8")), stretch);
-    fill(List(QStringLiteral("cmb11")), stretch);
-    fill(List(QStringLiteral("cmb4")), {Text(593), Text(594)});
-    fill(List(QStringLiteral("cmb6")), {Text(595), Text(596)});
-    fill(List(QStringLiteral("cmb9")), {Text(595), Text(596)});
-    fill(List(QStringLiteral("cmb7")), {Text(597), Text(598)});
-    fill(List(QStringLiteral("cmb10")), {Text(597), Text(598), Text(601)});
-    fill(List(QStringLiteral("cmb14")), {Text(579), Text(580)});
-    fill(List(QStringLiteral("cmb16")), {Text(539), Text(540), Text(541)});
-    for (const char *n : {"cmb4", "cmb6", "cmb9", "cmb7", "cmb10", "cmb14", "cmb16"})
-        select(List(QString::fromLatin1(n)), 0);
+    const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
+    fill(list(PanelList::HourMarkShape), marks);
+    fill(list(PanelList::QuarterMarkShape), marks);
+    const QStringList stretch = stretchModes();
+    fill(list(PanelList::PictureStretch), stretch);
+    fill(list(PanelList::GridStretch), stretch);
+    fill(list(PanelList::AnalogUnit), {Text(txt::UnitFixedText), Text(txt::UnitDate)});
+    fill(list(PanelList::AnalogColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::DigitalColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::AnalogColourChoice), {Text(txt::DateColour), Text(txt::WeekColour)});
+    fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
+    fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
+    fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
+    for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
+                         PanelList::AnalogColourChoice, PanelList::DigitalColourChoice, PanelList::DialShape,
+                         PanelList::TimerAlignment})
+        select(list(id), 0);
     // Colour lists and effect lists of the current screen.
     const QStringList colours = colourItems(model.currentScreenRecord());
-    for (const char *n : {"txtFntColor", "TimeFntColor", "NFntColor", "JFntColor", "CC1", "CC2", "CCH", "CCM", "CCS",
-                          "cmb5", "cmb15", "cmb12", "cmb18", "cmb20", "cmb22", "cmb24", "cmb26", "cmb28", "cmb30",
-                          "cmb32"})
-        fill(List(QString::fromLatin1(n)), colours);
+    for (PanelList id :
+         {PanelList::TextColour, PanelList::DigitalColour, PanelList::LunarColour, PanelList::TimerTimeColour,
+          PanelList::HourMarkColour, PanelList::QuarterMarkColour, PanelList::HourHandColour,
+          PanelList::MinuteHandColour, PanelList::SecondHandColour, PanelList::AnalogTextColour,
+          PanelList::TimerCaptionColour, PanelList::TextBorderColour, PanelList::AnalogBorderColour,
+          PanelList::PictureBorderColour, PanelList::LunarBorderColour, PanelList::TimerBorderColour,
+          PanelList::DigitalBorderColour, PanelList::AnimationBorderColour, PanelList::GridBorderColour,
+          PanelList::RichTextBorderColour})
+        fill(list(id), colours);
     QStringList effects;
     const QStringList all = OptionList(30).split(u',');
     const bool ba = model.currentScreenRecord().CurType == 17;
     for (int i = 0; i < all.size(); ++i)
         if (!ba || !(i == 1 || (i >= 6 && i <= 11) || i == 16 || i == 17))
             effects << all[i];
-    for (const char *n : {"PicShow", "cmbGridShow", "txtShow", "cmbRtxtShow"})
-        fill(List(QString::fromLatin1(n)), effects);
-    fill(List(QStringLiteral("cmbHBStyle")), {Text(511), Text(512), Text(513), Text(514)});
-    QStringList patterns;
-    const int n = model.currentScreenRecord().LedType == 0 ? 10 : 29;
-    for (int i = 1; i <= n; ++i)
-        patterns << Text(505) + QString::number(i);
-    fill(List(QStringLiteral("cmbHB")), patterns);
+    for (PanelList id : {PanelList::PictureEffect, PanelList::GridEffect, PanelList::TextEffect,
+                         PanelList::RichTextEffect})
+        fill(list(id), effects);
+    fill(list(PanelList::ProgramBorderStyle), borderStyles());
+    fill(list(PanelList::ProgramBorderPattern),
+         panels::BorderPatternItems(model.currentScreenRecord().LedType == 0 ? 10 : 29));
     const QStringList speeds = speedItems();
-    for (const char *s : {"txtSpeed", "PicSpeed", "cmbHBSpeed", "cmbGridSpeed", "cmbRtxtSpeed"}) {
-        fill(List(QString::fromLatin1(s)), speeds);
-        select(List(QString::fromLatin1(s)), 0);
+    for (PanelList id : {PanelList::TextSpeed, PanelList::PictureSpeed, PanelList::ProgramBorderSpeed,
+                         PanelList::GridSpeed, PanelList::RichTextSpeed}) {
+        fill(list(id), speeds);
+        select(list(id), 0);
     }
-    ShowSysSta(Text(468), QStringLiteral("b"));
+    ShowSysSta(Text(txt::StatusIdle), QStringLiteral("b"));
 }
 
 void frmMain::Form_Load()

@@ -267,7 +267,7 @@ void frmMain::AdaptToCard(qint16 cardType)
         mnu_edit_a[8]->setVisible(true);
     fillEffectLists(cardType);
     TrimPanelsForCard(cardType, false);
-    if (QComboBox *hbg = List(QStringLiteral("cmbHBG"))) {
+    if (QComboBox *hbg = list(zx::ui::PanelList::ProgramBorderHeight)) {
         const int steps = simple17 ? 4 : 8;
         if (hbg->count() != steps) {
             const QSignalBlocker block(hbg);

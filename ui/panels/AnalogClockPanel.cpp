@@ -8,6 +8,7 @@
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/objectnames.h"
 #include "ui/panels/AreaPanels.h"
 
 #include <QCheckBox>
@@ -65,9 +66,13 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     txtSZKD->setText(QStringLiteral("2"));
     txtFZKD->setText(QStringLiteral("2"));
     chkFZ = check("chkFZ");
-    for (int i = 0; i < 6; ++i)
-        chk << check(QStringLiteral("chk%1").arg(i).toLatin1().constData());
-    chk[4]->hide();
+    fixedTextCheck = check("chk0");
+    dateCheck = check("chk1");
+    weekCheck = check("chk2");
+    boldCheck = check("chk3");
+    italicCheck = check("chk4");
+    underlineCheck = check("chk5");
+    italicCheck->hide();
     txt0 = box("txt0", 90);
     txt0->setText(QStringLiteral("北京"));
     m_fixedText = txt0->text();
@@ -90,11 +95,10 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     pl->addWidget(cmdPicture);
     pl->addWidget(cmdNoPicture);
 
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(panel());
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    for (QLabel **l : {&hourMarkRadiusLabel, &quarterMarkRadiusLabel, &hourHandWidthLabel, &minuteHandWidthLabel})
+        *l = new QLabel(panel());
+    zx::setObjectNames({{hourMarkRadiusLabel, "lbZDBJ"}, {quarterMarkRadiusLabel, "lbBJ"},
+                        {hourHandWidthLabel, "lbSZKD"}, {minuteHandWidthLabel, "lbFZKD"}});
     QVector<QWidget *> colours;
     for (const char *n : kColourLists)
         colours << captioned(n);
@@ -110,11 +114,12 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     ml->addWidget(cmdDown, 2, 1);
     placeColumns({
         colours,
-        {row({label("lbZDBJ"), txtZDBJ, list("cmbZD")}), row({label("lbBJ"), txtBJ, list("cmbSLJ")}),
-         row({label("lbSZKD"), txtSZKD}), row({label("lbFZKD"), txtFZKD}), chkFZ, frPicture},
-        {row({chk[0], txt0}), row({chk[1], list("cmb0")}), row({chk[2], list("cmb1")}), captioned("cmb6"),
-         captioned("cmb7")},
-        {captioned("cmb4"), captioned("cmb2"), captioned("cmb3"), captioned("cmb5"), row({chk[3], chk[5]}), moves},
+        {row({hourMarkRadiusLabel, txtZDBJ, list("cmbZD")}), row({quarterMarkRadiusLabel, txtBJ, list("cmbSLJ")}),
+         row({hourHandWidthLabel, txtSZKD}), row({minuteHandWidthLabel, txtFZKD}), chkFZ, frPicture},
+        {row({fixedTextCheck, txt0}), row({dateCheck, list("cmb0")}), row({weekCheck, list("cmb1")}),
+         captioned("cmb6"), captioned("cmb7")},
+        {captioned("cmb4"), captioned("cmb2"), captioned("cmb3"), captioned("cmb5"), row({boldCheck, underlineCheck}),
+         moves},
     });
 
     for (int f = 0; f < 5; ++f) {
@@ -132,22 +137,20 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
 
     // Dial texts.
     QWidget *const partControls[3] = {txt0, list("cmb0"), list("cmb1")};
+    QCheckBox *const partChecks[3] = {fixedTextCheck, dateCheck, weekCheck};
     for (int i = 0; i < 3; ++i)
-        connect(chk[i], &QCheckBox::toggled, this, [this, i, c = partControls[i]](bool on) {
+        connect(partChecks[i], &QCheckBox::toggled, this, [this, c = partControls[i]](bool on) {
             c->setEnabled(on);
             if (m_dialReady)
                 BuildDialStyle();
         });
-    for (int i = 3; i < 6; ++i)
-        connect(chk[i], &QCheckBox::toggled, this, [this, i](bool on) {
-            if (ucLed *a = target()) {
-                if (i == 3)
-                    a->setFontBold(on);
-                else if (i == 4)
-                    a->setFontItalic(on);
-                else
-                    a->setFontUnderLine(on);
-            }
+    const std::pair<QCheckBox *, void (ucLed::*)(bool)> styleChecks[] = {
+        {boldCheck, &ucLed::setFontBold}, {italicCheck, &ucLed::setFontItalic},
+        {underlineCheck, &ucLed::setFontUnderLine}};
+    for (const auto &[check, setStyle] : styleChecks)
+        connect(check, &QCheckBox::toggled, this, [this, setStyle = setStyle](bool on) {
+            if (ucLed *a = target())
+                (a->*setStyle)(on);
             if (m_dialReady)
                 BuildDialStyle();
         });
@@ -178,16 +181,16 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
 void AnalogClockPanel::ApplyTexts()
 {
     const std::pair<QAbstractButton *, int> captions[] = {
-        {chk[0], 581},   {chk[1], 582},    {chk[2], 583},     {chk[3], 602},    {chk[4], 603},
-        {chk[5], 604},   {chkFZ, 577},     {cmdLeft, 606},    {cmdUp, 605},     {cmdDown, 608},
-        {cmdRight, 607}, {cmdRestore, 609}, {cmdPicture, 610}, {cmdNoPicture, 612}};
+        {fixedTextCheck, 581}, {dateCheck, 582}, {weekCheck, 583},  {boldCheck, 602},     {italicCheck, 603},
+        {underlineCheck, 604}, {chkFZ, 577},     {cmdLeft, 606},    {cmdUp, 605},         {cmdDown, 608},
+        {cmdRight, 607},       {cmdRestore, 609}, {cmdPicture, 610}, {cmdNoPicture, 612}};
     for (const auto &[b, slot] : captions)
         b->setText(Text(slot));
     frPicture->setTitle(Text(611));
-    const std::pair<const char *, int> labels[] = {{"lbZDBJ", 573}, {"lbBJ", 574}, {"lbSZKD", 575}, {"lbFZKD", 576}};
-    for (const auto &[name, slot] : labels)
-        if (auto *l = panel()->findChild<QLabel *>(QLatin1String(name)))
-            l->setText(Text(slot));
+    const std::pair<QLabel *, int> labels[] = {{hourMarkRadiusLabel, 573}, {quarterMarkRadiusLabel, 574},
+                                               {hourHandWidthLabel, 575}, {minuteHandWidthLabel, 576}};
+    for (const auto &[label, slot] : labels)
+        label->setText(Text(slot));
 }
 
 int AnalogClockPanel::unit() const { return list("cmb4")->currentIndex(); }
@@ -231,11 +234,11 @@ void AnalogClockPanel::sizeChanged(QLineEdit *box, int field)
 
 void AnalogClockPanel::readTexts(settings::DialText &d) const
 {
-    d.fixedOn = chk[0]->isChecked();
+    d.fixedOn = fixedTextCheck->isChecked();
     d.fixedText = txt0->text();
-    d.dateOn = chk[1]->isChecked();
+    d.dateOn = dateCheck->isChecked();
     d.dateFormat = list("cmb0")->currentText();
-    d.weekOn = chk[2]->isChecked();
+    d.weekOn = weekCheck->isChecked();
     d.weekStyle = list("cmb1")->currentText();
 }
 
@@ -253,9 +256,9 @@ void AnalogClockPanel::BuildDialStyle()
             f.font = list("cmb2")->currentText();
         if (!list("cmb3")->currentText().isEmpty())
             f.size = list("cmb3")->currentText();
-        f.bold = chk[3]->isChecked();
-        f.italic = chk[4]->isChecked();
-        f.underline = chk[5]->isChecked();
+        f.bold = boldCheck->isChecked();
+        f.italic = italicCheck->isChecked();
+        f.underline = underlineCheck->isChecked();
     }
     const int code = ColorNameToCode(list("cmb5")->currentText());
     const int option = list("cmb7")->currentIndex();
@@ -303,9 +306,9 @@ void AnalogClockPanel::showUnit(ucLed *a)
     const settings::DialUnit &f = d.units[size_t(dateUnit ? 1 : 0)];
     show(list("cmb2"), f.font);
     show(list("cmb3"), f.size);
-    setChecked(chk[3], f.bold);
-    setChecked(chk[4], f.italic);
-    setChecked(chk[5], f.underline);
+    setChecked(boldCheck, f.bold);
+    setChecked(italicCheck, f.italic);
+    setChecked(underlineCheck, f.underline);
 }
 
 void AnalogClockPanel::selectUnit()
@@ -317,14 +320,14 @@ void AnalogClockPanel::selectUnit()
     if (unit() != 0) {
         // The date unit shows the fixed text, date and weekday again.
         const settings::DialText d = settings::parseDialText(a->DialStyle());
-        setChecked(chk[0], d.fixedOn);
+        setChecked(fixedTextCheck, d.fixedOn);
         txt0->setEnabled(d.fixedOn);
         setText(txt0, d.fixedText);
         m_fixedText = d.fixedText;
-        setChecked(chk[1], d.dateOn);
+        setChecked(dateCheck, d.dateOn);
         list("cmb0")->setEnabled(d.dateOn);
         show(list("cmb0"), d.dateFormat);
-        setChecked(chk[2], d.weekOn);
+        setChecked(weekCheck, d.weekOn);
         list("cmb1")->setEnabled(d.weekOn);
         show(list("cmb1"), d.weekStyle);
     }
@@ -406,16 +409,16 @@ void AnalogClockPanel::load(ucLed *a)
     }
 
     const settings::DialText d = settings::parseDialText(a->DialStyle());
-    setChecked(chk[0], d.fixedOn);
+    setChecked(fixedTextCheck, d.fixedOn);
     txt0->setEnabled(d.fixedOn);
     if (d.fixedOn)
         setText(txt0, d.fixedText);
     m_fixedText = txt0->text();
-    setChecked(chk[1], d.dateOn);
+    setChecked(dateCheck, d.dateOn);
     list("cmb0")->setEnabled(d.dateOn);
     if (d.dateOn)
         show(list("cmb0"), d.dateFormat);
-    setChecked(chk[2], d.weekOn);
+    setChecked(weekCheck, d.weekOn);
     list("cmb1")->setEnabled(d.weekOn);
     if (d.weekOn)
         show(list("cmb1"), d.weekStyle);

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class QGroupBox;
+class QLabel;
 class QPushButton;
 
 namespace zx::panels {
@@ -19,10 +20,16 @@ class AnalogClockPanel : public KindPanel {
 public:
     AnalogClockPanel(const PanelHost &host, AreaPanels *areas);
 
+    // Captions of the four sizes: hour-mark and 3-6-9-mark radius, hour and
+    // minute hand width (lbZDBJ, lbBJ, lbSZKD, lbFZKD).
+    QLabel *hourMarkRadiusLabel = nullptr, *quarterMarkRadiusLabel = nullptr, *hourHandWidthLabel = nullptr,
+           *minuteHandWidthLabel = nullptr;
     QLineEdit *txtZDBJ = nullptr, *txtBJ = nullptr, *txtSZKD = nullptr, *txtFZKD = nullptr;
     QCheckBox *chkFZ = nullptr;
-    // chk(0..2) fixed text, date, weekday; chk(3..5) bold, italic (hidden), underline.
-    QVector<QCheckBox *> chk;
+    // Which dial texts show (object names chk0..chk2) and the font's style
+    // (chk3..chk5; italic stays hidden).
+    QCheckBox *fixedTextCheck = nullptr, *dateCheck = nullptr, *weekCheck = nullptr;
+    QCheckBox *boldCheck = nullptr, *italicCheck = nullptr, *underlineCheck = nullptr;
     QLineEdit *txt0 = nullptr; // the fixed text
     // cmd(0..4) left, up, down, right, restore; cmd(5) choose and cmd(11)
     // clear the dial picture.

@@ -1,6 +1,7 @@
 #include "ui/panels/ColourLists.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 
 #include <QSignalBlocker>
 #include <algorithm>
@@ -38,12 +39,16 @@ void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, 
     for (const char *name : kColourLists)
         if (QComboBox *box = list(QString::fromLatin1(name)))
             holdExactly(box, colours);
-    if (QComboBox *patterns = list(QStringLiteral("cmbHB"))) {
-        QStringList items;
-        for (int i = 1; i <= (mode == 0 ? 9 : 29); ++i)
-            items << Text(505) + QString::number(i);
-        holdExactly(patterns, items);
-    }
+    if (QComboBox *patterns = list(QStringLiteral("cmbHB")))
+        holdExactly(patterns, BorderPatternItems(mode == 0 ? 9 : 29));
+}
+
+QStringList BorderPatternItems(int count)
+{
+    QStringList items;
+    for (int i = 1; i <= count; ++i)
+        items << Text(txt::BorderPattern) + QString::number(i);
+    return items;
 }
 
 } // namespace zx::panels

@@ -6,6 +6,7 @@
 // patterns 1..29 on any multi-colour screen.
 #include <QComboBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zx::panels {
@@ -17,5 +18,8 @@ extern const char *const kColourLists[20];
 // mode (0, 1, 2). A list keeps its selection while the selected entry stays;
 // a removed selection leaves the list without one until the next panel fill.
 void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, int mode);
+
+// The items of the border-pattern list: its caption followed by 1..count.
+QStringList BorderPatternItems(int count);
 
 } // namespace zx::panels

@@ -8,6 +8,7 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
+#include "platform/objectnames.h"
 #include "ui/panels/AreaPanels.h"
 
 #include <QButtonGroup>
@@ -83,13 +84,11 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
         list(n)->setEditable(true);
         list(n)->setInsertPolicy(QComboBox::NoInsert);
     }
-    auto label = [this](const char *name) {
-        auto *l = new QLabel(panel());
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    targetTimeLabel = new QLabel(panel());
+    titleLabel = new QLabel(panel());
+    zx::setObjectNames({{targetTimeLabel, "lbJTM"}, {titleLabel, "lbJtxt"}});
     placeColumns({
-        {row({label("lbJTM"), JTM}), row({label("lbJtxt"), Jtxt}), captioned("JFntName"), captioned("JFntSize"), chkJB},
+        {row({targetTimeLabel, JTM}), row({titleLabel, Jtxt}), captioned("JFntName"), captioned("JFntSize"), chkJB},
         {frUnits, row({op0, op1, list("cmb16")}), captioned("JFntColor"), captioned("cmb15")},
     });
 
@@ -137,10 +136,8 @@ void TimerPanel::ApplyTexts()
     for (const auto &[b, slot] : captions)
         b->setText(Text(slot));
     frUnits->setTitle(Text(551));
-    if (auto *l = panel()->findChild<QLabel *>(QStringLiteral("lbJTM")))
-        l->setText(Text(550));
-    if (auto *l = panel()->findChild<QLabel *>(QStringLiteral("lbJtxt")))
-        l->setText(Text(549));
+    targetTimeLabel->setText(Text(550));
+    titleLabel->setText(Text(549));
 }
 
 settings::TimerSettings TimerPanel::current(ucLed *a) const

@@ -9,6 +9,7 @@
 
 class QDateTimeEdit;
 class QGroupBox;
+class QLabel;
 
 namespace zx::panels {
 
@@ -17,6 +18,7 @@ class TimerPanel : public KindPanel {
 public:
     TimerPanel(const PanelHost &host, AreaPanels *areas);
 
+    QLabel *targetTimeLabel = nullptr, *titleLabel = nullptr; // lbJTM, lbJtxt
     QDateTimeEdit *JTM = nullptr;
     QLineEdit *Jtxt = nullptr;
     QCheckBox *chkJB = nullptr, *chkJI = nullptr, *chkHZ = nullptr;
