@@ -231,7 +231,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
     ExitOnLoadFailure = [] { std::exit(1); };
-    deliver = [](const QString &name) { return SendNewData(name); };
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
@@ -245,7 +244,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     showTimeWindow = [this] { config::showTimeWindow(model, this); };
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
-    connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
+    installCommands();
+    connect(TimerHB, &QTimer::timeout, this, [this] { m_preview->step(); });
     canvasEditor = new zx::canvas::CanvasEditor(this);
     if (auto *areas = findChild<zx::panels::AreaPanels *>())
         connect(canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
@@ -365,7 +365,7 @@ void frmMain::buildPanes()
     tl->addWidget(model.tree);
     h->addWidget(PicTree);
     connect(model.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (IsSending == -1 || bPreviewing) {
+        if (IsSending == -1 || m_preview->running()) {
             // While a send runs a click only selects and colours the node.
             SetNodeColor(static_cast<TreeNode *>(item)->Index());
             return;

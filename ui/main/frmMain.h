@@ -1,14 +1,19 @@
 #pragma once
 // The main window. It owns the project model (project/ProjectModel.h) and
-// does the widget work of its selection; adding areas and the project file
-// are still methods of this window (ui/main/frmMain_areas.cpp,
-// frmMain_file.cpp, frmMain_model.cpp).
+// does the widget work of its selection. Its commands on areas, the preview
+// and the send are classes of their own (AreaCommands, ProgramPreview,
+// ProjectSend) that it hands the model; the stored areas of a project file
+// and the project file are still methods of this window
+// (ui/main/frmMain_areas.cpp, frmMain_file.cpp, frmMain_model.cpp).
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
 #include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
+#include "ui/main/AreaCommands.h"
+#include "ui/main/ProgramPreview.h"
+#include "ui/main/ProjectSend.h"
 
 #include <QHash>
 #include <QImage>
@@ -87,6 +92,11 @@ public:
 
     // The project model.
     zx::ProjectModel model;
+    // The area commands (new, delete, push, copy and paste) on the model.
+    zx::AreaCommands &areaCommands() { return *m_areaCommands; }
+    // The program preview and the send command.
+    zx::ProgramPreview &preview() { return *m_preview; }
+    zx::ProjectSend &projectSend() { return *m_send; }
 
     // ---- members other subsystems reach ---------------------------------
     bool WindowActivated = false;     // FormReady: set by the first activation
@@ -94,7 +104,6 @@ public:
 
     // ---- window state ---------------------------------------------------
     ucLed *posCtrl = nullptr;         // area of the position boxes
-    bool bPreviewing = false;
     bool bDialReady = true;
     qint16 iHBPattern = 1;
     bool Loaded = false;              // the load ran
@@ -210,14 +219,8 @@ public:
     void cmdHBao_Click();
     void DeleteSelected();
     void SendCommand();
-    void PreviewStart(ToolButton &b);
-    // Where an area stops when pushed up (1), down (2), left (3) or right (4).
-    int GetPos(ucLed *area, int direction);
     // Draws the border strips of the current program on the canvas edges.
     void DrawProgramBorder();
-    void PreviewStop(ToolButton &b);
-    void StopPreviewForSend();
-    void TimerHB_Timer();
     void Align(int direction);
     void mnuSendMode_Click(int mode);
     void CardCommand(quint8 command);
@@ -280,12 +283,6 @@ public:
     QString CommandLine;
     // What an error of the load that is not a port error does: end the program.
     std::function<void()> ExitOnLoadFailure;
-    // Names of the screens handed to the delivery by the last Send.
-    QStringList SendLog;
-    // Delivers one screen (SendNewData); tests may replace it.
-    std::function<zx::Delivery(const QString &name)> deliver;
-    // What the last delivery of the send command came to.
-    zx::Delivery LastDelivery = zx::Delivery::Ended;
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
     void openWifi();
@@ -427,7 +424,6 @@ public:
     QString FindOverlap();
     CenterRect GetCenterRect(const ucLed *area) const;
     static float ClampToZero(float x);
-    bool IsFull(int bz);
     qint16 GetDefaultValue(qint32 val, const QString &sX) const;
     QString GetCtrlMsg() const;
     void CheckAllMsgToch();
@@ -466,7 +462,6 @@ private:
     void readStoredRichText(ucLed &a, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
-    int m_copySerial = 0;
     // ==== end of project model =============================================
 public:
 
@@ -494,15 +489,13 @@ private:
     void buildStatusBar();
     void buildLists();
     void installHosts();
+    // The area commands, the preview and the send with their window hosts.
+    void installCommands();
     void installPanels();
     void installConfigWindows();
     // Opens a configuration window, saves a picture of it and quits (tools).
     void grabConfigWindow(const QString &which, const QString &png);
     void commonEnd();
-    bool deleteSelected();
-    bool sendCommand();
-    bool previewStart(ToolButton &b);
-    bool align(int direction);
     void toolbarErrorPath(qint64 number, const QString &description);
     void coverWindow(bool cover);
     void saveCommand();
@@ -520,6 +513,17 @@ private:
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
     std::unique_ptr<zx::comm::CommUi> m_commUi;
+    // The window's side of the area commands, the preview and the send
+    // (ui/main/frmMain_host.cpp).
+    friend class MainAreaHost;
+    friend class MainPreviewHost;
+    friend class MainSendHost;
+    std::unique_ptr<zx::AreaCommands::Host> m_areaHost;
+    std::unique_ptr<zx::AreaCommands> m_areaCommands;
+    std::unique_ptr<zx::ProgramPreview::Host> m_previewHost;
+    std::unique_ptr<zx::ProgramPreview> m_preview;
+    std::unique_ptr<zx::ProjectSend::Host> m_sendHost;
+    std::unique_ptr<zx::ProjectSend> m_send;
     bool m_closing = false;
     bool m_closeAccepted = false;
 
