@@ -46,13 +46,13 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     IsSending = 0;
 
     w->PressButton(25);
-    ASSERT_TRUE(w->bPreviewing);
+    ASSERT_TRUE(w->preview().running());
     for (int b : {1, 7, 16, 28, 6})
         w->PressButton(b);
     EXPECT_EQ(areas(), 1);
     EXPECT_EQ(w->model.tree->Count(), 4);
     w->PressButton(26);
-    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_FALSE(w->preview().running());
 
     // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
     w->ShowSysSta(QStringLiteral("x"), QStringLiteral("b"));
@@ -181,7 +181,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     w->PressButton(25);
     EXPECT_EQ(w->Buttons[25].Value(), 0);
     EXPECT_EQ(w->Buttons[26].Value(), 1);
-    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_FALSE(w->preview().running());
 
     addProgramWith({7});
     ProgramRecord &r = projectScreen(0).Programs[0];
@@ -190,7 +190,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     r.PHBST = 0;
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(25);
-    EXPECT_TRUE(w->bPreviewing);
+    EXPECT_TRUE(w->preview().running());
     EXPECT_EQ(w->Buttons[25].Value(), 1);
     EXPECT_FALSE(w->model.tree->isEnabled());
     EXPECT_FALSE(w->PicSta->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
         EXPECT_FALSE(b->isVisibleTo(w->model.canvas)); // style 0: buffers stay hidden
 
     w->PressButton(26);
-    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_FALSE(w->preview().running());
     EXPECT_EQ(w->Buttons[25].Value(), 0);
     EXPECT_EQ(w->Buttons[26].Value(), 1);
     EXPECT_FALSE(w->Area(1)->Play());
@@ -244,7 +244,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->Area(1)->setGeometry(0, 0, 40, 16);
     w->Area(2)->setGeometry(20, 0, 40, 16);
     QStringList delivered;
-    w->deliver = [&](const QString &name) { delivered << name; return zx::Delivery::Sent; };
+    w->projectSend().deliver = [&](const QString &name) { delivered << name; return zx::Delivery::Sent; };
     // Found by the pre-send check of the compiler.
     boxes.clear();
     w->PressButton(23);
@@ -292,9 +292,9 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     AutoMode = 1; // the configured port, no card search
     addProgramWith({7});
     w->PressButton(25);
-    ASSERT_TRUE(w->bPreviewing);
+    ASSERT_TRUE(w->preview().running());
     w->PressButton(23);
-    EXPECT_FALSE(w->bPreviewing);
+    EXPECT_FALSE(w->preview().running());
     EXPECT_EQ(w->Buttons[26].Value(), 1);
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
                                       << w->pSysSta->printed.toStdString();
@@ -317,7 +317,7 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
     // an image far beyond what the card takes before it drops the link
-    w->deliver = [](const QString &name) {
+    w->projectSend().deliver = [](const QString &name) {
         zx::comm::compiler().MakeNewData = [](QByteArray &a) { a = QByteArray(14000, 'x'); };
         return SendNewData(name);
     };
@@ -552,14 +552,14 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
     QAction *preview = toolbarButton(*w, QStringLiteral("预览")), *stop = toolbarButton(*w, QStringLiteral("停止"));
     ASSERT_TRUE(preview && stop);
     preview->trigger();
-    ASSERT_TRUE(w->bPreviewing);
+    ASSERT_TRUE(w->preview().running());
     for (TreeNode *t : targets) {
         const std::string before = view();
         click(t);
         EXPECT_EQ(view(), before) << "preview, " << t->Key().toStdString();
     }
     stop->trigger();
-    ASSERT_FALSE(w->bPreviewing);
+    ASSERT_FALSE(w->preview().running());
 
     // While a send runs: the clicks come while the delivery waits for the card.
     start();
@@ -581,7 +581,7 @@ TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
 {
     open();
     addProgramWith({7});
-    w->deliver = [](const QString &) -> zx::Delivery { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
+    w->projectSend().deliver = [](const QString &) -> zx::Delivery { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
     w->PressButton(23);
     EXPECT_EQ(IsSending, 0);
     EXPECT_TRUE(w->tbToolBar->isEnabled());

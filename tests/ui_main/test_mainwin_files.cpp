@@ -53,7 +53,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     open();
     addProgramWith({7});
     QStringList delivered;
-    w->deliver = [&](const QString &n) { delivered << n; return zx::Delivery::Sent; };
+    w->projectSend().deliver = [&](const QString &n) { delivered << n; return zx::Delivery::Sent; };
     ProjectPath = pf(QStringLiteral("p.LED"));
     boxes.clear();
     w->PressButton(3);

@@ -20,7 +20,7 @@ protected:
         zxpeer::resetClock(); // the card's close races the real end of the send
         addProgramWith({7});
         // an image of 14684 bytes, whatever the area holds
-        w->deliver = [](const QString &name) {
+        w->projectSend().deliver = [](const QString &name) {
             zx::comm::compiler().MakeNewData = [](QByteArray &a) {
                 a = QByteArray(14684, '\0');
                 for (int i = 0; i < a.size(); ++i)

@@ -292,7 +292,7 @@ TEST_F(Model, IsFullByCardType)
         for (int k : st.present)
             addArea("cR00", k);
         w->model.tree->setSelectedItem(node("cR00"));
-        EXPECT_EQ(w->IsFull(st.adding), st.expected) << "card " << st.card << " adding " << st.adding;
+        EXPECT_EQ(w->areaCommands().canTake(st.adding), st.expected) << "card " << st.card << " adding " << st.adding;
     }
     // the area limit of ordinary cards
     SetUp();
@@ -302,10 +302,10 @@ TEST_F(Model, IsFullByCardType)
     w->AddProgram();
     addArea("cR00", 1);
     w->model.tree->setSelectedItem(node("cR00"));
-    EXPECT_TRUE(w->IsFull(1));
+    EXPECT_TRUE(w->areaCommands().canTake(1));
     addArea("cR00", 1);
     w->model.tree->setSelectedItem(w->model.tree->Find("m_cR00_2"));
-    EXPECT_FALSE(w->IsFull(1));
+    EXPECT_FALSE(w->areaCommands().canTake(1));
     EXPECT_EQ(w->model.tree->SelectedItem(), node("cR00")); // moved from the area to its program
 }
 

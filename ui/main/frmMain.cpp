@@ -280,7 +280,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
     ExitOnLoadFailure = [] { std::exit(1); };
-    deliver = [](const QString &name) { return SendNewData(name); };
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
@@ -294,7 +293,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     showTimeWindow = [this] { config::showTimeWindow(model, this); };
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
-    connect(TimerHB, &QTimer::timeout, this, [this] { TimerHB_Timer(); });
+    installCommands();
+    connect(TimerHB, &QTimer::timeout, this, [this] { m_preview->step(); });
     installCanvasEditor();
     if (!g_main)
         g_main = this;
@@ -412,7 +412,7 @@ void frmMain::buildPanes()
     tl->addWidget(model.tree);
     h->addWidget(PicTree);
     connect(model.tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (IsSending == -1 || bPreviewing) {
+        if (IsSending == -1 || m_preview->running()) {
             // While a send runs a click only selects and colours the node.
             SetNodeColor(static_cast<TreeNode *>(item)->Index());
             return;

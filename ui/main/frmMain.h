@@ -1,8 +1,10 @@
 #pragma once
 // The main window. It owns the project model (project/ProjectModel.h) and
-// does the widget work of its selection; adding areas and the project file
-// are still methods of this window (ui/main/frmMain_areas.cpp,
-// frmMain_file.cpp, frmMain_model.cpp).
+// does the widget work of its selection. Its commands on areas, the preview
+// and the send are classes of their own (AreaCommands, ProgramPreview,
+// ProjectSend) that it hands the model; the stored areas of a project file
+// and the project file are still methods of this window
+// (ui/main/frmMain_areas.cpp, frmMain_file.cpp, frmMain_model.cpp).
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
@@ -10,6 +12,9 @@
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 #include "ui/main/PanelLists.h"
+#include "ui/main/AreaCommands.h"
+#include "ui/main/ProgramPreview.h"
+#include "ui/main/ProjectSend.h"
 
 #include <QHash>
 #include <QImage>
@@ -89,15 +94,21 @@ public:
 
     // The project model.
     zx::ProjectModel model;
+    // The area commands (new, delete, push, copy and paste) on the model.
+    zx::AreaCommands &areaCommands() { return *m_areaCommands; }
+    // The program preview and the send command.
+    zx::ProgramPreview &preview() { return *m_preview; }
+    zx::ProjectSend &projectSend() { return *m_send; }
 
     // ---- members other subsystems reach ---------------------------------
     bool WindowActivated = false;     // FormReady: set by the first activation
     bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
 
     // ---- window state ---------------------------------------------------
+private:
     ucLed *posCtrl = nullptr;         // area of the position boxes
-    bool bPreviewing = false;
     bool bDialReady = true;
+public:
     qint16 iHBPattern = 1;
     bool Loaded = false;              // the load ran
     bool RelocatingMedia = false;
@@ -123,8 +134,11 @@ public:
     QToolBar *tbToolBar = nullptr;
     QToolButton *cmdSend = nullptr;
     QToolButton *cmdHBao = nullptr;
-    // The toolbar's click handler, and pressing a button by its index.
+private:
+    // The toolbar's click handler.
     void tbToolBar_ButtonClick(ToolButton &button);
+public:
+    // Pressing a toolbar button by its index, as a click on it does.
     void PressButton(int index);
 
     // ---- menus ---------------------------------------------------------------
@@ -144,7 +158,9 @@ public:
     QAction *mnuHelpAbout = nullptr, *mnuabout = nullptr;
 
     // ---- panes -----------------------------------------------------------------
+private:
     QWidget *PicTree = nullptr;       // left: the project tree
+public:
     QWidget *PicSta = nullptr;        // bottom: the property panels
     QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
     QWidget *EditArea = nullptr;      // the free space that holds the canvas
@@ -156,12 +172,14 @@ public:
     QTimer *TimerHB = nullptr;
     // Pressing, dragging, nudging and resizing areas on the canvas.
     zx::canvas::CanvasEditor *canvasEditor = nullptr;
+private:
     // The probe's poll of the port and its start.
     QTimer *m_probeTimer = nullptr;
     qint64 m_probeStart = 0;
     bool m_probing = false;
     void PollCardProbe();
     void FinishCardProbe();
+public:
     QLabel *Label1 = nullptr, *Label3 = nullptr, *Label7 = nullptr;
     // Lists of the property panels by object name ("txtFntName", "cmb8", ...).
     QComboBox *List(const QString &name) const;
@@ -173,36 +191,49 @@ public:
     QVector<QLabel *> Panels;         // 1..5 (element 0 unused)
     PictureBox *pSysSta = nullptr;
     PictureBox *psv = nullptr;
+private:
     QWidget *pMem = nullptr;
+public:
     void ShowSysSta(const QString &text, const QString &code);
     void SetPMem(const QString &text);
     static void UpdateStatus(PictureBox *box, float percent, bool allowFull);
     void CalcShowTime();
+private:
     // The memory figure of an area (element index) and the screen: status-bar
     // panel 5, a message when the screen exceeds the card's memory.
     void ReCount(int index);
+public:
     // Text slot 477 with the area's kilobytes (@S) and the screen's share of
     // the card memory (@M; a dash when the card's memory size is 0).
     static QString MemoryFigure(QString text, double area, double screen, double cardBytes);
+private:
     // The loaded screen's card: the toolbar, Edit menu, effect lists and the
     // border step list follow what the card can play.
     void AdaptToCard(qint16 cardType);
+public:
     // Text of the status panel n (1..5).
     QString PanelText(int n) const;
+private:
     // Places psv over the status bar right of panel 4.
     void placeProgress();
+public:
 
     // ---- start-up, texts, lists ----------------------------------------------
     void Form_Load();
+private:
     void ApplyMainTexts();
     void FillLists();
     void SetLanguageMenu();
+public:
     QString VersionText() const;
     // Layout of the panes (window Resize) and the first activation.
+private:
     void Form_Resize();
+public:
     void Form_Activate();
 
     // ---- commands ----------------------------------------------------------------
+private:
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
     void mnuFileSave_Click();
@@ -212,14 +243,10 @@ public:
     void cmdHBao_Click();
     void DeleteSelected();
     void SendCommand();
-    void PreviewStart(ToolButton &b);
-    // Where an area stops when pushed up (1), down (2), left (3) or right (4).
-    int GetPos(ucLed *area, int direction);
+public:
     // Draws the border strips of the current program on the canvas edges.
     void DrawProgramBorder();
-    void PreviewStop(ToolButton &b);
-    void StopPreviewForSend();
-    void TimerHB_Timer();
+private:
     void Align(int direction);
     void mnuSendMode_Click(int mode);
     void CardCommand(quint8 command);
@@ -233,6 +260,7 @@ public:
     void m_lan_more_Click();
     void m_noskin_Click();
     void m_s_sskin_Click();
+public:
     void LoadSkin(const QString &path, const QString &password);
     void MakeWeather(const QStringList &values);
     void ResetWeth();
@@ -242,11 +270,14 @@ public:
     // and returns at once; the answer is awaited while the window is in use
     // (up to 2 s) and fills in the version panel when it comes. A command
     // that opens the port meanwhile ends the probe.
+private:
     void ProbeCard();
+public:
     // True while the probe waits for the card's answer.
     bool ProbePending() const { return m_probing; }
 
     // ---- configuration windows (definitions in frmMain_config.cpp) ------------
+private:
     // The screen table was changed by the screen-parameter window: the
     // project is saved at exit even when it holds no program.
     bool ScreensChanged = false;
@@ -262,48 +293,53 @@ public:
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);
+public:
 
     // ---- seams for tests and other windows ----------------------------------
     // File dialogs: (save, filter, proposed name) -> chosen path or "".
     std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
     // Input box for a skin password: (prompt, default) -> answer ("" = cancel).
     std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+private:
     // Windows of other subsystems, set when they exist.
     std::function<void()> showBrightness, showTimedPower, showSerialDiagnosis, showTimeWindow,
         showRelayLegacy, showWifi;
+public:
     // The progress window of a firmware upgrade while one runs.
     frmUpdate *upgradeWindow = nullptr;
+private:
     // CanAdpGPRS: whether the current screen can be the template of the
     // adaptive relay mode; lays it out as the 512 x 64 template when it can.
     bool CanAdpGPRS();
+public:
     // Opens a URL (http/https only); tests record it.
     std::function<void(const QString &url)> openUrl;
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
     // What an error of the load that is not a port error does: end the program.
     std::function<void()> ExitOnLoadFailure;
-    // Names of the screens handed to the delivery by the last Send.
-    QStringList SendLog;
-    // Delivers one screen (SendNewData); tests may replace it.
-    std::function<zx::Delivery(const QString &name)> deliver;
-    // What the last delivery of the send command came to.
-    zx::Delivery LastDelivery = zx::Delivery::Ended;
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
+private:
     void openWifi();
+public:
     // The relay send window of the client library while it exists; openRelay
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
     void openRelay(qint16 sdmd);
+private:
     // The older relay send window (cards outside the client library's types).
     void openRelayLegacy(qint16 sdmd);
+public:
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
+private:
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost adaptiveHost();
     // The screen nodes of the project tree, as the relay windows list packages.
     QVector<zx::relay::ScreenNode> relayScreenNodes() const;
     // The relay send window for a picture of it, without a server (the screenshot tool).
     void showRelayForPicture();
+public:
 
     // ==== project model ======================================================
     // Screens are model.screens(), programs their Programs, areas the
@@ -315,12 +351,16 @@ public:
     // would collide with an existing one; shown in the status bar too.
     QStringList LoadReport;
     // The warning about the project opened at start, shown once the window is.
+private:
     QString PendingLoadReport;
     void showPendingLoadReport();
+public:
     QStringList KeyReport;
+private:
     // A project file that loaded with losses and has not been copied aside
     // yet: the first save over it keeps the original as "<name>.bak".
     QString LossyProject;
+public:
 
     // What the analog-clock panel shows of a stored clock: the font of the
     // area and the three segments of its dial settings ("on,text" each).
@@ -334,7 +374,9 @@ public:
         int weekOn = 0;                  // chk(2)
         int weekStyle = 1;               // cmb(1): 0 for the "星期" style, else 1
     };
+private:
     static DialPanel DialPanelOf(const ucLed *area, const QString &dial);
+public:
 
     // Services of windows not built here (panels, memory figure, message
     // boxes). Unset hooks do nothing, except showMessage, which shows an
@@ -373,10 +415,12 @@ public:
     // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
     // selection refills them for the current card.
     QVector<QComboBox *> EffectLists;
+private:
     // Positions in the effect-name list that the lists hold for a card type:
     // card 80 the five static and continuous moves, card 17 all but the
     // effects it cannot play, other cards all.
     static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
+public:
 
     // Values of an area stored in a project file (AddContent in load mode).
     using StoredArea = zx::AreaRecord;
@@ -397,9 +441,12 @@ public:
     // Selection: the model selects the node, then showSelection does the
     // window's part (canvas size, panels, visible areas, menus).
     void SetTvClick(TreeNode *nodeX);
+private:
     void showSelection(TreeNode *nodeX);
+public:
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
+private:
     // A double-click on an area opens the editor of a table or rich-text area.
     void MyContent_DblClick(int index);
     // A resized rich-text area renders its text again at its new size.
@@ -410,33 +457,43 @@ public:
     // Height of a rich-text area's pages: the area's height, less the program
     // border above and below on a card of type 17.
     int RichTextPageHeight(const ucLed *area) const;
+public:
 
     // Programs and nodes.
     void AddProgram();
     void AddProgram(const QString &screenKey, const QString &programKey);
+private:
     void AddContentNode(const QString &index, const QString &name, qint16 image,
                         const QString &programKey);
+public:
     void ShowProgramAreas(qint16 index);
+private:
     // Marks the areas of one program (element numbers as the model lists
     // them) that overlap another visible area of the list: tColor 1,
     // and the picture inverted while cColor differs from tColor.
     void testToch(const QVector<int> &ss);
     // Hidden areas drop the pictures they can draw again (see ucLed::ReleasePictures).
     void ReleaseHiddenAreaPictures();
+public:
     void SetNodeColor(int index);
 
     // Queries.
     QString FindOverlap();
+private:
     CenterRect GetCenterRect(const ucLed *area) const;
+public:
     static float ClampToZero(float x);
-    bool IsFull(int bz);
     qint16 GetDefaultValue(qint32 val, const QString &sX) const;
     QString GetCtrlMsg() const;
+private:
     void CheckAllMsgToch();
+public:
     qint16 GetCurProIdx(const QString &strKey) const;
     qint16 GetChildStyle(const TreeNode *nd) const;
     static void SwapNum(QString &numA, QString &numB);
+private:
     static bool IsCtrlTime(int bz);
+public:
 
     // Areas.
     void AddContent(qint32 kind);
@@ -468,7 +525,6 @@ private:
     void readStoredRichText(ucLed &a, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
-    int m_copySerial = 0;
     // ==== end of project model =============================================
 public:
 
@@ -496,15 +552,13 @@ private:
     void buildStatusBar();
     void buildLists();
     void installHosts();
+    // The area commands, the preview and the send with their window hosts.
+    void installCommands();
     void installPanels();
     void installConfigWindows();
     // Opens a configuration window, saves a picture of it and quits (tools).
     void grabConfigWindow(const QString &which, const QString &png);
     void commonEnd();
-    bool deleteSelected();
-    bool sendCommand();
-    bool previewStart(ToolButton &b);
-    bool align(int direction);
     void toolbarErrorPath(qint64 number, const QString &description);
     void coverWindow(bool cover);
     void saveCommand();
@@ -527,6 +581,18 @@ private:
     friend class MainCanvasHost;
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
     void installCanvasEditor();
+    // The window's side of the area commands, the preview and the send
+    // (ui/main/frmMain_host.cpp).
+    friend class MainCommUi;
+    friend class MainAreaHost;
+    friend class MainPreviewHost;
+    friend class MainSendHost;
+    std::unique_ptr<zx::AreaCommands::Host> m_areaHost;
+    std::unique_ptr<zx::AreaCommands> m_areaCommands;
+    std::unique_ptr<zx::ProgramPreview::Host> m_previewHost;
+    std::unique_ptr<zx::ProgramPreview> m_preview;
+    std::unique_ptr<zx::ProjectSend::Host> m_sendHost;
+    std::unique_ptr<zx::ProjectSend> m_send;
     bool m_closing = false;
     bool m_closeAccepted = false;
 

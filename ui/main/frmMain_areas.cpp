@@ -1,5 +1,6 @@
-// Creating areas (new ones with the defaults of their kind, stored ones from
-// a project file) and copying areas, programs and screens with their media.
+// The stored areas of a project file being loaded, one reader per kind; new
+// areas and copies are the area commands' (ui/main/AreaCommands.h), which the
+// window's own names forward to.
 #include "ui/main/frmMain.h"
 
 #include "app/base64.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 using namespace zx;
 namespace pf = zx::projectfile;
@@ -41,95 +41,36 @@ void frmMain::AddContent(qint32 kind) { AddContent(kind, StoredArea()); }
 
 void frmMain::AddContent(qint32 kind, const StoredArea &v)
 {
+    if (kind != 0) {
+        m_areaCommands->add(kind);
+        return;
+    }
+    // A stored area of a project file being loaded.
     InitModel();
-    const bool stored = kind == 0;
-    const int K = stored ? v.CT : kind;
-    if (stored && (K < 1 || K > 9)) {
+    const int K = v.CT;
+    if (K < 1 || K > 9) {
         // No kind, no name, no node: such an area would be unreachable. It is
         // left out and reported.
         LoadReport << Text(ptext::AreaKindUnknown).arg(K).arg(v.CPK);
         return;
     }
-    if (!stored && (K < 1 || K > 9))
-        zx::raise(ErrSubscript);
-
-    // Stage 1: checks and target program (new areas).
-    if (!stored) {
-        if (K == 4 && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
-            if (hooks.showMessage)
-                hooks.showMessage(Text(627));
-            else
-                QMessageBox::information(this, QString(), Text(627));
-            return;
-        }
-        TreeNode *sel = model.tree->SelectedItem();
-        if (!sel)
-            sel = model.tree->Item(1);
-        if (sel->Key() == QLatin1String("Root")) {
-            if (sel->Children() == 0) {
-                model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-                if (model.screen(0).InUse != 1)
-                    model.screen(0).InUse = 1;
-                AddProgram();
-            } else if (sel->Child()->Children() == 0) {
-                AddProgram();
-            } else {
-                // The first screen holds programs already: its first program
-                // takes the area.
-                TreeNode *prog = sel->Child()->Child();
-                model.setCurrentScreen(model::ScreenOfKey(sel->Child()->Key()));
-                model.setCurrentProgram(GetCurProIdx(prog->Key()));
-                model.tree->setSelectedItem(prog);
-            }
-        } else if (model::KeyStarts(sel, u'R') || model::KeyStarts(sel, u'r')) {
-            if (sel->Children() == 0) {
-                AddProgram();
-            } else if (sel->Children() == 1) {
-                model.tree->setSelectedItem(sel->Child());
-            } else {
-                if (hooks.showMessage)
-                    hooks.showMessage(Text(637));
-                else
-                    QMessageBox::information(this, QString(), Text(637));
-                return;
-            }
-        }
-        if (!IsFull(K)) {
-            const qint16 type = model.currentScreenRecord().CurType;
-            if (ShowMsg == 0) {
-                MsgText = Text(type == 80 ? 626 : type == 17 ? 624 : 625);
-                if (hooks.showHint)
-                    hooks.showHint(MsgText);
-            }
-            AddProgram();
-        }
-    }
 
     // A stored area takes its card type and border from its own screen and
     // program (found through its program key), not from whichever was current.
-    TreeNode *progNode = nullptr;
-    if (stored) {
-        progNode = model.tree->Find(v.CPK);
-        if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
-            LoadReport << Text(ptext::AreaProgramMissing).arg(K).arg(v.CPK);
-            return;
-        }
-        model.setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
-        model.setCurrentProgram(GetCurProIdx(v.CPK));
-        // Whole-canvas placements (card types 80 and 17) must measure the
-        // area's own screen, not whichever screen the canvas showed last.
-        const ScreenRecord &own = model.currentScreenRecord();
-        if (model.canvas->width() != own.Width || model.canvas->height() != own.Height)
-            model.canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
-    } else {
-        TreeNode *sel = model.tree->SelectedItem();
-        progNode = model::KeyStarts(sel, u'c') ? sel : (sel ? sel->Parent() : nullptr);
-        if (!model::KeyStarts(progNode, u'c'))
-            zx::raise(ErrObjectRequired);
+    TreeNode *progNode = model.tree->Find(v.CPK);
+    if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
+        LoadReport << Text(ptext::AreaProgramMissing).arg(K).arg(v.CPK);
+        return;
     }
+    model.setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
+    model.setCurrentProgram(GetCurProIdx(v.CPK));
+    // Whole-canvas placements (card types 80 and 17) must measure the
+    // area's own screen, not whichever screen the canvas showed last.
+    const ScreenRecord &own = model.currentScreenRecord();
+    if (model.canvas->width() != own.Width || model.canvas->height() != own.Height)
+        model.canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     StoredArea sv = v;
-    if (stored)
-        sv.CTXT.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
+    sv.CTXT.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
     if (K == 4 && sv.CTXT.size() <= 10)
         sv.CTXT = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
 
@@ -138,19 +79,9 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     request.kind = K;
     request.program = progNode;
     request.drawNow = WindowActivated;
-    if (stored) {
-        request.stored = &sv;
-        request.fillStored = [this, K, &sv](int i, ucLed &) { fillStoredArea(i, K, sv); };
-    }
-    const int i = model.addArea(request);
-    if (i < 1)
-        return; // the kind gave up (a subtitle whose file could not be read)
-    if (kind > 0 && model.liveChecks && hooks.getContent)
-        hooks.getContent();
-    if (!stored && model.liveChecks)
-        MyContent_MouseDown(i, 1, 0, 0, 0);
-    if (!AutoProjectIO && !stored)
-        ShowProgramAreas(qint16(i));
+    request.stored = &sv;
+    request.fillStored = [this, K, &sv](int i, ucLed &) { fillStoredArea(i, K, sv); };
+    model.addArea(request);
 }
 
 // ---- stored areas, one reader per kind ----------------------------------------
@@ -447,142 +378,8 @@ QString frmMain::CopyFileEx(const QString &strName)
     return zx::media::keepInProjectFolders(strName, imgFolder(), tmpFolder());
 }
 
-// ---- copy and paste ---------------------------------------------------------------
-void frmMain::CopyContent(int srcIdx, int desIdx)
-{
-    ucLed *S = srcIdx == 0 ? model.copyBuffer : Area(srcIdx);
-    ucLed *D = desIdx == 0 ? model.copyBuffer : Area(desIdx);
-    if (!S || !D)
-        zx::raise(ErrObjectRequired);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-    zx::areas::copyArea(*S, *D, D == model.copyBuffer, stamp, m_copySerial, [this](ucLed &a) {
-        if (hooks.renderRichText)
-            hooks.renderRichText(&a);
-    });
-}
-
-void frmMain::AddContentByCopy(int srcIdx)
-{
-    ucLed *S = srcIdx == 0 ? model.copyBuffer : Area(srcIdx);
-    if (!S)
-        zx::raise(ErrObjectRequired);
-    const int kind = S->CtrlStyle();
-    if (kind < 1 || kind > 9)
-        return; // nothing with a kind was copied
-    AddContent(kind);
-    const int i = IndexOfArea(model.selectedArea);
-    if (i < 1)
-        return;
-    CopyContent(srcIdx, i);
-    // The copy takes the source's left and size, but stays inside its own
-    // program: a source from a larger screen would lie beyond this one.
-    ucLed *a = model.areas[i];
-    const ScreenRecord &s = model.currentScreenRecord();
-    if (model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size()) {
-        const ProgramRecord &p = s.Programs[model.currentProgram()];
-        if (a->x() + a->width() > p.InnerRight) {
-            const int left = std::max<int>(p.InnerLeft, p.InnerRight - a->width());
-            a->setGeometry(left, a->y(), std::max(0, std::min<int>(a->width(), p.InnerRight - left)), a->height());
-        }
-        if (a->y() + a->height() > p.InnerBottom) {
-            const int top = std::max<int>(p.InnerTop, p.InnerBottom - a->height());
-            a->setGeometry(a->x(), top, a->width(), std::max(0, std::min<int>(a->height(), p.InnerBottom - top)));
-        }
-    }
-    MyContent_MouseDown(i, 1, 1, 1, 1);
-}
-
-void frmMain::AddProgramByCopy(int node)
-{
-    try {
-        if (DebugMode == 1 && hooks.showMessage)
-            hooks.showMessage(QStringLiteral("1"));
-        if (CopiedNode == -1)
-            return;
-        TreeNode *P = model.tree->Item(node);
-        if (!model::KeyStarts(P, u'c') || !P->Parent())
-            return;
-        const QVector<int> areas = model.areasOf(P);
-        const int before = model.tree->Count();
-        AddProgram();
-        if (model.tree->Count() == before)
-            return; // no program was added: nothing may be written into another
-        const qint16 dstScreen = model.currentScreen(), dstSlot = model.currentProgram();
-        const QString parentKey = P->Parent()->Key();
-        const int srcSlot = model::SlotOfProgramKey(P->Key(), parentKey);
-        const ScreenRecord &srcScreen = model.screen(model::ScreenOfKey(parentKey));
-        if (srcSlot >= 0 && srcSlot < srcScreen.Programs.size()) {
-            const ProgramRecord src = srcScreen.Programs[srcSlot];
-            ProgramRecord &d = model.screen(dstScreen).Programs[dstSlot];
-            d.InnerBottom = src.InnerBottom;
-            d.InnerRight = src.InnerRight;
-            d.InnerLeft = src.InnerLeft;
-            d.InnerTop = src.InnerTop;
-            d.PBKPATH = src.PBKPATH;
-            d.PBKFX = src.PBKFX;
-            d.PBKXH = src.PBKXH;
-            d.PBKZSD = src.PBKZSD;
-            d.PBKGIF = src.PBKGIF;
-            d.PHB = src.PHB;
-            d.PHBBC = src.PHBBC;
-            d.PHBH = src.PHBH;
-            d.PHBS = src.PHBS;
-            d.PHBST = src.PHBST;
-            d.PHBT = src.PHBT;
-            d.PHBY = src.PHBY;
-            d.PP = src.PP;
-            d.PT = src.PT;
-            // A program pasted onto a smaller screen keeps its bounds only as
-            // far as that screen reaches; its areas are placed inside them.
-            const ScreenRecord &dst = model.screen(dstScreen);
-            if (dst.Width > 0 && d.InnerRight > dst.Width)
-                d.InnerRight = qint16(std::min<qint32>(dst.Width, 32767));
-            if (dst.Height > 0 && d.InnerBottom > dst.Height)
-                d.InnerBottom = qint16(std::min<qint32>(dst.Height, 32767));
-            d.InnerLeft = std::min(d.InnerLeft, d.InnerRight);
-            d.InnerTop = std::min(d.InnerTop, d.InnerBottom);
-        }
-        for (int a : areas)
-            AddContentByCopy(a);
-    } catch (const RuntimeError &e) {
-        if (hooks.showMessage)
-            hooks.showMessage(e.description());
-        else
-            QMessageBox::information(this, QString(), e.description());
-    }
-}
-
-void frmMain::AddScreenByCopy(int node)
-{
-    TreeNode *src = model.tree->Item(node);
-    if (!model::KeyStarts(src, u'R') || src->Key() == QLatin1String("Root"))
-        return;
-    int slot = -1;
-    for (int n = 0; n < ScreenCount; ++n)
-        if (model.screen(n).InUse != 1 && !model.tree->Exists(QStringLiteral("R%1").arg(n))) {
-            slot = n;
-            break;
-        }
-    if (slot < 0)
-        return;
-    ScreenRecord rec = model.screen(model::ScreenOfKey(src->Key()));
-    // The new screen starts without programs: they are pasted one by one.
-    for (ProgramRecord &p : rec.Programs)
-        p = ProgramRecord();
-    rec.PC = 0;
-    rec.CC = 0;
-    rec.InUse = 1;
-    rec.CtrName = Text(453) + QString::number(slot);
-    model.screen(slot) = rec;
-    Settings.Scs = qint16(Settings.Scs + 1);
-    TreeNode *scr = model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
-    model.setCurrentScreen(slot);
-    SetTvClick(scr);
-    QVector<int> programs;
-    for (int c = 0; c < src->Children(); ++c)
-        programs << src->ChildAt(c)->Index();
-    for (int idx : programs) {
-        model.tree->setSelectedItem(scr);
-        AddProgramByCopy(idx);
-    }
-}
+// ---- copy and paste (the area commands) ----------------------------------------------
+void frmMain::CopyContent(int srcIdx, int desIdx) { m_areaCommands->copy(srcIdx, desIdx); }
+void frmMain::AddContentByCopy(int srcIdx) { m_areaCommands->pasteArea(srcIdx); }
+void frmMain::AddProgramByCopy(int node) { m_areaCommands->pasteProgram(node); }
+void frmMain::AddScreenByCopy(int node) { m_areaCommands->pasteScreen(node); }

@@ -18,11 +18,14 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
+#include "ui/main/AreaCommands.h"
+#include "ui/main/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
 #include "ui/main/frmUpdate.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <algorithm>
 
@@ -123,8 +126,108 @@ private:
     frmMain &m_w;
 };
 
+// What the area commands ask of this window.
+class MainAreaHost final : public AreaCommands::Host {
+public:
+    explicit MainAreaHost(frmMain &w) : m_w(w) {}
+
+    QWidget *dialogParent() override { return &m_w; }
+    void showMessage(const QString &text) override
+    {
+        if (m_w.hooks.showMessage)
+            m_w.hooks.showMessage(text);
+        else
+            QMessageBox::information(&m_w, QString(), text);
+    }
+    void showHint(const QString &text) override
+    {
+        if (m_w.hooks.showHint)
+            m_w.hooks.showHint(text);
+    }
+    void select(TreeNode *node) override { m_w.SetTvClick(node); }
+    void addProgram() override { m_w.AddProgram(); }
+    void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
+    void fillAreaPanel() override
+    {
+        if (m_w.hooks.getContent)
+            m_w.hooks.getContent();
+    }
+    void showProgramAreas(qint16 index) override { m_w.ShowProgramAreas(index); }
+    void renderRichText(ucLed &area) override
+    {
+        if (m_w.hooks.renderRichText)
+            m_w.hooks.renderRichText(&area);
+    }
+    void forgetPositionArea() override { m_w.posCtrl = nullptr; }
+    qint16 copiedNode() const override { return m_w.CopiedNode; }
+    void setCopiedNode(qint16 index) override { m_w.CopiedNode = index; }
+    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.canvasEditor->neighbours(area); }
+    canvas::Bounds programBounds() const override { return m_w.canvasEditor->programBounds(); }
+    bool windowActivated() const override { return m_w.WindowActivated; }
+    bool unattended() const override { return m_w.AutoProjectIO; }
+
+private:
+    frmMain &m_w;
+};
+
+// What the preview asks of this window.
+class MainPreviewHost final : public ProgramPreview::Host {
+public:
+    explicit MainPreviewHost(frmMain &w) : m_w(w) {}
+
+    QWidget *dialogParent() override { return &m_w; }
+    void select(TreeNode *node) override { m_w.SetTvClick(node); }
+    void markOverlaps() override { m_w.CheckAllMsgToch(); }
+    void setPanesEnabled(bool on) override { m_w.PicSta->setEnabled(on); }
+    void setPreviewPressed(bool pressed) override
+    {
+        // Toolbar buttons 25 (preview) and 26 (stop).
+        m_w.Buttons[25].setValue(pressed ? 1 : 0);
+        if (!pressed)
+            m_w.Buttons[26].setValue(1);
+    }
+
+private:
+    frmMain &m_w;
+};
+
+// What the send asks of this window.
+class MainSendHost final : public ProjectSend::Host {
+public:
+    explicit MainSendHost(frmMain &w) : m_w(w) {}
+
+    QWidget *dialogParent() override { return &m_w; }
+    void select(TreeNode *node) override { m_w.SetTvClick(node); }
+    void markOverlaps() override { m_w.CheckAllMsgToch(); }
+    void stopPreview() override { m_w.m_preview->stopForSend(); }
+    void cover(bool on) override { m_w.coverWindow(on); }
+    QString statusShown() const override { return m_w.pSysSta->isHidden() ? m_w.Panels[4]->text() : m_w.pSysSta->printed; }
+    void showStatus(const QString &text, const QString &code) override { m_w.ShowSysSta(text, code); }
+
+private:
+    frmMain &m_w;
+};
+
+void frmMain::installCommands()
+{
+    m_areaHost = std::make_unique<MainAreaHost>(*this);
+    m_areaCommands = std::make_unique<AreaCommands>(model, *m_areaHost);
+    m_previewHost = std::make_unique<MainPreviewHost>(*this);
+    ProgramPreview::Strips strips;
+    strips.top = static_cast<QLabel *>(picTHB);
+    strips.left = static_cast<QLabel *>(picLHB);
+    strips.right = static_cast<QLabel *>(picRHB);
+    strips.bottom = static_cast<QLabel *>(picBHB);
+    strips.twins = pTmp;
+    strips.timer = TimerHB;
+    m_preview = std::make_unique<ProgramPreview>(model, *m_previewHost, strips);
+    m_sendHost = std::make_unique<MainSendHost>(*this);
+    m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost);
+}
+
 void frmMain::installHosts()
 {
+
     // The compiler reads the model; the window shows its progress and messages.
     m_compiler = std::make_unique<ModelCompilerHost>(model);
     ModelCompilerHost::Services &cs = m_compiler->services;

@@ -347,31 +347,6 @@ QString frmMain::GetCtrlMsg() const { return model.areaGroups(); }
 
 QString frmMain::FindOverlap() { return model.findOverlap(); }
 
-bool frmMain::IsFull(int bz)
-{
-    TreeNode *sel = model.tree->SelectedItem();
-    if (model::KeyStarts(sel, u'm') && sel->Parent()) {
-        sel = sel->Parent();
-        model.tree->setSelectedItem(sel);
-    }
-    const ScreenRecord &s = model.currentScreenRecord();
-    const bool isProgram = model::KeyStarts(sel, u'c');
-    const int areas = isProgram ? sel->Children() : 0;
-    if (s.CurType == 17 && areas > 0) {
-        const ucLed *first = Area(sel->ChildAt(0)->Tag.toInt());
-        const int k = first ? first->CtrlStyle() : 0;
-        if (IsCtrlTime(k) == IsCtrlTime(bz))
-            return false;
-    }
-    if (s.CurType == 80 && areas > 0)
-        return false;
-    if (s.CurType == 17 && areas >= 2)
-        return false;
-    if (!isProgram)
-        return true;
-    return areas < s.AreaMax;
-}
-
 qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
 {
     const QString axis = sX.toUpper();

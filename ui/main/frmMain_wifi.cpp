@@ -14,9 +14,9 @@ void frmMain::openWifi()
         delete wifiWindow.data();
     zx::wifi::WifiHost h;
     h.send = [this] {
-        LastDelivery = zx::Delivery::Ended;
+        m_send->lastDelivery = zx::Delivery::Ended;
         PressButton(23);
-        return LastDelivery;
+        return m_send->lastDelivery;
     };
     h.compile = [this] { return MakeNewData(); };
     h.reselectScreen = [this] {

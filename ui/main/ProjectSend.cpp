@@ -1,0 +1,91 @@
+// The send command: checks, then the delivery of one screen or of all.
+#include "ui/main/ProjectSend.h"
+
+#include "app/globals.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "comm/clsSetting.h"
+#include "compiler/Compiler.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "project/ModelServices.h"
+#include "project/ProjectModel.h"
+#include "project/TreeView.h"
+
+namespace zx {
+
+ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host)
+    : deliver([](const QString &name) { return SendNewData(name); }), m_model(model), m_compiler(compiler), m_host(host)
+{
+}
+
+bool ProjectSend::run()
+{
+    ProjectModel &model = m_model;
+    QWidget *parent = m_host.dialogParent();
+    const qint16 saved = model.currentScreen();
+    m_host.markOverlaps();
+    for (int i = 1; i < model.areas.size(); ++i) {
+        ucLed *a = model.area(i);
+        if (!a || a->tColor != 1)
+            continue;
+        TreeNode *holder = nullptr;
+        for (TreeNode *n : model.tree->Nodes())
+            if (zx::model::KeyStarts(n, u'c') && model.areasOf(n).contains(i)) {
+                holder = n;
+                break;
+            }
+        if (!holder)
+            continue;
+        m_host.select(holder);
+        MsgBox({parent, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    }
+    const std::optional<qint32> need = CountMem(m_compiler, -1);
+    const double rom = Capabilities().GetRomSize(model.currentScreenRecord().CurType);
+    if (need && double(*need) > rom * 1048576.0) {
+        IsSending = 0;
+        QString t = Text(622);
+        t.replace(QStringLiteral("@C"), QString::number(model.currentScreen()));
+        t.replace(QStringLiteral("@M"), QString::number(rom));
+        MsgBox({parent, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        return false;
+    }
+    m_host.stopPreview();
+    model.setCurrentScreen(saved);
+    if (CheckProgram(m_compiler) == -1)
+        return false;
+    m_host.cover(true);
+    log.clear();
+    // A delivery that failed or ended unconfirmed has put its red status
+    // text up; it stays until the next command instead of the idle text.
+    bool troubled = false;
+    auto one = [&] {
+        log << model.currentScreenRecord().CtrName;
+        const Delivery d = deliver(model.currentScreenRecord().CtrName);
+        lastDelivery = d;
+        troubled = troubled || d == Delivery::Failed || d == Delivery::Unconfirmed;
+    };
+    if (Settings.SendMode == 0) {
+        one();
+    } else if (Settings.SendMode == 1) {
+        for (int n = 0; n < ScreenCount; ++n) {
+            if (model.screen(n).InUse != 1)
+                continue;
+            model.setCurrentScreen(n);
+            one();
+            clock::sleep(500);
+        }
+        model.setCurrentScreen(saved);
+    }
+    const QString shown = m_host.statusShown();
+    m_host.select(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
+    m_host.cover(false);
+    if (troubled) {
+        m_host.showStatus(shown, QStringLiteral("R"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zx

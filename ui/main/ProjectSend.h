@@ -1,0 +1,62 @@
+#pragma once
+// The send command: checks the project (no overlapping areas, the screen
+// fits the card's memory, the programs pass the compiler's checks), then
+// compiles and delivers the current screen, or every screen in use when the
+// send mode says so. It works on the project model and the compile host it
+// is handed; what it needs of the window goes through ProjectSend::Host.
+#include "comm/SendNewData.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TreeNode;
+
+namespace zx {
+
+class CompilerHost;
+class ProjectModel;
+
+class ProjectSend {
+public:
+    // What the send asks of the window that shows the project. One
+    // implementer: the main window (ui/main/frmMain_host.cpp).
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // Owner of the message boxes the send shows.
+        virtual QWidget *dialogParent() = 0;
+        // Selects a node as a click on the tree does.
+        virtual void select(TreeNode *node) = 0;
+        // Marks the areas that overlap another one (tColor 1) in every program.
+        virtual void markOverlaps() = 0;
+        // Stops a running preview.
+        virtual void stopPreview() = 0;
+        // Covers the window with its "please wait" pane while the send runs.
+        virtual void cover(bool on) = 0;
+        // The status text shown now, and showing one (code as ShowSysSta).
+        virtual QString statusShown() const = 0;
+        virtual void showStatus(const QString &text, const QString &code) = 0;
+    };
+
+    ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host);
+
+    // Runs the send command; false when it was refused or a delivery failed
+    // or ended unconfirmed (the red status text then stays up).
+    bool run();
+
+    // Delivers one screen (SendNewData by default); tests may replace it.
+    std::function<Delivery(const QString &name)> deliver;
+    // Names of the screens handed to the delivery by the last send.
+    QStringList log;
+    // What the last delivery came to.
+    Delivery lastDelivery = Delivery::Ended;
+
+private:
+    ProjectModel &m_model;
+    CompilerHost &m_compiler;
+    Host &m_host;
+};
+
+} // namespace zx
