@@ -1,36 +1,63 @@
-// A project file opened into the main window's model: whatever the file
-// holds, the load ends with a consistent tree (every area node names a live
-// area) or a refusal, never a crash.
+// A project file opened into the project model, as File Open reads it: the
+// screens, their programs and every stored area placed by the model. Whatever
+// the file holds, the load ends with a consistent tree (every area node names
+// a live area, every screen counts what was built) or a refusal that read
+// nothing, never a crash. The model is reached without any window: the
+// canvas and the tree hang on a bare widget.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "fuzz/fuzzcommon.h"
+#include "platform/errors.h"
 #include "platform/msgbox.h"
-#include "platform/serial.h"
+#include "project/AreaRecord.h"
+#include "project/ModelServices.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectModel.h"
 #include "project/TreeView.h"
-#include "ui/main/frmMain.h"
 
+#include <QWidget>
 
 namespace {
 
-// One window for the whole run, never destroyed: the program's own
+// One model for the whole run, never destroyed: the program's own
 // singletons it hooks into go away at exit in no fixed order.
-frmMain &window()
+zx::ProjectModel &model()
 {
-    static frmMain *w = nullptr;
-    if (!w) {
+    static zx::ProjectModel *m = nullptr;
+    if (!m) {
         zx::setMsgHandler([](const zx::MsgRequest &) { return zx::MsgResult::Ok; });
-        zx::serial::setDeviceLister([] { return QStringList(); });
         clsSetting::InstallFiles();
         zx::EnsureBuiltInTexts();
-        w = new frmMain;
-        zx::LoadConfig(w->model.screens());
-        w->hooks.showMessage = [](const QString &) {};
-        w->hooks.showHint = [](const QString &) {};
+        m = new zx::ProjectModel;
+        m->create(new QWidget);
+        m->liveChecks = false;
     }
-    return *w;
+    return *m;
+}
+
+// The load's steps as the main window gives them, less the widget work: a
+// stored area goes to its own program, which becomes current, and the model
+// makes it; an area whose program is not in the tree is skipped.
+zx::ProjectModel::LoadSteps steps(zx::ProjectModel &m)
+{
+    zx::ProjectModel::LoadSteps s;
+    s.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
+    s.addArea = [&m](const zx::AreaRecord &v, const zx::projectfile::Document &) {
+        TreeNode *program = m.tree->Find(v.CPK);
+        if (!zx::model::KeyStarts(program, u'c') || !program->Parent())
+            zx::raise(zx::ErrObjectRequired, QStringLiteral("no program %1").arg(v.CPK));
+        m.setCurrentScreen(zx::model::ScreenOfKey(program->Parent()->Key()));
+        m.setCurrentProgram(m.programSlot(v.CPK));
+        zx::ProjectModel::AreaRequest request;
+        request.kind = v.CT;
+        request.program = program;
+        request.stored = &v;
+        (void)m.addArea(request);
+    };
+    return s;
 }
 
 } // namespace
@@ -39,21 +66,39 @@ ZXFUZZ_INIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    frmMain &w = window();
-    const QString path = zxfuzz::writeFile(QStringLiteral("Project/Fuzz.LED"), zxfuzz::bytes(data, size));
-    w.ClearProject();
-    zx::ResetContentNumbers();
-    (void)w.LoadProject(path);
+    zx::ProjectModel &m = model();
+    const QByteArray bytes = zxfuzz::bytes(data, size);
+    const QString path = zxfuzz::writeFile(QStringLiteral("Project/Fuzz.LED"), bytes);
+    m.clear();
+    QStringList report;
+    if (!m.load(path, steps(m), report)) {
+        // Refused: only a file that is no project file, and nothing was read.
+        ZXFUZZ_CHECK(!zx::projectfile::Document::parse(bytes).ok());
+        ZXFUZZ_CHECK(m.tree->Count() == 1);
+        ZXFUZZ_CHECK(m.areas.size() == 1);
+        return 0;
+    }
     int nodes = 0;
-    for (TreeNode *n : w.model.tree->Nodes()) {
+    for (TreeNode *n : m.tree->Nodes()) {
         if (!n->Key().startsWith(u'm'))
             continue;
         ++nodes;
-        ZXFUZZ_CHECK(w.IsArea(n->Tag.toInt()));
+        ZXFUZZ_CHECK(m.isArea(n->Tag.toInt()));
     }
     int areas = 0;
-    for (int i = 1; i < w.model.areas.size(); ++i)
-        areas += w.model.areas[i] ? 1 : 0;
+    for (int i = 1; i < m.areas.size(); ++i)
+        areas += m.areas[i] ? 1 : 0;
     ZXFUZZ_CHECK(areas == nodes);
+    // Every screen counts the programs and areas its branch holds.
+    for (int n = 0; n < zx::ScreenCount; ++n) {
+        const TreeNode *screen = m.tree->Find(QStringLiteral("R") + QString::number(n));
+        if (!screen)
+            continue;
+        int built = 0;
+        for (int c = 0; c < screen->Children(); ++c)
+            built += screen->ChildAt(c)->Children();
+        ZXFUZZ_CHECK(m.screen(n).PC == screen->Children());
+        ZXFUZZ_CHECK(m.screen(n).CC == built);
+    }
     return 0;
 }

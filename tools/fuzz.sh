@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Longer fuzz campaigns: builds every harness (also those that need the
-# whole program) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# layers up to the card routines) with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-fuzz/, then fuzzes each for the given time. New inputs go to
 # build-fuzz/campaign/<harness>/new; crashes to .../crashes (copy the ones you
 # mend into fuzz/regress/<harness>/).

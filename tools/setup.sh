@@ -3,7 +3,8 @@
 # Used by run.sh and test.sh; safe to run again. ZENTRIX_BUILD_TARGETS (a
 # list separated by spaces) builds only those targets and what they need;
 # unset, everything is built. ZENTRIX_SETUP_PACKAGES_ONLY=1 installs the
-# packages and builds nothing.
+# packages and builds nothing. Arguments are CMake options for the build
+# folder (tools/setup.sh -DZENTRIX_BENCH=OFF).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -27,7 +28,8 @@ fi
 [ "${ZENTRIX_SETUP_PACKAGES_ONLY:-0}" = 1 ] && exit 0
 
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
-if [ ! -f "$build/build.ninja" ]; then
+# Options given (-DZENTRIX_BENCH=OFF, ...) configure the build folder again.
+if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 targets=()

@@ -3,6 +3,7 @@
 
 #include "app/mdMain.h"
 #include "areadata/pixels.h"
+#include "common/colours.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -11,7 +12,9 @@
 using namespace zx::clocks;
 
 namespace {
-const QRgb kBlack = qRgb(0, 0, 0), kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0);
+using zxtest::kBlack;
+using zxtest::kGreen;
+using zxtest::kRed;
 
 DialInput dial80(const QDateTime &now = QDateTime(QDate(2024, 1, 5), QTime(15, 30, 0)))
 {

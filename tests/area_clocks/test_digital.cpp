@@ -1,13 +1,14 @@
 // Digital clock: patterns, weekday names, one-line and several-line layouts.
 #include "area/clock_digital.h"
+#include "common/colours.h"
 
 #include <gtest/gtest.h>
 
 using namespace zx::clocks;
 
 namespace {
-const QRgb kRed = qRgb(255, 0, 0);
-const QRgb kGreen = qRgb(0, 255, 0);
+using zxtest::kGreen;
+using zxtest::kRed;
 
 DigitalClockInput input(const QString &prtMsg, const QDateTime &now, QSize current = QSize(112, 16), int size = 16)
 {

@@ -7,6 +7,7 @@
 #include "pixels.h"
 #include "platform/errors.h"
 
+#include "common/raised.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,15 +67,7 @@ DialDataInput input(const QString &style = QString::fromUtf8(kStyle))
     return in;
 }
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const zx::RuntimeError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using zxtest::errorOf;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/ansi.h"
 #include "platform/errors.h"
 
+#include "common/raised.h"
 #include <gtest/gtest.h>
 
 using namespace zx::areadata;
@@ -16,15 +17,7 @@ using zxtest::FakeCanvas;
 
 namespace {
 
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const zx::RuntimeError &e) {
-        return e.number();
-    }
-    return 0;
-}
+using zxtest::errorOf;
 
 QByteArray slice(const QByteArray &a, int from, int n) { return a.mid(from, n); }
 

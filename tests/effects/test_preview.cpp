@@ -15,7 +15,7 @@ using namespace zx::fx;
 
 namespace {
 
-constexpr int W = 32, H = 16;
+constexpr int kSurfaceW = 32, kSurfaceH = 16;
 
 QRgb colourOfText(const QString &t)
 {
@@ -34,8 +34,9 @@ struct FakeArea : EffectHost {
     QVector<Msg> msgs;
     int cur = 0;
     QString shown;
-    QImage text = QImage(W, H, QImage::Format_RGB32), show = QImage(W, H, QImage::Format_RGB32),
-           cache = QImage(W, H, QImage::Format_RGB32);
+    QImage text = QImage(kSurfaceW, kSurfaceH, QImage::Format_RGB32),
+           show = QImage(kSurfaceW, kSurfaceH, QImage::Format_RGB32),
+           cache = QImage(kSurfaceW, kSurfaceH, QImage::Format_RGB32);
     QStringList log;
     int clockDraws = 0;
     bool canvasShown = false;
@@ -43,8 +44,8 @@ struct FakeArea : EffectHost {
     FakeArea()
     {
         show.fill(0xFF000000);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
+        for (int y = 0; y < kSurfaceH; ++y)
+            for (int x = 0; x < kSurfaceW; ++x)
                 cache.setPixel(x, y, qRgb(8 * x + 4, 16 * y + 8, 200));
         text = cache;
     }
@@ -61,13 +62,13 @@ struct FakeArea : EffectHost {
     EffectParams effectParams() const override
     {
         EffectParams e;
-        e.W = W;
-        e.H = H;
-        e.textRight = W;
+        e.W = kSurfaceW;
+        e.H = kSurfaceH;
+        e.textRight = kSurfaceW;
         e.kind = kindV;
         return e;
     }
-    QRect drawableRect() const override { return QRect(0, 0, W, H); }
+    QRect drawableRect() const override { return QRect(0, 0, kSurfaceW, kSurfaceH); }
     int messageCount() const override { return int(msgs.size()); }
     int currentMessage() const override { return cur; }
     void showMessage(int idx) override
@@ -82,7 +83,7 @@ struct FakeArea : EffectHost {
     QString prtMsg() const override { return shown; }
     void setShownText(const QString &t) override { shown = t; }
     void renderSubtitle() override { text.fill(colourOfText(shown)); }
-    void renderPicture() override { text = cache.copy(0, 0, W, H); }
+    void renderPicture() override { text = cache.copy(0, 0, kSurfaceW, kSurfaceH); }
     void printREPic() override { renderPicture(); }
     QImage redrawClock() override { ++clockDraws; return text; }
     void gifAction(int a) override { log << QStringLiteral("gif%1").arg(a); }
@@ -127,7 +128,7 @@ TEST(Preview, PictureRunHoldsThenPlaysAgain)
     EXPECT_TRUE(r.area.canvasShown);
     for (int i = 0; i < 5; ++i)
         r.eng->tick();
-    for (int y = 0; y < H; ++y)
+    for (int y = 0; y < kSurfaceH; ++y)
         EXPECT_EQ(r.isBlack(3, y), y < 11) << y;
     for (int i = 0; i < 11; ++i)
         r.eng->tick();
@@ -293,7 +294,7 @@ TEST(Preview, RandomEffectDrawsCodesAndGoesBackToRandom)
     r.eng->setPlay(true);
     r.eng->tick();
     EXPECT_EQ(r.area.code, 6); // 0.7 gives 17, drawn again: 0.15 gives 6
-    EXPECT_EQ(r.eng->range, (StepRange{0, W, 1}));
+    EXPECT_EQ(r.eng->range, (StepRange{0, kSurfaceW, 1}));
     r.eng->setPlay(false);
     EXPECT_EQ(r.area.code, 2);
 
