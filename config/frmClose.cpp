@@ -127,7 +127,7 @@ void frmClose::enablePower2()
 void frmClose::sendAndStore()
 {
     RunTrapped(QStringLiteral("063"), [&] {
-        const QByteArray frame = TimedPowerFrame({power1Check->isChecked(), DT1->time(), DT2->time()},
+        const QByteArray frame = TimedPowerFrame(m_project.currentScreenRecord(), {power1Check->isChecked(), DT1->time(), DT2->time()},
                                                  {power2Check->isChecked(), DT3->time(), DT4->time()});
         ScreenRecord &s = live();
         s.ZDKJ1 = power1Check->isChecked() ? 1 : 0;
@@ -147,7 +147,7 @@ void frmClose::sendAndStore()
             accept();
             return;
         }
-        const FrameOutcome o = DeliverFrame(frame, -1);
+        const FrameOutcome o = DeliverFrame(m_project, frame, -1);
         // The pairs are stored whatever became of the frame; the box says so,
         // and says when nothing reached a card.
         QString text = Text(132);

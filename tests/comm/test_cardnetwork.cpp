@@ -223,7 +223,7 @@ TEST_F(CommTest, NetworkCardAnswersTheTypeQuery)
     const QString port = QString::number(card.listen(QStringLiteral("127.0.0.9")));
     card.setIdentity(84, 2, 7);
     card.start();
-    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0, 0), 0);
+    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0), 0);
     zx::SockSendTo(zx::CommandFrame(zx::CmdQueryCard), QStringLiteral("127.0.0.9"), port);
     ASSERT_TRUE(zx::comm::waitMs(zxtest::kEventWait, [] { return zx::SockReadable() == 1; }));
     QByteArray b;

@@ -267,16 +267,16 @@ TEST_F(CommTest, PingAndOpenRefusals)
     } refused[] = {{"0.0.0.0", 1}, {"169.254.1.1", 1}, {"169.254.1.1", 0}, {"0.1.2.3", 0}};
     for (const Case &c : refused) {
         messages.clear();
-        EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), 0, c.mode), -1) << c.ip;
+        EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), c.mode), -1) << c.ip;
         EXPECT_EQ(messages, QStringList{QStringLiteral("电脑IP未知，请检查本地连接!")});
     }
     zx::CurSocket = 0;
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 0, 2), 0);
+    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 2), 0);
     EXPECT_EQ(zx::CurSocket, 0);
     // A card that never answers the echo.
     zx::comm::setPingOverride([](const QString &) { return false; });
     messages.clear();
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 0, 1), -1);
+    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 1), -1);
     EXPECT_EQ(messages, QStringList{QStringLiteral("IP不存在，请检查控制卡IP！")});
 }
 
@@ -285,7 +285,7 @@ TEST_F(CommTest, SendsAreWholeAndClosedHandlesAreNotReused)
     zxpeer::SimCard card;
     const quint16 port = card.listenTcp();
     card.start();
-    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QString::number(port), 0, 1), 0);
+    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QString::number(port), 1), 0);
     EXPECT_EQ(zx::SockSend(zx::CurSocket, QStringLiteral("ok")), 2);
     // Far more than the socket buffers hold: the send is finished, not cut.
     const QByteArray big = pattern(8 * 1024 * 1024);

@@ -126,7 +126,7 @@ void frmMain::installPanels()
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         return fileDialog ? fileDialog(save, filter, proposed) : QString();
     };
-    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a); };
+    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
     host.resizeAllCtrl = [this] {
         if (canvasEditor)
             canvasEditor->ResizeAllCtrl();
@@ -231,7 +231,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
     ExitOnLoadFailure = [] { std::exit(1); };
-    deliver = [](const QString &name) { return SendNewData(name); };
+    deliver = [this](const QString &name) { return SendNewData(model, name); };
     showWifi = [this] { openWifi(); };
     fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         const QString f = filter + QStringLiteral(";;*");
@@ -616,7 +616,7 @@ void frmMain::buildLists()
                 box->setText(QString::number(frame));
         });
     });
-    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
+    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a)); };
 }
 
 QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
@@ -671,7 +671,7 @@ void frmMain::buildMenus()
     mnuscreen = item(mnuset, "mnuscreen");
     connect(mnuscreen, &QAction::triggered, this, [this] { mnuscreen_Click(); });
     updateD2BU = item(mnuset, "updateD2BU");
-    connect(updateD2BU, &QAction::triggered, this, [] { updateD2BU_Click(); });
+    connect(updateD2BU, &QAction::triggered, this, [this] { updateD2BU_Click(model); });
     mnuset->addSeparator();
     mnu_lan = menu(mnuset, nullptr, "mnu_lan");
     mnu_lan_sc = item(mnu_lan, "mnu_lan_sc");
