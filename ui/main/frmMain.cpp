@@ -213,8 +213,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // Default size 14235 x 10830 twips; the narrowest window 13900 x 6300.
     resize(1180, 760);
     setMinimumSize(927, 420);
-    // Code without a model handed to it reaches this window's project.
-    zx::ProjectModel::setCurrent(&model);
     InitModel();
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
     // Saved screen parameters: the project is saved at exit even without programs.
