@@ -2,7 +2,7 @@
 // canvas) on a program of 200 areas, and ShowProgramAreas over 1600 areas.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -41,7 +41,7 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     w->Form_Load();
     w->show();
     w->Form_Activate();
-    zx::ScreenRecord &s = zx::projectScreen(0);
+    zx::ScreenRecord &s = w->model.screen(0);
     s.Width = 2048;
     s.Height = 1024;
     w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));

@@ -7,7 +7,7 @@
 // pieces to the same receiver, and prints delivery speed / raw speed as
 // raw_ratio.
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "comm/SendNewData.h"
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
@@ -40,6 +40,13 @@
 
 namespace {
 
+// The project whose screen 0 the deliveries send.
+zx::ProjectModel &project()
+{
+    static zx::ProjectModel *const model = new zx::ProjectModel;
+    return *model;
+}
+
 QByteArray imageOf(int megabytes)
 {
     QByteArray a(megabytes << 20, '\0');
@@ -58,9 +65,9 @@ void prepare(const QByteArray &img)
     zx::comm::compiler().MakeNewData = [img](QByteArray &a) { a = img; };
     zx::comm::compiler().CountMem = [](int) { return 0.0; };
     zx::Settings = zx::LedSettings{};
-    zx::currentProject().clearScreens();
-    zx::setCurScreen(0);
-    auto &r = zx::projectScreen(0);
+    project().clearScreens();
+    project().setCurrentScreen(0);
+    auto &r = project().screen(0);
     r.InUse = 1;
     r.PC = 1;
     r.CurType = 86; // 4 MB of memory
@@ -240,7 +247,7 @@ void deliverPlain(benchmark::State &state, PlainReceiver &rx, bool udp, quint32 
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const zx::Delivery d = zx::SendNewData(QStringLiteral("bench"));
+        const zx::Delivery d = zx::SendNewData(project(), QStringLiteral("bench"));
         const double secs = double(t.nsecsElapsed()) / 1e9;
         if ((d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) || !rx.waitImage(3000)) {
             state.SkipWithError("delivery failed");
@@ -268,7 +275,7 @@ void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &i
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const zx::Delivery d = zx::SendNewData(QStringLiteral("bench"));
+        const zx::Delivery d = zx::SendNewData(project(), QStringLiteral("bench"));
         if (d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) {
             state.SkipWithError("delivery failed");
             break;
@@ -296,7 +303,7 @@ void BM_DeliverTcp(benchmark::State &state)
     prepare(img);
     PlainReceiver rx(img.size());
     const quint16 port = rx.listen(false, 0x7F000001u);
-    auto &r = zx::projectScreen(0);
+    auto &r = project().screen(0);
     r.Type = 2;
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
@@ -311,7 +318,7 @@ void BM_DeliverUdp(benchmark::State &state)
     prepare(img);
     PlainReceiver rx(img.size());
     zx::net::setLocalAddressSource([] { return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; });
-    auto &r = zx::projectScreen(0);
+    auto &r = project().screen(0);
     r.Type = 2;
     r.NMODE = 2;
     const quint16 port = rx.listen(true, 0x7F000009u);

@@ -5,7 +5,7 @@
 // one.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "comm/clsSetting.h"
@@ -33,6 +33,13 @@
 
 namespace {
 
+// The screens read at start, before a window takes them over.
+zx::ProjectModel &startProject()
+{
+    static zx::ProjectModel *const start = new zx::ProjectModel;
+    return *start;
+}
+
 void prepare()
 {
     zx::setMsgHandler([](const zx::MsgRequest &r) {
@@ -42,15 +49,15 @@ void prepare()
     clsSetting::InstallFiles();
     zx::BuildTexts();
     zx::Settings = zx::LedSettings{};
-    zx::ProjectModel::current().clearScreens();
-    zx::LoadConfig(zx::ProjectModel::current().screens());
+    startProject().clearScreens();
+    zx::LoadConfig(startProject().screens());
     zx::ResetContentNumbers();
 }
 
 std::unique_ptr<frmMain> startWindow()
 {
     // The screens read at start become the window's, as the start-up hands them.
-    const zx::ScreenTable &start = zx::ProjectModel::current().screens();
+    const zx::ScreenTable &start = startProject().screens();
     auto w = std::make_unique<frmMain>();
     w->model.screens() = start;
     w->CommandLine.clear();
@@ -91,10 +98,10 @@ void BM_StartMainWindowSilentPort(benchmark::State &state)
     zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("Port"), QStringLiteral("1"));
     zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM1"), QString::fromLocal8Bit(::ptsname(master)));
     zx::Settings = zx::LedSettings{};
-    zx::ProjectModel::current().clearScreens();
-    zx::LoadConfig(zx::ProjectModel::current().screens());
+    startProject().clearScreens();
+    zx::LoadConfig(startProject().screens());
     zx::Settings.Port = 1;
-    zx::projectScreen(0).Type = 0;
+    startProject().screen(0).Type = 0;
     double total = 0;
     bool probed = true;
     for (auto _ : state) {
@@ -133,7 +140,7 @@ std::unique_ptr<frmMain> startBuilding(int screens)
     zx::ShowMsg = 1;
     // an empty project to start from: no last project brought back
     QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
-    zx::ScreenTable &table = zx::ProjectModel::current().screens();
+    zx::ScreenTable &table = startProject().screens();
     table[0].Width = 512;
     table[0].Height = 128;
     for (int n = 1; n < screens; ++n) {
@@ -144,7 +151,7 @@ std::unique_ptr<frmMain> startBuilding(int screens)
     auto w = startWindow();
     // the limits after the window's start has set those of the card
     for (int n = 0; n < screens; ++n) {
-        zx::ScreenRecord &s = zx::projectScreen(n);
+        zx::ScreenRecord &s = w->model.screen(n);
         s.MaxC = 2000;
         s.MaxP = 1000;
         s.AreaMax = kPerProgram;
@@ -364,7 +371,7 @@ void selectAreas(benchmark::State &state, const QVector<int> &kinds)
     zx::ShowMsg = 1;
     QFile::remove(zx::folder::inProgramFolder(QStringLiteral("Project/Last.LED")));
     auto w = startWindow();
-    zx::ScreenRecord &s = zx::projectScreen(0);
+    zx::ScreenRecord &s = w->model.screen(0);
     s.MaxC = 2000;
     s.AreaMax = 200;
     w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));

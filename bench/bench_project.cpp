@@ -4,7 +4,7 @@
 // areas should load in under a second on one core.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "platform/programfolder.h"
@@ -24,9 +24,6 @@ QString g_home;
 
 void resetGlobals()
 {
-    currentProject().clearScreens();
-    setCurScreen(0);
-    setCurProgram(0);
     ShowMsg = -1;
     ResetContentNumbers();
 }
@@ -40,7 +37,7 @@ QString makeProject(int n)
     w.model.liveChecks = false;
     w.hooks.showMessage = [](const QString &) {};
     for (int sc = 0; sc < 2; ++sc) {
-        ScreenRecord &s = projectScreen(sc);
+        ScreenRecord &s = w.model.screen(sc);
         s.InUse = 1;
         s.CtrName = QStringLiteral("Screen%1").arg(sc);
         s.CurType = 83;

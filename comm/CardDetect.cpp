@@ -1,10 +1,10 @@
 #include "comm/CardDetect.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
 #include "comm/ModelTable.h"
+#include "project/ProjectModel.h"
 #include "comm/clsComm.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
@@ -19,12 +19,12 @@
 
 namespace zx {
 
-bool QueryControllerSerial(qint32 hComm, qint16 mode)
+bool QueryControllerSerial(const ScreenRecord &screen, qint32 hComm, qint16 mode)
 {
     clsComm &sc = Serial();
     sc.setCommHandle(hComm);
     sc.ClearComm(1, 1);
-    sc.WriteComm(CommandFrame(CmdQueryCard));
+    sc.WriteComm(CommandFrame(screen, CmdQueryCard));
     DetectedController.model.clear();
     if (IsSending == 0) {
         DetectedController.versionHigh = 0;
@@ -110,7 +110,7 @@ QString fill(int slot, qint16 port, const QString &reason = {})
 }
 } // namespace
 
-qint16 ScanComPorts(qint16 ask)
+qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
 {
     clsComm &sc = Serial();
     qint16 result = 0;
@@ -119,7 +119,7 @@ qint16 ScanComPorts(qint16 ask)
         const qint16 port = Settings.Port;
         QString reason;
         if (sc.InitComm(port, baud, -1)) {
-            if (QueryControllerSerial(sc.hWnd(), 0))
+            if (QueryControllerSerial(screen, sc.hWnd(), 0))
                 return port;
         } else {
             reason = sc.ErrMsg();
@@ -134,7 +134,7 @@ qint16 ScanComPorts(qint16 ask)
         bool decided = false;
         for (const QString &p : list.split(u'|')) {
             const qint16 n = qint16(p.toShort());
-            if (!sc.InitComm(n, baud, -1) || !QueryControllerSerial(sc.hWnd(), 0)) {
+            if (!sc.InitComm(n, baud, -1) || !QueryControllerSerial(screen, sc.hWnd(), 0)) {
                 sc.CloseComm(-1);
                 continue;
             }
@@ -179,22 +179,23 @@ qint16 ScanComPorts(qint16 ask)
     return result;
 }
 
-qint16 GetWorkingComPort(qint16 ask)
+qint16 GetWorkingComPort(ProjectModel &project, qint16 ask)
 {
     if (AutoMode == 1)
         return (ParamFormOpen == 1 ? EditSettings : Settings).Port;
     // The block the screen-parameter window edits while it is open, else the
     // live settings (a stale working copy must not decide about the probe).
     const LedSettings &block = ActiveSettings();
-    const ScreenRecord &rec = activeScreens()[size_t(curScreen())];
+    const ScreenRecord &rec = project.activeScreens()[size_t(project.currentScreen())];
+    const ScreenRecord &screen = project.currentScreenRecord();
     if (rec.CurType == 17 || rec.Type == 1)
         return block.Port;
     clsComm &sc = Serial();
     qint16 result;
-    if (sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1) && QueryControllerSerial(sc.hWnd(), 0)) {
+    if (sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1) && QueryControllerSerial(screen, sc.hWnd(), 0)) {
         result = Settings.Port;
     } else {
-        result = ScanComPorts(ask);
+        result = ScanComPorts(screen, ask);
         if (result > 0)
             Settings.Port = result;
     }

@@ -4,13 +4,19 @@
 // choice of the port a serial send uses.
 #include <QString>
 
+#include "app/globals.h"
+
 namespace zx {
 
+class ProjectModel;
+
 // Asks the card on the port the serial object holds (hComm) for its identity
-// and fills DetectedController; the port is closed afterwards.
-bool QueryControllerSerial(qint32 hComm, qint16 mode);
+// and fills DetectedController; the port is closed afterwards. The query
+// carries `screen`'s frame header.
+bool QueryControllerSerial(const ScreenRecord &screen, qint32 hComm, qint16 mode);
 QString ListComPorts(qint16 currentPort);
-qint16 ScanComPorts(qint16 ask);
-qint16 GetWorkingComPort(qint16 ask);
+qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask);
+// The port a serial send to the project's current screen uses.
+qint16 GetWorkingComPort(ProjectModel &project, qint16 ask);
 
 } // namespace zx

@@ -1,7 +1,6 @@
 #include "comm/CardNetwork.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "comm/CommandFrame.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/ansi.h"
@@ -158,7 +157,7 @@ QChar ForbiddenNameChar(const QString &name)
     return {};
 }
 
-QByteArray NetConfigFrame(const NetConfigInput &in, NetConfigRefusal *refusal)
+QByteArray NetConfigFrame(const ScreenRecord &screen, const NetConfigInput &in, NetConfigRefusal *refusal)
 {
     auto refuse = [refusal](NetConfigRefusal r) {
         if (refusal)
@@ -212,7 +211,7 @@ QByteArray NetConfigFrame(const NetConfigInput &in, NetConfigRefusal *refusal)
     }
 
     QByteArray f(71 + int(name.size()), '\0');
-    BuildFrameHeader(f, 0);
+    BuildFrameHeader(f, screen, 0);
     f[6] = char(CmdNetConfig);
     f[7] = char(in.automatic ? 0 : 1);
     for (int k = 0; k < 6; ++k)
@@ -243,7 +242,7 @@ NetConfigAnswer ExchangeNetConfig(const QByteArray &frame, const QString &broadc
             allowed << v;
     }
     const QString port = Endpoints().commandPort;
-    if (SockOpen(broadcast, port, curScreen(), 0) != 0)
+    if (SockOpen(broadcast, port, 0) != 0)
         return NetConfigAnswer::NoSocket;
     struct Closer {
         ~Closer() { SockClose(); }

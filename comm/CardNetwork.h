@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/globals.h"
+
 namespace zx {
 
 // The probe every card answers: the three bytes "qvk".
@@ -53,12 +55,12 @@ struct NetConfigInput {
 };
 enum class NetConfigRefusal { None, Mac, Address, Server, Port, Name };
 
-// The settings frame: header, 127, address mode, MAC, five addresses, the
+// The settings frame: `screen`'s header, 127, address mode, MAC, five addresses, the
 // server and port (WAN) and the name; 71 bytes plus the name's ANSI bytes.
 // Refuses (empty frame) an address that is not four parts 0..255, a server
 // name longer than its 24 bytes, a port that is not a number up to 65535 and
 // a name longer than 230 bytes; nothing is cut or wrapped.
-QByteArray NetConfigFrame(const NetConfigInput &in, NetConfigRefusal *refusal = nullptr);
+QByteArray NetConfigFrame(const ScreenRecord &screen, const NetConfigInput &in, NetConfigRefusal *refusal = nullptr);
 
 enum class NetConfigAnswer {
     Ok,       // the card answered exactly "ok"

@@ -26,7 +26,7 @@ bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
 }
 } // namespace
 
-void FindCardPort(const QString &comList, qint16 &port, qint32 &baud)
+void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &port, qint32 &baud)
 {
     if (comList.isEmpty()) {
         port = 0;
@@ -43,7 +43,7 @@ void FindCardPort(const QString &comList, qint16 &port, qint32 &baud)
     if (port != 0 && baud != 0) {
         if (sc.InitComm(port, baud, -1)) {
             givenOpens = true;
-            if (QueryControllerSerial(sc.hWnd(), -1)) {
+            if (QueryControllerSerial(screen, sc.hWnd(), -1)) {
                 sc.CloseComm(-1);
                 return;
             }
@@ -58,7 +58,7 @@ void FindCardPort(const QString &comList, qint16 &port, qint32 &baud)
                 sc.CloseComm(-1);
                 continue;
             }
-            if (!QueryControllerSerial(sc.hWnd(), -1)) {
+            if (!QueryControllerSerial(screen, sc.hWnd(), -1)) {
                 sc.CloseComm(-1);
                 continue;
             }
@@ -84,17 +84,17 @@ void FindCardPort(const QString &comList, qint16 &port, qint32 &baud)
     baud = 0;
 }
 
-bool ChgBaudRate(qint16 port, qint32 baud, int code)
+bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
 {
     clsComm &sc = Serial();
     if (!openOrTell(sc, port, baud))
         return false;
     sc.ClearComm(-1, -1);
-    sc.WriteComm(BaudSetFrame(code));
+    sc.WriteComm(BaudSetFrame(screen, code));
     comm::pollMs(500, [&] { return sc.InCnt() == 2; });
     const QByteArray a = sc.InCnt() == 2 ? sc.ReadComm() : QByteArray();
     if (a == kAck) {
-        sc.WriteComm(BaudApplyFrame());
+        sc.WriteComm(BaudApplyFrame(screen));
         comm::pollMs(500, [&] { return sc.OutCnt() == 0; });
         sc.CloseComm(-1);
         return true;
@@ -104,12 +104,12 @@ bool ChgBaudRate(qint16 port, qint32 baud, int code)
     return false;
 }
 
-bool LockBaud(qint16 port, qint32 baud, int mode)
+bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode)
 {
     clsComm &sc = Serial();
     if (!openOrTell(sc, port, baud))
         return false;
-    sc.WriteComm(BaudLockFrame(mode));
+    sc.WriteComm(BaudLockFrame(screen, mode));
     comm::pollMs(50, [&] { return sc.InCnt() == 2; });
     const bool ok = sc.InCnt() == 2 && sc.ReadComm() == kAck;
     sc.CloseComm(-1);
@@ -129,7 +129,7 @@ void ChgBABaudRate(qint16 port, qint32 baud)
     sc.CloseComm(-1);
 }
 
-SerialReadBackResult ReadBackSerial(qint16 port, qint32 baud, const std::function<void(const CardIdentity &)> &onIdentity)
+SerialReadBackResult ReadBackSerial(const ScreenRecord &screen, qint16 port, qint32 baud, const std::function<void(const CardIdentity &)> &onIdentity)
 {
     SerialReadBackResult r;
     clsComm &sc = Serial();
@@ -147,7 +147,7 @@ SerialReadBackResult ReadBackSerial(qint16 port, qint32 baud, const std::functio
         return sc.ReadComm();
     };
     sc.ClearComm(-1, -1);
-    const auto id = ParseIdentity(ask(QueryCardFrame(), 3));
+    const auto id = ParseIdentity(ask(QueryCardFrame(screen), 3));
     if (!id) {
         sc.CloseComm(-1);
         r.status = SerialReadBackResult::NoAnswer;
@@ -162,7 +162,7 @@ SerialReadBackResult ReadBackSerial(qint16 port, qint32 baud, const std::functio
     if (onIdentity)
         onIdentity(*id);
     comm::pauseMs(1);
-    const auto params = ParseCardParams(ask(ReadParamsFrame(), 9));
+    const auto params = ParseCardParams(ask(ReadParamsFrame(screen), 9));
     sc.CloseComm(-1);
     if (!params) {
         r.status = SerialReadBackResult::NoParams;

@@ -2,7 +2,8 @@
 // Card set-up over a serial port: finding the port and baud at which a card
 // answers, changing and locking its baud, the timed baud switch of type-17
 // cards, and the read-back of its type and parameters. Each operation opens
-// the port, does its exchange and closes the port again.
+// the port, does its exchange and closes the port again. The frames carry the
+// header of `screen`, the screen being set up.
 #include "comm/ConfigFrames.h"
 
 #include <QString>
@@ -19,16 +20,16 @@ extern const qint32 SearchBauds[3];
 // a card answered, 0 and 0 when none did, or the values passed in when the
 // user cancels a question. An empty list gives 0 and 0; AutoMode 1 gives the
 // working copy's port and baud without opening anything.
-void FindCardPort(const QString &comList, qint16 &port, qint32 &baud);
+void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &port, qint32 &baud);
 
 // Tells the card on port at baud to switch to the baud of `code` (1 115200,
 // 2 38400, 3 9600): 0x7D, the answer A5 5A within 500 ms, then 0x7C. A port
 // that does not open shows its error; a missing or other answer shows
 // "波特率修改失败". True when the card accepted.
-bool ChgBaudRate(qint16 port, qint32 baud, int code);
+bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code);
 // 0x7E with mode (1 lock, 2 unlock) over port at baud; true when A5 5A
 // arrives within 50 ms. Only an open failure is shown.
-bool LockBaud(qint16 port, qint32 baud, int mode);
+bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode);
 // The type-17 switch: at 115200 one 0x00, a pause (5 ms to reach 115200,
 // 490 ms to reach 9600, none otherwise), a second 0x00, 1.5 s; nothing read.
 void ChgBABaudRate(qint16 port, qint32 baud);
@@ -42,7 +43,7 @@ struct SerialReadBackResult {
     CardParams params;
     QString error; // the port's error text for OpenFailed
 };
-SerialReadBackResult ReadBackSerial(qint16 port, qint32 baud,
+SerialReadBackResult ReadBackSerial(const ScreenRecord &screen, qint16 port, qint32 baud,
                                     const std::function<void(const CardIdentity &)> &onIdentity = {});
 
 } // namespace zx

@@ -1,17 +1,15 @@
 #include "comm/CommandFrame.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "platform/errors.h"
 
 namespace zx {
 
-void BuildFrameHeader(QByteArray &frame, qint16 force)
+void BuildFrameHeader(QByteArray &frame, const ScreenRecord &s, qint16 force)
 {
     if (frame.size() < FrameHeaderSize)
         zx::raise(zx::ErrSubscript);
-    const ScreenRecord &s = CurScreenRecord();
     quint8 hi = 0, lo = 0;
     if (s.Type == 1 && (Settings.SendMode != 1 || force != 0)) {
         if (s.sAddr < 0 || s.sAddr > 65535)
@@ -27,10 +25,10 @@ void BuildFrameHeader(QByteArray &frame, qint16 force)
     frame[5] = char(lo);
 }
 
-QByteArray CommandFrame(quint8 command, const QByteArray &params, bool closing, qint16 force)
+QByteArray CommandFrame(const ScreenRecord &screen, quint8 command, const QByteArray &params, bool closing, qint16 force)
 {
     QByteArray f(FrameHeaderSize, '\0');
-    BuildFrameHeader(f, force);
+    BuildFrameHeader(f, screen, force);
     f.append(char(command));
     f.append(params);
     if (closing)
@@ -38,10 +36,10 @@ QByteArray CommandFrame(quint8 command, const QByteArray &params, bool closing, 
     return f;
 }
 
-QByteArray TimeSyncFrame(const QDateTime &now)
+QByteArray TimeSyncFrame(const ScreenRecord &screen, const QDateTime &now)
 {
     QByteArray frame(15, '\0');
-    BuildFrameHeader(frame, 0);
+    BuildFrameHeader(frame, screen, 0);
     frame[6] = char(CmdTimeSync);
     const QDate d = now.date();
     const QTime t = now.time();

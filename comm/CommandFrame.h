@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include "app/globals.h"
+
 namespace zx {
 
 enum CardCommand : quint8 {
@@ -47,17 +49,17 @@ constexpr int FrameHeaderSize = 6;
 constexpr quint8 FrameClose = 0x04;
 
 // Writes offsets 0..5 of a frame the caller has sized: the sync and the card
-// address. The address (SADDR of the current screen) is written only on an
-// RS-485 screen, and there only outside the all-screens send mode unless
-// `force` is non-zero; otherwise 00 00. An address above 65535 raises an
-// overflow error; a frame shorter than the header raises a subscript error.
-void BuildFrameHeader(QByteArray &frame, qint16 force);
+// address. The address (SADDR of `screen`, the screen the frame goes to) is
+// written only on an RS-485 screen, and there only outside the all-screens
+// send mode unless `force` is non-zero; otherwise 00 00. An address above
+// 65535 raises an overflow error; a frame shorter than the header raises a subscript error.
+void BuildFrameHeader(QByteArray &frame, const ScreenRecord &screen, qint16 force);
 
 // A whole frame: header, command, parameters and, when asked, the closing 04.
-QByteArray CommandFrame(quint8 command, const QByteArray &params = {}, bool closing = false, qint16 force = 0);
+QByteArray CommandFrame(const ScreenRecord &screen, quint8 command, const QByteArray &params = {}, bool closing = false, qint16 force = 0);
 
 // Clock synchronisation (15 bytes): second, minute, hour, day, month, weekday
 // (Monday 1 .. Sunday 7), the year's digits after its first one, 04.
-QByteArray TimeSyncFrame(const QDateTime &now);
+QByteArray TimeSyncFrame(const ScreenRecord &screen, const QDateTime &now);
 
 } // namespace zx

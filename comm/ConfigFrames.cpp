@@ -14,7 +14,7 @@ namespace {
 char lowByte(qint32 v) { return char(quint8(v & 0xFF)); }
 } // namespace
 
-QByteArray ScreenParamFrame(const ScreenRecord &r)
+QByteArray ScreenParamFrame(const ScreenRecord &screen, const ScreenRecord &r)
 {
     QByteArray p;
     p.append(lowByte(r.LedOE));
@@ -26,19 +26,19 @@ QByteArray ScreenParamFrame(const ScreenRecord &r)
     p.append(lowByte(r.LedType));
     p.append(lowByte(r.LedJX));
     p.append(lowByte(r.LedH));
-    return CommandFrame(CmdWriteParams, p, true);
+    return CommandFrame(screen, CmdWriteParams, p, true);
 }
 
-QByteArray ScreenParamFrameShort(const ScreenRecord &r)
+QByteArray ScreenParamFrameShort(const ScreenRecord &screen, const ScreenRecord &r)
 {
     QByteArray p;
     p.append(lowByte(r.LedOE));
     p.append(lowByte(r.LedSMFS));
-    return CommandFrame(CmdWriteParams, p, true);
+    return CommandFrame(screen, CmdWriteParams, p, true);
 }
 
-QByteArray QueryCardFrame(bool closing) { return CommandFrame(CmdQueryCard, {}, closing); }
-QByteArray ReadParamsFrame(bool closing) { return CommandFrame(CmdReadParams, {}, closing); }
+QByteArray QueryCardFrame(const ScreenRecord &screen, bool closing) { return CommandFrame(screen, CmdQueryCard, {}, closing); }
+QByteArray ReadParamsFrame(const ScreenRecord &screen, bool closing) { return CommandFrame(screen, CmdReadParams, {}, closing); }
 
 std::optional<CardIdentity> ParseIdentity(const QByteArray &answer)
 {
@@ -65,23 +65,23 @@ std::optional<CardParams> ParseCardParams(const QByteArray &a)
     return p;
 }
 
-QByteArray DotFrequencyFrame(int index)
+QByteArray DotFrequencyFrame(const ScreenRecord &screen, int index)
 {
-    return CommandFrame(CmdDotFrequency, QByteArray(1, char(DotFrequencyCode(index))), true);
+    return CommandFrame(screen, CmdDotFrequency, QByteArray(1, char(DotFrequencyCode(index))), true);
 }
 
-QByteArray BaudSetFrame(int code) { return CommandFrame(CmdBaudSet, QByteArray(1, lowByte(code))); }
-QByteArray BaudApplyFrame() { return CommandFrame(CmdBaudApply); }
-QByteArray BaudLockFrame(int mode) { return CommandFrame(CmdBaudLock, QByteArray(1, lowByte(mode))); }
+QByteArray BaudSetFrame(const ScreenRecord &screen, int code) { return CommandFrame(screen, CmdBaudSet, QByteArray(1, lowByte(code))); }
+QByteArray BaudApplyFrame(const ScreenRecord &screen) { return CommandFrame(screen, CmdBaudApply); }
+QByteArray BaudLockFrame(const ScreenRecord &screen, int mode) { return CommandFrame(screen, CmdBaudLock, QByteArray(1, lowByte(mode))); }
 
-QByteArray BrightnessManualFrame(int position)
+QByteArray BrightnessManualFrame(const ScreenRecord &screen, int position)
 {
-    return CommandFrame(CmdBrightnessManual, QByteArray(1, char(LevelCode(position))), true);
+    return CommandFrame(screen, CmdBrightnessManual, QByteArray(1, char(LevelCode(position))), true);
 }
 
-QByteArray BrightnessAutoFrame() { return CommandFrame(CmdBrightnessAuto, {}, true); }
+QByteArray BrightnessAutoFrame(const ScreenRecord &screen) { return CommandFrame(screen, CmdBrightnessAuto, {}, true); }
 
-QByteArray BrightnessTimedFrame(const QVector<BrightnessEntry> &entries)
+QByteArray BrightnessTimedFrame(const ScreenRecord &screen, const QVector<BrightnessEntry> &entries)
 {
     QByteArray p(12, char(0xFF));
     for (int j = 0; j < entries.size() && j < 4; ++j) {
@@ -90,10 +90,10 @@ QByteArray BrightnessTimedFrame(const QVector<BrightnessEntry> &entries)
         p[3 * j + 1] = lowByte(e.minute);
         p[3 * j + 2] = e.level == QLatin1String("0") ? char(0) : char(LevelCode(e.level.toInt()));
     }
-    return CommandFrame(CmdBrightnessTimed, p, true);
+    return CommandFrame(screen, CmdBrightnessTimed, p, true);
 }
 
-QByteArray BrightnessClearFrame() { return CommandFrame(CmdBrightnessTimed, QByteArray(12, char(0xFF))); }
+QByteArray BrightnessClearFrame(const ScreenRecord &screen) { return CommandFrame(screen, CmdBrightnessTimed, QByteArray(12, char(0xFF))); }
 
 QString BrightnessScheduleText(const QVector<BrightnessEntry> &entries)
 {
@@ -121,7 +121,7 @@ QVector<BrightnessEntry> ParseBrightnessSchedule(const QString &text)
     return out;
 }
 
-QByteArray TimedPowerFrame(const PowerPair &first, const PowerPair &second)
+QByteArray TimedPowerFrame(const ScreenRecord &screen, const PowerPair &first, const PowerPair &second)
 {
     struct Stamp {
         QTime time;
@@ -143,7 +143,7 @@ QByteArray TimedPowerFrame(const PowerPair &first, const PowerPair &second)
             flags |= quint8(8 >> i);
     }
     p[8] = char(flags);
-    return CommandFrame(CmdTimedPower, p, true);
+    return CommandFrame(screen, CmdTimedPower, p, true);
 }
 
 } // namespace zx

@@ -3,7 +3,8 @@
 // parameters (0x84, long and short), the type query (0x83) and parameter
 // read (0x82), the dot frequency (0x86), the baud commands (0x7D, 0x7C,
 // 0x7E), brightness (0x0A, 0x0B, 0x0C) and timed power (0x0D). Bytes 0..5
-// are the frame header of the current screen (BuildFrameHeader, no forcing).
+// are the frame header of the screen the frame goes to (`screen`,
+// BuildFrameHeader, no forcing).
 #include "app/globals.h"
 
 #include <QByteArray>
@@ -18,14 +19,15 @@ namespace zx {
 // Long form (17 bytes): OE polarity, scanning, width and height (16-bit
 // big-endian), colour mode, data polarity, row order, 04. Short form (10
 // bytes): OE polarity, scanning, 04. A single-byte field keeps its low byte.
-QByteArray ScreenParamFrame(const ScreenRecord &r);
-QByteArray ScreenParamFrameShort(const ScreenRecord &r);
+// The parameters are `r`'s; the header is `screen`'s.
+QByteArray ScreenParamFrame(const ScreenRecord &screen, const ScreenRecord &r);
+QByteArray ScreenParamFrameShort(const ScreenRecord &screen, const ScreenRecord &r);
 
 // ---- queries -----------------------------------------------------------
 // 7 bytes each, no closing byte (the read-back); the diagnosis sends them
 // with the closing 04 (8 bytes).
-QByteArray QueryCardFrame(bool closing = false);
-QByteArray ReadParamsFrame(bool closing = false);
+QByteArray QueryCardFrame(const ScreenRecord &screen, bool closing = false);
+QByteArray ReadParamsFrame(const ScreenRecord &screen, bool closing = false);
 
 // The type answer (exactly 3 bytes: type, version high, version low).
 struct CardIdentity {
@@ -46,28 +48,28 @@ std::optional<CardParams> ParseCardParams(const QByteArray &answer);
 // ---- dot frequency ---------------------------------------------------------
 // 0x86 with the code of list entry 0..7 (DotFrequencyCode: 1 MHz .. 8 MHz
 // give 0 2 4 5 6 8 10 12; another index 0).
-QByteArray DotFrequencyFrame(int index);
+QByteArray DotFrequencyFrame(const ScreenRecord &screen, int index);
 
 // ---- baud ----------------------------------------------------------------
 // code: 1 = 115200, 2 = 38400, 3 = 9600 (the baud list position + 1).
-QByteArray BaudSetFrame(int code);
-QByteArray BaudApplyFrame();
+QByteArray BaudSetFrame(const ScreenRecord &screen, int code);
+QByteArray BaudApplyFrame(const ScreenRecord &screen);
 // mode: 1 lock, 2 unlock.
-QByteArray BaudLockFrame(int mode);
+QByteArray BaudLockFrame(const ScreenRecord &screen, int mode);
 
 // ---- brightness ------------------------------------------------------------
 // 0x0A with the level byte of a slider position 0..16 (LevelCode: 0, then
 // position * 16 - 1).
-QByteArray BrightnessManualFrame(int position);
-QByteArray BrightnessAutoFrame();
+QByteArray BrightnessManualFrame(const ScreenRecord &screen, int position);
+QByteArray BrightnessAutoFrame(const ScreenRecord &screen);
 struct BrightnessEntry {
     int hour = 0, minute = 0;
     QString level; // the level as the list shows it ("0".."16")
 };
 // Up to four entries in list order; missing ones are 255 255 255.
-QByteArray BrightnessTimedFrame(const QVector<BrightnessEntry> &entries);
+QByteArray BrightnessTimedFrame(const ScreenRecord &screen, const QVector<BrightnessEntry> &entries);
 // 19 bytes: 0x0C and twelve 255, no closing byte.
-QByteArray BrightnessClearFrame();
+QByteArray BrightnessClearFrame(const ScreenRecord &screen);
 // "7:5,12|18:30,4" for the entries (hour and minute without leading zeros).
 QString BrightnessScheduleText(const QVector<BrightnessEntry> &entries);
 // The entries of a stored schedule; parts that do not read as
@@ -84,6 +86,6 @@ struct PowerPair {
 // their order), missing times 255 255, and the flags byte: bit 3 for the
 // first time down to bit 0 for the fourth, set for a power-on time. A time's
 // flag follows its role in its pair, never its value.
-QByteArray TimedPowerFrame(const PowerPair &first, const PowerPair &second);
+QByteArray TimedPowerFrame(const ScreenRecord &screen, const PowerPair &first, const PowerPair &second);
 
 } // namespace zx

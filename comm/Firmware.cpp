@@ -1,7 +1,6 @@
 #include "comm/Firmware.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
@@ -15,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
+#include "project/ProjectModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,10 @@ QString firmwarePath(const QString &name)
 
 class Upgrade {
 public:
-    Upgrade(const QString &address, const QString &file) : m_address(address), m_byFile(!file.isEmpty()), m_file(file) {}
+    Upgrade(const ScreenRecord &screen, const QString &address, const QString &file)
+        : m_address(address), m_byFile(!file.isEmpty()), m_file(file), m_rec(screen)
+    {
+    }
     void run();
 
 private:
@@ -73,7 +76,7 @@ private:
     QString m_address;
     bool m_byFile;
     QString m_file;
-    const ScreenRecord &m_rec = CurScreenRecord();
+    const ScreenRecord &m_rec;
     bool m_switched = false;
 };
 
@@ -301,26 +304,26 @@ void AppendUpdateLog(const QString &text)
                              + QStringLiteral("\r\n")));
 }
 
-void UpdateController(const QString &address)
+void UpdateController(const ScreenRecord &screen, const QString &address)
 {
     comm::BusyScope busy;
-    Upgrade(address, QString()).run();
+    Upgrade(screen, address, QString()).run();
 }
 
-void UpdateControllerByFile(const QString &path, const QString &address)
+void UpdateControllerByFile(const ScreenRecord &screen, const QString &path, const QString &address)
 {
     comm::BusyScope busy;
-    Upgrade(address, path.isEmpty() ? QStringLiteral("\x01missing") : path).run();
+    Upgrade(screen, address, path.isEmpty() ? QStringLiteral("\x01missing") : path).run();
 }
 
-void updateD2BU_Click()
+void updateD2BU_Click(ProjectModel &project)
 {
     if (comm::linkBusy()) {
         commUi().message(comm::text(925), comm::IconInformation);
         return;
     }
     comm::BusyScope busy;
-    const ScreenRecord &r = CurScreenRecord();
+    const ScreenRecord &r = project.currentScreenRecord();
     clsComm &sc = Serial();
     try {
         switch (r.Type) {
@@ -331,9 +334,9 @@ void updateD2BU_Click()
                 sc.CloseComm(-1);
                 return;
             }
-            if (QueryControllerSerial(sc.hWnd(), 0)) {
+            if (QueryControllerSerial(r, sc.hWnd(), 0)) {
                 if (sc.InitComm(Settings.Port, baud, -1)) {
-                    UpdateController(QString());
+                    UpdateController(r, QString());
                 }
             }
             sc.CloseComm(-1);
@@ -371,9 +374,9 @@ void updateD2BU_Click()
             return;
         }
         case 5:
-            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
+            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0)
                 return; // no card to talk to: nothing is sent into a dead socket
-            UpdateController(r.STIP);
+            UpdateController(r, r.STIP);
             SockClose();
             return;
         default: return;

@@ -1,7 +1,7 @@
 #include "comm/ModelTable.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "comm/clsSetting.h"
 
 namespace zx {
@@ -57,23 +57,23 @@ qint16 ModelCode(const QString &name)
 
 bool IsARMCard(qint16 code) { return Capabilities().IsARM(code); }
 
-void ApplyScreenModel()
+void ApplyScreenModel(ProjectModel &project)
 {
-    const int i = qBound(0, int(curScreen()), ScreenCount - 1);
-    const ScreenRecord &src = activeScreens()[size_t(i)];
+    const int i = qBound(0, int(project.currentScreen()), ScreenCount - 1);
+    const ScreenRecord &src = project.activeScreens()[size_t(i)];
     const qint16 type = src.CurType;
     const qint16 scan = src.LedSMFS;
     clsSetting &cs = Capabilities();
     if (!cs.SetControllerType(type) && !ModelTable.isEmpty()) {
         cs.SetControllerType(ModelTable.first().code);
-        projectScreen(i).CurType = ModelTable.first().code;
+        project.screen(i).CurType = ModelTable.first().code;
     }
     if (!cs.SetScanning(scan)) {
         const QStringList support = cs.GetSupportScanning(-1);
         // A card type without any scan mode keeps its settings as they are.
         if (!support.isEmpty()) {
             const qint16 first = qint16(support.first().toShort());
-            projectScreen(i).LedSMFS = first;
+            project.screen(i).LedSMFS = first;
             cs.SetScanning(first);
         }
     }

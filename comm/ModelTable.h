@@ -1,9 +1,12 @@
 #pragma once
 // Queries over the card-model table (ModelTable, from the settings key ACS)
-// and the routine that makes the capability object follow the current screen.
+// and the routine that makes the capability object follow the project's
+// current screen.
 #include <QString>
 
 namespace zx {
+
+class ProjectModel;
 
 bool IsSimpleModel(qint16 code);
 bool IsKnownModel(qint16 code);
@@ -13,6 +16,6 @@ QString ModelName(qint16 code, qint16 mode);
 qint16 ModelCode(const QString &name);
 bool IsARMCard(qint16 code);
 QString UnknownText();
-void ApplyScreenModel();
+void ApplyScreenModel(ProjectModel &project);
 
 } // namespace zx

@@ -3,7 +3,6 @@
 #include "comm/ArchiveListing.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/programfolder.h"
@@ -25,7 +24,7 @@ const char *kClockFormat = "YYYY年MM月DD日|星期|HH时mm分ss秒|0|0|12|12|1
 void refuse(const char *text) { comm::commUi().message(QString::fromUtf8(text), comm::IconInformation); }
 } // namespace
 
-bool CanAdpGPRS(TemplateScreen &s)
+bool CanAdpGPRS(TemplateScreen &s, ScreenRecord &record)
 {
     if (!s.found)
         return false;
@@ -83,8 +82,8 @@ bool CanAdpGPRS(TemplateScreen &s)
     }
     s.width = 512;
     s.height = 64;
-    CurScreenRecord().Width = 512;
-    CurScreenRecord().Height = 64;
+    record.Width = 512;
+    record.Height = 64;
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "app/globals.h"
+
 namespace zx {
 
 // One area as the template check sees it (kind 1 subtitle, 3 analog clock,
@@ -16,13 +18,14 @@ struct TemplateArea {
     QString prtMsg;
 };
 // The current screen: found (it has a tree node), its programs with the
-// areas of each. CanAdpGPRS changes the areas and the screen size in place.
+// areas of each. CanAdpGPRS changes the areas and the screen size in place,
+// and the size in `record`, the screen's record.
 struct TemplateScreen {
     bool found = true;
     QVector<QVector<TemplateArea *>> programs;
     qint32 width = 0, height = 0;
 };
-bool CanAdpGPRS(TemplateScreen &screen);
+bool CanAdpGPRS(TemplateScreen &screen, ScreenRecord &record);
 
 // One area's media as the packer sees it.
 struct PackArea {

@@ -1,7 +1,6 @@
 #include "comm/SendFrame.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
 #include "comm/clsComm.h"
@@ -9,15 +8,16 @@
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/errors.h"
+#include "project/ProjectModel.h"
 
 namespace zx {
 
-qint16 SendFrame(const QByteArray &frame, qint16 ask)
+qint16 SendFrame(ProjectModel &project, const QByteArray &frame, qint16 ask)
 {
-    return DeliverFrame(frame, ask) == FrameOutcome::Failed ? 0 : -1;
+    return DeliverFrame(project, frame, ask) == FrameOutcome::Failed ? 0 : -1;
 }
 
-FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
+FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16 ask)
 {
     clsComm &sc = Serial();
     if (comm::linkBusy()) {
@@ -26,7 +26,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
         return FrameOutcome::Failed;
     }
     {
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = project.currentScreenRecord();
         if (s.Type == 3 || s.Type == 4)
             return FrameOutcome::NothingToSend;
         if (s.Type == 2 && s.NMODE == 1) {
@@ -38,9 +38,9 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
     FrameOutcome result = FrameOutcome::Failed;
     bool socketOpen = false;
     try {
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = project.currentScreenRecord();
         if (s.Type == 0 && s.CurType != 17) {
-            if (GetWorkingComPort(ask) < 1) {
+            if (GetWorkingComPort(project, ask) < 1) {
                 Settings.BT = 0;
                 sc.CloseComm(-1);
                 return FrameOutcome::Failed;
@@ -73,7 +73,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
                 QString mask;
                 GetLocalBroadcast(target, mask);
                 port = Endpoints().cardPort;
-                if (SockOpen(target, Endpoints().commandPort, curScreen(), 0) != 0)
+                if (SockOpen(target, Endpoints().commandPort, 0) != 0)
                     return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
@@ -82,7 +82,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
                 }
                 target = s.STIP;
                 port = Endpoints().commandPort;
-                if (SockOpen(target, port, curScreen(), 0) != 0)
+                if (SockOpen(target, port, 0) != 0)
                     return FrameOutcome::Failed;
             }
             socketOpen = true;
@@ -93,7 +93,7 @@ FrameOutcome DeliverFrame(const QByteArray &frame, qint16 ask)
             break;
         }
         case 5: {
-            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0)
+            if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0)
                 return FrameOutcome::Failed;
             socketOpen = true;
             const qint32 n = SockSend(CurSocket, frame);

@@ -1,7 +1,6 @@
 #include "comm/SendNewData.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
@@ -16,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "platform/socket.h"
+#include "project/ProjectModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +94,8 @@ struct Link {
 
 class Deliverer {
 public:
-    explicit Deliverer(const QString &name) : m_name(name), m_rec(CurScreenRecord()) {}
+    Deliverer(ProjectModel &project, const QString &name)
+        : m_project(project), m_name(name), m_rec(project.currentScreenRecord()) {}
     Delivery run();
 
 private:
@@ -124,6 +125,7 @@ private:
     bool serialHeld(qint64 size, qint64 firstMs, bool *done);
     Delivery unconfirmedOr(bool confirmed);
 
+    ProjectModel &m_project;
     QString m_name;
     const ScreenRecord &m_rec;
     // Section Comm of the settings, read once when the delivery starts.
@@ -144,14 +146,14 @@ QByteArray Deliverer::startCommand()
     quint8 param = FrameClose;
     if (m_rec.Type == 5) {
         cmd = m_wifiFile.isEmpty() ? CmdStartData : CmdFirmwareUpgrade;
-        param = quint8(GetSMInt());
+        param = quint8(GetSMInt(m_rec));
     } else if (arm()) {
         const double m = comm::compiler().CountMem ? comm::compiler().CountMem(-1) : 0.0;
         cmd = m > 2097152.0 ? CmdStartData3 : m > 1048576.0 ? CmdStartData2 : CmdStartData;
-        param = quint8(GetSMInt());
+        param = quint8(GetSMInt(m_rec));
     }
     QByteArray f(8, '\0');
-    BuildFrameHeader(f, m_rec.Type == 1 ? qint16(-1) : qint16(0));
+    BuildFrameHeader(f, m_rec, m_rec.Type == 1 ? qint16(-1) : qint16(0));
     f[6] = char(cmd);
     f[7] = char(param);
     return f;
@@ -198,7 +200,7 @@ bool Deliverer::chooseUsbTarget()
         }
     }
     m_usbTarget = QDir::cleanPath(folder + QStringLiteral("/LedRom"));
-    if (comm::screenHasConRomSettings()) {
+    if (comm::screenHasConRomSettings(m_rec)) {
         comm::ForeignScope f;
         commUi().showTimeWindow();
     }
@@ -216,7 +218,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         return true;
     case 2:
         if (m_rec.NMODE == 0) {
-            if (SockOpen(m_rec.STIP, m_rec.STPORT, curScreen(), 1) != 0) {
+            if (SockOpen(m_rec.STIP, m_rec.STPORT, 1) != 0) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -230,7 +232,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         if (m_rec.NMODE == 2) {
             QString mask;
             GetLocalBroadcast(m_bcast, mask);
-            if (SockOpen(m_bcast, Endpoints().cardPort, curScreen(), 0) != 0) {
+            if (SockOpen(m_bcast, Endpoints().cardPort, 0) != 0) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -245,7 +247,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         *out = relayHandOver();
         return false;
     case 5:
-        if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, curScreen(), 1) != 0) {
+        if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0) {
             *out = Delivery::Ended;
             return false;
         }
@@ -257,7 +259,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         return true;
     case 0:
     case 1: {
-        if (m_rec.Type == 0 && GetWorkingComPort(-1) < 1) {
+        if (m_rec.Type == 0 && GetWorkingComPort(m_project, -1) < 1) {
             *out = Delivery::Ended;
             return false;
         }
@@ -648,7 +650,7 @@ Delivery Deliverer::run()
         m_link.close();
         IsSending = 0;
         QString t = comm::text(622);
-        t.replace(QStringLiteral("@C"), QString::number(curScreen()));
+        t.replace(QStringLiteral("@C"), QString::number(m_project.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom()));
         commUi().message(t, comm::IconInformation);
         commUi().hideProgress();
@@ -676,20 +678,19 @@ Delivery Deliverer::run()
 
 } // namespace
 
-Delivery SendNewData(const QString &name)
+Delivery SendNewData(ProjectModel &project, const QString &name)
 {
     if (comm::linkBusy()) {
         comm::commUi().showStatus(busyText(), QStringLiteral("R"));
         return Delivery::Ended;
     }
     comm::BusyScope busy;
-    Deliverer d(name);
+    Deliverer d(project, name);
     return d.run();
 }
 
-qint16 GetSMInt()
+qint16 GetSMInt(const ScreenRecord &s)
 {
-    const ScreenRecord &s = CurScreenRecord();
     return qint16(((s.LedJX & 1) << 5) | ((s.LedOE & 1) << 4) | (s.LedSMFS & 15));
 }
 

@@ -4,7 +4,11 @@
 // waits for the card to be ready, sends it in chunks and reports the result.
 #include <QString>
 
+#include "app/globals.h"
+
 namespace zx {
+
+class ProjectModel;
 
 enum class Delivery {
     Confirmed,   // the card confirmed the image (136, its answers to every chunk, or a network card answered its ping)
@@ -14,11 +18,11 @@ enum class Delivery {
     Ended,     // nothing to send, refused or cancelled (the user has been told where needed)
 };
 
-// Delivers the current screen; `name` is the screen's name for the status
+// Delivers the project's current screen; `name` is the screen's name for the status
 // texts. Run-time errors (file, port, conversion) are raised to the caller
 // after the link is closed and IsSending cleared.
-Delivery SendNewData(const QString &name);
+Delivery SendNewData(ProjectModel &project, const QString &name);
 // The parameter byte of the start command: SWRG*32 + IOE*16 + (SMFS & 15).
-qint16 GetSMInt();
+qint16 GetSMInt(const ScreenRecord &screen);
 
 } // namespace zx

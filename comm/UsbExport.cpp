@@ -1,7 +1,6 @@
 #include "comm/UsbExport.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 
@@ -56,9 +55,8 @@ bool comm::onRemovableDrive(const QString &path)
     return false;
 }
 
-bool comm::screenHasConRomSettings()
+bool comm::screenHasConRomSettings(const ScreenRecord &s)
 {
-    const ScreenRecord &s = CurScreenRecord();
     return s.LedSM != 7.0f || s.ZDKJ1 == 1 || s.ZDKJ2 == 1 || s.TJS == 1 || s.BR > 0;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "app/globals.h"
+
 namespace zx {
 
 // The folder dialog of the exports: the chosen folder, or "" when cancelled.
@@ -30,8 +32,8 @@ namespace comm {
 QStringList removableMounts();
 void setRemovableMountSource(const std::function<QStringList()> &source);
 bool onRemovableDrive(const QString &path);
-// True when the current screen has settings that belong in ConRom.
-bool screenHasConRomSettings();
+// True when `screen` has settings that belong in ConRom.
+bool screenHasConRomSettings(const ScreenRecord &screen);
 } // namespace comm
 
 } // namespace zx

@@ -87,7 +87,7 @@ void SockCleanup()
     SocketsReady = 0;
 }
 
-qint16 SockOpen(const QString &ip, const QString &port, qint16, qint16 mode)
+qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
 {
     if (mode != 0 && mode != 1)
         return 0;

@@ -654,7 +654,7 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         if (tag != m_project.currentScreen())
             SetCurSX();
         m_project.setCurrentScreen(tag);
-        ApplyScreenModel();
+        ApplyScreenModel(m_project);
         clsSetting &cs = Capabilities();
         if (cmbMK->currentText() != cs.GetScanningText(-1, -1))
             setListText(cmbMK, cs.GetScanningText(-1, -1));
@@ -1239,7 +1239,7 @@ void Frmst::SearchSerialCard()
     lbSerch->setText(Text(766));
     qint16 port = 0;
     qint32 baud = 0;
-    FindCardPort(ComPortList, port, baud);
+    FindCardPort(live(), ComPortList, port, baud);
     if (port != 0 && (baud == 9600 || baud == 38400 || baud == 115200)) {
         for (int i = 0; i < cmb[2]->count(); ++i) {
             cmb[2]->setCurrentIndex(i);
@@ -1433,7 +1433,7 @@ qint16 Frmst::SendScreenParams(qint16 ask)
         const ScreenRecord &r = rec();
         if (r.Type == 3 || (r.Type == 2 && r.NMODE == 1) || r.Type == 4)
             return -1;
-        return DeliverFrame(ScreenParamFrameShort(r), ask) == FrameOutcome::Failed ? 0 : -1;
+        return DeliverFrame(m_project, ScreenParamFrameShort(live(), r), ask) == FrameOutcome::Failed ? 0 : -1;
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("040"), e.number(), e.description());
         unsetCursor();

@@ -60,7 +60,7 @@ void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
     listSerialPorts();
     if (ComPortList.isEmpty())
         info(this, Text(txt::NoSerialPorts));
-    FindCardPort(ComPortList, port, baud);
+    FindCardPort(live(), ComPortList, port, baud);
     const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
     if (pi >= 0)
         cmb[2]->setCurrentIndex(pi);
@@ -142,7 +142,7 @@ void Frmst::save()
         storeSettings();
         // The parameters to the card found on the serial port.
         if (cardFound && live().InUse == 1)
-            DeliverFrame(ScreenParamFrame(live()), -1);
+            DeliverFrame(m_project, ScreenParamFrame(live(), live()), -1);
         countScreenContents();
         if (m_main.adaptAfterSave)
             m_main.adaptAfterSave(1, cmb[6]->currentText());
@@ -187,7 +187,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     }
     cardFound = true;
     if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
-        ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
+        ChgBaudRate(live(), port, baud, cmb[3]->currentIndex() + 1);
     if (!IsARMCard(r.CurType))
         return true;
     clsComm &sc = Serial();
@@ -196,7 +196,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
         info(this, sc.ErrMsg());
         return true;
     }
-    sc.WriteComm(QueryCardFrame());
+    sc.WriteComm(QueryCardFrame(live()));
     bool stop = false;
     comm::pollMs(300, [&] {
         if (sc.InCnt() != 3)
@@ -223,7 +223,7 @@ bool Frmst::checkNetworkAddress(const ScreenRecord &r)
 {
     if (r.Type != 2 || !oE->isChecked() || directConnectCheck->isChecked())
         return true;
-    if (SockOpen(r.STIP, r.STPORT, m_project.currentScreen(), 0) == -1)
+    if (SockOpen(r.STIP, r.STPORT, 0) == -1)
         return false;
     SockClose();
     return true;
@@ -437,7 +437,7 @@ void Frmst::readBack()
             }
             qint16 port = 0;
             qint32 baud = 0;
-            FindCardPort(ComPortList, port, baud);
+            FindCardPort(live(), ComPortList, port, baud);
             if (port == 0 && baud == 0) {
                 info(this, Text(txt::NoCardOnPorts));
                 setBusy(false);
@@ -488,7 +488,7 @@ void Frmst::readBack()
             m_queried = m_broadcastQuery ? QString() : address;
             if (m_broadcastQuery)
                 sck->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
-            sck->writeDatagram(QueryCardFrame(), QHostAddress(address), quint16(Endpoints().commandPort.toUInt()));
+            sck->writeDatagram(QueryCardFrame(live()), QHostAddress(address), quint16(Endpoints().commandPort.toUInt()));
             ReplyStart = clock::ms();
             ReplyDone = false;
             readBackButton->setEnabled(false);
@@ -497,7 +497,7 @@ void Frmst::readBack()
         }
         // The serial path, on the port where the card was found.
         const qint32 baud = ToLong(OptionTexts(r.CurType, 1, QString::number(EditSettings.BT)));
-        const SerialReadBackResult res = ReadBackSerial(EditSettings.Port, baud, [&](const CardIdentity &id) {
+        const SerialReadBackResult res = ReadBackSerial(live(), EditSettings.Port, baud, [&](const CardIdentity &id) {
             SetScrStyle(QByteArray(1, char(id.type)));
             setListText(cmb[0], ModelName(rec().CurType, 0));
             if (m_main.showVersion)
@@ -584,7 +584,7 @@ void Frmst::Tnet_Timer()
 // ---- card settings ----------------------------------------------------------------------------
 void Frmst::changeDotFrequency()
 {
-    RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(DotFrequencyFrame(cmb[13]->currentIndex()), -1); });
+    RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(m_project, DotFrequencyFrame(live(), cmb[13]->currentIndex()), -1); });
 }
 
 void Frmst::cmdCBR_Click()
@@ -605,7 +605,7 @@ void Frmst::cmdCBR_Click()
         if (port == 0 && baud == 0)
             info(this, Text(txt::NoCardOnPorts));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
-            ChgBaudRate(port, baud, cmb[3]->currentIndex() + 1);
+            ChgBaudRate(live(), port, baud, cmb[3]->currentIndex() + 1);
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("036"), e.number(), e.description());
     }
@@ -616,7 +616,7 @@ void Frmst::cmdUnlock_Click()
 {
     const QString caption = cmdUnlock->text();
     const int mode = caption == Text(txt::LockBaud) ? 1 : 2;
-    if (LockBaud(EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
+    if (LockBaud(live(), EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
         info(this, caption + Text(txt::Success));
         cmdUnlock->setText(mode == 1 ? Text(txt::UnlockBaud) : Text(txt::LockBaud));
         cmb[3]->setEnabled(mode != 1);

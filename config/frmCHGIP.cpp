@@ -26,7 +26,8 @@
 
 using zx::comm::text;
 
-frmCHGIP::frmCHGIP(frmNet *net, QWidget *parent) : QDialog(parent), m_net(net)
+frmCHGIP::frmCHGIP(const zx::ScreenRecord &screen, frmNet *net, QWidget *parent)
+    : QDialog(parent), m_screen(screen), m_net(net)
 {
     setObjectName(QStringLiteral("frmCHGIP"));
     setModal(true);
@@ -246,7 +247,7 @@ void frmCHGIP::save()
         zx::NetConfigInput probe = in;
         probe.name.clear();
         zx::NetConfigRefusal r = zx::NetConfigRefusal::None;
-        zx::NetConfigFrame(probe, &r);
+        zx::NetConfigFrame(m_screen, probe, &r);
         if (r == zx::NetConfigRefusal::Server)
             return info(text(72) + text(84));
         if (r == zx::NetConfigRefusal::Port)
@@ -266,7 +267,7 @@ void frmCHGIP::save()
     }
 
     zx::NetConfigRefusal refusal = zx::NetConfigRefusal::None;
-    const QByteArray frame = zx::NetConfigFrame(in, &refusal);
+    const QByteArray frame = zx::NetConfigFrame(m_screen, in, &refusal);
     if (frame.isEmpty()) {
         info(text(82));
         return;

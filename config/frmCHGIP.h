@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "app/globals.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -19,8 +21,9 @@ class ucIPAddress;
 class frmCHGIP : public QDialog {
     Q_OBJECT
 public:
-    // net receives the results of a successful save.
-    explicit frmCHGIP(frmNet *net, QWidget *parent = nullptr);
+    // net receives the results of a successful save; the settings frame
+    // carries the header of `screen`.
+    frmCHGIP(const zx::ScreenRecord &screen, frmNet *net, QWidget *parent = nullptr);
 
     // Inputs, set before Form_Load.
     QString strIP, strSub, strMac, strGate, strDNS1, strDNS2, strName, strMode, strSvrIP, strSvrPort;
@@ -55,5 +58,6 @@ protected:
 private:
     void info(const QString &text);
     void save();
+    const zx::ScreenRecord &m_screen;
     frmNet *m_net;
 };

@@ -181,7 +181,7 @@ void frmCKZD::diagnose()
     };
     // Step one: the type query.
     sc.ClearComm(-1, -1);
-    sc.WriteComm(QueryCardFrame(true));
+    sc.WriteComm(QueryCardFrame(m_project.currentScreenRecord(), true));
     if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
         add(Text(97));
         AddError(3);
@@ -213,7 +213,7 @@ void frmCKZD::diagnose()
     add(Text(96));
     add(Text(98));
     // Step two: the parameter read.
-    sc.WriteComm(ReadParamsFrame(true));
+    sc.WriteComm(ReadParamsFrame(m_project.currentScreenRecord(), true));
     if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
         add(Text(100));
         AddError(3);

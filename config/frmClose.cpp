@@ -131,7 +131,7 @@ void frmClose::enablePower2()
 void frmClose::sendAndStore()
 {
     RunTrapped(QStringLiteral("063"), [&] {
-        const QByteArray frame = TimedPowerFrame({power1Check->isChecked(), on1Time->time(), off1Time->time()},
+        const QByteArray frame = TimedPowerFrame(m_project.currentScreenRecord(), {power1Check->isChecked(), on1Time->time(), off1Time->time()},
                                                  {power2Check->isChecked(), on2Time->time(), off2Time->time()});
         ScreenRecord &s = live();
         s.ZDKJ1 = power1Check->isChecked() ? 1 : 0;
@@ -151,7 +151,7 @@ void frmClose::sendAndStore()
             accept();
             return;
         }
-        const FrameOutcome o = DeliverFrame(frame, -1);
+        const FrameOutcome o = DeliverFrame(m_project, frame, -1);
         // The pairs are stored whatever became of the frame; the box says so,
         // and says when nothing reached a card.
         QString text = Text(txt::TimedPowerSaved);

@@ -306,7 +306,7 @@ void frmNet::modifyCard()
     const qint16 nmode = editRecord().NMODE;
     const bool automatic = row->data(0, AutomaticRole).toBool();
 
-    frmCHGIP w(this, this);
+    frmCHGIP w(m_project.currentScreenRecord(), this, this);
     if (automatic)
         w.strIP = text(87);
     else if (nmode == 0)

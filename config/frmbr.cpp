@@ -187,7 +187,7 @@ void frmbr::chooseManual()
 
 void frmbr::chooseAuto()
 {
-    RunTrapped(QStringLiteral("027"), [&] { DeliverFrame(BrightnessAutoFrame(), -1); });
+    RunTrapped(QStringLiteral("027"), [&] { DeliverFrame(m_project, BrightnessAutoFrame(live()), -1); });
     for (QWidget *w : {static_cast<QWidget *>(startTimePicker), static_cast<QWidget *>(scheduleList),
                        static_cast<QWidget *>(sendButton), static_cast<QWidget *>(addRowButton),
                        static_cast<QWidget *>(removeRowButton), static_cast<QWidget *>(levelSlider)})
@@ -239,30 +239,30 @@ void frmbr::sendBrightness()
             }
             s.BR = 2;
             s.STRBR = BrightnessScheduleText(rows);
-            frame = BrightnessTimedFrame(rows);
+            frame = BrightnessTimedFrame(live(), rows);
         } else if (manualOption->isChecked()) {
-            frame = BrightnessManualFrame(levelSlider->value());
+            frame = BrightnessManualFrame(live(), levelSlider->value());
         } else {
-            frame = BrightnessAutoFrame();
+            frame = BrightnessAutoFrame(live());
         }
         if (relayLinked(live())) {
             handOver(frame);
             accept();
             return;
         }
-        tellOutcome(this, DeliverFrame(frame, -1));
+        tellOutcome(this, DeliverFrame(m_project, frame, -1));
     });
 }
 
 void frmbr::clearSchedule()
 {
     RunTrapped(QStringLiteral("026"), [&] {
-        const QByteArray frame = BrightnessClearFrame();
+        const QByteArray frame = BrightnessClearFrame(live());
         const bool relay = relayLinked(live());
         if (relay)
             handOver(frame);
         else
-            tellOutcome(this, DeliverFrame(frame, -1));
+            tellOutcome(this, DeliverFrame(m_project, frame, -1));
         scheduleList->clear();
         scheduleOption->setAutoExclusive(false);
         scheduleOption->setChecked(false);
@@ -279,9 +279,9 @@ void frmbr::sendLevel()
     if (!manualOption->isChecked())
         return;
     RunTrapped(QStringLiteral("028"), [&] {
-        const QByteArray frame = BrightnessManualFrame(levelSlider->value());
+        const QByteArray frame = BrightnessManualFrame(live(), levelSlider->value());
         if (!relayLinked(live())) {
-            DeliverFrame(frame, -1);
+            DeliverFrame(m_project, frame, -1);
         } else {
             config::WriteGprsCmd(frame);
             if (openedByRelayWindow)

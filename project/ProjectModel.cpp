@@ -23,28 +23,9 @@ namespace zx {
 
 using model::TrimRight;
 
-namespace {
-ProjectModel *g_registered = nullptr;
-} // namespace
-
 ProjectModel::ProjectModel(QObject *parent) : QObject(parent), m_screens(std::make_unique<ScreenTable>()) {}
 
-ProjectModel::~ProjectModel()
-{
-    if (g_registered == this)
-        g_registered = nullptr;
-}
-
-ProjectModel &ProjectModel::current()
-{
-    if (g_registered)
-        return *g_registered;
-    // Deliberately never destroyed: code may reach it while the program ends.
-    static ProjectModel *const fallback = new ProjectModel;
-    return *fallback;
-}
-
-void ProjectModel::setCurrent(ProjectModel *model) { g_registered = model; }
+ProjectModel::~ProjectModel() = default;
 
 // Screen n's index in the tables; a subscript error for another n.
 static size_t screenIndex(int n)

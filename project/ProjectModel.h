@@ -18,9 +18,8 @@
 // emits screensChanged(). While the copy is open, activeScreens() is the
 // copy, so the card routines it starts read what the window shows.
 //
-// The window that owns the model registers it (setCurrent); code without a
-// model handed to it reaches the registered one through current()
-// (project/CurrentProject.h).
+// Code that needs the project is handed its model; there is no model of the
+// process.
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -97,13 +96,6 @@ public:
     void endScreenEdit();
     // The working copy while an edit is open, else the screens.
     ScreenTable &activeScreens() { return m_edit ? *m_edit : *m_screens; }
-
-    // The model registered by the window that owns it; when none is, one
-    // model of the process made on first use.
-    static ProjectModel &current();
-    // Registers `model` (nothing: none). A model unregisters itself when it
-    // is destroyed.
-    static void setCurrent(ProjectModel *model);
 
     // The tree, the canvas the areas sit on (one pixel per LED), the areas
     // and the hidden areas; made by create().

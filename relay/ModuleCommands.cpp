@@ -4,7 +4,7 @@
 
 namespace zx::relay {
 
-QByteArray TimeSyncFrame(const QDateTime &now)
+QByteArray TimeSyncFrame(const ScreenRecord &screen, const QDateTime &now)
 {
     const QDate d = now.date();
     const QTime t = now.time();
@@ -16,22 +16,22 @@ QByteArray TimeSyncFrame(const QDateTime &now)
     p.append(char(d.month()));
     p.append(char(d.dayOfWeek())); // Monday 1 .. Sunday 7
     p.append(char(d.year() % 1000));
-    return zx::CommandFrame(zx::CmdTimeSync, p, true, 0);
+    return zx::CommandFrame(screen, zx::CmdTimeSync, p, true, 0);
 }
 
-QByteArray DotFrequencyFrame(int answer)
+QByteArray DotFrequencyFrame(const ScreenRecord &screen, int answer)
 {
     static const quint8 codes[] = {0, 2, 4, 5, 6, 8, 10, 12};
     if (answer < 1 || answer > 8)
         return {};
-    return zx::CommandFrame(zx::CmdDotFrequency, QByteArray(1, char(codes[answer - 1])), true, 0);
+    return zx::CommandFrame(screen, zx::CmdDotFrequency, QByteArray(1, char(codes[answer - 1])), true, 0);
 }
 
-QByteArray StartDelayFrame(int seconds)
+QByteArray StartDelayFrame(const ScreenRecord &screen, int seconds)
 {
     if (seconds < 0 || seconds > 255)
         return {};
-    return zx::CommandFrame(zx::CmdStartDelay, QByteArray(1, char(seconds)), true, 0);
+    return zx::CommandFrame(screen, zx::CmdStartDelay, QByteArray(1, char(seconds)), true, 0);
 }
 
 QString HeartbeatText(int seconds)

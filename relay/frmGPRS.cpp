@@ -1479,9 +1479,9 @@ void frmGPRS::cmd_Click()
     QFile::remove(path);
     QByteArray frame;
     switch (cmbCmd->currentIndex()) {
-    case 0: frame = TimeSyncFrame(clock::now()); break;
-    case 1: frame = CommandFrame(CmdPowerOn, {}, true); break;
-    case 2: frame = CommandFrame(CmdPowerOff, {}, true); break;
+    case 0: frame = TimeSyncFrame(project().currentScreenRecord(), clock::now()); break;
+    case 1: frame = CommandFrame(project().currentScreenRecord(), CmdPowerOn, {}, true); break;
+    case 2: frame = CommandFrame(project().currentScreenRecord(), CmdPowerOff, {}, true); break;
     case 3:
     case 4:
         if (m_host.cardDialog)
@@ -1496,7 +1496,7 @@ void frmGPRS::cmd_Click()
             if (v == 0)
                 return; // cancelled or not a number: nothing is sent
             if (v >= 1 && v <= 8) {
-                frame = DotFrequencyFrame(v - 1);
+                frame = DotFrequencyFrame(project().currentScreenRecord(), v - 1);
                 break;
             }
         }

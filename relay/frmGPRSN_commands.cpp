@@ -89,9 +89,9 @@ void frmGPRSN::sendChosenCommand(bool interactive)
     QFile::remove(path);
     QByteArray content;
     switch (index) {
-    case 0: content = TimeSyncFrame(zx::clock::now()); break;
-    case 1: content = zx::CommandFrame(zx::CmdPowerOn, {}, true, 0); break;
-    case 2: content = zx::CommandFrame(zx::CmdPowerOff, {}, true, 0); break;
+    case 0: content = relay::TimeSyncFrame(project().currentScreenRecord(), zx::clock::now()); break;
+    case 1: content = zx::CommandFrame(project().currentScreenRecord(), zx::CmdPowerOn, {}, true, 0); break;
+    case 2: content = zx::CommandFrame(project().currentScreenRecord(), zx::CmdPowerOff, {}, true, 0); break;
     case 3:
     case 4:
         // The timed-power (3) and brightness (4) windows write the command file.
@@ -107,7 +107,7 @@ void frmGPRSN::sendChosenCommand(bool interactive)
             if (n == 0)
                 return;
             if (n >= 1 && n <= 8) {
-                content = DotFrequencyFrame(n);
+                content = relay::DotFrequencyFrame(project().currentScreenRecord(), n);
                 break;
             }
         }
@@ -208,7 +208,7 @@ void frmGPRSN::cmdOther_Click()
         break;
     }
     case 4: {
-        const QByteArray frame = zx::CommandFrame(zx::CmdQueryCard, {}, true, 0);
+        const QByteArray frame = zx::CommandFrame(project().currentScreenRecord(), zx::CmdQueryCard, {}, true, 0);
         const ModuleRow &r = model->row(first);
         if (net && succeeded(net->SendData(QVariant(frame), qint32(frame.size()), r.number, CmdTypeDeviceFrame, 1)))
             model->update(first, [](ModuleRow &row) { row.sendState = Text(185); });
@@ -221,7 +221,7 @@ void frmGPRSN::cmdOther_Click()
                 return;
             const int n = a.trimmed().toInt();
             if (n >= 0 && n <= 255) {
-                sendToChecked(StartDelayFrame(n), CmdTypeDeviceFrame, true, false);
+                sendToChecked(StartDelayFrame(project().currentScreenRecord(), n), CmdTypeDeviceFrame, true, false);
                 return;
             }
         }

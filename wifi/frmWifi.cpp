@@ -587,7 +587,7 @@ frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreacha
             return CardOutcome::Unreachable;
         }
     }
-    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, m_project.currentScreen(), 1) != 0)
+    if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0)
         return CardOutcome::NoConnection; // SockOpen has told the user
     bool confirmed = false;
     if (SockSend(CurSocket, frame) == frame.size()) {

@@ -4,7 +4,7 @@
 // in place of message boxes and the status bar, a fresh screen 0 and a fresh
 // LedCfg.ini, and no real serial device or network adapter in sight.
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "common/testutil.h"
 #include "comm/CommandFrame.h"
 #include "comm/clsComm.h"
@@ -35,6 +35,7 @@ namespace zxtest {
 class CommTest : public ::testing::Test {
 protected:
     std::atomic<qint64> fakeMs{0};
+    zx::ProjectModel project; // the project the card routines are handed
     zxpeer::RecordingCommUi ui;
     std::unique_ptr<zxpeer::CommUiScope> uiScope;
     QStringList &messages = ui.messages;
@@ -64,9 +65,9 @@ protected:
         clsSetting::InstallFiles();
         zx::CardSetting.reset();
         zx::Settings = zx::LedSettings{};
-        zx::currentProject().clearScreens();
+        project.clearScreens();
         zx::EditSettings = zx::LedSettings{};
-        zx::setCurScreen(0);
+        project.setCurrentScreen(0);
         zx::IsSending = 0;
         zx::AutoMode = 0;
         zx::ParamFormOpen = 0;
@@ -99,7 +100,7 @@ protected:
         zx::Endpoints() = zx::CardEndpoints{};
     }
 
-    static zx::ScreenRecord &screen() { return zx::projectScreen(0); }
+    zx::ScreenRecord &screen() { return project.screen(0); }
 
     static void setCfg(const char *key, const QString &value, const char *section = "Comm")
     {

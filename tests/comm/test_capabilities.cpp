@@ -184,7 +184,7 @@ TEST_F(CommTest, ModelTableQueries)
     zx::ModelTable = builtinModels();
     screen().CurType = 55;
     screen().LedSMFS = 9;
-    zx::ApplyScreenModel();
+    zx::ApplyScreenModel(project);
     EXPECT_EQ(screen().CurType, 17);
     EXPECT_EQ(zx::Capabilities().CurType(), 17);
     EXPECT_EQ(screen().LedSMFS, 1);

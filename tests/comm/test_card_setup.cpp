@@ -23,30 +23,30 @@ TEST_F(CommTest, ScreenParameterFrames)
     r.LedJX = 0;
     r.LedH = 1;
     screen().Type = 0;
-    EXPECT_EQ(zx::ScreenParamFrame(r), hex("AA 55 AA 55 00 00 84 01 05 02 00 00 40 01 00 01 04"));
-    EXPECT_EQ(zx::ScreenParamFrameShort(r), hex("AA 55 AA 55 00 00 84 01 05 04"));
+    EXPECT_EQ(zx::ScreenParamFrame(screen(), r), hex("AA 55 AA 55 00 00 84 01 05 02 00 00 40 01 00 01 04"));
+    EXPECT_EQ(zx::ScreenParamFrameShort(screen(), r), hex("AA 55 AA 55 00 00 84 01 05 04"));
     // RS-485 outside the all-screens mode carries the live record's address.
     screen().Type = 1;
     screen().sAddr = 300;
     r.Width = 768;
     r.Height = 256;
-    EXPECT_EQ(zx::ScreenParamFrame(r), hex("AA 55 AA 55 01 2C 84 01 05 03 00 01 00 01 00 01 04"));
+    EXPECT_EQ(zx::ScreenParamFrame(screen(), r), hex("AA 55 AA 55 01 2C 84 01 05 03 00 01 00 01 00 01 04"));
     zx::Settings.SendMode = 1;
-    EXPECT_EQ(zx::ScreenParamFrameShort(r), hex("AA 55 AA 55 00 00 84 01 05 04"));
+    EXPECT_EQ(zx::ScreenParamFrameShort(screen(), r), hex("AA 55 AA 55 00 00 84 01 05 04"));
 }
 
 TEST_F(CommTest, QueryBaudAndFrequencyFrames)
 {
-    EXPECT_EQ(zx::QueryCardFrame(), hex("AA 55 AA 55 00 00 83"));
-    EXPECT_EQ(zx::QueryCardFrame(true), hex("AA 55 AA 55 00 00 83 04"));
-    EXPECT_EQ(zx::ReadParamsFrame(), hex("AA 55 AA 55 00 00 82"));
-    EXPECT_EQ(zx::BaudSetFrame(3), hex("AA 55 AA 55 00 00 7D 03"));
-    EXPECT_EQ(zx::BaudApplyFrame(), hex("AA 55 AA 55 00 00 7C"));
-    EXPECT_EQ(zx::BaudLockFrame(2), hex("AA 55 AA 55 00 00 7E 02"));
+    EXPECT_EQ(zx::QueryCardFrame(screen()), hex("AA 55 AA 55 00 00 83"));
+    EXPECT_EQ(zx::QueryCardFrame(screen(), true), hex("AA 55 AA 55 00 00 83 04"));
+    EXPECT_EQ(zx::ReadParamsFrame(screen()), hex("AA 55 AA 55 00 00 82"));
+    EXPECT_EQ(zx::BaudSetFrame(screen(), 3), hex("AA 55 AA 55 00 00 7D 03"));
+    EXPECT_EQ(zx::BaudApplyFrame(screen()), hex("AA 55 AA 55 00 00 7C"));
+    EXPECT_EQ(zx::BaudLockFrame(screen(), 2), hex("AA 55 AA 55 00 00 7E 02"));
     const int codes[] = {0, 2, 4, 5, 6, 8, 10, 12};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(zx::DotFrequencyFrame(i), hex("AA 55 AA 55 00 00 86") + char(codes[i]) + hex("04")) << i;
-    EXPECT_EQ(zx::DotFrequencyFrame(-1), hex("AA 55 AA 55 00 00 86 00 04"));
+        EXPECT_EQ(zx::DotFrequencyFrame(screen(), i), hex("AA 55 AA 55 00 00 86") + char(codes[i]) + hex("04")) << i;
+    EXPECT_EQ(zx::DotFrequencyFrame(screen(), -1), hex("AA 55 AA 55 00 00 86 00 04"));
 }
 
 TEST_F(CommTest, AnswersAndVersionText)
@@ -68,15 +68,15 @@ TEST_F(CommTest, AnswersAndVersionText)
 
 TEST_F(CommTest, BrightnessFrames)
 {
-    EXPECT_EQ(zx::BrightnessManualFrame(0), hex("AA 55 AA 55 00 00 0A 00 04"));
-    EXPECT_EQ(zx::BrightnessManualFrame(1), hex("AA 55 AA 55 00 00 0A 0F 04"));
-    EXPECT_EQ(zx::BrightnessManualFrame(16), hex("AA 55 AA 55 00 00 0A FF 04"));
-    EXPECT_EQ(zx::BrightnessAutoFrame(), hex("AA 55 AA 55 00 00 0B 04"));
+    EXPECT_EQ(zx::BrightnessManualFrame(screen(), 0), hex("AA 55 AA 55 00 00 0A 00 04"));
+    EXPECT_EQ(zx::BrightnessManualFrame(screen(), 1), hex("AA 55 AA 55 00 00 0A 0F 04"));
+    EXPECT_EQ(zx::BrightnessManualFrame(screen(), 16), hex("AA 55 AA 55 00 00 0A FF 04"));
+    EXPECT_EQ(zx::BrightnessAutoFrame(screen()), hex("AA 55 AA 55 00 00 0B 04"));
     const QVector<zx::BrightnessEntry> rows = {{8, 0, QStringLiteral("16")}, {20, 30, QStringLiteral("0")}};
-    EXPECT_EQ(zx::BrightnessTimedFrame(rows),
+    EXPECT_EQ(zx::BrightnessTimedFrame(screen(), rows),
               hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
     EXPECT_EQ(zx::BrightnessScheduleText(rows), QStringLiteral("8:0,16|20:30,0"));
-    EXPECT_EQ(zx::BrightnessClearFrame(), hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
+    EXPECT_EQ(zx::BrightnessClearFrame(screen()), hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
 
     const auto back = zx::ParseBrightnessSchedule(QStringLiteral("7:5,12|18:30,4"));
     ASSERT_EQ(back.size(), 2);
@@ -109,7 +109,7 @@ TEST_F(CommTest, TimedPowerFrames)
         {{true, t(7, 0), t(14, 0)}, {true, t(14, 0), t(22, 0)}, "07 00 0E 00 0E 00 16 00", 8 | 2},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(zx::TimedPowerFrame(c.a, c.b), hex("AA 55 AA 55 00 00 0D") + hex(c.times) + char(c.flags) + hex("04"))
+        EXPECT_EQ(zx::TimedPowerFrame(screen(), c.a, c.b), hex("AA 55 AA 55 00 00 0D") + hex(c.times) + char(c.flags) + hex("04"))
             << c.times;
 }
 
@@ -130,25 +130,25 @@ TEST_F(CommTest, FindCardPortTriesEachBaudOverAllPorts)
     last.start();
     qint16 port = 0;
     qint32 baud = 0;
-    zx::FindCardPort(QStringLiteral("1|3"), port, baud);
+    zx::FindCardPort(screen(), QStringLiteral("1|3"), port, baud);
     EXPECT_EQ(port, 3);
     EXPECT_EQ(baud, 9600);
     EXPECT_TRUE(questions.isEmpty());
     // The 115200 card is found once the 9600 one is gone.
-    zx::FindCardPort(QStringLiteral("1"), port = 0, baud = 0);
+    zx::FindCardPort(screen(), QStringLiteral("1"), port = 0, baud = 0);
     EXPECT_EQ(port, 1);
     EXPECT_EQ(baud, 115200);
     EXPECT_EQ(zx::DetectedController.typeCode, 84);
 
     // An empty list, and AutoMode without opening anything.
-    zx::FindCardPort(QString(), port = 5, baud = 9600);
+    zx::FindCardPort(screen(), QString(), port = 5, baud = 9600);
     EXPECT_EQ(port, 0);
     EXPECT_EQ(baud, 0);
     zx::AutoMode = 1;
     zx::EditSettings.Port = 3;
     zx::EditSettings.BT = 1;
     const int before = last.queries() + first.queries();
-    zx::FindCardPort(QStringLiteral("1|3"), port = 0, baud = 0);
+    zx::FindCardPort(screen(), QStringLiteral("1|3"), port = 0, baud = 0);
     EXPECT_EQ(port, 3);
     EXPECT_EQ(baud, 38400);
     EXPECT_EQ(last.queries() + first.queries(), before);
@@ -161,12 +161,12 @@ TEST_F(CommTest, BaudChangeNeedsTheExactAcknowledgement)
     zxpeer::SimCard card(b);
     mapPort(1, card.openSerial());
     card.start();
-    EXPECT_TRUE(zx::ChgBaudRate(1, 38400, 3));
+    EXPECT_TRUE(zx::ChgBaudRate(screen(), 1, 38400, 3));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(card.baud(), 9600);
     qint16 port = 0;
     qint32 baud = 0;
-    zx::FindCardPort(QStringLiteral("1"), port, baud);
+    zx::FindCardPort(screen(), QStringLiteral("1"), port, baud);
     EXPECT_EQ(baud, 9600);
 
     // Silence, one byte, three bytes, two other bytes: refused, no apply sent.
@@ -176,14 +176,14 @@ TEST_F(CommTest, BaudChangeNeedsTheExactAcknowledgement)
         card.setBehaviour(b);
         messages.clear();
         const int switches = card.baudSwitches();
-        EXPECT_FALSE(zx::ChgBaudRate(1, 9600, 1)) << ack;
+        EXPECT_FALSE(zx::ChgBaudRate(screen(), 1, 9600, 1)) << ack;
         EXPECT_EQ(messages, QStringList{QStringLiteral("波特率修改失败")}) << ack;
         EXPECT_EQ(card.baudSwitches(), switches) << ack;
         EXPECT_EQ(card.baud(), 9600);
     }
     // A port that does not open shows its error.
     messages.clear();
-    EXPECT_FALSE(zx::ChgBaudRate(7, 9600, 1));
+    EXPECT_FALSE(zx::ChgBaudRate(screen(), 7, 9600, 1));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_NE(messages[0], QStringLiteral("波特率修改失败"));
 }
@@ -195,13 +195,13 @@ TEST_F(CommTest, BaudLockAndUnlock)
     zxpeer::SimCard card(b);
     mapPort(1, card.openSerial());
     card.start();
-    EXPECT_TRUE(zx::LockBaud(1, 9600, 1));
+    EXPECT_TRUE(zx::LockBaud(screen(), 1, 9600, 1));
     EXPECT_TRUE(card.baudLocked());
-    EXPECT_TRUE(zx::LockBaud(1, 9600, 2));
+    EXPECT_TRUE(zx::LockBaud(screen(), 1, 9600, 2));
     EXPECT_FALSE(card.baudLocked());
     EXPECT_TRUE(card.received().endsWith(hex("AA 55 AA 55 00 00 7E 02")));
     // At the wrong speed the card hears noise: no acknowledgement, no message.
-    EXPECT_FALSE(zx::LockBaud(1, 115200, 1));
+    EXPECT_FALSE(zx::LockBaud(screen(), 1, 115200, 1));
     EXPECT_FALSE(card.baudLocked());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -237,7 +237,7 @@ TEST_F(CommTest, SerialReadBack)
     mapPort(1, card.openSerial());
     card.start();
     int identities = 0;
-    auto r = zx::ReadBackSerial(1, 9600, [&](const zx::CardIdentity &id) {
+    auto r = zx::ReadBackSerial(screen(), 1, 9600, [&](const zx::CardIdentity &id) {
         ++identities;
         EXPECT_EQ(id.type, 84);
     });
@@ -274,13 +274,13 @@ TEST_F(CommTest, SerialReadBack)
         card.setBehaviour(f.b);
         identities = 0;
         const int paramQueries = card.paramQueries();
-        r = zx::ReadBackSerial(1, 9600, [&](const zx::CardIdentity &) { ++identities; });
+        r = zx::ReadBackSerial(screen(), 1, 9600, [&](const zx::CardIdentity &) { ++identities; });
         EXPECT_EQ(r.status, f.status) << f.what;
         EXPECT_EQ(identities, f.identities) << f.what;
         if (f.identities == 0)
             EXPECT_EQ(card.paramQueries(), paramQueries) << f.what;
     }
-    r = zx::ReadBackSerial(9, 9600);
+    r = zx::ReadBackSerial(screen(), 9, 9600);
     EXPECT_EQ(r.status, zx::SerialReadBackResult::OpenFailed);
     EXPECT_FALSE(r.error.isEmpty());
 }
@@ -295,7 +295,7 @@ TEST_F(CommTest, FrameOutcomesByLink)
     screen().Type = 1;
     screen().sAddr = 300;
     zx::Settings.BT = 2;
-    EXPECT_EQ(zx::DeliverFrame(zx::BrightnessManualFrame(16), -1), zx::FrameOutcome::Sent);
+    EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 16), -1), zx::FrameOutcome::Sent);
     ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.frames()[0].command, 0x0A);
     EXPECT_EQ(card.frames()[0].address, 300);
@@ -303,8 +303,8 @@ TEST_F(CommTest, FrameOutcomesByLink)
 
     for (qint16 link : {3, 4}) {
         screen().Type = link;
-        EXPECT_EQ(zx::DeliverFrame(zx::BrightnessAutoFrame(), -1), zx::FrameOutcome::NothingToSend);
-        EXPECT_EQ(zx::SendFrame(zx::BrightnessAutoFrame(), -1), -1);
+        EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessAutoFrame(screen()), -1), zx::FrameOutcome::NothingToSend);
+        EXPECT_EQ(zx::SendFrame(project, zx::BrightnessAutoFrame(screen()), -1), -1);
     }
     EXPECT_TRUE(messages.isEmpty());
 
@@ -315,8 +315,8 @@ TEST_F(CommTest, FrameOutcomesByLink)
     zx::Endpoints().cardPort = QString::number(listener.localPort());
     screen().Type = 2;
     screen().NMODE = 1;
-    EXPECT_EQ(zx::DeliverFrame(zx::BrightnessAutoFrame(), -1), zx::FrameOutcome::Failed);
-    EXPECT_EQ(zx::SendFrame(zx::BrightnessAutoFrame(), -1), 0);
+    EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessAutoFrame(screen()), -1), zx::FrameOutcome::Failed);
+    EXPECT_EQ(zx::SendFrame(project, zx::BrightnessAutoFrame(screen()), -1), 0);
     EXPECT_EQ(messages.size(), 2);
     QThread::msleep(50);
     EXPECT_FALSE(listener.hasPendingDatagrams());

@@ -106,13 +106,13 @@ TEST_F(NetConfigFrameTest, Layouts)
     const QByteArray mac = hex("00 1A 2B 0C 4D 5E");
 
     // Fixed addresses on the local network; the empty DNS boxes go as 0.0.0.0.
-    EXPECT_EQ(zx::NetConfigFrame(lan()), head + hex("01") + mac + hex("AC 10 01 14 FF FF FF 00 AC 10 01 01")
+    EXPECT_EQ(zx::NetConfigFrame(project.currentScreenRecord(), lan()), head + hex("01") + mac + hex("AC 10 01 14 FF FF FF 00 AC 10 01 01")
                                              + zeros(8) + zeros(6) + zeros(30) + hex("00"));
 
     // Automatic addressing: mode 0 and no addresses.
     zx::NetConfigInput in = lan();
     in.automatic = true;
-    EXPECT_EQ(zx::NetConfigFrame(in), head + hex("00") + mac + zeros(20) + zeros(6) + zeros(30) + hex("00"));
+    EXPECT_EQ(zx::NetConfigFrame(project.currentScreenRecord(), in), head + hex("00") + mac + zeros(20) + zeros(6) + zeros(30) + hex("00"));
 
     // A server address, port 36999 and a name.
     in = lan();
@@ -120,13 +120,13 @@ TEST_F(NetConfigFrameTest, Layouts)
     in.server = QStringLiteral("10.1.2.3");
     in.port = QStringLiteral("36999");
     in.name = QStringLiteral("中文");
-    EXPECT_EQ(zx::NetConfigFrame(in), head + hex("01") + mac + hex("AC 10 01 14 FF FF FF 00 AC 10 01 01") + zeros(8)
+    EXPECT_EQ(zx::NetConfigFrame(project.currentScreenRecord(), in), head + hex("01") + mac + hex("AC 10 01 14 FF FF FF 00 AC 10 01 01") + zeros(8)
                                           + zeros(6) + zeros(24) + hex("0A 01 02 03 90 87") + hex("04 D6 D0 CE C4"));
 
     // A server name goes as labels from byte 40; the address bytes stay 0.
     in.server = QStringLiteral("ab.cdef");
     in.name.clear();
-    const QByteArray f = zx::NetConfigFrame(in);
+    const QByteArray f = zx::NetConfigFrame(project.currentScreenRecord(), in);
     ASSERT_EQ(f.size(), 71);
     EXPECT_EQ(f.mid(40, 30), hex("02 61 62 04 63 64 65 66") + zeros(16) + hex("00 00 00 00 90 87"));
 }
@@ -168,7 +168,7 @@ TEST_F(NetConfigFrameTest, RefusalsAreNeverCutOrWrapped)
         in.port = QStringLiteral("8000");
         c.change(in);
         zx::NetConfigRefusal r = zx::NetConfigRefusal::Mac;
-        EXPECT_EQ(zx::NetConfigFrame(in, &r).size(), c.size) << c.what;
+        EXPECT_EQ(zx::NetConfigFrame(project.currentScreenRecord(), in, &r).size(), c.size) << c.what;
         EXPECT_EQ(r, c.refusal) << c.what;
     }
 }
@@ -185,7 +185,7 @@ TEST_F(NetConfigFrameTest, ExchangeTakesOnlyTheCardsAnswer)
     zx::GetLocalBroadcast(bcast, mask);
     ASSERT_EQ(bcast, QStringLiteral("127.0.0.9"));
 
-    const QByteArray frame = zx::NetConfigFrame(lan());
+    const QByteArray frame = zx::NetConfigFrame(project.currentScreenRecord(), lan());
     const QStringList cardAt{QStringLiteral("127.0.0.9")};
     struct Case {
         const char *what;
@@ -223,8 +223,8 @@ TEST_F(CommTest, NetworkCardAnswersTheTypeQuery)
     const QString port = QString::number(card.listen(QStringLiteral("127.0.0.9")));
     card.setIdentity(84, 2, 7);
     card.start();
-    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0, 0), 0);
-    zx::SockSendTo(zx::CommandFrame(zx::CmdQueryCard), QStringLiteral("127.0.0.9"), port);
+    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.9"), port, 0), 0);
+    zx::SockSendTo(zx::CommandFrame(project.currentScreenRecord(), zx::CmdQueryCard), QStringLiteral("127.0.0.9"), port);
     ASSERT_TRUE(zx::comm::waitMs(zxtest::kEventWait, [] { return zx::SockReadable() == 1; }));
     QByteArray b;
     EXPECT_EQ(zx::SockRecvFrom(b, {}, {}), 3);

@@ -19,7 +19,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
     ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(700, char(0x5A)); };
     ucLed::dataHooks.getBytesCnt = [](ucLed &) { return qint32(700); };
     for (int link : {2, 0}) {
-        TestHost host(zx::currentProject()); // the project the card routines send
+        TestHost host(project); // the project the card routines send
         auto &s = screen();
         s.Width = 64;
         s.Height = 16;
@@ -49,7 +49,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         }
         card.start();
         // a network card is confirmed by answering its ping; a serial card never answers
-        EXPECT_EQ(zx::SendNewData(QStringLiteral("S")),
+        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
         // the close of the connection or the port ends the image
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));

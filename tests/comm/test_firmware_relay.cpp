@@ -46,11 +46,11 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     zx::Capabilities().SetScanning(1);
     clsComm &sc = zx::Serial();
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    ASSERT_TRUE(zx::QueryControllerSerial(sc.hWnd(), 0));
+    ASSERT_TRUE(zx::QueryControllerSerial(project.currentScreenRecord(), sc.hWnd(), 0));
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
     const QStringList &labels = ui.upgradeLabels;
 
-    zx::UpdateControllerByFile(fw, QString());
+    zx::UpdateControllerByFile(project.currentScreenRecord(), fw, QString());
     sc.CloseComm(-1);
 
     EXPECT_EQ(card.image(), readFile(fw) + QByteArray(20, char(0xFF)));
@@ -93,7 +93,7 @@ TEST_F(CommTest, AdaptiveTemplateLayouts)
         s.programs.append(QVector<zx::TemplateArea *>());
         for (auto &a : areas)
             s.programs[0].append(&a);
-        EXPECT_EQ(zx::CanAdpGPRS(s), c.ok);
+        EXPECT_EQ(zx::CanAdpGPRS(s, project.currentScreenRecord()), c.ok);
         for (int i = 0; i < areas.size(); ++i)
             EXPECT_EQ(QRect(areas[i].left, areas[i].top, areas[i].width, areas[i].height), c.after[i]) << i;
         EXPECT_EQ(s.width, c.ok ? 512 : 100);
@@ -101,10 +101,10 @@ TEST_F(CommTest, AdaptiveTemplateLayouts)
     zx::TemplateScreen two;
     two.programs = {{}, {}};
     messages.clear();
-    EXPECT_FALSE(zx::CanAdpGPRS(two));
+    EXPECT_FALSE(zx::CanAdpGPRS(two, project.currentScreenRecord()));
     EXPECT_EQ(messages.size(), 1);
     zx::TemplateScreen none;
-    EXPECT_TRUE(zx::CanAdpGPRS(none));
+    EXPECT_TRUE(zx::CanAdpGPRS(none, project.currentScreenRecord()));
     EXPECT_EQ(screen().Width, 512);
     EXPECT_EQ(screen().Height, 64);
 }

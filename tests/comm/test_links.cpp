@@ -58,16 +58,16 @@ TEST_F(CommTest, FrameHeaderAddressRule)
         screen().sAddr = c.addr;
         zx::Settings.SendMode = c.sendMode;
         QByteArray f(8, '\x7E');
-        zx::BuildFrameHeader(f, c.force);
+        zx::BuildFrameHeader(f, project.currentScreenRecord(), c.force);
         EXPECT_EQ(f, hex(c.header) + hex("7E 7E")) << c.cmod << " " << c.sendMode << " " << c.force;
     }
     screen().Type = 1;
     screen().sAddr = 65536;
     zx::Settings.SendMode = 0;
     QByteArray f(7, '\0');
-    EXPECT_THROW(zx::BuildFrameHeader(f, 0), zx::RuntimeError);
+    EXPECT_THROW(zx::BuildFrameHeader(f, project.currentScreenRecord(), 0), zx::RuntimeError);
     screen().sAddr = 1;
-    EXPECT_EQ(zx::CommandFrame(zx::CmdPowerOn, {}, true, 0).size(), 8);
+    EXPECT_EQ(zx::CommandFrame(project.currentScreenRecord(), zx::CmdPowerOn, {}, true, 0).size(), 8);
 }
 
 TEST_F(CommTest, StartParameterByte)
@@ -79,7 +79,7 @@ TEST_F(CommTest, StartParameterByte)
         screen().LedJX = c.swrg;
         screen().LedOE = c.ioe;
         screen().LedSMFS = c.smfs;
-        EXPECT_EQ(zx::GetSMInt(), c.value);
+        EXPECT_EQ(zx::GetSMInt(project.currentScreenRecord()), c.value);
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(CommTest, QueryFillsTheDetectedCard)
     card.start();
     clsComm &sc = zx::Serial();
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    EXPECT_TRUE(zx::QueryControllerSerial(sc.hWnd(), 0));
+    EXPECT_TRUE(zx::QueryControllerSerial(project.currentScreenRecord(), sc.hWnd(), 0));
     EXPECT_EQ(zx::DetectedController.model, QStringLiteral("KV-D2"));
     EXPECT_EQ(zx::DetectedController.versionHigh, 3);
     EXPECT_EQ(zx::DetectedController.versionLow, 15);
@@ -192,7 +192,7 @@ TEST_F(CommTest, QueryFillsTheDetectedCard)
     b.silent = true;
     card.setBehaviour(b);
     ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    EXPECT_FALSE(zx::QueryControllerSerial(sc.hWnd(), 0));
+    EXPECT_FALSE(zx::QueryControllerSerial(project.currentScreenRecord(), sc.hWnd(), 0));
     EXPECT_EQ(zx::DetectedController.model, QStringLiteral("未知"));
     EXPECT_EQ(zx::DetectedController.versionHigh, 0);
 }
@@ -206,27 +206,27 @@ TEST_F(CommTest, WorkingPortChoice)
     mapPort(1, dead.path);
     // Non-intelligent mode and card type 17 take the configured port without probing.
     zx::AutoMode = 1;
-    EXPECT_EQ(zx::GetWorkingComPort(-1), 1);
+    EXPECT_EQ(zx::GetWorkingComPort(project, -1), 1);
     zx::AutoMode = 0;
     screen().CurType = 17;
-    EXPECT_EQ(zx::GetWorkingComPort(-1), 1);
+    EXPECT_EQ(zx::GetWorkingComPort(project, -1), 1);
     EXPECT_EQ(card.queries(), 0);
     screen().CurType = 83;
     // The card answers on COM2: the user is asked and says Yes.
     answers = {zx::comm::AnswerYes};
-    EXPECT_EQ(zx::GetWorkingComPort(-1), 2);
+    EXPECT_EQ(zx::GetWorkingComPort(project, -1), 2);
     EXPECT_EQ(zx::Settings.Port, 2);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("【COM2】")));
     EXPECT_FALSE(zx::Serial().PortOpen());
     // Now COM2 is configured and answers: no question.
     questions.clear();
-    EXPECT_EQ(zx::GetWorkingComPort(-1), 2);
+    EXPECT_EQ(zx::GetWorkingComPort(project, -1), 2);
     EXPECT_TRUE(questions.isEmpty());
     // Declined, and nothing else answers: asked once more for COM2.
     zx::Settings.Port = 1;
     answers = {zx::comm::AnswerNo, zx::comm::AnswerYes};
-    EXPECT_EQ(zx::GetWorkingComPort(-1), 2);
+    EXPECT_EQ(zx::GetWorkingComPort(project, -1), 2);
     EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions.last().contains(QStringLiteral("【COM2】")));
 }
@@ -234,7 +234,7 @@ TEST_F(CommTest, WorkingPortChoice)
 TEST_F(CommTest, ScanReportsWhyNothingWasFound)
 {
     EXPECT_EQ(zx::ListComPorts(0), QString());
-    EXPECT_EQ(zx::ScanComPorts(-1), 0);
+    EXPECT_EQ(zx::ScanComPorts(project.currentScreenRecord(), -1), 0);
     EXPECT_EQ(messages, QStringList{QStringLiteral("未找到可用串口！")});
 
     PtyPair p1, p4;
@@ -246,7 +246,7 @@ TEST_F(CommTest, ScanReportsWhyNothingWasFound)
     ASSERT_TRUE(holder.InitComm(4, 9600, 0));
     zx::Settings.Port = 4;
     messages.clear();
-    EXPECT_EQ(zx::ScanComPorts(-1), -1);
+    EXPECT_EQ(zx::ScanComPorts(project.currentScreenRecord(), -1), -1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("COM4")));
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("端口已打开！")));
@@ -267,16 +267,16 @@ TEST_F(CommTest, PingAndOpenRefusals)
     } refused[] = {{"0.0.0.0", 1}, {"169.254.1.1", 1}, {"169.254.1.1", 0}, {"0.1.2.3", 0}};
     for (const Case &c : refused) {
         messages.clear();
-        EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), 0, c.mode), -1) << c.ip;
+        EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), c.mode), -1) << c.ip;
         EXPECT_EQ(messages, QStringList{QStringLiteral("电脑IP未知，请检查本地连接!")});
     }
     zx::CurSocket = 0;
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 0, 2), 0);
+    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 2), 0);
     EXPECT_EQ(zx::CurSocket, 0);
     // A card that never answers the echo.
     zx::comm::setPingOverride([](const QString &) { return false; });
     messages.clear();
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 0, 1), -1);
+    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 1), -1);
     EXPECT_EQ(messages, QStringList{QStringLiteral("IP不存在，请检查控制卡IP！")});
 }
 
@@ -285,7 +285,7 @@ TEST_F(CommTest, SendsAreWholeAndClosedHandlesAreNotReused)
     zxpeer::SimCard card;
     const quint16 port = card.listenTcp();
     card.start();
-    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QString::number(port), 0, 1), 0);
+    ASSERT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QString::number(port), 1), 0);
     EXPECT_EQ(zx::SockSend(zx::CurSocket, QStringLiteral("ok")), 2);
     // Far more than the socket buffers hold: the send is finished, not cut.
     const QByteArray big = pattern(8 * 1024 * 1024);
@@ -334,7 +334,7 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         zxpeer::SimCard card;
         mapPort(1, card.openSerial());
         card.start();
-        EXPECT_EQ(zx::SendFrame(frame, -1), -1);
+        EXPECT_EQ(zx::SendFrame(project, frame, -1), -1);
         EXPECT_TRUE(card.waitReceived(7 + 8, zxtest::kEventWait));
         EXPECT_EQ(card.received(), hex("AA 55 AA 55 00 00 83") + frame);
     }
@@ -344,7 +344,7 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         PtyPair dead;
         mapPort(1, dead.path);
         messages.clear();
-        EXPECT_EQ(zx::SendFrame(frame, -1), 0);
+        EXPECT_EQ(zx::SendFrame(project, frame, -1), 0);
         EXPECT_EQ(zx::Settings.BT, 0);
         EXPECT_EQ(messages, QStringList{QStringLiteral("未找到卡，请检查串口及串口线是否正确！")});
     }
@@ -355,7 +355,7 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
         screen().NMODE = 2;
         zx::Endpoints().cardPort = QString::number(card.listenUdp(QStringLiteral("127.0.0.9")));
         card.start();
-        EXPECT_EQ(zx::SendFrame(frame, -1), -1);
+        EXPECT_EQ(zx::SendFrame(project, frame, -1), -1);
         EXPECT_TRUE(card.waitReceived(8, zxtest::kEventWait));
         EXPECT_EQ(card.received(), frame);
     }
@@ -364,11 +364,11 @@ TEST_F(CommTest, SingleFramesReachTheCardOnEachLink)
     screen().STIP = QStringLiteral("127.0.0.1");
     zx::comm::setPingOverride([](const QString &) { return false; });
     messages.clear();
-    EXPECT_EQ(zx::SendFrame(frame, -1), 0);
+    EXPECT_EQ(zx::SendFrame(project, frame, -1), 0);
     EXPECT_EQ(messages, QStringList{QStringLiteral("设备IP不存在，请重新设置！")});
     for (qint16 t : {3, 4}) {
         screen().Type = t;
-        EXPECT_EQ(zx::SendFrame(frame, -1), -1);
+        EXPECT_EQ(zx::SendFrame(project, frame, -1), -1);
     }
 }
 

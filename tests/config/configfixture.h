@@ -4,7 +4,7 @@
 // (once a simulated card has answered), the PC seen as the one address
 // 127.0.0.9/32, and helpers that act inside modal windows.
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "common/testutil.h"
 #include "comm/commhost.h"
@@ -79,8 +79,9 @@ protected:
         QString browseFolder(const QString &) override { return t.folders.isEmpty() ? QString() : t.folders.takeFirst(); }
     } ui{*this};
     std::unique_ptr<zxpeer::CommUiScope> uiScope;
-    // The project the windows under test are handed (the one the card routines read).
-    static zx::ProjectModel &project() { return zx::currentProject(); }
+    // The project the windows under test are handed.
+    zx::ProjectModel m_project;
+    zx::ProjectModel &project() { return m_project; }
 
     void SetUp() override
     {
@@ -96,7 +97,7 @@ protected:
         zx::EnsureBuiltInTexts();
         zx::Settings = zx::LedSettings{};
         zx::EditSettings = zx::LedSettings{};
-        zx::ProjectModel &project = zx::currentProject();
+        zx::ProjectModel &project = m_project;
         project.clearScreens();
         project.setCurrentScreen(0);
         project.setCurrentProgram(0);
@@ -126,7 +127,7 @@ protected:
         zx::comm::setRemovableMountSource({});
         zx::net::setLocalAddressSource({});
         zx::Endpoints() = zx::CardEndpoints{};
-        zx::currentProject().endScreenEdit();
+        m_project.endScreenEdit();
         zx::IsSending = 0;
         zx::ExportFolder.clear();
         zx::folder::setProgramFolder(oldFolder);
@@ -141,8 +142,8 @@ protected:
         zx::Endpoints().commandPort = QString::number(port);
     }
 
-    static zx::ScreenRecord &edit() { return zx::currentProject().editScreens()[0]; }
-    static zx::ScreenRecord &screen() { return zx::projectScreen(0); }
+    zx::ScreenRecord &edit() { return m_project.editScreens()[0]; }
+    zx::ScreenRecord &screen() { return m_project.screen(0); }
 
     // One datagram from a sender bound at a loopback address.
     static void sendFrom(const char *from, quint16 toPort, const QByteArray &data)

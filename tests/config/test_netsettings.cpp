@@ -41,7 +41,7 @@ protected:
     // The window as the search opens it for a card at 127.0.0.9.
     frmCHGIP &open(bool wan, const QString &ip = QStringLiteral("127.0.0.9"))
     {
-        w = std::make_unique<frmCHGIP>(net.get());
+        w = std::make_unique<frmCHGIP>(project().currentScreenRecord(), net.get());
         w->strIP = ip;
         w->strSub = QStringLiteral("255.255.255.0");
         w->strMac = QStringLiteral("00-1A-2B-0C-4D-5E");

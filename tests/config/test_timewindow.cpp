@@ -252,7 +252,7 @@ TEST_F(TimeWindow, DuringASendCloseClearsTheSettings)
     EXPECT_EQ(screen().TJS, 0);
     EXPECT_EQ(screen().BR, 0);
     EXPECT_EQ(screen().LedSM, 7.0f);
-    EXPECT_FALSE(zx::comm::screenHasConRomSettings());
+    EXPECT_FALSE(zx::comm::screenHasConRomSettings(project().currentScreenRecord()));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // menu, the USB-disk send, and the adapter choice of the network search.
 #include "configfixture.h"
 #include "common/useractions.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "config/frmCHGIP.h"
 #include "config/frmIPSelect.h"
 #include "config/frmNet.h"
@@ -82,15 +82,15 @@ TEST_F(Wiring, UsbDiskMenuItemsOpenTheSettingsWindow)
     }
     EXPECT_EQ(file("ConRom"), QByteArray(16, '\0') + hex("01") + QByteArray(47, '\0')
                                   + hex("01 00 BF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C"));
-    EXPECT_EQ(projectScreen(0).BR, 1);
+    EXPECT_EQ(project().screen(0).BR, 1);
 }
 
 TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
 {
     if (!ucLed::dataHooks.getPoints)
         GTEST_SKIP() << "no area data builder in this build";
-    projectScreen(0).Type = 4; // USB disk
-    projectScreen(0).ZDKJ1 = 1;
+    project().screen(0).Type = 4; // USB disk
+    project().screen(0).ZDKJ1 = 1;
     open();
     pickUsbFolder();
     addProgramWith({7});
@@ -125,7 +125,7 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
     // Clearing the settings from the send: the next send no longer asks.
     whenShown<frmTime>([](frmTime *t) { t->closeButton->click(); });
     w->mnu_s_u_s->trigger();
-    EXPECT_EQ(projectScreen(0).ZDKJ1, 0);
+    EXPECT_EQ(project().screen(0).ZDKJ1, 0);
     bool shownAgain = false;
     QPointer<QTimer> watch = whenShown<frmTime>([&](frmTime *t) {
         shownAgain = true;
@@ -153,8 +153,8 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
     zx::comm::setPingOverride([](const QString &) { return false; });
     open();
     EditSettings = Settings;
-    currentProject().beginScreenEdit();
-    currentProject().editScreens()[0].NMODE = 2;
+    project().beginScreenEdit();
+    project().editScreens()[0].NMODE = 2;
 
     QStringList offered;
     whenShown<frmNet>([&](frmNet *net) {
@@ -183,7 +183,7 @@ TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
     // The frame went to the chosen adapter's broadcast, where the card answered.
     ASSERT_TRUE(card.waitConfigFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card.configFrames().first().mid(14, 4), hex("7F 00 00 15"));
-    EXPECT_EQ(currentProject().editScreens()[0].STIP, QStringLiteral("127.0.0.21"));
+    EXPECT_EQ(project().editScreens()[0].STIP, QStringLiteral("127.0.0.21"));
 }
 
 } // namespace

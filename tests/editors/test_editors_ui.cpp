@@ -2,7 +2,7 @@
 // area in the real window opens the editor; its commands change the area's
 // files and pictures.
 #include "ui_main/mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/base64.h"
 #include "platform/rtf.h"
@@ -206,7 +206,7 @@ TEST_F(Editors, ClosingANewTableWithoutAChangeLeavesNoPicture)
 {
     comm("MERGECELL", QStringLiteral("1"));
     open();
-    projectScreen(0).LedType = 1;
+    project().screen(0).LedType = 1;
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
@@ -594,14 +594,14 @@ TEST_F(Editors, TablesComeBackWithTheProject)
     open();
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
-    projectScreen(0).LedType = 2; // seven colours to choose from
+    project().screen(0).LedType = 2; // seven colours to choose from
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
         g.Grid->item(1, 1)->setText(QStringLiteral("kept"));
         g.Grid->setCurrentCell(1, 1);
         choose(g.cmbFntColor, QStringLiteral("白色"));
         EXPECT_EQ(g.table().cell(2, 2).foreColor, 0xFFFFFFFFu);
     });
-    projectScreen(0).LedType = 0;
+    project().screen(0).LedType = 0;
     w->AutoProjectIO = true;
     ProjectPath = lastLed();
     w->PressButton(3);
@@ -628,7 +628,7 @@ TEST_F(Editors, TablesComeBackWithTheProject)
 TEST_F(Editors, RichTextBoxesFollowTheSelectionAndActOnTheirTargets)
 {
     open();
-    projectScreen(0).LedType = 1;
+    project().screen(0).LedType = 1;
     addProgramWith({8});
     ucLed *a = areaOfKind(9);
     a->resize(64, 32);
@@ -833,7 +833,7 @@ TEST_F(Editors, ItalicAloneAndUnderlineAloneSurviveTheTableFile)
 TEST_F(Editors, AnExportedWorkbookKeepsEachCellsColour)
 {
     open();
-    projectScreen(0).LedType = 2;
+    project().screen(0).LedType = 2;
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
     const QString out = pf(QStringLiteral("colours.xls"));

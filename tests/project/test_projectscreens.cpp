@@ -1,14 +1,11 @@
 // The screens, their remarks and the current screen and program belong to
-// each model; the screen-parameter window's working copy; the model that
-// code without one handed to it reaches.
+// each model; the screen-parameter window's working copy.
 #include "app/globals.h"
 #include "platform/errors.h"
-#include "project/CurrentProject.h"
 #include "project/ProjectModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace zx;
 
@@ -97,29 +94,6 @@ TEST(ProjectScreens, ScreenEditIsACopyUntilCommitted)
     EXPECT_EQ(m.screen(0).Width, 256);
     m.endScreenEdit();
     EXPECT_EQ(changed.count(), 1);
-}
-
-TEST(ProjectScreens, CodeWithoutAModelReachesTheRegisteredOne)
-{
-    ProjectModel &fallback = ProjectModel::current();
-    {
-        auto owned = std::make_unique<ProjectModel>();
-        ProjectModel::setCurrent(owned.get());
-        EXPECT_EQ(&currentProject(), owned.get());
-        setCurScreen(7);
-        setCurProgram(4);
-        projectScreen(7).CtrName = QStringLiteral("seven");
-        EXPECT_EQ(owned->currentScreen(), 7);
-        EXPECT_EQ(owned->currentProgram(), 4);
-        EXPECT_EQ(&CurScreenRecord(), &owned->screen(7));
-        EXPECT_EQ(CurScreenRecord().CtrName, QStringLiteral("seven"));
-        EXPECT_TRUE(fallback.screen(7).CtrName.isEmpty());
-        owned->beginScreenEdit();
-        EXPECT_EQ(&activeScreens(), &owned->editScreens());
-    }
-    // A destroyed model is no longer reached.
-    EXPECT_EQ(&ProjectModel::current(), &fallback);
-    EXPECT_EQ(&currentProject(), &fallback);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // screen, against the real relay client library and a relay server on
 // loopback: the fixture shared by the window's tests.
 #include "libs/relayclient/IGPRSClient.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "peers/RelayServer.h"
 #include "platform/com/client.h"
 #include "comm/ModelTable.h"
@@ -94,7 +94,7 @@ protected:
         server.addAccount(account);
         open();
         addProgramWith(buttons);
-        ScreenRecord &s = CurScreenRecord();
+        ScreenRecord &s = project().currentScreenRecord();
         s.Type = 3;
         s.GPRSBT = 1;
         s.STIP = QStringLiteral("127.0.0.1");
@@ -127,7 +127,7 @@ protected:
     // that ticking them binds without the second-level password.
     void matchScreenProperties()
     {
-        const ScreenRecord &s = CurScreenRecord();
+        const ScreenRecord &s = project().currentScreenRecord();
         const QString props =
             QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
         for (const char *n : {"12", "123"}) {

@@ -4,7 +4,7 @@
 #include "relay/AdaptiveSend.h"
 
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
@@ -150,14 +150,12 @@ protected:
     void SetUp() override
     {
         savedHooks = ucLed::dataHooks;
-        // The model is the project of the test, as a window's is.
-        ProjectModel::setCurrent(&m);
         Settings = LedSettings{};
         ModelTable = {{QStringLiteral("KV-A"), 83}, {QStringLiteral("KV-B"), 85}};
-        setCurScreen(0);
-        setCurProgram(1);
+        project().setCurrentScreen(0);
+        project().setCurrentProgram(1);
         IsSending = -1;
-        ScreenRecord &s = projectScreen(0);
+        ScreenRecord &s = project().screen(0);
         s.InUse = 1;
         s.CtrName = QStringLiteral("Front");
         s.CurType = 83;
@@ -228,10 +226,12 @@ protected:
         a->ShowMsg(0);
         return a;
     }
+    // The project of the test, handed to the send as a window's is.
+    ProjectModel &project() { return m; }
     Seen snapshot()
     {
         Seen s;
-        s.screen = CurScreenRecord();
+        s.screen = project().currentScreenRecord();
         s.canvas = m.canvas->size();
         for (int i = 1; i < m.areas.size(); ++i) {
             ucLed *a = m.areas[i];
@@ -305,8 +305,8 @@ TEST_F(Adaptive, LegacyModuleGetsTheTemplateAtItsSize)
     EXPECT_EQ(after.fonts, original.fonts);
     EXPECT_EQ(after.canvas, QSize(64, 16));
     EXPECT_EQ(m.areas[1]->CurMsgIdx(), 0);
-    EXPECT_EQ(CurScreenRecord().CurType, 83);
-    EXPECT_EQ(CurScreenRecord().Width, 64);
+    EXPECT_EQ(project().currentScreenRecord().CurType, 83);
+    EXPECT_EQ(project().currentScreenRecord().Width, 64);
 }
 
 TEST_F(Adaptive, LegacyModuleOfTheSameSizeOrWithoutSizeChangesNothing)
@@ -412,7 +412,7 @@ TEST_F(Adaptive, ClientPropertiesApplyOnlyWhatDiffers)
                QStringLiteral("ROMSize"), QStringLiteral("1"));
     ini::write(folder::inProgramFolder(QStringLiteral("Scanning0.ini")), QStringLiteral("Controller85"),
                QStringLiteral("ROMSize"), QStringLiteral("1"));
-    ScreenRecord &s = CurScreenRecord();
+    ScreenRecord &s = project().currentScreenRecord();
     s.LedOE = 1;
     s.LedType = 1;
     s.LedJX = 1;
@@ -430,7 +430,7 @@ TEST_F(Adaptive, ClientPropertiesApplyOnlyWhatDiffers)
               (std::array<int, 6>{85, 3, 0, 1, 0, 0}));
     // Re-laid out although the size is the screen's own.
     EXPECT_EQ(seen.fonts[1], (QVector<QPair<int, int>>{{16, 255}, {16, 255}}));
-    EXPECT_EQ(CurScreenRecord().LedOE, 1);
+    EXPECT_EQ(project().currentScreenRecord().LedOE, 1);
     CardSetting.reset();
 }
 
@@ -519,10 +519,10 @@ TEST_F(Adaptive, TemplateShapes)
     m.areas[2] = nullptr;                      // an entry that names no area: passed over
     EXPECT_EQ(CheckTemplate(m, 0), 282);
     m.areas[2] = second;
-    CurScreenRecord().Width = 8;               // narrower than high
+    project().currentScreenRecord().Width = 8;               // narrower than high
     EXPECT_EQ(CheckTemplate(m, 0), 276);
-    CurScreenRecord().Width = 0;
-    CurScreenRecord().Height = 0;
+    project().currentScreenRecord().Width = 0;
+    project().currentScreenRecord().Height = 0;
     EXPECT_EQ(CheckTemplate(m, 0), -1);
 }
 

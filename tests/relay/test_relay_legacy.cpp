@@ -2,7 +2,7 @@
 // relay screen whose card type is outside the client library's types, run
 // against the legacy relay server on loopback with its writes cut into pieces.
 #include "comm/DirectRelay.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "peers/LegacyRelay.h"
 #include "relay/frmGPRS.h"
 #include "app/owntexts.h"
@@ -86,7 +86,7 @@ protected:
     {
         open();
         addProgramWith({7});
-        ScreenRecord &s = CurScreenRecord();
+        ScreenRecord &s = project().currentScreenRecord();
         s.Type = 3;
         s.GPRSBT = 1;
         s.STIP = QStringLiteral("127.0.0.1");
@@ -97,7 +97,7 @@ protected:
             w->CopiedNode = qint16(node(QStringLiteral("R0"))->Index());
             w->AddScreenByCopy(node(QStringLiteral("R0"))->Index());
             EXPECT_TRUE(node(QStringLiteral("R1")));
-            ScreenRecord &second = projectScreen(1);
+            ScreenRecord &second = project().screen(1);
             second.Type = 3;
             second.GPRSBT = 1;
             second.STIP = s.STIP;
@@ -230,7 +230,7 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     const QByteArray image = data.readAll();
     EXPECT_EQ(server.lastFile(), image);
     ASSERT_GT(image.size(), 20);
-    EXPECT_EQ(quint8(image[3]), quint8(CurScreenRecord().CurType));
+    EXPECT_EQ(quint8(image[3]), quint8(project().currentScreenRecord().CurType));
     // The request carried the target text's length, then the targets, the size and the file.
     QList<QByteArray> sent = server.packets();
     QStringList kinds;
@@ -277,8 +277,8 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     QTreeWidgetItem *front = row(f, "1001");
     // In the adaptive mode a tick binds to the current screen without a comparison.
     front->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(front->text(Col::ColBinding), QString::number(curScreen()));
-    const qint32 width = CurScreenRecord().Width;
+    EXPECT_EQ(front->text(Col::ColBinding), QString::number(project().currentScreen()));
+    const qint32 width = project().currentScreenRecord().Width;
     f->SendAll->click();
     ASSERT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); }))
         << boxes.join(u'\n').toStdString();
@@ -287,7 +287,7 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     ASSERT_GT(file.size(), 30);
     EXPECT_EQ(file.mid(9, 4), hex("00 80 00 20"));
     EXPECT_EQ(quint8(file[file.size() - 10]), 20); // the year / 100
-    EXPECT_EQ(CurScreenRecord().Width, width) << "the user's screen is left as it was";
+    EXPECT_EQ(project().currentScreenRecord().Width, width) << "the user's screen is left as it was";
     EXPECT_EQ(server.packets().at(2), hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
 }
 
@@ -385,7 +385,7 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
 
     // Storing the bindings: 1001 before the colon, the client-library window's part kept.
     f->cmdDY->click();
-    EXPECT_EQ(projectScreen(0).GPRSMK, QStringLiteral("1001:10"));
+    EXPECT_EQ(project().screen(0).GPRSMK, QStringLiteral("1001:10"));
 }
 
 TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
@@ -440,7 +440,7 @@ TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
     EXPECT_TRUE(waitFor([&] { return row(f, "1002")->text(Col::ColSend) == TextOf(0, 169); }));
     EXPECT_EQ(row(f, "1001")->text(Col::ColSend), TextOf(0, 169));
     EXPECT_TRUE(row(f, "10")->text(Col::ColSend).isEmpty());
-    EXPECT_EQ(curScreen(), 1) << "the last package sent is the current screen";
+    EXPECT_EQ(project().currentScreen(), 1) << "the last package sent is the current screen";
 
     // A package whose bound modules are all unticked is passed over.
     row(f, "1001")->setCheckState(0, Qt::Unchecked);
@@ -548,7 +548,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     press(f->allPackagesCheck);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"}));
     EXPECT_EQ(f->lvData->currentItem(), second) << "the last package ends up selected";
-    EXPECT_EQ(curScreen(), 1);
+    EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(f->packageModulesCheck->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
 
     // The user unticks the first package: its modules follow, allPackagesCheck clears.
@@ -570,7 +570,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     QTest::mouseClick(f->lvData->viewport(), Qt::LeftButton, Qt::NoModifier,
                       f->lvData->visualItemRect(second).center());
     EXPECT_TRUE(f->packageModulesCheck->isChecked()) << "every module bound to the second package is ticked";
-    EXPECT_EQ(curScreen(), 1);
+    EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
@@ -782,10 +782,10 @@ TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
     ASSERT_TRUE(f);
     QTreeWidgetItem *ten = row(f, "10");
     ASSERT_TRUE(ten->text(Col::ColBinding).isEmpty());
-    projectScreen(0).GPRSMK = QStringLiteral("1001|10:");
+    project().screen(0).GPRSMK = QStringLiteral("1001|10:");
     server.push(hex("FF 14 01") + "10" + hex("00"));
     ASSERT_TRUE(waitFor([&] { return ten->text(Col::ColBinding) == QStringLiteral("0"); }));
-    EXPECT_EQ(ten->text(Col::ColPackage), projectScreen(0).CtrName);
+    EXPECT_EQ(ten->text(Col::ColPackage), project().screen(0).CtrName);
     EXPECT_EQ(ten->checkState(0), Qt::Unchecked) << "an online report leaves the tick";
 
     server.push(hex("FF 07"));

@@ -279,10 +279,11 @@ using RelayCommands = AppTest;
 
 TEST_F(RelayCommands, FramesForTheCardBehindAModule)
 {
+    const zx::ScreenRecord screen; // a serial screen: no card address in the header
     // Sunday 17 November 2024, 03:27:36.
-    EXPECT_EQ(TimeSyncFrame(QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36))),
+    EXPECT_EQ(zx::relay::TimeSyncFrame(screen, QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36))),
               zxtest::hex("AA 55 AA 55 00 00 07 24 1B 03 11 0B 07 18 04"));
-    EXPECT_EQ(TimeSyncFrame(QDateTime(QDate(2031, 1, 6), QTime(23, 59, 0))),
+    EXPECT_EQ(zx::relay::TimeSyncFrame(screen, QDateTime(QDate(2031, 1, 6), QTime(23, 59, 0))),
               zxtest::hex("AA 55 AA 55 00 00 07 00 3B 17 06 01 01 1F 04"));
     const struct {
         int answer;
@@ -290,10 +291,10 @@ TEST_F(RelayCommands, FramesForTheCardBehindAModule)
     } dots[] = {{1, "AA 55 AA 55 00 00 86 00 04"}, {3, "AA 55 AA 55 00 00 86 04 04"}, {4, "AA 55 AA 55 00 00 86 05 04"},
                 {8, "AA 55 AA 55 00 00 86 0C 04"}, {0, ""},                            {9, ""}};
     for (const auto &d : dots)
-        EXPECT_EQ(DotFrequencyFrame(d.answer), zxtest::hex(d.frame)) << d.answer;
-    EXPECT_EQ(StartDelayFrame(10), zxtest::hex("AA 55 AA 55 00 00 12 0A 04"));
-    EXPECT_EQ(StartDelayFrame(255), zxtest::hex("AA 55 AA 55 00 00 12 FF 04"));
-    EXPECT_TRUE(StartDelayFrame(256).isEmpty());
+        EXPECT_EQ(zx::relay::DotFrequencyFrame(screen, d.answer), zxtest::hex(d.frame)) << d.answer;
+    EXPECT_EQ(StartDelayFrame(screen, 10), zxtest::hex("AA 55 AA 55 00 00 12 0A 04"));
+    EXPECT_EQ(StartDelayFrame(screen, 255), zxtest::hex("AA 55 AA 55 00 00 12 FF 04"));
+    EXPECT_TRUE(StartDelayFrame(screen, 256).isEmpty());
 }
 
 TEST_F(RelayCommands, TextsAndTheirInput)

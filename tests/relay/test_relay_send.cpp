@@ -4,7 +4,7 @@
 // programs fetched back and deleted, the inserted program, the adaptive
 // start, the dialog buttons and the repeated command.
 #include "relay/relay_fixture.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/mdlLan.h"
 #include "platform/ansi.h"
@@ -83,7 +83,7 @@ TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
     ASSERT_TRUE(f);
     ASSERT_TRUE(row(f, "12").checked);
     ASSERT_EQ(row(f, "12").boundScreen, 0);
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = project().currentScreenRecord();
     const QString screenProps =
         QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
     const QString remark = treeRemark();
@@ -184,11 +184,11 @@ TEST_F(RelaySend, ImageOverTheCardMemoryIsRefusedAndTheProgressMovesOn)
 {
     relay::frmGPRSN *f = ready();
     ASSERT_TRUE(f);
-    ini::write(pf(QStringLiteral("Scanning0.ini")), QStringLiteral("Controller") + QString::number(CurScreenRecord().CurType),
+    ini::write(pf(QStringLiteral("Scanning0.ini")), QStringLiteral("Controller") + QString::number(project().currentScreenRecord().CurType),
                QStringLiteral("ROMSize"), QStringLiteral("0.00001"));
     f->SendAll->click();
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-    EXPECT_EQ(boxes.first(), TextOf(0, 302).replace(QStringLiteral("@NM"), CurScreenRecord().CtrName));
+    EXPECT_EQ(boxes.first(), TextOf(0, 302).replace(QStringLiteral("@NM"), project().currentScreenRecord().CtrName));
     EXPECT_TRUE(waitFor([&] { return !f->progress; })) << "the progress window does not wait for 09:59";
     EXPECT_TRUE(server.framesWith(20).isEmpty());
 }
@@ -203,7 +203,7 @@ TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
             ini::write(path, QStringLiteral("Controller97"), key, ini::read(path, QStringLiteral("Controller83"), key));
     }
     relayScreen({7}, ":12|123");
-    CurScreenRecord().CurType = 97;
+    project().currentScreenRecord().CurType = 97;
     Gp2CardTypes = {97};
     w->m_gprs_fz->setChecked(true);
     w->m_gprs_zz->setChecked(false);

@@ -1,7 +1,7 @@
 // The relay send window reached from the main window's send button on a relay
 // screen, against the real relay client library and a relay server on loopback.
 #include "relay/relay_fixture.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "platform/inifile.h"
 
@@ -38,7 +38,7 @@ TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
     EXPECT_EQ(twelve.rowOrderText, QStringLiteral("0"));
     // Bound by the screen's list: 123 is, 12 (a part of 123) is not.
     EXPECT_EQ(twelve.boundScreen, -1);
-    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("123"))).boundScreen, curScreen());
+    EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("123"))).boundScreen, project().currentScreen());
     EXPECT_EQ(rows.at(f->model->rowOfNumber(QStringLiteral("77"))).state, relay::OnlineState::Busy);
     EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\1\\2"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GU2")), account.code);
@@ -153,7 +153,7 @@ TEST_F(RelayWindow, CommandsReachTheCheckedModules)
         return a;
     };
     { // the screen of the modules' properties, so that ticking them binds directly
-        ScreenRecord &s = CurScreenRecord();
+        ScreenRecord &s = project().currentScreenRecord();
         s.CurType = 88;
         s.Width = 128;
         s.Height = 32;
@@ -305,7 +305,7 @@ TEST_F(RelayWindow, SavingTheBindingWritesTheCheckedModulesAfterTheColon)
     for (const auto &r : f->model->rows())
         if (r.number != QLatin1String("123"))
             expected << r.number; // in list order
-    EXPECT_EQ(CurScreenRecord().GPRSMK, QStringLiteral("old|9:") + expected.join(u'|'));
+    EXPECT_EQ(project().currentScreenRecord().GPRSMK, QStringLiteral("old|9:") + expected.join(u'|'));
     EXPECT_EQ(f->model->row(rowOf("123")).boundScreen, -1) << "unchecked: unbound";
     EXPECT_FALSE(f->model->row(rowOf("123")).packageName.isEmpty()) << "the name stays";
 }
@@ -418,7 +418,7 @@ TEST_F(RelayWindow, TickingAModuleChecksItsPropertiesAgainstTheScreen)
     account.advPassword = QStringLiteral("second");
     relay::frmGPRSN *f = openWindow();
     ASSERT_TRUE(f);
-    const ScreenRecord &s = CurScreenRecord();
+    const ScreenRecord &s = project().currentScreenRecord();
     const QString screenProps =
         QStringLiteral("%1|%2|%3|%4|%5").arg(s.CurType).arg(s.Width).arg(s.Height).arg(s.LedSMFS).arg(s.LedH);
     const QString otherProps =
@@ -435,7 +435,7 @@ TEST_F(RelayWindow, TickingAModuleChecksItsPropertiesAgainstTheScreen)
     const auto tick = [&](const char *n, bool on) {
         f->model->setData(f->model->index(rowOf(n), 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     };
-    const int screen = curScreen();
+    const int screen = project().currentScreen();
 
     // The second-level password dialog answered from a queue: "" cancels.
     std::deque<QString> passwords;

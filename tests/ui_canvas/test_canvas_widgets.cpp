@@ -1,7 +1,7 @@
 // The canvas in the real window: areas pressed, dragged, nudged and resized
 // with the mouse and keys, and the new places kept in the saved project.
 #include "ui/canvas/CanvasEditor.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
 
@@ -141,7 +141,7 @@ TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
 {
     ucLed *a = oneArea({8, 8, 32, 16});
     ASSERT_TRUE(a);
-    projectScreen(curScreen()).CurType = 17;
+    project().screen(project().currentScreen()).CurType = 17;
     QTest::mousePress(a, Qt::LeftButton, {}, {2, 2});
     EXPECT_EQ(w->model.selectedArea, a);
     EXPECT_FALSE(a->handle(0)->isVisible());
@@ -312,7 +312,7 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
     open();
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
-    ProgramRecord &p = projectScreen(0).Programs[0];
+    ProgramRecord &p = project().screen(0).Programs[0];
     p.PHB = 1;
     p.PBKPATH = QStringLiteral("old.bmp");
     p.PHBS = 7;
@@ -321,7 +321,7 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
     w->SetTvClick(node(QStringLiteral("R0")));
     w->PressButton(6);
     ASSERT_TRUE(node(QStringLiteral("cR00")));
-    const ProgramRecord &q = projectScreen(0).Programs[0];
+    const ProgramRecord &q = project().screen(0).Programs[0];
     EXPECT_EQ(q.PHB, 0);
     EXPECT_TRUE(q.PBKPATH.isEmpty());
     EXPECT_EQ(q.PHBS, ProgramRecord().PHBS);
@@ -409,7 +409,7 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
     EXPECT_EQ(c->pos(), QPoint(10, 10));
     EXPECT_EQ(w->pHead->pos(), QPoint(10, 0));
     // A screen wider than the free space goes against the right edge.
-    projectScreen(0).Width = w->EditArea->width() + 64;
+    project().screen(0).Width = w->EditArea->width() + 64;
     QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
     EXPECT_EQ(c->width(), w->EditArea->width() + 64);
     EXPECT_EQ(c->x(), -64);
@@ -419,7 +419,7 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
 TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
 {
     oneArea();
-    ScreenRecord &s = projectScreen(0);
+    ScreenRecord &s = project().screen(0);
     ProgramRecord &p = s.Programs[0];
     p.InnerRight = 50;
     s.Width += 16;
@@ -436,7 +436,7 @@ TEST_F(Canvas, BorderChangeReLaysTheAreas)
     ASSERT_TRUE(a);
     QCheckBox *chk = clickBorderBox();
     ASSERT_TRUE(chk);
-    ASSERT_EQ(projectScreen(0).Programs[0].PHB, 1);
+    ASSERT_EQ(project().screen(0).Programs[0].PHB, 1);
     EXPECT_EQ(a->geometry(), QRect(0, 2, 40, 9)); // thickness 2: cut below the top strip
     EXPECT_EQ(a->LeftMargin(), 2);
     QComboBox *hbg = w->List(QStringLiteral("cmbHBG"));
@@ -510,14 +510,14 @@ TEST_F(Canvas, FixedLayoutCardsTrimThePanels)
         return x ? x->isHidden() : false;
     };
     struct Case { qint16 type; bool listButtons, editButton, border, animBorder, position, align; };
-    const qint16 ordinary = projectScreen(0).CurType;
+    const qint16 ordinary = project().screen(0).CurType;
     const Case cases[] = {
         {17, true, false, true, true, true, true},
         {80, false, false, true, true, false, true},
         {ordinary, false, false, false, true, false, false},
     };
     for (const Case &c : cases) {
-        projectScreen(0).CurType = c.type;
+        project().screen(0).CurType = c.type;
         QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
         EXPECT_EQ(hidden(QStringLiteral("cmd6")), c.listButtons) << c.type;
         EXPECT_EQ(hidden(QStringLiteral("cmd10")), c.listButtons) << c.type;
@@ -714,7 +714,7 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     oneArea();
     w->resize(1100, 760);
     QCoreApplication::processEvents();
-    projectScreen(0).Height = w->EditArea->height() + 100;
+    project().screen(0).Height = w->EditArea->height() + 100;
     w->SetTvClick(node(QStringLiteral("R0")));
     QWidget *c = w->model.canvas;
     ASSERT_EQ(c->height(), w->EditArea->height() + 100);

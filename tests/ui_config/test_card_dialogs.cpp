@@ -2,7 +2,7 @@
 // window's menus, against the simulated card; relay-linked screens hand
 // their frame over or tell the user that no relay window takes it.
 #include "configwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "comm/ConfigFrames.h"
 #include "config/RelayEntry.h"
@@ -145,8 +145,8 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         QTest::keyClick(d.levelSlider, Qt::Key_Up);
         ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
-        EXPECT_EQ(zx::projectScreen(0).BR, 1);
-        EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("1"));
+        EXPECT_EQ(project().screen(0).BR, 1);
+        EXPECT_EQ(project().screen(0).STRBR, QStringLiteral("1"));
 
         d.scheduleOption->click();
         boxes.clear();
@@ -170,7 +170,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_EQ(boxes, QStringList{zx::Text(62)});
         ASSERT_TRUE(card->waitFrames(2, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C 08 00 FF 14 1E 00 FF FF FF FF FF FF 04"));
-        EXPECT_EQ(zx::projectScreen(0).STRBR, QStringLiteral("8:0,16|20:30,0"));
+        EXPECT_EQ(project().screen(0).STRBR, QStringLiteral("8:0,16|20:30,0"));
         d.closeButton->click();
     });
     w->mnubright->trigger();
@@ -183,7 +183,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         d.clearButton->click();
         ASSERT_TRUE(card->waitFrames(3, zxtest::kEventWait));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"));
-        EXPECT_EQ(zx::projectScreen(0).BR, 0);
+        EXPECT_EQ(project().screen(0).BR, 0);
         EXPECT_EQ(d.scheduleList->topLevelItemCount(), 0);
         d.closeButton->click();
     });
@@ -227,7 +227,7 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
             ASSERT_EQ(card->frames().size(), sent);
             EXPECT_EQ(card->frames().last().bytes,
                       hex("AA 55 AA 55 00 00 0A") + levelByte(s->value()) + char(0x04));
-            EXPECT_EQ(zx::projectScreen(0).STRBR, QString::number(s->value()));
+            EXPECT_EQ(project().screen(0).STRBR, QString::number(s->value()));
         };
 
         int before = s->value();
@@ -271,7 +271,7 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
         QTest::qWait(150);
         d.closeButton->click();
     });
-    zx::projectScreen(0).STRBR = QStringLiteral("9");
+    project().screen(0).STRBR = QStringLiteral("9");
     w->mnubright->trigger();
     EXPECT_EQ(card->frames().size(), sent); // the stored level is shown, not sent
 }
@@ -279,9 +279,9 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
 TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 {
     // USB disk: nothing leaves the computer, and the user is not told it was sent.
-    zx::projectScreen(0).Type = 4;
-    zx::projectScreen(0).BR = 2;
-    zx::projectScreen(0).STRBR = QStringLiteral("7:5,12");
+    project().screen(0).Type = 4;
+    project().screen(0).BR = 2;
+    project().screen(0).STRBR = QStringLiteral("7:5,12");
     whenShown<frmbr>([&](frmbr &d) {
         EXPECT_EQ(d.scheduleList->topLevelItem(0)->text(0), QStringLiteral("07:05"));
         boxes.clear();
@@ -293,7 +293,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 
     // Relay link: GPRSCMD holds exactly the frame; without a relay window the
     // user is told; with one, it takes the frame.
-    zx::projectScreen(0).Type = 3;
+    project().screen(0).Type = 3;
     QFile::remove(zx::config::GprsCmdPath());
     {
         QFile f(zx::config::GprsCmdPath());
@@ -303,7 +303,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     boxes.clear();
     whenShown<frmbr>([&](frmbr &d) { d.clearButton->click(); });
     w->mnubright->trigger();
-    EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame());
+    EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame(project().currentScreenRecord()));
     EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
 
     QList<QPair<QByteArray, bool>> handed;
@@ -329,13 +329,13 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
 
 TEST_F(CardDialogs, TimedPowerStoresAndSends)
 {
-    zx::projectScreen(0).KJSJ1.clear();
-    zx::projectScreen(0).GJSJ2.clear();
+    project().screen(0).KJSJ1.clear();
+    project().screen(0).GJSJ2.clear();
     whenShown<frmClose>([&](frmClose &d) {
         EXPECT_EQ(d.on1Time->time(), QTime(7, 0));
         EXPECT_EQ(d.off2Time->time(), QTime(22, 0));
         EXPECT_FALSE(d.on1Time->isEnabled());
-        EXPECT_EQ(zx::projectScreen(0).KJSJ1, QStringLiteral("7:00"));
+        EXPECT_EQ(project().screen(0).KJSJ1, QStringLiteral("7:00"));
         d.power2Check->click();
         d.on2Time->setTime(QTime(22, 0));
         d.off2Time->setTime(QTime(6, 30));
@@ -344,9 +344,9 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     w->menukgjds->trigger();
     ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0D 06 1E 16 00 FF FF FF FF 04 04"));
-    EXPECT_EQ(zx::projectScreen(0).ZDKJ1, 0);
-    EXPECT_EQ(zx::projectScreen(0).ZDKJ2, 1);
-    EXPECT_EQ(frmClose::StoredTime(zx::projectScreen(0).GJSJ2, QString()), QTime(6, 30));
+    EXPECT_EQ(project().screen(0).ZDKJ1, 0);
+    EXPECT_EQ(project().screen(0).ZDKJ2, 1);
+    EXPECT_EQ(frmClose::StoredTime(project().screen(0).GJSJ2, QString()), QTime(6, 30));
     EXPECT_EQ(boxes.last(), zx::Text(132));
     // Reopened: row 2 ticked with its times.
     whenShown<frmClose>([&](frmClose &d) {
@@ -393,7 +393,7 @@ TEST_F(CardDialogs, SerialDiagnosis)
     EXPECT_TRUE(log.contains(zx::Text(112) + QStringLiteral("01 02 03 04 05 06 07 08 09 0A")));
 
     // An RS-485 screen cannot be diagnosed.
-    zx::projectScreen(0).Type = 1;
+    project().screen(0).Type = 1;
     boxes.clear();
     log = run(b);
     EXPECT_TRUE(log.isEmpty());

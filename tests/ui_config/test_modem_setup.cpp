@@ -2,7 +2,7 @@
 // talking to a simulated modem on a pseudo-terminal that answers only at its
 // own baud rate.
 #include "configwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/owntexts.h"
 #include "peers/SimModem.h"
@@ -40,7 +40,7 @@ protected:
             choose(f.cmb[1], linkName(3));
             QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
             clickButton(f.modemSetupButtons[0]); // shown only after the click above
-            after = zx::currentProject().editScreens()[size_t(zx::curScreen())];
+            after = project().editScreens()[size_t(project().currentScreen())];
         });
         EXPECT_TRUE(ran) << "the GPRS module window did not open";
     }
@@ -111,9 +111,9 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
             EXPECT_EQ(boxes, (QStringList{zx::Own(zx::OwnText::HostInvalid), zx::Own(zx::OwnText::PortRange),
                                           zx::Text(351), zx::Own(zx::OwnText::HostInvalid)}));
         },
-        [](Frmst &) {
-            zx::currentProject().editScreens()[size_t(zx::curScreen())].GPRSBT = 1;
-            zx::currentProject().editScreens()[size_t(zx::curScreen())].STIP = QStringLiteral("srv.example.org");
+        [this](Frmst &) {
+            project().editScreens()[size_t(project().currentScreen())].GPRSBT = 1;
+            project().editScreens()[size_t(project().currentScreen())].STIP = QStringLiteral("srv.example.org");
         });
     EXPECT_EQ(modem.commands(), (QStringList{QStringLiteral("*setip:srv.example.org#38400@25601;"),
                                              QStringLiteral("%getnum"), QStringLiteral("*service:8.8.4.4;")}));

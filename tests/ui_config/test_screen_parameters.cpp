@@ -3,7 +3,7 @@
 // dropping programs, refuses bad boxes without changing anything, sends the
 // parameters to the simulated card and the read-back fills the window.
 #include "configwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/mdlIni.h"
 #include "comm/ConfigFrames.h"
@@ -24,7 +24,7 @@ namespace {
 TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
 {
     // A size the card offers, so that opening the window changes nothing.
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     withParameters([&](Frmst &f) {
         ASSERT_EQ(f.screenList->count(), 1);
@@ -32,7 +32,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         ASSERT_EQ(f.screenList->count(), 2);
         EXPECT_EQ(f.screenList->item(1)->text(), QStringLiteral("显示屏1"));
         clickItem(f, 1);
-        EXPECT_EQ(zx::curScreen(), 1);
+        EXPECT_EQ(project().currentScreen(), 1);
         choose(f.cmb[0], QStringLiteral("KV-D1"));
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
@@ -54,7 +54,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     restart();
     ASSERT_TRUE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    const zx::ScreenRecord &s1 = zx::projectScreen(1);
+    const zx::ScreenRecord &s1 = project().screen(1);
     EXPECT_EQ(s1.CtrName, QStringLiteral("Hall"));
     EXPECT_EQ(s1.CurType, 83);
     EXPECT_EQ(s1.Type, 2);
@@ -68,7 +68,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         clickItem(f, 0);
         f.deleteScreenButton->click();
         EXPECT_EQ(f.screenList->count(), 1);
-        EXPECT_EQ(zx::curScreen(), 1);
+        EXPECT_EQ(project().currentScreen(), 1);
         f.saveButton->click();
     });
     EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(787)));
@@ -76,16 +76,16 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     restart();
     EXPECT_FALSE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    EXPECT_EQ(zx::projectScreen(0).InUse, 0);
-    EXPECT_EQ(zx::projectScreen(1).CtrName, QStringLiteral("Hall"));
-    EXPECT_EQ(zx::projectScreen(1).Width, 128);
+    EXPECT_EQ(project().screen(0).InUse, 0);
+    EXPECT_EQ(project().screen(1).CtrName, QStringLiteral("Hall"));
+    EXPECT_EQ(project().screen(1).Width, 128);
 
     // The settings file alone brings back the same screens.
     QFile::remove(lastLed());
     restart();
     EXPECT_FALSE(node(QStringLiteral("R0")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
-    EXPECT_EQ(zx::projectScreen(1).Height, 32);
+    EXPECT_EQ(project().screen(1).Height, 32);
     EXPECT_TRUE(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CtrName")).isEmpty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
 // a saved screen-parameter change (a new name, no new screen) counts.
 TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
 {
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     ASSERT_EQ(w->model.tree->Count(), 2); // the root and screen 0
     QFile::remove(lastLed());
@@ -109,8 +109,8 @@ TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
 
 TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
 {
-    zx::projectScreen(0).Width = 256;
-    zx::projectScreen(0).Type = 4;
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
     open();
     addProgramWith({8}); // a program with a subtitle area on screen 0
     const int areasBefore = areas();
@@ -123,7 +123,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     });
     EXPECT_TRUE(boxes.last().contains(zx::Text(788)) || boxes.join(u'|').contains(zx::Text(788)));
     EXPECT_EQ(areas(), areasBefore);
-    EXPECT_EQ(zx::projectScreen(0).Width, 256);
+    EXPECT_EQ(project().screen(0).Width, 256);
 
     boxes.clear();
     withParameters([&](Frmst &f) {
@@ -131,7 +131,7 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
         f.saveButton->click(); // Yes to the question, Yes to close
     });
     EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(zx::projectScreen(0).Width, 64);
+    EXPECT_EQ(project().screen(0).Width, 64);
     EXPECT_EQ(w->model.tree->Count(), 2);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
 }
@@ -168,7 +168,7 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
             if (c.link == 3)
                 f.txtGPort->setText(c.port);
             if (!c.name.isEmpty())
-                zx::currentProject().editScreens()[1].CtrName = c.name;
+                project().editScreens()[1].CtrName = c.name;
             f.saveButton->click();
             EXPECT_TRUE(f.isVisible()) << c.what;
         });
@@ -176,8 +176,8 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
         if (c.slot)
             EXPECT_EQ(boxes.first(), zx::Text(c.slot)) << c.what;
         EXPECT_FALSE(node(QStringLiteral("R1"))) << c.what;
-        EXPECT_EQ(zx::projectScreen(1).InUse, 0) << c.what;
-        EXPECT_EQ(zx::projectScreen(0).Type, 0) << c.what;
+        EXPECT_EQ(project().screen(1).InUse, 0) << c.what;
+        EXPECT_EQ(project().screen(0).Type, 0) << c.what;
         QFile f(zx::LedCfgPath());
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), before) << c.what;
@@ -208,7 +208,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
     EXPECT_EQ(fr.command, 0x84);
     // OE high, scanning 3, 256 x 64, single colour, polarity 1 (the module's), row order 1.
     EXPECT_EQ(fr.bytes, hex("AA 55 AA 55 00 00 84 01 03 01 00 00 40 00 01 01 04"));
-    EXPECT_EQ(zx::projectScreen(0).LedSMFS, 3);
+    EXPECT_EQ(project().screen(0).LedSMFS, 3);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
 }
 
@@ -235,8 +235,8 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         EXPECT_EQ(f.cmb[9]->currentIndex(), 1);
         EXPECT_EQ(f.cmb[10]->currentIndex(), 2);
         EXPECT_EQ(zx::EditSettings.BT, 1);  // 38400, where the card answered
-        EXPECT_EQ(zx::currentProject().editScreens()[0].CurType, 84);
-        EXPECT_EQ(zx::projectScreen(0).CurType, 83); // nothing saved yet
+        EXPECT_EQ(project().editScreens()[0].CurType, 84);
+        EXPECT_EQ(project().screen(0).CurType, 83); // nothing saved yet
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：3.05"));
         // An unknown type: the parameters are not asked for.
         b.type = 201;
@@ -282,13 +282,13 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
         stranger.writeDatagram(hex("59 09 09"), QHostAddress(QStringLiteral("127.0.0.1")), f.sck->localPort());
         QTest::qWait(40);
         EXPECT_FALSE(f.ReplyDone);
-        EXPECT_NE(zx::currentProject().editScreens()[0].CurType, 89);
+        EXPECT_NE(project().editScreens()[0].CurType, 89);
         // Program time moves on only once the card's answer, when due, is sent.
         for (int i = 0; i < 300 && f.sck; ++i) {
             zxpeer::settledSleep(fakeMs, 30);
             QTest::qWait(10);
         }
-        EXPECT_EQ(zx::currentProject().editScreens()[0].CurType, 84);
+        EXPECT_EQ(project().editScreens()[0].CurType, 84);
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
         EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
@@ -335,10 +335,10 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("8"));
         EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("4"));
         // A width that is not a whole number of modules, shown from the list.
-        zx::currentProject().editScreens()[0].Width = 100;
-        zx::currentProject().editScreens()[0].Height = 64;
+        project().editScreens()[0].Width = 100;
+        project().editScreens()[0].Height = 64;
         clickItem(f, 0);
-        EXPECT_EQ(zx::currentProject().editScreens()[0].Width, 96);
+        EXPECT_EQ(project().editScreens()[0].Width, 96);
         // Typing letters and leaving the box chooses the largest count.
         typeAndLeave(f.cmbW->lineEdit(), QStringLiteral("ab"));
         EXPECT_EQ(f.cmbW->currentText(), f.cmbW->itemText(f.cmbW->count() - 1));
@@ -381,24 +381,24 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
         auto turnAway = [&] {
             clickItem(f, 1);
             clickItem(f, 0);
-            ASSERT_EQ(zx::curScreen(), 0);
+            ASSERT_EQ(project().currentScreen(), 0);
         };
         choose(f.cmb[1], linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
-        zx::currentProject().editScreens()[0].STPORT = QStringLiteral("9000");
+        project().editScreens()[0].STPORT = QStringLiteral("9000");
         turnAway();
-        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
+        EXPECT_EQ(project().editScreens()[0].STPORT, QStringLiteral("9000")); // a LAN card keeps its port
         f.oI->click();
-        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8002"));
-        zx::currentProject().editScreens()[0].STPORT = QStringLiteral("25601"); // chosen on the server page
+        EXPECT_EQ(project().editScreens()[0].STPORT, QStringLiteral("8002"));
+        project().editScreens()[0].STPORT = QStringLiteral("25601"); // chosen on the server page
         turnAway();
-        EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 1);
-        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("25601"));
+        EXPECT_EQ(project().editScreens()[0].NMODE, 1);
+        EXPECT_EQ(project().editScreens()[0].STPORT, QStringLiteral("25601"));
         f.oE->click();
-        EXPECT_EQ(zx::currentProject().editScreens()[0].STPORT, QStringLiteral("8003"));
+        EXPECT_EQ(project().editScreens()[0].STPORT, QStringLiteral("8003"));
         f.directConnectCheck->click();
         turnAway();
-        EXPECT_EQ(zx::currentProject().editScreens()[0].NMODE, 2);
+        EXPECT_EQ(project().editScreens()[0].NMODE, 2);
     });
 }
 
@@ -410,7 +410,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
 {
     comm("BT", QStringLiteral("2"));
     loadConfig();
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     auto in = [&](int panel, const char *name) {
         QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));
@@ -434,7 +434,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
             choose(f.cmb[0], QString::fromLatin1(step.model));
             f.saveButton->click();
         });
-        ASSERT_EQ(zx::CurScreenRecord().CurType, step.card);
+        ASSERT_EQ(project().currentScreenRecord().CurType, step.card);
         const bool c17 = step.card == 17, c80 = step.card == 80;
         EXPECT_TRUE(shown(1, "cmd7"));
         for (const char *b : {"cmd6", "cmd8", "cmd9", "cmd10"})
@@ -459,8 +459,8 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
 // its range stand, one past either end is cut to that end.
 TEST_F(ConfigWin, CardAddressesAreKeptInTheirRange)
 {
-    zx::projectScreen(0).Type = 1; // RS-485, where the address counts
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Type = 1; // RS-485, where the address counts
+    project().screen(0).Width = 256;
     open();
     const struct {
         const char *pasted;
@@ -476,7 +476,7 @@ TEST_F(ConfigWin, CardAddressesAreKeptInTheirRange)
             EXPECT_EQ(f.txtAddr->text(), QString::number(c.saved));
             QTest::mouseClick(f.saveButton, Qt::LeftButton);
         });
-        EXPECT_EQ(zx::projectScreen(0).sAddr, c.saved);
+        EXPECT_EQ(project().screen(0).sAddr, c.saved);
         EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("sAddr")), QString::number(c.saved));
     }
 }
@@ -486,7 +486,7 @@ TEST_F(ConfigWin, CardAddressesAreKeptInTheirRange)
 // although the screen then moves to another link.
 TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
 {
-    zx::ScreenRecord &s = zx::projectScreen(0);
+    zx::ScreenRecord &s = project().screen(0);
     s.Width = 256;
     s.Type = 2;
     s.NMODE = 0;
@@ -497,8 +497,8 @@ TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
         EXPECT_TRUE(f.oE->isChecked());
         QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
-    EXPECT_EQ(zx::projectScreen(0).STPORT, QStringLiteral("8003"));
-    EXPECT_EQ(zx::projectScreen(0).NMODE, 0);
+    EXPECT_EQ(project().screen(0).STPORT, QStringLiteral("8003"));
+    EXPECT_EQ(project().screen(0).NMODE, 0);
 
     withParameters([&](Frmst &f) {
         QTest::mouseClick(f.directConnectCheck, Qt::LeftButton);
@@ -506,18 +506,18 @@ TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
         choose(f.cmb[1], linkName(4));
         QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
-    EXPECT_EQ(zx::projectScreen(0).Type, 4);
-    EXPECT_EQ(zx::projectScreen(0).NMODE, 2);
+    EXPECT_EQ(project().screen(0).Type, 4);
+    EXPECT_EQ(project().screen(0).NMODE, 2);
 }
 
 // Card 17 shows the dot frequency of its capability entry (8 MHz), locked,
 // and the save stores its position in the frequency list.
 TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
 {
-    zx::projectScreen(0).CurType = 17;
-    zx::projectScreen(0).Type = 1;
-    zx::projectScreen(0).Width = 256;
-    zx::projectScreen(0).Height = 16;
+    project().screen(0).CurType = 17;
+    project().screen(0).Type = 1;
+    project().screen(0).Width = 256;
+    project().screen(0).Height = 16;
     open();
     withParameters([&](Frmst &f) {
         EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("PL-A"));
@@ -525,7 +525,7 @@ TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
         EXPECT_FALSE(f.cmb[13]->isEnabled());
         QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
-    EXPECT_EQ(zx::projectScreen(0).LedSM, 7.0f);
+    EXPECT_EQ(project().screen(0).LedSM, 7.0f);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("LedSM")), QStringLiteral("7"));
 }
 
@@ -533,8 +533,8 @@ TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
 // without a heading, as the built-in languages do.
 TEST_F(ConfigWin, DescriptionListsTheSizesInEveryLanguage)
 {
-    zx::projectScreen(0).Width = 256;
-    zx::projectScreen(0).Type = 4;
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
     open();
     const int saved = zx::LanIndex;
     const auto texts3 = zx::TextTable[3];

@@ -20,7 +20,7 @@
 #include "platform/programfolder.h"
 #include "platform/secrets.h"
 #include "platform/serial.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
@@ -72,8 +72,13 @@ protected:
     std::deque<QString> dialogs;       // next answers of the file dialogs ("" = cancel)
     QStringList proposals;             // names the dialogs proposed
     QStringList urls;
+    zx::ProjectModel start; // the screens read at start, until open() hands them to the window
     std::unique_ptr<frmMain> w;
     bool exited = false;
+
+    // The project: the window's once open() has made it, else the screens
+    // read at start.
+    zx::ProjectModel &project() { return w ? w->model : start; }
 
     void SetUp() override
     {
@@ -135,11 +140,9 @@ protected:
     }
 
     // Reads LedCfg.ini as the start-up does. Until open() makes the window,
-    // the screens are read into the process's own project; the window takes
-    // them over.
-    static void loadConfig()
+    // the screens are read into `start`; the window takes them over.
+    void loadConfig()
     {
-        zx::ProjectModel &start = zx::ProjectModel::current();
         start.clearScreens();
         start.endScreenEdit();
         start.setCurrentScreen(0);
@@ -150,7 +153,6 @@ protected:
     // Creates and loads the window (the start-up's ShowMain without showing).
     frmMain &open(bool activate = true)
     {
-        zx::ProjectModel &start = zx::ProjectModel::current();
         w = std::make_unique<frmMain>();
         w->model.screens() = start.screens();
         w->CommandLine.clear();

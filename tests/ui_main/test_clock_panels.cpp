@@ -2,7 +2,7 @@
 // through the real window: selecting an area fills its panel, the user's
 // changes go into the area's settings strings at once.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "compiler/NewDataImage.h"
@@ -35,7 +35,7 @@ struct ClockPanelTest : zxtest::MainWin {
     // toolbar buttons (12 analog, 13 digital, 14 timer, 15 lunar, 7 subtitle).
     void start(std::initializer_list<int> buttons)
     {
-        projectScreen(0).LedType = 2;
+        project().screen(0).LedType = 2;
         open();
         w->show();
         addProgramWith(buttons);
@@ -186,8 +186,8 @@ TEST_F(ClockPanelTest, AnalogDialControlsWriteTheirOwnField)
 // on any other; the dial panel's height box stops at 88 on every card.
 TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
 {
-    projectScreen(0).Width = 1024;
-    projectScreen(0).Height = 512;
+    project().screen(0).Width = 1024;
+    project().screen(0).Height = 512;
     start({12});
     auto *boxes = w->findChild<AreaPanels *>();
     ASSERT_TRUE(boxes);
@@ -202,7 +202,7 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.card);
-        projectScreen(0).CurType = c.card;
+        project().screen(0).CurType = c.card;
         ucLed *a = select(0);
         ASSERT_TRUE(a);
         ASSERT_EQ(a->CtrlStyle(), 3);
@@ -300,7 +300,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
 
 TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
 {
-    projectScreen(0).CurType = 86; // a card with program backgrounds: their check box is enabled
+    project().screen(0).CurType = 86; // a card with program backgrounds: their check box is enabled
     start({12, 12});
     auto *p = panel<AnalogClockPanel>();
     auto *prog = panel<ProgramPanel>();
@@ -417,7 +417,7 @@ TEST_F(ClockPanelTest, DigitalClockColoursFollowTheColourMode)
     EXPECT_EQ(list("cmb10")->count(), 2);
 
     // On card type 17 the colour is the area's text colour.
-    CurScreenRecord().CurType = 17;
+    project().currentScreenRecord().CurType = 17;
     const QString before = a->PrtMsg();
     select(0);
     EXPECT_FALSE(list("cmb9")->isEnabled());
@@ -457,7 +457,7 @@ TEST(SideBySideLayout, OthersShareWhatTheClockLeaves)
 TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
 {
     start({13, 7});
-    CurScreenRecord().CurType = 80;
+    project().currentScreenRecord().CurType = 80;
     ucLed *clock = w->Area(1), *text = w->Area(2);
     const int W = w->model.canvas->width();
     clock->setGeometry(0, 0, 80, clock->height());

@@ -1,5 +1,4 @@
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
@@ -52,11 +51,10 @@ struct SubtitleArea {
 
 class FrmEdit : public ::testing::Test {
 protected:
+    static constexpr int FullColour = 2; // the screen's colour mode the dialog is opened with
     void SetUp() override
     {
         zx::LanIndex = 0;
-        zx::setCurScreen(0);
-        zx::projectScreen(0).LedType = 2;
         zx::FontList = QStringList{QStringLiteral("宋体"), QStringLiteral("DejaVu Sans")};
     }
 };
@@ -79,7 +77,7 @@ TEST_F(FrmEdit, OpeningJoinsLinesAndClosingTrimsTrailingSpaces)
     MsgRecorder msgs;
     SubtitleArea a;
     a.area->setPrtMsg(QStringLiteral("one\ntwo"));
-    frmEdit dlg;
+    frmEdit dlg(FullColour);
     dlg.ctrl = a.area;
     dlg.Form_Load();
     EXPECT_EQ(a.area->PrtMsg(), QStringLiteral("onetwo"));
@@ -96,7 +94,7 @@ TEST_F(FrmEdit, EnterIsDiscarded)
 {
     SubtitleArea a;
     a.area->setPrtMsg(QStringLiteral("ab"));
-    frmEdit dlg;
+    frmEdit dlg(FullColour);
     dlg.ctrl = a.area;
     dlg.Form_Load();
     QTest::keyClick(dlg.txtStr, Qt::Key_Return);
@@ -109,7 +107,7 @@ TEST_F(FrmEdit, TooLargeSizeIsRefusedAndAreaKeepsItsSize)
     SubtitleArea a;
     a.area->setPrtMsg(QString(500, u'x'));
     a.area->setFontSize(16);
-    frmEdit dlg;
+    frmEdit dlg(FullColour);
     dlg.ctrl = a.area;
     dlg.Form_Load();
     ASSERT_TRUE(msgs.texts.isEmpty());
@@ -130,7 +128,7 @@ TEST_F(FrmEdit, ChoicesGoIntoTheArea)
 {
     SubtitleArea a;
     a.area->setPrtMsg(QStringLiteral("abc"));
-    frmEdit dlg;
+    frmEdit dlg(FullColour);
     dlg.ctrl = a.area;
     dlg.Form_Load();
     dlg.show();
@@ -150,7 +148,7 @@ TEST_F(FrmEdit, ChoicesGoIntoTheArea)
 TEST_F(FrmEdit, WithoutAnAreaNothingHappens)
 {
     MsgRecorder msgs;
-    frmEdit dlg;
+    frmEdit dlg(FullColour);
     dlg.Form_Load();
     dlg.show();
     dlg.txtStr->setPlainText(QString(1000, u'x'));

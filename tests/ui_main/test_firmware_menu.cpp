@@ -1,7 +1,7 @@
 // The firmware upgrade as the user starts it, from its menu item: the link
 // types it refuses, the log of a refusal, the WiFi card and the USB disk.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "comm/CommandFrame.h"
 #include "comm/Firmware.h"
@@ -38,9 +38,9 @@ protected:
         open();
         zxtest::cardClock(fakeMs);
         QDir().mkpath(fwDir());
-        CurScreenRecord().Type = link;
-        CurScreenRecord().CurType = card;
-        CurScreenRecord().LedSMFS = 1;
+        project().currentScreenRecord().Type = link;
+        project().currentScreenRecord().CurType = card;
+        project().currentScreenRecord().LedSMFS = 1;
         Capabilities().SetControllerType(card);
         Capabilities().SetScanning(1);
     }
@@ -68,16 +68,20 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     QList<qint16> foreign;
     struct ForeignCommand : zxpeer::ForwardingCommUi {
         QList<qint16> &foreign;
-        ForeignCommand(comm::CommUi &window, QList<qint16> &f) : ForwardingCommUi(window), foreign(f) {}
+        ProjectModel &project;
+        ForeignCommand(comm::CommUi &window, QList<qint16> &f, ProjectModel &p)
+            : ForwardingCommUi(window), foreign(f), project(p)
+        {
+        }
         void upgradeProgress(int percent) override
         {
             ForwardingCommUi::upgradeProgress(percent);
             if (foreign.isEmpty()) {
                 comm::ForeignScope event;
-                foreign << SendFrame(CommandFrame(CmdPowerOn, {}, true), -1);
+                foreign << SendFrame(project, CommandFrame(project.currentScreenRecord(), CmdPowerOn, {}, true), -1);
             }
         }
-    } ui(comm::commUi(), foreign);
+    } ui(comm::commUi(), foreign, project());
     zxpeer::CommUiScope scope(ui);
 
     upgrade();
@@ -126,7 +130,7 @@ TEST_F(FirmwareMenu, RefusalsAreLoggedAndNothingIsSent)
     // Links that cannot be upgraded from here.
     QStringList said;
     for (qint16 t : {1, 2, 3}) {
-        CurScreenRecord().Type = t;
+        project().currentScreenRecord().Type = t;
         upgrade();
         said << boxes;
     }
@@ -188,7 +192,7 @@ TEST_F(FirmwareMenu, UsbDiskCopiesTheFirmware)
     } cases[] = {{91, "G1.bin", "G1.bin"}, {83, "D1.bin", "ROM.bin"}};
     for (const auto &c : cases) {
         QTemporaryDir d;
-        CurScreenRecord().CurType = c.type;
+        project().currentScreenRecord().CurType = c.type;
         Capabilities().SetControllerType(c.type);
         Capabilities().SetScanning(1);
         ASSERT_TRUE(zxtest::writeFile(fwDir() + u'/' + QString::fromLatin1(c.rom), c.rom));

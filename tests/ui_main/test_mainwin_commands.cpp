@@ -1,7 +1,7 @@
 // The toolbar commands: busy and preview checks, adding areas, alignment,
 // delete, preview, send to the simulated card and the card commands.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "comm/commhost.h"
 #include "comm/SendNewData.h"
@@ -96,14 +96,14 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     TreeNode *prog = node(QStringLiteral("cR00"));
     ASSERT_TRUE(prog);
     ASSERT_EQ(prog->Children(), 3);
-    const qint16 cc = projectScreen(0).CC;
+    const qint16 cc = project().screen(0).CC;
     // A later area: the one before it is selected.
     TreeNode *third = prog->ChildAt(2);
     const QString secondKey = prog->ChildAt(1)->Key();
     w->SetTvClick(third);
     w->PressButton(16);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), secondKey);
-    EXPECT_EQ(projectScreen(0).CC, cc - 1);
+    EXPECT_EQ(project().screen(0).CC, cc - 1);
     // The first of several: the next first area.
     const QString nextKey = prog->ChildAt(1)->Key();
     w->SetTvClick(prog->ChildAt(0));
@@ -128,7 +128,7 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
 {
     open();
     addProgramWith({7, 10, 13});
-    const qint16 cc = projectScreen(0).CC, pc = projectScreen(0).PC;
+    const qint16 cc = project().screen(0).CC, pc = project().screen(0).PC;
     w->SetTvClick(node(QStringLiteral("cR00")));
     answers = {MsgResult::No};
     w->PressButton(16);
@@ -140,9 +140,9 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     w->PressButton(16);
     EXPECT_EQ(areas(), 0);
     EXPECT_FALSE(node(QStringLiteral("cR00")));
-    EXPECT_EQ(projectScreen(0).CC, cc - 3);
-    EXPECT_EQ(projectScreen(0).PC, pc - 1);
-    EXPECT_EQ(projectScreen(0).Programs[0].PT, 0);
+    EXPECT_EQ(project().screen(0).CC, cc - 3);
+    EXPECT_EQ(project().screen(0).PC, pc - 1);
+    EXPECT_EQ(project().screen(0).Programs[0].PT, 0);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("R0"));
     // The first program of a screen without areas: the root is selected.
     w->SetTvClick(node(QStringLiteral("R0")));
@@ -184,7 +184,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_FALSE(w->preview().running());
 
     addProgramWith({7});
-    ProgramRecord &r = projectScreen(0).Programs[0];
+    ProgramRecord &r = project().screen(0).Programs[0];
     r.PHB = 1;
     r.PHBS = 2;
     r.PHBST = 0;
@@ -217,7 +217,7 @@ TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
     QImage img(16, 8, QImage::Format_RGB32);
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(pf(QStringLiteral("bk.bmp"))));
-    ProgramRecord &r = projectScreen(0).Programs[0];
+    ProgramRecord &r = project().screen(0).Programs[0];
     r.PBKGIF = true;
     r.PBKPATH = pf(QStringLiteral("bk.bmp"));
     w->SetTvClick(node(QStringLiteral("cR00")));
@@ -261,10 +261,10 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->Area(2)->tColor = 0;
 
     w->Area(2)->setGeometry(40, 0, 40, 16);
-    projectScreen(2) = projectScreen(0);
-    projectScreen(2).CtrName = QStringLiteral("second");
-    projectScreen(2).Programs.clear();
-    projectScreen(0).CtrName = QStringLiteral("first");
+    project().screen(2) = project().screen(0);
+    project().screen(2).CtrName = QStringLiteral("second");
+    project().screen(2).Programs.clear();
+    project().screen(0).CtrName = QStringLiteral("first");
     Settings.SendMode = 1;
     const qint64 before = fakeMs;
     w->PressButton(23);
@@ -312,14 +312,14 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
     open();
     cardClock(fakeMs);
     addProgramWith({7});
-    ScreenRecord &r = CurScreenRecord();
+    ScreenRecord &r = project().currentScreenRecord();
     r.Type = 2;
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
     // an image far beyond what the card takes before it drops the link
-    w->projectSend().deliver = [](const QString &name) {
+    w->projectSend().deliver = [this](const QString &name) {
         zx::comm::compiler().MakeNewData = [](QByteArray &a) { a = QByteArray(14000, 'x'); };
-        return SendNewData(name);
+        return SendNewData(w->model, name);
     };
     for (int lan : {0, 2}) {
         SCOPED_TRACE(lan);
@@ -366,9 +366,9 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
         fw[i] = char((i * 7 + i / 251) & 0xFF);
     QDir().mkpath(pf(QStringLiteral("Scanning")));
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Scanning/D1.bin")), fw));
-    CurScreenRecord().Type = 0;
-    CurScreenRecord().CurType = 83;
-    CurScreenRecord().LedSMFS = 1;
+    project().currentScreenRecord().Type = 0;
+    project().currentScreenRecord().CurType = 83;
+    project().currentScreenRecord().LedSMFS = 1;
     Capabilities().SetControllerType(83);
     Capabilities().SetScanning(1);
     bool shown = false;
@@ -526,8 +526,8 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
             panels += p->isVisibleTo(w.get()) ? u'1' : u'0';
         return QStringLiteral("selected %1, current %2, screen %3, program %4, area %5, panels %6, %7")
             .arg(key(w->model.tree->SelectedItem()), key(w->model.tree->currentItem()))
-            .arg(curScreen())
-            .arg(curProgram())
+            .arg(project().currentScreen())
+            .arg(project().currentProgram())
             .arg(area)
             .arg(panels, w->Label1->text())
             .toStdString();

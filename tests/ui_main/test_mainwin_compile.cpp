@@ -7,7 +7,7 @@
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
@@ -34,10 +34,6 @@ struct MainWindowCompile : ::testing::Test {
         clsSetting::InstallFiles();
         LanIndex = 2;
         DefaultFont = QStringLiteral("宋体");
-        for (ScreenRecord &s : projectScreens())
-            s = ScreenRecord();
-        setCurScreen(0);
-        setCurProgram(0);
         IsSending = 0;
         ResetContentNumbers();
         savedHooks = ucLed::dataHooks;
@@ -56,13 +52,13 @@ struct MainWindowCompile : ::testing::Test {
         setMsgHandler({});
         w.reset();
         ucLed::dataHooks = savedHooks;
-        for (ScreenRecord &s : projectScreens())
-            s = ScreenRecord();
     }
+    // The window's project (a fresh one per test).
+    ProjectModel &project() { return w->model; }
 
     void screen(qint16 type)
     {
-        ScreenRecord &s = projectScreen(0);
+        ScreenRecord &s = project().screen(0);
         s.InUse = 1;
         s.CurType = type;
         s.Width = 256;
@@ -84,10 +80,10 @@ struct MainWindowCompile : ::testing::Test {
             ++reports;
         EXPECT_EQ(reports, 2) << messages.join(QLatin1Char('\n')).toStdString();
         int fixed = 0;
-        for (const ProgramRecord &p : projectScreen(0).Programs)
+        for (const ProgramRecord &p : project().screen(0).Programs)
             fixed += p.PT == 3;
         EXPECT_EQ(fixed, 2);
-        EXPECT_EQ(projectScreen(0).CC, 8);
+        EXPECT_EQ(project().screen(0).CC, 8);
     }
     TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
     // A program per pair of kinds, the two areas side by side.

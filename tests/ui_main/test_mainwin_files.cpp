@@ -1,7 +1,7 @@
 // File commands: names proposed, questions, media copies, Last.LED, New and
 // Open, and the close of the window.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/base64.h"
 #include "app/mdlLan.h"
@@ -58,7 +58,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     boxes.clear();
     w->PressButton(3);
     EXPECT_TRUE(boxes.isEmpty()) << "RS-232: no question";
-    projectScreen(0).Type = 2;
+    project().screen(0).Type = 2;
     answers = {MsgResult::No};
     w->PressButton(3);
     ASSERT_FALSE(boxes.isEmpty());
@@ -66,7 +66,7 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     EXPECT_EQ(delivered.size(), 1);
     answers = {MsgResult::Cancel};
     const QByteArray before = zxtest::readFile(ProjectPath);
-    projectScreen(0).CtrName = QStringLiteral("changed");
+    project().screen(0).CtrName = QStringLiteral("changed");
     w->PressButton(3);
     EXPECT_EQ(zxtest::readFile(ProjectPath), before);
 }
@@ -216,7 +216,7 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
         return zx::MsgResult::Ok;
     });
     ASSERT_EQ(LanIndex, 0);
-    zx::ProjectModel &start = zx::ProjectModel::current();
+    zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
     w->CommandLine.clear();
@@ -244,7 +244,7 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/notes.txt")), "x"));
     ASSERT_EQ(LanIndex, 0);
     ApplyQtTranslations(LanIndex); // as the start-up does
-    zx::ProjectModel &start = zx::ProjectModel::current();
+    zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
     w->CommandLine.clear();
@@ -381,7 +381,7 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
 
 TEST_F(MainWin, NewLeavesOneEmptyScreen)
 {
-    projectScreen(3) = projectScreen(0);
+    project().screen(3) = project().screen(0);
     Settings.Scs = 2;
     Settings.SendMode = 1;
     open();
@@ -389,7 +389,7 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     w->PressButton(1);
     EXPECT_TRUE(boxes.isEmpty()) << "no areas: no question";
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R0")}));
-    EXPECT_EQ(projectScreen(3).InUse, 0);
+    EXPECT_EQ(project().screen(3).InUse, 0);
     EXPECT_EQ(Settings.Scs, 1);
     EXPECT_FALSE(w->mnu_mult->isEnabled());
     EXPECT_TRUE(w->mnussend->isChecked());
@@ -463,7 +463,7 @@ TEST_F(MainWin, OpenedProjectsCardTrimsThePanels)
         answers = {MsgResult::No}; // do not save the project open before
         dialogs = {path};
         w->mnuFileOpen->trigger();
-        ASSERT_EQ(CurScreenRecord().CurType, card);
+        ASSERT_EQ(project().currentScreenRecord().CurType, card);
         EXPECT_FALSE(control(1, "cmd7")->isHidden());
         EXPECT_EQ(control(1, "cmd8")->isHidden(), card == 17);
         EXPECT_EQ(control(2, "chkHB2")->isHidden(), card != 83);

@@ -1,7 +1,7 @@
 // The load of the main window: its keys, tree, caption, captions in every
 // language, the lists of the property panels and the probe of an RS-232 card.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "peers/SimCard.h"
 
@@ -33,14 +33,14 @@ TEST_F(MainWin, TreeHoldsOneNodePerScreenInUseAndTheFirstBecomesCurrent)
 {
     // The start project is written from LedCfg.ini when it is missing, then opened.
     for (int n : {2, 5}) {
-        projectScreen(n) = projectScreen(0);
-        projectScreen(n).InUse = 1;
+        project().screen(n) = project().screen(0);
+        project().screen(n).InUse = 1;
     }
-    projectScreen(0).InUse = 0;
+    project().screen(0).InUse = 0;
     Settings.Scs = 2;
     open();
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R2"), QStringLiteral("R5")}));
-    EXPECT_EQ(curScreen(), 2);
+    EXPECT_EQ(project().currentScreen(), 2);
     EXPECT_TRUE(QFileInfo::exists(lastLed()));
     for (const char *sub : {"Project", "Project/IMG", "Project/TMP"})
         EXPECT_TRUE(QDir(pf(QLatin1String(sub))).exists()) << sub;
@@ -129,7 +129,7 @@ TEST_F(MainWin, SendButtonTakesThePictureOfTheLanguageAndLink)
     open(false);
     EXPECT_EQ(colourOf(), QColor(Qt::green));
     w.reset();
-    projectScreen(0).Type = 4; // USB disk
+    project().screen(0).Type = 4; // USB disk
     open(false);
     EXPECT_EQ(colourOf(), QColor(Qt::blue));
 }
@@ -166,7 +166,7 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     // 12 reads "Suit12" and choosing it makes the pattern number 12.
     QComboBox *hb = w->List(QStringLiteral("cmbHB"));
     EXPECT_EQ(hb->count(), 9);
-    CurScreenRecord().LedType = 1;
+    project().currentScreenRecord().LedType = 1;
     w->hooks.updateColorCombox();
     ASSERT_EQ(hb->count(), 29);
     EXPECT_EQ(hb->itemText(11), Text(505) + QStringLiteral("12"));
@@ -177,7 +177,7 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
 
     LanIndex = 1;
     QFile::remove(lastLed());
-    projectScreen(0).LedType = 2;
+    project().screen(0).LedType = 2;
     open(false);
     EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH時mm分ss秒"));
     EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(2), QStringLiteral("HH:mm:ss"));
@@ -257,7 +257,7 @@ TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
         card.start();
         comm("COM1", tty, "Ports");
         Settings.Port = 1;
-        projectScreen(0).Type = 0;
+        project().screen(0).Type = 0;
         // Program time runs on while the probe waits, once the card has answered.
         open(false);
         // The load returns at once; the answer fills in later.
@@ -278,13 +278,13 @@ TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
 
 TEST_F(MainWin, NoProbeOffRs232AndAPortThatCannotOpenIsReported)
 {
-    projectScreen(0).Type = 1;
+    project().screen(0).Type = 1;
     open(false);
     EXPECT_EQ(w->PanelText(2), Text(465));
     EXPECT_EQ(w->PanelText(4), Text(468));
     w.reset();
     QFile::remove(lastLed()); // the start project would bring its own link back
-    projectScreen(0).Type = 0;
+    project().screen(0).Type = 0;
     Settings.Port = 7; // nothing mapped, no device listed
     open(false);
     EXPECT_NE(w->PanelText(4), Text(468));

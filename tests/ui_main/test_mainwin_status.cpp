@@ -1,7 +1,7 @@
 // Status bar, progress box, play-time estimate, weather texts, menu state
 // and the language items.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 
 #include "app/owntexts.h"
 #include "ui/main/skin.h"
@@ -64,7 +64,7 @@ TEST_F(MainWin, ProgressTextAndBar)
 TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
 {
     open();
-    projectScreen(0).CurType = 97;
+    project().screen(0).CurType = 97;
     w->CalcShowTime();
     EXPECT_EQ(w->PanelText(4), QStringLiteral("空闲"));
     addProgramWith({7});
@@ -73,8 +73,8 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     a->settxtW(640);
     a->setSpeedOfEnter(3);
     a->setTimeOfShow(5);
-    projectScreen(0).Programs[0].PT = 1;
-    projectScreen(0).CurType = 97;
+    project().screen(0).Programs[0].PT = 1;
+    project().screen(0).CurType = 97;
     w->CalcShowTime();
     EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
     // A timed program whose only area is a clock becomes a fixed-length one.
@@ -84,7 +84,7 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     w->SetTvClick(prog);
     w->PressButton(13);
     ProgramRecord *clockProgram = nullptr;
-    for (ProgramRecord &r : projectScreen(0).Programs)
+    for (ProgramRecord &r : project().screen(0).Programs)
         if (r.PK == prog->Key())
             clockProgram = &r;
     ASSERT_TRUE(clockProgram);
@@ -93,12 +93,12 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     // The new clock's memory recount compiled the screen, which measured the
     // subtitle's text again: the width above is set anew.
     a->settxtW(640);
-    projectScreen(0).CurType = 97;
+    project().screen(0).CurType = 97;
     w->CalcShowTime();
     EXPECT_EQ(clockProgram->PT, 3);
     EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(37.8, 'g', 15) + QStringLiteral("秒"));
     // Another card type leaves the panel as it was.
-    projectScreen(0).CurType = 83;
+    project().screen(0).CurType = 83;
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
     w->CalcShowTime();
     EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
@@ -277,8 +277,8 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
     EXPECT_TRUE(w->m_gprs_zz->isChecked());
     EXPECT_EQ(w->Area(1)->geometry(), QRect(0, 0, 512, 64));
     EXPECT_EQ(w->model.canvas->size(), QSize(512, 64));
-    EXPECT_EQ(CurScreenRecord().Width, 512);
-    EXPECT_EQ(CurScreenRecord().Height, 64);
+    EXPECT_EQ(project().currentScreenRecord().Width, 512);
+    EXPECT_EQ(project().currentScreenRecord().Height, 64);
 }
 
 // Menus and toolbar follow the current screen's card and link as the
@@ -296,7 +296,7 @@ TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 mode %2 card %3").arg(c.type).arg(c.nmode).arg(c.card).toStdString());
-        ScreenRecord &r = projectScreen(0);
+        ScreenRecord &r = project().screen(0);
         r.Type = c.type;
         r.NMODE = c.nmode;
         r.CurType = c.card;
@@ -315,7 +315,7 @@ TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
 TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
 {
     open();
-    ScreenRecord &r = projectScreen(0);
+    ScreenRecord &r = project().screen(0);
     r.Type = 2;
     r.LedType = 1;
     r.CurType = 83; // 1 MB
@@ -348,10 +348,10 @@ TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
     EXPECT_TRUE(w->PanelText(5).endsWith(u'%'));
     QCheckBox *background = w->findChild<QCheckBox *>(QStringLiteral("chk15"));
     ASSERT_TRUE(background);
-    projectScreen(0).CurType = 83;
+    project().screen(0).CurType = 83;
     w->SetTvClick(areaNode->Parent());
     EXPECT_FALSE(background->isEnabled());
-    projectScreen(0).CurType = 89; // an ARM card
+    project().screen(0).CurType = 89; // an ARM card
     w->SetTvClick(areaNode->Parent());
     EXPECT_TRUE(background->isEnabled());
 }

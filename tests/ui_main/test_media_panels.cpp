@@ -3,7 +3,7 @@
 // the file dialog change the area at once; the edit buttons open the
 // editors; the compiled image carries the panel's choices.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "effects/gifbuilder.h"
@@ -194,7 +194,7 @@ TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
         const QString random = OptionItems(30).value(1);
         ASSERT_GE(box->findText(random), 0);
         a->setStyleOfEnter(1);
-        CurScreenRecord().CurType = 17;
+        project().currentScreenRecord().CurType = 17;
         boxes.clear();
         box->setFocus();
         box->setCurrentIndex(box->findText(random) - 1);
@@ -202,7 +202,7 @@ TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
         EXPECT_TRUE(boxes.contains(Text(641)));
         EXPECT_EQ(a->StyleOfEnter(), 1);
         EXPECT_EQ(box->currentText(), OptionItems(30).value(0));
-        CurScreenRecord().CurType = 83;
+        project().currentScreenRecord().CurType = 83;
         box->setCurrentIndex(box->findText(random) - 1);
         QTest::keyClick(box, Qt::Key_Down);
         EXPECT_EQ(a->StyleOfEnter(), 2);
@@ -412,7 +412,7 @@ TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
     QComboBox *border = w->List(QStringLiteral("cmb20"));
     for (const auto &s : steps) {
         SCOPED_TRACE(s.mode);
-        CurScreenRecord().LedType = qint16(s.mode);
+        project().currentScreenRecord().LedType = qint16(s.mode);
         clickNode(program);
         for (const char *n : lists)
             EXPECT_EQ(w->List(QString::fromLatin1(n))->count(), s.colours) << n;
@@ -430,10 +430,10 @@ TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
     a->setHBYS(ColorGreen);
     clickNode(program->Child());
     EXPECT_EQ(border->currentText(), seven[1]);
-    CurScreenRecord().LedType = 2;
+    project().currentScreenRecord().LedType = 2;
     clickNode(program);
     EXPECT_EQ(border->currentText(), seven[1]);
-    CurScreenRecord().LedType = 0;
+    project().currentScreenRecord().LedType = 0;
     clickNode(program);
     EXPECT_EQ(border->currentIndex(), -1);
     EXPECT_EQ(a->HBYS(), ColorGreen);

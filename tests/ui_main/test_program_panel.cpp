@@ -2,7 +2,7 @@
 // a program picked in the tree fills the panel; clicks store into the record
 // and the saved file.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "compiler/Compiler.h"
 #include "ui/panels/Panels.h"
 #include "ui/panels/ProgramPanel.h"
@@ -49,7 +49,7 @@ struct ProgramPanelTest : zxtest::MainWin {
         const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(6, b->height() / 2);
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, at);
     }
-    ProgramRecord &prog(int i) { return projectScreen(0).Programs[i]; }
+    ProgramRecord &prog(int i) { return project().screen(0).Programs[i]; }
     // Two programs on screen 0 (cR00, cR01), each with one subtitle area.
     void twoPrograms()
     {
@@ -187,7 +187,7 @@ TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing
 TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
 {
     start();
-    projectScreen(0).LedType = 1; // two colours: all 29 patterns
+    project().screen(0).LedType = 1; // two colours: all 29 patterns
     twoPrograms();
     click(node(QStringLiteral("cR00")));
     const int W = w->model.canvas->width(), H = w->model.canvas->height();
@@ -262,15 +262,15 @@ void pick(QComboBox *box, int index)
 TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
 {
     start();
-    projectScreen(0).LedType = 1; // all 29 patterns
+    project().screen(0).LedType = 1; // all 29 patterns
     addProgramWith({7});
     const struct {
         int width, height, across, down;
     } cases[] = {{100, 64, 112, 80}, {96, 60, 112, 80}, {120, 56, 128, 64}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.height);
-        projectScreen(0).Width = c.width;
-        projectScreen(0).Height = c.height;
+        project().screen(0).Width = c.width;
+        project().screen(0).Height = c.height;
         click(node(QStringLiteral("cR00")));
         ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
         if (!p->chkHB->isChecked())
@@ -302,7 +302,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
 {
     start();
     addProgramWith({7});
-    projectScreen(0).Width = 120; // not a whole number of 16-pixel tiles
+    project().screen(0).Width = 120; // not a whole number of 16-pixel tiles
     click(node(QStringLiteral("cR00")));
     press(p->chkHB); // pattern 1 at height 2: a 16 x 2 tile, 8 pixels lit
     ProgramRecord &r = prog(0);
@@ -370,7 +370,7 @@ TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)
     twoPrograms();
     for (int width : {417, 416}) {
         SCOPED_TRACE(width);
-        ScreenRecord &s = projectScreen(0);
+        ScreenRecord &s = project().screen(0);
         s.CurType = 17;
         s.Width = width;
         click(node(QStringLiteral("cR00")));

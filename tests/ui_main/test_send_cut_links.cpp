@@ -20,13 +20,13 @@ protected:
         zxpeer::resetClock(); // the card's close races the real end of the send
         addProgramWith({7});
         // an image of 14684 bytes, whatever the area holds
-        w->projectSend().deliver = [](const QString &name) {
+        w->projectSend().deliver = [this](const QString &name) {
             zx::comm::compiler().MakeNewData = [](QByteArray &a) {
                 a = QByteArray(14684, '\0');
                 for (int i = 0; i < a.size(); ++i)
                     a[i] = char(i * 7);
             };
-            return SendNewData(name);
+            return SendNewData(w->model, name);
         };
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -44,7 +44,7 @@ protected:
     // The red text the send left up, in the user's language.
     void expectLeftUp(const QString &text)
     {
-        const QString name = CurScreenRecord().CtrName;
+        const QString name = project().currentScreenRecord().CtrName;
         EXPECT_FALSE(w->pSysSta->isHidden()) << w->PanelText(4).toStdString();
         EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + name + QStringLiteral("】") + text))
             << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
 {
-    ScreenRecord &r = CurScreenRecord();
+    ScreenRecord &r = project().currentScreenRecord();
     r.Type = 2;
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
@@ -85,7 +85,7 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 {
     AutoMode = 1; // the configured port, no card search
     Settings.BT = 0; // 115200: a whole image needs 1.3 s of the line
-    CurScreenRecord().Type = 0;
+    project().currentScreenRecord().Type = 0;
     for (int lan : {0, 2}) {
         SCOPED_TRACE(lan);
         LanIndex = qint16(lan);

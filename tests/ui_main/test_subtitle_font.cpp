@@ -1,7 +1,7 @@
 // The subtitle panel's font frame and message text box, and the height box
 // of the position boxes, driven through the real window.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/colors.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/SubtitleFont.h"
@@ -28,7 +28,7 @@ struct SubtitleFontTest : zxtest::MainWin {
     void start(int button = 7)
     {
         open();
-        projectScreen(0).LedType = 1;
+        project().screen(0).LedType = 1;
         w->show();
         p = w->findChild<AreaPanels *>();
         ASSERT_NE(p, nullptr);
@@ -182,7 +182,7 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
 {
     start();
     QLineEdit *h = p->txtH[0];
-    ProgramRecord *r = CurProgramRecord();
+    ProgramRecord *r = project().currentProgramRecord();
     ASSERT_NE(r, nullptr);
     r->InnerTop = 0;
     r->InnerBottom = 48;
@@ -205,7 +205,7 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
     clickNode(w->model.tree->Find(QStringLiteral("cR01"))->Child());
     ucLed *dial = w->model.selectedArea;
     ASSERT_EQ(dial->CtrlStyle(), 3);
-    CurProgramRecord()->InnerBottom = 128;
+    project().currentProgramRecord()->InnerBottom = 128;
     p->txtH[2]->setFocus();
     p->txtH[2]->selectAll();
     QTest::keyClicks(p->txtH[2], QStringLiteral("100"));

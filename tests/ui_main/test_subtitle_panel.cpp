@@ -2,7 +2,7 @@
 // fills its panel; the message list, stay, effect, speed, border and position
 // boxes change the area at once, and the saved file keeps it.
 #include "mainwin.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
 
@@ -182,7 +182,7 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     EXPECT_EQ(a->x(), 20);
     // Beyond the right bound the box shows the last place that fits.
     type(p->txtX[0], QStringLiteral("2000"));
-    EXPECT_EQ(p->txtX[0]->text(), QString::number(CurScreenRecord().Programs[0].InnerRight - a->width()));
+    EXPECT_EQ(p->txtX[0]->text(), QString::number(project().currentScreenRecord().Programs[0].InnerRight - a->width()));
     type(p->txtX[0], QStringLiteral("8"));
     type(p->txtStay, QStringLiteral("300"));
 

@@ -3,7 +3,7 @@
 // the way the settings file and the screen-parameter window leave them.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
@@ -40,11 +40,13 @@ struct ModelFixture : ::testing::Test {
         QDir(zx::folder::inProgramFolder("Project/TMP")).removeRecursively();
     }
     void TearDown() override { w.reset(); }
+    // The window's project.
+    zx::ProjectModel &project() const { return w->model; }
 
     // Screen n in use with its node under the root.
     TreeNode *addScreen(int n, qint16 type = 83, int width = 128, int height = 32, qint16 colours = 0)
     {
-        zx::ScreenRecord &s = zx::projectScreen(n);
+        zx::ScreenRecord &s = project().screen(n);
         s.InUse = 1;
         s.CtrName = zx::Text(453) + QString::number(n);
         s.CurType = type;

@@ -1,7 +1,7 @@
 // The project model: programs and area nodes, the selection, the queries and
 // area creation with the defaults and limits of each card type.
 #include "model_fixture.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "platform/errors.h"
 
 #include <QComboBox>
@@ -27,7 +27,7 @@ TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
     ASSERT_EQ(node("R0")->Children(), 2);
     EXPECT_EQ(node("R0")->ChildAt(0), node("cR00"));
     EXPECT_EQ(node("R0")->ChildAt(1), node("cR01"));
-    const ScreenRecord &s = projectScreen(0);
+    const ScreenRecord &s = project().screen(0);
     EXPECT_EQ(s.PC, 2);
     const ProgramRecord &p = s.Programs[1];
     EXPECT_EQ(p.PT, 1);
@@ -53,7 +53,7 @@ TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
     EXPECT_EQ(node("m_cR00_1")->Image, 7);
     EXPECT_EQ(node("m_cR01_3")->Image, 11);
     EXPECT_EQ(area(2)->PKey(), "cR00");
-    EXPECT_EQ(projectScreen(0).CC, 3);
+    EXPECT_EQ(project().screen(0).CC, 3);
     expectConsistent();
 }
 
@@ -68,14 +68,14 @@ TEST_F(Model, SelectionByNodeKind)
 
     // program: exactly its areas, the first one current
     w->SetTvClick(node("cR01"));
-    EXPECT_EQ(curProgram(), 1);
+    EXPECT_EQ(project().currentProgram(), 1);
     EXPECT_EQ(w->model.selectedArea, area(b1));
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // area: its program current, visibility unchanged
     w->SetTvClick(node("m_cR00_" + QString::number(a2)));
-    EXPECT_EQ(curProgram(), 0);
+    EXPECT_EQ(project().currentProgram(), 0);
     EXPECT_EQ(w->model.selectedArea, area(a2));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
@@ -88,7 +88,7 @@ TEST_F(Model, SelectionByNodeKind)
 
     // a screen without programs: no area, nothing current, canvas of that screen
     w->SetTvClick(node("R1"));
-    EXPECT_EQ(curScreen(), 1);
+    EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(w->model.selectedArea, nullptr);
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
@@ -109,7 +109,7 @@ TEST_F(Model, SelectionByNodeKind)
 
     // the root changes nothing
     w->SetTvClick(node("Root"));
-    EXPECT_EQ(curScreen(), 1);
+    EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(w->model.tree->SelectedItem(), node("Root"));
     EXPECT_EQ(calls, QStringList{"card"});
 
@@ -127,7 +127,7 @@ TEST_F(Model, NoProgramKeyIsEverMadeTwice)
     // Screen 1 slot 13 and screen 11 slot 3 would both be cR113.
     addScreen(1);
     addScreen(11);
-    ScreenRecord &s1 = projectScreen(1);
+    ScreenRecord &s1 = project().screen(1);
     for (int p = 0; p < 13; ++p)
         s1.Programs[p].PT = 1; // slots 0..12 taken (nodes not needed for the search)
     w->SetTvClick(node("R1"));
@@ -140,8 +140,8 @@ TEST_F(Model, NoProgramKeyIsEverMadeTwice)
     EXPECT_NE(node("cR112"), nullptr);
     EXPECT_EQ(node("cR113")->Parent()->Key(), "R1");
     EXPECT_NE(node("cR114"), nullptr);
-    EXPECT_EQ(projectScreen(11).Programs[3].PT, 0);
-    EXPECT_EQ(projectScreen(11).Programs[4].PK, "cR114");
+    EXPECT_EQ(project().screen(11).Programs[3].PT, 0);
+    EXPECT_EQ(project().screen(11).Programs[4].PK, "cR114");
     ASSERT_EQ(w->KeyReport.size(), 1);
     EXPECT_TRUE(w->KeyReport[0].contains("cR113"));
 }
@@ -247,7 +247,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
     EXPECT_FALSE(area(a)->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(area(d)->isVisibleTo(w->model.canvas));
-    EXPECT_EQ(curScreen(), 0); // the pass leaves the selection alone
+    EXPECT_EQ(project().currentScreen(), 0); // the pass leaves the selection alone
 
     // live checks off: nothing is marked or unmarked
     w->model.liveChecks = false;
@@ -266,7 +266,7 @@ TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
     addArea("cR01", 4);
     addArea("cR01", 6);
     EXPECT_EQ(w->model.fixPlayTypes(), "cR01");
-    EXPECT_EQ(projectScreen(0).Programs[1].PT, 3);
+    EXPECT_EQ(project().screen(0).Programs[1].PT, 3);
     EXPECT_EQ(w->model.fixPlayTypes(), "");
     EXPECT_EQ(w->GetChildStyle(node("cR01")), 2);
 }
@@ -297,7 +297,7 @@ TEST_F(Model, IsFullByCardType)
     // the area limit of ordinary cards
     SetUp();
     addScreen(0);
-    projectScreen(0).AreaMax = 2;
+    project().screen(0).AreaMax = 2;
     w->SetTvClick(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
@@ -317,9 +317,9 @@ TEST_F(Model, DefaultSizes)
     EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
     EXPECT_EQ(w->GetDefaultValue(200, "H"), 32);
     EXPECT_EQ(w->GetDefaultValue(200, "x"), 200);
-    projectScreen(0).CurType = 83;
+    project().screen(0).CurType = 83;
     EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
-    projectScreen(0).Programs[0].InnerRight = 256;
+    project().screen(0).Programs[0].InnerRight = 256;
     EXPECT_EQ(w->GetDefaultValue(200, "w"), 200);
 }
 
@@ -334,7 +334,7 @@ TEST_F(Model, NewAreaChecksAndTargetProgram)
     EXPECT_EQ(AllocContentNumber(4), 0);
 
     // a screen with two programs: text 637
-    projectScreen(0).Width = 64;
+    project().screen(0).Width = 64;
     w->SetTvClick(node("R0"));
     w->AddProgram();
     w->AddProgram();
@@ -352,7 +352,7 @@ TEST_F(Model, RootWithNoScreenGetsScreenAndProgram)
     ASSERT_NE(node("R0"), nullptr);
     ASSERT_NE(node("cR00"), nullptr);
     EXPECT_NE(node("m_cR00_1"), nullptr);
-    EXPECT_EQ(projectScreen(0).InUse, 1);
+    EXPECT_EQ(project().screen(0).InUse, 1);
 }
 
 TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
@@ -363,7 +363,7 @@ TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
     w->SetTvClick(node("Root"));
     w->AddContent(1);
     const int a = w->IndexOfArea(w->model.selectedArea);
-    const ProgramRecord &p = projectScreen(0).Programs[0];
+    const ProgramRecord &p = project().screen(0).Programs[0];
     EXPECT_EQ(area(a)->PKey(), "cR00");
     EXPECT_EQ(p.InnerRight, 128);
     EXPECT_EQ(p.InnerBottom, 32);
@@ -391,7 +391,7 @@ TEST_F(Model, DeletedElementsAreReusedLowestFirst)
 TEST_F(Model, FullProgramOpensANewOneAfterTheHint)
 {
     addScreen(0);
-    projectScreen(0).AreaMax = 1;
+    project().screen(0).AreaMax = 1;
     w->SetTvClick(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
@@ -409,7 +409,7 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     addScreen(0);
     w->SetTvClick(node("R0"));
     w->AddProgram();
-    ProgramRecord &p = projectScreen(0).Programs[0];
+    ProgramRecord &p = project().screen(0).Programs[0];
     // Selecting the program sets its bounds from its border; narrowed after.
     w->SetTvClick(node("cR00"));
     p.InnerLeft = 0;
@@ -550,7 +550,7 @@ TEST_F(Model, NewAreasTakeTheDefaultsOfTheirKind)
     addScreen(0, 83, 256, 128);
     w->SetTvClick(node("R0"));
     w->AddProgram();
-    projectScreen(0).AreaMax = 20;
+    project().screen(0).AreaMax = 20;
     const struct {
         int kind;
         QSize size; // empty: the kind sizes itself to its text
@@ -686,7 +686,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
     EXPECT_FALSE(w->IsArea(1));
     EXPECT_EQ(w->model.selectedArea, nullptr);
-    EXPECT_EQ(projectScreen(0).CC, 0);
+    EXPECT_EQ(project().screen(0).CC, 0);
     EXPECT_EQ(AllocContentNumber(1), 0); // the number was given back
     expectConsistent();
 }

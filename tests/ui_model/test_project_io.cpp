@@ -2,7 +2,7 @@
 // round trips of every content kind, damaged files, and copy and paste with
 // media files.
 #include "model_fixture.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "platform/errors.h"
 #include "project/ProjectFile.h"
 #include "tests/common/testutil.h"
@@ -82,10 +82,10 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     EXPECT_EQ(node("m_cR00_2")->Text(), ContentKindPrefix(3) + "0");
     EXPECT_EQ(node("m_cR31_9")->Text(), ContentKindPrefix(9) + "0");
 
-    const ScreenRecord &s0 = projectScreen(0), &s3 = projectScreen(3);
+    const ScreenRecord &s0 = project().screen(0), &s3 = project().screen(3);
     EXPECT_EQ(s0.InUse, 1);
     EXPECT_EQ(s3.InUse, 1);
-    EXPECT_EQ(projectScreen(1).InUse, 0);
+    EXPECT_EQ(project().screen(1).InUse, 0);
     EXPECT_EQ(Settings.Scs, 2);
     EXPECT_EQ(Settings.BT, 2);
     EXPECT_FLOAT_EQ(s0.LedRL, 2.5f);
@@ -120,7 +120,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
 
     // the selection ends on the first area
     EXPECT_EQ(w->model.selectedArea, area(1));
-    EXPECT_EQ(curScreen(), 0);
+    EXPECT_EQ(project().currentScreen(), 0);
 
     // A digital clock sizes itself to its text whenever it is resized (the
     // area control's own rule), so its stored size gives way to the size its
@@ -165,7 +165,7 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     addScreen(2, 84, 128, 32);
     addScreen(7, 83, 64, 16);
     Settings.Scs = 3;
-    projectScreen(2).CtrName = "Side screen";
+    project().screen(2).CtrName = "Side screen";
     w->model.setRemark(2, "<remark> & \"quotes\"");
     w->SetTvClick(node("R0"));
     w->AddProgram();
@@ -195,8 +195,8 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     area(8)->LoadPic(img + "/grid.bmp");
     area(9)->setTmpFileLoc(img + "/text.rtf");
     area(9)->setTmpFileMsg(img + "/page0.bmp|" + img + "/page1.bmp");
-    projectScreen(0).Programs[1].PBKGIF = true;
-    projectScreen(0).Programs[1].PBKPATH = img + "/sky.bmp";
+    project().screen(0).Programs[1].PBKGIF = true;
+    project().screen(0).Programs[1].PBKPATH = img + "/sky.bmp";
 
     const QString path = folder::inProgramFolder("Project/Last.LED");
     w->SaveValue(path);
@@ -249,7 +249,7 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     ASSERT_TRUE(load(path));
     const QString report = w->LoadReport.join("\n");
     // bad numbers take their defaults
-    EXPECT_EQ(projectScreen(0).Width, 768);
+    EXPECT_EQ(project().screen(0).Width, 768);
     EXPECT_TRUE(report.contains("W0")) << report.toStdString();
     // a slot that is not a number, one out of range, one without play type
     EXPECT_TRUE(report.contains("\"x\"")) << report.toStdString();
@@ -260,7 +260,7 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     EXPECT_NE(node("cR113"), nullptr);
     EXPECT_EQ(node("cR113")->Parent()->Key(), "R1");
     EXPECT_TRUE(report.contains("cR113")) << report.toStdString();
-    EXPECT_EQ(projectScreen(11).Programs[3].PT, 0);
+    EXPECT_EQ(project().screen(11).Programs[3].PT, 0);
     // unknown kind, unknown program
     EXPECT_TRUE(report.contains("unknown kind 42")) << report.toStdString();
     EXPECT_TRUE(report.contains("cR99")) << report.toStdString();
@@ -270,10 +270,10 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     EXPECT_EQ(w->model.tree->Count(), 8);
     expectConsistent();
     // counts are those of what was built, not the stored ones (absent: 0)
-    EXPECT_EQ(projectScreen(0).PC, 1);
-    EXPECT_EQ(projectScreen(0).CC, 1);
-    EXPECT_EQ(projectScreen(1).CC, 1);
-    EXPECT_EQ(projectScreen(11).PC, 0);
+    EXPECT_EQ(project().screen(0).PC, 1);
+    EXPECT_EQ(project().screen(0).CC, 1);
+    EXPECT_EQ(project().screen(1).CC, 1);
+    EXPECT_EQ(project().screen(11).PC, 0);
     EXPECT_TRUE(report.contains("corrected")) << report.toStdString();
     // a damaged number inside a message
     EXPECT_EQ(area(1)->GetstrMsgs(), QStringList{"ok"});
@@ -294,7 +294,7 @@ TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
     EXPECT_EQ(Settings.Scs, 1);
     EXPECT_EQ(Settings.SendMode, 0);
     EXPECT_EQ(Settings.BT, 0);
-    const ScreenRecord &s = projectScreen(0);
+    const ScreenRecord &s = project().screen(0);
     EXPECT_EQ(s.CtrName, Text(453) + "0");
     EXPECT_EQ(node("R0")->Text(), Text(453) + "0");
     EXPECT_EQ(s.CurType, 83); // 0 is no model
@@ -451,7 +451,7 @@ TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
     // a screen whose height is empty is absent, whatever else it holds
     EXPECT_EQ(node("R5"), nullptr);
     EXPECT_EQ(node("cR50"), nullptr);
-    EXPECT_EQ(projectScreen(5).InUse, 0);
+    EXPECT_EQ(project().screen(5).InUse, 0);
 }
 
 TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
@@ -561,7 +561,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     w->AddProgram();
     addArea("cR00", 1);
     addArea("cR00", 6);
-    ProgramRecord &src = projectScreen(0).Programs[0];
+    ProgramRecord &src = project().screen(0).Programs[0];
     src.PT = 2;
     src.PHB = 1;
     src.PHBY = 14;
@@ -575,7 +575,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     w->SetTvClick(node("R0"));
     w->AddProgramByCopy(node("cR00")->Index());
     ASSERT_NE(node("cR01"), nullptr);
-    const ProgramRecord &dst = projectScreen(0).Programs[1];
+    const ProgramRecord &dst = project().screen(0).Programs[1];
     EXPECT_EQ(dst.PT, 2);
     EXPECT_EQ(dst.PHBY, 14);
     EXPECT_EQ(dst.PP, src.PP);
@@ -591,7 +591,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     w->SetTvClick(node("R3"));
     w->AddProgramByCopy(node("cR00")->Index());
     ASSERT_NE(node("cR30"), nullptr);
-    const ProgramRecord &small = projectScreen(3).Programs[0];
+    const ProgramRecord &small = project().screen(3).Programs[0];
     EXPECT_EQ(small.InnerRight, 64);
     EXPECT_EQ(small.InnerBottom, 16);
     for (int c = 0; c < node("cR30")->Children(); ++c) {
@@ -604,11 +604,11 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     w->CopiedNode = qint16(node("R0")->Index());
     w->AddScreenByCopy(node("R0")->Index());
     ASSERT_NE(node("R1"), nullptr);
-    EXPECT_EQ(projectScreen(1).InUse, 1);
-    EXPECT_EQ(projectScreen(1).CtrName, Text(453) + "1");
+    EXPECT_EQ(project().screen(1).InUse, 1);
+    EXPECT_EQ(project().screen(1).CtrName, Text(453) + "1");
     EXPECT_EQ(node("R1")->Children(), 2);
     EXPECT_EQ(node("cR10")->Children(), 2);
-    EXPECT_EQ(projectScreen(1).PC, 2);
+    EXPECT_EQ(project().screen(1).PC, 2);
     expectConsistent();
 }
 
@@ -649,7 +649,7 @@ TEST_F(ProjectIO, DamagedSettingsStringsAreCompletedOnLoad)
     w->model.liveChecks = false;
     ASSERT_TRUE(load(path));
 
-    EXPECT_EQ(projectScreen(0).Programs[0].PP, "10000000000000000|21111111|3100000110000|4300");
+    EXPECT_EQ(project().screen(0).Programs[0].PP, "10000000000000000|21111111|3100000110000|4300");
     EXPECT_EQ(area(4)->PrtMsg(), QString::fromUtf8("2025-01-02 03:04:00|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
     EXPECT_EQ(area(5)->PrtMsg(), QString::fromUtf8("YYYY年MM月DD日|-1|hh:mm:ss|1|0|12|12|12"));
     EXPECT_EQ(area(7)->PrtMsg(), "1|1|1");

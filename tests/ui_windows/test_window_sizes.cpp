@@ -13,7 +13,7 @@
 #include "platform/socket.h"
 #include "relay/frmGPRSN.h"
 #include "area/ucLed.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "ui/editors/RichTextEditor.h"
 #include "ui/main/frmMsg.h"
 #include "ui/main/frmU.h"
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(WindowSizes, MainWindowAndItsMenus)
 {
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     opens(QStringLiteral("main window"), [this] { w->ShowMain(); });
     w->show();
@@ -80,7 +80,7 @@ TEST_F(WindowSizes, MainWindowAndItsMenus)
 
 TEST_F(WindowSizes, ScreenParametersAndTheWindowsTheyOpen)
 {
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     w->show();
     openParameters([&](Frmst &f) {
@@ -109,7 +109,7 @@ protected:
         card.start();
         comm("BT", QStringLiteral("2"));
         loadConfig();
-        zx::projectScreen(0).Width = 256;
+        project().screen(0).Width = 256;
         open();
         ASSERT_TRUE(zxtest::waitFor([this] { return !w->ProbePending(); }));
         w->show();
@@ -129,8 +129,8 @@ TEST_F(ParametersWithACard, OfAnotherModel)
 
 TEST_F(WindowSizes, UsbDiskTimeSettings)
 {
-    zx::projectScreen(0).Width = 256;
-    zx::projectScreen(0).Type = 4;
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
     open();
     w->show();
     ASSERT_TRUE(w->Buttons[22].Visible());
@@ -143,8 +143,8 @@ TEST_F(WindowSizes, UsbDiskTimeSettings)
 // complex-script editor, whose script box switches to the ordinary one.
 TEST_F(WindowSizes, ContentEditors)
 {
-    zx::projectScreen(0).Width = 256;
-    zx::projectScreen(0).Type = 4;
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
     open();
     w->show();
     const struct {
@@ -178,7 +178,7 @@ TEST_F(WindowSizes, ContentEditors)
 // program (hints on): the program's own hint window, not a message box.
 TEST_F(WindowSizes, FullProgramHint)
 {
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     w->model.screen(0).AreaMax = 1;
     w->show();
@@ -212,7 +212,7 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
     zx::net::setLocalAddressSource([] {
         return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFF00u}, {0x7F00000Au, 0xFFFFFFFFu}};
     });
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     w->show();
     openParameters([&](Frmst &f) {
@@ -260,11 +260,11 @@ TEST_F(WindowSizes, FirmwareUpgradeProgress)
     const quint16 port = card.listenTcp();
     card.start();
     comm("NetWait", QStringLiteral("5000"));
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
-    zx::CurScreenRecord().Type = 5;
-    zx::CurScreenRecord().CurType = 89;
-    zx::CurScreenRecord().LedSMFS = 1;
+    project().currentScreenRecord().Type = 5;
+    project().currentScreenRecord().CurType = 89;
+    project().currentScreenRecord().LedSMFS = 1;
     zx::Capabilities().SetControllerType(89);
     zx::Capabilities().SetScanning(1);
     zx::Endpoints().wifiIp = QStringLiteral("127.0.0.1");
@@ -300,11 +300,11 @@ TEST_F(WindowSizes, DriveChooser)
 // screens, with no relay server listening and no WLAN service.
 TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
 {
-    zx::projectScreen(0).Width = 256;
+    project().screen(0).Width = 256;
     open();
     addProgramWith({7});
     w->show();
-    zx::ScreenRecord &s = zx::CurScreenRecord();
+    zx::ScreenRecord &s = project().currentScreenRecord();
     s.Type = 3;
     s.GPRSBT = 1;
     s.STIP = QStringLiteral("127.0.0.1");

@@ -3,7 +3,7 @@
 // loopback TCP port and a phone on loopback UDP.
 #include "peers/NmMock.h"
 #include "peers/WalletMock.h"
-#include "project/CurrentProject.h"
+#include "project/ProjectModel.h"
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
 #include "ui_main/mainwin.h"
@@ -82,7 +82,7 @@ protected:
     {
         open();
         addProgramWith({7});
-        CurScreenRecord().Type = 5;
+        project().currentScreenRecord().Type = 5;
         w->cmdSend->click();
         EXPECT_TRUE(w->wifiWindow);
         return *w->wifiWindow;
@@ -539,7 +539,7 @@ TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
         f.cmdSend->click();
     }
     EXPECT_GT(QFileInfo(usb + QStringLiteral("/LedRom")).size(), 64) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(CurScreenRecord().Type, 5);
+    EXPECT_EQ(project().currentScreenRecord().Type, 5);
     EXPECT_EQ(card.connections(), 0);
 }
 

@@ -8,11 +8,11 @@
 
 namespace zx::editors {
 
-void EditTableArea(ucLed *area, QWidget *owner)
+void EditTableArea(ucLed *area, int colourMode, QWidget *owner)
 {
     if (!area)
         return;
-    frmGrid g(area, owner);
+    frmGrid g(area, colourMode, owner);
     g.strPicAddr = area->PrtMsg();
     g.strGridAddr = area->Loc();
     g.Form_Load();
@@ -32,15 +32,15 @@ void prepare(frmTxtS &s, ucLed *area, int picH)
 
 } // namespace
 
-void EditRichTextArea(ucLed *area, QWidget *owner, int picH)
+void EditRichTextArea(ucLed *area, int colourMode, QWidget *owner, int picH)
 {
     // a switch between the editors reopens the other one; a few times at most
     for (int round = 0; round < 8 && area; ++round) {
         std::unique_ptr<RichTextEditorBase> ed;
         if (area->FontSize() != 0) {
-            ed = std::make_unique<frmTxt>(area, owner);
+            ed = std::make_unique<frmTxt>(area, colourMode, owner);
         } else {
-            auto s = std::make_unique<frmTxtS>(area, owner);
+            auto s = std::make_unique<frmTxtS>(area, colourMode, owner);
             prepare(*s, area, picH);
             ed = std::move(s);
         }
@@ -52,15 +52,15 @@ void EditRichTextArea(ucLed *area, QWidget *owner, int picH)
     }
 }
 
-void RenderRichTextArea(ucLed *area, int picH)
+void RenderRichTextArea(ucLed *area, int colourMode, int picH)
 {
     if (!area || area->CtrlStyle() != 9)
         return;
     if (area->FontSize() != 0) {
-        frmTxt t(area);
+        frmTxt t(area, colourMode);
         t.Form_Load();
     } else {
-        frmTxtS s(area);
+        frmTxtS s(area, colourMode);
         prepare(s, area, picH);
         s.Form_Load();
     }

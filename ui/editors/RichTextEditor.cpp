@@ -4,7 +4,6 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/richtext.h"
@@ -57,7 +56,8 @@ bool writeBmp(const QString &path, const QImage &img)
 
 // ============================================================ shared part
 
-RichTextEditorBase::RichTextEditorBase(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area)
+RichTextEditorBase::RichTextEditorBase(ucLed *area, int colourMode, QWidget *owner)
+    : QDialog(owner), m_area(area), m_colourMode(colourMode)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     resize(640, 320);
@@ -206,7 +206,7 @@ QColor RichTextEditorBase::defaultColour() const
 {
     if (m_area && !m_area->Loc().isEmpty())
         return Qt::black;
-    return CurScreenRecord().LedType == 1 ? QColor(255, 255, 0) : QColor(255, 0, 0);
+    return m_colourMode == 1 ? QColor(255, 255, 0) : QColor(255, 0, 0);
 }
 
 void RichTextEditorBase::setUpControls(int defaultSize, const QColor &colour)
@@ -230,7 +230,7 @@ void RichTextEditorBase::setUpControls(int defaultSize, const QColor &colour)
     cmbFont->setEditText(DefaultFont);
     cmbSize->setEditText(QString::number(defaultSize));
     cmbYS->clear();
-    cmbYS->addItems(OptionItems(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)));
+    cmbYS->addItems(OptionItems(26 + std::clamp<int>(m_colourMode, 0, 2)));
     txt->setForeColor(colour);
     RichEditCtrl::setForeColor(txt->Range(), colour);
     txt->setDefaultFont(DefaultFont, 11);
@@ -372,7 +372,7 @@ void RichTextEditorBase::done(int r)
 
 // ============================================================ frmTxt
 
-frmTxt::frmTxt(ucLed *area, QWidget *owner) : RichTextEditorBase(area, owner)
+frmTxt::frmTxt(ucLed *area, int colourMode, QWidget *owner) : RichTextEditorBase(area, colourMode, owner)
 {
     setObjectName(QStringLiteral("frmTxt"));
     // the twelfth button of this editor has no command of its own; a press renders
@@ -492,7 +492,7 @@ void frmTxt::PrintToPic(qint16)
 
 // ============================================================ frmTxtS
 
-frmTxtS::frmTxtS(ucLed *area, QWidget *owner) : RichTextEditorBase(area, owner)
+frmTxtS::frmTxtS(ucLed *area, int colourMode, QWidget *owner) : RichTextEditorBase(area, colourMode, owner)
 {
     setObjectName(QStringLiteral("frmTxtS"));
     Check2 = new QCheckBox(this);

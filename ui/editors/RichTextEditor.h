@@ -30,8 +30,10 @@ class RichEditCtrl;
 class RichTextEditorBase : public QDialog {
     Q_OBJECT
 public:
-    // The editor works on this area only, whatever is selected elsewhere.
-    RichTextEditorBase(ucLed *area, QWidget *owner);
+    // The editor works on this area only, whatever is selected elsewhere;
+    // colourMode is the screen's (LedType: 0 red, 1 red and green, 2 full
+    // colour), which sets the colour list and the default colour.
+    RichTextEditorBase(ucLed *area, int colourMode, QWidget *owner);
     ~RichTextEditorBase() override;
 
     ucLed *area() const { return m_area; }
@@ -81,6 +83,7 @@ protected:
     virtual void setFileFromOpen(const QString &copy) = 0;
 
     QPointer<ucLed> m_area;
+    int m_colourMode;
     bool m_switch = false;
     bool m_unloaded = false;
     bool m_loaded = false;
@@ -89,7 +92,7 @@ protected:
 class frmTxt : public RichTextEditorBase {
     Q_OBJECT
 public:
-    explicit frmTxt(ucLed *area, QWidget *owner = nullptr);
+    frmTxt(ucLed *area, int colourMode, QWidget *owner = nullptr);
     void Form_Load() override;
     void Form_Unload() override;
     void render() override { PrintToPic(0); }
@@ -108,7 +111,7 @@ protected:
 class frmTxtS : public RichTextEditorBase {
     Q_OBJECT
 public:
-    explicit frmTxtS(ucLed *area, QWidget *owner = nullptr);
+    frmTxtS(ucLed *area, int colourMode, QWidget *owner = nullptr);
     QString strTxtAddr, strPicAddr;
     float picH = 0, picW = 0;
     qint32 TotalHeight = 0;

@@ -4,7 +4,6 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -48,7 +47,8 @@ void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(whe
 
 } // namespace
 
-frmGrid::frmGrid(ucLed *area, QWidget *owner) : QDialog(owner), m_area(area), m_table(11, 11)
+frmGrid::frmGrid(ucLed *area, int colourMode, QWidget *owner)
+    : QDialog(owner), m_area(area), m_colourMode(colourMode), m_table(11, 11)
 {
     setObjectName(QStringLiteral("frmGrid"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
@@ -174,7 +174,7 @@ bool frmGrid::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-QStringList frmGrid::colourNames() const { return OptionItems(26 + std::clamp<int>(CurScreenRecord().LedType, 0, 2)); }
+QStringList frmGrid::colourNames() const { return OptionItems(26 + std::clamp<int>(m_colourMode, 0, 2)); }
 
 QRgb frmGrid::colourOf(const QString &name) const
 {
@@ -226,7 +226,7 @@ void frmGrid::Form_Load()
         }
         if (!loaded) {
             // a new table: 10 x 10 data cells, yellow on a two-colour screen, else red
-            const QRgb colour = CurScreenRecord().LedType == 1 ? YellowText : RedText;
+            const QRgb colour = m_colourMode == 1 ? YellowText : RedText;
             m_table = GridTable(11, 11);
             m_table.setColWidth(0, 200);
             m_table.setGridColor(colour);

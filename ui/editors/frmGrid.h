@@ -25,7 +25,8 @@ class frmGrid : public QDialog {
     Q_OBJECT
 public:
     // The editor works on this area only, whatever is selected elsewhere.
-    explicit frmGrid(ucLed *area, QWidget *owner = nullptr);
+    // colourMode is the screen's (LedType), which sets the colour list.
+    frmGrid(ucLed *area, int colourMode, QWidget *owner = nullptr);
     ~frmGrid() override;
 
     QString strPicAddr;   // the picture file (the area's PrtMsg)
@@ -82,6 +83,7 @@ private:
     void resetTable();
 
     QPointer<ucLed> m_area;
+    int m_colourMode;
     zx::editors::GridTable m_table;
     bool m_sync = false;       // the view is being set from the table
     bool m_unloaded = false;

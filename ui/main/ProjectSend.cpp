@@ -15,7 +15,7 @@
 namespace zx {
 
 ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host)
-    : deliver([](const QString &name) { return SendNewData(name); }), m_model(model), m_compiler(compiler), m_host(host)
+    : deliver([&model](const QString &name) { return SendNewData(model, name); }), m_model(model), m_compiler(compiler), m_host(host)
 {
 }
 

@@ -3,7 +3,6 @@
 #include "app/colors.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "project/CurrentProject.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "area/textmeasure.h"
@@ -22,7 +21,7 @@
 
 std::function<void(const QString &)> frmEdit::setMessageListRow;
 
-frmEdit::frmEdit(QWidget *parent) : QDialog(parent)
+frmEdit::frmEdit(int colourMode, QWidget *parent) : QDialog(parent), m_colourMode(colourMode)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -104,8 +103,7 @@ void frmEdit::Form_Load()
         txtFntSize->addItem(QString::number(s));
     txtFntSize->setCurrentIndex(-1);
     txtFntColor->clear();
-    const int mode = zx::CurScreenRecord().LedType;
-    txtFntColor->addItems(zx::OptionList(26 + qBound(0, mode, 2)).split(u','));
+    txtFntColor->addItems(zx::OptionList(26 + qBound(0, m_colourMode, 2)).split(u','));
     txtFntColor->setCurrentIndex(-1);
 
     if (!ctrl) {
@@ -249,9 +247,9 @@ void frmEdit::done(int r)
     QDialog::done(r);
 }
 
-void frmEdit::Edit(QWidget *owner, ucLed *area)
+void frmEdit::Edit(QWidget *owner, ucLed *area, int colourMode)
 {
-    frmEdit dlg(owner);
+    frmEdit dlg(colourMode, owner);
     dlg.ctrl = area;
     dlg.Form_Load();
     dlg.exec();

@@ -15,7 +15,9 @@ class ucLed;
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEdit(QWidget *parent = nullptr);
+    // colourMode is the screen's colour mode (LedType), which sets the
+    // colour list.
+    explicit frmEdit(int colourMode, QWidget *parent = nullptr);
     ~frmEdit() override;
 
     // The area whose current message is edited; set before Show.
@@ -49,7 +51,7 @@ public:
     static std::function<void(const QString &)> setMessageListRow;
 
     // Opens the dialog modally on an area.
-    static void Edit(QWidget *owner, ucLed *area);
+    static void Edit(QWidget *owner, ucLed *area, int colourMode);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +60,7 @@ protected:
 private:
     void refuseTooLong();
     bool m_loading = false;
+    int m_colourMode;
     bool m_inChange = false;
     bool m_unloaded = false;
 };

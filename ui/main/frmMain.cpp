@@ -175,7 +175,7 @@ void frmMain::installPanels()
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         return fileDialog ? fileDialog(save, filter, proposed) : QString();
     };
-    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a); };
+    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
     host.resizeAllCtrl = [this] {
         if (canvasEditor)
             canvasEditor->ResizeAllCtrl();
@@ -262,8 +262,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // Default size 14235 x 10830 twips; the narrowest window 13900 x 6300.
     resize(1180, 760);
     setMinimumSize(927, 420);
-    // Code without a model handed to it reaches this window's project.
-    zx::ProjectModel::setCurrent(&model);
     InitModel();
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
     // Saved screen parameters: the project is saved at exit even without programs.
@@ -666,7 +664,7 @@ void frmMain::buildLists()
                 box->setText(QString::number(frame));
         });
     });
-    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, RichTextPageHeight(a)); };
+    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a)); };
 }
 
 QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
@@ -722,7 +720,7 @@ void frmMain::buildMenus()
     mnuscreen = item(mnuset, "mnuscreen");
     connect(mnuscreen, &QAction::triggered, this, [this] { mnuscreen_Click(); });
     updateD2BU = item(mnuset, "updateD2BU");
-    connect(updateD2BU, &QAction::triggered, this, [] { updateD2BU_Click(); });
+    connect(updateD2BU, &QAction::triggered, this, [this] { updateD2BU_Click(model); });
     mnuset->addSeparator();
     mnu_lan = menu(mnuset, nullptr, "mnu_lan");
     mnu_lan_sc = item(mnu_lan, "mnu_lan_sc");

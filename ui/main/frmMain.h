@@ -8,7 +8,6 @@
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
-#include "project/CurrentProject.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 #include "ui/main/PanelLists.h"

@@ -34,13 +34,13 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
 void frmMain::cmdEditGrid_Click()
 {
     if (model.selectedArea && model.selectedArea->CtrlStyle() == 8)
-        editors::EditTableArea(model.selectedArea, this);
+        editors::EditTableArea(model.selectedArea, model.currentScreenRecord().LedType, this);
 }
 
 void frmMain::cmdEditRTxt_Click()
 {
     if (model.selectedArea && model.selectedArea->CtrlStyle() == 9)
-        editors::EditRichTextArea(model.selectedArea, this, RichTextPageHeight(model.selectedArea));
+        editors::EditRichTextArea(model.selectedArea, model.currentScreenRecord().LedType, this, RichTextPageHeight(model.selectedArea));
 }
 
 void frmMain::MyContent_DblClick(int index)
@@ -65,7 +65,7 @@ void frmMain::MyContent_DblClick(int index)
             return true;
         };
         switch (a->CtrlStyle()) {
-        case 1: frmEdit::Edit(this, model.selectedArea); break;
+        case 1: frmEdit::Edit(this, model.selectedArea, model.currentScreenRecord().LedType); break;
         case 2: press(2, "Command1"); break;
         case 4:
             if (!dropDown(PanelList::DigitalDateFormat) && !dropDown(PanelList::DigitalWeekFormat) &&
@@ -112,7 +112,7 @@ void frmMain::MyContent_Resize(int index)
     else
         ShowSysSta(Text(468), QStringLiteral("b"));
     if (a->CtrlStyle() == 9 && IsSending == 0 && !a->Loc().isEmpty())
-        editors::RenderRichTextArea(a, RichTextPageHeight(a));
+        editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a));
     if (canvasEditor)
         emit canvasEditor->areaGeometryChanged(a);
     ReCount(index);

@@ -624,7 +624,7 @@ void frmMain::Form_Load()
 void frmMain::ProbeCard()
 {
     QByteArray frame(7, '\0');
-    BuildFrameHeader(frame, 0);
+    BuildFrameHeader(frame, model.currentScreenRecord(), 0);
     frame[6] = char(CmdQueryCard);
     clsComm &port = Serial();
     const qint32 baud = ToLong(OptionTexts(model.currentScreenRecord().CurType, 1, QString::number(Settings.BT)));

@@ -45,14 +45,14 @@ void frmMain::CardCommand(quint8 command)
     RunTrapped(where, [&] {
         QByteArray frame;
         if (command == 7) {
-            frame = TimeSyncFrame(clock::now());
+            frame = TimeSyncFrame(model.currentScreenRecord(), clock::now());
         } else {
             frame = QByteArray(8, '\0');
-            BuildFrameHeader(frame, 0);
+            BuildFrameHeader(frame, model.currentScreenRecord(), 0);
             frame[6] = char(command);
             frame[7] = char(FrameClose);
         }
-        SendFrame(frame, -1);
+        SendFrame(model, frame, -1);
     });
 }
 
@@ -120,7 +120,7 @@ bool frmMain::CanAdpGPRS()
             t.programs << areas;
         }
     }
-    if (!zx::CanAdpGPRS(t))
+    if (!zx::CanAdpGPRS(t, model.currentScreenRecord()))
         return false;
     for (const auto &[a, ta] : pairs) {
         a->setGeometry(ta->left, ta->top, ta->width, ta->height);

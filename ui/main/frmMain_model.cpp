@@ -172,7 +172,7 @@ void frmMain::showSelection(TreeNode *nodeX)
     }
 
     // Tail for every node.
-    ApplyScreenModel();
+    ApplyScreenModel(model);
     if (hooks.calcShowTime)
         hooks.calcShowTime();
     if (model.selectedArea)
