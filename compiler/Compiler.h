@@ -50,8 +50,9 @@ public:
     // The area of MyContent at an index, nothing when no area is loaded there.
     virtual ucLed *area(int index) = 0;
     virtual int areaUpperBound() = 0;
-    // Marks the node selected and runs the tree's click handler for it
-    // (a program node makes its program current and shows its areas).
+    // Makes the node the project's selection (the tree's selected node, the
+    // current screen and program, the selected area); nothing on screen
+    // follows it while the compile runs.
     virtual void select(TreeNode *node) = 0;
     // The main window's selected area, ctrl.
     virtual void setSelectedArea(ucLed *area) = 0;
@@ -96,6 +97,10 @@ public:
     virtual QString text(int slot);
     // Local time written into the ordinary image's trailer.
     virtual QDateTime now();
+    // A compile (MakeNewData, MakeBAData) or the check CheckProgram has
+    // ended, failed or not: called once at its end, so that the owner can
+    // show what it selected.
+    virtual void compileEnded() {}
 };
 
 // Compiles the current screen of host.project() into a NewDataImage.

@@ -27,8 +27,7 @@ frmMain &window()
         zx::EnsureBuiltInTexts();
         w = new frmMain;
         zx::LoadConfig(w->model.screens());
-        w->hooks.showMessage = [](const QString &) {};
-        w->hooks.showHint = [](const QString &) {};
+        // Messages and hints end in the message handler above.
     }
     return *w;
 }

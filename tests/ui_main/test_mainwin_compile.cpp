@@ -48,7 +48,6 @@ struct MainWindowCompile : ::testing::Test {
         ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
         w = std::make_unique<frmMain>();
         setMainWindow(w.get());
-        w->hooks.showMessage = [this](const QString &t) { messages << t; };
         setMsgHandler([this](const MsgRequest &r) { messages << r.text; return MsgResult::Ok; });
     }
     void TearDown() override
@@ -158,4 +157,33 @@ TEST_F(MainWindowCompile, EveryKindOnCardType17)
     EXPECT_EQ(quint8(b[22 + 4 * P]), P);
     EXPECT_EQ(quint8(b[b.size() - 1]), 4);
     IsSending = 0;
+}
+
+// A compile selects in the model alone: nothing is announced while it runs,
+// and once it has ended the window shows what it left selected (the last
+// program of the area pass) as a click on that program would.
+TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
+{
+    screen(83);
+    programsWithEveryKind();
+    checkUntilClean();
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    ucLed *firstShown = w->Area(w->model.areasOf(QStringLiteral("cR00")).first());
+    ucLed *lastProgramArea = w->Area(w->model.areasOf(QStringLiteral("cR03")).first());
+    ASSERT_TRUE(firstShown && lastProgramArea);
+    ASSERT_TRUE(firstShown->isVisibleTo(w->model.canvas));
+    ASSERT_FALSE(lastProgramArea->isVisibleTo(w->model.canvas));
+    QStringList announced;
+    QObject::connect(&w->model, &ProjectModel::selected, w.get(), [&](TreeNode *n) { announced << n->Key(); });
+
+    IsSending = -1;
+    const CompileResult r = w->MakeNewData();
+    IsSending = 0;
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(announced.isEmpty()) << announced.join(u' ').toStdString();
+    EXPECT_EQ(w->model.tree->SelectedItem(), node(QStringLiteral("cR03")));
+    EXPECT_EQ(w->model.currentProgram(), w->GetCurProIdx(QStringLiteral("cR03")));
+    EXPECT_TRUE(lastProgramArea->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(firstShown->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.canvas->size(), QSize(256, 64));
 }

@@ -152,8 +152,7 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
         for (QWidget *s : {m_w->picLHB, m_w->picRHB, m_w->picTHB, m_w->picBHB})
             if (s)
                 s->raise();
-    if (m_w->hooks.reCount)
-        m_w->hooks.reCount(i);
+    m_w->ReCount(i);
     a->setFocus(Qt::MouseFocusReason);
 }
 

@@ -18,6 +18,7 @@
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
+#include "ui/editors/EditorOpeners.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,10 +57,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     // Stage 1: checks and target program (new areas).
     if (!stored) {
         if (K == 4 && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
-            if (hooks.showMessage)
-                hooks.showMessage(Text(627));
-            else
-                QMessageBox::information(this, QString(), Text(627));
+            notices().message(Text(627));
             return;
         }
         TreeNode *sel = model.tree->SelectedItem();
@@ -87,10 +85,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             } else if (sel->Children() == 1) {
                 model.tree->setSelectedItem(sel->Child());
             } else {
-                if (hooks.showMessage)
-                    hooks.showMessage(Text(637));
-                else
-                    QMessageBox::information(this, QString(), Text(637));
+                notices().message(Text(637));
                 return;
             }
         }
@@ -98,8 +93,7 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
             const qint16 type = model.currentScreenRecord().CurType;
             if (ShowMsg == 0) {
                 MsgText = Text(type == 80 ? 626 : type == 17 ? 624 : 625);
-                if (hooks.showHint)
-                    hooks.showHint(MsgText);
+                notices().hint(MsgText);
             }
             AddProgram();
         }
@@ -145,8 +139,8 @@ void frmMain::AddContent(qint32 kind, const StoredArea &v)
     const int i = model.addArea(request);
     if (i < 1)
         return; // the kind gave up (a subtitle whose file could not be read)
-    if (kind > 0 && model.liveChecks && hooks.getContent)
-        hooks.getContent();
+    if (kind > 0 && model.liveChecks)
+        showAreaPanel();
     if (!stored && model.liveChecks)
         MyContent_MouseDown(i, 1, 0, 0, 0);
     if (!AutoProjectIO && !stored)
@@ -307,8 +301,7 @@ void frmMain::readStoredDial(ucLed &a, const StoredArea &v)
     a.setFontSize(v.CFS);
     storedFontStyle(a, v);
     a.setPrtMsg(dial);
-    if (hooks.fillDialPanel)
-        hooks.fillDialPanel(DialPanelOf(&a, v.CDIAL));
+    emit storedDialRead(DialPanelOf(&a, v.CDIAL));
     // A short or damaged dial text is completed with the defaults.
     a.setDialStyle(zx::settings::formatDialText(zx::settings::parseDialText(v.CDIAL)));
 }
@@ -412,9 +405,9 @@ void frmMain::readStoredRichText(ucLed &a, const StoredArea &v)
     if (!L.isEmpty()) {
         a.setTmpFileMsg(L);
         a.setPrtMsg(L);
-    } else if (!a.Loc().isEmpty() && hooks.renderRichText) {
+    } else if (!a.Loc().isEmpty()) {
         // stored without pictures: the text is rendered again
-        hooks.renderRichText(&a);
+        zx::editors::RenderRichTextArea(&a, RichTextPageHeight(&a));
     }
 }
 
@@ -456,8 +449,7 @@ void frmMain::CopyContent(int srcIdx, int desIdx)
         zx::raise(ErrObjectRequired);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
     zx::areas::copyArea(*S, *D, D == model.copyBuffer, stamp, m_copySerial, [this](ucLed &a) {
-        if (hooks.renderRichText)
-            hooks.renderRichText(&a);
+        zx::editors::RenderRichTextArea(&a, RichTextPageHeight(&a));
     });
 }
 
@@ -495,8 +487,8 @@ void frmMain::AddContentByCopy(int srcIdx)
 void frmMain::AddProgramByCopy(int node)
 {
     try {
-        if (DebugMode == 1 && hooks.showMessage)
-            hooks.showMessage(QStringLiteral("1"));
+        if (DebugMode == 1)
+            notices().message(QStringLiteral("1"));
         if (CopiedNode == -1)
             return;
         TreeNode *P = model.tree->Item(node);
@@ -545,10 +537,7 @@ void frmMain::AddProgramByCopy(int node)
         for (int a : areas)
             AddContentByCopy(a);
     } catch (const RuntimeError &e) {
-        if (hooks.showMessage)
-            hooks.showMessage(e.description());
-        else
-            QMessageBox::information(this, QString(), e.description());
+        notices().message(e.description());
     }
 }
 

@@ -42,6 +42,24 @@ void showHintWindow(QWidget *owner, const QString &text)
     frmMsg::ShowHint(owner, text);
 }
 
+// What the editing code tells the user, on this window.
+class WindowNotices final : public zx::ui::UserNotices {
+public:
+    explicit WindowNotices(QWidget &owner) : m_owner(owner) {}
+    void message(const QString &text) override { MsgInfo(&m_owner, text); }
+    void hint(const QString &text) override { showHintWindow(&m_owner, text); }
+
+private:
+    QWidget &m_owner;
+};
+
+void frmMain::setNotices(zx::ui::UserNotices *notices)
+{
+    if (!m_ownNotices)
+        m_ownNotices = std::make_unique<WindowNotices>(*this);
+    m_notices = notices ? notices : m_ownNotices.get();
+}
+
 zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
 zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
 std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
@@ -125,6 +143,7 @@ private:
 
 void frmMain::installHosts()
 {
+    setNotices(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
     m_compiler = std::make_unique<ModelCompilerHost>(model);
     ModelCompilerHost::Services &cs = m_compiler->services;
@@ -135,12 +154,7 @@ void frmMain::installHosts()
     };
     cs.hideProgress = [this] { psv->hide(); };
     cs.doEvents = [] { QCoreApplication::processEvents(); };
-    cs.information = [this](const QString &text) {
-        if (hooks.showMessage)
-            hooks.showMessage(text);
-        else
-            MsgInfo(this, text);
-    };
+    cs.information = [this](const QString &text) { notices().message(text); };
     cs.statusText = [this](const QString &text, const QString &colour) { ShowSysSta(text, colour); };
     cs.hideWait = [this] {
         if (sv)
@@ -151,6 +165,10 @@ void frmMain::installHosts()
     cs.closeLinks = [] {
         Serial().CloseComm(-1);
         SockClose();
+    };
+    cs.selectionMoved = [this] {
+        if (m_showCompiledSelection)
+            showCompiledSelection();
     };
     SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
 

@@ -260,8 +260,6 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    if (w->hooks.panelTexts)
-        w->hooks.panelTexts();
     w->Panels[1]->setText(Text(464) + w->VersionText());
     w->Panels[2]->setText(Text(465));
     w->Panels[3]->setText(Text(466));
@@ -400,6 +398,7 @@ void frmMain::FillLists()
 void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
+    applyPanelTexts();
     const QStringList marks{Text(557), Text(558), Text(559)};
     fill(List(QStringLiteral("cmbZD")), marks);
     fill(List(QStringLiteral("cmbSLJ")), marks);
@@ -482,6 +481,7 @@ void frmMain::Form_Load()
         // 6. Texts.
         SetLanguageMenu();
         applyCaptions(this);
+        applyPanelTexts();
         ShowSysSta(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
