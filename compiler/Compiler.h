@@ -54,7 +54,7 @@ public:
     // current screen and program, the selected area); nothing on screen
     // follows it while the compile runs.
     virtual void select(TreeNode *node) = 0;
-    // The main window's selected area, ctrl.
+    // Makes `area` the project's selected area (nothing on screen follows).
     virtual void setSelectedArea(ucLed *area) = 0;
     // Gives area `index` a new place and size (canvas pixels).
     virtual void placeArea(int index, const QRect &place) = 0;
@@ -62,7 +62,7 @@ public:
     virtual QVector<int> areasOf(const TreeNode *programNode) = 0;
     // The hidden background area BK.
     virtual ucLed &backgroundArea() = 0;
-    // Inner size of the edited-screen canvas Picedit, in pixels.
+    // Size of the compiled screen in pixels (its record's, never a widget's).
     virtual int canvasWidth() = 0;
     virtual int canvasHeight() = 0;
     // The live-check setting of the main window.

@@ -38,7 +38,7 @@ public:
     bool live = true;
     double rom = 8;
     QDateTime stamp{QDate(2024, 6, 1), QTime(9, 30, 0, 5)};
-    QString overlap, hasTxt;
+    QString overlap, fixedProgram; // what FindOverlap and fixPlayTypes answer
     QStringList infos, selected, placed; // selected: the nodes the compile selected, in order
     int closed = 0, progressHidden = 0;
 
@@ -97,7 +97,7 @@ public:
     bool liveChecks() override { return live; }
     void hideProgress() override { ++progressHidden; }
     QString FindOverlap() override { return overlap; }
-    QString fixPlayTypes() override { return hasTxt; }
+    QString fixPlayTypes() override { return fixedProgram; }
     int screenOfArea(int i) override
     {
         for (TreeNode *n : tv.Nodes())

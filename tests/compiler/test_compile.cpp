@@ -633,7 +633,7 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
     // A program without play time (two programs on the screen).
     host.overlap.clear();
     host.infos.clear();
-    host.hasTxt = QStringLiteral("c03  ");
+    host.fixedProgram = QStringLiteral("c03  ");
     EXPECT_EQ(CheckProgram(host), -1);
     EXPECT_EQ(host.infos, QStringList({"<634>"}));
     EXPECT_EQ(host.selected.last(), QStringLiteral("c03"));

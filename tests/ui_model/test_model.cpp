@@ -268,7 +268,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     EXPECT_EQ(area(e)->tColor, 1);
 }
 
-TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
+TEST_F(Model, FixPlayTypesMakesAProgramThatCannotEndFixedLength)
 {
     addScreen(0);
     w->SetTvClick(node("R0"));
