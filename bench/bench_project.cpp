@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "peers/NoticeDoubles.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,10 +33,11 @@ void resetGlobals()
 QString makeProject(int n)
 {
     resetGlobals();
+    zxpeer::RecordingNotices notices; // outlives the window that holds it
     frmMain w;
     w.InitModel();
     w.model.liveChecks = false;
-    w.hooks.showMessage = [](const QString &) {};
+    w.setNotices(&notices);
     for (int sc = 0; sc < 2; ++sc) {
         ScreenRecord &s = w.model.screen(sc);
         s.InUse = 1;
@@ -71,7 +73,10 @@ void prepareWindow(frmMain &w, bool live)
     w.InitModel();
     w.model.liveChecks = live;
     w.AutoProjectIO = !live;
-    w.hooks.showMessage = [](const QString &) {};
+    // What the window would tell the user is kept, not shown.
+    static zxpeer::RecordingNotices notices;
+    notices.messages.clear();
+    w.setNotices(&notices);
 }
 
 void BM_LoadProject(benchmark::State &state)

@@ -38,9 +38,7 @@ void stopAt(CompilerHost &host, TreeNode *node, bool selectParent)
     host.resetPointer();
 }
 
-} // namespace
-
-qint16 CheckProgram(CompilerHost &host)
+qint16 checkProgram(CompilerHost &host)
 {
     TreeView &tv = host.tree();
     for (auto &scr : host.project().screens())
@@ -128,6 +126,21 @@ qint16 CheckProgram(CompilerHost &host)
     IsSending = 0;
     host.resetPointer();
     return -1;
+}
+
+} // namespace
+
+qint16 CheckProgram(CompilerHost &host)
+{
+    qint16 r = 0;
+    try {
+        r = checkProgram(host);
+    } catch (...) {
+        host.compileEnded();
+        throw;
+    }
+    host.compileEnded();
+    return r;
 }
 
 } // namespace zx

@@ -50,10 +50,11 @@ public:
     // The area of MyContent at an index, nothing when no area is loaded there.
     virtual ucLed *area(int index) = 0;
     virtual int areaUpperBound() = 0;
-    // Marks the node selected and runs the tree's click handler for it
-    // (a program node makes its program current and shows its areas).
+    // Makes the node the project's selection (the tree's selected node, the
+    // current screen and program, the selected area); nothing on screen
+    // follows it while the compile runs.
     virtual void select(TreeNode *node) = 0;
-    // The main window's selected area, ctrl.
+    // Makes `area` the project's selected area (nothing on screen follows).
     virtual void setSelectedArea(ucLed *area) = 0;
     // Gives area `index` a new place and size (canvas pixels).
     virtual void placeArea(int index, const QRect &place) = 0;
@@ -61,7 +62,7 @@ public:
     virtual QVector<int> areasOf(const TreeNode *programNode) = 0;
     // The hidden background area BK.
     virtual ucLed &backgroundArea() = 0;
-    // Inner size of the edited-screen canvas Picedit, in pixels.
+    // Size of the compiled screen in pixels (its record's, never a widget's).
     virtual int canvasWidth() = 0;
     virtual int canvasHeight() = 0;
     // The live-check setting of the main window.
@@ -96,6 +97,10 @@ public:
     virtual QString text(int slot);
     // Local time written into the ordinary image's trailer.
     virtual QDateTime now();
+    // A compile (MakeNewData, MakeBAData) or the check CheckProgram has
+    // ended, failed or not: called once at its end, so that the owner can
+    // show what it selected.
+    virtual void compileEnded() {}
 };
 
 // Compiles the current screen of host.project() into a NewDataImage.

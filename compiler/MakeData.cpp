@@ -477,22 +477,32 @@ CompileResult makeBAData(CompilerHost &host)
 
 } // namespace
 
-CompileResult MakeNewData(CompilerHost &host)
+namespace {
+
+// Runs one compile and then tells the host that it has ended; a failure of
+// either is the compile's failure (the first one counts).
+template <typename Fn>
+CompileResult compileAndEnd(CompilerHost &host, Fn compile)
 {
+    CompileResult r;
     try {
-        return makeNewData(host);
+        r = compile(host);
     } catch (const RuntimeError &e) {
-        return failed(e);
+        r = failed(e);
     }
+    try {
+        host.compileEnded();
+    } catch (const RuntimeError &e) {
+        if (r.ok)
+            r = failed(e);
+    }
+    return r;
 }
 
-CompileResult MakeBAData(CompilerHost &host)
-{
-    try {
-        return makeBAData(host);
-    } catch (const RuntimeError &e) {
-        return failed(e);
-    }
-}
+} // namespace
+
+CompileResult MakeNewData(CompilerHost &host) { return compileAndEnd(host, makeNewData); }
+
+CompileResult MakeBAData(CompilerHost &host) { return compileAndEnd(host, makeBAData); }
 
 } // namespace zx

@@ -16,7 +16,11 @@ TreeView &ModelCompilerHost::tree()
 }
 ucLed *ModelCompilerHost::area(int index) { return m_model.area(index); }
 int ModelCompilerHost::areaUpperBound() { return m_model.areaUpperBound(); }
-void ModelCompilerHost::select(TreeNode *node) { m_model.select(node); }
+void ModelCompilerHost::select(TreeNode *node)
+{
+    m_model.setSelection(node);
+    m_selectionMoved = true;
+}
 void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectedArea = area; }
 QVector<int> ModelCompilerHost::areasOf(const TreeNode *programNode) { return m_model.areasOf(programNode); }
 void ModelCompilerHost::placeArea(int index, const QRect &place) { m_model.placeArea(index, place); }
@@ -74,6 +78,14 @@ void ModelCompilerHost::closeLinks()
 {
     if (services.closeLinks)
         services.closeLinks();
+}
+void ModelCompilerHost::compileEnded()
+{
+    if (!m_selectionMoved)
+        return;
+    m_selectionMoved = false;
+    if (services.selectionMoved)
+        services.selectionMoved();
 }
 
 } // namespace zx

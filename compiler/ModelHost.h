@@ -3,7 +3,9 @@
 // selection come from the model, the canvas size from the current screen's
 // record (never from the canvas widget); what a window shows
 // while compiling (progress, messages, the status bar) goes to the services
-// its owner fills in (unset services do nothing).
+// its owner fills in (unset services do nothing). The compile's selections
+// change the model alone (no selected() signal); once a compile that
+// selected something has ended, the selectionMoved service is called.
 #include "compiler/Compiler.h"
 
 #include <functional>
@@ -26,6 +28,8 @@ public:
         std::function<void()> resetPointer;
         std::function<double(int cardType)> romSize;
         std::function<void()> closeLinks;
+        // The compile that has just ended moved the model's selection.
+        std::function<void()> selectionMoved;
     } services;
 
     ProjectModel &project() override { return m_model; }
@@ -52,9 +56,11 @@ public:
     void resetPointer() override;
     double romSize(int cardType) override;
     void closeLinks() override;
+    void compileEnded() override;
 
 private:
     ProjectModel &m_model;
+    bool m_selectionMoved = false;
 };
 
 } // namespace zx

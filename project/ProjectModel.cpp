@@ -341,6 +341,14 @@ void ProjectModel::placeArea(int index, const QRect &place)
 
 QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
 
+void ProjectModel::setScreenSize(int n, int width, int height)
+{
+    ScreenRecord &s = screen(n);
+    s.Width = width;
+    s.Height = height;
+    emit screenResized(n);
+}
+
 void ProjectModel::clear()
 {
     selectedArea = nullptr;
@@ -523,6 +531,14 @@ void ProjectModel::select(TreeNode *node)
 {
     if (!node)
         return;
+    setSelection(node);
+    emit selected(node);
+}
+
+void ProjectModel::setSelection(TreeNode *node)
+{
+    if (!node)
+        return;
     tree->setSelectedItem(node);
     const QString key = node->Key();
     // The first live area of a program in tree order (its children are in
@@ -585,7 +601,6 @@ void ProjectModel::select(TreeNode *node)
             if (const ProgramRecord *p = currentProgramRecord())
                 selectedArea = firstAreaOf(p->PK.trimmed());
     }
-    emit selected(node);
 }
 
 // ---- queries -------------------------------------------------------------------

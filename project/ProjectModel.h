@@ -10,8 +10,9 @@
 // share nothing.
 //
 // Selecting a node sets the selection and then emits selected(); the main
-// window does its widget work (canvas, panels, menus) there. The compiler
-// reads the model through the same selection, never the window.
+// window does its widget work (canvas, panels, menus) there. A compile
+// selects through setSelection, which changes the model alone; the compiler
+// reads the model, never the window.
 //
 // The screen-parameter window edits a copy of the screens
 // (beginScreenEdit/editScreens); committing it replaces the screens and
@@ -168,6 +169,9 @@ public:
     // a subscript error when no area lives there.
     void placeArea(int index, const QRect &place);
     QSize canvasSize() const;
+    // Gives screen n a new size in LEDs (its record's Width and Height) and
+    // emits screenResized(n); a subscript error for another n.
+    void setScreenSize(int n, int width, int height);
 
     // Empties the project: every area unloaded, every node but the root
     // removed, the screen table and screen remarks erased, nothing selected,
@@ -203,6 +207,10 @@ public:
     // area; a screen: the first area of its first program), then selected()
     // is emitted. Nothing for a null node.
     void select(TreeNode *node);
+    // The same selection without the selected() signal: the model alone
+    // changes and no widget follows (a compile's selection; its owner shows
+    // the outcome once the compile has ended).
+    void setSelection(TreeNode *node);
 
     // ---- queries ------------------------------------------------------------
     // "tag-tag-..." of every program with areas: the Tags of its area nodes
@@ -270,6 +278,8 @@ signals:
     void selected(TreeNode *node);
     // The screen-parameter window's edit was committed.
     void screensChanged();
+    // Screen n was given a new size (setScreenSize).
+    void screenResized(int screen);
     // An area control was made at element `index` (addArea; its properties
     // follow) / area element `index` was unloaded.
     void areaAdded(int index);

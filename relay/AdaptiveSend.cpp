@@ -236,7 +236,7 @@ class Snapshot {
 public:
     explicit Snapshot(ProjectModel &m)
         : m_model(m), m_screen(m.currentScreen()), m_program(m.currentProgram()), m_record(m.currentScreenRecord()),
-          m_canvas(m.canvas ? m.canvas->size() : QSize()), m_selected(m.tree ? m.tree->SelectedItem() : nullptr)
+          m_selected(m.tree ? m.tree->SelectedItem() : nullptr)
     {
         for (int i = 1; i <= m.areaUpperBound(); ++i)
             if (ucLed *a = m.area(i))
@@ -246,8 +246,6 @@ public:
     {
         for (const AreaState &s : m_areas)
             restore(s);
-        if (m_model.canvas && m_canvas.isValid())
-            m_model.canvas->resize(m_canvas);
         m_model.screen(m_screen) = m_record;
         m_model.setCurrentScreen(m_screen);
         m_model.setCurrentProgram(m_program);
@@ -306,7 +304,6 @@ private:
     ProjectModel &m_model;
     qint16 m_screen, m_program;
     ScreenRecord m_record;
-    QSize m_canvas;
     TreeNode *m_selected;
     QVector<AreaState> m_areas;
 };
@@ -374,12 +371,6 @@ int Relayout(ProjectModel &m, int screen, int entries, int W, int H)
     return 0;
 }
 
-void resizeCanvas(ProjectModel &m, int w, int h)
-{
-    if (m.canvas)
-        m.canvas->resize(w, h);
-}
-
 int templateEntries(const ProjectModel &m, int screen)
 {
     TreeNode *p = firstProgram(m, screen);
@@ -435,7 +426,6 @@ AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCe
 
     Snapshot keep(m);
     if (!cells.width.isEmpty() && !cells.height.isEmpty() && !(mw == oldW && mh == oldH)) {
-        resizeCanvas(m, mw, mh);
         ApplyLegacyCells(m.currentScreenRecord(), cells);
         if (const int slot = Relayout(m, screen, entries, m.currentScreenRecord().Width, m.currentScreenRecord().Height))
             return refused(host, slot);
@@ -475,16 +465,12 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
                  scan = ToInt(f.value(3)), rowOrder = ToInt(f.value(4));
     if (IsKnownModel(code))
         s.CurType = code;
-    QSize canvas = m.canvas ? m.canvas->size() : QSize();
-    if (width != oldW) {
+    // The compile reads the module's size from the screen record; the
+    // editor's canvas keeps the size it shows.
+    if (width != oldW)
         s.Width = width;
-        canvas.setWidth(width);
-    }
-    if (height != oldH) {
+    if (height != oldH)
         s.Height = height;
-        canvas.setHeight(height);
-    }
-    resizeCanvas(m, canvas.width(), canvas.height());
     if (scan != s.LedSMFS) {
         s.LedSMFS = scan;
         if (const std::optional<PanelFlags> p = PanelOfScanCode(scan)) {

@@ -5,9 +5,10 @@
 // to that module alone.
 //
 // The adaptation never touches the user's project: a session takes a snapshot
-// of everything it changes (the screen record, the canvas, the areas, the
-// current screen and program) and puts it back when it ends, whatever the
-// outcome. The client-library window's project copy goes to a temporary
+// of everything it changes (the screen record, the areas, the current screen
+// and program) and puts it back when it ends, whatever the outcome. The
+// editor's canvas is left alone: the compile reads the module's size from the
+// screen record. The client-library window's project copy goes to a temporary
 // folder and is packed there.
 #include "comm/RelayHandOver.h"
 #include "compiler/Compiler.h"

@@ -38,8 +38,8 @@ public:
     bool live = true;
     double rom = 8;
     QDateTime stamp{QDate(2024, 6, 1), QTime(9, 30, 0, 5)};
-    QString overlap, hasTxt;
-    QStringList infos, clicked, placed;
+    QString overlap, fixedProgram; // what FindOverlap and fixPlayTypes answer
+    QStringList infos, selected, placed; // selected: the nodes the compile selected, in order
     int closed = 0, progressHidden = 0;
 
     // A program node ("c...") takes `tag` as its area list ("2|1"), an area
@@ -78,13 +78,8 @@ public:
         return it == areas.end() ? nullptr : it->second;
     }
     int areaUpperBound() override { return areas.empty() ? 0 : areas.rbegin()->first; }
-    void select(TreeNode *n) override
-    {
-        tv.setSelectedItem(n);
-        clicked << n->Key();
-        if (n->Key().startsWith(QLatin1Char('c')))
-            m_project.setCurrentProgram(std::max(0, zx::compiler::recordIndex(m_project.currentScreenRecord(), n->Key())));
-    }
+    // The compile's selection is the model's business: recorded, nothing else.
+    void select(TreeNode *n) override { selected << n->Key(); }
     void setSelectedArea(ucLed *) override {}
     QVector<int> areasOf(const TreeNode *n) override
     {
@@ -102,7 +97,7 @@ public:
     bool liveChecks() override { return live; }
     void hideProgress() override { ++progressHidden; }
     QString FindOverlap() override { return overlap; }
-    QString fixPlayTypes() override { return hasTxt; }
+    QString fixPlayTypes() override { return fixedProgram; }
     int screenOfArea(int i) override
     {
         for (TreeNode *n : tv.Nodes())

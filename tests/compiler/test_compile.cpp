@@ -201,7 +201,7 @@ TEST_F(Compile, ProgramsInTreeOrderOtherScreensSkipped)
     const CompileResult r = MakeNewData(host);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(log.asked, QStringList({"1:0", "2:0", "3:0"}));
-    EXPECT_EQ(host.clicked.last(), QStringLiteral("c02")); // left on the last area's program
+    EXPECT_EQ(host.selected.last(), QStringLiteral("c02")); // left on the last area's program
     EXPECT_EQ(host.areas[3]->ControlType, 83);
     EXPECT_EQ(host.areas[4]->ControlType, 0);            // other screen: untouched
     const QByteArray &img = r.image;
@@ -614,7 +614,7 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
     EXPECT_EQ(CheckProgram(host), -1);
     ASSERT_EQ(host.infos.size(), 1);
     EXPECT_EQ(host.infos[0], QStringLiteral("<629>\n\r<631>0\n\r<633>16\n\r<630>33\n\r<632>65"));
-    EXPECT_EQ(host.clicked.mid(host.clicked.size() - 2), QStringList({"c01", "m_c01_2"}));
+    EXPECT_EQ(host.selected.mid(host.selected.size() - 2), QStringList({"c01", "m_c01_2"}));
     EXPECT_EQ(IsSending, 0);
 
     // An overlap comes after the outside check; its area node is selected.
@@ -628,15 +628,15 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
     host.infos.clear();
     EXPECT_EQ(CheckProgram(host), -1);
     EXPECT_EQ(host.infos, QStringList({"<618>"}));
-    EXPECT_EQ(host.clicked.last(), QStringLiteral("m_c03_3")); // the area, not the program listing "3"
+    EXPECT_EQ(host.selected.last(), QStringLiteral("m_c03_3")); // the area, not the program listing "3"
 
     // A program without play time (two programs on the screen).
     host.overlap.clear();
     host.infos.clear();
-    host.hasTxt = QStringLiteral("c03  ");
+    host.fixedProgram = QStringLiteral("c03  ");
     EXPECT_EQ(CheckProgram(host), -1);
     EXPECT_EQ(host.infos, QStringList({"<634>"}));
-    EXPECT_EQ(host.clicked.last(), QStringLiteral("c03"));
+    EXPECT_EQ(host.selected.last(), QStringLiteral("c03"));
 }
 
 TEST_F(Compile, SenderEntryPoints)

@@ -1,5 +1,6 @@
 // Compiling from the project model alone: no window exists, the compiler
-// selects through the model, and the model reports every selection.
+// selects in the model without its selected() signal, and the host reports
+// once, at the compile's end, that the selection moved.
 #include "compiler/Compiler.h"
 #include "compiler/ModelHost.h"
 
@@ -47,17 +48,21 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     QStringList selected;
     QObject::connect(&m, &ProjectModel::selected, [&](TreeNode *n) { selected << n->Key(); });
     ModelCompilerHost host(m);
-    int progress = 0;
+    int progress = 0, moved = 0;
     host.services.progress = [&](double) { ++progress; };
+    host.services.selectionMoved = [&] {
+        ++moved;
+        EXPECT_TRUE(selected.isEmpty()); // nothing was announced while compiling
+    };
 
     const CompileResult r = MakeNewData(host);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_FALSE(r.image.isEmpty());
-    // The area pass selected the area's program through the model, which made
-    // it current and its first area the selected one.
-    ASSERT_FALSE(selected.isEmpty());
-    selected.removeDuplicates();
-    EXPECT_EQ(selected, QStringList{QStringLiteral("cR01")});
+    // The area pass selected the area's program in the model, which made it
+    // current and its first area the selected one; no selected() signal, and
+    // one report once the compile had ended.
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(moved, 1);
     EXPECT_EQ(m.currentProgram(), 1);
     EXPECT_EQ(m.selectedArea, a);
     EXPECT_EQ(m.tree->SelectedItem()->Key(), QStringLiteral("cR01"));

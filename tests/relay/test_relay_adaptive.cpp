@@ -279,8 +279,10 @@ TEST_F(Adaptive, LegacyModuleGetsTheTemplateAtItsSize)
     EXPECT_TRUE(messages.isEmpty());
 
     // At compile time: the module's size and panel settings, the subtitle
-    // filling it, every message at the module's height in red.
-    EXPECT_EQ(seen.canvas, QSize(128, 32));
+    // filling it, every message at the module's height in red; the size is
+    // the screen record's, the editor's canvas keeps its own.
+    EXPECT_EQ(QSize(seen.screen.Width, seen.screen.Height), QSize(128, 32));
+    EXPECT_EQ(seen.canvas, QSize(64, 16));
     EXPECT_EQ(seen.places[1], QRect(0, 0, 128, 32));
     EXPECT_EQ(seen.fonts[1], (QVector<QPair<int, int>>{{32, 255}, {32, 255}}));
 

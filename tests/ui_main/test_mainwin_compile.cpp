@@ -13,6 +13,8 @@
 #include "comm/commhost.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
+#include "relay/AdaptiveSend.h"
+#include "app/mdlLan.h"
 #include "ui/main/frmMain.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,6 @@ struct MainWindowCompile : ::testing::Test {
         ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
         w = std::make_unique<frmMain>();
         setMainWindow(w.get());
-        w->hooks.showMessage = [this](const QString &t) { messages << t; };
         setMsgHandler([this](const MsgRequest &r) { messages << r.text; return MsgResult::Ok; });
     }
     void TearDown() override
@@ -154,4 +155,74 @@ TEST_F(MainWindowCompile, EveryKindOnCardType17)
     EXPECT_EQ(quint8(b[22 + 4 * P]), P);
     EXPECT_EQ(quint8(b[b.size() - 1]), 4);
     IsSending = 0;
+}
+
+// A compile selects in the model alone: nothing is announced while it runs,
+// and once it has ended the window shows what it left selected (the last
+// program of the area pass) as a click on that program would.
+TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
+{
+    screen(83);
+    programsWithEveryKind();
+    checkUntilClean();
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    ucLed *firstShown = w->Area(w->model.areasOf(QStringLiteral("cR00")).first());
+    ucLed *lastProgramArea = w->Area(w->model.areasOf(QStringLiteral("cR03")).first());
+    ASSERT_TRUE(firstShown && lastProgramArea);
+    ASSERT_TRUE(firstShown->isVisibleTo(w->model.canvas));
+    ASSERT_FALSE(lastProgramArea->isVisibleTo(w->model.canvas));
+    QStringList announced;
+    QObject::connect(&w->model, &ProjectModel::selected, w.get(), [&](TreeNode *n) { announced << n->Key(); });
+
+    IsSending = -1;
+    const CompileResult r = w->MakeNewData();
+    IsSending = 0;
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(announced.isEmpty()) << announced.join(u' ').toStdString();
+    EXPECT_EQ(w->model.tree->SelectedItem(), node(QStringLiteral("cR03")));
+    EXPECT_EQ(w->model.currentProgram(), w->GetCurProIdx(QStringLiteral("cR03")));
+    EXPECT_TRUE(lastProgramArea->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(firstShown->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.canvas->size(), QSize(256, 64));
+}
+
+// The adaptive relay send compiles the template laid out for a module of
+// another size: the compile reads that size from the screen record, and the
+// editor's canvas keeps the size and the areas it shows, during the send and
+// after it.
+TEST_F(MainWindowCompile, TheAdaptiveSendLeavesTheCanvasAlone)
+{
+    screen(83);
+    w->SetTvClick(node(QStringLiteral("R0")));
+    w->AddProgram();
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->AddContent(1);
+    ucLed *subtitle = w->model.selectedArea;
+    ASSERT_NE(subtitle, nullptr);
+    subtitle->setGeometry(0, 0, 256, 64);
+    w->SetTvClick(node(QStringLiteral("cR00")));
+    ASSERT_EQ(w->model.canvas->size(), QSize(256, 64));
+
+    QList<QSize> canvasWhileCompiling, screenWhileCompiling;
+    const auto standIn = ucLed::dataHooks.getPoints;
+    ucLed::dataHooks.getPoints = [&](ucLed &a) {
+        canvasWhileCompiling << w->model.canvas->size();
+        screenWhileCompiling << QSize(w->model.currentScreenRecord().Width, w->model.currentScreenRecord().Height);
+        return standIn(a);
+    };
+    const relay::LegacyModuleCells module{Text(184), QStringLiteral("128"), QStringLiteral("32"), QString(),
+                                          QStringLiteral("1/8"), QString(), QStringLiteral("+1"), QString()};
+    IsSending = -1;
+    const relay::AdaptiveResult r = relay::MakeLegacyAdaptive(w->adaptiveHost(), module);
+    IsSending = 0;
+    ucLed::dataHooks.getPoints = standIn;
+    ASSERT_TRUE(r) << messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(canvasWhileCompiling.isEmpty());
+    for (const QSize &s : canvasWhileCompiling)
+        EXPECT_EQ(s, QSize(256, 64));
+    EXPECT_EQ(screenWhileCompiling.first(), QSize(128, 32));
+    EXPECT_EQ(w->model.canvas->size(), QSize(256, 64));
+    EXPECT_EQ(QSize(w->model.currentScreenRecord().Width, w->model.currentScreenRecord().Height), QSize(256, 64));
+    EXPECT_EQ(subtitle->geometry(), QRect(0, 0, 256, 64));
+    EXPECT_EQ(w->model.tree->SelectedItem(), node(QStringLiteral("cR00")));
 }

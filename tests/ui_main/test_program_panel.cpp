@@ -375,7 +375,6 @@ TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)
         s.Width = width;
         click(node(QStringLiteral("cR00")));
         boxes.clear();
-        w->hooks.showMessage = [this](const QString &t) { boxes << t; };
         prog(0).PHBH = 5;
         press(p->chkHB);
         if (width == 417) {
@@ -434,7 +433,7 @@ TEST_F(ProgramPanelTest, BackgroundBoxesStoreIntoTheProgramAndKeepTheFile)
     click(node(QStringLiteral("cR00")));
     EXPECT_FALSE(p->chkBK->isChecked());
     if (!p->chkBK->isEnabled())
-        w->hooks.enableBK(true);
+        p->EnableBK(true);
     press(p->chkBK);
     EXPECT_TRUE(prog(0).PBKGIF);
     EXPECT_TRUE(p->cmdBK->isEnabled());

@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "peers/NoticeDoubles.h"
 
 #include <QDir>
 #include <QSet>
@@ -17,9 +18,10 @@
 #include <memory>
 
 struct ModelFixture : ::testing::Test {
+    zxpeer::RecordingNotices notices;         // what the window tells the user
     std::unique_ptr<frmMain> w;
-    QStringList messages; // message boxes, in order
-    QStringList hints;    // the hint window
+    QStringList &messages = notices.messages; // message boxes, in order
+    QStringList &hints = notices.hints;       // the hint window
 
     void SetUp() override
     {
@@ -34,8 +36,7 @@ struct ModelFixture : ::testing::Test {
         ResetContentNumbers();
         w = std::make_unique<frmMain>(); // its project starts without screens
         w->InitModel();
-        w->hooks.showMessage = [this](const QString &t) { messages << t; };
-        w->hooks.showHint = [this](const QString &t) { hints << t; };
+        w->setNotices(&notices);
         QDir(zx::folder::inProgramFolder("Project/IMG")).removeRecursively();
         QDir(zx::folder::inProgramFolder("Project/TMP")).removeRecursively();
     }

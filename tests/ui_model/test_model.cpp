@@ -4,7 +4,9 @@
 #include "project/ProjectModel.h"
 #include "platform/errors.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -94,24 +96,34 @@ TEST_F(Model, SelectionByNodeKind)
     EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
 
     // the window's own controls: the summary and canvas placement for a
-    // screen only, the card's menus and toolbar after every node, the root too
-    QStringList calls;
-    w->hooks.placeCanvas = [&] { calls << "place"; };
-    w->hooks.screenSummary = [&] { calls << "summary"; };
-    w->hooks.cardControls = [&] { calls << "card"; };
+    // screen only, the card's menus and toolbar after every node, the root
+    // too (each is put out of place first, then looked at)
+    QLabel *summary = w->findChild<QLabel *>("Label1");
+    QAction *brightness = w->findChild<QAction *>("mnubright");
+    ASSERT_TRUE(summary && brightness);
+    const QPoint away(-300, -300);
+    auto unsettle = [&] {
+        w->model.canvas->move(away);
+        summary->setText("-");
+        brightness->setVisible(false);
+    };
+    unsettle();
     w->SetTvClick(node("R1"));
-    EXPECT_EQ(calls, QStringList({"place", "summary", "card"}));
-    calls.clear();
+    EXPECT_NE(w->model.canvas->pos(), away);             // placed
+    EXPECT_TRUE(summary->text().startsWith(Text(648)));  // the summary
+    EXPECT_TRUE(brightness->isVisible());                // the card's controls
     w->SetTvClick(node("cR00"));
     w->SetTvClick(node("m_cR00_" + QString::number(a2)));
     w->SetTvClick(node("R1"));
-    calls.clear();
+    unsettle();
 
     // the root changes nothing
     w->SetTvClick(node("Root"));
     EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(w->model.tree->SelectedItem(), node("Root"));
-    EXPECT_EQ(calls, QStringList{"card"});
+    EXPECT_EQ(w->model.canvas->pos(), away);
+    EXPECT_EQ(summary->text(), "-");
+    EXPECT_TRUE(brightness->isVisible());
 
     // an empty program: nothing shown, nothing current
     w->SetTvClick(node("R1"));
@@ -256,7 +268,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     EXPECT_EQ(area(e)->tColor, 1);
 }
 
-TEST_F(Model, HasTxtMakesAProgramThatCannotEndFixedLength)
+TEST_F(Model, FixPlayTypesMakesAProgramThatCannotEndFixedLength)
 {
     addScreen(0);
     w->SetTvClick(node("R0"));
@@ -437,7 +449,7 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
     w->SetTvClick(node("R0"));
     w->AddProgram();
     QList<frmMain::DialPanel> shown;
-    w->hooks.fillDialPanel = [&](const frmMain::DialPanel &p) { shown << p; };
+    QObject::connect(w.get(), &frmMain::storedDialRead, [&](const frmMain::DialPanel &p) { shown << p; });
     frmMain::StoredArea v;
     v.CT = 3;
     v.CPK = "cR00";

@@ -7,6 +7,8 @@
 #include "project/ProjectFile.h"
 #include "tests/common/testutil.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -61,14 +63,19 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     // Live checks off: areas are not drawn while loading, so clocks and
     // timers keep their stored sizes instead of fitting them to their text.
     w->model.liveChecks = false;
-    QList<int> cards;
-    QList<bool> multi;
-    w->hooks.adaptToCard = [&](qint16 card) { cards << card; };
-    w->hooks.enableMultiSend = [&](bool on) { multi << on; };
+    // The border step list starts with card 17's four steps and multi-send
+    // off; the load fits the window to the card of screen 0, the first
+    // present (83), and turns multi-send on for Scs 2.
+    QComboBox *steps = w->List("cmbHBG");
+    QAction *multiSend = w->findChild<QAction *>("mnu_mult");
+    ASSERT_TRUE(steps && multiSend);
+    steps->clear();
+    steps->addItems({"1", "2", "3", "4"});
+    multiSend->setEnabled(false);
     ASSERT_TRUE(load(path));
     EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
-    EXPECT_EQ(cards, QList<int>{83}); // the card of screen 0, the first present
-    EXPECT_EQ(multi, QList<bool>{true}); // Scs 2
+    EXPECT_EQ(steps->count(), 8); // the border steps of card 83
+    EXPECT_TRUE(multiSend->isEnabled());
 
     QStringList keys;
     for (TreeNode *n : w->model.tree->Nodes())

@@ -146,7 +146,7 @@ const ListSpec kLists[] = {
 static_assert(std::size(kLists) == std::size_t(PanelList::Count), "one row for each panel list");
 } // namespace
 
-// The property panels in the panel panes; the window's hooks fill them.
+// The property panels in the panel panes; the window's selection fills them.
 void frmMain::installPanels()
 {
     zx::panels::PanelHost host;
@@ -164,14 +164,8 @@ void frmMain::installPanels()
     host.background = [this] { return model.background; };
     host.activated = [this] { return WindowActivated; };
     host.drawBorder = [this] { DrawProgramBorder(); };
-    host.calcShowTime = [this] {
-        if (hooks.calcShowTime)
-            hooks.calcShowTime();
-    };
-    host.showMessage = [this](const QString &t) {
-        if (hooks.showMessage)
-            hooks.showMessage(t);
-    };
+    host.calcShowTime = [this] { CalcShowTime(); };
+    host.showMessage = [this](const QString &t) { notices().message(t); };
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         return fileDialog ? fileDialog(save, filter, proposed) : QString();
     };
@@ -187,17 +181,8 @@ void frmMain::installPanels()
         if (canvasEditor)
             canvasEditor->ReSetCtrlWidth(a);
     };
-    const zx::panels::PanelHooks panels = zx::panels::InstallPanels(host);
-    auto showProgram = hooks.getProgram;
-    hooks.getProgram = [showProgram, panels] {
-        if (showProgram)
-            showProgram();
-        panels.getProgram();
-    };
-    hooks.getContent = panels.getContent;
-    hooks.enableBK = panels.enableBK;
-    hooks.panelTexts = panels.panelTexts;
-    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(panels.areas)](const QString &text) {
+    m_panels = std::make_unique<zx::panels::PanelHooks>(zx::panels::InstallPanels(host));
+    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(m_panels->areas)](const QString &text) {
         if (areas)
             areas->setSelectedMessageText(text);
     };
@@ -266,6 +251,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
     // Saved screen parameters: the project is saved at exit even without programs.
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { ScreensChanged = true; });
+    // The canvas shows the current screen at its size.
+    connect(&model, &zx::ProjectModel::screenResized, this, [this](int screen) {
+        if (screen == model.currentScreen())
+            model.canvas->resize(std::max(0, int(model.currentScreenRecord().Width)),
+                                 std::max(0, int(model.currentScreenRecord().Height)));
+    });
     buildPanes();
     buildMenus();
     buildToolbar();
@@ -576,71 +567,6 @@ void frmMain::buildLists()
     EffectLists = {list(PanelList::TextEffect), list(PanelList::PictureEffect), list(PanelList::GridEffect),
                    list(PanelList::RichTextEffect)};
 
-    // Until the property panels exist, showing an area or a program shows
-    // its panel.
-    hooks.getContent = [this] {
-        const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
-        for (int i = 0; i < PicStatus.size(); ++i)
-            PicStatus[i]->setVisible(i == k);
-    };
-    hooks.getProgram = [this] {
-        for (int i = 0; i < PicStatus.size(); ++i)
-            PicStatus[i]->setVisible(i == 0);
-    };
-    hooks.calcShowTime = [this] { CalcShowTime(); };
-    hooks.placeCanvas = [this] {
-        if (canvasEditor)
-            canvasEditor->PlaceCanvas();
-    };
-    hooks.screenSummary = [this] {
-        for (QWidget *p : PicStatus)
-            p->hide();
-        // Link, size, colour mode and card memory in the current language.
-        const ScreenRecord &s = model.currentScreenRecord();
-        Label1->setText(Text(648) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
-        Label3->setText(Text(649) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
-                        + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
-                        + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
-        Label7->setText(Text(650) + ProjectPath);
-    };
-    hooks.cardControls = [this] {
-        const ScreenRecord &s = model.currentScreenRecord();
-        const bool usb = s.Type == 4;
-        // Relay links and network mode 1 go through the relay windows: the
-        // direct card commands (18-21) do not apply to them.
-        const bool relayLink = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
-        const bool cardCommands = !usb && !relayLink;
-        for (int i = 18; i <= 21; ++i)
-            Buttons[i].setVisible(cardCommands);
-        // Brightness is not adjustable on the two simple cards.
-        if (s.CurType == 17 || s.CurType == 80)
-            Buttons[19].setVisible(false);
-        Buttons[22].setVisible(usb);
-        mnu_s_udisk->menuAction()->setVisible(usb);
-        mnusent->menuAction()->setVisible(!usb);
-        mnubright->setVisible(s.CurType != 17);
-        m_gprs_md->menuAction()->setVisible(s.Type == 3);
-        if (s.Type == 3) {
-            const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
-            if (adaptive != m_gprs_zz->isChecked()) {
-                if (adaptive)
-                    m_gprs_zz_Click();
-                else
-                    m_gprs_fz_Click();
-            }
-        } else if (!m_gprs_fz->isChecked()) {
-            m_gprs_fz_Click();
-        }
-        DrawProgramBorder();
-    };
-    hooks.updateColorCombox = [this] {
-        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, model.currentScreenRecord().LedType);
-    };
-    hooks.adaptToCard = [this](qint16 cardType) { AdaptToCard(cardType); };
-    hooks.reCount = [this](int index) { ReCount(index); };
-    hooks.enableMultiSend = [this](bool on) { mnu_mult->setEnabled(on); };
-    hooks.showMessage = [this](const QString &t) { MsgInfo(this, t); };
-    hooks.showHint = [this](const QString &t) { showHintWindow(this, t); };
     // The memory figure follows the areas the model adds, changes and removes.
     connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) { m_memory.mark(index); });
     connect(&model, &zx::ProjectModel::areaChanged, this, [this](int index, int) { m_memory.mark(index); });
@@ -664,7 +590,89 @@ void frmMain::buildLists()
                 box->setText(QString::number(frame));
         });
     });
-    hooks.renderRichText = [this](ucLed *a) { zx::editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a)); };
+}
+
+// ---- the widget work of a selection ---------------------------------------------
+void frmMain::showAreaPanel()
+{
+    if (m_panels) {
+        m_panels->getContent();
+        return;
+    }
+    // Until the property panels exist, the pane of the area's kind shows.
+    const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
+    for (int i = 0; i < PicStatus.size(); ++i)
+        PicStatus[i]->setVisible(i == k);
+}
+
+void frmMain::showProgramPanel()
+{
+    for (int i = 0; i < PicStatus.size(); ++i)
+        PicStatus[i]->setVisible(i == 0);
+    if (m_panels)
+        m_panels->getProgram();
+}
+
+void frmMain::applyPanelTexts()
+{
+    if (m_panels)
+        m_panels->panelTexts();
+}
+
+void frmMain::updateColorLists()
+{
+    zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, model.currentScreenRecord().LedType);
+}
+
+void frmMain::placeCanvas()
+{
+    if (canvasEditor)
+        canvasEditor->PlaceCanvas();
+}
+
+void frmMain::showScreenSummary()
+{
+    for (QWidget *p : PicStatus)
+        p->hide();
+    // Link, size, colour mode and card memory in the current language.
+    const ScreenRecord &s = model.currentScreenRecord();
+    Label1->setText(Text(648) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
+    Label3->setText(Text(649) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
+                    + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
+                    + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
+    Label7->setText(Text(650) + ProjectPath);
+}
+
+void frmMain::showCardControls()
+{
+    const ScreenRecord &s = model.currentScreenRecord();
+    const bool usb = s.Type == 4;
+    // Relay links and network mode 1 go through the relay windows: the
+    // direct card commands (18-21) do not apply to them.
+    const bool relayLink = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+    const bool cardCommands = !usb && !relayLink;
+    for (int i = 18; i <= 21; ++i)
+        Buttons[i].setVisible(cardCommands);
+    // Brightness is not adjustable on the two simple cards.
+    if (s.CurType == 17 || s.CurType == 80)
+        Buttons[19].setVisible(false);
+    Buttons[22].setVisible(usb);
+    mnu_s_udisk->menuAction()->setVisible(usb);
+    mnusent->menuAction()->setVisible(!usb);
+    mnubright->setVisible(s.CurType != 17);
+    m_gprs_md->menuAction()->setVisible(s.Type == 3);
+    if (s.Type == 3) {
+        const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
+        if (adaptive != m_gprs_zz->isChecked()) {
+            if (adaptive)
+                m_gprs_zz_Click();
+            else
+                m_gprs_fz_Click();
+        }
+    } else if (!m_gprs_fz->isChecked()) {
+        m_gprs_fz_Click();
+    }
+    DrawProgramBorder();
 }
 
 QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }

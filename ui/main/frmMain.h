@@ -14,6 +14,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
+#include "ui/main/UserNotices.h"
 
 #include <QHash>
 #include <QImage>
@@ -53,6 +54,9 @@ class ModelCompilerHost;
 namespace zx::canvas {
 class CanvasEditor;
 class CanvasHost;
+}
+namespace zx::panels {
+struct PanelHooks;
 }
 
 // A picture box with a persistent image (the progress box psv, the red
@@ -377,38 +381,12 @@ private:
     static DialPanel DialPanelOf(const ucLed *area, const QString &dial);
 public:
 
-    // Services of windows not built here (panels, memory figure, message
-    // boxes). Unset hooks do nothing, except showMessage, which shows an
-    // information box.
-    struct ModelHooks {
-        std::function<void()> getContent;       // fill the panel of ctrl
-        std::function<void()> getProgram;       // fill the program panel
-        std::function<void()> updateColorCombox;
-        std::function<void(bool)> enableBK;
-        std::function<void()> calcShowTime;
-        std::function<void(int)> reCount;       // memory figure of an area
-        std::function<void(const QString &)> showMessage;
-        std::function<void(const QString &)> showHint; // frmMsg with MsgText
-        // The window's own controls, which follow the selection and the card:
-        // placeCanvas puts the canvas and its head bar where a selected
-        // screen shows them; screenSummary shows the bottom pane with the
-        // screen's summary labels and no panel; cardControls sets the size
-        // frames, brightness and relay menus, toolbar buttons and border
-        // strips for the current screen (every selection ends with it);
-        // adaptToCard sets the toolbar, menus and lists of a loaded
-        // project's current card; enableMultiSend follows the screen count.
-        std::function<void()> placeCanvas;
-        std::function<void()> screenSummary;
-        std::function<void()> cardControls;
-        std::function<void(qint16)> adaptToCard;
-        std::function<void(bool)> enableMultiSend;
-        // The analog-clock panel, filled from a stored clock as it loads.
-        std::function<void(const DialPanel &)> fillDialPanel;
-        // A rich-text area without pictures (loaded or copied) is rendered again.
-        std::function<void(ucLed *)> renderRichText;
-        // The captions of the property panels in the current language.
-        std::function<void()> panelTexts;
-    } hooks;
+    // What the editing code tells the user (information boxes, the hint
+    // window): the window's own boxes unless another implementer is set.
+    // setNotices(nullptr) puts the window's own back; the caller keeps
+    // `notices` alive while it is set.
+    zx::ui::UserNotices &notices() { return *m_notices; }
+    void setNotices(zx::ui::UserNotices *notices);
 
     // The four entrance-effect lists of the panels (txtShow first, then
     // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
@@ -438,11 +416,14 @@ public:
     void ClearProject();
 
     // Selection: the model selects the node, then showSelection does the
-    // window's part (canvas size, panels, visible areas, menus).
+    // window's part (canvas size, panels, visible areas, menus) as the
+    // model's selected() signal arrives. A compile selects in the model
+    // alone; showCompiledSelection shows its selection once it has ended.
     void SetTvClick(TreeNode *nodeX);
 private:
     void showSelection(TreeNode *nodeX);
 public:
+    void showCompiledSelection();
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
 private:
@@ -513,6 +494,21 @@ public:
 
 private:
     void fillEffectLists(qint16 cardType);
+    // The widget work of a selection and of a load, each part for itself:
+    // the property panel of the selected area, the program panel, the
+    // colour lists of the current screen's colours, the canvas and its head
+    // bar where a selected screen shows them, the bottom pane with the
+    // screen's summary labels and no panel, and the card's controls (size
+    // frames, brightness and relay menus, toolbar buttons and border strips
+    // of the current screen; every selection ends with them).
+    void showAreaPanel();
+    void showProgramPanel();
+    void updateColorLists();
+    void placeCanvas();
+    void showScreenSummary();
+    void showCardControls();
+    // The captions of the property panels in the current language.
+    void applyPanelTexts();
     // A stored area's properties, by kind (the model places it).
     void fillStoredArea(int i, int kind, const StoredArea &v);
     void readStoredSubtitle(ucLed &a, const StoredArea &v);
@@ -592,11 +588,19 @@ private:
     std::unique_ptr<zx::ProgramPreview> m_preview;
     std::unique_ptr<zx::ProjectSend::Host> m_sendHost;
     std::unique_ptr<zx::ProjectSend> m_send;
+    std::unique_ptr<zx::ui::UserNotices> m_ownNotices;
+    zx::ui::UserNotices *m_notices = nullptr;
+    std::unique_ptr<zx::panels::PanelHooks> m_panels;
+    // A compile's end shows its selection (off while the adaptive relay
+    // send compiles an adapted copy of the screen).
+    bool m_showCompiledSelection = true;
     bool m_closing = false;
     bool m_closeAccepted = false;
 
 signals:
     void statusText(const QString &text);
+    // A stored analog clock was read: what the clock panel shows of it.
+    void storedDialRead(const frmMain::DialPanel &panel);
 };
 
 // The one main window of the program (created by the start-up sequence).

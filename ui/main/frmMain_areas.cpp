@@ -19,6 +19,7 @@
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
+#include "ui/editors/EditorOpeners.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -238,8 +239,7 @@ void frmMain::readStoredDial(ucLed &a, const StoredArea &v)
     a.setFontSize(v.CFS);
     storedFontStyle(a, v);
     a.setPrtMsg(dial);
-    if (hooks.fillDialPanel)
-        hooks.fillDialPanel(DialPanelOf(&a, v.CDIAL));
+    emit storedDialRead(DialPanelOf(&a, v.CDIAL));
     // A short or damaged dial text is completed with the defaults.
     a.setDialStyle(zx::settings::formatDialText(zx::settings::parseDialText(v.CDIAL)));
 }
@@ -343,9 +343,9 @@ void frmMain::readStoredRichText(ucLed &a, const StoredArea &v)
     if (!L.isEmpty()) {
         a.setTmpFileMsg(L);
         a.setPrtMsg(L);
-    } else if (!a.Loc().isEmpty() && hooks.renderRichText) {
+    } else if (!a.Loc().isEmpty()) {
         // stored without pictures: the text is rendered again
-        hooks.renderRichText(&a);
+        zx::editors::RenderRichTextArea(&a, model.currentScreenRecord().LedType, RichTextPageHeight(&a));
     }
 }
 

@@ -25,8 +25,7 @@ public:
     void highlightNode(int treeIndex) override { m_w.SetNodeColor(treeIndex); }
     void showMemory(int index) override
     {
-        if (m_w.hooks.reCount)
-            m_w.hooks.reCount(index);
+        m_w.ReCount(index);
     }
     void drawProgramBorder() override { m_w.DrawProgramBorder(); }
     void deleteSelected() override { m_w.PressButton(16); }

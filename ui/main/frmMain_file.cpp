@@ -53,18 +53,14 @@ bool frmMain::LoadProject(const QString &path)
     zx::ProjectModel::LoadSteps steps;
     steps.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
     steps.screensRead = [this](qint16 cardType) {
-        if (hooks.enableMultiSend)
-            hooks.enableMultiSend(Settings.Scs > 1);
+        mnu_mult->setEnabled(Settings.Scs > 1);
         // The effect lists follow the card of the screen that became current.
         fillEffectLists(cardType);
-        if (hooks.adaptToCard)
-            hooks.adaptToCard(cardType);
-        if (hooks.updateColorCombox)
-            hooks.updateColorCombox();
+        AdaptToCard(cardType);
+        updateColorLists();
     };
     steps.programAdded = [this](TreeNode *node) {
-        if (hooks.getProgram)
-            hooks.getProgram();
+        showProgramPanel();
         SetNodeColor(node->Index());
     };
     steps.addArea = [this](const StoredArea &v, const pf::Document &) { AddContent(0, v); };
@@ -80,10 +76,7 @@ bool frmMain::LoadProject(const QString &path)
         LoadConfig(model.screens());
         if (!model.tree->Exists(QStringLiteral("R0")))
             model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-        if (hooks.showMessage)
-            hooks.showMessage(Text(628));
-        else
-            QMessageBox::information(this, QString(), Text(628));
+        notices().message(Text(628));
         return false;
     }
     // The programs' overlap marks, once per program for all the areas loaded

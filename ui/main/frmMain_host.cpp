@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
+#include "ui/editors/RichTextEditor.h"
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
@@ -43,6 +44,24 @@ void showHintWindow(QWidget *owner, const QString &text)
         return;
     }
     frmMsg::ShowHint(owner, text);
+}
+
+// What the editing code tells the user, on this window.
+class WindowNotices final : public zx::ui::UserNotices {
+public:
+    explicit WindowNotices(QWidget &owner) : m_owner(owner) {}
+    void message(const QString &text) override { MsgInfo(&m_owner, text); }
+    void hint(const QString &text) override { showHintWindow(&m_owner, text); }
+
+private:
+    QWidget &m_owner;
+};
+
+void frmMain::setNotices(zx::ui::UserNotices *notices)
+{
+    if (!m_ownNotices)
+        m_ownNotices = std::make_unique<WindowNotices>(*this);
+    m_notices = notices ? notices : m_ownNotices.get();
 }
 
 zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
@@ -132,31 +151,16 @@ public:
     explicit MainAreaHost(frmMain &w) : m_w(w) {}
 
     QWidget *dialogParent() override { return &m_w; }
-    void showMessage(const QString &text) override
-    {
-        if (m_w.hooks.showMessage)
-            m_w.hooks.showMessage(text);
-        else
-            QMessageBox::information(&m_w, QString(), text);
-    }
-    void showHint(const QString &text) override
-    {
-        if (m_w.hooks.showHint)
-            m_w.hooks.showHint(text);
-    }
+    void showMessage(const QString &text) override { m_w.notices().message(text); }
+    void showHint(const QString &text) override { m_w.notices().hint(text); }
     void select(TreeNode *node) override { m_w.SetTvClick(node); }
     void addProgram() override { m_w.AddProgram(); }
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
-    void fillAreaPanel() override
-    {
-        if (m_w.hooks.getContent)
-            m_w.hooks.getContent();
-    }
+    void fillAreaPanel() override { m_w.showAreaPanel(); }
     void showProgramAreas(qint16 index) override { m_w.ShowProgramAreas(index); }
     void renderRichText(ucLed &area) override
     {
-        if (m_w.hooks.renderRichText)
-            m_w.hooks.renderRichText(&area);
+        zx::editors::RenderRichTextArea(&area, m_w.model.currentScreenRecord().LedType, m_w.RichTextPageHeight(&area));
     }
     void forgetPositionArea() override { m_w.posCtrl = nullptr; }
     qint16 copiedNode() const override { return m_w.CopiedNode; }
@@ -227,7 +231,7 @@ void frmMain::installCommands()
 
 void frmMain::installHosts()
 {
-
+    setNotices(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
     m_compiler = std::make_unique<ModelCompilerHost>(model);
     ModelCompilerHost::Services &cs = m_compiler->services;
@@ -238,12 +242,7 @@ void frmMain::installHosts()
     };
     cs.hideProgress = [this] { psv->hide(); };
     cs.doEvents = [] { QCoreApplication::processEvents(); };
-    cs.information = [this](const QString &text) {
-        if (hooks.showMessage)
-            hooks.showMessage(text);
-        else
-            MsgInfo(this, text);
-    };
+    cs.information = [this](const QString &text) { notices().message(text); };
     cs.statusText = [this](const QString &text, const QString &colour) { ShowSysSta(text, colour); };
     cs.hideWait = [this] {
         if (sv)
@@ -254,6 +253,10 @@ void frmMain::installHosts()
     cs.closeLinks = [] {
         Serial().CloseComm(-1);
         SockClose();
+    };
+    cs.selectionMoved = [this] {
+        if (m_showCompiledSelection)
+            showCompiledSelection();
     };
     SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
 

@@ -274,8 +274,6 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    if (w->hooks.panelTexts)
-        w->hooks.panelTexts();
     w->Panels[1]->setText(Text(464) + w->VersionText());
     w->Panels[2]->setText(Text(465));
     w->Panels[3]->setText(Text(466));
@@ -431,6 +429,7 @@ void frmMain::FillLists()
 void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
+    applyPanelTexts();
     const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
     fill(list(PanelList::HourMarkShape), marks);
     fill(list(PanelList::QuarterMarkShape), marks);
@@ -519,6 +518,7 @@ void frmMain::Form_Load()
         // 6. Texts.
         SetLanguageMenu();
         applyCaptions(this);
+        applyPanelTexts();
         ShowSysSta(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.

@@ -62,8 +62,7 @@ void frmMain::mnuscreen_Click()
     dlg.exec();
     // The screen-parameter window may have changed the canvas size.
     model.canvas->resize(std::max(0, int(model.currentScreenRecord().Width)), std::max(0, int(model.currentScreenRecord().Height)));
-    if (hooks.placeCanvas)
-        hooks.placeCanvas();
+    placeCanvas();
 }
 
 void frmMain::mnu_s_mode_Click()
@@ -127,7 +126,8 @@ bool frmMain::CanAdpGPRS()
         if (a->PrtMsg() != ta->prtMsg)
             a->setPrtMsg(ta->prtMsg);
     }
-    model.canvas->resize(t.width, t.height);
+    // The screen takes the template's size; the canvas follows the model.
+    model.setScreenSize(model.currentScreen(), t.width, t.height);
     return true;
 }
 

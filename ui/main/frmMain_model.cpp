@@ -14,6 +14,7 @@
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
 #include "ui/canvas/CanvasGeometry.h"
+#include "ui/panels/Panels.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -126,63 +127,65 @@ void frmMain::showSelection(TreeNode *nodeX)
                 model.areas[i]->HideLP(false);
         if (model.selectedArea) {
             model.selectedArea->setFocus();
-            if (hooks.reCount)
-                hooks.reCount(IndexOfArea(model.selectedArea));
+            ReCount(IndexOfArea(model.selectedArea));
             if (!zx::IsSimpleModel(s.CurType))
                 model.selectedArea->HideLP(true);
         }
-        if (hooks.updateColorCombox)
-            hooks.updateColorCombox();
-        if (hooks.getContent)
-            hooks.getContent();
+        updateColorLists();
+        showAreaPanel();
         if (model.selectedArea) {
             ShowProgramAreas(qint16(IndexOfArea(model.selectedArea)));
             model.selectedArea->Refresh();
         }
     } else if (model::KeyStarts(nodeX, u'c')) {
         sizeCanvas();
-        if (hooks.updateColorCombox)
-            hooks.updateColorCombox();
+        updateColorLists();
         hideAll();
         if (nodeX->Children() > 0)
             showAreasOf(key);
         ReleaseHiddenAreaPictures();
-        if (hooks.getProgram)
-            hooks.getProgram();
+        showProgramPanel();
     } else if (key != QLatin1String("Root") && model::KeyStarts(nodeX, u'R')) {
         sizeCanvas();
-        if (hooks.placeCanvas)
-            hooks.placeCanvas();
+        placeCanvas();
         ScreenRecord &s = model.currentScreenRecord();
-        if (hooks.updateColorCombox)
-            hooks.updateColorCombox();
+        updateColorLists();
         hideAll();
         // A screen without programs keeps the current program slot, which may lie outside
         // this screen's table: the panel is only filled from a slot in range.
         const bool slotOk = model.currentProgram() >= 0 && model.currentProgram() < s.Programs.size();
-        if (hooks.getProgram && slotOk)
-            hooks.getProgram();
+        if (slotOk)
+            showProgramPanel();
         if (nodeX->Children() > 0 && slotOk)
             showAreasOf(s.Programs[model.currentProgram()].PK.trimmed());
         ReleaseHiddenAreaPictures();
-        if (hooks.screenSummary)
-            hooks.screenSummary();
-    } else if (hooks.updateColorCombox) {
-        hooks.updateColorCombox();
+        showScreenSummary();
+    } else {
+        updateColorLists();
     }
 
     // Tail for every node.
     ApplyScreenModel(model);
-    if (hooks.calcShowTime)
-        hooks.calcShowTime();
+    CalcShowTime();
     if (model.selectedArea)
         model.selectedArea->raise();
     // Menus and toolbar by the link, then the border strips over the area.
-    if (hooks.cardControls)
-        hooks.cardControls();
+    showCardControls();
     SetNodeColor(nodeX->Index());
-    if (hooks.enableBK)
-        hooks.enableBK(zx::IsARMCard(model.currentScreenRecord().CurType));
+    if (m_panels)
+        m_panels->enableBK(zx::IsARMCard(model.currentScreenRecord().CurType));
+}
+
+void frmMain::showCompiledSelection()
+{
+    TreeNode *node = model.tree->SelectedItem();
+    if (!node)
+        return;
+    // A compile stops on an area after making its program current: the
+    // program's areas are shown first, then the area.
+    if (model::KeyStarts(node, u'm') && node->Parent())
+        showSelection(node->Parent());
+    showSelection(node);
 }
 
 void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
@@ -197,8 +200,7 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
     // layout, selects the area and stops: the property panel stays as it was.
     if (button == 2 && (fixed || model.selectedArea->CtrlStyle() == 6 || model.selectedArea->CtrlStyle() == 7))
         return;
-    if (hooks.getContent)
-        hooks.getContent();
+    showAreaPanel();
 }
 
 // ---- programs and nodes ------------------------------------------------------
@@ -210,10 +212,7 @@ void frmMain::AddProgram()
         reportKey(what);
     if (added.full) {
         // The image counts a screen's programs in one byte.
-        if (hooks.showMessage)
-            hooks.showMessage(Text(616));
-        else
-            QMessageBox::information(this, QString(), Text(616));
+        notices().message(Text(616));
         return;
     }
     if (!added.node)
@@ -227,8 +226,7 @@ void frmMain::AddProgram(const QString &screenKey, const QString &programKey)
 {
     InitModel();
     TreeNode *node = model.addLoadedProgram(screenKey, programKey);
-    if (hooks.getProgram)
-        hooks.getProgram();
+    showProgramPanel();
     SetNodeColor(node->Index());
 }
 

@@ -15,6 +15,7 @@
 #include "relay/frmGPRSN.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using namespace zx;
 
@@ -48,7 +49,12 @@ zx::relay::AdaptiveHost frmMain::adaptiveHost()
 {
     zx::relay::AdaptiveHost a;
     a.model = &model;
-    a.compile = [this] { return MakeNewData(); };
+    // The adapted copy of the screen is compiled without showing the
+    // compile's selection: the adaptation puts the selection back itself.
+    a.compile = [this] {
+        const QScopedValueRollback<bool> quiet(m_showCompiledSelection, false);
+        return MakeNewData();
+    };
     a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
     a.endProgress = [this] {
         if (psv)
