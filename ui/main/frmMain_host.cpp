@@ -19,7 +19,7 @@
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
-#include "ui/editors/RichTextEditor.h"
+#include "ui/editors/EditorOpeners.h"
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
