@@ -335,9 +335,9 @@ private:
     void openRelayLegacy(qint16 sdmd);
 public:
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
-private:
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost adaptiveHost();
+private:
     // The screen nodes of the project tree, as the relay windows list packages.
     QVector<zx::relay::ScreenNode> relayScreenNodes() const;
     // The relay send window for a picture of it, without a server (the screenshot tool).
