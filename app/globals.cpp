@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 
 #include <QLocale>
+#include <QMutex>
 
 
 namespace zx {
@@ -42,6 +43,18 @@ qint16 ParamFormOpen = 0;
 DetectedCard DetectedController;
 
 LedSettings &ActiveSettings() { return ParamFormOpen == 1 ? EditSettings : Settings; }
+
+QVector<ProgramRecord> EmptyProgramSlots(qsizetype count)
+{
+    if (count < 1)
+        return {};
+    static QMutex lock;
+    static QVector<ProgramRecord> kept;
+    QMutexLocker hold(&lock);
+    if (kept.size() != count)
+        kept = QVector<ProgramRecord>(count);
+    return kept;
+}
 
 void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType)
 {

@@ -151,4 +151,10 @@ LedSettings &ActiveSettings();
 // ShowMsg 0. Another n raises 9 before anything changes.
 void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType);
 
+// `count` empty program slots (none when count < 1). The screens given as
+// many slots share one array until a slot of theirs is written, when the
+// vector makes its own copy: a table of 214 screens of 1001 slots each costs
+// one array until programs are placed.
+QVector<ProgramRecord> EmptyProgramSlots(qsizetype count);
+
 } // namespace zx

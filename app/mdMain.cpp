@@ -29,6 +29,20 @@ namespace {
 // Parses a numeric text; false when it is not one.
 bool parseNumber(const QString &text, double *out)
 {
+    // Plain whole numbers ("12", "-3"), most of what is read, skip the
+    // pattern below; they read the same through it.
+    {
+        const qsizetype n = text.size();
+        qsizetype i = n > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+        const qsizetype first = i;
+        qint64 v = 0;
+        while (i < n && i - first < 15 && text[i] >= u'0' && text[i] <= u'9')
+            v = v * 10 + (text[i++].unicode() - u'0');
+        if (i == n && i > first) {
+            *out = text[0] == u'-' ? -double(v) : double(v);
+            return true;
+        }
+    }
     static const QRegularExpression re(
         QStringLiteral("^\\s*([+-]?)\\s*((?:\\d[\\d,]*)?(?:[.,]\\d*)?)(?:[eEdD]([+-]?\\d+))?\\s*$"));
     const QRegularExpressionMatch m = re.match(text);

@@ -494,7 +494,7 @@ void LoadConfig(ScreenTable &table)
         ScreenRecord &r = table[size_t(n)];
         r.InUse = 1;
         if (defaultInMemory) {
-            r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
+            r.Programs = EmptyProgramSlots(r.ProgramMax + 1);
             continue;
         }
         for (const screenkeys::Key *k : screenKeys) {
@@ -505,14 +505,14 @@ void LoadConfig(ScreenTable &table)
                 screenkeys::setNumber(r, *k, intKey(sec, name));
         }
         r.ProgramMax = limitFromList(r.CurType, 19, r.MaxP, n, "MaxP");
-        r.Programs = QVector<ProgramRecord>(r.ProgramMax < 0 ? 1 : r.ProgramMax + 1);
+        r.Programs = EmptyProgramSlots(r.ProgramMax < 0 ? 1 : r.ProgramMax + 1);
         r.AreaMax = limitFromList(r.CurType, 20, r.MaxC, n, "MaxC");
     }
 
     if (writtenDefault && !QFile::exists(file)) {
         // Nothing could be written: go on with the defaults in memory.
         table[0].InUse = 1;
-        table[0].Programs = QVector<ProgramRecord>(table[0].ProgramMax + 1);
+        table[0].Programs = EmptyProgramSlots(table[0].ProgramMax + 1);
         Settings.Port = 1;
         Settings.BT = 2;
         Settings.Scs = 1;

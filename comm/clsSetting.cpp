@@ -94,12 +94,14 @@ bool clsSetting::SetScanning(qint16 scanning)
     if (firstMatch(split(card(m_type, QStringLiteral("Support")), u','), scanning) < 0)
         return false;
     m_scanning = scanning;
-    const QString sec = QStringLiteral("Scan") + QString::number(scanning);
-    m_colors = toInt(ReadScanningIni(sec, QStringLiteral("Colors")));
-    m_oe = toInt(ReadScanningIni(sec, QStringLiteral("OE")));
-    m_polarity = toInt(ReadScanningIni(sec, QStringLiteral("Polarity")));
-    m_perW = toInt(ReadScanningIni(sec, QStringLiteral("PerWidth")));
-    m_perH = toInt(ReadScanningIni(sec, QStringLiteral("PerHeight")));
+    // the scan mode's keys with one look at the file
+    const QHash<QString, QString> scan =
+        zx::ini::sectionValues(ScanningIniPath(), QStringLiteral("Scan") + QString::number(scanning));
+    m_colors = toInt(scan.value(QStringLiteral("colors")));
+    m_oe = toInt(scan.value(QStringLiteral("oe")));
+    m_polarity = toInt(scan.value(QStringLiteral("polarity")));
+    m_perW = toInt(scan.value(QStringLiteral("perwidth")));
+    m_perH = toInt(scan.value(QStringLiteral("perheight")));
     GetRomDetail(m_type, scanning, m_romFile, m_autoUpdate, m_version, m_desc);
     return true;
 }
@@ -114,9 +116,9 @@ void clsSetting::GetRomDetail(qint16 code, qint16 scanning, QString &file, bool 
             continue;
         file = e[0];
         version = toDouble(e[1]);
-        const QString sec = file.section(u'.', 0, 0);
-        autoUpdate = toInt(ReadScanningIni(sec, QStringLiteral("update"))) == 0;
-        desc = ReadScanningIni(sec, QStringLiteral("desc"));
+        const QHash<QString, QString> rom = zx::ini::sectionValues(ScanningIniPath(), file.section(u'.', 0, 0));
+        autoUpdate = toInt(rom.value(QStringLiteral("update"))) == 0;
+        desc = rom.value(QStringLiteral("desc"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/mdMain.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <tuple>
 #include <cmath>
@@ -199,7 +201,10 @@ int GifAnimation::parse(const QByteArray &bytes)
     return int(frames.size());
 }
 
-bool lzwDecode(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsizetype total)
+namespace {
+
+// The decoder; returns false on a damaged stream, `pos` the pixels written.
+bool lzwRun(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsizetype total, qsizetype &pos)
 {
     if (minCodeSize < 1 || minCodeSize > 8)
         return false;
@@ -208,7 +213,7 @@ bool lzwDecode(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsi
     int next = clear + 2;
     static thread_local qint32 offs[4096];
     static thread_local qint32 lens[4096];
-    qsizetype pos = 0;
+    pos = 0;
     int prev = -1;
     qsizetype prevStart = 0;
     quint32 acc = 0;
@@ -272,26 +277,41 @@ bool lzwDecode(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsi
     return true;
 }
 
+} // namespace
+
+bool lzwDecode(const uchar *in, qsizetype size, int minCodeSize, uchar *out, qsizetype total, qsizetype *written)
+{
+    qsizetype pos = 0;
+    const bool ok = lzwRun(in, size, minCodeSize, out, total, pos);
+    if (written)
+        *written = pos;
+    return ok;
+}
+
 bool GifAnimation::decodeFrame(int k)
 {
     if (k < 1 || k > frames.size())
         return false;
     GifFrameInfo &f = frames[k - 1];
     const qsizetype total = qsizetype(f.width) * f.height;
-    f.pixels = QByteArray(total, '\0');
     f.decoded = true;
+    // Pixels the stream does not reach are index 0.
+    const auto blank = [&f, total] {
+        f.pixels = QByteArray(total, '\0');
+        return false;
+    };
     const uchar *d = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype n = data.size();
     qsizetype p = f.blockStart;
     if (p + 10 > n)
-        return false;
+        return blank();
     const int packed = d[p + 9];
     p += 10;
     if (packed & 0x80)
         p += 3 * (qsizetype(1) << ((packed & 7) + 1));
     const int minCode = lzwMinCode(d, n, p);
     if (minCode < 0)
-        return false;
+        return blank();
     ++p;
     // Gather the data sub-blocks.
     QByteArray lzw;
@@ -302,14 +322,22 @@ bool GifAnimation::decodeFrame(int k)
         lzw.append(reinterpret_cast<const char *>(d + p + 1), take);
         p += len + 1;
     }
-    if (total == 0)
+    if (total == 0) {
+        blank();
         return true;
-    if (!(packed & 0x40)) // rows in order: straight into the frame
-        return lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
-                         reinterpret_cast<uchar *>(f.pixels.data()), total);
-    QByteArray linear(total, '\0');
-    const bool ok = lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode,
-                              reinterpret_cast<uchar *>(linear.data()), total);
+    }
+    // The decoder writes every pixel up to where the stream ends, so only
+    // the rest is cleared: each pixel is written once.
+    f.pixels = QByteArray(total, Qt::Uninitialized);
+    const bool interlaced = (packed & 0x40) != 0;
+    QByteArray linear = interlaced ? QByteArray(total, Qt::Uninitialized) : QByteArray();
+    uchar *out = reinterpret_cast<uchar *>(interlaced ? linear.data() : f.pixels.data());
+    qsizetype written = 0;
+    const bool ok = lzwDecode(reinterpret_cast<const uchar *>(lzw.constData()), lzw.size(), minCode, out, total,
+                              &written);
+    std::memset(out + written, 0, size_t(total - written));
+    if (!interlaced) // rows in order: straight into the frame
+        return ok;
     // interlaced rows: every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1
     static const int startRow[4] = {0, 4, 2, 1};
     static const int stepRow[4] = {8, 8, 4, 2};
@@ -667,6 +695,26 @@ bool GifAnimation::paintFrame(int k, QImage &target, float sx, float sy, int off
     return true;
 }
 
+namespace {
+// Reverses n bytes in place, eight at a time while they reach.
+void reverseBytes(char *p, qsizetype n)
+{
+    char *a = p, *b = p + n;
+    while (b - a >= 16) {
+        b -= 8;
+        quint64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        x = qbswap(x);
+        y = qbswap(y);
+        std::memcpy(a, &y, 8);
+        std::memcpy(b, &x, 8);
+        a += 8;
+    }
+    std::reverse(a, b);
+}
+} // namespace
+
 qint64 GifAnimation::compositionCells() const { return qint64(m_comp.w) * m_comp.h; }
 
 void GifAnimation::mirrorFrames(int from, int to, int first, int last, bool alsoComposition)
@@ -677,22 +725,29 @@ void GifAnimation::mirrorFrames(int from, int to, int first, int last, bool also
     const bool ver = ((from ^ to) & 2) != 0;
     for (int k = qMax(1, first); k <= qMin(last, frameCount()); ++k) {
         GifFrameInfo &f = frames[k - 1];
-        const bool havePx = f.pixels.size() >= qsizetype(f.width) * f.height;
-        if (hor) {
+        const qsizetype total = qsizetype(f.width) * f.height;
+        const bool havePx = total > 0 && f.pixels.size() >= total;
+        if (hor)
             f.left = W - f.width - f.left;
-            if (havePx)
-                for (int y = 0; y < f.height; ++y) {
-                    char *row = f.pixels.data() + qsizetype(y) * f.width;
-                    std::reverse(row, row + f.width);
-                }
-        }
-        if (ver) {
+        if (ver)
             f.top = H - f.height - f.top;
-            if (havePx)
-                for (int y = 0; y < f.height / 2; ++y)
-                    std::swap_ranges(f.pixels.data() + qsizetype(y) * f.width,
-                                     f.pixels.data() + qsizetype(y + 1) * f.width,
-                                     f.pixels.data() + qsizetype(f.height - 1 - y) * f.width);
+        if (!havePx)
+            continue;
+        char *px = f.pixels.data();
+        if (hor && ver) {
+            // turned half round: the pixels in reverse order
+            reverseBytes(px, total);
+        } else if (hor) {
+            for (int y = 0; y < f.height; ++y)
+                reverseBytes(px + qsizetype(y) * f.width, f.width);
+        } else {
+            QByteArray row(f.width, Qt::Uninitialized);
+            for (int y = 0; y < f.height / 2; ++y) {
+                char *a = px + qsizetype(y) * f.width, *b = px + qsizetype(f.height - 1 - y) * f.width;
+                std::memcpy(row.data(), a, size_t(f.width));
+                std::memcpy(a, b, size_t(f.width));
+                std::memcpy(b, row.constData(), size_t(f.width));
+            }
         }
     }
     // The composition is made again from the mirrored frames when next painted.

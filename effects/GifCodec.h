@@ -130,7 +130,9 @@ private:
 
 // Decodes LZW image data (the concatenated sub-block bytes) into `out`
 // (width x height indices, pre-filled). Returns false on a damaged stream;
-// the pixels decoded so far stay.
-bool lzwDecode(const uchar *data, qsizetype size, int minCodeSize, uchar *out, qsizetype total);
+// the pixels decoded so far stay. The pixels are written from the first on
+// without a gap; *written, when given, tells how many.
+bool lzwDecode(const uchar *data, qsizetype size, int minCodeSize, uchar *out, qsizetype total,
+               qsizetype *written = nullptr);
 
 } // namespace zx::gif

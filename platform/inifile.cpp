@@ -93,25 +93,42 @@ QByteArray readAll(const QString &file, bool *exists = nullptr)
     return f.readAll();
 }
 
-// The lines of a file's content for the readers. Callers that ask for one
-// key at a time (the settings at start, hundreds of keys) read the file each
-// time but parse it only when its content changed since the last call. The
-// last few contents are kept, so readers that take turns between files (the
-// settings and the card capability file during a delivery) do not parse
-// each other's file away. (A plain static, not thread_local: a library
-// holding thread-local objects with destructors can never be unloaded.)
+// The lines of a file's content for the readers and writers. Callers that
+// ask for one key at a time (the settings at start, hundreds of keys) read
+// the file each time but parse it only when its content changed since the
+// last call; a write keeps what it wrote, so the next read of that file
+// parses nothing. The last few contents are kept, so readers that take turns
+// between files (the settings and the card capability file during a
+// delivery) do not parse each other's file away. (A plain static, not
+// thread_local: a library holding thread-local objects with destructors can
+// never be unloaded.)
+struct ParsedEntry {
+    QByteArray data;
+    QList<Line> lines;
+};
+struct ParsedCache {
+    QMutex lock;
+    QList<ParsedEntry> entries; // the most recently used first
+};
+constexpr int kKept = 4;
+
+ParsedCache &parsedCache()
+{
+    static ParsedCache cache;
+    return cache;
+}
+
+// Keeps `lines` as the parsing of `data` (the caller's lock held).
+void keep(ParsedCache &cache, const QByteArray &data, const QList<Line> &lines)
+{
+    cache.entries.prepend(ParsedEntry{data, lines});
+    if (cache.entries.size() > kKept)
+        cache.entries.removeLast();
+}
+
 QList<Line> parsedLines(const QByteArray &data)
 {
-    struct Entry {
-        QByteArray data;
-        QList<Line> lines;
-    };
-    struct Cache {
-        QMutex lock;
-        QList<Entry> entries; // the most recently used first
-    };
-    static constexpr int kKept = 4;
-    static Cache cache;
+    ParsedCache &cache = parsedCache();
     QMutexLocker hold(&cache.lock);
     for (int i = 0; i < cache.entries.size(); ++i) {
         if (cache.entries[i].data == data) {
@@ -120,10 +137,27 @@ QList<Line> parsedLines(const QByteArray &data)
             return cache.entries.first().lines;
         }
     }
-    cache.entries.prepend(Entry{data, parse(data)});
-    if (cache.entries.size() > kKept)
-        cache.entries.removeLast();
+    keep(cache, data, parse(data));
     return cache.entries.first().lines;
+}
+
+// After a write: `lines` are what reading `data` back gives, unless a line
+// holds a line break (a name or value written with one), which splits it in
+// the file; such a content is parsed again when read.
+void keepWritten(const QByteArray &data, const QList<Line> &lines)
+{
+    for (const Line &l : lines)
+        if (l.raw.contains('\n'))
+            return;
+    ParsedCache &cache = parsedCache();
+    QMutexLocker hold(&cache.lock);
+    for (int i = 0; i < cache.entries.size(); ++i) {
+        if (cache.entries[i].data == data) {
+            cache.entries.move(i, 0);
+            return;
+        }
+    }
+    keep(cache, data, lines);
 }
 
 bool same(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -140,7 +174,10 @@ bool save(const QString &file, const QList<Line> &lines)
         return false;
     if (f.write(out) != out.size())
         return false;
-    return f.commit();
+    if (!f.commit())
+        return false;
+    keepWritten(out, lines);
+    return true;
 }
 
 } // namespace
@@ -200,7 +237,7 @@ bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.con
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    QList<Line> lines = parse(readAll(file));
+    QList<Line> lines = parsedLines(readAll(file));
     setKey(lines, section, key, value);
     return save(file, lines);
 }
@@ -218,7 +255,7 @@ bool writeKeys(const QString &file, const QString &section, const QList<std::pai
             ok = write(file, section, key, value) && ok;
         return ok;
     }
-    QList<Line> lines = parse(readAll(file));
+    QList<Line> lines = parsedLines(readAll(file));
     for (const auto &[key, value] : values)
         setKey(lines, section, key, value);
     return save(file, lines);
@@ -226,10 +263,10 @@ bool writeKeys(const QString &file, const QString &section, const QList<std::pai
 
 bool remove(const QString &file, const QString &section, const QString &key)
 {
-    QList<Line> lines = parse(readAll(file));
+    QList<Line> lines = parsedLines(readAll(file));
     bool in = false, changed = false;
     for (int i = 0; i < lines.size();) {
-        const Line &l = lines[i];
+        const Line &l = lines.at(i); // the copy is made only when a line goes
         if (l.kind == Line::Section)
             in = same(l.name, section);
         if (in && (key.isEmpty() || (l.kind == Line::Key && same(l.name, key)))) {
@@ -286,7 +323,7 @@ bool Snapshot::load(const QString &file)
     QFile f(file);
     if (!f.exists() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    const QList<Line> lines = parse(f.readAll());
+    const QList<Line> lines = parsedLines(f.readAll());
     QString current;
     bool inSection = false;
     for (const Line &l : lines) {

@@ -152,7 +152,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         if (s.ProgramMax < 0 || s.ProgramMax > 1000)
             s.ProgramMax = 1000;
         s.InUse = 1;
-        s.Programs = QVector<ProgramRecord>(s.ProgramMax + 1);
+        s.Programs = EmptyProgramSlots(s.ProgramMax + 1);
         if (!haveCurrent) {
             setCurrentScreen(n);
             haveCurrent = true;

@@ -709,3 +709,75 @@ TEST(GifDecode, AHugeShrinkSamplesTheScreenEvenly)
                     << fx.gif->FrameCount() << " frames, " << x << "," << y;
     }
 }
+
+// A stream that ends early leaves the rest of the frame at index 0, in
+// stored and in interlaced row order, whatever the memory held before.
+TEST(GifDecode, PixelsBeyondTheEndOfTheStreamAreIndexZero)
+{
+    Frame f;
+    f.w = 20;
+    f.h = 4;
+    for (int i = 0; i < 30; ++i)
+        f.px << uchar(1 + i % 4);
+    QByteArray bytes = gif(20, 4, kGlobal, {f});
+    const int packedAt = bytes.indexOf(char(0x2C)) + 9;
+    for (const bool interlaced : {false, true}) {
+        bytes[packedAt] = char(interlaced ? 0x40 : 0x00);
+        zx::gif::GifAnimation a;
+        ASSERT_EQ(a.parse(bytes), 1);
+        { const QByteArray junk(80, char(7)); } // memory the frame may be given next
+        a.decodeFrame(1);
+        const QByteArray &px = a.frame(1).pixels;
+        ASSERT_EQ(px.size(), 80);
+        // the second row of data is row 1 in order, row 2 interlaced
+        const int second = interlaced ? 2 : 1;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const int from = y == 0 ? x : y == second && x < 10 ? 20 + x : -1;
+                EXPECT_EQ(int(uchar(px[y * 20 + x])), from < 0 ? 0 : 1 + from % 4)
+                    << (interlaced ? "interlaced " : "") << x << "," << y;
+            }
+    }
+}
+
+// Mirroring moves every pixel of a frame and its place on the screen; odd
+// and even sizes, one direction or both, and back again.
+TEST(GifFrames, MirroringMovesPixelsAndPlace)
+{
+    struct Case {
+        int from, to;
+        bool hor, ver;
+    };
+    const Case cases[] = {{0, 1, true, false}, {0, 2, false, true}, {0, 3, true, true},
+                          {1, 2, true, true},  {3, 1, false, true}, {2, 2, false, false}};
+    for (const QSize size : {QSize(19, 3), QSize(16, 4), QSize(3, 1)}) {
+        for (const Case &c : cases) {
+            zx::gif::GifAnimation a;
+            a.W = 24;
+            a.H = 9;
+            zx::gif::GifFrameInfo f;
+            f.left = 1;
+            f.top = 2;
+            f.width = size.width();
+            f.height = size.height();
+            for (int i = 0; i < f.width * f.height; ++i)
+                f.pixels.append(char(i + 1));
+            a.frames = {f, f};
+            a.mirrorFrames(c.from, c.to, 2, 2, false);
+            const zx::gif::GifFrameInfo &m = a.frame(2);
+            const QString what = QStringLiteral("%1x%2 %3->%4").arg(f.width).arg(f.height).arg(c.from).arg(c.to);
+            EXPECT_EQ(a.frame(1).pixels, f.pixels) << qPrintable(what); // outside the range asked
+            EXPECT_EQ(m.left, c.hor ? 24 - f.width - 1 : 1) << qPrintable(what);
+            EXPECT_EQ(m.top, c.ver ? 9 - f.height - 2 : 2) << qPrintable(what);
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x) {
+                    const int sx = c.hor ? f.width - 1 - x : x, sy = c.ver ? f.height - 1 - y : y;
+                    ASSERT_EQ(m.pixels[y * f.width + x], char(sy * f.width + sx + 1)) << qPrintable(what) << ' ' << x << ',' << y;
+                }
+            a.mirrorFrames(c.to, c.from, 2, 2, false);
+            EXPECT_EQ(a.frame(2).pixels, f.pixels) << qPrintable(what);
+            EXPECT_EQ(a.frame(2).left, 1);
+            EXPECT_EQ(a.frame(2).top, 2);
+        }
+    }
+}

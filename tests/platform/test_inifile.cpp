@@ -70,6 +70,12 @@ TEST_F(IniFile, WriteKeysWithNamesAndValuesThatSplit)
     QFile::remove(path());
     ASSERT_TRUE(ini::writeKeys(path(), "S", {{"k", "1\nq=9"}, {"q", "3"}}));
     EXPECT_EQ(readFile(path()), QByteArray("[S]\r\nk=1\r\nq=3\r\n"));
+    // the readers right after a write see the lines the file holds
+    ASSERT_TRUE(ini::write(path(), "T", "a", "1\nb=2"));
+    EXPECT_EQ(ini::keys(path(), "T"), (QStringList{"a", "b"}));
+    EXPECT_EQ(ini::read(path(), "T", "b"), QStringLiteral("2"));
+    ASSERT_TRUE(ini::write(path(), "T", "c", "4"));
+    EXPECT_EQ(ini::sectionValues(path(), "T"), (QHash<QString, QString>{{"a", "1"}, {"b", "2"}, {"c", "4"}}));
 }
 
 TEST_F(IniFile, KeepsCommentsAndUnknownLines)
