@@ -1,7 +1,9 @@
 #include "area/timer_render.h"
 
 #include "app/mdMain.h"
+#include "platform/clock.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 namespace zx::clocks {
@@ -15,7 +17,7 @@ QString RightAlignText(const QString &text, int width)
     return QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
-std::optional<QDateTime> parseTargetTime(const QString &text)
+static std::optional<QDateTime> parseTargetTimeOnce(const QString &text)
 {
     const QString t = text.trimmed();
     for (const char *fmt : {"yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m", "yyyy-MM-ddTHH:mm:ss"}) {
@@ -31,11 +33,37 @@ std::optional<QDateTime> parseTargetTime(const QString &text)
     return std::nullopt;
 }
 
+std::optional<QDateTime> parseTargetTime(const QString &text)
+{
+    // A local date and time is checked against the time zone, and the C
+    // library looks at the zone file for each check: a loaded timer asks
+    // for every setting it reads. The results are kept while the zone stays
+    // the same; another zone, or a changed zone file, starts afresh.
+    struct Parsed {
+        QByteArray zone;
+        QHash<QString, std::optional<QDateTime>> byText;
+    };
+    thread_local Parsed cache;
+    const QByteArray zone = zx::clock::zoneKey();
+    if (zone != cache.zone || cache.byText.size() >= 256) {
+        cache.byText.clear();
+        cache.zone = zone;
+    }
+    const auto known = cache.byText.constFind(text);
+    if (known != cache.byText.constEnd())
+        return *known;
+    const std::optional<QDateTime> parsed = parseTargetTimeOnce(text);
+    cache.byText.insert(text, parsed);
+    return parsed;
+}
+
 // Seconds since the epoch on the local wall clock (whole minutes are counted
 // on the local clock face).
 static qint64 localSeconds(const QDateTime &dt)
 {
-    return dt.toSecsSinceEpoch() + dt.offsetFromUtc();
+    // the date and time the clock face shows, counted as if they were UTC
+    // (the same sum as the instant plus its offset, without asking the zone)
+    return QDateTime(dt.date(), dt.time(), Qt::UTC).toSecsSinceEpoch();
 }
 
 static qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

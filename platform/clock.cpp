@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace zx::clock {
 namespace {
 Source &current()
@@ -30,6 +32,25 @@ QDateTime now()
     if (current().now)
         return current().now();
     return QDateTime::currentDateTime();
+}
+
+QByteArray zoneKey()
+{
+    const QByteArray tz = qgetenv("TZ");
+    QByteArray file = QByteArrayLiteral("/etc/localtime");
+    if (!tz.isEmpty()) {
+        const QByteArray name = tz.startsWith(':') ? tz.mid(1) : tz;
+        file = name.startsWith('/') ? name : QByteArrayLiteral("/usr/share/zoneinfo/") + name;
+    }
+    QByteArray key = tz;
+    key += '\n';
+    struct stat st {};
+    if (::stat(file.constData(), &st) == 0) {
+        for (const qint64 part : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                                  qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+            key += QByteArray::number(part) + ':';
+    }
+    return key;
 }
 
 void install(const Source &s) { current() = s; }

@@ -11,6 +11,11 @@ namespace zx::clock {
 qint64 ms();
 // The wall clock.
 QDateTime now();
+// Names the local time zone in force: the TZ setting and the identity of
+// the zone file it names, or of the system's (device, inode, size and time
+// of change). Another setting or a changed file gives another key, so what
+// was worked out for one zone is worked out again for the next.
+QByteArray zoneKey();
 
 struct Source {
     std::function<qint64()> ms;

@@ -220,7 +220,7 @@ int ProjectModel::addArea(const AreaRequest &r)
     try {
         const ProgramRecord &prog = scr.Programs[m_currentProgram];
         a->ControlType = scr.CurType;
-        a->show();
+        showArea(a);
         if (scr.CurType == 80)
             a->raise();
         a->move(a->x(), stored ? r.stored->CTP : prog.InnerTop);
@@ -313,6 +313,51 @@ void ProjectModel::placeNewArea(int i, ucLed &a, TreeNode *program, const AreaRe
     }
 }
 
+void ProjectModel::showArea(ucLed *area)
+{
+    if (!area)
+        return;
+    if (m_holdShowing) {
+        m_held.append(area);
+        m_heldSet.insert(area);
+    } else {
+        area->show();
+    }
+    m_mayBeShown.append(area);
+}
+
+void ProjectModel::holdShowing() { m_holdShowing = true; }
+
+void ProjectModel::showHeldAreas()
+{
+    m_holdShowing = false;
+    const QVector<QPointer<ucLed>> held = std::exchange(m_held, {});
+    m_heldSet.clear();
+    for (const QPointer<ucLed> &a : held)
+        if (a)
+            a->show();
+}
+
+bool ProjectModel::showsOnCanvas(const ucLed *area) const
+{
+    return area && (area->isVisibleTo(canvas) || m_heldSet.contains(area));
+}
+
+QVector<ucLed *> ProjectModel::hideShownAreas()
+{
+    QVector<ucLed *> hidden;
+    hidden.reserve(m_mayBeShown.size());
+    for (const QPointer<ucLed> &a : std::as_const(m_mayBeShown))
+        if (a) {
+            a->hide();
+            hidden.append(a.data());
+        }
+    m_mayBeShown.clear();
+    m_held.clear();
+    m_heldSet.clear();
+    return hidden;
+}
+
 void ProjectModel::unloadArea(int i)
 {
     ucLed *a = area(i);
@@ -358,6 +403,10 @@ void ProjectModel::clear()
         delete areas[i];
     areas.resize(1);
     m_areaIndex.clear();
+    m_mayBeShown.clear();
+    m_held.clear();
+    m_heldSet.clear();
+    keepingPictures.clear();
     // A whole branch below the root at a time (the last one first): each
     // removal rebuilds the tree's list of nodes once.
     while (tree->Count() > 1) {

@@ -24,6 +24,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -126,6 +128,24 @@ public:
 
     // Element i holds a live area.
     bool isArea(int i) const { return i >= 1 && i < areas.size() && areas[i]; }
+
+    // The areas that may be on show: each area shown by the model or through
+    // showArea since the last hideShownAreas. Hiding them all then touches
+    // only those, not every area of the project.
+    void showArea(ucLed *area);
+    // Hides the areas that may be on show and returns those it hid; none
+    // may be on show afterwards.
+    QVector<ucLed *> hideShownAreas();
+    // While a project loads, the areas the model shows wait hidden until
+    // showHeldAreas: each place and size the file gives them then costs no
+    // pass over the canvas's other areas. An area waiting counts as shown
+    // for the overlap marks (showsOnCanvas).
+    void holdShowing();
+    void showHeldAreas();
+    bool showsOnCanvas(const ucLed *area) const;
+    // Hidden areas whose pictures were not given back when they were last
+    // offered (playing, held or still building): they are offered again.
+    QVector<QPointer<ucLed>> keepingPictures;
     ucLed *area(int i) const { return isArea(i) ? areas[i] : nullptr; }
     // The element of an area control, -1 for none (a look-up, not a search).
     int indexOfArea(const ucLed *a) const;
@@ -301,6 +321,10 @@ private:
     // unloadArea (indexOfArea checks it against `areas`).
     QHash<const ucLed *, int> m_areaIndex;
     QHash<QString, QVector<int>> m_programAreas;
+    QVector<QPointer<ucLed>> m_mayBeShown;
+    bool m_holdShowing = false;
+    QVector<QPointer<ucLed>> m_held;
+    QSet<const ucLed *> m_heldSet;
     std::unique_ptr<ScreenTable> m_screens;
     std::unique_ptr<ScreenTable> m_edit;
     std::array<QString, ScreenCount> m_remarks;

@@ -2,6 +2,11 @@
 #include "area/timer_render.h"
 
 #include "app/mdMain.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <time.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,69 @@ TEST(Countdown, Texts)
     // Unreadable settings give no count.
     EXPECT_FALSE(CountdownText(QStringLiteral("someday|1|0|0|0|1|12|12|天|时|分|秒|0|0"), kTarget, 0));
     EXPECT_FALSE(CountdownText(QStringLiteral("2024-03-01 12:00:00|1|0|0|0|1|12|12|天|时|分|秒|0"), kTarget, 0));
+}
+
+namespace {
+// Sets TZ for the life of the object, then puts back what was there.
+struct ZoneSetting {
+    QByteArray before = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    explicit ZoneSetting(const QByteArray &tz) { set(tz); }
+    void set(const QByteArray &tz)
+    {
+        qputenv("TZ", tz);
+        ::tzset();
+    }
+    ~ZoneSetting()
+    {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+};
+void writeFile(const QString &path, const QString &from)
+{
+    QFile in(from), out(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(in.readAll());
+}
+} // namespace
+
+// The target is read in the zone in force. 02:30 on 31 March 2030 is a
+// time of day like any other in UTC (90 minutes after 01:00) but does not
+// exist in Berlin, where the clocks go from 02:00 to 03:00 that night: a
+// change of zone, or of the zone file, gives the count of the new zone.
+TEST(Countdown, FollowsTheTimeZoneInForce)
+{
+    const QString berlin = QStringLiteral("/usr/share/zoneinfo/Europe/Berlin");
+    const QString utc = QStringLiteral("/usr/share/zoneinfo/Etc/UTC");
+    if (!QFile::exists(berlin) || !QFile::exists(utc))
+        GTEST_SKIP() << "no zone files";
+    const QString settings = QStringLiteral("2030-03-31 02:30:00|0|0|1|0|1|12|12|天|时|分|秒|0|0");
+    auto count = [&] {
+        return CountdownText(settings, QDateTime(QDate(2030, 3, 31), QTime(1, 0)), 0).value_or(QStringLiteral("none"));
+    };
+    ZoneSetting zone("UTC");
+    EXPECT_EQ(count(), QStringLiteral("90分"));
+    zone.set("Europe/Berlin");
+    const QString inBerlin = count();
+    EXPECT_NE(inBerlin, QStringLiteral("90分"));
+    zone.set("UTC");
+    EXPECT_EQ(count(), QStringLiteral("90分"));
+
+    // The same setting naming a zone file whose content changes.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("zone"));
+    writeFile(file, utc);
+    zone.set(":" + file.toLocal8Bit());
+    const QByteArray first = zx::clock::zoneKey();
+    EXPECT_EQ(count(), QStringLiteral("90分"));
+    EXPECT_EQ(zx::clock::zoneKey(), first);
+    writeFile(file, berlin);
+    EXPECT_NE(zx::clock::zoneKey(), first);
 }
 
 namespace {

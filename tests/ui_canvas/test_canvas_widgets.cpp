@@ -238,6 +238,79 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     EXPECT_TRUE(w->model.selectedArea->IsFX());
 }
 
+// However the program on show changes (a program or a screen clicked in
+// the tree, an area added, copied, pasted or deleted), the canvas shows the
+// areas of that program and no other, and the areas that can draw again
+// hold no pictures while hidden.
+TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
+{
+    projectScreen(1) = projectScreen(0);
+    projectScreen(1).InUse = 1;
+    Settings.Scs = 2;
+    open();
+    w->show();
+    addProgramWith({7, 13}); // cR00: subtitle, digital clock
+    addProgramWith({14, 7}); // cR01: timer, subtitle
+    w->SetTvClick(node(QStringLiteral("R1")));
+    w->PressButton(6);
+    TreeNode *other = w->model.tree->SelectedItem();
+    ASSERT_TRUE(other && other->Key().startsWith(u'c'));
+    const QString third = other->Key();
+    w->SetTvClick(other);
+    w->PressButton(15); // a lunar calendar on the second screen
+    QCoreApplication::processEvents();
+
+    auto expectShown = [&](const QString &program, const char *step) {
+        int shown = 0;
+        for (int i = 1; i < w->model.areas.size(); ++i)
+            if (ucLed *a = w->Area(i)) {
+                const bool mine = a->PKey().trimmed() == program;
+                shown += mine ? 1 : 0;
+                EXPECT_EQ(a->isVisibleTo(w->model.canvas), mine) << step << ", area " << i;
+                if (!mine && ucLed::DrawsFromSettings(a->CtrlStyle()))
+                    EXPECT_TRUE(a->PicturesReleased()) << step << ", area " << i;
+            }
+        EXPECT_GT(shown, 0) << step;
+    };
+    clickNode(node(QStringLiteral("cR00")));
+    expectShown(QStringLiteral("cR00"), "first program");
+    clickNode(node(QStringLiteral("R1")));
+    expectShown(third, "second screen");
+    clickNode(node(QStringLiteral("cR01")));
+    expectShown(QStringLiteral("cR01"), "back on the first screen");
+    w->PressButton(7);
+    const int added = w->IndexOfArea(w->model.selectedArea);
+    ASSERT_GE(added, 1);
+    expectShown(QStringLiteral("cR01"), "area added");
+    clickNode(node(QStringLiteral("cR00")));
+    expectShown(QStringLiteral("cR00"), "program left after an add");
+    EXPECT_FALSE(w->Area(added)->isVisibleTo(w->model.canvas));
+
+    // copy an area of cR00, paste it into cR01
+    ucLed *source = w->Area(w->model.areasOf(node(QStringLiteral("cR00"))).value(0));
+    ASSERT_TRUE(source);
+    rightClick(*w, source)->hide();
+    w->canvasEditor->mnu_x_cpy->trigger();
+    clickNode(node(QStringLiteral("cR01")));
+    w->canvasEditor->mnu_paste->trigger();
+    const int pasted = w->IndexOfArea(w->model.selectedArea);
+    ASSERT_GE(pasted, 1);
+    EXPECT_EQ(w->Area(pasted)->PKey().trimmed(), QStringLiteral("cR01"));
+    expectShown(QStringLiteral("cR01"), "area pasted");
+    clickNode(node(QStringLiteral("R1")));
+    expectShown(third, "screen after a paste");
+
+    // delete the pasted area, then the program shown again holds the rest
+    clickNode(node(QStringLiteral("cR01")));
+    w->SetTvClick(node(QStringLiteral("m_cR01_%1").arg(pasted)));
+    w->PressButton(16);
+    ASSERT_FALSE(w->IsArea(pasted));
+    clickNode(node(QStringLiteral("cR00")));
+    expectShown(QStringLiteral("cR00"), "after a delete");
+    clickNode(node(QStringLiteral("cR01")));
+    expectShown(QStringLiteral("cR01"), "back after a delete");
+}
+
 TEST_F(Canvas, StretchGrowsToTheNeighbour)
 {
     open();

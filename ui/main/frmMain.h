@@ -454,6 +454,11 @@ private:
     void testToch(const QVector<int> &ss);
     // Hidden areas drop the pictures they can draw again (see ucLed::ReleasePictures).
     void ReleaseHiddenAreaPictures();
+    // The same for the areas just hidden, those that kept their pictures
+    // when last offered, and the selected area if hidden: a program change
+    // need not visit every area of the project.
+    void ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden);
+    void offerPictures(ucLed &area);
 public:
     void SetNodeColor(int index);
 

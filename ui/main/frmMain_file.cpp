@@ -72,7 +72,18 @@ bool frmMain::LoadProject(const QString &path)
         const pf::Document *&p;
         ~Reset() { p = nullptr; }
     } reset{m_loadDoc};
-    if (!model.load(doc, path, steps, LoadReport)) {
+    // The loaded areas are shown together once the file is read (see
+    // ProjectModel::holdShowing).
+    bool loaded = false;
+    {
+        struct Show {
+            zx::ProjectModel &m;
+            ~Show() { m.showHeldAreas(); }
+        } show{model};
+        model.holdShowing();
+        loaded = model.load(doc, path, steps, LoadReport);
+    }
+    if (!loaded) {
         LoadConfig(model.screens());
         if (!model.tree->Exists(QStringLiteral("R0")))
             model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QPalette>
+#include <QSet>
 #include <cmath>
 
 using namespace zx;
@@ -93,11 +94,10 @@ void frmMain::showSelection(TreeNode *nodeX)
         const ScreenRecord &s = model.currentScreenRecord();
         model.canvas->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
     };
-    auto hideAll = [this]() {
-        for (int i = 1; i < model.areas.size(); ++i)
-            if (model.areas[i])
-                model.areas[i]->hide();
-    };
+    // Only the areas that may be on show are hidden; those the
+    // program or screen shows next are shown again.
+    QVector<ucLed *> hidden;
+    auto hideAll = [this, &hidden]() { hidden = model.hideShownAreas(); };
     // Only the program's own nodes are visited (not the whole tree).
     auto showAreasOf = [this](const QString &programKey) {
         TreeNode *prog = model.tree->Find(programKey);
@@ -108,7 +108,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             if (!model::KeyStarts(n, u'm'))
                 continue;
             if (ucLed *a = Area(n->Tag.toInt()))
-                a->show();
+                model.showArea(a);
         }
     };
 
@@ -143,7 +143,7 @@ void frmMain::showSelection(TreeNode *nodeX)
         hideAll();
         if (nodeX->Children() > 0)
             showAreasOf(key);
-        ReleaseHiddenAreaPictures();
+        ReleaseHiddenAreaPictures(hidden);
         showProgramPanel();
     } else if (key != QLatin1String("Root") && model::KeyStarts(nodeX, u'R')) {
         sizeCanvas();
@@ -158,7 +158,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             showProgramPanel();
         if (nodeX->Children() > 0 && slotOk)
             showAreasOf(s.Programs[model.currentProgram()].PK.trimmed());
-        ReleaseHiddenAreaPictures();
+        ReleaseHiddenAreaPictures(hidden);
         showScreenSummary();
     } else {
         updateColorLists();
@@ -264,12 +264,10 @@ void frmMain::ShowProgramAreas(qint16 index)
             model.canvas->resize(model.canvas->width(), std::max(0, int(s.Height)));
         const QVector<int> list = model.areasOf(n);
         if (first != last) {
-            for (int i = 1; i < model.areas.size(); ++i)
-                if (model.areas[i])
-                    model.areas[i]->hide();
+            model.hideShownAreas();
             for (int e : list)
                 if (ucLed *a = Area(e))
-                    a->show();
+                    model.showArea(a);
         }
         testToch(list);
         // Window events run once per program marked; while a project
@@ -282,13 +280,40 @@ void frmMain::ShowProgramAreas(qint16 index)
         ReleaseHiddenAreaPictures();
 }
 
+void frmMain::ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden)
+{
+    QVector<QPointer<ucLed>> offer;
+    offer.swap(model.keepingPictures);
+    for (ucLed *a : justHidden)
+        offer.append(a);
+    offer.append(model.selectedArea);
+    QSet<const ucLed *> seen;
+    for (const QPointer<ucLed> &a : std::as_const(offer))
+        if (a && !seen.contains(a.data())) {
+            seen.insert(a.data());
+            offerPictures(*a);
+        }
+}
+
 void frmMain::ReleaseHiddenAreaPictures()
 {
     // Those given back already are passed over first: the check reads the
     // area alone, not its place among the canvas's widgets.
+    model.keepingPictures.clear();
     for (int i = 1; i < model.areas.size(); ++i)
-        if (ucLed *a = model.areas[i]; a && !a->PicturesReleased() && !a->isVisibleTo(model.canvas))
-            a->ReleasePictures();
+        if (ucLed *a = model.areas[i])
+            offerPictures(*a);
+}
+
+void frmMain::offerPictures(ucLed &a)
+{
+    if (a.PicturesReleased() || a.isVisibleTo(model.canvas))
+        return;
+    a.ReleasePictures();
+    // One that could give them back but may not yet (playing, held or still
+    // building) is offered again at the next change of program.
+    if (!a.PicturesReleased() && ucLed::DrawsFromSettings(a.CtrlStyle()))
+        model.keepingPictures.append(&a);
 }
 
 void frmMain::testToch(const QVector<int> &ss)
@@ -313,7 +338,7 @@ void frmMain::testToch(const QVector<int> &ss)
     QVector<Placed> shown;
     shown.reserve(areas.size());
     for (ucLed *a : std::as_const(areas))
-        if (a && a->isVisibleTo(model.canvas))
+        if (a && model.showsOnCanvas(a))
             shown.append({a, a->geometry()});
     std::sort(shown.begin(), shown.end(), [](const Placed &x, const Placed &y) { return x.r.x() < y.r.x(); });
     for (int i = 0; i < shown.size(); ++i) {
