@@ -244,8 +244,8 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
 // hold no pictures while hidden.
 TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
 {
-    w->model.screen(1) = w->model.screen(0);
-    w->model.screen(1).InUse = 1;
+    project().screen(1) = project().screen(0);
+    project().screen(1).InUse = 1;
     Settings.Scs = 2;
     open();
     w->show();
