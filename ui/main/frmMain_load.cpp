@@ -133,6 +133,26 @@ void select(QComboBox *cb, int i)
         cb->setCurrentIndex(i);
 }
 
+// The lists whose items are fixed texts; filled at start and again when the
+// language changes.
+void fillFixedTextLists(const frmMain &w)
+{
+    auto list = [&w](PanelList id) { return w.list(id); };
+    const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
+    fill(list(PanelList::HourMarkShape), marks);
+    fill(list(PanelList::QuarterMarkShape), marks);
+    const QStringList stretch = stretchModes();
+    fill(list(PanelList::PictureStretch), stretch);
+    fill(list(PanelList::GridStretch), stretch);
+    fill(list(PanelList::AnalogUnit), {Text(txt::UnitFixedText), Text(txt::UnitDate)});
+    fill(list(PanelList::AnalogColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::DigitalColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
+    fill(list(PanelList::AnalogColourChoice), {Text(txt::DateColour), Text(txt::WeekColour)});
+    fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
+    fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
+    fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
+}
+
 } // namespace
 
 QString frmMain::VersionText() const
@@ -282,22 +302,10 @@ static void applyCaptions(frmMain *w)
 void frmMain::FillLists()
 {
     // Fixed items of the text step.
-    const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
-    fill(list(PanelList::HourMarkShape), marks);
-    fill(list(PanelList::QuarterMarkShape), marks);
+    fillFixedTextLists(*this);
     select(list(PanelList::HourMarkShape), 0);
     select(list(PanelList::QuarterMarkShape), 0);
     fill(list(PanelList::ProgramBorderStyle), borderStyles());
-    const QStringList stretch = stretchModes();
-    fill(list(PanelList::PictureStretch), stretch);
-    fill(list(PanelList::GridStretch), stretch);
-    fill(list(PanelList::AnalogUnit), {Text(txt::UnitFixedText), Text(txt::UnitDate)});
-    fill(list(PanelList::AnalogColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
-    fill(list(PanelList::DigitalColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
-    fill(list(PanelList::AnalogColourChoice), {Text(txt::DateColour), Text(txt::WeekColour)});
-    fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
-    fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
-    fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
 
     // A. font names.
     for (PanelList id : {PanelList::TextFont, PanelList::DigitalFont, PanelList::LunarFont, PanelList::TimerFont,
@@ -430,19 +438,7 @@ void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
     applyPanelTexts();
-    const QStringList marks{Text(txt::MarkPoint), Text(txt::MarkNumber), Text(txt::MarkLine)};
-    fill(list(PanelList::HourMarkShape), marks);
-    fill(list(PanelList::QuarterMarkShape), marks);
-    const QStringList stretch = stretchModes();
-    fill(list(PanelList::PictureStretch), stretch);
-    fill(list(PanelList::GridStretch), stretch);
-    fill(list(PanelList::AnalogUnit), {Text(txt::UnitFixedText), Text(txt::UnitDate)});
-    fill(list(PanelList::AnalogColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
-    fill(list(PanelList::DigitalColourMode), {Text(txt::DateTimeColours), Text(txt::DigitCharColours)});
-    fill(list(PanelList::AnalogColourChoice), {Text(txt::DateColour), Text(txt::WeekColour)});
-    fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
-    fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
-    fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
+    fillFixedTextLists(*this);
     for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
                          PanelList::AnalogColourChoice, PanelList::DigitalColourChoice, PanelList::DialShape,
                          PanelList::TimerAlignment})
