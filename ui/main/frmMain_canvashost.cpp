@@ -30,10 +30,10 @@ public:
     void drawProgramBorder() override { m_w.DrawProgramBorder(); }
     void deleteSelected() override { m_w.PressButton(16); }
     void holdNode(int treeIndex) override { m_w.CopiedNode = qint16(treeIndex); }
-    void copyAreaToBuffer(int index) override { m_w.CopyContent(index, 0); }
-    void pasteScreen(int treeIndex) override { m_w.AddScreenByCopy(treeIndex); }
-    void pasteProgram(int treeIndex) override { m_w.AddProgramByCopy(treeIndex); }
-    void pasteArea() override { m_w.AddContentByCopy(0); }
+    void copyAreaToBuffer(int index) override { m_w.areaCommands().copy(index, 0); }
+    void pasteScreen(int treeIndex) override { m_w.areaCommands().pasteScreen(treeIndex); }
+    void pasteProgram(int treeIndex) override { m_w.areaCommands().pasteProgram(treeIndex); }
+    void pasteArea() override { m_w.areaCommands().pasteArea(0); }
 
 private:
     frmMain &m_w;
