@@ -4,6 +4,7 @@
 #include "comm/clsSetting.h"
 #include "fuzz/fuzzcommon.h"
 #include "platform/errors.h"
+#include "platform/inifile.h"
 
 ZXFUZZ_INIT
 
@@ -46,5 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
         trap([&] { (void)cs.NeedUpdate(1, 0); });
     }
+    // What the input left in memory goes with it: an input that leaves more
+    // allocated than it found is run again by the fuzzer to look for a leak.
+    zx::ini::forgetParsed();
     return 0;
 }

@@ -6,6 +6,12 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zx::ini {
 namespace {
 
@@ -81,16 +87,39 @@ QList<Line> parse(const QByteArray &data)
     return lines;
 }
 
-QByteArray readAll(const QString &file, bool *exists = nullptr)
+// Reads a whole file into buf, reusing buf's memory: a file no larger than
+// what buf held before costs no allocation. A file that cannot be read
+// leaves buf empty.
+void readInto(const QByteArray &name, QByteArray &buf)
 {
-    QFile f(file);
-    if (exists)
-        *exists = f.exists();
-    // Unbuffered: the content goes straight into the result, not through
-    // the device's read buffer first (files are read whole, often).
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    return f.readAll();
+    buf.truncate(0);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (qint64(1) << 30))
+        buf.resize(qsizetype(st.st_size));
+    // Until the end of the file: into the buffer while it has room, then
+    // through a small one on the stack (the file grew or its size was not
+    // known), so a file of the size stat gave is read with no second step.
+    qsizetype got = 0;
+    char more[4096];
+    for (;;) {
+        const bool room = got < buf.size();
+        const ssize_t n = room ? ::read(fd, buf.data() + got, size_t(buf.size() - got))
+                               : ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (!room) {
+            buf.truncate(got);
+            buf.append(more, qsizetype(n));
+        }
+        got += n;
+    }
+    ::close(fd);
+    buf.truncate(got);
 }
 
 // The lines of a file's content for the readers and writers. Callers that
@@ -109,6 +138,7 @@ struct ParsedEntry {
 struct ParsedCache {
     QMutex lock;
     QList<ParsedEntry> entries; // the most recently used first
+    QByteArray buffer;          // what linesOf read last (its memory is reused)
 };
 constexpr int kKept = 4;
 
@@ -126,17 +156,25 @@ void keep(ParsedCache &cache, const QByteArray &data, const QList<Line> &lines)
         cache.entries.removeLast();
 }
 
-QList<Line> parsedLines(const QByteArray &data)
+// The lines of a file. The file is read on every call, into the cache's
+// own buffer, so a content seen before costs neither an allocation nor a
+// parse.
+QList<Line> linesOf(const QString &file)
 {
+    const QByteArray name = QFile::encodeName(file);
     ParsedCache &cache = parsedCache();
     QMutexLocker hold(&cache.lock);
+    readInto(name, cache.buffer);
     for (int i = 0; i < cache.entries.size(); ++i) {
-        if (cache.entries[i].data == data) {
+        if (cache.entries[i].data == cache.buffer) {
             if (i > 0)
                 cache.entries.move(i, 0);
             return cache.entries.first().lines;
         }
     }
+    const QByteArray data(cache.buffer.constData(), cache.buffer.size()); // a copy of its own
+    if (cache.buffer.capacity() > (qsizetype(1) << 20))
+        cache.buffer = QByteArray(); // a large file's buffer is not kept
     keep(cache, data, parse(data));
     return cache.entries.first().lines;
 }
@@ -182,9 +220,17 @@ bool save(const QString &file, const QList<Line> &lines)
 
 } // namespace
 
+void forgetParsed()
+{
+    ParsedCache &cache = parsedCache();
+    QMutexLocker hold(&cache.lock);
+    cache.entries.clear();
+    cache.buffer = QByteArray();
+}
+
 QString read(const QString &file, const QString &section, const QString &key, int maxBytes)
 {
-    const QList<Line> lines = parsedLines(readAll(file));
+    const QList<Line> lines = linesOf(file);
     bool in = false;
     for (const Line &l : lines) {
         if (l.kind == Line::Section) {
@@ -237,7 +283,7 @@ bool hasLineBreak(const QString &text) { return text.contains(u'\n') || text.con
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    QList<Line> lines = parsedLines(readAll(file));
+    QList<Line> lines = linesOf(file);
     setKey(lines, section, key, value);
     return save(file, lines);
 }
@@ -255,7 +301,7 @@ bool writeKeys(const QString &file, const QString &section, const QList<std::pai
             ok = write(file, section, key, value) && ok;
         return ok;
     }
-    QList<Line> lines = parsedLines(readAll(file));
+    QList<Line> lines = linesOf(file);
     for (const auto &[key, value] : values)
         setKey(lines, section, key, value);
     return save(file, lines);
@@ -263,7 +309,7 @@ bool writeKeys(const QString &file, const QString &section, const QList<std::pai
 
 bool remove(const QString &file, const QString &section, const QString &key)
 {
-    QList<Line> lines = parsedLines(readAll(file));
+    QList<Line> lines = linesOf(file);
     bool in = false, changed = false;
     for (int i = 0; i < lines.size();) {
         const Line &l = lines.at(i); // the copy is made only when a line goes
@@ -282,7 +328,8 @@ bool remove(const QString &file, const QString &section, const QString &key)
 QStringList sections(const QString &file)
 {
     QStringList out;
-    for (const Line &l : parsedLines(readAll(file)))
+    const QList<Line> lines = linesOf(file);
+    for (const Line &l : lines)
         if (l.kind == Line::Section)
             out << l.name;
     return out;
@@ -292,7 +339,8 @@ QStringList keys(const QString &file, const QString &section)
 {
     QStringList out;
     bool in = false;
-    for (const Line &l : parsedLines(readAll(file))) {
+    const QList<Line> lines = linesOf(file);
+    for (const Line &l : lines) {
         if (l.kind == Line::Section)
             in = same(l.name, section);
         else if (in && l.kind == Line::Key)
@@ -305,7 +353,8 @@ QHash<QString, QString> sectionValues(const QString &file, const QString &sectio
 {
     QHash<QString, QString> out;
     bool in = false;
-    for (const Line &l : parsedLines(readAll(file))) {
+    const QList<Line> lines = linesOf(file);
+    for (const Line &l : lines) {
         if (l.kind == Line::Section) {
             in = same(l.name, section);
         } else if (in && l.kind == Line::Key) {
@@ -320,10 +369,11 @@ QHash<QString, QString> sectionValues(const QString &file, const QString &sectio
 bool Snapshot::load(const QString &file)
 {
     m_values.clear();
-    QFile f(file);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode) || ::access(name.constData(), R_OK) != 0)
         return false;
-    const QList<Line> lines = parsedLines(f.readAll());
+    const QList<Line> lines = linesOf(file);
     QString current;
     bool inSection = false;
     for (const Line &l : lines) {

@@ -28,6 +28,10 @@ QStringList keys(const QString &file, const QString &section);
 // lower-case key -> value, by the rules of read() (the first matching key wins).
 QHash<QString, QString> sectionValues(const QString &file, const QString &section, int maxBytes = 1000);
 
+// Drops the parses kept of contents read before and the memory they hold;
+// the next read of each file parses it again.
+void forgetParsed();
+
 // A parsed copy of one file for reading many keys at once, with the same
 // rules as read() (the first matching key wins).
 class Snapshot {

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace zx::folder {
 namespace {
 QString &overridePath()
@@ -32,7 +34,11 @@ QString programFolder()
         }
         p = QDir::cleanPath(QDir(p).absolutePath());
     }
-    QDir().mkpath(p);
+    // The folder is made when it is not there (a single look at the file
+    // system: the path is asked for on every settings read).
+    struct stat st;
+    if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        QDir().mkpath(p);
     return p;
 }
 

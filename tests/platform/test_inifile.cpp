@@ -1,8 +1,11 @@
 #include "platform/inifile.h"
 #include "common/testutil.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace zx;
 using zxtest::readFile;
@@ -186,4 +189,37 @@ TEST_F(IniFile, ReadersTakingTurnsBetweenFilesSeeEveryChange)
             for (int i = 0; i < files.size(); ++i)
                 EXPECT_EQ(ini::read(files[i], "S", "k"), QString::number(i * 10 + round % 2)) << round << ' ' << i;
     }
+}
+
+// Files of very different sizes read in turns, a missing file, a folder and
+// a pipe (no size known beforehand, content longer than one read) each read
+// as their own content, before and after the kept parses are dropped.
+TEST_F(IniFile, FilesOfEverySizeAndKindReadAsTheirOwnContent)
+{
+    const QString big = dir.filePath("big.ini"), small = dir.filePath("small.ini");
+    const QByteArray filler = "[Pad]\r\n" + QByteArray(20000, 'p') + "\r\n";
+    writeFile(big, filler + "[S]\r\nk=big\r\n");
+    writeFile(small, "[S]\r\nk=s\r\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(ini::read(big, "S", "k"), "big");
+        EXPECT_EQ(ini::read(small, "S", "k"), "s");
+        EXPECT_EQ(ini::read(big, "S", "k"), "big");
+        EXPECT_EQ(ini::read(dir.filePath("none.ini"), "S", "k"), "");
+        EXPECT_EQ(ini::read(dir.path(), "S", "k"), "");
+        ini::Snapshot folder;
+        EXPECT_FALSE(folder.load(dir.path()));
+        ini::forgetParsed();
+    }
+    writeFile(big, filler + "[S]\r\nk=BIG\r\n"); // same size, new content
+    EXPECT_EQ(ini::read(big, "S", "k"), "BIG");
+
+    const QString pipe = dir.filePath("pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile f(pipe);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(filler + "[S]\r\nk=piped\r\n");
+    });
+    EXPECT_EQ(ini::read(pipe, "S", "k"), "piped");
+    writer.join();
 }
