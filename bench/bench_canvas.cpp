@@ -44,19 +44,19 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     zx::ScreenRecord &s = w->model.screen(0);
     s.Width = 2048;
     s.Height = 1024;
-    w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));
+    w->model.select(w->model.tree->Find(QStringLiteral("R0")));
     w->PressButton(6);
     TreeNode *prog = w->model.tree->SelectedItem();
     const bool live = w->model.liveChecks;
     w->model.liveChecks = false;
     for (int i = 0; i < count; ++i) {
-        w->SetTvClick(prog);
-        w->AddContent(1);
+        w->model.select(prog);
+        w->areaCommands().add(1);
         if (w->model.selectedArea)
             w->model.selectedArea->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
     }
     w->model.liveChecks = live;
-    w->SetTvClick(prog);
+    w->model.select(prog);
     QCoreApplication::processEvents();
     return w;
 }

@@ -169,11 +169,11 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
     const int slot = a % kPerProgram;
     if (slot == 0) {
         const int screen = a / (kPerProgram * kProgramsPerScreen);
-        w.SetTvClick(w.model.tree->Find(QStringLiteral("R%1").arg(screen)));
+        w.model.select(w.model.tree->Find(QStringLiteral("R%1").arg(screen)));
         w.PressButton(6);
         program = w.model.tree->SelectedItem();
     }
-    w.SetTvClick(program);
+    w.model.select(program);
     w.PressButton(kKindButtons[a % 5]);
     const int index = w.model.indexOfArea(w.model.selectedArea);
     if (index < 1)
@@ -207,7 +207,7 @@ int areaCount(const frmMain &w)
 {
     int n = 0;
     for (int i = 1; i < w.model.areas.size(); ++i)
-        n += w.IsArea(i) ? 1 : 0;
+        n += w.model.isArea(i) ? 1 : 0;
     return n;
 }
 
@@ -216,7 +216,7 @@ int drawnCount(const frmMain &w)
 {
     int n = 0;
     for (int i = 1; i < w.model.areas.size(); ++i)
-        n += w.IsArea(i) && !w.model.areas[i]->DrawingOwed() ? 1 : 0;
+        n += w.model.isArea(i) && !w.model.areas[i]->DrawingOwed() ? 1 : 0;
     return n;
 }
 
@@ -374,18 +374,18 @@ void selectAreas(benchmark::State &state, const QVector<int> &kinds)
     zx::ScreenRecord &s = w->model.screen(0);
     s.MaxC = 2000;
     s.AreaMax = 200;
-    w->SetTvClick(w->model.tree->Find(QStringLiteral("R0")));
+    w->model.select(w->model.tree->Find(QStringLiteral("R0")));
     w->PressButton(6);
     TreeNode *prog = w->model.tree->SelectedItem();
     for (int a = 0; a < 200; ++a) {
-        w->SetTvClick(prog);
-        w->AddContent(kinds[a % kinds.size()]);
+        w->model.select(prog);
+        w->areaCommands().add(kinds[a % kinds.size()]);
     }
     QCoreApplication::processEvents();
     TreeNode *nodes[2] = {prog->ChildAt(100), prog->ChildAt(151)};
     int k = 0;
     for (auto _ : state) {
-        w->SetTvClick(nodes[k]);
+        w->model.select(nodes[k]);
         k ^= 1;
     }
     state.counters["areas"] = areaCount(*w);

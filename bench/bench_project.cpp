@@ -54,10 +54,10 @@ QString makeProject(int n)
     static const int kinds[] = {1, 2, 4, 6, 7};
     for (int i = 0; i < n; ++i) {
         if (i % 8 == 0) {
-            w.SetTvClick(w.model.tree->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
+            w.model.select(w.model.tree->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
             w.AddProgram();
         }
-        w.AddContent(kinds[i % 5]);
+        w.areaCommands().add(kinds[i % 5]);
         if (kinds[i % 5] == 1)
             w.model.selectedArea->AddMsg(QStringLiteral("second message %1").arg(i));
     }

@@ -19,7 +19,7 @@ namespace zx::config {
 struct MainAccess {
     ProjectModel *model = nullptr;                          // the project
     TreeView *tree = nullptr;                               // tvList
-    std::function<void(TreeNode *node)> select;             // SetTvClick
+    std::function<void(TreeNode *node)> select;             // the model's select
     std::function<void()> clearSelection;                   // no area selected
     std::function<void(int index)> unloadArea;              // destroys element index of MyContent
     std::function<void()> hideBorderStrips;                 // the four program-border strips

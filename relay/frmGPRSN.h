@@ -80,7 +80,7 @@ struct RelayHost {
     std::function<void(QWidget *owner, int which)> cardDialog;
     // The open-file dialog ("" = cancelled).
     std::function<QString()> openFile;
-    // Makes a program node current in the main window (SetTvClick).
+    // Makes a program node current in the main window (the model's select).
     std::function<void(TreeNode *program)> selectProgram;
 };
 

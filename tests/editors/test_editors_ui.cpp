@@ -138,7 +138,7 @@ protected:
     ucLed *areaOfKind(int kind)
     {
         for (int i = 1; i < w->model.areas.size(); ++i)
-            if (ucLed *a = w->Area(i); a && a->CtrlStyle() == kind)
+            if (ucLed *a = w->model.area(i); a && a->CtrlStyle() == kind)
                 return a;
         return nullptr;
     }
@@ -503,9 +503,9 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
 
     // a copy of an area without pictures renders its own text into its own files
     back->setPrtMsg(QString());
-    w->SetTvClick(w->model.tree->SelectedItem());
+    w->model.select(w->model.tree->SelectedItem());
     const int before = areas();
-    w->AddContentByCopy(w->IndexOfArea(back));
+    w->areaCommands().pasteArea(w->model.indexOfArea(back));
     ASSERT_EQ(areas(), before + 1);
     ucLed *copy = w->model.selectedArea;
     ASSERT_NE(copy, back);
@@ -576,7 +576,7 @@ TEST_F(Editors, AResizedRichTextAreaIsRenderedAtItsNewSize)
     addProgramWith({8, 8});
     QList<ucLed *> rich;
     for (int i = 1; i < w->model.areas.size(); ++i)
-        if (ucLed *a = w->Area(i))
+        if (ucLed *a = w->model.area(i))
             rich << a;
     ASSERT_EQ(rich.size(), 2);
     rich[1]->setFontSize(1); // one area of each editor

@@ -95,7 +95,7 @@ protected:
         Gp2CardTypes = {};
         if (secondPackage) {
             w->CopiedNode = qint16(node(QStringLiteral("R0"))->Index());
-            w->AddScreenByCopy(node(QStringLiteral("R0"))->Index());
+            w->areaCommands().pasteScreen(node(QStringLiteral("R0"))->Index());
             EXPECT_TRUE(node(QStringLiteral("R1")));
             ScreenRecord &second = project().screen(1);
             second.Type = 3;
@@ -103,7 +103,7 @@ protected:
             second.STIP = s.STIP;
             second.STPORT = s.STPORT;
             second.GPRSMK = QStringLiteral("1002");
-            w->SetTvClick(node(QStringLiteral("R0")));
+            w->model.select(node(QStringLiteral("R0")));
         }
         w->m_gprs_fz->setChecked(!adaptive);
         w->m_gprs_zz->setChecked(adaptive);

@@ -66,7 +66,7 @@ protected:
                 continue;
             out += n->Text() + u':';
             for (int i : w->model.areasOf(n)) {
-                const ucLed *a = w->Area(i);
+                const ucLed *a = w->model.area(i);
                 EXPECT_EQ(a->CtrlStyle(), 1);
                 out += QStringLiteral("字幕(") + a->PrtMsg() + QStringLiteral(");");
             }

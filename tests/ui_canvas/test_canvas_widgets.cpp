@@ -25,7 +25,7 @@ protected:
     {
         open();
         addProgramWith({10});
-        ucLed *a = w->Area(1);
+        ucLed *a = w->model.area(1);
         if (a)
             a->setGeometry(r);
         w->show();
@@ -35,7 +35,7 @@ protected:
     // Clicks the program panel's border box of program cR00; the box.
     QCheckBox *clickBorderBox()
     {
-        w->SetTvClick(node(QStringLiteral("cR00")));
+        w->model.select(node(QStringLiteral("cR00")));
         auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
         if (chk)
             QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
@@ -93,7 +93,7 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
     ASSERT_EQ(areas(), 1);
     ucLed *back = nullptr;
     for (int i = 1; i < w->model.areas.size() && !back; ++i)
-        back = w->Area(i);
+        back = w->model.area(i);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->geometry(), QRect(24, 7, 32, 16));
 }
@@ -113,7 +113,7 @@ TEST_F(Canvas, ArrowKeysNudgeAndDeleteRemoves)
         EXPECT_EQ(a->pos(), k.want) << k.key;
     }
     QTest::keyClick(a, Qt::Key_Delete);
-    EXPECT_FALSE(w->IsArea(1));
+    EXPECT_FALSE(w->model.isArea(1));
     EXPECT_EQ(w->model.selectedArea, nullptr);
 }
 
@@ -155,7 +155,7 @@ TEST_F(Canvas, TouchingNeighbourStopsTheAlignCommand)
 {
     open();
     addProgramWith({10, 10});
-    ucLed *a = w->Area(1), *b = w->Area(2);
+    ucLed *a = w->model.area(1), *b = w->model.area(2);
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 16, 16);
     b->setGeometry(16, 0, 16, 16);
@@ -168,7 +168,7 @@ TEST_F(Canvas, ClickOnTheEmptyCanvasPicksAProgramOfTheScreen)
 {
     ucLed *a = oneArea({0, 0, 16, 8});
     ASSERT_TRUE(a);
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->model.selectedArea = nullptr; // nothing selected on the canvas
     QTest::mouseClick(w->model.canvas, Qt::LeftButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
     ASSERT_TRUE(w->model.tree->SelectedItem());
@@ -199,13 +199,13 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
 {
     open();
     addProgramWith({10, 10});
-    ucLed *a = w->Area(1), *b = w->Area(2);
+    ucLed *a = w->model.area(1), *b = w->model.area(2);
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 16, 8);
     b->setGeometry(32, 16, 16, 8);
     w->show();
     QCoreApplication::processEvents();
-    w->SetTvClick(w->model.tree->SelectedItem()); // whatever the tree holds
+    w->model.select(w->model.tree->SelectedItem()); // whatever the tree holds
     QMenu *pop = rightClick(*w, a);
     EXPECT_TRUE(pop->isVisible());
     pop->hide();
@@ -218,8 +218,8 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     // Cut the clicked area: it goes, and nothing is held afterwards.
     rightClick(*w, b)->hide();
     w->canvasEditor->mnu_x_cut->trigger();
-    EXPECT_FALSE(w->IsArea(2));
-    EXPECT_TRUE(w->IsArea(1));
+    EXPECT_FALSE(w->model.isArea(2));
+    EXPECT_TRUE(w->model.isArea(1));
     EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
     EXPECT_FALSE(w->canvasEditor->mnu_paste->isEnabled());
@@ -251,19 +251,19 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     w->show();
     addProgramWith({7, 13}); // cR00: subtitle, digital clock
     addProgramWith({14, 7}); // cR01: timer, subtitle
-    w->SetTvClick(node(QStringLiteral("R1")));
+    w->model.select(node(QStringLiteral("R1")));
     w->PressButton(6);
     TreeNode *other = w->model.tree->SelectedItem();
     ASSERT_TRUE(other && other->Key().startsWith(u'c'));
     const QString third = other->Key();
-    w->SetTvClick(other);
+    w->model.select(other);
     w->PressButton(15); // a lunar calendar on the second screen
     QCoreApplication::processEvents();
 
     auto expectShown = [&](const QString &program, const char *step) {
         int shown = 0;
         for (int i = 1; i < w->model.areas.size(); ++i)
-            if (ucLed *a = w->Area(i)) {
+            if (ucLed *a = w->model.area(i)) {
                 const bool mine = a->PKey().trimmed() == program;
                 shown += mine ? 1 : 0;
                 EXPECT_EQ(a->isVisibleTo(w->model.canvas), mine) << step << ", area " << i;
@@ -279,32 +279,32 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     clickNode(node(QStringLiteral("cR01")));
     expectShown(QStringLiteral("cR01"), "back on the first screen");
     w->PressButton(7);
-    const int added = w->IndexOfArea(w->model.selectedArea);
+    const int added = w->model.indexOfArea(w->model.selectedArea);
     ASSERT_GE(added, 1);
     expectShown(QStringLiteral("cR01"), "area added");
     clickNode(node(QStringLiteral("cR00")));
     expectShown(QStringLiteral("cR00"), "program left after an add");
-    EXPECT_FALSE(w->Area(added)->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(w->model.area(added)->isVisibleTo(w->model.canvas));
 
     // copy an area of cR00, paste it into cR01
-    ucLed *source = w->Area(w->model.areasOf(node(QStringLiteral("cR00"))).value(0));
+    ucLed *source = w->model.area(w->model.areasOf(node(QStringLiteral("cR00"))).value(0));
     ASSERT_TRUE(source);
     rightClick(*w, source)->hide();
     w->canvasEditor->mnu_x_cpy->trigger();
     clickNode(node(QStringLiteral("cR01")));
     w->canvasEditor->mnu_paste->trigger();
-    const int pasted = w->IndexOfArea(w->model.selectedArea);
+    const int pasted = w->model.indexOfArea(w->model.selectedArea);
     ASSERT_GE(pasted, 1);
-    EXPECT_EQ(w->Area(pasted)->PKey().trimmed(), QStringLiteral("cR01"));
+    EXPECT_EQ(w->model.area(pasted)->PKey().trimmed(), QStringLiteral("cR01"));
     expectShown(QStringLiteral("cR01"), "area pasted");
     clickNode(node(QStringLiteral("R1")));
     expectShown(third, "screen after a paste");
 
     // delete the pasted area, then the program shown again holds the rest
     clickNode(node(QStringLiteral("cR01")));
-    w->SetTvClick(node(QStringLiteral("m_cR01_%1").arg(pasted)));
+    w->model.select(node(QStringLiteral("m_cR01_%1").arg(pasted)));
     w->PressButton(16);
-    ASSERT_FALSE(w->IsArea(pasted));
+    ASSERT_FALSE(w->model.isArea(pasted));
     clickNode(node(QStringLiteral("cR00")));
     expectShown(QStringLiteral("cR00"), "after a delete");
     clickNode(node(QStringLiteral("cR01")));
@@ -315,7 +315,7 @@ TEST_F(Canvas, StretchGrowsToTheNeighbour)
 {
     open();
     addProgramWith({10, 10});
-    ucLed *a = w->Area(1), *b = w->Area(2);
+    ucLed *a = w->model.area(1), *b = w->model.area(2);
     ASSERT_TRUE(a && b);
     a->setGeometry(16, 8, 16, 8);
     b->setGeometry(64, 0, 16, 32);
@@ -333,21 +333,21 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     open();
     addProgramWith({10});       // cR00 with one area
     addProgramWith({10, 10});   // cR01 with two
-    w->SetTvClick(node(QStringLiteral("Root")));
+    w->model.select(node(QStringLiteral("Root")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     EXPECT_FALSE(w->canvasEditor->mnu_cpy->isEnabled());
     w->canvasEditor->canvasMenu->hide();
-    w->SetTvClick(node(QStringLiteral("cR01")));
+    w->model.select(node(QStringLiteral("cR01")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     ASSERT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
     w->canvasEditor->canvasMenu->hide();
     w->canvasEditor->mnu_cpy->trigger();
     // Deleting the program before it shifts every later tree position.
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     w->PressButton(16);
     ASSERT_FALSE(node(QStringLiteral("cR00")));
     ASSERT_EQ(w->canvasEditor->heldKey(), QStringLiteral("cR01"));
-    w->SetTvClick(node(QStringLiteral("cR01")));
+    w->model.select(node(QStringLiteral("cR01")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
     w->canvasEditor->canvasMenu->hide();
     w->canvasEditor->mnu_paste->trigger();
@@ -359,7 +359,7 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     EXPECT_NE(copy->Key(), QStringLiteral("cR01"));
     EXPECT_EQ(copy->Children(), 2);
     // Deleting the held program drops it.
-    w->SetTvClick(node(QStringLiteral("cR01")));
+    w->model.select(node(QStringLiteral("cR01")));
     w->PressButton(16);
     EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
 }
@@ -367,14 +367,14 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
 TEST_F(Canvas, AScreenHoldsAtMost255Programs)
 {
     open();
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     for (int i = 0; i < 255; ++i) {
-        w->SetTvClick(node(QStringLiteral("R0")));
+        w->model.select(node(QStringLiteral("R0")));
         w->PressButton(6);
     }
     ASSERT_EQ(node(QStringLiteral("R0"))->Children(), 255);
     boxes.clear();
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     EXPECT_EQ(node(QStringLiteral("R0"))->Children(), 255);
     EXPECT_EQ(boxes, QStringList{Text(616)});
@@ -383,15 +383,15 @@ TEST_F(Canvas, AScreenHoldsAtMost255Programs)
 TEST_F(Canvas, AReusedProgramSlotStartsFresh)
 {
     open();
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     ProgramRecord &p = project().screen(0).Programs[0];
     p.PHB = 1;
     p.PBKPATH = QStringLiteral("old.bmp");
     p.PHBS = 7;
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     w->PressButton(16);
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     ASSERT_TRUE(node(QStringLiteral("cR00")));
     const ProgramRecord &q = project().screen(0).Programs[0];
@@ -496,7 +496,7 @@ TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
     ProgramRecord &p = s.Programs[0];
     p.InnerRight = 50;
     s.Width += 16;
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     EXPECT_EQ(w->model.canvas->width(), s.Width);
     EXPECT_EQ(p.InnerRight, s.Width);
     EXPECT_EQ(p.InnerBottom, s.Height);
@@ -527,7 +527,7 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
 {
     open();
     addProgramWith({13, 12, 15, 7}); // digital clock, analog clock, lunar calendar, subtitle
-    ucLed *digital = w->Area(1), *analog = w->Area(2), *lunar = w->Area(3), *subtitle = w->Area(4);
+    ucLed *digital = w->model.area(1), *analog = w->model.area(2), *lunar = w->model.area(3), *subtitle = w->model.area(4);
     ASSERT_TRUE(digital && analog && lunar && subtitle);
     digital->setGeometry(0, 0, 64, 16);
     analog->setGeometry(64, 0, 32, 32);
@@ -573,7 +573,7 @@ TEST_F(Canvas, FixedLayoutCardsTrimThePanels)
 {
     open();
     addProgramWith({7});
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     ASSERT_TRUE(a);
     w->show();
     QCoreApplication::processEvents();
@@ -682,7 +682,7 @@ TEST_F(Canvas, TreeKeysAndRightClicks)
     EXPECT_EQ(second->foreground(0).color(), QColor(Qt::white));
     EXPECT_EQ(prog->foreground(0).color(), QColor(Qt::black));
     QTest::keyClick(tv, Qt::Key_Delete);
-    EXPECT_FALSE(w->IsArea(idx));
+    EXPECT_FALSE(w->model.isArea(idx));
     EXPECT_EQ(areas(), 1);
 }
 
@@ -693,7 +693,7 @@ TEST_F(Canvas, ClickingAnAreaNodeOfAnotherProgramShowsThatProgram)
     addProgramWith({10}); // cR01, now on show
     w->show();
     QCoreApplication::processEvents();
-    ucLed *first = w->Area(1), *second = w->Area(2);
+    ucLed *first = w->model.area(1), *second = w->model.area(2);
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(first->isHidden());
     TreeNode *n = node(QStringLiteral("cR00"))->ChildAt(0);
@@ -709,7 +709,7 @@ TEST_F(Canvas, AnAnimationShowsItsFrameInThePanel)
 {
     open();
     addProgramWith({11});
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     ASSERT_TRUE(a && a->gifPlayer());
     const QString path = pf(QStringLiteral("two.gif"));
     giftest::Frame f1, f2;
@@ -737,7 +737,7 @@ TEST_F(Canvas, AnAnimationAreaShowsAGifDeclaringAHugeScreenAtItsOwnSize)
     // (bench_effects measures the time of a step).
     open();
     addProgramWith({11});
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     ASSERT_TRUE(a && a->gifPlayer());
     const QString path = pf(QStringLiteral("huge.gif"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/hostile/animation-2053x6145.gif"), path));
@@ -768,7 +768,7 @@ TEST_F(Canvas, DoubleClickOnAPictureOrAnimationAsksForItsFile)
 {
     open();
     addProgramWith({10, 11}); // picture, animation
-    ucLed *picture = w->Area(1), *animation = w->Area(2);
+    ucLed *picture = w->model.area(1), *animation = w->model.area(2);
     ASSERT_TRUE(picture && animation);
     picture->setGeometry(0, 0, 32, 16);
     animation->setGeometry(32, 0, 32, 16);
@@ -788,7 +788,7 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     w->resize(1100, 760);
     QCoreApplication::processEvents();
     project().screen(0).Height = w->EditArea->height() + 100;
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     QWidget *c = w->model.canvas;
     ASSERT_EQ(c->height(), w->EditArea->height() + 100);
     ASSERT_TRUE(w->canvasEditor->vScrollBar->isVisible());

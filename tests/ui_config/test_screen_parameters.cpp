@@ -47,7 +47,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("清除节目")));
     ASSERT_TRUE(node(QStringLiteral("R1")));
     EXPECT_EQ(node(QStringLiteral("R1"))->Text(), QStringLiteral("Hall"));
-    w->SetTvClick(node(QStringLiteral("R1")));
+    w->model.select(node(QStringLiteral("R1")));
     EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
     EXPECT_TRUE(w->mnu_mult->isEnabled()); // two screens: send to all
 

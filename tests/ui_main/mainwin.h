@@ -188,7 +188,7 @@ protected:
     {
         int n = 0;
         for (int i = 1; i < w->model.areas.size(); ++i)
-            n += w->IsArea(i) ? 1 : 0;
+            n += w->model.isArea(i) ? 1 : 0;
         return n;
     }
     // A click on a node of the project tree, as a user does.
@@ -202,11 +202,11 @@ protected:
     // A program on screen 0 with areas of the given kinds, added through the toolbar.
     void addProgramWith(std::initializer_list<int> buttons)
     {
-        w->SetTvClick(node(QStringLiteral("R0")));
+        w->model.select(node(QStringLiteral("R0")));
         w->PressButton(6);
         TreeNode *prog = w->model.tree->SelectedItem();
         for (int b : buttons) {
-            w->SetTvClick(prog);
+            w->model.select(prog);
             w->PressButton(b);
         }
     }

@@ -88,7 +88,7 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
 {
     start({12});
     auto *p = panel<AnalogClockPanel>();
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     const QString font = list("cmb2")->itemText(1);
     const QString dialText = QStringLiteral("1,Town|1,MM\\/DD\\/YYYY|1,星期|1,2,%1,20,1,0,1$-1,3,%1,18,0,0,0$10$14$9|1|1").arg(font);
     a->setPrtMsg(QStringLiteral("10|14|12|9|15|3|4|5|6|1|2|1"));
@@ -304,7 +304,7 @@ TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
     start({12, 12});
     auto *p = panel<AnalogClockPanel>();
     auto *prog = panel<ProgramPanel>();
-    ucLed *first = w->Area(1);
+    ucLed *first = w->model.area(1);
     const QString own = QStringLiteral("1,One|0,YYYY-MM-DD|0,Mon|0,0,System,16,0,0,0$0,0,System,16,0,0,0$13$13$13|0|0");
     first->setDialStyle(own);
     select(1); // the panel shows the second clock
@@ -458,7 +458,7 @@ TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
 {
     start({13, 7});
     project().currentScreenRecord().CurType = 80;
-    ucLed *clock = w->Area(1), *text = w->Area(2);
+    ucLed *clock = w->model.area(1), *text = w->model.area(2);
     const int W = w->model.canvas->width();
     clock->setGeometry(0, 0, 80, clock->height());
     text->setGeometry(8, 0, 16, text->height());
@@ -477,17 +477,17 @@ TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
 TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
 {
     start({7, 14, 15});
-    ucLed *text = w->Area(1);
-    ASSERT_TRUE(text && w->Area(2) && w->Area(3));
+    ucLed *text = w->model.area(1);
+    ASSERT_TRUE(text && w->model.area(2) && w->model.area(3));
     for (int i = 1; i <= 3; ++i)
-        w->Area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
+        w->model.area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
     QTest::mouseClick(text, Qt::LeftButton, {}, {2, 2});
     ASSERT_EQ(w->model.selectedArea, text);
     ASSERT_TRUE(w->PicStatus[1]->isVisible());
     const TreeNode *selected = w->model.tree->SelectedItem();
     for (int i : {2, 3}) {
         SCOPED_TRACE(i);
-        ucLed *a = w->Area(i);
+        ucLed *a = w->model.area(i);
         QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
         EXPECT_EQ(w->model.selectedArea, a);
         EXPECT_TRUE(a->handle(0)->isVisible());
@@ -504,7 +504,7 @@ TEST_F(ClockPanelTest, TimerPanelShowsTheStoredTimer)
 {
     start({14});
     auto *p = panel<TimerPanel>();
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     a->setLoc(QStringLiteral("GoCHR13on"));
     const QString stored = QStringLiteral("2025-01-02 03:04:05|1|1|0|0|1|10|14|d|h|m|s|1|2");
     a->setPrtMsg(stored);
@@ -714,7 +714,7 @@ TEST_F(ClockPanelTest, PanelEditsOfTheFourKindsAreSaved)
     press(panel<TimerPanel>()->units[3]);
     select(3);
     panel<LunarPanel>()->NC1->click();
-    const QString strings[4] = {w->Area(1)->PrtMsg(), w->Area(2)->PrtMsg(), w->Area(3)->PrtMsg(), w->Area(4)->PrtMsg()};
+    const QString strings[4] = {w->model.area(1)->PrtMsg(), w->model.area(2)->PrtMsg(), w->model.area(3)->PrtMsg(), w->model.area(4)->PrtMsg()};
     const QString dialText = dial->DialStyle();
     ASSERT_EQ(strings[0], "12|12|12|11|12|2|3|2|2|0|0|0");
     ASSERT_EQ(dialText.section(u'|', 2, 2), QString::fromUtf8("1,星期"));
@@ -725,12 +725,12 @@ TEST_F(ClockPanelTest, PanelEditsOfTheFourKindsAreSaved)
     dialogs = {pf(QStringLiteral("Project/c.LED"))};
     w->PressButton(2);
     for (int i = 0; i < 4; ++i)
-        ASSERT_NE(w->Area(i + 1), nullptr);
-    EXPECT_EQ(w->Area(1)->PrtMsg(), strings[0]);
-    EXPECT_EQ(w->Area(1)->DialStyle(), dialText);
-    EXPECT_EQ(w->Area(2)->PrtMsg(), strings[1]);
-    EXPECT_EQ(w->Area(2)->PrtMsg().section(u'|', 3, 3), "0");
-    EXPECT_EQ(w->Area(3)->PrtMsg(), strings[2]);
-    EXPECT_EQ(w->Area(3)->PrtMsg().section(u'|', 1, 4), "1|1|1|1");
-    EXPECT_EQ(w->Area(4)->PrtMsg(), "1|1|1");
+        ASSERT_NE(w->model.area(i + 1), nullptr);
+    EXPECT_EQ(w->model.area(1)->PrtMsg(), strings[0]);
+    EXPECT_EQ(w->model.area(1)->DialStyle(), dialText);
+    EXPECT_EQ(w->model.area(2)->PrtMsg(), strings[1]);
+    EXPECT_EQ(w->model.area(2)->PrtMsg().section(u'|', 3, 3), "0");
+    EXPECT_EQ(w->model.area(3)->PrtMsg(), strings[2]);
+    EXPECT_EQ(w->model.area(3)->PrtMsg().section(u'|', 1, 4), "1|1|1|1");
+    EXPECT_EQ(w->model.area(4)->PrtMsg(), "1|1|1");
 }

@@ -28,7 +28,7 @@ TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
     EXPECT_EQ(areas(), 9);
     QList<int> kinds;
     for (int i = 1; i < w->model.areas.size(); ++i)
-        if (ucLed *a = w->Area(i))
+        if (ucLed *a = w->model.area(i))
             kinds << a->CtrlStyle();
     EXPECT_EQ(kinds, (QList<int>{1, 9, 8, 2, 5, 3, 4, 6, 7}));
     EXPECT_EQ(w->PanelText(4), Text(468));
@@ -68,7 +68,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
 TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
 {
     open();
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     w->model.selectedArea = nullptr;
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
@@ -78,7 +78,7 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
 
     addProgramWith({10, 10});
-    ucLed *a = w->Area(1), *b = w->Area(2);
+    ucLed *a = w->model.area(1), *b = w->model.area(2);
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 20, 16);
     b->setGeometry(60, 0, 20, 16);
@@ -100,17 +100,17 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     // A later area: the one before it is selected.
     TreeNode *third = prog->ChildAt(2);
     const QString secondKey = prog->ChildAt(1)->Key();
-    w->SetTvClick(third);
+    w->model.select(third);
     w->PressButton(16);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), secondKey);
     EXPECT_EQ(project().screen(0).CC, cc - 1);
     // The first of several: the next first area.
     const QString nextKey = prog->ChildAt(1)->Key();
-    w->SetTvClick(prog->ChildAt(0));
+    w->model.select(prog->ChildAt(0));
     w->PressButton(16);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), nextKey);
     // The only one: the program.
-    w->SetTvClick(prog->ChildAt(0));
+    w->model.select(prog->ChildAt(0));
     w->PressButton(16);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
     EXPECT_EQ(areas(), 0);
@@ -118,7 +118,7 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     EXPECT_TRUE(w->model.areasOf(prog).isEmpty());
     // A screen selected: nothing happens, not even the idle text.
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(16);
     EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
     EXPECT_TRUE(node(QStringLiteral("R0")));
@@ -129,14 +129,14 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     open();
     addProgramWith({7, 10, 13});
     const qint16 cc = project().screen(0).CC, pc = project().screen(0).PC;
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     answers = {MsgResult::No};
     w->PressButton(16);
     EXPECT_EQ(areas(), 3);
     EXPECT_TRUE(node(QStringLiteral("cR00")));
     EXPECT_EQ(boxes.last(), Text(617));
     answers = {MsgResult::Yes};
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     w->PressButton(16);
     EXPECT_EQ(areas(), 0);
     EXPECT_FALSE(node(QStringLiteral("cR00")));
@@ -145,7 +145,7 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     EXPECT_EQ(project().screen(0).Programs[0].PT, 0);
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("R0"));
     // The first program of a screen without areas: the root is selected.
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     boxes.clear();
     w->PressButton(16);
@@ -163,12 +163,12 @@ TEST_F(MainWin, DeletedPicturesLoseTheirMediaOnlyInsideTheProgramFolder)
     QDir().mkpath(pf(QStringLiteral("elsewhere/IMG")));
     const QString outside = pf(QStringLiteral("elsewhere/IMG/p.bmp"));
     ASSERT_TRUE(img.save(inside) && img.save(outside));
-    w->Area(1)->setLoc(inside);
-    w->Area(2)->setLoc(outside);
+    w->model.area(1)->setLoc(inside);
+    w->model.area(2)->setLoc(outside);
     TreeNode *prog = node(QStringLiteral("cR00"));
-    w->SetTvClick(prog->ChildAt(1));
+    w->model.select(prog->ChildAt(1));
     w->PressButton(16);
-    w->SetTvClick(prog->ChildAt(0));
+    w->model.select(prog->ChildAt(0));
     w->PressButton(16);
     EXPECT_FALSE(QFileInfo::exists(inside));
     EXPECT_TRUE(QFileInfo::exists(outside));
@@ -188,13 +188,13 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     r.PHB = 1;
     r.PHBS = 2;
     r.PHBST = 0;
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(25);
     EXPECT_TRUE(w->preview().running());
     EXPECT_EQ(w->Buttons[25].Value(), 1);
     EXPECT_FALSE(w->model.tree->isEnabled());
     EXPECT_FALSE(w->PicSta->isEnabled());
-    EXPECT_TRUE(w->Area(1)->Play());
+    EXPECT_TRUE(w->model.area(1)->Play());
     EXPECT_TRUE(w->TimerHB->isActive());
     EXPECT_EQ(w->TimerHB->interval(), 150);
     for (QLabel *b : w->pTmp)
@@ -204,7 +204,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_FALSE(w->preview().running());
     EXPECT_EQ(w->Buttons[25].Value(), 0);
     EXPECT_EQ(w->Buttons[26].Value(), 1);
-    EXPECT_FALSE(w->Area(1)->Play());
+    EXPECT_FALSE(w->model.area(1)->Play());
     EXPECT_FALSE(w->TimerHB->isActive());
     EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(w->model.tree->isEnabled());
@@ -220,7 +220,7 @@ TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
     ProgramRecord &r = project().screen(0).Programs[0];
     r.PBKGIF = true;
     r.PBKPATH = pf(QStringLiteral("bk.bmp"));
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     w->PressButton(25);
     EXPECT_EQ(w->model.background->CtrlStyle(), 2);
     EXPECT_EQ(w->model.background->StretchPic(), 3);
@@ -241,8 +241,8 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
 {
     open();
     addProgramWith({7, 7});
-    w->Area(1)->setGeometry(0, 0, 40, 16);
-    w->Area(2)->setGeometry(20, 0, 40, 16);
+    w->model.area(1)->setGeometry(0, 0, 40, 16);
+    w->model.area(2)->setGeometry(20, 0, 40, 16);
     QStringList delivered;
     w->projectSend().deliver = [&](const QString &name) { delivered << name; return zx::Delivery::Sent; };
     // Found by the pre-send check of the compiler.
@@ -251,16 +251,16 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());
     // Marked by the overlap marking: the program holding the area is selected.
-    w->Area(2)->tColor = 1;
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.area(2)->tColor = 1;
+    w->model.select(node(QStringLiteral("R0")));
     boxes.clear();
     w->PressButton(23);
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(boxes, QStringList{Text(618)});
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
-    w->Area(2)->tColor = 0;
+    w->model.area(2)->tColor = 0;
 
-    w->Area(2)->setGeometry(40, 0, 40, 16);
+    w->model.area(2)->setGeometry(40, 0, 40, 16);
     project().screen(2) = project().screen(0);
     project().screen(2).CtrName = QStringLiteral("second");
     project().screen(2).Programs.clear();
@@ -519,7 +519,7 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
         auto key = [](QTreeWidgetItem *i) { return i ? static_cast<TreeNode *>(i)->Key() : QStringLiteral("-"); };
         int area = 0;
         for (int i = 1; i < w->model.areas.size(); ++i)
-            if (w->model.selectedArea && w->Area(i) == w->model.selectedArea)
+            if (w->model.selectedArea && w->model.area(i) == w->model.selectedArea)
                 area = i;
         QString panels;
         for (QWidget *p : w->PicStatus)
@@ -537,7 +537,7 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
         QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, Qt::NoModifier, w->model.tree->visualItemRect(n).center());
     };
     const QList<TreeNode *> targets = {second, second->Child(), screen};
-    auto start = [&] { w->SetTvClick(first->Child()); };
+    auto start = [&] { w->model.select(first->Child()); };
 
     // Idle, each click changes what is shown (so a click that lands is seen).
     for (TreeNode *t : targets) {

@@ -92,13 +92,13 @@ struct MainWindowCompile : ::testing::Test {
     {
         const QVector<QVector<int>> groups = {{1, 2}, {3, 4}, {6, 7}, {8, 9}};
         for (int p = 0; p < groups.size(); ++p) {
-            w->SetTvClick(node(QStringLiteral("R0")));
+            w->model.select(node(QStringLiteral("R0")));
             w->AddProgram();
             const QString key = QStringLiteral("cR0%1").arg(p);
             int x = 0;
             for (int kind : groups[p]) {
-                w->SetTvClick(node(key));
-                w->AddContent(kind);
+                w->model.select(node(key));
+                w->areaCommands().add(kind);
                 ucLed *a = w->model.selectedArea;
                 ASSERT_NE(a, nullptr);
                 a->setGeometry(x, 0, std::max(8, std::min(a->width(), 128) / 8 * 8), std::min(a->height(), 64));
@@ -165,9 +165,9 @@ TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
     screen(83);
     programsWithEveryKind();
     checkUntilClean();
-    w->SetTvClick(node(QStringLiteral("cR00")));
-    ucLed *firstShown = w->Area(w->model.areasOf(QStringLiteral("cR00")).first());
-    ucLed *lastProgramArea = w->Area(w->model.areasOf(QStringLiteral("cR03")).first());
+    w->model.select(node(QStringLiteral("cR00")));
+    ucLed *firstShown = w->model.area(w->model.areasOf(QStringLiteral("cR00")).first());
+    ucLed *lastProgramArea = w->model.area(w->model.areasOf(QStringLiteral("cR03")).first());
     ASSERT_TRUE(firstShown && lastProgramArea);
     ASSERT_TRUE(firstShown->isVisibleTo(w->model.canvas));
     ASSERT_FALSE(lastProgramArea->isVisibleTo(w->model.canvas));
@@ -193,14 +193,14 @@ TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
 TEST_F(MainWindowCompile, TheAdaptiveSendLeavesTheCanvasAlone)
 {
     screen(83);
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->AddProgram();
-    w->SetTvClick(node(QStringLiteral("cR00")));
-    w->AddContent(1);
+    w->model.select(node(QStringLiteral("cR00")));
+    w->areaCommands().add(1);
     ucLed *subtitle = w->model.selectedArea;
     ASSERT_NE(subtitle, nullptr);
     subtitle->setGeometry(0, 0, 256, 64);
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     ASSERT_EQ(w->model.canvas->size(), QSize(256, 64));
 
     QList<QSize> canvasWhileCompiling, screenWhileCompiling;

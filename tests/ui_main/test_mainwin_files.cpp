@@ -83,9 +83,9 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     QDir().mkpath(pf(QStringLiteral("other")));
     ASSERT_TRUE(blue.save(pf(QStringLiteral("other/logo.bmp"))));
     ASSERT_TRUE(red.save(pf(QStringLiteral("Project/TMP/t.bmp"))));
-    w->Area(1)->setLoc(pf(QStringLiteral("pics/logo.bmp")));
-    w->Area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
-    w->Area(3)->setLoc(pf(QStringLiteral("Project/TMP/t.bmp")));
+    w->model.area(1)->setLoc(pf(QStringLiteral("pics/logo.bmp")));
+    w->model.area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
+    w->model.area(3)->setLoc(pf(QStringLiteral("Project/TMP/t.bmp")));
     QDir().mkpath(pf(QStringLiteral("proj")));
     ProjectPath = pf(QStringLiteral("proj/a.LED"));
     w->PressButton(3);
@@ -93,20 +93,20 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     const QString stamped = QStringLiteral("logo") + EncodedFileName(QStringLiteral("241117032736")) + QStringLiteral(".bmp");
     EXPECT_EQ(stamped, QStringLiteral("logoMjQxMTE3MDMyNzM2.bmp"));
     const QString media = pf(QStringLiteral("proj/IMG/"));
-    EXPECT_EQ(w->Area(1)->TmpFileLoc(), media + stamped);
+    EXPECT_EQ(w->model.area(1)->TmpFileLoc(), media + stamped);
     EXPECT_EQ(QImage(media + stamped).pixelColor(0, 0), QColor(Qt::red));
     // The same name within the same second: the second copy gets its own name.
-    const QString second = w->Area(2)->TmpFileLoc();
+    const QString second = w->model.area(2)->TmpFileLoc();
     EXPECT_NE(second, media + stamped);
     EXPECT_EQ(QImage(second).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(w->Area(3)->TmpFileLoc(), media + QStringLiteral("t.bmp"));
+    EXPECT_EQ(w->model.area(3)->TmpFileLoc(), media + QStringLiteral("t.bmp"));
     // The areas keep their own files unless the save relocates them.
-    EXPECT_EQ(w->Area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
+    EXPECT_EQ(w->model.area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
     // A missing picture keeps its name and is saved under it.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
-    w->Area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
+    w->model.area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
     w->PressButton(3);
-    EXPECT_EQ(w->Area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
+    EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
     EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
 }
 
@@ -334,8 +334,8 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
     EXPECT_FALSE(boxes.first().contains(QStringLiteral("pic.bmp")));
     const ucLed *picture = nullptr;
     for (int i = 1; i < w->model.areas.size(); ++i)
-        if (w->IsArea(i) && w->Area(i)->CtrlStyle() == 2)
-            picture = w->Area(i);
+        if (w->model.isArea(i) && w->model.area(i)->CtrlStyle() == 2)
+            picture = w->model.area(i);
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(QFileInfo(picture->Loc()).isFile()) << picture->Loc().toStdString();
 

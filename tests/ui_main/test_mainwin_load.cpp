@@ -167,7 +167,7 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     QComboBox *hb = w->List(QStringLiteral("cmbHB"));
     EXPECT_EQ(hb->count(), 9);
     project().currentScreenRecord().LedType = 1;
-    w->SetTvClick(w->model.tree->Item(1)); // the colour lists follow the selection
+    w->model.select(w->model.tree->Item(1)); // the colour lists follow the selection
     ASSERT_EQ(hb->count(), 29);
     EXPECT_EQ(hb->itemText(11), Text(505) + QStringLiteral("12"));
     EXPECT_EQ(w->iHBPattern, 1);

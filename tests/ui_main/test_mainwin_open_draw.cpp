@@ -17,7 +17,7 @@ QList<ucLed *> areasOf(frmMain &w, TreeNode *program)
 {
     QList<ucLed *> out;
     for (int c = 0; c < program->Children(); ++c)
-        out << w.Area(program->ChildAt(c)->Tag.toInt());
+        out << w.model.area(program->ChildAt(c)->Tag.toInt());
     return out;
 }
 
@@ -43,7 +43,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     // What each area of a program shows when painted, and what each area
     // gives the compiler.
     auto shownOf = [&](const QString &program) {
-        w->SetTvClick(node(program));
+        w->model.select(node(program));
         QApplication::processEvents();
         QList<QImage> out;
         for (ucLed *a : areasOf(*w, node(program))) {
@@ -146,7 +146,7 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
     auto areaControls = [&] {
         int n = 0;
         for (ucLed *a : w->model.canvas->findChildren<ucLed *>(Qt::FindDirectChildrenOnly))
-            n += w->IndexOfArea(a) >= 1 ? 1 : 0;
+            n += w->model.indexOfArea(a) >= 1 ? 1 : 0;
         return n;
     };
     for (int round = 0; round < 2; ++round) {

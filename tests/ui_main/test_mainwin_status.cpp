@@ -68,7 +68,7 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     w->CalcShowTime();
     EXPECT_EQ(w->PanelText(4), QStringLiteral("空闲"));
     addProgramWith({7});
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     a->setStyleOfEnter(19);
     a->settxtW(640);
     a->setSpeedOfEnter(3);
@@ -78,10 +78,10 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     w->CalcShowTime();
     EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
     // A timed program whose only area is a clock becomes a fixed-length one.
-    w->SetTvClick(node(QStringLiteral("R0")));
+    w->model.select(node(QStringLiteral("R0")));
     w->PressButton(6);
     TreeNode *prog = w->model.tree->SelectedItem();
-    w->SetTvClick(prog);
+    w->model.select(prog);
     w->PressButton(13);
     ProgramRecord *clockProgram = nullptr;
     for (ProgramRecord &r : project().screen(0).Programs)
@@ -108,15 +108,15 @@ TEST_F(MainWin, WeatherWordsAreFilledAndPutBack)
 {
     open();
     addProgramWith({7, 7, 13});
-    w->Area(1)->setPrtMsg(QStringLiteral("天气 风向"));
-    w->Area(2)->setPrtMsg(QStringLiteral("plain"));
-    const QString clockText = w->Area(3)->PrtMsg();
+    w->model.area(1)->setPrtMsg(QStringLiteral("天气 风向"));
+    w->model.area(2)->setPrtMsg(QStringLiteral("plain"));
+    const QString clockText = w->model.area(3)->PrtMsg();
     w->MakeWeather({QStringLiteral("晴"), QStringLiteral("25℃"), QStringLiteral("北风")});
-    EXPECT_EQ(w->Area(1)->PrtMsg(), QStringLiteral("天气:晴 风向:北风"));
-    EXPECT_EQ(w->Area(2)->PrtMsg(), QStringLiteral("plain"));
-    EXPECT_EQ(w->Area(3)->PrtMsg(), clockText);
+    EXPECT_EQ(w->model.area(1)->PrtMsg(), QStringLiteral("天气:晴 风向:北风"));
+    EXPECT_EQ(w->model.area(2)->PrtMsg(), QStringLiteral("plain"));
+    EXPECT_EQ(w->model.area(3)->PrtMsg(), clockText);
     w->ResetWeth();
-    EXPECT_EQ(w->Area(1)->PrtMsg(), QStringLiteral("天气 风向"));
+    EXPECT_EQ(w->model.area(1)->PrtMsg(), QStringLiteral("天气 风向"));
 }
 
 TEST_F(MainWin, SendModesAndNonIntelligentModeFollowTheMenus)
@@ -261,21 +261,21 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
     EXPECT_TRUE(w->m_gprs_fz->isChecked());
     EXPECT_FALSE(w->m_gprs_zz->isChecked());
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")), QStringLiteral("0"));
-    EXPECT_EQ(w->Area(1)->width(), w->Area(2)->width()); // nothing moved
+    EXPECT_EQ(w->model.area(1)->width(), w->model.area(2)->width()); // nothing moved
 
     TreeNode *second = nullptr;
     for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("2"))
             second = n;
     ASSERT_TRUE(second);
-    w->SetTvClick(second);
+    w->model.select(second);
     w->PressButton(16);
-    w->Area(1)->setGeometry(30, 10, 100, 20);
+    w->model.area(1)->setGeometry(30, 10, 100, 20);
     boxes.clear();
     w->m_gprs_zz->trigger();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(w->m_gprs_zz->isChecked());
-    EXPECT_EQ(w->Area(1)->geometry(), QRect(0, 0, 512, 64));
+    EXPECT_EQ(w->model.area(1)->geometry(), QRect(0, 0, 512, 64));
     EXPECT_EQ(w->model.canvas->size(), QSize(512, 64));
     EXPECT_EQ(project().currentScreenRecord().Width, 512);
     EXPECT_EQ(project().currentScreenRecord().Height, 64);
@@ -286,6 +286,7 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
 TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
 {
     open();
+    w->show();
     struct Case {
         qint16 type, nmode, card;
         bool commands, brightnessButton, brightnessMenu, usbButton;
@@ -300,7 +301,7 @@ TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
         r.Type = c.type;
         r.NMODE = c.nmode;
         r.CurType = c.card;
-        w->SetTvClick(node(QStringLiteral("R0")));
+        clickNode(node(QStringLiteral("R0")));
         for (int i : {18, 20, 21})
             EXPECT_EQ(w->Buttons[i].Visible(), c.commands) << i;
         EXPECT_EQ(w->Buttons[19].Visible(), c.brightnessButton);
@@ -315,6 +316,7 @@ TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
 TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
 {
     open();
+    w->show();
     ScreenRecord &r = project().screen(0);
     r.Type = 2;
     r.LedType = 1;
@@ -322,11 +324,11 @@ TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
     r.Width = 128;
     r.Height = 32;
     LanIndex = 2;
-    w->SetTvClick(node(QStringLiteral("R0")));
+    clickNode(node(QStringLiteral("R0")));
     EXPECT_EQ(w->Label1->text(), QStringLiteral("Communtcation Mode:Network"));
     EXPECT_EQ(w->Label3->text(), QStringLiteral("Screen Specifications:128*32;Red && Green Colors;1MBytes"));
     LanIndex = 0;
-    w->SetTvClick(node(QStringLiteral("R0")));
+    clickNode(node(QStringLiteral("R0")));
     EXPECT_EQ(w->Label1->text(), QStringLiteral("通信模式：网络"));
     EXPECT_EQ(w->Label3->text(), QStringLiteral("屏幕属性：128*32;双色;1MBytes"));
 }
@@ -336,6 +338,7 @@ TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
 TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
 {
     open();
+    w->show();
     addProgramWith({7});
     w->SetPMem(QString());
     TreeNode *areaNode = nullptr;
@@ -343,16 +346,16 @@ TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
         if (n->Key().startsWith(u'm'))
             areaNode = n;
     ASSERT_TRUE(areaNode);
-    w->SetTvClick(areaNode);
+    clickNode(areaNode);
     EXPECT_TRUE(w->PanelText(5).startsWith(QStringLiteral("选定内容："))) << w->PanelText(5).toStdString();
     EXPECT_TRUE(w->PanelText(5).endsWith(u'%'));
     QCheckBox *background = w->findChild<QCheckBox *>(QStringLiteral("chk15"));
     ASSERT_TRUE(background);
     project().screen(0).CurType = 83;
-    w->SetTvClick(areaNode->Parent());
+    clickNode(areaNode->Parent());
     EXPECT_FALSE(background->isEnabled());
     project().screen(0).CurType = 89; // an ARM card
-    w->SetTvClick(areaNode->Parent());
+    clickNode(areaNode->Parent());
     EXPECT_TRUE(background->isEnabled());
 }
 
@@ -363,8 +366,8 @@ TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
     open();
     addProgramWith({7});
     addProgramWith({7});
-    ASSERT_TRUE(w->Area(2)->isVisibleTo(w->model.canvas));
-    ASSERT_FALSE(w->Area(1)->isVisibleTo(w->model.canvas));
+    ASSERT_TRUE(w->model.area(2)->isVisibleTo(w->model.canvas));
+    ASSERT_FALSE(w->model.area(1)->isVisibleTo(w->model.canvas));
     TreeNode *first = nullptr;
     for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm') && n->Tag == QStringLiteral("1"))
@@ -372,9 +375,9 @@ TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
     ASSERT_TRUE(first);
     w->show();
     clickNode(first);
-    EXPECT_TRUE(w->Area(1)->isVisibleTo(w->model.canvas));
-    EXPECT_FALSE(w->Area(2)->isVisibleTo(w->model.canvas));
-    EXPECT_EQ(w->model.selectedArea, w->Area(1));
+    EXPECT_TRUE(w->model.area(1)->isVisibleTo(w->model.canvas));
+    EXPECT_FALSE(w->model.area(2)->isVisibleTo(w->model.canvas));
+    EXPECT_EQ(w->model.selectedArea, w->model.area(1));
     EXPECT_EQ(w->model.tree->SelectedItem(), first);
 }
 

@@ -425,7 +425,7 @@ TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
 
     // A colour the area holds is shown while the list offers it; a list
     // that lost it shows none until the next fill.
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     a->setHasHB(true);
     a->setHBYS(ColorGreen);
     clickNode(program->Child());
@@ -504,7 +504,7 @@ TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
     w->PressButton(3);
     dialogs = {pf(QStringLiteral("Project/m.LED"))};
     w->PressButton(2);
-    ucLed *b = w->Area(1);
+    ucLed *b = w->model.area(1);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->CtrlStyle(), 2);
     EXPECT_EQ(QFileInfo(b->Loc()).fileName(), QStringLiteral("kept.bmp"));

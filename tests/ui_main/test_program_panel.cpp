@@ -174,7 +174,7 @@ TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing
     w->WindowActivated = false;
     prog(0).PT = 2;
     prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
-    w->SetTvClick(node(QStringLiteral("cR00")));
+    w->model.select(node(QStringLiteral("cR00")));
     ASSERT_TRUE(p->CSX->isChecked());
     press(p->CSX);
     press(p->CXQ[0]);
@@ -310,7 +310,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     const int W = w->model.canvas->width();
     ASSERT_GE(W, 64);
     ASSERT_GE(w->model.canvas->height(), 24);
-    w->Area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
+    w->model.area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
     const QRgb red = qRgb(255, 0, 0);
     auto topRow = [this, W] {
         const QImage img = w->model.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -140,7 +140,7 @@ TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
     ASSERT_TRUE(screen != nullptr);
     EXPECT_EQ(screen->Text(), QStringLiteral("Screen0"));
     // An area added there is on the screen.
-    main->SetTvClick(screen);
+    main->model.select(screen);
     main->PressButton(6);
     main->PressButton(7);
     ASSERT_TRUE(main->model.selectedArea != nullptr);

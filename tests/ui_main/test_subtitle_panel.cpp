@@ -62,7 +62,7 @@ struct AreaPanelTest : zxtest::MainWin {
 TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
 {
     start();
-    ucLed *a = w->Area(1);
+    ucLed *a = w->model.area(1);
     a->move(16, 4);
     a->setTimeOfShow(7);
     a->setHasHB(true);
@@ -192,7 +192,7 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     const int style = a->StyleOfEnter(), spd = a->SpeedOfEnter(), hbStyle = a->HBStyle();
     dialogs = {pf(QStringLiteral("Project/s.LED"))};
     w->PressButton(2);
-    ucLed *b = w->Area(1);
+    ucLed *b = w->model.area(1);
     ASSERT_NE(b, nullptr);
     b->ShowMsg(0);
     EXPECT_EQ(b->TimeOfShow(), 255);

@@ -61,14 +61,14 @@ struct ModelFixture : ::testing::Test {
         return w->model.tree->Add("Root", "R" + QString::number(n), s.CtrName, 4, 4);
     }
     TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
-    ucLed *area(int i) const { return w->Area(i); }
+    ucLed *area(int i) const { return w->model.area(i); }
 
     // Selects the node as a click does and adds a new area of the kind.
     int addArea(const QString &selectKey, int kind)
     {
-        w->SetTvClick(node(selectKey));
-        w->AddContent(kind);
-        return w->IndexOfArea(w->model.selectedArea);
+        w->model.select(node(selectKey));
+        w->areaCommands().add(kind);
+        return w->model.indexOfArea(w->model.selectedArea);
     }
 
     // Every area has exactly one node and every area node names a live area;
@@ -79,7 +79,7 @@ struct ModelFixture : ::testing::Test {
         for (TreeNode *n : w->model.tree->Nodes()) {
             if (n->Key().startsWith('m')) {
                 const int i = n->Tag.toInt();
-                EXPECT_TRUE(w->IsArea(i)) << n->Key().toStdString();
+                EXPECT_TRUE(w->model.isArea(i)) << n->Key().toStdString();
                 EXPECT_EQ(n->Key(), "m_" + n->Parent()->Key() + "_" + n->Tag);
                 EXPECT_FALSE(seen.contains(i));
                 seen.insert(i);

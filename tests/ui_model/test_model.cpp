@@ -19,7 +19,7 @@ using Model = ModelFixture;
 TEST_F(Model, ProgramsAndAreasGetTheirKeysTagsAndCounts)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
     ASSERT_NE(node("cR00"), nullptr);
@@ -63,33 +63,33 @@ TEST_F(Model, SelectionByNodeKind)
 {
     addScreen(0);
     addScreen(1, 83, 64, 16);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
     const int a1 = addArea("cR00", 1), a2 = addArea("cR00", 2), b1 = addArea("cR01", 2);
 
     // program: exactly its areas, the first one current
-    w->SetTvClick(node("cR01"));
+    w->model.select(node("cR01"));
     EXPECT_EQ(project().currentProgram(), 1);
     EXPECT_EQ(w->model.selectedArea, area(b1));
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // area: its program current, visibility unchanged
-    w->SetTvClick(node("m_cR00_" + QString::number(a2)));
+    w->model.select(node("m_cR00_" + QString::number(a2)));
     EXPECT_EQ(project().currentProgram(), 0);
     EXPECT_EQ(w->model.selectedArea, area(a2));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // screen: its first in-use program's areas, that program's first area
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     EXPECT_EQ(w->model.selectedArea, area(a1));
     EXPECT_TRUE(area(a2)->isVisibleTo(w->model.canvas));
     EXPECT_FALSE(area(b1)->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
 
     // a screen without programs: no area, nothing current, canvas of that screen
-    w->SetTvClick(node("R1"));
+    w->model.select(node("R1"));
     EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(w->model.selectedArea, nullptr);
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
@@ -108,17 +108,17 @@ TEST_F(Model, SelectionByNodeKind)
         brightness->setVisible(false);
     };
     unsettle();
-    w->SetTvClick(node("R1"));
+    w->model.select(node("R1"));
     EXPECT_NE(w->model.canvas->pos(), away);             // placed
     EXPECT_TRUE(summary->text().startsWith(Text(648)));  // the summary
     EXPECT_TRUE(brightness->isVisible());                // the card's controls
-    w->SetTvClick(node("cR00"));
-    w->SetTvClick(node("m_cR00_" + QString::number(a2)));
-    w->SetTvClick(node("R1"));
+    w->model.select(node("cR00"));
+    w->model.select(node("m_cR00_" + QString::number(a2)));
+    w->model.select(node("R1"));
     unsettle();
 
     // the root changes nothing
-    w->SetTvClick(node("Root"));
+    w->model.select(node("Root"));
     EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(w->model.tree->SelectedItem(), node("Root"));
     EXPECT_EQ(w->model.canvas->pos(), away);
@@ -126,9 +126,9 @@ TEST_F(Model, SelectionByNodeKind)
     EXPECT_TRUE(brightness->isVisible());
 
     // an empty program: nothing shown, nothing current
-    w->SetTvClick(node("R1"));
+    w->model.select(node("R1"));
     w->AddProgram();
-    w->SetTvClick(node("cR10"));
+    w->model.select(node("cR10"));
     EXPECT_EQ(w->model.selectedArea, nullptr);
     for (int i : {a1, a2, b1})
         EXPECT_FALSE(area(i)->isVisibleTo(w->model.canvas));
@@ -142,10 +142,10 @@ TEST_F(Model, NoProgramKeyIsEverMadeTwice)
     ScreenRecord &s1 = project().screen(1);
     for (int p = 0; p < 13; ++p)
         s1.Programs[p].PT = 1; // slots 0..12 taken (nodes not needed for the search)
-    w->SetTvClick(node("R1"));
+    w->model.select(node("R1"));
     w->AddProgram();
     ASSERT_NE(node("cR113"), nullptr);
-    w->SetTvClick(node("R11"));
+    w->model.select(node("R11"));
     for (int i = 0; i < 4; ++i)
         w->AddProgram();
     EXPECT_NE(node("cR110"), nullptr);
@@ -161,7 +161,7 @@ TEST_F(Model, NoProgramKeyIsEverMadeTwice)
 TEST_F(Model, OverlapQueries)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
     const int a = addArea("cR00", 2), b = addArea("cR00", 2), c = addArea("cR01", 2);
@@ -204,9 +204,9 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
 {
     addScreen(0);
     addScreen(1, 83, 64, 16);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
-    w->SetTvClick(node("R1"));
+    w->model.select(node("R1"));
     w->AddProgram();
     const int a = addArea("cR00", 2), b = addArea("cR00", 2), c = addArea("cR00", 2);
     const int d = addArea("cR10", 2), e = addArea("cR10", 2);
@@ -228,8 +228,8 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
         area(c)->setGeometry(t.rc);
         // as a click on the area's node: its program, then the area, whose
         // selection marks the overlaps of its program
-        w->SetTvClick(node("cR00"));
-        w->SetTvClick(node(QString("m_cR00_%1").arg(a)));
+        w->model.select(node("cR00"));
+        w->model.select(node(QString("m_cR00_%1").arg(a)));
         EXPECT_EQ(area(a)->tColor, t.ta);
         EXPECT_EQ(area(b)->tColor, t.tb);
         EXPECT_EQ(area(c)->tColor, t.tc);
@@ -251,7 +251,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
     // ends on the last program, and the other screen's overlaps are marked too
     area(d)->setGeometry(0, 0, 16, 8);
     area(e)->setGeometry(4, 0, 16, 8);
-    w->SetTvClick(node("cR00"));
+    w->model.select(node("cR00"));
     w->ShowProgramAreas(0);
     EXPECT_EQ(area(d)->tColor, 1);
     EXPECT_EQ(area(e)->tColor, 1);
@@ -271,7 +271,7 @@ TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
 TEST_F(Model, FixPlayTypesMakesAProgramThatCannotEndFixedLength)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
     addArea("cR00", 1);
@@ -298,7 +298,7 @@ TEST_F(Model, IsFullByCardType)
     for (const Step &st : steps) {
         SetUp();
         addScreen(0, st.card, 128, 32);
-        w->SetTvClick(node("R0"));
+        w->model.select(node("R0"));
         w->AddProgram();
         w->model.liveChecks = false;
         for (int k : st.present)
@@ -310,7 +310,7 @@ TEST_F(Model, IsFullByCardType)
     SetUp();
     addScreen(0);
     project().screen(0).AreaMax = 2;
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
     w->model.tree->setSelectedItem(node("cR00"));
@@ -324,7 +324,7 @@ TEST_F(Model, IsFullByCardType)
 TEST_F(Model, DefaultSizes)
 {
     addScreen(0, 80, 64, 32);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
     EXPECT_EQ(w->GetDefaultValue(200, "H"), 32);
@@ -339,28 +339,28 @@ TEST_F(Model, NewAreaChecksAndTargetProgram)
 {
     // a digital clock on a canvas too small: text 627, nothing made, no number taken
     addScreen(0, 83, 63, 32);
-    w->SetTvClick(node("R0"));
-    w->AddContent(4);
+    w->model.select(node("R0"));
+    w->areaCommands().add(4);
     EXPECT_EQ(messages, QStringList{Text(627)});
     EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_EQ(AllocContentNumber(4), 0);
 
     // a screen with two programs: text 637
     project().screen(0).Width = 64;
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
     messages.clear();
-    w->SetTvClick(node("R0"));
-    w->AddContent(1);
+    w->model.select(node("R0"));
+    w->areaCommands().add(1);
     EXPECT_EQ(messages, QStringList{Text(637)});
     EXPECT_EQ(w->model.areas.size(), 1);
 }
 
 TEST_F(Model, RootWithNoScreenGetsScreenAndProgram)
 {
-    w->SetTvClick(node("Root"));
-    w->AddContent(1);
+    w->model.select(node("Root"));
+    w->areaCommands().add(1);
     ASSERT_NE(node("R0"), nullptr);
     ASSERT_NE(node("cR00"), nullptr);
     EXPECT_NE(node("m_cR00_1"), nullptr);
@@ -371,10 +371,10 @@ TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
 {
     addScreen(0, 83, 128, 32);
     addScreen(1, 83, 64, 16);
-    w->SetTvClick(node("R1")); // the canvas shows screen 1
-    w->SetTvClick(node("Root"));
-    w->AddContent(1);
-    const int a = w->IndexOfArea(w->model.selectedArea);
+    w->model.select(node("R1")); // the canvas shows screen 1
+    w->model.select(node("Root"));
+    w->areaCommands().add(1);
+    const int a = w->model.indexOfArea(w->model.selectedArea);
     const ProgramRecord &p = project().screen(0).Programs[0];
     EXPECT_EQ(area(a)->PKey(), "cR00");
     EXPECT_EQ(p.InnerRight, 128);
@@ -385,7 +385,7 @@ TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
 TEST_F(Model, DeletedElementsAreReusedLowestFirst)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     for (int i = 0; i < 3; ++i)
         addArea("cR00", 2);
@@ -404,7 +404,7 @@ TEST_F(Model, FullProgramOpensANewOneAfterTheHint)
 {
     addScreen(0);
     project().screen(0).AreaMax = 1;
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
     const int b = addArea("cR00", 1);
@@ -419,15 +419,15 @@ TEST_F(Model, FullProgramOpensANewOneAfterTheHint)
 TEST_F(Model, PlacementOfNewAndStoredAreas)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     ProgramRecord &p = project().screen(0).Programs[0];
     // Selecting the program sets its bounds from its border; narrowed after.
-    w->SetTvClick(node("cR00"));
+    w->model.select(node("cR00"));
     p.InnerLeft = 0;
     p.InnerRight = 100;
-    w->AddContent(2);
-    const int pic = w->IndexOfArea(w->model.selectedArea);
+    w->areaCommands().add(2);
+    const int pic = w->model.indexOfArea(w->model.selectedArea);
     EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
 
     frmMain::StoredArea v;
@@ -446,7 +446,7 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
 TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     QList<frmMain::DialPanel> shown;
     QObject::connect(w.get(), &frmMain::storedDialRead, [&](const frmMain::DialPanel &p) { shown << p; });
@@ -507,7 +507,7 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
 TEST_F(Model, TwoColourScreensGiveNewAreasYellow)
 {
     addScreen(0, 83, 128, 64, 1);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const int t = addArea("cR00", 1);
     EXPECT_EQ(area(t)->ForeColor(), 0x00FFFF);
@@ -520,7 +520,7 @@ TEST_F(Model, TwoColourScreensGiveNewAreasYellow)
 TEST_F(Model, SimpleCardsPlaceAreasThemselves)
 {
     addScreen(0, 80, 256, 40);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const int d = addArea("cR00", 4);
     EXPECT_EQ(area(d)->pos(), QPoint(0, 0));
@@ -529,13 +529,13 @@ TEST_F(Model, SimpleCardsPlaceAreasThemselves)
 
     SetUp();
     addScreen(0, 80, 64, 32);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     EXPECT_EQ(area(addArea("cR00", 2))->geometry(), QRect(0, 0, 64, 32));
 
     SetUp();
     addScreen(0, 17, 128, 32);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const int clock = addArea("cR00", 3);
     EXPECT_EQ(area(clock)->geometry(), QRect(0, 0, 32, 32));
@@ -548,7 +548,7 @@ TEST_F(Model, SimpleCardsPlaceAreasThemselves)
     // left, and the subtitle gives up the clock's width on the right
     SetUp();
     addScreen(0, 17, 128, 32);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const int wide = addArea("cR00", 1);
     EXPECT_EQ(area(wide)->geometry(), QRect(0, 0, 128, 32));
@@ -560,7 +560,7 @@ TEST_F(Model, SimpleCardsPlaceAreasThemselves)
 TEST_F(Model, NewAreasTakeTheDefaultsOfTheirKind)
 {
     addScreen(0, 83, 256, 128);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     project().screen(0).AreaMax = 20;
     const struct {
@@ -624,7 +624,7 @@ TEST_F(Model, EnglishNamesAndImages)
 {
     LanIndex = 2;
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
     addArea("cR00", 3);
@@ -649,15 +649,15 @@ TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
     addScreen(1, 17, 128, 32);
     addScreen(2, 83, 128, 32);
     for (const char *s : {"R0", "R1", "R2"}) {
-        w->SetTvClick(node(s));
+        w->model.select(node(s));
         w->AddProgram();
     }
     const int a80 = addArea("cR00", 2), a17 = addArea("cR10", 1), a83 = addArea("cR20", 1);
     const QStringList names = OptionItems(30);
     auto select = [&](int i) {
         TreeNode *n = w->model.tree->Find(QStringLiteral("m_%1_%2").arg(area(i)->PKey()).arg(i));
-        w->SetTvClick(n->Parent());
-        w->SetTvClick(n);
+        w->model.select(n->Parent());
+        w->model.select(n);
     };
     select(a80);
     for (QComboBox &b : lists)
@@ -686,7 +686,7 @@ namespace {
 TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     ProjectPath = "/nonexistent/project.LED";
     frmMain::StoredArea v;
@@ -696,7 +696,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     EXPECT_THROW(w->AddContent(0, v), RuntimeError);
     EXPECT_EQ(node("m_cR00_1"), nullptr);
     EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
-    EXPECT_FALSE(w->IsArea(1));
+    EXPECT_FALSE(w->model.isArea(1));
     EXPECT_EQ(w->model.selectedArea, nullptr);
     EXPECT_EQ(project().screen(0).CC, 0);
     EXPECT_EQ(AllocContentNumber(1), 0); // the number was given back

@@ -174,12 +174,12 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     Settings.Scs = 3;
     project().screen(2).CtrName = "Side screen";
     w->model.setRemark(2, "<remark> & \"quotes\"");
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     w->AddProgram();
-    w->SetTvClick(node("R2"));
+    w->model.select(node("R2"));
     w->AddProgram();
-    w->SetTvClick(node("R7"));
+    w->model.select(node("R7"));
     w->AddProgram();
 
     const QString img = folder::inProgramFolder("Project/IMG");
@@ -393,7 +393,7 @@ TEST_F(ProjectIO, AbsentKeysTakeTheirDefaults)
 TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const QString img = folder::inProgramFolder("Project/IMG");
     writeMedia(img);
@@ -402,7 +402,7 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
     area(r)->setPrtMsg(img + "/page0.bmp|" + img + "/page1.bmp");
 
     const QDateTime before = QDateTime::currentDateTime();
-    w->CopyContent(r, 0);
+    w->areaCommands().copy(r, 0);
     const QDateTime after = QDateTime::currentDateTime();
     // the stamp is yyMMddHHmmss (hours 00 to 23) of a moment of the copy
     auto stampOf = [](const QString &path, const QString &tail) {
@@ -426,7 +426,7 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
         EXPECT_TRUE(inCopy(stamp)) << stamp.toStdString();
     }
     // pasting a buffer duplicate drops ".cpy" and keeps the first extension
-    w->AddContentByCopy(0);
+    w->areaCommands().pasteArea(0);
     EXPECT_TRUE(w->model.selectedArea->Loc().endsWith(".rtf") && !w->model.selectedArea->Loc().contains(".cpy")) << w->model.selectedArea->Loc().toStdString();
     EXPECT_TRUE(QFile::exists(w->model.selectedArea->Loc()));
 }
@@ -517,18 +517,18 @@ TEST_F(ProjectIO, CopyFileExKeepsMediaInBothFolders)
 TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     const QString img = folder::inProgramFolder("Project/IMG");
     writeMedia(img);
     const int pic = addArea("cR00", 2);
     area(pic)->LoadPic(img + "/pic.bmp");
-    w->CopyContent(pic, 0);
+    w->areaCommands().copy(pic, 0);
     const QString buffered = w->model.copyBuffer->Loc();
     EXPECT_TRUE(buffered.endsWith(".bmp.cpy")) << buffered.toStdString();
-    w->AddContentByCopy(0);
+    w->areaCommands().pasteArea(0);
     const QString first = w->model.selectedArea->Loc();
-    w->AddContentByCopy(0);
+    w->areaCommands().pasteArea(0);
     const QString second = w->model.selectedArea->Loc();
     const QSet<QString> files{img + "/pic.bmp", buffered, first, second};
     EXPECT_EQ(files.size(), 4);
@@ -544,8 +544,8 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     s->setFontSize(20);
     s->AddMsg("three");
     s->setTimeOfShow(11);
-    w->CopyContent(t, 0);
-    w->AddContentByCopy(0);
+    w->areaCommands().copy(t, 0);
+    w->areaCommands().pasteArea(0);
     ucLed *c = w->model.selectedArea;
     EXPECT_EQ(c->GetstrMsgs(), QStringList({"one", "two", "three"}));
     c->ShowMsg(1);
@@ -556,7 +556,7 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     // rich text with a missing page pastes with the pages that exist
     const int r = addArea("cR00", 9);
     area(r)->setPrtMsg(img + "/page0.bmp|" + img + "/missing.bmp|" + img + "/page1.bmp");
-    w->CopyContent(r, 0);
+    w->areaCommands().copy(r, 0);
     EXPECT_EQ(w->model.copyBuffer->PrtMsg().split('|').size(), 2);
     expectConsistent();
 }
@@ -564,7 +564,7 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
 TEST_F(ProjectIO, ProgramAndScreenPaste)
 {
     addScreen(0);
-    w->SetTvClick(node("R0"));
+    w->model.select(node("R0"));
     w->AddProgram();
     addArea("cR00", 1);
     addArea("cR00", 6);
@@ -575,12 +575,12 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     src.PP = "12024010120241231|21111111|3080000200000|4300";
 
     // nothing copied: nothing pasted
-    w->AddProgramByCopy(node("cR00")->Index());
+    w->areaCommands().pasteProgram(node("cR00")->Index());
     EXPECT_EQ(node("cR01"), nullptr);
 
     w->CopiedNode = qint16(node("cR00")->Index());
-    w->SetTvClick(node("R0"));
-    w->AddProgramByCopy(node("cR00")->Index());
+    w->model.select(node("R0"));
+    w->areaCommands().pasteProgram(node("cR00")->Index());
     ASSERT_NE(node("cR01"), nullptr);
     const ProgramRecord &dst = project().screen(0).Programs[1];
     EXPECT_EQ(dst.PT, 2);
@@ -593,10 +593,10 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     // (without a border, which would leave no room on 16 dots for a timer
     // that sizes itself to its 16-dot text)
     src.PHB = 0;
-    w->SetTvClick(node("cR00")); // its bounds follow
+    w->model.select(node("cR00")); // its bounds follow
     addScreen(3, 83, 64, 16);
-    w->SetTvClick(node("R3"));
-    w->AddProgramByCopy(node("cR00")->Index());
+    w->model.select(node("R3"));
+    w->areaCommands().pasteProgram(node("cR00")->Index());
     ASSERT_NE(node("cR30"), nullptr);
     const ProgramRecord &small = project().screen(3).Programs[0];
     EXPECT_EQ(small.InnerRight, 64);
@@ -609,7 +609,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     }
 
     w->CopiedNode = qint16(node("R0")->Index());
-    w->AddScreenByCopy(node("R0")->Index());
+    w->areaCommands().pasteScreen(node("R0")->Index());
     ASSERT_NE(node("R1"), nullptr);
     EXPECT_EQ(project().screen(1).InUse, 1);
     EXPECT_EQ(project().screen(1).CtrName, Text(453) + "1");

@@ -59,9 +59,9 @@ protected:
     {
         int last = 0;
         for (int i = 1; i < w->model.areas.size(); ++i)
-            if (w->IsArea(i))
+            if (w->model.isArea(i))
                 last = i;
-        return w->Area(last);
+        return w->model.area(last);
     }
 };
 

@@ -159,7 +159,7 @@ void frmMain::installPanels()
     host.hbPattern = &iHBPattern;
     host.list = [this](const QString &name) { return List(name); };
     host.selected = [this] { return model.selectedArea; };
-    host.area = [this](int i) { return Area(i); };
+    host.area = [this](int i) { return model.area(i); };
     host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
     host.background = [this] { return model.background; };
     host.activated = [this] { return WindowActivated; };
@@ -338,7 +338,7 @@ void frmMain::ShowMain()
         QTimer::singleShot(1500, this, [this, shot] {
             // ZENTRIX_SCREENSHOT_AREA=<n>: area n is clicked first, so the
             // picture shows it selected with its handles.
-            if (ucLed *a = Area(qEnvironmentVariableIntValue("ZENTRIX_SCREENSHOT_AREA"))) {
+            if (ucLed *a = model.area(qEnvironmentVariableIntValue("ZENTRIX_SCREENSHOT_AREA"))) {
                 const QPointF at(2, 2);
                 QMouseEvent press(QEvent::MouseButtonPress, at, a->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
                 QCoreApplication::sendEvent(a, &press);
@@ -360,7 +360,7 @@ void frmMain::MakeSampleProject(const QString &path)
     model.screen(0).Width = 256;
     model.screen(0).Height = 96;
     model.canvas->resize(256, 96);
-    SetTvClick(model.tree->Item(2));
+    model.select(model.tree->Item(2));
     PressButton(6);
     QVector<int> buttons{7, 13, 10, 12};
     if (const QString listed = qEnvironmentVariable("ZENTRIX_SAMPLE_BUTTONS"); !listed.isEmpty()) {
@@ -369,7 +369,7 @@ void frmMain::MakeSampleProject(const QString &path)
             buttons << b.toInt();
     }
     for (int b : std::as_const(buttons)) {
-        SetTvClick(model.tree->Item(3));
+        model.select(model.tree->Item(3));
         PressButton(b);
     }
     ProjectPath = path;
@@ -411,11 +411,11 @@ void frmMain::buildPanes()
             // An area of a program that is not shown: its program comes
             // first, so the canvas shows exactly that program's areas.
             if (n->Key().startsWith(u'm') && n->Parent()) {
-                ucLed *a = Area(ToInt(n->Tag));
+                ucLed *a = model.area(ToInt(n->Tag));
                 if (a && a->isHidden())
-                    SetTvClick(n->Parent());
+                    model.select(n->Parent());
             }
-            SetTvClick(n);
+            model.select(n);
         });
     });
 
@@ -574,16 +574,16 @@ void frmMain::buildLists()
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { m_memory.reset(); });
     // Every area the model makes: its events reach the window.
     connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
-        ucLed *a = Area(index);
+        ucLed *a = model.area(index);
         if (!a)
             return;
-        connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(IndexOfArea(a)); });
-        connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(IndexOfArea(a)); });
+        connect(a, &ucLed::DblClick, this, [this, a] { MyContent_DblClick(model.indexOfArea(a)); });
+        connect(a, &ucLed::Resize, this, [this, a] { MyContent_Resize(model.indexOfArea(a)); });
         // A changed text, effect, file or dial recounts the memory (not while
         // a project loads: every area would count the whole screen again).
         connect(a, &ucLed::ReCount, this, [this, a] {
             if (!m_loadDoc && IsSending == 0)
-                ReCount(IndexOfArea(a));
+                ReCount(model.indexOfArea(a));
         });
         connect(a, &ucLed::FrameChanged, this, [this](qint32 frame, bool) {
             if (auto *box = PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
@@ -944,7 +944,7 @@ void frmMain::Form_Activate()
                 setWindowIcon(icon);
         }
         for (int i = 1; i < model.areas.size(); ++i) {
-            ucLed *a = Area(i);
+            ucLed *a = model.area(i);
             if (!a)
                 continue;
             a->bRefresh = -1;
@@ -953,7 +953,7 @@ void frmMain::Form_Activate()
         }
         WindowActivated = true;
         if (model.tree->Count() >= 2 && model.tree->Item(2)->Children() > 0)
-            SetTvClick(model.tree->Item(2)->Child());
+            model.select(model.tree->Item(2)->Child());
         if (canvasEditor)
             canvasEditor->ResizeAllCtrl();
     });

@@ -406,10 +406,6 @@ public:
     // Creates the tree with its root, the canvas, the template and the three
     // hidden areas (once).
     void InitModel();
-    // Element i holds a live area.
-    bool IsArea(int i) const { return model.isArea(i); }
-    ucLed *Area(int i) const { return model.area(i); }
-    int IndexOfArea(const ucLed *area) const { return model.indexOfArea(area); }
     // What File New/Open do before a project is built: every area unloaded,
     // every node but the root removed, the screen table erased, ctrl cleared,
     // the content numbers freed.
@@ -419,7 +415,6 @@ public:
     // window's part (canvas size, panels, visible areas, menus) as the
     // model's selected() signal arrives. A compile selects in the model
     // alone; showCompiledSelection shows its selection once it has ended.
-    void SetTvClick(TreeNode *nodeX);
 private:
     void showSelection(TreeNode *nodeX);
 public:
@@ -481,13 +476,7 @@ private:
 public:
 
     // Areas.
-    void AddContent(qint32 kind);
     void AddContent(qint32 kind, const StoredArea &stored);
-    void CopyContent(int srcIdx, int desIdx);
-    void AddContentByCopy(int srcIdx);
-    void AddProgramByCopy(int node);
-    // Paste of a copied screen node (tree index).
-    void AddScreenByCopy(int node);
     QString CopyFileEx(const QString &strName);
 
     // The project file. SaveValue raises a zx::RuntimeError when the file

@@ -38,8 +38,6 @@ QString tmpFolder() { return folder::inProgramFolder(QStringLiteral("Project/TMP
 } // namespace
 
 // ---- AddContent ---------------------------------------------------------------
-void frmMain::AddContent(qint32 kind) { AddContent(kind, StoredArea()); }
-
 void frmMain::AddContent(qint32 kind, const StoredArea &v)
 {
     if (kind != 0) {
@@ -377,9 +375,3 @@ QString frmMain::CopyFileEx(const QString &strName)
 {
     return zx::media::keepInProjectFolders(strName, imgFolder(), tmpFolder());
 }
-
-// ---- copy and paste (the area commands) ----------------------------------------------
-void frmMain::CopyContent(int srcIdx, int desIdx) { m_areaCommands->copy(srcIdx, desIdx); }
-void frmMain::AddContentByCopy(int srcIdx) { m_areaCommands->pasteArea(srcIdx); }
-void frmMain::AddProgramByCopy(int node) { m_areaCommands->pasteProgram(node); }
-void frmMain::AddScreenByCopy(int node) { m_areaCommands->pasteScreen(node); }

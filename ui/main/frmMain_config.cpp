@@ -52,7 +52,7 @@ void frmMain::installConfigWindows()
         config::MainAccess a;
         a.model = &model;
         a.tree = model.tree;
-        a.select = [this](TreeNode *n) { SetTvClick(n); };
+        a.select = [this](TreeNode *n) { model.select(n); };
         a.clearSelection = [this] { model.selectedArea = nullptr; };
         a.unloadArea = [this](int idx) {
             if (idx <= 0 || idx >= model.areas.size() || !model.areas[idx])
@@ -225,7 +225,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     // Select a tree node.
     if (model.tree) {
         TreeNode *n = model.tree->Count() >= 2 ? model.tree->Item(2) : model.tree->Item(1);
-        SetTvClick(n);
+        model.select(n);
     }
     // Card type 80 offers five effects only.
     if (type == 80 && !EffectLists.isEmpty() && EffectLists[0]

@@ -45,7 +45,7 @@ void frmMain::cmdEditRTxt_Click()
 
 void frmMain::MyContent_DblClick(int index)
 {
-    if (IsSending == -1 || !IsArea(index))
+    if (IsSending == -1 || !model.isArea(index))
         return;
     ucLed *a = model.areas[index];
     RunTrapped(QStringLiteral("015"), [&] {
@@ -85,7 +85,7 @@ void frmMain::MyContent_DblClick(int index)
         case 9: cmdEditRTxt_Click(); break;
         default: break; // an analog clock has no tool of its own
         }
-        if (!IsArea(index))
+        if (!model.isArea(index))
             return;
         a->raise();
         const ProgramRecord *p = model.currentProgramRecord();
@@ -97,7 +97,7 @@ void frmMain::MyContent_DblClick(int index)
 
 void frmMain::MyContent_Resize(int index)
 {
-    if (!model.selectedArea || !IsArea(index) || m_loadDoc)
+    if (!model.selectedArea || !model.isArea(index) || m_loadDoc)
         return;
     ucLed *a = model.areas[index];
     if (!AutoProjectIO)

@@ -113,7 +113,7 @@ bool frmMain::LoadProject(const QString &path)
                 box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     } else {
         if (TreeNode *node = model.tree->Find(TrimRight(model.areas[first]->PKey())))
-            SetTvClick(node);
+            model.select(node);
         MyContent_MouseDown(first, 1, 0, 0, 0);
     }
     ReleaseHiddenAreaPictures();

@@ -82,7 +82,7 @@ void frmMain::saveCommand()
         setCursor(Qt::WaitCursor);
         const QString tmp = folder::inProgramFolder(QStringLiteral("Project/TMP"));
         for (int i = 1; i < model.areas.size(); ++i) {
-            ucLed *a = Area(i);
+            ucLed *a = model.area(i);
             if (!a)
                 continue;
             const int kind = a->CtrlStyle();
@@ -275,9 +275,9 @@ void frmMain::openCommand()
         if (model.tree->Count() < 2)
             model.tree->setSelectedItem(model.tree->Item(1));
         else
-            SetTvClick(model.tree->Item(2));
+            model.select(model.tree->Item(2));
         for (int i = 1; i < model.areas.size(); ++i)
-            if (ucLed *a = Area(i))
+            if (ucLed *a = model.area(i))
                 a->HideLP(false);
     } catch (const RuntimeError &e) {
         unsetCursor();
@@ -315,7 +315,7 @@ void frmMain::newCommand()
     model.tree->Clear();
     model.tree->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
     model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-    SetTvClick(model.tree->Item(2));
+    model.select(model.tree->Item(2));
     model.tree->Item(1)->setExpanded(true);
     model.selectedArea = nullptr;
     posCtrl = nullptr;

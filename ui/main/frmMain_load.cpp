@@ -575,7 +575,7 @@ void frmMain::Form_Load()
         AutoProjectIO = false;
         // 20-22.
         if (!model.selectedArea && model.areas.size() > 2)
-            model.selectedArea = Area(1);
+            model.selectedArea = model.area(1);
         if (TreeNode *root = model.tree->Item(1))
             root->setExpanded(true);
         menukgj->menuAction()->setVisible(true);

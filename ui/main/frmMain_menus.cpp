@@ -102,7 +102,7 @@ bool frmMain::CanAdpGPRS()
         for (int c = 0; c < screen->Children(); ++c) {
             QVector<TemplateArea *> areas;
             for (int item : model.areasOf(screen->ChildAt(c))) {
-                ucLed *a = Area(item);
+                ucLed *a = model.area(item);
                 if (!a)
                     zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS ") + QString::number(item));
                 store.push_back(std::make_unique<TemplateArea>());

@@ -81,12 +81,6 @@ void frmMain::fillEffectLists(qint16 cardType)
 }
 
 // ---- selection -------------------------------------------------------------
-void frmMain::SetTvClick(TreeNode *nodeX)
-{
-    InitModel();
-    model.select(nodeX);
-}
-
 void frmMain::showSelection(TreeNode *nodeX)
 {
     const QString key = nodeX->Key();
@@ -107,7 +101,7 @@ void frmMain::showSelection(TreeNode *nodeX)
             TreeNode *n = prog->ChildAt(c);
             if (!model::KeyStarts(n, u'm'))
                 continue;
-            if (ucLed *a = Area(n->Tag.toInt()))
+            if (ucLed *a = model.area(n->Tag.toInt()))
                 model.showArea(a);
         }
     };
@@ -127,14 +121,14 @@ void frmMain::showSelection(TreeNode *nodeX)
                 model.areas[i]->HideLP(false);
         if (model.selectedArea) {
             model.selectedArea->setFocus();
-            ReCount(IndexOfArea(model.selectedArea));
+            ReCount(model.indexOfArea(model.selectedArea));
             if (!zx::IsSimpleModel(s.CurType))
                 model.selectedArea->HideLP(true);
         }
         updateColorLists();
         showAreaPanel();
         if (model.selectedArea) {
-            ShowProgramAreas(qint16(IndexOfArea(model.selectedArea)));
+            ShowProgramAreas(qint16(model.indexOfArea(model.selectedArea)));
             model.selectedArea->Refresh();
         }
     } else if (model::KeyStarts(nodeX, u'c')) {
@@ -190,7 +184,7 @@ void frmMain::showCompiledSelection()
 
 void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
 {
-    if (IsSending == -1 || !IsArea(index))
+    if (IsSending == -1 || !model.isArea(index))
         return;
     model.selectedArea = model.areas[index];
     model.selectedArea->Refresh();
@@ -218,7 +212,7 @@ void frmMain::AddProgram()
     if (!added.node)
         return;
     if (model.liveChecks)
-        SetTvClick(added.node);
+        model.select(added.node);
     SetNodeColor(added.node->Index());
 }
 
@@ -266,7 +260,7 @@ void frmMain::ShowProgramAreas(qint16 index)
         if (first != last) {
             model.hideShownAreas();
             for (int e : list)
-                if (ucLed *a = Area(e))
+                if (ucLed *a = model.area(e))
                     model.showArea(a);
         }
         testToch(list);
@@ -323,7 +317,7 @@ void frmMain::testToch(const QVector<int> &ss)
     QVector<ucLed *> areas;
     areas.reserve(ss.size());
     for (int e : ss) {
-        ucLed *a = Area(e);
+        ucLed *a = model.area(e);
         areas << a;
         if (a)
             a->tColor = 0;

@@ -106,7 +106,7 @@ void frmMain::openRelay(qint16 sdmd)
         }
         // The fetched media lie in the project's own folder.
         for (int i = 1; i < model.areas.size(); ++i) {
-            ucLed *a = Area(i);
+            ucLed *a = model.area(i);
             if (!a || a->Loc().isEmpty() || QFileInfo::exists(a->Loc()))
                 continue;
             const QString local = mediaFolder + u'/' + QFileInfo(QString(a->Loc()).replace(u'\\', u'/')).fileName();
@@ -119,7 +119,7 @@ void frmMain::openRelay(qint16 sdmd)
     };
     h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
-    h.selectProgram = [this](TreeNode *program) { SetTvClick(program); };
+    h.selectProgram = [this](TreeNode *program) { model.select(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
     relayWindow = w;

@@ -142,7 +142,7 @@ void frmMain::CalcShowTime()
         if (!r)
             return;
         if (items.size() == 1) {
-            ucLed *a = Area(items[0]);
+            ucLed *a = model.area(items[0]);
             if (a && isTime(a->CtrlStyle())) {
                 if (r->PT != 3)
                     r->PT = 3;
@@ -151,7 +151,7 @@ void frmMain::CalcShowTime()
             }
         }
         for (int item : items) {
-            ucLed *a = Area(item);
+            ucLed *a = model.area(item);
             if (!a)
                 continue;
             if (isTime(a->CtrlStyle()) && items.size() > 1)
@@ -189,7 +189,7 @@ void frmMain::MakeWeather(const QStringList &values)
     m_weatherMade = true;
     const QString v0 = values.value(0), v1 = values.value(1), v2 = values.value(2);
     for (int i = 1; i < model.areas.size(); ++i) {
-        ucLed *a = Area(i);
+        ucLed *a = model.area(i);
         if (!a || a->CtrlStyle() != 1)
             continue;
         QString t = a->PrtMsg();
@@ -208,7 +208,7 @@ void frmMain::ResetWeth()
     if (!m_weatherMade)
         return;
     for (int i = 1; i < model.areas.size() && i < m_weatherSaved.size(); ++i) {
-        ucLed *a = Area(i);
+        ucLed *a = model.area(i);
         if (a && a->CtrlStyle() == 1)
             a->setPrtMsg(m_weatherSaved[i]);
     }
@@ -230,7 +230,7 @@ void frmMain::ReCount(int index)
     // The screen's figure: only the areas that changed are counted again.
     m_memory.mark(index);
     if (model.selectedArea)
-        m_memory.mark(IndexOfArea(model.selectedArea));
+        m_memory.mark(model.indexOfArea(model.selectedArea));
     const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;

@@ -21,7 +21,7 @@ void frmMain::openWifi()
     h.compile = [this] { return MakeNewData(); };
     h.reselectScreen = [this] {
         if (TreeNode *n = model.tree->SelectedItem())
-            SetTvClick(n);
+            model.select(n);
     };
     h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
     auto *w = new zx::wifi::frmWifi(model, h, this);
