@@ -7,6 +7,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "comm/CardDetect.h"
 #include "comm/CardSerial.h"
 #include "comm/ConfigFrames.h"
@@ -95,7 +96,7 @@ QString numberText(double v) { return QString::number(v, 'g', 7); }
 
 QString zx::config::ChangeQuestion(const QString &changes)
 {
-    QString q = Text(791);
+    QString q = Text(txt::ChangeClearsPrograms);
     q.replace(QStringLiteral("@MSG"), changes);
     return q;
 }
@@ -141,11 +142,10 @@ void Frmst::build()
     SSTab1 = new QTabWidget(this);
     grid->addWidget(SSTab1, 0, 1, 2, 1);
 
-    for (int i = 0; i <= 13; ++i) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QStringLiteral("cmb%1").arg(i));
-        cmb << c;
-    }
+    for (QComboBox **c : {&modelList, &linkList, &portList, &baudList, &manualWidthList, &manualHeightList,
+                          &colourList, &pixelList, &dataFlowList, &dataPolarityList, &rowOrderList, &oePolarityList,
+                          &memoryList, &dotFrequencyList})
+        *c = new QComboBox(this);
     cmbMK = new QComboBox(this);
     cmbW = new QComboBox(this);
     cmbH = new QComboBox(this);
@@ -162,30 +162,30 @@ void Frmst::build()
     auto *t0 = new QGridLayout(tab0);
     hardwareFrame = new QGroupBox(tab0);
     auto *hw = new QGridLayout(hardwareFrame);
-    for (int i : {0, 1})
-        paramCaptions[i] = new QLabel(hardwareFrame);
-    hw->addWidget(paramCaptions[0], 0, 0);
-    hw->addWidget(cmb[0], 0, 1);
-    hw->addWidget(paramCaptions[1], 1, 0);
-    hw->addWidget(cmb[1], 1, 1);
+    modelCaption = new QLabel(hardwareFrame);
+    linkCaption = new QLabel(hardwareFrame);
+    hw->addWidget(modelCaption, 0, 0);
+    hw->addWidget(modelList, 0, 1);
+    hw->addWidget(linkCaption, 1, 0);
+    hw->addWidget(linkList, 1, 1);
 
     serialFrame = new QGroupBox(hardwareFrame);
     auto *f5 = new QGridLayout(serialFrame);
-    for (int i : {2, 3})
-        paramCaptions[i] = new QLabel(serialFrame);
+    portCaption = new QLabel(serialFrame);
+    baudCaption = new QLabel(serialFrame);
     findPortsButton = new QPushButton(serialFrame);
     cmdCBR = new QPushButton(serialFrame);
     lbSerch = new QLabel(serialFrame);
     lbSerch->setWordWrap(true);
-    f5->addWidget(paramCaptions[2], 0, 0);
-    f5->addWidget(cmb[2], 0, 1);
+    f5->addWidget(portCaption, 0, 0);
+    f5->addWidget(portList, 0, 1);
     f5->addWidget(findPortsButton, 0, 2);
-    f5->addWidget(paramCaptions[3], 1, 0);
-    f5->addWidget(cmb[3], 1, 1);
+    f5->addWidget(baudCaption, 1, 0);
+    f5->addWidget(baudList, 1, 1);
     f5->addWidget(cmdCBR, 1, 2);
     f5->addWidget(lbSerch, 2, 0, 1, 3);
-    paramCaptions[3]->hide();
-    cmb[3]->hide(); // the baud list stays hidden; saves configure 9600
+    baudCaption->hide();
+    baudList->hide(); // the baud list stays hidden; saves configure 9600
 
     frameIP = new QGroupBox(hardwareFrame);
     auto *fip = new QGridLayout(frameIP);
@@ -240,8 +240,8 @@ void Frmst::build()
     auto *fa = new QGridLayout(fAuto);
     widthLabel = new QLabel(fAuto);
     heightLabel = new QLabel(fAuto);
-    for (int i : {9, 11})
-        paramCaptions[i] = new QLabel(fAuto);
+    dataPolarityCaption = new QLabel(fAuto);
+    oePolarityCaption = new QLabel(fAuto);
     fa->addWidget(cmbMK, 0, 0, 1, 4);
     fa->addWidget(widthLabel, 1, 0);
     fa->addWidget(cmbW, 1, 1);
@@ -251,22 +251,23 @@ void Frmst::build()
     fa->addWidget(cmbH, 2, 1);
     fa->addWidget(new QLabel(QStringLiteral("="), fAuto), 2, 2);
     fa->addWidget(lvH, 2, 3);
-    fa->addWidget(paramCaptions[9], 3, 0);
-    fa->addWidget(cmb[9], 3, 1, 1, 3);
-    fa->addWidget(paramCaptions[11], 4, 0);
-    fa->addWidget(cmb[11], 4, 1, 1, 3);
+    fa->addWidget(dataPolarityCaption, 3, 0);
+    fa->addWidget(dataPolarityList, 3, 1, 1, 3);
+    fa->addWidget(oePolarityCaption, 4, 0);
+    fa->addWidget(oePolarityList, 4, 1, 1, 3);
     fSet = new QGroupBox(screenFrame);
     auto *fse = new QGridLayout(fSet);
-    for (int i : {4, 5, 6})
-        paramCaptions[i] = new QLabel(fSet);
-    cmb[4]->setEditable(true);
-    cmb[5]->setEditable(true);
-    fse->addWidget(paramCaptions[4], 0, 0);
-    fse->addWidget(cmb[4], 0, 1);
-    fse->addWidget(paramCaptions[5], 1, 0);
-    fse->addWidget(cmb[5], 1, 1);
-    fse->addWidget(paramCaptions[6], 2, 0);
-    fse->addWidget(cmb[6], 2, 1);
+    manualWidthCaption = new QLabel(fSet);
+    manualHeightCaption = new QLabel(fSet);
+    colourCaption = new QLabel(fSet);
+    manualWidthList->setEditable(true);
+    manualHeightList->setEditable(true);
+    fse->addWidget(manualWidthCaption, 0, 0);
+    fse->addWidget(manualWidthList, 0, 1);
+    fse->addWidget(manualHeightCaption, 1, 0);
+    fse->addWidget(manualHeightList, 1, 1);
+    fse->addWidget(colourCaption, 2, 0);
+    fse->addWidget(colourList, 2, 1);
     quickSettingsButton = new QPushButton(fSet);
     quickSettingsButton->hide();
     fs->addWidget(fAuto);
@@ -287,13 +288,15 @@ void Frmst::build()
     advancedFrame = new QGroupBox(tab1);
     auto *f4 = new QGridLayout(advancedFrame);
     int r4 = 0;
-    for (int i : {7, 8, 10, 12, 13}) {
-        paramCaptions[i] = new QLabel(advancedFrame);
-        f4->addWidget(paramCaptions[i], r4, 0);
-        f4->addWidget(cmb[i], r4, 1);
+    for (auto [caption, list] : {std::pair{&pixelCaption, pixelList}, std::pair{&dataFlowCaption, dataFlowList},
+                                 std::pair{&rowOrderCaption, rowOrderList}, std::pair{&memoryCaption, memoryList},
+                                 std::pair{&dotFrequencyCaption, dotFrequencyList}}) {
+        *caption = new QLabel(advancedFrame);
+        f4->addWidget(*caption, r4, 0);
+        f4->addWidget(list, r4, 1);
         ++r4;
     }
-    cmb[12]->setEnabled(false);
+    memoryList->setEnabled(false);
     dotFrequencyButton = new QPushButton(advancedFrame);
     f4->addWidget(dotFrequencyButton, r4 - 1, 2);
     showMessagesCheck = new QCheckBox(advancedFrame);
@@ -319,7 +322,7 @@ void Frmst::build()
         b->setAlignment(Qt::AlignCenter);
         b->setMinimumWidth(22);
         b->setFrameShape(QFrame::Box);
-        pBM << b;
+        dipSwitches << b;
         dip->addWidget(b, 0, i);
         dip->addWidget(new QLabel(QString::fromLatin1(dipNames[i]), DipFrame), 1, i);
         showDip(i, false);
@@ -380,13 +383,21 @@ void Frmst::build()
                         {optionsFrame, "Frame2"}, {advancedFrame, "Frame4"}, {screenIdFrame, "Frame8"},
                         {temperatureCheck, "Check1"}, {humidityCheck, "Check2"}, {noiseCheck, "Check3"},
                         {dynamicCheck, "Check4"}, {screenList, "lv"}});
-    for (int i = 0; i < 14; ++i)
-        paramCaptions[i]->setObjectName(QStringLiteral("lCap%1").arg(i));
+    zx::setObjectNames({{modelList, "cmb0"}, {linkList, "cmb1"}, {portList, "cmb2"}, {baudList, "cmb3"},
+                        {manualWidthList, "cmb4"}, {manualHeightList, "cmb5"}, {colourList, "cmb6"},
+                        {pixelList, "cmb7"}, {dataFlowList, "cmb8"}, {dataPolarityList, "cmb9"},
+                        {rowOrderList, "cmb10"}, {oePolarityList, "cmb11"}, {memoryList, "cmb12"},
+                        {dotFrequencyList, "cmb13"}, {modelCaption, "lCap0"}, {linkCaption, "lCap1"},
+                        {portCaption, "lCap2"}, {baudCaption, "lCap3"}, {manualWidthCaption, "lCap4"},
+                        {manualHeightCaption, "lCap5"}, {colourCaption, "lCap6"}, {pixelCaption, "lCap7"},
+                        {dataFlowCaption, "lCap8"}, {dataPolarityCaption, "lCap9"}, {rowOrderCaption, "lCap10"},
+                        {oePolarityCaption, "lCap11"}, {memoryCaption, "lCap12"}, {dotFrequencyCaption, "lCap13"}});
     connect(screenList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) {
         RunTrapped(QStringLiteral("038"), [&] { lv_ItemClick(it); });
     });
-    for (int i = 0; i <= 13; ++i)
-        connect(cmb[i], qOverload<int>(&QComboBox::activated), this, [this, i](int) { cmb_Click(i); });
+    connect(modelList, qOverload<int>(&QComboBox::activated), this, [this](int) { chooseModel(); });
+    connect(linkList, qOverload<int>(&QComboBox::activated), this, [this](int) { chooseLink(); });
+    connect(oePolarityList, qOverload<int>(&QComboBox::activated), this, [this](int) { chooseOePolarity(); });
     connect(cmbMK, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbMK_Click(); });
     // An editable list also reports a choice when it loses the focus with a
     // typed entry of the list, which happens as the window closes after a
@@ -424,59 +435,69 @@ void Frmst::build()
 
 void Frmst::setCaptions()
 {
-    setWindowTitle(Text(706));
-    screenListLabel->setText(Text(707));
-    SSTab1->setTabText(0, Text(709));
-    SSTab1->setTabText(1, Text(710));
-    SSTab1->setTabText(2, Text(712));
-    const std::pair<QGroupBox *, int> groups[] = {{hardwareFrame, 713}, {screenFrame, 714},
-                                                  {descriptionFrame, 716}, {optionsFrame, 717},
-                                                  {advancedFrame, 718}, {screenIdFrame, 719}};
-    for (const auto &[group, slot] : groups)
-        group->setTitle(Text(slot));
-    modemLabel->setText(Text(722));
-    widthLabel->setText(Text(731));
-    heightLabel->setText(Text(732));
-    for (int i = 0; i <= 13; ++i)
-        paramCaptions[i]->setText(Text(734 + i));
-    findPortsButton->setText(Text(748));
-    networkSearchButton->setText(Text(749));
-    newScreenButton->setText(Text(750));
-    deleteScreenButton->setText(Text(751));
-    readBackButton->setText(Text(752));
-    saveButton->setText(Text(753));
-    exitButton->setText(Text(754));
-    dotFrequencyButton->setText(Text(755));
+    setWindowTitle(Text(txt::ScreenSetupCaption));
+    screenListLabel->setText(Text(txt::ScreenListCaption));
+    SSTab1->setTabText(0, Text(txt::SetupBasicTab));
+    SSTab1->setTabText(1, Text(txt::SetupMoreTab));
+    SSTab1->setTabText(2, Text(txt::SetupDiagramTab));
+    const std::pair<QGroupBox *, int> groups[] = {
+        {hardwareFrame, txt::SetupHardwareFrame}, {screenFrame, txt::SetupScreenFrame},
+        {descriptionFrame, txt::SetupDescriptionFrame}, {optionsFrame, txt::SetupOptionsFrame},
+        {advancedFrame, txt::SetupAdvancedFrame}, {screenIdFrame, txt::SetupScreenIdFrame}};
+    for (const auto &[group, id] : groups)
+        group->setTitle(Text(id));
+    modemLabel->setText(Text(txt::SetupUseModem));
+    widthLabel->setText(Text(txt::ModuleCountAcross));
+    heightLabel->setText(Text(txt::ModuleCountDown));
+    const std::pair<QLabel *, int> captions[] = {
+        {modelCaption, txt::ParamModel},         {linkCaption, txt::ParamLink},
+        {portCaption, txt::ParamPort},           {baudCaption, txt::ParamBaud},
+        {manualWidthCaption, txt::ParamWidth},   {manualHeightCaption, txt::ParamHeight},
+        {colourCaption, txt::ParamColours},      {pixelCaption, txt::ParamPixels},
+        {dataFlowCaption, txt::ParamDataFlow},   {dataPolarityCaption, txt::ParamDataPolarity},
+        {rowOrderCaption, txt::ParamRowOrder},   {oePolarityCaption, txt::ParamOePolarity},
+        {memoryCaption, txt::ParamMemory},       {dotFrequencyCaption, txt::ScanFrequency}};
+    for (const auto &[caption, id] : captions)
+        caption->setText(Text(id));
+    findPortsButton->setText(Text(txt::SetupFindPorts));
+    networkSearchButton->setText(Text(txt::SetupNetworkSearch));
+    newScreenButton->setText(Text(txt::SetupNewScreen));
+    deleteScreenButton->setText(Text(txt::SetupDeleteScreen));
+    readBackButton->setText(Text(txt::SetupReadBack));
+    saveButton->setText(Text(txt::SetupSave));
+    exitButton->setText(Text(txt::SetupExit));
+    dotFrequencyButton->setText(Text(txt::SetupChangeFrequency));
     const std::pair<QCheckBox *, int> sensors[] = {
-        {temperatureCheck, 757}, {humidityCheck, 758}, {noiseCheck, 759}, {dynamicCheck, 760}};
-    for (const auto &[check, slot] : sensors)
-        check->setText(Text(slot));
-    baudLockFrame->setTitle(Text(761));
-    cmdUnlock->setText(Text(762));
-    showMessagesCheck->setText(Text(769));
-    autoUpdateCheck->setText(Text(770));
-    screenNameLabel->setText(Text(771));
-    screenAddressLabel->setText(Text(772));
-    addressLabel->setText(Text(773));
-    oE->setText(Text(775));
-    oI->setText(Text(776));
-    serverLabel->setText(Text(777));
-    serverPortLabel->setText(Text(778));
-    modemSetupButtons[0]->setText(Text(779));
-    modemSetupButtons[1]->setText(Text(779));
-    frameIP->setTitle(Text(780));
-    dipDiagramLabel->setText(Text(814));
-    directConnectCheck->setText(Text(827));
+        {temperatureCheck, txt::SensorTemperature}, {humidityCheck, txt::SensorHumidity},
+        {noiseCheck, txt::SensorNoise}, {dynamicCheck, txt::SensorDynamic}};
+    for (const auto &[check, id] : sensors)
+        check->setText(Text(id));
+    baudLockFrame->setTitle(Text(txt::ChangeBaudFrame));
+    cmdUnlock->setText(Text(txt::LockBaud));
+    showMessagesCheck->setText(Text(txt::SetupShowMessages));
+    autoUpdateCheck->setText(Text(txt::SetupAutoUpdate));
+    screenNameLabel->setText(Text(txt::SetupScreenName));
+    screenAddressLabel->setText(Text(txt::SetupScreenAddress));
+    addressLabel->setText(Text(txt::CardIpCaption));
+    oE->setText(Text(txt::SetupLanMode));
+    oI->setText(Text(txt::SetupWanMode));
+    serverLabel->setText(Text(txt::SetupServerHost));
+    serverPortLabel->setText(Text(txt::SetupServerPort));
+    modemSetupButtons[0]->setText(Text(txt::SetupModem));
+    modemSetupButtons[1]->setText(Text(txt::SetupModem));
+    frameIP->setTitle(Text(txt::SetupNetworkFrame));
+    dipDiagramLabel->setText(Text(txt::DipDiagram));
+    directConnectCheck->setText(Text(txt::SetupDirectConnect));
     cmdCBR->setText(LanIndex == 2 || LanIndex == 3 ? QStringLiteral("Repair") : LanIndex == 1 ? QStringLiteral("修復通訊")
                                                                                              : QStringLiteral("修复通讯"));
 }
 
 void Frmst::showDip(int index, bool set)
 {
-    if (index < 0 || index >= pBM.size())
+    if (index < 0 || index >= dipSwitches.size())
         return;
-    pBM[index]->setText(set ? QStringLiteral("▲") : QStringLiteral("▽"));
-    pBM[index]->setProperty("set", set);
+    dipSwitches[index]->setText(set ? QStringLiteral("▲") : QStringLiteral("▽"));
+    dipSwitches[index]->setProperty("set", set);
 }
 
 void Frmst::setBusy(bool on)
@@ -507,11 +528,12 @@ bool Frmst::setListIndex(QComboBox *box, int index)
         cmbW_Click();
     else if (box == cmbH)
         cmbH_Click();
-    else {
-        const int k = int(cmb.indexOf(box));
-        if (k >= 0)
-            cmb_Click(k);
-    }
+    else if (box == modelList)
+        chooseModel();
+    else if (box == linkList)
+        chooseLink();
+    else if (box == oePolarityList)
+        chooseOePolarity();
     return true;
 }
 
@@ -567,9 +589,9 @@ void Frmst::Form_Load()
                     screenList->setCurrentItem(it);
             }
         }
-        cmb[0]->clear();
+        modelList->clear();
         for (const ControllerModel &m : ModelTable)
-            cmb[0]->addItem(m.name);
+            modelList->addItem(m.name);
         box(5);
         ReadProfile();
         box(6);
@@ -577,7 +599,7 @@ void Frmst::Form_Load()
         box(7);
         listSerialPorts();
         box(8);
-        setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
+        setListText(modelList, ModelName(ValidModelOr83(rec().CurType), 0));
         box(9);
         ShowLinkSettings();
         box(10);
@@ -620,9 +642,9 @@ void Frmst::Form_Activate()
         if (rec().SetPra == 0)
             setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
         const QString found = DetectedController.model;
-        if (!found.isEmpty() && OptionList(0).contains(found) && found != cmb[0]->currentText() && rec().Type == 0) {
-            if (askYesNo(this, Text(800)) == MsgResult::Yes)
-                setListText(cmb[0], found);
+        if (!found.isEmpty() && OptionList(0).contains(found) && found != modelList->currentText() && rec().Type == 0) {
+            if (askYesNo(this, Text(txt::UseFoundCardModel)) == MsgResult::Yes)
+                setListText(modelList, found);
         }
         Opening = false;
         ScreenLoaded = true;
@@ -662,8 +684,8 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         adjustCountList(cmbW, cs.GetMaxW(r.Height) / moduleWidth());
         adjustCountList(cmbH, cs.GetMaxH(r.Width) / moduleHeight());
         const QString model = ModelName(ValidModelOr83(r.CurType), 0);
-        if (cmb[0]->currentText() != model)
-            setListText(cmb[0], model);
+        if (modelList->currentText() != model)
+            setListText(modelList, model);
         lvW->setText(QString::number(rec().Width));
         lvH->setText(QString::number(rec().Height));
         setCountText(cmbW, numberText(double(rec().Width) / moduleWidth()));
@@ -729,12 +751,12 @@ void Frmst::newScreen()
     r.sAddr = 0;
     r.ProgramMax = 255;
     r.AreaMax = 8;
-    r.CtrName = Text(453) + QString::number(n);
+    r.CtrName = Text(txt::ScreenNamePrefix) + QString::number(n);
     EditSettings.BT = 0;
     EditSettings.Port = 1;
     EditSettings.Scs = 1;
     r.Programs = QVector<ProgramRecord>(r.ProgramMax + 1);
-    auto *it = new QListWidgetItem(Text(453) + QString::number(n), screenList);
+    auto *it = new QListWidgetItem(Text(txt::ScreenNamePrefix) + QString::number(n), screenList);
     it->setData(Qt::UserRole, n);
     it->setData(Qt::UserRole + 1, QStringLiteral("R%1").arg(n));
     EditSettings.Scs = qint16(EditSettings.Scs + 1);
@@ -802,17 +824,19 @@ void Frmst::closeSocket()
 // ---- option lists and capability text --------------------------------------------------
 void Frmst::ReadProfile()
 {
-    cmb[3]->clear();
-    cmb[3]->addItems({QStringLiteral("115200"), QStringLiteral("38400"), QStringLiteral("9600")});
-    cmb[6]->clear();
-    cmb[6]->addItems(OptionItems(3).mid(0, 2));
-    for (int i = 7; i <= 11; ++i) {
-        cmb[i]->clear();
-        cmb[i]->addItems(OptionItems(i - 3));
+    baudList->clear();
+    baudList->addItems({QStringLiteral("115200"), QStringLiteral("38400"), QStringLiteral("9600")});
+    colourList->clear();
+    colourList->addItems(OptionItems(3).mid(0, 2));
+    const std::pair<QComboBox *, int> options[] = {
+        {pixelList, 4}, {dataFlowList, 5}, {dataPolarityList, 6}, {rowOrderList, 7}, {oePolarityList, 8}};
+    for (const auto &[list, optionList] : options) {
+        list->clear();
+        list->addItems(OptionItems(optionList));
     }
-    cmb[13]->clear();
+    dotFrequencyList->clear();
     for (int i = 1; i <= 8; ++i)
-        cmb[13]->addItem(QStringLiteral("%1MHz").arg(i));
+        dotFrequencyList->addItem(QStringLiteral("%1MHz").arg(i));
 }
 
 void Frmst::SetProMsg()
@@ -821,7 +845,7 @@ void Frmst::SetProMsg()
     clsSetting &cs = Capabilities();
     CapabilityText.clear();
     auto add = [&](int kind, const QString &positions) {
-        QString line = kBreak + Text(817 + kind);
+        QString line = kBreak + Text(txt::CapabilityTitle + kind);
         if (kind == 8)
             line += numberText(cs.GetRomSize(r.CurType)) + QStringLiteral("MBytes");
         else
@@ -873,24 +897,22 @@ void Frmst::fillCount(QComboBox *box, int max)
 }
 
 // ---- model, link, module ------------------------------------------------------------------
-void Frmst::cmb_Click(int index)
+void Frmst::chooseModel()
 {
-    if (index == 0) {
-        if (m_modelLocked)
-            return;
-        RunTrapped(QStringLiteral("034"), [&] { modelChange(); });
-    } else if (index == 1) {
-        RunTrapped(QStringLiteral("034"), [&] { linkChange(); });
-    } else if (index == 11) {
-        showDip(7, cmb[11]->currentIndex() == 1);
-    }
+    if (m_modelLocked)
+        return;
+    RunTrapped(QStringLiteral("034"), [&] { modelChange(); });
 }
+
+void Frmst::chooseLink() { RunTrapped(QStringLiteral("034"), [&] { linkChange(); }); }
+
+void Frmst::chooseOePolarity() { showDip(7, oePolarityList->currentIndex() == 1); }
 
 void Frmst::modelChange()
 {
     ScreenRecord &r = rec();
     clsSetting &cs = Capabilities();
-    r.CurType = ModelCode(cmb[0]->currentText());
+    r.CurType = ModelCode(modelList->currentText());
     if (!cs.SetControllerType(r.CurType) && !ModelTable.isEmpty()) {
         r.CurType = ModelTable.first().code;
         cs.SetControllerType(r.CurType);
@@ -908,11 +930,11 @@ void Frmst::modelChange()
     SetProMsg();
     lPro->clear();
     const QString links = LinkTypeNames();
-    cmb[1]->clear();
+    linkList->clear();
     if (!links.isEmpty())
-        cmb[1]->addItems(links.split(u'|'));
-    const int li = indexOfText(cmb[1], linkName(r.Type), true);
-    setListIndex(cmb[1], li < 0 ? 0 : li);
+        linkList->addItems(links.split(u'|'));
+    const int li = indexOfText(linkList, linkName(r.Type), true);
+    setListIndex(linkList, li < 0 ? 0 : li);
     if (cmbMK->currentIndex() >= 0) {
         const QStringList wh = cs.GetCurrentWH(r.Width, r.Height).split(u'*');
         if (wh.size() == 2) {
@@ -921,11 +943,11 @@ void Frmst::modelChange()
         }
     }
     // Description.
-    QString d = Text(804) + cmb[0]->currentText();
+    QString d = Text(txt::ModelNameCaption) + modelList->currentText();
     QStringList offered;
-    for (int i = 0; i < cmb[1]->count(); ++i)
-        offered << cmb[1]->itemText(i);
-    d += kBreak + Text(817) + offered.join(u',');
+    for (int i = 0; i < linkList->count(); ++i)
+        offered << linkList->itemText(i);
+    d += kBreak + Text(txt::CapabilityTitle) + offered.join(u',');
     if (LanIndex == 0 || LanIndex == 1)
         d += kBreak + QStringLiteral("可用大小:");
     else if (LanIndex == 2)
@@ -946,15 +968,15 @@ void Frmst::modelChange()
     adaptMainWindowToModel();
     if (r.CurType == 17) {
         r.LedSM = 4;
-        cmb[13]->setCurrentIndex(4);
-        cmb[13]->setEnabled(false);
+        dotFrequencyList->setCurrentIndex(4);
+        dotFrequencyList->setEnabled(false);
         dotFrequencyButton->setEnabled(false);
     } else {
-        cmb[13]->setEnabled(true);
+        dotFrequencyList->setEnabled(true);
         dotFrequencyButton->setEnabled(true);
-        const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(cs.GetFrequency()));
+        const int fi = indexOfText(dotFrequencyList, QStringLiteral("%1MHz").arg(cs.GetFrequency()));
         if (fi >= 0)
-            cmb[13]->setCurrentIndex(fi);
+            dotFrequencyList->setCurrentIndex(fi);
     }
 }
 
@@ -991,25 +1013,25 @@ void Frmst::adaptMainWindowToModel()
 void Frmst::linkChange()
 {
     ScreenRecord &r = rec();
-    r.Type = OptionIndex(0, cmb[1]->currentText());
+    r.Type = OptionIndex(0, linkList->currentText());
     DipFrame->setVisible(r.Type == 1);
     for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
         f->hide();
     switch (r.Type) {
     case 2:
-        cmb[2]->setEnabled(false);
-        cmb[3]->setEnabled(false);
+        portList->setEnabled(false);
+        baudList->setEnabled(false);
         findPortsButton->setEnabled(false);
         frameIP->show();
         if (r.NMODE == 1) {
             oI->setChecked(true);
-            addressLabel->setText(Text(774));
+            addressLabel->setText(Text(txt::ServerIpCaption));
             directConnectCheck->setChecked(false);
             directConnectCheck->setEnabled(false);
             txtIP->setEnabled(true);
         } else {
             oE->setChecked(true);
-            addressLabel->setText(Text(773));
+            addressLabel->setText(Text(txt::CardIpCaption));
             directConnectCheck->setEnabled(true);
             directConnectCheck->setChecked(r.NMODE != 0);
             txtIP->setEnabled(r.NMODE == 0);
@@ -1031,8 +1053,8 @@ void Frmst::linkChange()
         wifiFrame->show();
         break;
     default:
-        cmb[2]->setEnabled(true);
-        cmb[3]->setEnabled(true);
+        portList->setEnabled(true);
+        baudList->setEnabled(true);
         findPortsButton->setEnabled(true);
         serialFrame->show();
         break;
@@ -1055,17 +1077,17 @@ void Frmst::cmbMK_Click()
     showDip(7, oe == 1);
     if (fAuto->isHidden())
         return;
-    cmb[11]->setCurrentIndex(oe);
-    cmb[9]->setCurrentIndex(cs.Polarity());
-    cmb[6]->setCurrentIndex(cs.Colors());
-    cmb[7]->setCurrentIndex(r.LedPnt);
-    cmb[8]->setCurrentIndex(r.LedSJ);
-    cmb[10]->setCurrentIndex(r.LedH);
+    oePolarityList->setCurrentIndex(oe);
+    dataPolarityList->setCurrentIndex(cs.Polarity());
+    colourList->setCurrentIndex(cs.Colors());
+    pixelList->setCurrentIndex(r.LedPnt);
+    dataFlowList->setCurrentIndex(r.LedSJ);
+    rowOrderList->setCurrentIndex(r.LedH);
     if (!ScreenLoaded) {
-        cmb[9]->setCurrentIndex(r.LedJX);
-        cmb[11]->setCurrentIndex(r.LedOE);
+        dataPolarityList->setCurrentIndex(r.LedJX);
+        oePolarityList->setCurrentIndex(r.LedOE);
     }
-    showDip(7, cmb[11]->currentIndex() == 1);
+    showDip(7, oePolarityList->currentIndex() == 1);
     const int w = moduleWidth(), h = moduleHeight();
     const int maxW = cs.GetMaxW(r.Height);
     if (maxW < r.Width)
@@ -1195,7 +1217,7 @@ void Frmst::oE_Click()
     if (r.NMODE == 1)
         r.STPORT = QStringLiteral("8003");
     r.NMODE = 0;
-    addressLabel->setText(Text(773));
+    addressLabel->setText(Text(txt::CardIpCaption));
     directConnectCheck->setEnabled(true);
     txtIP->setEnabled(!directConnectCheck->isChecked());
 }
@@ -1207,7 +1229,7 @@ void Frmst::oI_Click()
         return;
     r.NMODE = 1;
     r.STPORT = QString::number(GprsServerPort);
-    addressLabel->setText(Text(774));
+    addressLabel->setText(Text(txt::ServerIpCaption));
     directConnectCheck->setChecked(false);
     directConnectCheck->setEnabled(false);
     txtIP->setEnabled(true);
@@ -1217,18 +1239,18 @@ void Frmst::chooseDirectConnect()
 {
     txtIP->setEnabled(!directConnectCheck->isChecked());
     if (directConnectCheck->isChecked() && !Opening && ShowMsg == 0)
-        info(this, Text(802));
+        info(this, Text(txt::DirectConnectNote));
 }
 
 // ---- searches ---------------------------------------------------------------------------
 void Frmst::listSerialPorts()
 {
-    cmb[2]->clear();
+    portList->clear();
     ComPortList = ListComPorts(0);
     for (const QString &p : ComPortList.split(u'|', Qt::SkipEmptyParts))
-        cmb[2]->addItem(QStringLiteral("COM") + p);
-    if (cmb[2]->count() > 0)
-        cmb[2]->setCurrentIndex(0);
+        portList->addItem(QStringLiteral("COM") + p);
+    if (portList->count() > 0)
+        portList->setCurrentIndex(0);
 }
 
 void Frmst::SearchSerialCard()
@@ -1236,24 +1258,24 @@ void Frmst::SearchSerialCard()
     if (rec().Type != 0)
         return;
     lbSerch->setVisible(AutoMode == 0);
-    lbSerch->setText(Text(766));
+    lbSerch->setText(Text(txt::SerialSearchRunning));
     qint16 port = 0;
     qint32 baud = 0;
     FindCardPort(live(), ComPortList, port, baud);
     if (port != 0 && (baud == 9600 || baud == 38400 || baud == 115200)) {
-        for (int i = 0; i < cmb[2]->count(); ++i) {
-            cmb[2]->setCurrentIndex(i);
-            if (cmb[2]->itemText(i) == QStringLiteral("COM%1").arg(port))
+        for (int i = 0; i < portList->count(); ++i) {
+            portList->setCurrentIndex(i);
+            if (portList->itemText(i) == QStringLiteral("COM%1").arg(port))
                 break;
         }
-        cmb[3]->setCurrentIndex(indexOfText(cmb[3], QString::number(baud)));
-        QString t = Text(767);
+        baudList->setCurrentIndex(indexOfText(baudList, QString::number(baud)));
+        QString t = Text(txt::SerialCardFound);
         t.replace(QStringLiteral("@C"), QString::number(port));
         t.replace(QStringLiteral("@B"), QString::number(baud));
         t.replace(QStringLiteral("@K"), DetectedController.model);
         lbSerch->setText(t);
     } else {
-        lbSerch->setText(Text(768));
+        lbSerch->setText(Text(txt::SerialCardNotFound));
     }
 }
 
@@ -1298,12 +1320,12 @@ void Frmst::ShowLinkSettings()
 {
     ScreenRecord &r = rec();
     const QString links = LinkTypeNames();
-    cmb[1]->clear();
+    linkList->clear();
     if (!links.isEmpty())
-        cmb[1]->addItems(links.split(u'|'));
-    const int li = indexOfText(cmb[1], linkName(r.Type), true);
-    cmb[1]->setCurrentIndex(li < 0 ? (cmb[1]->count() ? 0 : -1) : li);
-    const QString shown = cmb[1]->currentText();
+        linkList->addItems(links.split(u'|'));
+    const int li = indexOfText(linkList, linkName(r.Type), true);
+    linkList->setCurrentIndex(li < 0 ? (linkList->count() ? 0 : -1) : li);
+    const QString shown = linkList->currentText();
     if (shown == linkName(2)) {
         txtIP->setText(r.STIP);
         if (r.NMODE == 1) {
@@ -1318,23 +1340,23 @@ void Frmst::ShowLinkSettings()
         txtGPort->setText(r.STPORT);
     } else {
         if (EditSettings.Port != 0) {
-            const int pi = indexOfText(cmb[2], QStringLiteral("COM%1").arg(EditSettings.Port));
+            const int pi = indexOfText(portList, QStringLiteral("COM%1").arg(EditSettings.Port));
             if (pi >= 0)
-                cmb[2]->setCurrentIndex(pi);
-            else if (cmb[2]->count() > 0)
-                cmb[2]->setCurrentIndex(0);
+                portList->setCurrentIndex(pi);
+            else if (portList->count() > 0)
+                portList->setCurrentIndex(0);
         }
-        cmb[3]->setCurrentIndex(indexOfText(cmb[3], OptionTexts(r.CurType, 1, QString::number(EditSettings.BT))));
+        baudList->setCurrentIndex(indexOfText(baudList, OptionTexts(r.CurType, 1, QString::number(EditSettings.BT))));
     }
-    cmb[8]->setCurrentIndex(r.LedSJ);
-    cmb[9]->setCurrentIndex(r.LedJX);
-    cmb[10]->setCurrentIndex(r.LedH);
-    cmb[12]->clear();
-    cmb[12]->addItem(numberText(Capabilities().GetRomSize(r.CurType)) + QStringLiteral("MBytes"));
-    cmb[12]->setCurrentIndex(0);
-    const int fi = indexOfText(cmb[13], QStringLiteral("%1MHz").arg(Capabilities().GetFrequency()));
+    dataFlowList->setCurrentIndex(r.LedSJ);
+    dataPolarityList->setCurrentIndex(r.LedJX);
+    rowOrderList->setCurrentIndex(r.LedH);
+    memoryList->clear();
+    memoryList->addItem(numberText(Capabilities().GetRomSize(r.CurType)) + QStringLiteral("MBytes"));
+    memoryList->setCurrentIndex(0);
+    const int fi = indexOfText(dotFrequencyList, QStringLiteral("%1MHz").arg(Capabilities().GetFrequency()));
     if (fi >= 0)
-        cmb[13]->setCurrentIndex(fi);
+        dotFrequencyList->setCurrentIndex(fi);
     txtName->setText(r.CtrName.trimmed());
     txtAddr->setText(QString::number(r.sAddr).trimmed());
     if (!txtName->text().isEmpty() && screenList->currentItem())
@@ -1344,22 +1366,22 @@ void Frmst::ShowLinkSettings()
 void Frmst::SetCurSX()
 {
     ScreenRecord &r = rec();
-    r.Type = OptionIndex(0, cmb[1]->currentText());
+    r.Type = OptionIndex(0, linkList->currentText());
     r.NMODE = oE->isChecked() ? (directConnectCheck->isChecked() ? 2 : 0) : 1;
-    const QString port = cmb[2]->currentText();
+    const QString port = portList->currentText();
     EditSettings.Port = port.size() > 3 ? ToInt(port.mid(3)) : 0;
-    EditSettings.BT = OptionIndex(1, cmb[3]->currentText());
+    EditSettings.BT = OptionIndex(1, baudList->currentText());
     r.Width = ToInt(lvW->text());
     r.Height = ToInt(lvH->text());
-    r.LedOE = qint16(qMax(0, cmb[11]->currentIndex()));
+    r.LedOE = qint16(qMax(0, oePolarityList->currentIndex()));
     r.LedSMFSMX = 0;
     r.LedType = Capabilities().Colors();
-    r.LedJX = qint16(qMax(0, cmb[9]->currentIndex()));
-    r.LedPnt = OptionIndex(3, cmb[7]->currentText());
-    r.LedSJ = OptionIndex(4, cmb[8]->currentText());
-    r.LedH = OptionIndex(6, cmb[10]->currentText());
-    r.LedRL = OptionIndex(8, numberText(leadingNumber(cmb[12]->currentText())));
-    r.LedSM = OptionIndex(9, numberText(leadingNumber(cmb[13]->currentText())));
+    r.LedJX = qint16(qMax(0, dataPolarityList->currentIndex()));
+    r.LedPnt = OptionIndex(3, pixelList->currentText());
+    r.LedSJ = OptionIndex(4, dataFlowList->currentText());
+    r.LedH = OptionIndex(6, rowOrderList->currentText());
+    r.LedRL = OptionIndex(8, numberText(leadingNumber(memoryList->currentText())));
+    r.LedSM = OptionIndex(9, numberText(leadingNumber(dotFrequencyList->currentText())));
     r.sAddr = ToLong(txtAddr->text().trimmed());
     if (r.Type == 2) {
         r.STIP = txtIP->text().trimmed();
@@ -1423,8 +1445,8 @@ void Frmst::SetScrPro(const QByteArray &reply)
         zx::raise(ErrInvalidArgument, scan);
     setCountText(cmbW, QString::number(p->width / moduleWidth()));
     setCountText(cmbH, QString::number(p->height / moduleHeight()));
-    cmb[9]->setCurrentIndex(indexOfText(cmb[9], OptionTexts(rec().CurType, 5, QString::number(p->polarity))));
-    cmb[10]->setCurrentIndex(indexOfText(cmb[10], OptionTexts(rec().CurType, 6, QString::number(p->rowOrder))));
+    dataPolarityList->setCurrentIndex(indexOfText(dataPolarityList, OptionTexts(rec().CurType, 5, QString::number(p->polarity))));
+    rowOrderList->setCurrentIndex(indexOfText(rowOrderList, OptionTexts(rec().CurType, 6, QString::number(p->rowOrder))));
 }
 
 qint16 Frmst::SendScreenParams(qint16 ask)

@@ -33,7 +33,11 @@ public:
     // ---- controls --------------------------------------------------------
     QListWidget *screenList = nullptr;
     QTabWidget *SSTab1 = nullptr;
-    QVector<QComboBox *> cmb;          // 0 model, 1 link, 2 port, 3 baud, 4..5 manual size, 6..13 options
+    // The parameter lists (object names "cmb0" to "cmb13", in this order).
+    QComboBox *modelList = nullptr, *linkList = nullptr, *portList = nullptr, *baudList = nullptr;
+    QComboBox *manualWidthList = nullptr, *manualHeightList = nullptr; // the size typed in, manual set-up
+    QComboBox *colourList = nullptr, *pixelList = nullptr, *dataFlowList = nullptr, *dataPolarityList = nullptr,
+              *rowOrderList = nullptr, *oePolarityList = nullptr, *memoryList = nullptr, *dotFrequencyList = nullptr;
     QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;
     QLabel *lvW = nullptr, *lvH = nullptr, *lPro = nullptr, *lbSerch = nullptr, *lU = nullptr, *addressLabel = nullptr;
     QGroupBox *fAuto = nullptr, *fSet = nullptr;
@@ -42,7 +46,7 @@ public:
     QLineEdit *txtIP = nullptr, *txtGIP = nullptr, *txtGPort = nullptr, *txtName = nullptr, *txtAddr = nullptr;
     QRadioButton *oE = nullptr, *oI = nullptr;
     QCheckBox *showMessagesCheck = nullptr, *directConnectCheck = nullptr, *autoUpdateCheck = nullptr;
-    QVector<QLabel *> pBM;             // DIP switches: 0..5 address bits 5..0, 7 OE
+    QVector<QLabel *> dipSwitches; // 0..5 address bits 5..0, 7 OE
     QPushButton *exitButton = nullptr, *saveButton = nullptr, *findPortsButton = nullptr, *readBackButton = nullptr,
                 *newScreenButton = nullptr, *deleteScreenButton = nullptr, *networkSearchButton = nullptr,
                 *dotFrequencyButton = nullptr, *quickSettingsButton = nullptr, *cmdCBR = nullptr, *cmdUnlock = nullptr;
@@ -51,7 +55,12 @@ public:
     QLabel *screenListLabel = nullptr, *modemLabel = nullptr, *widthLabel = nullptr, *heightLabel = nullptr,
            *screenNameLabel = nullptr, *screenAddressLabel = nullptr, *serverLabel = nullptr,
            *serverPortLabel = nullptr, *dipDiagramLabel = nullptr;
-    QLabel *paramCaptions[14] = {}; // the caption of each of cmb 0..13
+    // The caption of each parameter list (object names "lCap0" to "lCap13").
+    QLabel *modelCaption = nullptr, *linkCaption = nullptr, *portCaption = nullptr, *baudCaption = nullptr,
+           *manualWidthCaption = nullptr, *manualHeightCaption = nullptr, *colourCaption = nullptr,
+           *pixelCaption = nullptr, *dataFlowCaption = nullptr, *dataPolarityCaption = nullptr,
+           *rowOrderCaption = nullptr, *oePolarityCaption = nullptr, *memoryCaption = nullptr,
+           *dotFrequencyCaption = nullptr;
     QGroupBox *hardwareFrame = nullptr, *screenFrame = nullptr, *descriptionFrame = nullptr, *optionsFrame = nullptr,
               *advancedFrame = nullptr, *screenIdFrame = nullptr;
     // Sensor options the card reports; shown, never changed by the user.
@@ -92,7 +101,9 @@ public:
     void quickSettings();
     void cmdCBR_Click();    // repair communication
     void cmdUnlock_Click(); // lock or unlock the baud
-    void cmb_Click(int index);
+    void chooseModel();
+    void chooseLink();
+    void chooseOePolarity(); // the DIP switch OE follows
     void cmbMK_Click();
     void cmbW_Change();
     void cmbH_Change();

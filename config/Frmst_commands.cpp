@@ -61,14 +61,14 @@ void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
     if (ComPortList.isEmpty())
         info(this, Text(txt::NoSerialPorts));
     FindCardPort(live(), ComPortList, port, baud);
-    const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
+    const int pi = portList->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
     if (pi >= 0)
-        cmb[2]->setCurrentIndex(pi);
-    else if (cmb[2]->count() > 0)
-        cmb[2]->setCurrentIndex(0);
+        portList->setCurrentIndex(pi);
+    else if (portList->count() > 0)
+        portList->setCurrentIndex(0);
 }
 
-bool Frmst::networkSelected() const { return cmb[1]->currentText() == OptionItems(1).value(2); }
+bool Frmst::networkSelected() const { return linkList->currentText() == OptionItems(1).value(2); }
 
 // Checks every box before the save changes anything.
 bool Frmst::validateBoxes()
@@ -95,7 +95,7 @@ bool Frmst::validateBoxes()
             }
         }
     }
-    const bool relay = cmb[1]->currentText() == OptionItems(1).value(3);
+    const bool relay = linkList->currentText() == OptionItems(1).value(3);
     if (relay) {
         const QString port = txtGPort->text().trimmed();
         bool ok = true;
@@ -145,10 +145,10 @@ void Frmst::save()
             DeliverFrame(m_project, ScreenParamFrame(live(), live()), -1);
         countScreenContents();
         if (m_main.adaptAfterSave)
-            m_main.adaptAfterSave(1, cmb[6]->currentText());
+            m_main.adaptAfterSave(1, colourList->currentText());
         writeConfig();
         if (m_main.adaptAfterSave)
-            m_main.adaptAfterSave(2, cmb[6]->currentText());
+            m_main.adaptAfterSave(2, colourList->currentText());
         setBusy(false);
         showSavedScreen();
     } catch (const RuntimeError &e) {
@@ -167,7 +167,7 @@ void Frmst::prepareSave()
         fSet->show();
     }
     if (rec().Type == 0)
-        cmb[3]->setCurrentIndex(2);
+        baudList->setCurrentIndex(2);
 }
 
 // Looks for the card of a serial screen on the ports, switches its baud to the
@@ -187,7 +187,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     }
     cardFound = true;
     if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
-        ChgBaudRate(live(), port, baud, cmb[3]->currentIndex() + 1);
+        ChgBaudRate(live(), port, baud, baudList->currentIndex() + 1);
     if (!IsARMCard(r.CurType))
         return true;
     clsComm &sc = Serial();
@@ -208,7 +208,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
             return false;
         QString q = Text(txt::CardModelMismatch);
         q.replace(QStringLiteral("@COM"), QStringLiteral("COM%1").arg(EditSettings.Port));
-        q.replace(QStringLiteral("@S"), cmb[0]->currentText());
+        q.replace(QStringLiteral("@S"), modelList->currentText());
         q.replace(QStringLiteral("@C"), IsKnownModel(code) ? ModelName(code, 0) : UnknownText());
         if (MsgBox({this, q, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::YesNo}) != MsgResult::Yes)
             stop = true;
@@ -295,7 +295,7 @@ bool Frmst::applyScreenChanges()
 // The timed baud switch of a type-17 card, once the save is certain.
 void Frmst::switchCardBaud(const ScreenRecord &r)
 {
-    if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && cmb[3]->isEnabled()) {
+    if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && baudList->isEnabled()) {
         ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
         Settings.BT = EditSettings.BT;
     }
@@ -445,12 +445,12 @@ void Frmst::readBack()
             }
             // The read-back asks the card where it was found.
             EditSettings.Port = port;
-            const int pi = cmb[2]->findText(QStringLiteral("COM%1").arg(port));
+            const int pi = portList->findText(QStringLiteral("COM%1").arg(port));
             if (pi >= 0)
-                cmb[2]->setCurrentIndex(pi);
+                portList->setCurrentIndex(pi);
             EditSettings.BT = OptionIndex(1, QString::number(baud));
             Settings.BT = EditSettings.BT;
-            cmb[3]->setCurrentIndex(cmb[3]->findText(QString::number(baud)));
+            baudList->setCurrentIndex(baudList->findText(QString::number(baud)));
         }
         if (networkSelected() && r.NMODE != 1) {
             const QString ip = txtIP->text().trimmed();
@@ -472,7 +472,7 @@ void Frmst::readBack()
             }
             if (r.NMODE == 0 && !PingHost(ip)) {
                 setBusy(false);
-                info(this, Text(799));
+                info(this, Text(txt::CardIpUnreachable));
                 return;
             }
             closeSocket();
@@ -499,7 +499,7 @@ void Frmst::readBack()
         const qint32 baud = ToLong(OptionTexts(r.CurType, 1, QString::number(EditSettings.BT)));
         const SerialReadBackResult res = ReadBackSerial(live(), EditSettings.Port, baud, [&](const CardIdentity &id) {
             SetScrStyle(QByteArray(1, char(id.type)));
-            setListText(cmb[0], ModelName(rec().CurType, 0));
+            setListText(modelList, ModelName(rec().CurType, 0));
             if (m_main.showVersion)
                 m_main.showVersion(CardVersionText(id.versionHigh, id.versionLow));
         });
@@ -507,14 +507,14 @@ void Frmst::readBack()
         switch (res.status) {
         case SerialReadBackResult::OpenFailed:
             info(this, res.error);
-            info(this, Text(793));
+            info(this, Text(txt::ReadBackNoConnection));
             break;
         case SerialReadBackResult::NoAnswer:
         case SerialReadBackResult::NoParams:
-            info(this, Text(793));
+            info(this, Text(txt::ReadBackNoConnection));
             break;
         case SerialReadBackResult::UnknownType:
-            info(this, Text(803));
+            info(this, Text(txt::ReadBackWrongModel));
             break;
         case SerialReadBackResult::Done: {
             QByteArray a(9, '\0');
@@ -554,15 +554,15 @@ void Frmst::sck_DataArrival()
             if (a.size() == 9) {
                 SetScrPro(a);
             } else if (a.size() == 7) {
-                setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
+                setListText(modelList, ModelName(ValidModelOr83(rec().CurType), 0));
             } else if (a.size() == 3) {
                 SetScrStyle(a);
-                setListText(cmb[0], ModelName(ValidModelOr83(rec().CurType), 0));
-                setListText(cmb[1], OptionTexts(rec().CurType, 0, QStringLiteral("2")));
+                setListText(modelList, ModelName(ValidModelOr83(rec().CurType), 0));
+                setListText(linkList, OptionTexts(rec().CurType, 0, QStringLiteral("2")));
                 if (m_main.showVersion)
                     m_main.showVersion(CardVersionText(quint8(a[1]), quint8(a[2])));
             } else {
-                info(this, Text(794));
+                info(this, Text(txt::ReadBackBadAnswer));
             }
         });
         ReplyDone = true;
@@ -584,7 +584,7 @@ void Frmst::Tnet_Timer()
 // ---- card settings ----------------------------------------------------------------------------
 void Frmst::changeDotFrequency()
 {
-    RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(m_project, DotFrequencyFrame(live(), cmb[13]->currentIndex()), -1); });
+    RunTrapped(QStringLiteral("034"), [&] { DeliverFrame(m_project, DotFrequencyFrame(live(), dotFrequencyList->currentIndex()), -1); });
 }
 
 void Frmst::cmdCBR_Click()
@@ -597,7 +597,7 @@ void Frmst::cmdCBR_Click()
             setBusy(false);
             return;
         }
-        cmb[3]->setCurrentIndex(2);
+        baudList->setCurrentIndex(2);
         EditSettings.BT = 2;
         qint16 port = 0;
         qint32 baud = 0;
@@ -605,7 +605,7 @@ void Frmst::cmdCBR_Click()
         if (port == 0 && baud == 0)
             info(this, Text(txt::NoCardOnPorts));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
-            ChgBaudRate(live(), port, baud, cmb[3]->currentIndex() + 1);
+            ChgBaudRate(live(), port, baud, baudList->currentIndex() + 1);
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("036"), e.number(), e.description());
     }
@@ -616,10 +616,10 @@ void Frmst::cmdUnlock_Click()
 {
     const QString caption = cmdUnlock->text();
     const int mode = caption == Text(txt::LockBaud) ? 1 : 2;
-    if (LockBaud(live(), EditSettings.Port, ToLong(cmb[3]->currentText()), mode)) {
+    if (LockBaud(live(), EditSettings.Port, ToLong(baudList->currentText()), mode)) {
         info(this, caption + Text(txt::Success));
         cmdUnlock->setText(mode == 1 ? Text(txt::UnlockBaud) : Text(txt::LockBaud));
-        cmb[3]->setEnabled(mode != 1);
+        baudList->setEnabled(mode != 1);
     } else {
         info(this, caption + Text(txt::Failure));
     }

@@ -3,6 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/textids.h"
 #include "comm/CardNetwork.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 using zx::comm::text;
+namespace txt = zx::txt;
 
 frmCHGIP::frmCHGIP(const zx::ScreenRecord &screen, frmNet *net, QWidget *parent)
     : QDialog(parent), m_screen(screen), m_net(net)
@@ -112,18 +114,20 @@ void frmCHGIP::info(const QString &t)
 void frmCHGIP::Form_Load()
 {
     const std::pair<QLabel *, int> captions[] = {
-        {modeLabel, 66}, {ipLabel, 67},     {maskLabel, 68}, {gatewayLabel, 69}, {dns1Label, 70},
-        {dns2Label, 71}, {serverLabel, 72}, {portLabel, 73}, {nameLabel, 74},    {optionalLabel, 75}};
-    for (const auto &[label, slot] : captions)
-        label->setText(text(slot));
-    chkAt->setText(text(76));
+        {modeLabel, txt::CardNetMode},       {ipLabel, txt::CardNetIp},           {maskLabel, txt::CardNetMask},
+        {gatewayLabel, txt::CardNetGateway}, {dns1Label, txt::CardNetDns1},       {dns2Label, txt::CardNetDns2},
+        {serverLabel, txt::CardNetServer},   {portLabel, txt::CardNetServerPort}, {nameLabel, txt::CardNetName},
+        {optionalLabel, txt::CardNetOptional}};
+    for (const auto &[label, id] : captions)
+        label->setText(text(id));
+    chkAt->setText(text(txt::CardNetAutomatic));
     cmbMode->clear();
-    cmbMode->addItem(text(77));
-    cmbMode->addItem(text(78));
-    saveButton->setText(text(871));
-    closeButton->setText(text(872));
+    cmbMode->addItem(text(txt::CardNetLanMode));
+    cmbMode->addItem(text(txt::CardNetWanMode));
+    saveButton->setText(text(txt::SaveCaption));
+    closeButton->setText(text(txt::CloseWindow));
 
-    if (strIP != text(87)) {
+    if (strIP != text(txt::CardNetAutoAddress)) {
         txtIP->setText(strIP);
         txtSub->setText(strSub);
         txtGate->setText(strGate);
@@ -133,7 +137,7 @@ void frmCHGIP::Form_Load()
         chkAt->setChecked(true);
         chkAt_Click();
     }
-    const bool isWan = !strMode.isEmpty() && (strMode == text(78) || strMode == text(694));
+    const bool isWan = !strMode.isEmpty() && (strMode == text(txt::CardNetWanMode) || strMode == text(txt::NetModeWan));
     cmbMode->setCurrentIndex(isWan ? 1 : 0);
     if (isWan) {
         serverFrame->show();
@@ -181,11 +185,11 @@ void frmCHGIP::chkAt_Click()
         b->setEnabledState(on);
 }
 
-bool frmCHGIP::CheckIP(ucIPAddress *box, int labelSlot)
+bool frmCHGIP::CheckIP(ucIPAddress *box, int captionId)
 {
     if (zx::CheckIPText(box->Text(), box == txtSub))
         return true;
-    info(text(box == txtGate ? 69 : labelSlot) + text(84));
+    info(text(box == txtGate ? int(txt::CardNetGateway) : captionId) + text(txt::CardNetInvalid));
     return false;
 }
 
@@ -199,30 +203,31 @@ void frmCHGIP::trySave()
 
 void frmCHGIP::save()
 {
-    auto missing = [this](int slot) {
-        info(text(81) + text(slot));
+    auto missing = [this](int captionId) {
+        info(text(txt::CardNetPleaseEnter) + text(captionId));
         return false;
     };
     const bool fixed = !chkAt->isChecked();
     if (fixed) {
         if (txtIP->Text().trimmed().isEmpty())
-            return (void)missing(67);
+            return (void)missing(txt::CardNetIp);
         if (wan()) {
             if (txtSub->Text().trimmed().isEmpty())
-                return (void)missing(68);
+                return (void)missing(txt::CardNetMask);
             if (txtGate->Text().trimmed().isEmpty())
-                return (void)missing(69);
+                return (void)missing(txt::CardNetGateway);
             if (txtMDNS->Text().trimmed().isEmpty())
-                return (void)missing(70);
+                return (void)missing(txt::CardNetDns1);
         }
-        if (!CheckIP(txtIP, 67))
+        if (!CheckIP(txtIP, txt::CardNetIp))
             return;
         const struct {
             ucIPAddress *box;
-            int slot;
-        } optional[] = {{txtSub, 68}, {txtGate, 69}, {txtMDNS, 70}, {txtBDNS, 71}};
+            int captionId;
+        } optional[] = {{txtSub, txt::CardNetMask}, {txtGate, txt::CardNetGateway}, {txtMDNS, txt::CardNetDns1},
+                        {txtBDNS, txt::CardNetDns2}};
         for (const auto &o : optional)
-            if (!o.box->Text().isEmpty() && !CheckIP(o.box, o.slot))
+            if (!o.box->Text().isEmpty() && !CheckIP(o.box, o.captionId))
                 return;
     }
     zx::NetConfigInput in;
@@ -239,9 +244,9 @@ void frmCHGIP::save()
     in.name = txtName->text();
     if (wan()) {
         if (txtRIP->text().trimmed().isEmpty())
-            return (void)missing(72);
+            return (void)missing(txt::CardNetServer);
         if (txtPort->text().trimmed().isEmpty())
-            return (void)missing(73);
+            return (void)missing(txt::CardNetServerPort);
         // A server name longer than its 24 bytes, or a port that is no
         // number up to 65535, is refused rather than cut or wrapped.
         zx::NetConfigInput probe = in;
@@ -249,27 +254,27 @@ void frmCHGIP::save()
         zx::NetConfigRefusal r = zx::NetConfigRefusal::None;
         zx::NetConfigFrame(m_screen, probe, &r);
         if (r == zx::NetConfigRefusal::Server)
-            return info(text(72) + text(84));
+            return info(text(txt::CardNetServer) + text(txt::CardNetInvalid));
         if (r == zx::NetConfigRefusal::Port)
-            return info(text(73) + text(84));
+            return info(text(txt::CardNetServerPort) + text(txt::CardNetInvalid));
     }
     if (fixed && txtIP->Text().trimmed() != strIP && zx::PingHost(txtIP->Text().trimmed())) {
-        info(text(83));
+        info(text(txt::CardNetIpTaken));
         txtIP->setFocus();
         return;
     }
     if (!in.name.trimmed().isEmpty()) {
         const QChar bad = zx::ForbiddenNameChar(in.name.trimmed());
         if (!bad.isNull())
-            return info(text(85).replace(QStringLiteral("@CHAR"), QString(bad)));
+            return info(text(txt::CardNetBadNameChar).replace(QStringLiteral("@CHAR"), QString(bad)));
         if (zx::ansi::byteLength(in.name) > zx::NetConfigNameBytes)
-            return info(text(86));
+            return info(text(txt::CardNetNameTooLong));
     }
 
     zx::NetConfigRefusal refusal = zx::NetConfigRefusal::None;
     const QByteArray frame = zx::NetConfigFrame(m_screen, in, &refusal);
     if (frame.isEmpty()) {
-        info(text(82));
+        info(text(txt::CardNetChangeFailed));
         return;
     }
     QStringList cardAt{strCardIP};
@@ -279,7 +284,7 @@ void frmCHGIP::save()
     const zx::NetConfigAnswer answer = zx::ExchangeNetConfig(frame, zx::SubnetBroadcast, cardAt);
     QApplication::restoreOverrideCursor();
     if (answer != zx::NetConfigAnswer::Ok) {
-        info(text(82));
+        info(text(txt::CardNetChangeFailed));
         return;
     }
     if (m_net) {

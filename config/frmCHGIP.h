@@ -48,8 +48,9 @@ public:
     void chkAt_Click();
     void trySave(); // save, with a failure logged and the cursor restored
     void closeWindow();
-    // Checks a box and says what is wrong with it (label: text slot of its name).
-    bool CheckIP(ucIPAddress *box, int labelSlot);
+    // Checks a box and says what is wrong with it (captionId: the zx::txt id of
+    // the box's caption).
+    bool CheckIP(ucIPAddress *box, int captionId);
     bool wan() const;
 
 protected:

@@ -141,13 +141,13 @@ void frmCKZD::add(const QString &line)
 void frmCKZD::AddError(int kind)
 {
     if (kind == 1) {
-        add(Text(106));
+        add(Text(txt::DiagnosisEchoReason));
     } else if (kind == 2) {
-        add(Text(107));
-        add(Text(108));
+        add(Text(txt::DiagnosisNoiseReason));
+        add(Text(txt::DiagnosisGroundReason));
     } else if (kind == 3) {
-        add(Text(109));
-        add(Text(110));
+        add(Text(txt::DiagnosisNoCardReason));
+        add(Text(txt::DiagnosisCableAdvice));
     }
     outputList->setCurrentRow(outputList->count() - 1);
 }
@@ -156,12 +156,12 @@ void frmCKZD::diagnose()
 {
     const ScreenRecord &s = m_project.currentScreenRecord();
     if (s.Type == 1) {
-        MsgBox({this, Text(120), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, Text(txt::DiagnosisNotOnRs485), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;
     }
     outputList->clear();
     if (s.Type == 2)
-        add(Text(121));
+        add(Text(txt::DiagnosisNetworkLink));
     SetCtrlState(0);
     const QString c = portList->currentText();
     const qint16 port = c.size() > 3 ? ToInt(c.mid(3)) : 0;
@@ -169,12 +169,12 @@ void frmCKZD::diagnose()
     if (!sc.InitComm(port, configuredBaud(m_project.currentScreenRecord()), -1)) {
         sc.CloseComm(-1);
         SetCtrlState(-1);
-        add(Text(93) + u':' + sc.ErrMsg());
+        add(Text(txt::DiagnosisInitFailed) + u':' + sc.ErrMsg());
         return;
     }
-    add(Text(111));
-    add(Text(94));
-    add(Text(95));
+    add(Text(txt::DiagnosisPortOpened));
+    add(Text(txt::DiagnosisBegin));
+    add(Text(txt::DiagnosisStep1Begin));
     auto finish = [&] {
         sc.CloseComm(-1);
         SetCtrlState(-1);
@@ -183,7 +183,7 @@ void frmCKZD::diagnose()
     sc.ClearComm(-1, -1);
     sc.WriteComm(QueryCardFrame(m_project.currentScreenRecord(), true));
     if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
-        add(Text(97));
+        add(Text(txt::DiagnosisStep1Failed));
         AddError(3);
         finish();
         return;
@@ -194,28 +194,28 @@ void frmCKZD::diagnose()
         if (a.size() == 8 && a.startsWith(kSync)) {
             AddError(1);
         } else {
-            add(Text(97));
+            add(Text(txt::DiagnosisStep1Failed));
             AddError(2);
         }
         finish();
-        add(Text(112) + HexDump(a));
+        add(Text(txt::DiagnosisReceived) + HexDump(a));
         return;
     }
     const qint16 code = qint16(quint8(a[0]));
     if (!IsKnownModel(code)) {
-        add(Text(112) + HexDump(a));
-        add(Text(97));
+        add(Text(txt::DiagnosisReceived) + HexDump(a));
+        add(Text(txt::DiagnosisStep1Failed));
         AddError(2);
         finish();
         return;
     }
-    add(Text(105) + ModelName(code, 0));
-    add(Text(96));
-    add(Text(98));
+    add(Text(txt::DiagnosisCardModel) + ModelName(code, 0));
+    add(Text(txt::DiagnosisStep1Passed));
+    add(Text(txt::DiagnosisStep2Begin));
     // Step two: the parameter read.
     sc.WriteComm(ReadParamsFrame(m_project.currentScreenRecord(), true));
     if (!comm::waitMs(2000, [&] { return sc.InCnt() >= 1; })) {
-        add(Text(100));
+        add(Text(txt::DiagnosisStep2Failed));
         AddError(3);
         finish();
         return;
@@ -223,14 +223,14 @@ void frmCKZD::diagnose()
     comm::pollMs(20, [] { return false; });
     const QByteArray b = sc.ReadComm();
     if (b.size() == 9 || b.size() == 11) {
-        add(Text(99));
-        add(Text(104));
+        add(Text(txt::DiagnosisStep2Passed));
+        add(Text(txt::DiagnosisPortWorks));
         finish();
         outputList->setCurrentRow(outputList->count() - 1);
         return;
     }
-    add(Text(100));
-    add(Text(112) + HexDump(b));
+    add(Text(txt::DiagnosisStep2Failed));
+    add(Text(txt::DiagnosisReceived) + HexDump(b));
     AddError(2);
     finish();
 }

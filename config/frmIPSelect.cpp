@@ -1,6 +1,7 @@
 #include "config/frmIPSelect.h"
 
 #include "app/globals.h"
+#include "app/textids.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "config/frmNet.h"
@@ -27,8 +28,8 @@ frmIPSelect::frmIPSelect(const QString &table, QWidget *parent)
         addressList->addItem(entry.section(u',', 0, 0));
     if (addressList->count() > 1)
         addressList->setCurrentIndex(0);
-    setWindowTitle(zx::comm::text(32));
-    okButton->setText(zx::comm::text(33));
+    setWindowTitle(zx::comm::text(zx::txt::AdapterChoiceCaption));
+    okButton->setText(zx::comm::text(zx::txt::AdapterChoiceOk));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &frmIPSelect::takeChoice);
     resize(300, sizeHint().height());

@@ -3,6 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/textids.h"
 #include "project/ProjectModel.h"
 #include "comm/CardNetwork.h"
 #include "comm/commutil.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 using zx::comm::text;
+namespace txt = zx::txt;
 
 QString frmNet::strComputerIP;
 
@@ -79,10 +81,10 @@ frmNet::frmNet(zx::ProjectModel &project, QWidget *parent) : QDialog(parent), m_
     txtPort = new QLineEdit(serverFrame);
     txtPort->setObjectName(QStringLiteral("txtPort"));
     auto *fl = new QGridLayout(serverFrame);
-    for (int i = 0; i < 2; ++i) {
-        lbSvr[i] = new QLabel(serverFrame);
-        fl->addWidget(lbSvr[i], i, 0);
-    }
+    serverAddressLabel = new QLabel(serverFrame);
+    serverPortLabel = new QLabel(serverFrame);
+    fl->addWidget(serverAddressLabel, 0, 0);
+    fl->addWidget(serverPortLabel, 1, 0);
     fl->addWidget(txtRIP, 0, 1);
     fl->addWidget(txtPort, 1, 1);
 
@@ -123,22 +125,22 @@ frmNet::~frmNet()
 void frmNet::setHeaders()
 {
     QStringList h;
-    for (int slot = 673; slot <= 682; ++slot)
-        h << text(slot);
+    for (int column = ColIP; column <= ColStatus; ++column)
+        h << text(txt::NetSearchColumns + column);
     cardList->setHeaderLabels(h);
 }
 
 void frmNet::Form_Load()
 {
     zx::RunTrapped(zx::loc::NetSearchLoad, [this] {
-        setWindowTitle(text(672));
-        cmdFind->setText(text(683));
-        cmdDel->setText(text(684));
-        modifyButton->setText(text(685));
-        okButton->setText(text(686));
-        closeButton->setText(text(687));
-        lbSvr[0]->setText(text(692));
-        lbSvr[1]->setText(text(693));
+        setWindowTitle(text(txt::NetSearchCaption));
+        cmdFind->setText(text(txt::NetSearchFind));
+        cmdDel->setText(text(txt::NetSearchDelete));
+        modifyButton->setText(text(txt::NetSearchModify));
+        okButton->setText(text(txt::NetSearchOk));
+        closeButton->setText(text(txt::NetSearchClose));
+        serverAddressLabel->setText(text(txt::NetSearchServerAddress));
+        serverPortLabel->setText(text(txt::NetSearchServerPort));
         setHeaders();
         cmdDel->setEnabled(false);
         modifyButton->setEnabled(false);
@@ -185,7 +187,9 @@ void frmNet::closeSocket()
 
 void frmNet::socketError(int number, const QString &description)
 {
-    zx::MsgBox({this, text(689) + QString::number(number) + QStringLiteral("\n\r") + text(690) + description,
+    zx::MsgBox({this,
+                text(txt::SocketErrorNumber) + QString::number(number) + QStringLiteral("\n\r")
+                    + text(txt::SocketErrorText) + description,
                 QStringLiteral("Zentrix"), zx::MsgIcon::Information, zx::MsgButtons::Ok});
 }
 
@@ -271,12 +275,12 @@ void frmNet::DataArrival(const QByteArray &datagram, const QString &src)
         row->setText(ColName, reply->name.isEmpty() ? reply->mac : reply->name);
         row->setText(ColMask, reply->mask);
         row->setText(ColGate, reply->gate);
-        row->setText(ColMode, text(reply->server.isEmpty() ? 695 : 694));
+        row->setText(ColMode, text(reply->server.isEmpty() ? txt::NetModeLan : txt::NetModeWan));
         row->setText(ColDNS1, reply->dns1);
         row->setText(ColDNS2, reply->dns2);
         row->setText(ColServer, reply->server);
         row->setText(ColPort, reply->port);
-        row->setText(ColStatus, text(696));
+        row->setText(ColStatus, text(txt::NetCardOnline));
         setHeaders();
     });
 }
@@ -308,7 +312,7 @@ void frmNet::modifyCard()
 
     frmCHGIP w(m_project.currentScreenRecord(), this, this);
     if (automatic)
-        w.strIP = text(87);
+        w.strIP = text(txt::CardNetAutoAddress);
     else if (nmode == 0)
         w.strIP = pcIP.section(u'.', 0, 2) + u'.' + row->text(ColIP).section(u'.', 3, 3);
     else
@@ -321,7 +325,7 @@ void frmNet::modifyCard()
     w.strName = row->text(ColName);
     w.strMode = row->text(ColMode);
     w.strCardIP = row->data(0, CardAddressRole).toString();
-    if (row->text(ColMode) == text(694)) {
+    if (row->text(ColMode) == text(txt::NetModeWan)) {
         w.strSvrIP = row->text(ColServer).isEmpty() ? txtRIP->text() : row->text(ColServer);
         w.strSvrPort = row->text(ColPort).isEmpty() ? txtPort->text() : row->text(ColPort);
     }
@@ -333,7 +337,7 @@ void frmNet::modifyCard()
         return;
     if (newIP == QLatin1String("AtGet")) {
         row->setData(0, AutomaticRole, true);
-        row->setText(ColIP, text(698));
+        row->setText(ColIP, text(txt::NetAddressAutomatic));
         for (int c : {ColMask, ColGate, ColDNS1, ColDNS2})
             row->setText(c, QString());
     } else {

@@ -44,7 +44,7 @@ public:
     QTimer *searchTimer = nullptr;
     QFrame *serverFrame = nullptr; // the server page (a card working through a server)
     QLineEdit *txtRIP = nullptr, *txtPort = nullptr;
-    QLabel *lbSvr[2] = {};
+    QLabel *serverAddressLabel = nullptr, *serverPortLabel = nullptr;
 
     // Columns of a row (0 is the row's text, the card's address).
     enum Column { ColIP, ColName, ColMask, ColGate, ColMode, ColDNS1, ColDNS2, ColServer, ColPort, ColStatus };

@@ -20,10 +20,11 @@ frmToPhone::frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owne
     setObjectName(QStringLiteral("frmToPhone"));
     setWindowTitle(QStringLiteral("发送至手机"));
     setFixedSize(tw(4710), tw(3270));
-    lv = new QTreeWidget(this);
-    lv->setHeaderLabels({QStringLiteral("手机名称"), QStringLiteral("IP地址")});
-    lv->setRootIsDecorated(false);
-    lv->setGeometry(tw(90), tw(90), tw(4515), tw(2310));
+    phoneList = new QTreeWidget(this);
+    phoneList->setObjectName(QStringLiteral("lv"));
+    phoneList->setHeaderLabels({QStringLiteral("手机名称"), QStringLiteral("IP地址")});
+    phoneList->setRootIsDecorated(false);
+    phoneList->setGeometry(tw(90), tw(90), tw(4515), tw(2310));
     const auto button = [this](const QString &text, int x) {
         auto *b = new QPushButton(text, this);
         b->setGeometry(tw(x), tw(2610), tw(1185), tw(510));
@@ -39,14 +40,14 @@ frmToPhone::frmToPhone(std::function<zx::CompileResult()> compile, QWidget *owne
 
     wifi = new PhoneLink(this);
     connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) {
-        for (int i = 0; i < lv->topLevelItemCount(); ++i)
-            if (lv->topLevelItem(i)->data(0, Qt::UserRole).toString() == ip) {
-                lv->topLevelItem(i)->setText(0, name);
+        for (int i = 0; i < phoneList->topLevelItemCount(); ++i)
+            if (phoneList->topLevelItem(i)->data(0, Qt::UserRole).toString() == ip) {
+                phoneList->topLevelItem(i)->setText(0, name);
                 return;
             }
         auto *row = new QTreeWidgetItem(QStringList{name, ip});
         row->setData(0, Qt::UserRole, ip);
-        lv->addTopLevelItem(row);
+        phoneList->addTopLevelItem(row);
     });
     connect(wifi, &PhoneLink::transferDone, this, [this] { MsgInfo(this, QStringLiteral("发送完成")); });
     QString error;
@@ -59,8 +60,8 @@ void frmToPhone::probeAgain() { wifi->probe(QStringLiteral("255.255.255.255")); 
 
 void frmToPhone::sendToPhones()
 {
-    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
-    if (lv->topLevelItemCount() == 0 || sel.isEmpty())
+    const QList<QTreeWidgetItem *> sel = phoneList->selectedItems();
+    if (phoneList->topLevelItemCount() == 0 || sel.isEmpty())
         return;
     const zx::CompileResult compiled = m_compile ? m_compile() : zx::CompileResult{};
     if (!compiled.ok) {

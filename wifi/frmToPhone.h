@@ -24,7 +24,7 @@ public:
     void sendToPhones();
     void probeAgain(); // the list stays
 
-    QTreeWidget *lv;
+    QTreeWidget *phoneList; // the phones that answered the probe (object name "lv")
     QPushButton *sendButton, *closeButton, *refreshButton;
 
 private:

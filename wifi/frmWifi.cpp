@@ -5,6 +5,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/CommandFrame.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/ansi.h"
@@ -51,7 +52,7 @@ void showMoreControls(frmWifi &f, bool on)
 {
     for (QWidget *c : {static_cast<QWidget *>(f.cmdConn), static_cast<QWidget *>(f.cmdPwd),
                        static_cast<QWidget *>(f.cmdName), static_cast<QWidget *>(f.passwordLabel),
-                       static_cast<QWidget *>(f.txtPwd), static_cast<QWidget *>(f.chk)})
+                       static_cast<QWidget *>(f.txtPwd), static_cast<QWidget *>(f.showPasswordCheck)})
         c->setVisible(on);
 }
 } // namespace
@@ -63,11 +64,11 @@ frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
     setObjectName(QStringLiteral("frmWifi"));
     setModal(false);
     const auto tw = [](int twips) { return twips / 15; };
-    lv = new QTreeWidget(this);
-    lv->setObjectName(QStringLiteral("lv"));
-    lv->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("信号强度"), QStringLiteral("连接状态")});
-    lv->setRootIsDecorated(false);
-    lv->setGeometry(0, 0, tw(3795), tw(2310));
+    targetList = new QTreeWidget(this);
+    targetList->setObjectName(QStringLiteral("lv"));
+    targetList->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("信号强度"), QStringLiteral("连接状态")});
+    targetList->setRootIsDecorated(false);
+    targetList->setGeometry(0, 0, tw(3795), tw(2310));
     auto *controlsFrame = new QWidget(this);
     controlsFrame->setGeometry(0, tw(2295), tw(3795), tw(2250));
     const auto button = [&](const char *name, int x, int y, int w, int h) {
@@ -97,9 +98,9 @@ frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
     txtPwd->setEchoMode(QLineEdit::Password);
     txtPwd->setGeometry(tw(540), tw(1845), tw(2355), tw(360));
-    chk = new QCheckBox(controlsFrame);
-    chk->setObjectName(QStringLiteral("chk"));
-    chk->setGeometry(tw(2925), tw(1935), tw(690), tw(195));
+    showPasswordCheck = new QCheckBox(controlsFrame);
+    showPasswordCheck->setObjectName(QStringLiteral("chk"));
+    showPasswordCheck->setGeometry(tw(2925), tw(1935), tw(690), tw(195));
     for (QWidget *hidden : {static_cast<QWidget *>(cmdSendAll), static_cast<QWidget *>(cmdUpdate),
                             static_cast<QWidget *>(cmdDisconnect), static_cast<QWidget *>(cmdExport)})
         hidden->hide();
@@ -122,22 +123,23 @@ frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
         }
     });
     connect(cmdExport, &QPushButton::clicked, this, [this] { ExportData(); });
-    connect(chk, &QCheckBox::toggled, this, [this](bool on) { txtPwd->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-    connect(lv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { txtPwd->setText(GetWifiPWD(item->text(0))); });
+    connect(showPasswordCheck, &QCheckBox::toggled, this, [this](bool on) { txtPwd->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(targetList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { txtPwd->setText(GetWifiPWD(item->text(0))); });
 
-    t = new QTimer(this);
-    t->setInterval(100);
-    connect(t, &QTimer::timeout, this, [this] { t_Timer(); });
+    tickTimer = new QTimer(this);
+    tickTimer->setObjectName(QStringLiteral("t"));
+    tickTimer->setInterval(100);
+    connect(tickTimer, &QTimer::timeout, this, [this] { t_Timer(); });
     wifi = new PhoneLink(this);
     connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) { phoneFound(ip, name); });
-    connect(wifi, &PhoneLink::transferDone, this, [this] { info(this, Text(864)); });
+    connect(wifi, &PhoneLink::transferDone, this, [this] { info(this, Text(txt::WifiTransferDone)); });
 
     if (!m_host.inputBox)
         m_host.inputBox = [this](const QString &prompt, const QString &title) {
             return QInputDialog::getText(this, title, prompt);
         };
     load();
-    t->start();
+    tickTimer->start();
 }
 
 frmWifi::~frmWifi() { unload(); }
@@ -146,18 +148,18 @@ frmWifi::~frmWifi() { unload(); }
 
 void frmWifi::load()
 {
-    addCableRow(836);
-    setWindowTitle(Text(828));
-    cmdFind->setText(Text(829));
-    cmdSend->setText(Text(830));
-    cmdClose->setText(Text(831));
-    cmdMore->setText(Text(832));
-    cmdConn->setText(Text(839));
-    cmdPwd->setText(Text(840));
-    cmdUpdate->setText(Text(842));
-    cmdName->setText(Text(841));
-    passwordLabel->setText(Text(834));
-    chk->setText(Text(835));
+    addCableRow(txt::WifiCableRow);
+    setWindowTitle(Text(txt::WifiCaption));
+    cmdFind->setText(Text(txt::WifiRefresh));
+    cmdSend->setText(Text(txt::WifiSend));
+    cmdClose->setText(Text(txt::WifiClose));
+    cmdMore->setText(Text(txt::WifiMore));
+    cmdConn->setText(Text(txt::WifiConnect));
+    cmdPwd->setText(Text(txt::WifiChangePassword));
+    cmdUpdate->setText(Text(txt::WifiUpgrade));
+    cmdName->setText(Text(txt::WifiRename));
+    passwordLabel->setText(Text(txt::WifiPassword));
+    showPasswordCheck->setText(Text(txt::WifiShowPassword));
 
     // Phones answer on our port; the probe goes to the local broadcast
     // addresses unless the setting PhoneProbeTo names other targets.
@@ -187,7 +189,7 @@ void frmWifi::load()
         const QString reason = hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND
                                    ? QStringLiteral("WLAN组件 libWlan.so 未注册或未找到 (%1)").arg(QCoreApplication::applicationDirPath())
                                    : QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
-        info(this, Text(861) + reason);
+        info(this, Text(txt::WifiUnavailable) + reason);
         return;
     }
     m_sink = new zx::wlan::WlanEventSink;
@@ -200,7 +202,7 @@ void frmWifi::load()
     hr = wl->GetWlan();
     if (failed(hr)) {
         bWlanOK = false;
-        info(this, Text(861) + takeErrorInfo(wl.get()).description);
+        info(this, Text(txt::WifiUnavailable) + takeErrorInfo(wl.get()).description);
         return;
     }
     if (wlState() == 1)
@@ -212,7 +214,7 @@ void frmWifi::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    t->stop();
+    tickTimer->stop();
     if (wl) {
         // Back to the network the machine had before, when this window moved it.
         if (m_changedNetwork) {
@@ -254,31 +256,31 @@ void frmWifi::cmdClose_Click() { close(); }
 
 // ---- list ---------------------------------------------------------------------------------
 
-void frmWifi::addCableRow(int slot)
+void frmWifi::addCableRow(int captionId)
 {
-    auto *row = new QTreeWidgetItem(QStringList{Text(slot), QString(), QString()});
+    auto *row = new QTreeWidgetItem(QStringList{Text(captionId), QString(), QString()});
     row->setData(0, Qt::UserRole, QStringLiteral("u"));
     row->setCheckState(0, Qt::Unchecked);
-    lv->addTopLevelItem(row);
+    targetList->addTopLevelItem(row);
 }
 
 QTreeWidgetItem *frmWifi::selectedRow() const
 {
-    const QList<QTreeWidgetItem *> sel = lv->selectedItems();
+    const QList<QTreeWidgetItem *> sel = targetList->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
 }
 
 QString frmWifi::GetQDStr(int q) const
 {
     if (q > 80)
-        return Text(177);
+        return Text(txt::WifiSignalExcellent);
     if (q > 60)
-        return Text(178);
+        return Text(txt::WifiSignalStrong);
     if (q > 40)
-        return Text(179);
+        return Text(txt::WifiSignalMedium);
     if (q > 20)
-        return Text(180);
-    return Text(181);
+        return Text(txt::WifiSignalWeak);
+    return Text(txt::WifiSignalVeryWeak);
 }
 
 QString frmWifi::GetWifiPWD(const QString &ssid) const
@@ -321,8 +323,8 @@ bool frmWifi::pingCard() { return PingHost(Endpoints().wifiIp); }
 
 void frmWifi::cmdFind_Click()
 {
-    lv->clear();
-    addCableRow(844);
+    targetList->clear();
+    addCableRow(txt::WifiCableRowAfterSearch);
     if (bWlanOK && wl) {
         tFindStart = clock::ms();
         cmdFind->setEnabled(false);
@@ -333,12 +335,12 @@ void frmWifi::cmdFind_Click()
 
 void frmWifi::wl_evtWifiList(const QString &name, int quality)
 {
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = lv->topLevelItem(i);
+    for (int i = 0; i < targetList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = targetList->topLevelItem(i);
         if (row->text(0) == name) {
             row->setText(1, GetQDStr(quality));
             if (wlState() == 1 && name == wlName()) {
-                lv->setCurrentItem(row);
+                targetList->setCurrentItem(row);
                 txtPwd->setText(GetWifiPWD(name));
             }
             return;
@@ -346,9 +348,9 @@ void frmWifi::wl_evtWifiList(const QString &name, int quality)
     }
     auto *row = new QTreeWidgetItem(QStringList{name, GetQDStr(quality), QString()});
     row->setCheckState(0, Qt::Checked);
-    lv->insertTopLevelItem(std::min(1, lv->topLevelItemCount()), row);
+    targetList->insertTopLevelItem(std::min(1, targetList->topLevelItemCount()), row);
     if (wlState() == 1 && name == wlName())
-        lv->setCurrentItem(row);
+        targetList->setCurrentItem(row);
 }
 
 // ---- connection ---------------------------------------------------------------------------
@@ -357,11 +359,11 @@ void frmWifi::cmdConn_Click()
 {
     QTreeWidgetItem *row = selectedRow();
     if (!row) {
-        info(this, Text(843));
+        info(this, Text(txt::WifiChooseRow));
         return;
     }
     if (!wl) {
-        info(this, QStringLiteral("CONN-") + Text(861));
+        info(this, QStringLiteral("CONN-") + Text(txt::WifiUnavailable));
         return;
     }
     if (row->text(0) == wlName() && wlState() != 0)
@@ -376,7 +378,7 @@ void frmWifi::cmdConn_Click()
 void frmWifi::wl_evtStateChanged(int state)
 {
     QTreeWidgetItem *row = selectedRow();
-    if (!row || lv->topLevelItemCount() == 0)
+    if (!row || targetList->topLevelItemCount() == 0)
         return;
     bWaitConn = false;
     if (state != 1)
@@ -385,7 +387,7 @@ void frmWifi::wl_evtStateChanged(int state)
         // The join completed without a connection: it failed. Nothing is
         // marked or stored, and a send that waited for it ends.
         IsSend = false;
-        info(this, Text(863));
+        info(this, Text(txt::WifiJoinFailed));
         return;
     }
     if (IsSend) {
@@ -399,9 +401,9 @@ void frmWifi::wl_evtStateChanged(int state)
         if (!row)
             return;
     }
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        lv->topLevelItem(i)->setText(2, QString());
-    row->setText(2, Text(838));
+    for (int i = 0; i < targetList->topLevelItemCount(); ++i)
+        targetList->topLevelItem(i)->setText(2, QString());
+    row->setText(2, Text(txt::WifiConnected));
     storePassphrase(row->text(0), txtPwd->text());
     if (IsSend && !IsSending) {
         runSend();
@@ -413,7 +415,7 @@ void frmWifi::EnUI(bool enable)
 {
     if (!bWlanOK && tCardBusy == 0)
         return;
-    if (lv->isEnabled() == enable)
+    if (targetList->isEnabled() == enable)
         return;
     for (QWidget *w : findChildren<QWidget *>())
         w->setEnabled(enable);
@@ -431,7 +433,7 @@ void frmWifi::t_Timer()
             EnUI(true);
             bWaitConn = false;
             IsSend = false;
-            info(this, Text(863));
+            info(this, Text(txt::WifiJoinFailed));
         } else {
             EnUI(false);
         }
@@ -440,7 +442,7 @@ void frmWifi::t_Timer()
         IsSend = false;
         tConnStart = 0;
         EnUI(true);
-        info(this, Text(859));
+        info(this, Text(txt::WifiCardNotAnswering));
     } else if (tCardBusy == 0) {
         EnUI(true);
     }
@@ -457,10 +459,10 @@ void frmWifi::cmdMore_Click()
     const int tall = 5200 / 15, shortH = 3165 / 15;
     if (height() >= tall - 40) {
         setFixedHeight(shortH);
-        cmdMore->setText(Text(832));
+        cmdMore->setText(Text(txt::WifiMore));
         showMoreControls(*this, false);
     } else {
-        cmdMore->setText(Text(833));
+        cmdMore->setText(Text(txt::WifiLess));
         showMoreControls(*this, true);
         setFixedHeight(tall - 40);
     }
@@ -478,10 +480,10 @@ void frmWifi::cmdSend_Click()
 {
     QTreeWidgetItem *row = selectedRow();
     if (!row) {
-        info(this, Text(858));
+        info(this, Text(txt::WifiChooseSendCard));
         return;
     }
-    if (row->text(1) == Text(837)) {
+    if (row->text(1) == Text(txt::WifiPhoneRow)) {
         phoneSend(row);
         return;
     }
@@ -498,7 +500,7 @@ void frmWifi::cmdSend_Click()
             return;
         }
         if (!pingCard()) {
-            info(this, Text(859));
+            info(this, Text(txt::WifiCardNotAnswering));
             return;
         }
     }
@@ -508,12 +510,12 @@ void frmWifi::cmdSend_Click()
 
 void frmWifi::cmdSendAll_Click()
 {
-    const int n = lv->topLevelItemCount();
-    for (int i = 0; i < n && i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = lv->topLevelItem(i);
+    const int n = targetList->topLevelItemCount();
+    for (int i = 0; i < n && i < targetList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = targetList->topLevelItem(i);
         if (row->checkState(0) != Qt::Checked)
             continue;
-        lv->setCurrentItem(row);
+        targetList->setCurrentItem(row);
         cmdSend_Click();
         // Each row has its limit: a send that never ends does not hold the rest.
         if (!clock::wait(kSendAllRowMs, [this] { return !IsSending && !IsSend; })) {
@@ -554,7 +556,7 @@ void frmWifi::cmdUpdate_Click()
     // What the card answered decides the message.
     switch (result) {
     case zx::Delivery::Confirmed:
-        info(this, Text(860));
+        info(this, Text(txt::WifiUpgradeDone));
         tCardBusy = clock::ms();
         EnUI(false);
         break;
@@ -572,7 +574,7 @@ void frmWifi::cmdUpdate_Click()
 
 // ---- card rename and pass phrase ----------------------------------------------------------
 
-frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreachableSlot)
+frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreachableId)
 {
     QTreeWidgetItem *row = selectedRow();
     const QString rowText = row ? row->text(0) : QString();
@@ -583,7 +585,7 @@ frmWifi::CardOutcome frmWifi::cardExchange(const QByteArray &frame, int unreacha
     const qint64 start = clock::ms();
     while (!pingCard()) {
         if (clock::ms() - start > 10000) {
-            info(this, Text(unreachableSlot) + rowText);
+            info(this, Text(unreachableId) + rowText);
             return CardOutcome::Unreachable;
         }
     }
@@ -615,30 +617,30 @@ void frmWifi::cmdName_Click()
 {
     QTreeWidgetItem *row = selectedRow();
     if (!row) {
-        info(this, Text(845));
+        info(this, Text(txt::WifiChooseRenameCard));
         return;
     }
     IsSend = false;
     QString name;
     for (;;) {
-        name = m_host.inputBox(Text(846), cmdName->text());
+        name = m_host.inputBox(Text(txt::WifiNewName), cmdName->text());
         if (name.isEmpty())
             return;
         if (ValidCardName(name))
             break;
-        info(this, Text(847));
+        info(this, Text(txt::WifiNameInvalid));
     }
-    const CardOutcome outcome = cardExchange(CardNameFrame(name), 848);
+    const CardOutcome outcome = cardExchange(CardNameFrame(name), txt::WifiRenameUnreachable);
     if (outcome == CardOutcome::Unreachable)
         return;
     if (outcome == CardOutcome::Confirmed) {
         row->setText(0, QStringLiteral("QVK-") + name);
         storePassphrase(row->text(0), txtPwd->text());
-        info(this, Text(849));
+        info(this, Text(txt::WifiRenamed));
         tCardBusy = clock::ms();
         EnUI(false);
     } else if (outcome == CardOutcome::NotConfirmed) {
-        info(this, Text(850));
+        info(this, Text(txt::WifiRenameFailed));
     }
     if (bWlanOK)
         rejoinPrevious();
@@ -648,32 +650,32 @@ void frmWifi::cmdPwd_Click()
 {
     QTreeWidgetItem *row = selectedRow();
     if (!row) {
-        info(this, Text(851));
+        info(this, Text(txt::WifiChoosePasswordCard));
         return;
     }
     IsSend = false;
     QString pass;
     for (;;) {
-        pass = m_host.inputBox(Text(852), QStringLiteral("Zentrix"));
+        pass = m_host.inputBox(Text(txt::WifiNewPassword), QStringLiteral("Zentrix"));
         if (pass.isEmpty())
             return;
         if (pass.size() <= 20)
             break;
-        info(this, Text(853));
+        info(this, Text(txt::WifiPasswordLength));
     }
-    const CardOutcome outcome = cardExchange(CardPasswordFrame(pass), 854);
+    const CardOutcome outcome = cardExchange(CardPasswordFrame(pass), txt::WifiPasswordUnreachable);
     if (outcome == CardOutcome::Unreachable)
         return;
     if (outcome == CardOutcome::Confirmed) {
         storePassphrase(row->text(0), pass);
         txtPwd->setText(pass);
-        info(this, Text(855));
+        info(this, Text(txt::WifiPasswordChanged));
         tCardBusy = clock::ms();
         EnUI(false);
-    } else if (outcome == CardOutcome::NotConfirmed && MsgBox({this, Text(856), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
+    } else if (outcome == CardOutcome::NotConfirmed && MsgBox({this, Text(txt::WifiPasswordNotConfirmed), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes) {
         storePassphrase(row->text(0), pass);
         txtPwd->setText(pass);
-        info(this, Text(857));
+        info(this, Text(txt::WifiPasswordSaved));
     }
     if (bWlanOK && wl) {
         wl->Disconnect();
@@ -687,17 +689,17 @@ void frmWifi::sendProbe() { wifi->probe(strBroadcasts); }
 
 void frmWifi::phoneFound(const QString &ip, const QString &name)
 {
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = lv->topLevelItem(i);
+    for (int i = 0; i < targetList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = targetList->topLevelItem(i);
         if (row->data(0, Qt::UserRole).toString() == ip) {
             row->setText(0, name);
             return;
         }
     }
-    auto *row = new QTreeWidgetItem(QStringList{name, Text(837), QString()});
+    auto *row = new QTreeWidgetItem(QStringList{name, Text(txt::WifiPhoneRow), QString()});
     row->setData(0, Qt::UserRole, ip);
     row->setCheckState(0, Qt::Unchecked);
-    lv->addTopLevelItem(row);
+    targetList->addTopLevelItem(row);
 }
 
 void frmWifi::phoneSend(QTreeWidgetItem *row)
@@ -710,7 +712,7 @@ void frmWifi::phoneSend(QTreeWidgetItem *row)
     }
     const QByteArray &image = compiled.image;
     if (image.size() > kMaxPhoneImage) {
-        info(this, Text(290));
+        info(this, Text(txt::PhoneImageTooLarge));
         return;
     }
     QString error;

@@ -78,13 +78,15 @@ public:
     void ExportData();
 
     // Controls.
-    QTreeWidget *lv;
+    // The places a send can go: the cable row, the cards' access points and
+    // the phones that answered the probe (object name "lv").
+    QTreeWidget *targetList;
     QPushButton *cmdFind, *cmdSend, *cmdSendAll, *cmdClose, *cmdMore, *cmdConn, *cmdPwd, *cmdUpdate, *cmdName,
         *cmdDisconnect, *cmdExport;
     QLabel *passwordLabel;
     QLineEdit *txtPwd;
-    QCheckBox *chk;
-    QTimer *t;
+    QCheckBox *showPasswordCheck; // shows the pass phrase in clear (object name "chk")
+    QTimer *tickTimer; // every 100 ms: the time limits of a search, a join and a send (object name "t")
     PhoneLink *wifi;
 
     bool wlanOk() const { return bWlanOK; }
@@ -96,7 +98,7 @@ protected:
 private:
     void load();
     void unload();
-    void addCableRow(int slot);
+    void addCableRow(int captionId); // captionId: the row's zx::txt id
     QTreeWidgetItem *selectedRow() const;
     void wl_evtWifiList(const QString &name, int quality);
     void wl_evtStateChanged(int state);
@@ -111,7 +113,8 @@ private:
         Confirmed,    // the card answered 0x88
         NotConfirmed, // no 0x88 within the answer window
     };
-    CardOutcome cardExchange(const QByteArray &frame, int unreachableSlot);
+    // unreachableId: the zx::txt id of the message when the card is out of reach.
+    CardOutcome cardExchange(const QByteArray &frame, int unreachableId);
     void rejoinPrevious();
     void storePassphrase(const QString &ssid, const QString &pass);
     // Shows prefix + the helper's description when hr failed.

@@ -125,8 +125,16 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"Frame2", f.optionsFrame}, {"Frame4", f.advancedFrame}, {"Frame8", f.screenIdFrame},
                         {"Check1", f.temperatureCheck}, {"Check2", f.humidityCheck}, {"Check3", f.noiseCheck},
                         {"Check4", f.dynamicCheck}, {"lv", f.screenList}});
-        for (int i = 0; i < 14; ++i)
-            EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lCap%1").arg(i)), f.paramCaptions[i]) << i;
+        expectNamed(f, {{"cmb0", f.modelList}, {"cmb1", f.linkList}, {"cmb2", f.portList}, {"cmb3", f.baudList},
+                        {"cmb4", f.manualWidthList}, {"cmb5", f.manualHeightList}, {"cmb6", f.colourList},
+                        {"cmb7", f.pixelList}, {"cmb8", f.dataFlowList}, {"cmb9", f.dataPolarityList},
+                        {"cmb10", f.rowOrderList}, {"cmb11", f.oePolarityList}, {"cmb12", f.memoryList},
+                        {"cmb13", f.dotFrequencyList}, {"lCap0", f.modelCaption}, {"lCap1", f.linkCaption},
+                        {"lCap2", f.portCaption}, {"lCap3", f.baudCaption}, {"lCap4", f.manualWidthCaption},
+                        {"lCap5", f.manualHeightCaption}, {"lCap6", f.colourCaption}, {"lCap7", f.pixelCaption},
+                        {"lCap8", f.dataFlowCaption}, {"lCap9", f.dataPolarityCaption}, {"lCap10", f.rowOrderCaption},
+                        {"lCap11", f.oePolarityCaption}, {"lCap12", f.memoryCaption},
+                        {"lCap13", f.dotFrequencyCaption}});
         // The two modem set-up buttons share their name.
         const auto modem = f.findChildren<QPushButton *>(QStringLiteral("Command10"));
         EXPECT_EQ(modem.size(), 2);

@@ -37,7 +37,7 @@ protected:
                 if (m.isVisible())
                     m.closeButton->click();
             });
-            choose(f.cmb[1], linkName(3));
+            choose(f.linkList, linkName(3));
             QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
             clickButton(f.modemSetupButtons[0]); // shown only after the click above
             after = project().editScreens()[size_t(project().currentScreen())];

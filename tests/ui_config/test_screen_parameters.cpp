@@ -33,8 +33,8 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
         EXPECT_EQ(f.screenList->item(1)->text(), QStringLiteral("显示屏1"));
         clickItem(f, 1);
         EXPECT_EQ(project().currentScreen(), 1);
-        choose(f.cmb[0], QStringLiteral("KV-D1"));
-        choose(f.cmb[1], linkName(2));
+        choose(f.modelList, QStringLiteral("KV-D1"));
+        choose(f.linkList, linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
         choose(f.cmbMK, QStringLiteral("1/8扫描"));
         choose(f.cmbW, QStringLiteral("4"));
@@ -162,7 +162,7 @@ TEST_F(ConfigWin, RefusedBoxesChangeNothing)
         boxes.clear();
         withParameters([&](Frmst &f) {
             f.newScreenButton->click(); // a pending new screen must not reach the tree either
-            choose(f.cmb[1], linkName(c.link));
+            choose(f.linkList, linkName(c.link));
             if (c.link == 2)
                 f.txtIP->setText(c.ip);
             if (c.link == 3)
@@ -200,7 +200,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
         EXPECT_TRUE(f.lbSerch->text().contains(QStringLiteral("COM1"))) << qPrintable(f.lbSerch->text());
         choose(f.cmbMK, QStringLiteral("1/4扫描"));
         choose(f.cmbW, QStringLiteral("8"));
-        chooseIndex(f.cmb[11], 1);
+        chooseIndex(f.oePolarityList, 1);
         f.saveButton->click();
     });
     ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
@@ -228,12 +228,12 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         boxes.clear();
         f.readBackButton->click();
         EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
-        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-D2"));
         EXPECT_EQ(f.cmbMK->currentText(), QStringLiteral("1/8扫描"));
         EXPECT_EQ(f.lvW->text(), QStringLiteral("192"));
         EXPECT_EQ(f.lvH->text(), QStringLiteral("32"));
-        EXPECT_EQ(f.cmb[9]->currentIndex(), 1);
-        EXPECT_EQ(f.cmb[10]->currentIndex(), 2);
+        EXPECT_EQ(f.dataPolarityList->currentIndex(), 1);
+        EXPECT_EQ(f.rowOrderList->currentIndex(), 2);
         EXPECT_EQ(zx::EditSettings.BT, 1);  // 38400, where the card answered
         EXPECT_EQ(project().editScreens()[0].CurType, 84);
         EXPECT_EQ(project().screen(0).CurType, 83); // nothing saved yet
@@ -270,7 +270,7 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
     zx::comm::setPingOverride([](const QString &ip) { return ip == QLatin1String("127.0.0.5"); });
     open();
     withParameters([&](Frmst &f) {
-        choose(f.cmb[1], linkName(2));
+        choose(f.linkList, linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
         f.Tnet->setInterval(20);
         f.readBackButton->click();
@@ -289,8 +289,8 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
             QTest::qWait(10);
         }
         EXPECT_EQ(project().editScreens()[0].CurType, 84);
-        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
-        EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
+        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.linkList->currentText(), linkName(2));
         EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
         EXPECT_TRUE(f.readBackButton->isEnabled());
         EXPECT_FALSE(f.sck);
@@ -310,7 +310,7 @@ TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
     loadConfig();
     open();
     withParameters([&](Frmst &f) {
-        f.cmb[13]->setCurrentIndex(7);
+        f.dotFrequencyList->setCurrentIndex(7);
         f.dotFrequencyButton->click();
         ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
         EXPECT_EQ(card.frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
@@ -349,11 +349,11 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
         f.txtAddr->setText(QStringLiteral("37"));
         QStringList sw;
         for (int i = 0; i <= 5; ++i)
-            sw << (f.pBM[i]->property("set").toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            sw << (f.dipSwitches[i]->property("set").toBool() ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(sw.join(QString()), QStringLiteral("100101"));
         // Shift with a right click on the relay frame shows the server boxes;
         // any other click or other keys held do not.
-        choose(f.cmb[1], linkName(3));
+        choose(f.linkList, linkName(3));
         const struct {
             Qt::MouseButton button;
             Qt::KeyboardModifiers keys;
@@ -383,7 +383,7 @@ TEST_F(ConfigWin, NetworkPortsFollowTheMode)
             clickItem(f, 0);
             ASSERT_EQ(project().currentScreen(), 0);
         };
-        choose(f.cmb[1], linkName(2));
+        choose(f.linkList, linkName(2));
         f.txtIP->setText(QStringLiteral("127.0.0.5"));
         project().editScreens()[0].STPORT = QStringLiteral("9000");
         turnAway();
@@ -431,7 +431,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         mapPort(1, card.openSerial());
         card.start();
         withParameters([&](Frmst &f) {
-            choose(f.cmb[0], QString::fromLatin1(step.model));
+            choose(f.modelList, QString::fromLatin1(step.model));
             f.saveButton->click();
         });
         ASSERT_EQ(project().currentScreenRecord().CurType, step.card);
@@ -503,7 +503,7 @@ TEST_F(ConfigWin, NetworkScreenPortAndModeAreStored)
     withParameters([&](Frmst &f) {
         QTest::mouseClick(f.directConnectCheck, Qt::LeftButton);
         ASSERT_TRUE(f.directConnectCheck->isChecked());
-        choose(f.cmb[1], linkName(4));
+        choose(f.linkList, linkName(4));
         QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
     EXPECT_EQ(project().screen(0).Type, 4);
@@ -520,9 +520,9 @@ TEST_F(ConfigWin, Card17ShowsAndStoresItsDotFrequency)
     project().screen(0).Height = 16;
     open();
     withParameters([&](Frmst &f) {
-        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("PL-A"));
-        EXPECT_EQ(f.cmb[13]->currentText(), QStringLiteral("8MHz"));
-        EXPECT_FALSE(f.cmb[13]->isEnabled());
+        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("PL-A"));
+        EXPECT_EQ(f.dotFrequencyList->currentText(), QStringLiteral("8MHz"));
+        EXPECT_FALSE(f.dotFrequencyList->isEnabled());
         QTest::mouseClick(f.saveButton, Qt::LeftButton);
     });
     EXPECT_EQ(project().screen(0).LedSM, 7.0f);

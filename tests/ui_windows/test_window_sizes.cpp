@@ -84,9 +84,9 @@ TEST_F(WindowSizes, ScreenParametersAndTheWindowsTheyOpen)
     open();
     w->show();
     openParameters([&](Frmst &f) {
-        choose(f.cmb[1], linkName(2));
+        choose(f.linkList, linkName(2));
         opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.networkSearchButton, Qt::LeftButton); });
-        choose(f.cmb[1], linkName(3));
+        choose(f.linkList, linkName(3));
         QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
         ASSERT_TRUE(f.modemSetupButtons[0]->isVisible());
         opens(QStringLiteral("modem set-up"), [&] { QTest::mouseClick(f.modemSetupButtons[0], Qt::LeftButton); });
@@ -216,7 +216,7 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
     open();
     w->show();
     openParameters([&](Frmst &f) {
-        choose(f.cmb[1], linkName(2));
+        choose(f.linkList, linkName(2));
         opens(QStringLiteral("network search"), [&] { QTest::mouseClick(f.networkSearchButton, Qt::LeftButton); },
               [&](QWidget &netWin) {
                   auto &net = static_cast<frmNet &>(netWin);

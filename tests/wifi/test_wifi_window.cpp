@@ -90,15 +90,15 @@ protected:
     QStringList rows(wifi::frmWifi &f)
     {
         QStringList out;
-        for (int i = 0; i < f.lv->topLevelItemCount(); ++i)
-            out << f.lv->topLevelItem(i)->text(0);
+        for (int i = 0; i < f.targetList->topLevelItemCount(); ++i)
+            out << f.targetList->topLevelItem(i)->text(0);
         return out;
     }
     QTreeWidgetItem *row(wifi::frmWifi &f, const QString &text)
     {
-        for (int i = 0; i < f.lv->topLevelItemCount(); ++i)
-            if (f.lv->topLevelItem(i)->text(0) == text)
-                return f.lv->topLevelItem(i);
+        for (int i = 0; i < f.targetList->topLevelItemCount(); ++i)
+            if (f.targetList->topLevelItem(i)->text(0) == text)
+                return f.targetList->topLevelItem(i);
         return nullptr;
     }
     // SSID of the connection the device runs ("" when none).
@@ -170,8 +170,8 @@ protected:
     void clickRow(wifi::frmWifi &f, QTreeWidgetItem *r)
     {
         ASSERT_TRUE(r);
-        f.lv->scrollToItem(r);
-        QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.lv->visualItemRect(r).center());
+        f.targetList->scrollToItem(r);
+        QTest::mouseClick(f.targetList->viewport(), Qt::LeftButton, {}, f.targetList->visualItemRect(r).center());
     }
     // The secret store on the private bus, empty.
     void useSecretStore()
@@ -208,7 +208,7 @@ TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
     EXPECT_EQ(row(f, QStringLiteral("QVK-1"))->text(1), Text(180));
 
     // Send on a card the machine has not joined: the window joins it first.
-    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
+    f.targetList->setCurrentItem(row(f, QStringLiteral("QVK-1")));
     f.cmdSend->click();
     // The join, the card's answer and the main window's send all happen as events.
     ASSERT_TRUE(waitFor([&] { return card.image().size() > 64 && !f.IsSend && IsSending == 0; }))
@@ -395,7 +395,7 @@ TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
     ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-B")) != nullptr; }));
     EXPECT_EQ(row(f, QStringLiteral("Phone-A")), nullptr) << "one row per phone, with its latest name";
 
-    f.lv->setCurrentItem(row(f, QStringLiteral("Phone-B")));
+    f.targetList->setCurrentItem(row(f, QStringLiteral("Phone-B")));
     f.cmdSend->click();
     QByteArray got;
     QList<int> sizes;
@@ -428,7 +428,7 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
     zx::clock::Source src;
     src.ms = [this] { return fakeMs.load(); };
     zx::clock::install(src);
-    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-12")));
+    f.targetList->setCurrentItem(row(f, QStringLiteral("QVK-12")));
     boxes.clear();
     f.cmdSend->click();
     EXPECT_TRUE(f.IsSend);
@@ -443,7 +443,7 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
 TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
 {
     wifi::frmWifi &f = openWindow();
-    f.lv->setCurrentItem(row(f, QStringLiteral("QVK-1")));
+    f.targetList->setCurrentItem(row(f, QStringLiteral("QVK-1")));
     f.cmdConn->click();
     ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("QVK-1"))->text(2) == Text(838); }));
     // Joined already: Connect asks nothing more of the service.
@@ -492,14 +492,14 @@ TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
     const QNetworkDatagram probe = phone.receiveDatagram();
     EXPECT_EQ(probe.data(), QByteArray("wifi-qvk"));
     phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
-    ASSERT_TRUE(waitFor([&] { return p.lv->topLevelItemCount() == 1; }));
-    EXPECT_EQ(p.lv->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitFor([&] { return p.phoneList->topLevelItemCount() == 1; }));
+    EXPECT_EQ(p.phoneList->topLevelItem(0)->text(1), QStringLiteral("127.0.0.1"));
     // Refresh probes again and keeps the list.
     p.refreshButton->click();
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
     phone.receiveDatagram();
-    EXPECT_EQ(p.lv->topLevelItemCount(), 1);
-    p.lv->setCurrentItem(p.lv->topLevelItem(0));
+    EXPECT_EQ(p.phoneList->topLevelItemCount(), 1);
+    p.phoneList->setCurrentItem(p.phoneList->topLevelItem(0));
     p.sendButton->click();
     QByteArray got;
     QList<int> sizes;
@@ -535,7 +535,7 @@ TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
     } picker(zx::comm::commUi(), usb);
     {
         zxpeer::CommUiScope scope(picker);
-        f.lv->setCurrentItem(f.lv->topLevelItem(0));
+        f.targetList->setCurrentItem(f.targetList->topLevelItem(0));
         f.cmdSend->click();
     }
     EXPECT_GT(QFileInfo(usb + QStringLiteral("/LedRom")).size(), 64) << boxes.join(u'|').toStdString();
@@ -616,8 +616,8 @@ TEST_F(WifiWindow, APhoneGetsNothingFromAFailedCompile)
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
     const QNetworkDatagram probe2 = phone.receiveDatagram();
     phone.writeDatagram(QByteArray("Phone-A"), probe2.senderAddress(), quint16(probe2.senderPort()));
-    ASSERT_TRUE(waitFor([&] { return t.lv->topLevelItemCount() == 1; }));
-    t.lv->setCurrentItem(t.lv->topLevelItem(0));
+    ASSERT_TRUE(waitFor([&] { return t.phoneList->topLevelItemCount() == 1; }));
+    t.phoneList->setCurrentItem(t.phoneList->topLevelItem(0));
     boxes.clear();
     QTest::mouseClick(t.sendButton, Qt::LeftButton);
     EXPECT_EQ(boxes, QStringList({failed.error}));
