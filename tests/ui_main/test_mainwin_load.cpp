@@ -117,6 +117,37 @@ TEST_F(MainWin, CaptionsFollowTheLanguage)
         EXPECT_TRUE(zxtest::actionNamed(*w, zxtest::toolName(i))->text().isEmpty()) << i;
 }
 
+// Tests and accessibility tools find the menus and the toolbar by name:
+// every menu, item and toolbar button has one; the Edit menu's items are one
+// array by their "index" property.
+TEST_F(MainWin, EveryMenuItemAndToolbarButtonHasItsName)
+{
+    open(false);
+    QStringList unnamed;
+    for (QMenu *m : w->menuBar()->findChildren<QMenu *>()) {
+        if (m->objectName().isEmpty())
+            unnamed << m->title();
+        for (QAction *a : m->actions())
+            if (!a->isSeparator() && !a->menu() && a->objectName().isEmpty())
+                unnamed << a->text();
+    }
+    auto *bar = zxtest::named<QToolBar>(*w, "tbToolBar");
+    for (QAction *a : bar->actions()) {
+        QWidget *button = bar->widgetForAction(a);
+        if (!a->isSeparator() && a->objectName().isEmpty() && (!button || button->objectName().isEmpty()))
+            unnamed << a->toolTip();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u',').toStdString();
+    EXPECT_EQ(bar->widgetForAction(zxtest::actionNamed(*w, "tb_sent")), zxtest::named<QToolButton>(*w, "cmdSend"));
+    const QList<QAction *> edit = zxtest::named<QMenu>(*w, "mnu_edit")->actions();
+    ASSERT_EQ(edit.size(), 18);
+    for (int i = 0; i < edit.size(); ++i) {
+        EXPECT_EQ(edit[i]->objectName(), QStringLiteral("mnu_edit_a")) << i;
+        EXPECT_EQ(edit[i]->property("index").toInt(), i);
+        EXPECT_EQ(edit[i]->isSeparator(), i == 1 || i == 11 || i == 13) << i;
+    }
+}
+
 TEST_F(MainWin, SendButtonTakesThePictureOfTheLanguageAndLink)
 {
     QDir().mkpath(pf(QStringLiteral("Images")));

@@ -147,6 +147,19 @@ TEST_F(MainWin, SendModesAndNonIntelligentModeFollowTheMenus)
     EXPECT_EQ(areas(), 1);
 }
 
+// The adaptive relay mode disables the kinds a template cannot hold: a click
+// on such a button adds nothing, one on a kind it keeps adds the area.
+TEST_F(MainWin, DisabledToolbarButtonsTakeNoClick)
+{
+    open();
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
+    addProgramWith({});
+    zxtest::clickTool(*w, "tb_wb");
+    EXPECT_EQ(areas(), 0);
+    zxtest::clickTool(*w, "tb_bp");
+    EXPECT_EQ(areas(), 1);
+}
+
 TEST_F(MainWin, LanguageItemsRecaptionAndClearTheProject)
 {
     open();
