@@ -152,8 +152,9 @@ TEST_F(MainWin, SendModesAndNonIntelligentModeFollowTheMenus)
 TEST_F(MainWin, DisabledToolbarButtonsTakeNoClick)
 {
     open();
-    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
     addProgramWith({});
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
+    ASSERT_FALSE(zxtest::actionNamed(*w, "tb_wb")->isEnabled());
     zxtest::clickTool(*w, "tb_wb");
     EXPECT_EQ(areas(), 0);
     zxtest::clickTool(*w, "tb_bp");
