@@ -28,7 +28,7 @@ inline constexpr QLatin1String MainFileSave{"014"};          // mnuFileSave
 inline constexpr QLatin1String MainAreaDoubleClick{"015"};   // double click on an area MyContent
 inline constexpr QLatin1String MainLunarFont{"016"};         // NFntName
 inline constexpr QLatin1String MainPicPathChange{"017"};     // change of PicPath
-inline constexpr QLatin1String MainToolbar{"018"};           // tbToolBar_ButtonClick
+inline constexpr QLatin1String MainToolbar{"018"};           // tbToolBar (runToolCommand)
 inline constexpr QLatin1String MainClockFont{"019"};         // TimeFntName
 inline constexpr QLatin1String MainSubtitleFont{"020"};      // txtFntName
 inline constexpr QLatin1String MainSubtitleFontSize{"021"};  // txtFntSize

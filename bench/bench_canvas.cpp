@@ -14,6 +14,7 @@
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -45,7 +46,7 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     s.Width = 2048;
     s.Height = 1024;
     w->model.select(w->model.tree->Find(QStringLiteral("R0")));
-    w->PressButton(6);
+    w->findChild<QAction *>(QStringLiteral("tb_pjm"))->trigger();
     TreeNode *prog = w->model.tree->SelectedItem();
     const bool live = w->model.liveChecks;
     w->model.liveChecks = false;

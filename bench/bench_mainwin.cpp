@@ -17,6 +17,7 @@
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,8 +131,8 @@ BENCHMARK(BM_StartMainWindowSilentPort)->Unit(benchmark::kMillisecond)->UseManua
 constexpr int kPerProgram = 8;
 constexpr int kProgramsPerScreen = 200;
 // Toolbar buttons of the kinds in turn: subtitle, digital clock, timer,
-// lunar calendar, dial.
-constexpr int kKindButtons[] = {7, 13, 14, 15, 12};
+// lunar calendar, dial (their actions' object names).
+const char *const kKindButtons[] = {"tb_zm", "tb_time", "tb_djs", "tb_nl", "tb_bp"};
 
 // A window with `screens` screens of 512 x 128 in use and no project.
 std::unique_ptr<frmMain> startBuilding(int screens)
@@ -170,11 +171,11 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
     if (slot == 0) {
         const int screen = a / (kPerProgram * kProgramsPerScreen);
         w.model.select(w.model.tree->Find(QStringLiteral("R%1").arg(screen)));
-        w.PressButton(6);
+        w.findChild<QAction *>(QStringLiteral("tb_pjm"))->trigger();
         program = w.model.tree->SelectedItem();
     }
     w.model.select(program);
-    w.PressButton(kKindButtons[a % 5]);
+    w.findChild<QAction *>(QLatin1String(kKindButtons[a % 5]))->trigger();
     const int index = w.model.indexOfArea(w.model.selectedArea);
     if (index < 1)
         return;
@@ -198,7 +199,7 @@ QString bigProject(int areas)
     const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(areas));
     zx::ProjectPath = path;
     w->AutoProjectIO = true;
-    w->PressButton(3);
+    w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
     made.insert(areas, path);
     return path;
 }
@@ -238,7 +239,7 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
     zx::ProjectPath = path;
     w.AutoProjectIO = true;
     zx::SilentOpen = -1;
-    w.PressButton(2);
+    w.findChild<QAction *>(QStringLiteral("tb_Open"))->trigger();
     zx::SilentOpen = 0;
     QCoreApplication::processEvents();
     const double secs = cpuSeconds() - t0;
@@ -375,7 +376,7 @@ void selectAreas(benchmark::State &state, const QVector<int> &kinds)
     s.MaxC = 2000;
     s.AreaMax = 200;
     w->model.select(w->model.tree->Find(QStringLiteral("R0")));
-    w->PressButton(6);
+    w->findChild<QAction *>(QStringLiteral("tb_pjm"))->trigger();
     TreeNode *prog = w->model.tree->SelectedItem();
     for (int a = 0; a < 200; ++a) {
         w->model.select(prog);
@@ -451,7 +452,7 @@ int openAndReportPeak(const QString &path)
     zx::ProjectPath = path;
     w->AutoProjectIO = true;
     zx::SilentOpen = -1;
-    w->PressButton(2);
+    w->findChild<QAction *>(QStringLiteral("tb_Open"))->trigger();
     QCoreApplication::processEvents();
     // the high-water mark of this program image (getrusage would also count
     // the parent's size at the fork that started us)

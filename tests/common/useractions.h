@@ -6,6 +6,7 @@
 // must be for a user; a control on a tab page that is not in front is
 // brought forward by a click on its tab first.
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +23,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace zxtest {
 
@@ -214,6 +218,44 @@ inline void chooseMenuItem(QMenu *menu, QAction *item)
         menu->popup(QPoint(0, 0));
     }
     clickMenuItem(menu, item);
+}
+
+
+// The child of a window with that object name (a menu, a menu item, a
+// toolbar or one of its buttons). A missing one fails the test: it throws,
+// which the test reports.
+template <class T>
+T *named(const QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        throw std::runtime_error("no " + std::string(T::staticMetaObject.className()) + " named " + name.toStdString());
+    return found;
+}
+inline QAction *actionNamed(const QObject &window, const QString &name) { return named<QAction>(window, name); }
+// An item of a menu's control array: the object name the items share and
+// the item's "index" property.
+inline QAction *actionNamed(const QObject &window, const QString &name, int index)
+{
+    for (QAction *a : window.findChildren<QAction *>(name))
+        if (a->property("index").toInt() == index)
+            return a;
+    throw std::runtime_error("no item " + std::to_string(index) + " of " + name.toStdString());
+}
+
+// A mouse click on the toolbar button that shows the named action. The
+// button must be offered (its action shown); a disabled one takes no click,
+// as for a user.
+inline void clickTool(QWidget &window, const QString &name)
+{
+    QAction *a = actionNamed(window, name);
+    QWidget *button = nullptr;
+    for (QToolBar *bar : window.findChildren<QToolBar *>())
+        if (QWidget *b = bar->widgetForAction(a))
+            button = b;
+    ASSERT_TRUE(button) << name.toStdString() << " is on no toolbar";
+    ASSERT_TRUE(a->isVisible()) << "toolbar button " << name.toStdString() << " is not shown";
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
 
 } // namespace zxtest

@@ -66,7 +66,7 @@ TEST_F(Wiring, UsbDiskMenuItemsOpenTheSettingsWindow)
 {
     open();
     pickUsbFolder();
-    for (QAction *item : {w->mnu_s_u_set_js, w->mnu_s_u_set_kgj, w->mnu_s_u_set_ld, w->mnu_s_u_set_dp}) {
+    for (QAction *item : {zxtest::actionNamed(*w, "mnu_s_u_set_js"), zxtest::actionNamed(*w, "mnu_s_u_set_kgj"), zxtest::actionNamed(*w, "mnu_s_u_set_ld"), zxtest::actionNamed(*w, "mnu_s_u_set_dp")}) {
         bool shown = false;
         whenShown<frmTime>([&](frmTime *t) {
             shown = t->parentWidget() == w.get();
@@ -111,7 +111,7 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
         t->saveButton->click();
     });
     boxes.clear();
-    w->mnu_s_u_s->trigger();
+    zxtest::actionNamed(*w, "mnu_s_u_s")->trigger();
     EXPECT_EQ(closeText, QStringLiteral("清除设置"));
     // The clock set back 1:30, pair 1 over midnight (06:00 off, 20:00 on), full brightness.
     EXPECT_EQ(file("ConRom"), hex("02 01 00 00 00 00 00 00 00 00 00 00 00 00 01 1E")
@@ -124,14 +124,14 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
 
     // Clearing the settings from the send: the next send no longer asks.
     whenShown<frmTime>([](frmTime *t) { t->closeButton->click(); });
-    w->mnu_s_u_s->trigger();
+    zxtest::actionNamed(*w, "mnu_s_u_s")->trigger();
     EXPECT_EQ(project().screen(0).ZDKJ1, 0);
     bool shownAgain = false;
     QPointer<QTimer> watch = whenShown<frmTime>([&](frmTime *t) {
         shownAgain = true;
         t->closeButton->click();
     });
-    w->mnu_s_u_s->trigger();
+    zxtest::actionNamed(*w, "mnu_s_u_s")->trigger();
     EXPECT_FALSE(shownAgain);
     delete watch.data();
 }

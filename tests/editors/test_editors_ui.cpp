@@ -490,11 +490,11 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
     a->setPrtMsg(QString());
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("r.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("r.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     ucLed *back = areaOfKind(9);
     ASSERT_NE(back, nullptr);
     const QStringList pics = back->PrtMsg().split(u'|');
@@ -604,11 +604,11 @@ TEST_F(Editors, TablesComeBackWithTheProject)
     project().screen(0).LedType = 0;
     w->AutoProjectIO = true;
     ProjectPath = lastLed();
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     answers = {MsgResult::No};
     dialogs = {lastLed()};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     ucLed *back = areaOfKind(8);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(QFileInfo::exists(back->PrtMsg()));

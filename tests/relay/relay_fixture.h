@@ -117,9 +117,9 @@ protected:
     relay::frmGPRSN *openWindow(const char *gprsmk = "", bool adaptive = false)
     {
         relayScreen({7}, gprsmk);
-        w->m_gprs_fz->setChecked(!adaptive);
-        w->m_gprs_zz->setChecked(adaptive);
-        w->cmdSend->click();
+        zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(!adaptive);
+        zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(adaptive);
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
         EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
         return w->relayWindow;
     }

@@ -105,9 +105,9 @@ protected:
             second.GPRSMK = QStringLiteral("1002");
             w->model.select(node(QStringLiteral("R0")));
         }
-        w->m_gprs_fz->setChecked(!adaptive);
-        w->m_gprs_zz->setChecked(adaptive);
-        w->cmdSend->click();
+        zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(!adaptive);
+        zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(adaptive);
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
         EXPECT_TRUE(waitFor([&] { return bool(w->legacyRelayWindow); }));
         return w->legacyRelayWindow;
     }
@@ -725,7 +725,7 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     press(f->cmdHide);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->bShow, 2);
-    w->cmdSend->click();
+    zxtest::named<QToolButton>(*w, "cmdSend")->click();
     EXPECT_EQ(w->legacyRelayWindow.data(), f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->c->state(), QAbstractSocket::ConnectedState);

@@ -205,9 +205,9 @@ TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
     relayScreen({7}, ":12|123");
     project().currentScreenRecord().CurType = 97;
     Gp2CardTypes = {97};
-    w->m_gprs_fz->setChecked(true);
-    w->m_gprs_zz->setChecked(false);
-    w->cmdSend->click();
+    zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(true);
+    zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(false);
+    zxtest::named<QToolButton>(*w, "cmdSend")->click();
     ASSERT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
     relay::frmGPRSN *f = w->relayWindow;
     logIn(f);

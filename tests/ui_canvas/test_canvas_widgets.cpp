@@ -89,7 +89,7 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
     a->move(0, 0);
     answers = {MsgResult::No};
     dialogs = {path};
-    w->PressButton(2); // File Open
+    zxtest::clickTool(*w, "tb_Open"); // File Open
     ASSERT_EQ(areas(), 1);
     ucLed *back = nullptr;
     for (int i = 1; i < w->model.areas.size() && !back; ++i)
@@ -160,7 +160,7 @@ TEST_F(Canvas, TouchingNeighbourStopsTheAlignCommand)
     a->setGeometry(0, 0, 16, 16);
     b->setGeometry(16, 0, 16, 16);
     w->model.selectedArea = b;
-    w->PressButton(29); // align left: a touches b already
+    zxtest::clickTool(*w, "tb_lf"); // align left: a touches b already
     EXPECT_EQ(b->x(), 16);
 }
 
@@ -252,12 +252,12 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     addProgramWith({7, 13}); // cR00: subtitle, digital clock
     addProgramWith({14, 7}); // cR01: timer, subtitle
     w->model.select(node(QStringLiteral("R1")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     TreeNode *other = w->model.tree->SelectedItem();
     ASSERT_TRUE(other && other->Key().startsWith(u'c'));
     const QString third = other->Key();
     w->model.select(other);
-    w->PressButton(15); // a lunar calendar on the second screen
+    zxtest::clickTool(*w, "tb_nl"); // a lunar calendar on the second screen
     QCoreApplication::processEvents();
 
     auto expectShown = [&](const QString &program, const char *step) {
@@ -278,7 +278,7 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     expectShown(third, "second screen");
     clickNode(node(QStringLiteral("cR01")));
     expectShown(QStringLiteral("cR01"), "back on the first screen");
-    w->PressButton(7);
+    zxtest::clickTool(*w, "tb_zm");
     const int added = w->model.indexOfArea(w->model.selectedArea);
     ASSERT_GE(added, 1);
     expectShown(QStringLiteral("cR01"), "area added");
@@ -303,7 +303,7 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     // delete the pasted area, then the program shown again holds the rest
     clickNode(node(QStringLiteral("cR01")));
     w->model.select(node(QStringLiteral("m_cR01_%1").arg(pasted)));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     ASSERT_FALSE(w->model.isArea(pasted));
     clickNode(node(QStringLiteral("cR00")));
     expectShown(QStringLiteral("cR00"), "after a delete");
@@ -344,7 +344,7 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     w->canvasEditor->mnu_cpy->trigger();
     // Deleting the program before it shifts every later tree position.
     w->model.select(node(QStringLiteral("cR00")));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     ASSERT_FALSE(node(QStringLiteral("cR00")));
     ASSERT_EQ(w->canvasEditor->heldKey(), QStringLiteral("cR01"));
     w->model.select(node(QStringLiteral("cR01")));
@@ -360,7 +360,7 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     EXPECT_EQ(copy->Children(), 2);
     // Deleting the held program drops it.
     w->model.select(node(QStringLiteral("cR01")));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
 }
 
@@ -370,12 +370,12 @@ TEST_F(Canvas, AScreenHoldsAtMost255Programs)
     w->model.select(node(QStringLiteral("R0")));
     for (int i = 0; i < 255; ++i) {
         w->model.select(node(QStringLiteral("R0")));
-        w->PressButton(6);
+        zxtest::clickTool(*w, "tb_pjm");
     }
     ASSERT_EQ(node(QStringLiteral("R0"))->Children(), 255);
     boxes.clear();
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     EXPECT_EQ(node(QStringLiteral("R0"))->Children(), 255);
     EXPECT_EQ(boxes, QStringList{Text(616)});
 }
@@ -384,15 +384,15 @@ TEST_F(Canvas, AReusedProgramSlotStartsFresh)
 {
     open();
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     ProgramRecord &p = project().screen(0).Programs[0];
     p.PHB = 1;
     p.PBKPATH = QStringLiteral("old.bmp");
     p.PHBS = 7;
     w->model.select(node(QStringLiteral("cR00")));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     ASSERT_TRUE(node(QStringLiteral("cR00")));
     const ProgramRecord &q = project().screen(0).Programs[0];
     EXPECT_EQ(q.PHB, 0);
@@ -598,8 +598,8 @@ TEST_F(Canvas, FixedLayoutCardsTrimThePanels)
         EXPECT_EQ(hidden(QStringLiteral("chkHB1")), c.border) << c.type;
         EXPECT_EQ(hidden(QStringLiteral("chkHB5")), c.animBorder) << c.type;
         EXPECT_EQ(hidden(QStringLiteral("posFrame1")), c.position) << c.type;
-        EXPECT_EQ(!w->Buttons[28].Visible(), c.align) << c.type;
-        EXPECT_EQ(!w->Buttons[29].Visible(), c.align) << c.type;
+        EXPECT_EQ(!zxtest::actionNamed(*w, "tb_up")->isVisible(), c.align) << c.type;
+        EXPECT_EQ(!zxtest::actionNamed(*w, "tb_lf")->isVisible(), c.align) << c.type;
     }
 }
 

@@ -71,7 +71,7 @@ protected:
             pwd.passwordBox->setText(QStringLiteral("452"));
             pwd.okButton->click();
         });
-        w->mnuscreen->trigger();
+        zxtest::actionNamed(*w, "mnuscreen")->trigger();
         EXPECT_TRUE(ran) << "the screen-parameter window did not open";
     }
 

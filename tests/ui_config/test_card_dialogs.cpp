@@ -62,11 +62,11 @@ TEST_F(CardDialogs, MenusOpenTheirWindows)
 {
     int opened = 0;
     whenShown<frmbr>([&](frmbr &d) { ++opened; d.closeButton->click(); });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
     whenShown<frmClose>([&](frmClose &d) { ++opened; d.exitButton->click(); });
-    w->menukgjds->trigger();
+    zxtest::actionNamed(*w, "menukgjds")->trigger();
     whenShown<frmCKZD>([&](frmCKZD &d) { ++opened; d.exitButton->click(); });
-    w->mnu_ckjc->trigger();
+    zxtest::actionNamed(*w, "mnu_ckjc")->trigger();
     EXPECT_EQ(opened, 3);
     EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("not part of this build")));
 }
@@ -91,7 +91,7 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"Command3", d.addRowButton}, {"Command4", d.removeRowButton}, {"Command5", d.clearButton}});
         d.closeButton->click();
     });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
     whenShown<frmClose>([&](frmClose &d) {
         ++opened;
         expectNamed(d, {{"Frame1", d.timesFrame}, {"Check1", d.power1Check}, {"Check2", d.power2Check},
@@ -100,7 +100,7 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"DT4", d.off2Time}, {"Command1", d.setButton}, {"Command2", d.exitButton}});
         d.exitButton->click();
     });
-    w->menukgjds->trigger();
+    zxtest::actionNamed(*w, "menukgjds")->trigger();
     whenShown<frmCKZD>([&](frmCKZD &d) {
         ++opened;
         expectNamed(d, {{"Label1", d.portLabel}, {"Combo1", d.portList}, {"cmdRefresh", d.refreshButton},
@@ -108,7 +108,7 @@ TEST_F(CardDialogs, ControlsKeepTheirObjectNames)
                         {"List1", d.outputList}, {"Text1", d.terminalBox}});
         d.exitButton->click();
     });
-    w->mnu_ckjc->trigger();
+    zxtest::actionNamed(*w, "mnu_ckjc")->trigger();
     EXPECT_EQ(opened, 3);
     withParameters([&](Frmst &f) {
         expectNamed(f, {{"Command1", f.exitButton}, {"Command3", f.saveButton}, {"Command4", f.findPortsButton},
@@ -181,7 +181,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_EQ(project().screen(0).STRBR, QStringLiteral("8:0,16|20:30,0"));
         d.closeButton->click();
     });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
 
     // Reopened: the schedule is shown again; the clear empties it on the card.
     whenShown<frmbr>([&](frmbr &d) {
@@ -195,7 +195,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_EQ(d.scheduleList->topLevelItemCount(), 0);
         d.closeButton->click();
     });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
 }
 
 // Every change of the manual level by the user, whatever moved the slider,
@@ -270,7 +270,7 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
         EXPECT_EQ(s->value(), 0);
         d.closeButton->click();
     });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
     const int sent = int(card->frames().size());
     ASSERT_EQ(sent, 4);
 
@@ -280,7 +280,7 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
         d.closeButton->click();
     });
     project().screen(0).STRBR = QStringLiteral("9");
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
     EXPECT_EQ(card->frames().size(), sent); // the stored level is shown, not sent
 }
 
@@ -297,7 +297,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
         EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::NothingSentUsb)});
         d.closeButton->click();
     });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
 
     // Relay link: GPRSCMD holds exactly the frame; without a relay window the
     // user is told; with one, it takes the frame.
@@ -310,7 +310,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     }
     boxes.clear();
     whenShown<frmbr>([&](frmbr &d) { d.clearButton->click(); });
-    w->mnubright->trigger();
+    zxtest::actionNamed(*w, "mnubright")->trigger();
     EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame(project().currentScreenRecord()));
     EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
 
@@ -326,7 +326,7 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
         d.off1Time->setTime(QTime(12, 0));
         d.setButton->click();
     });
-    w->menukgjds->trigger();
+    zxtest::actionNamed(*w, "menukgjds")->trigger();
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed[0].first, hex("AA 55 AA 55 00 00 0D 07 00 0C 00 FF FF FF FF 08 04"));
     EXPECT_FALSE(handed[0].second);
@@ -349,7 +349,7 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
         d.off2Time->setTime(QTime(6, 30));
         d.setButton->click();
     });
-    w->menukgjds->trigger();
+    zxtest::actionNamed(*w, "menukgjds")->trigger();
     ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
     EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0D 06 1E 16 00 FF FF FF FF 04 04"));
     EXPECT_EQ(project().screen(0).ZDKJ1, 0);
@@ -363,7 +363,7 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
         EXPECT_EQ(d.off2Time->time(), QTime(6, 30));
         d.exitButton->click();
     });
-    w->menukgjds->trigger();
+    zxtest::actionNamed(*w, "menukgjds")->trigger();
 }
 
 TEST_F(CardDialogs, SerialDiagnosis)
@@ -379,7 +379,7 @@ TEST_F(CardDialogs, SerialDiagnosis)
             EXPECT_TRUE(d.startButton->isEnabled());
             d.exitButton->click();
         });
-        w->mnu_ckjc->trigger();
+        zxtest::actionNamed(*w, "mnu_ckjc")->trigger();
         return log;
     };
     zxpeer::CardBehaviour b;

@@ -49,7 +49,7 @@ TEST_F(ConfigWin, AddedAndDeletedScreensSurviveARestart)
     EXPECT_EQ(node(QStringLiteral("R1"))->Text(), QStringLiteral("Hall"));
     w->model.select(node(QStringLiteral("R1")));
     EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
-    EXPECT_TRUE(w->mnu_mult->isEnabled()); // two screens: send to all
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_mult")->isEnabled()); // two screens: send to all
 
     restart();
     ASSERT_TRUE(node(QStringLiteral("R0")));

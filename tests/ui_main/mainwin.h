@@ -60,6 +60,18 @@ inline void cardClock(std::atomic<qint64> &fakeMs)
     zxpeer::installClock(fakeMs, [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); });
 }
 
+// The object name of the main window's toolbar button with that index
+// (1..31; the separators 5, 17, 24 and 27 have none).
+inline QString toolName(int index)
+{
+    static const char *const keys[32] = {
+        "",    "New", "Open", "Save", "copy", "", "pjm", "zm", "wb", "bg", "tp", "ani", "bp", "time", "djs", "nl",
+        "sc",  "",    "jzsj", "ld",   "kj",   "gj", "tbset", "sent", "", "pre", "stop", "", "up", "lf", "dn", "rt"};
+    if (index < 1 || index > 31 || !*keys[index])
+        throw std::out_of_range("no toolbar button " + std::to_string(index));
+    return QStringLiteral("tb_") + QLatin1String(keys[index]);
+}
+
 class MainWin : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -203,11 +215,11 @@ protected:
     void addProgramWith(std::initializer_list<int> buttons)
     {
         w->model.select(node(QStringLiteral("R0")));
-        w->PressButton(6);
+        zxtest::clickTool(*w, "tb_pjm");
         TreeNode *prog = w->model.tree->SelectedItem();
         for (int b : buttons) {
             w->model.select(prog);
-            w->PressButton(b);
+            zxtest::clickTool(*w, zxtest::toolName(b));
         }
     }
 };

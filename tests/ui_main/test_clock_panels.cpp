@@ -721,9 +721,9 @@ TEST_F(ClockPanelTest, PanelEditsOfTheFourKindsAreSaved)
 
     ProjectPath = lastLed();
     dialogs = {pf(QStringLiteral("Project/c.LED"))};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     dialogs = {pf(QStringLiteral("Project/c.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     for (int i = 0; i < 4; ++i)
         ASSERT_NE(w->model.area(i + 1), nullptr);
     EXPECT_EQ(w->model.area(1)->PrtMsg(), strings[0]);

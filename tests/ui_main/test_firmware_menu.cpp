@@ -47,7 +47,7 @@ protected:
     void upgrade()
     {
         boxes.clear();
-        w->updateD2BU->trigger();
+        zxtest::actionNamed(*w, "updateD2BU")->trigger();
     }
 };
 

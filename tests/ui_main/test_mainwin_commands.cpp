@@ -40,28 +40,28 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     addProgramWith({7});
     w->ShowSysSta(QStringLiteral("before"), QStringLiteral("b"));
     IsSending = -1;
-    w->PressButton(7);
+    zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 1);
     EXPECT_EQ(w->PanelText(4), QStringLiteral("before"));
     IsSending = 0;
 
-    w->PressButton(25);
+    zxtest::clickTool(*w, "tb_pre");
     ASSERT_TRUE(w->preview().running());
     for (int b : {1, 7, 16, 28, 6})
-        w->PressButton(b);
+        zxtest::clickTool(*w, zxtest::toolName(b));
     EXPECT_EQ(areas(), 1);
     EXPECT_EQ(w->model.tree->Count(), 4);
-    w->PressButton(26);
+    zxtest::clickTool(*w, "tb_stop");
     EXPECT_FALSE(w->preview().running());
 
     // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
     w->ShowSysSta(QStringLiteral("x"), QStringLiteral("b"));
-    w->PressButton(4);
+    zxtest::actionNamed(*w, "tb_copy")->trigger(); // hidden: no button to click
     EXPECT_EQ(w->PanelText(4), Text(468));
     SilentOpen = -1;
     ProjectPath = lastLed();
     w->AutoProjectIO = true;
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(SilentOpen, 0);
 }
 
@@ -69,11 +69,11 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
 {
     open();
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     w->model.selectedArea = nullptr;
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
     boxes.clear();
-    w->PressButton(28);
+    zxtest::clickTool(*w, "tb_up");
     EXPECT_EQ(boxes, QStringList{Text(619)});
     EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
 
@@ -83,9 +83,9 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     a->setGeometry(0, 0, 20, 16);
     b->setGeometry(60, 0, 20, 16);
     w->model.selectedArea = b;
-    w->PressButton(29); // left: stops at the right edge of a
+    zxtest::clickTool(*w, "tb_lf"); // left: stops at the right edge of a
     EXPECT_EQ(b->x(), 20);
-    w->PressButton(31); // right: stops at the canvas edge
+    zxtest::clickTool(*w, "tb_rt"); // right: stops at the canvas edge
     EXPECT_EQ(b->x(), w->model.canvas->width() - 20);
 }
 
@@ -101,17 +101,17 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     TreeNode *third = prog->ChildAt(2);
     const QString secondKey = prog->ChildAt(1)->Key();
     w->model.select(third);
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), secondKey);
     EXPECT_EQ(project().screen(0).CC, cc - 1);
     // The first of several: the next first area.
     const QString nextKey = prog->ChildAt(1)->Key();
     w->model.select(prog->ChildAt(0));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), nextKey);
     // The only one: the program.
     w->model.select(prog->ChildAt(0));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(w->model.areas.size(), 1);
@@ -119,7 +119,7 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     // A screen selected: nothing happens, not even the idle text.
     w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
     EXPECT_TRUE(node(QStringLiteral("R0")));
 }
@@ -131,13 +131,13 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     const qint16 cc = project().screen(0).CC, pc = project().screen(0).PC;
     w->model.select(node(QStringLiteral("cR00")));
     answers = {MsgResult::No};
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(areas(), 3);
     EXPECT_TRUE(node(QStringLiteral("cR00")));
     EXPECT_EQ(boxes.last(), Text(617));
     answers = {MsgResult::Yes};
     w->model.select(node(QStringLiteral("cR00")));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(areas(), 0);
     EXPECT_FALSE(node(QStringLiteral("cR00")));
     EXPECT_EQ(project().screen(0).CC, cc - 3);
@@ -146,9 +146,9 @@ TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("R0"));
     // The first program of a screen without areas: the root is selected.
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     boxes.clear();
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(w->model.tree->SelectedItem()->Index(), 1);
 }
@@ -167,9 +167,9 @@ TEST_F(MainWin, DeletedPicturesLoseTheirMediaOnlyInsideTheProgramFolder)
     w->model.area(2)->setLoc(outside);
     TreeNode *prog = node(QStringLiteral("cR00"));
     w->model.select(prog->ChildAt(1));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     w->model.select(prog->ChildAt(0));
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     EXPECT_FALSE(QFileInfo::exists(inside));
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
@@ -178,9 +178,9 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
 {
     open();
     // No area: the buttons flip back.
-    w->PressButton(25);
-    EXPECT_EQ(w->Buttons[25].Value(), 0);
-    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    zxtest::clickTool(*w, "tb_pre");
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_pre")->isChecked()), 0);
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_stop")->isChecked()), 1);
     EXPECT_FALSE(w->preview().running());
 
     addProgramWith({7});
@@ -189,9 +189,9 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     r.PHBS = 2;
     r.PHBST = 0;
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(25);
+    zxtest::clickTool(*w, "tb_pre");
     EXPECT_TRUE(w->preview().running());
-    EXPECT_EQ(w->Buttons[25].Value(), 1);
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_pre")->isChecked()), 1);
     EXPECT_FALSE(w->model.tree->isEnabled());
     EXPECT_FALSE(w->PicSta->isEnabled());
     EXPECT_TRUE(w->model.area(1)->Play());
@@ -200,10 +200,10 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     for (QLabel *b : w->pTmp)
         EXPECT_FALSE(b->isVisibleTo(w->model.canvas)); // style 0: buffers stay hidden
 
-    w->PressButton(26);
+    zxtest::clickTool(*w, "tb_stop");
     EXPECT_FALSE(w->preview().running());
-    EXPECT_EQ(w->Buttons[25].Value(), 0);
-    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_pre")->isChecked()), 0);
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_stop")->isChecked()), 1);
     EXPECT_FALSE(w->model.area(1)->Play());
     EXPECT_FALSE(w->TimerHB->isActive());
     EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
@@ -221,17 +221,17 @@ TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
     r.PBKGIF = true;
     r.PBKPATH = pf(QStringLiteral("bk.bmp"));
     w->model.select(node(QStringLiteral("cR00")));
-    w->PressButton(25);
+    zxtest::clickTool(*w, "tb_pre");
     EXPECT_EQ(w->model.background->CtrlStyle(), 2);
     EXPECT_EQ(w->model.background->StretchPic(), 3);
     EXPECT_TRUE(w->model.background->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.background->size(), w->model.canvas->size());
-    w->PressButton(26);
+    zxtest::clickTool(*w, "tb_stop");
     // A GIF that does not load: no background, no message.
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.gif")), "GIF89a broken"));
     r.PBKPATH = pf(QStringLiteral("bad.gif"));
     boxes.clear();
-    w->PressButton(25);
+    zxtest::clickTool(*w, "tb_pre");
     EXPECT_EQ(w->model.background->CtrlStyle(), 5);
     EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(boxes.isEmpty());
@@ -247,14 +247,14 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     w->projectSend().deliver = [&](const QString &name) { delivered << name; return zx::Delivery::Sent; };
     // Found by the pre-send check of the compiler.
     boxes.clear();
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_FALSE(boxes.isEmpty());
     // Marked by the overlap marking: the program holding the area is selected.
     w->model.area(2)->tColor = 1;
     w->model.select(node(QStringLiteral("R0")));
     boxes.clear();
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_EQ(boxes, QStringList{Text(618)});
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
@@ -267,16 +267,16 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     project().screen(0).CtrName = QStringLiteral("first");
     Settings.SendMode = 1;
     const qint64 before = fakeMs;
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_EQ(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     EXPECT_GE(fakeMs - before, 1000);
     EXPECT_EQ(w->model.tree->SelectedItem()->Index(), 2);
-    EXPECT_TRUE(w->tbToolBar->isEnabled());
+    EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
     EXPECT_FALSE(w->sv->isVisible());
     // Mode 2: the window is covered and restored, nothing is sent.
     delivered.clear();
     Settings.SendMode = 2;
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_TRUE(delivered.isEmpty());
     EXPECT_TRUE(w->model.tree->isEnabled());
 }
@@ -291,11 +291,11 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     cardClock(fakeMs);
     AutoMode = 1; // the configured port, no card search
     addProgramWith({7});
-    w->PressButton(25);
+    zxtest::clickTool(*w, "tb_pre");
     ASSERT_TRUE(w->preview().running());
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_FALSE(w->preview().running());
-    EXPECT_EQ(w->Buttons[26].Value(), 1);
+    EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_stop")->isChecked()), 1);
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
                                       << w->pSysSta->printed.toStdString();
     EXPECT_GT(card.image().size(), 64);
@@ -330,16 +330,16 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
         card.start();
         LanIndex = qint16(lan);
         boxes.clear();
-        w->cmdSend->click();
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
         const QString lost = Text(ptext::LinkLost);
         EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】") + lost))
             << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
         EXPECT_FALSE(w->pSysSta->isHidden());
         EXPECT_FALSE(boxes.contains(Text(623)));
         EXPECT_EQ(IsSending, 0);
-        EXPECT_TRUE(w->tbToolBar->isEnabled());
+        EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
         // the next command clears it
-        w->Buttons[28].action->trigger();
+        zxtest::actionNamed(*w, "tb_up")->trigger();
         EXPECT_TRUE(w->pSysSta->isHidden());
     }
     LanIndex = 0;
@@ -382,7 +382,7 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
     });
     watch.start(0);
     boxes.clear();
-    w->updateD2BU->trigger();
+    zxtest::actionNamed(*w, "updateD2BU")->trigger();
     watch.stop();
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
@@ -403,12 +403,12 @@ TEST_F(MainWin, ClockCommandCarriesTheLocalTime)
     AutoMode = 1; // the configured port, no card search
     // The start-up probe still waits on the port; the command ends it.
     EXPECT_TRUE(w->ProbePending());
-    w->PressButton(18);
+    zxtest::clickTool(*w, "tb_jzsj");
     EXPECT_FALSE(w->ProbePending());
     ASSERT_TRUE(card.waitReceived(15, zxtest::kEventWait));
     EXPECT_EQ(card.received().right(15).toHex(' '), QByteArray("aa 55 aa 55 00 00 07 09 05 0d 04 03 01 18 04"));
     // Screen on and off: 8 bytes each.
-    w->PressButton(20);
+    zxtest::clickTool(*w, "tb_kj");
     ASSERT_TRUE(card.waitReceived(23, zxtest::kEventWait));
     EXPECT_EQ(card.received().right(8), zxtest::hex("AA 55 AA 55 00 00 08 04"));
 }
@@ -440,7 +440,7 @@ QAction *menuItem(frmMain &w, const QString &menuTitle, const QString &text)
 }
 QAction *toolbarButton(frmMain &w, const QString &text)
 {
-    for (QAction *a : w.tbToolBar->actions())
+    for (QAction *a : zxtest::named<QToolBar>(w, "tbToolBar")->actions())
         if (a->isVisible() && a->isEnabled() && a->text() == text)
             return a;
     return nullptr;
@@ -571,7 +571,7 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
             ++clicked;
         }
     };
-    w->cmdSend->click();
+    zxtest::named<QToolButton>(*w, "cmdSend")->click();
     EXPECT_EQ(clicked, 3);
     EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(IsSending, 0);
@@ -582,14 +582,14 @@ TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
     open();
     addProgramWith({7});
     w->projectSend().deliver = [](const QString &) -> zx::Delivery { zx::raise(ErrDiskFull, QStringLiteral("disk full")); };
-    w->PressButton(23);
+    zxtest::clickTool(*w, "tb_sent");
     EXPECT_EQ(IsSending, 0);
-    EXPECT_TRUE(w->tbToolBar->isEnabled());
+    EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
     EXPECT_TRUE(w->PicSta->isEnabled());
     EXPECT_FALSE(w->sv->isVisible());
     EXPECT_TRUE(w->pSysSta->isVisible() || !w->pSysSta->printed.isEmpty());
     EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("018-")));
     EXPECT_TRUE(zxtest::readFile(pf(QStringLiteral("Error.log"))).contains("018-"));
-    w->PressButton(7);
+    zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 2);
 }

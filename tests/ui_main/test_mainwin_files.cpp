@@ -26,25 +26,25 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
         ASSERT_TRUE(zxtest::writeFile(pf(QLatin1String(f)), "x"));
     ProjectPath = lastLed();
     dialogs = {QString()};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(proposals.last(), pf(QStringLiteral("Project/LEDPrj1.LED")));
     EXPECT_EQ(ProjectPath, lastLed()); // cancelled
     w->show();
-    zxtest::chooseMenuItem(w->mnuFile, w->lcw);
+    zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "lcw"));
     EXPECT_EQ(proposals.last(), QStringLiteral("LEDPrj2.LED"));
     EXPECT_EQ(ProjectPath, lastLed());
 
     // A name given: the project is written there and copied to Last.LED.
     addProgramWith({7});
     dialogs = {pf(QStringLiteral("Project/mine.LED"))};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("Project/mine.LED")));
     EXPECT_TRUE(QFileInfo::exists(ProjectPath));
     EXPECT_EQ(zxtest::readFile(ProjectPath), zxtest::readFile(lastLed()));
     // Last.LED in another letter case: no dialog, no copy onto itself.
     proposals.clear();
     ProjectPath = pf(QStringLiteral("Project/LAST.led"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_TRUE(proposals.isEmpty());
 }
 
@@ -56,18 +56,18 @@ TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)
     w->projectSend().deliver = [&](const QString &n) { delivered << n; return zx::Delivery::Sent; };
     ProjectPath = pf(QStringLiteral("p.LED"));
     boxes.clear();
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_TRUE(boxes.isEmpty()) << "RS-232: no question";
     project().screen(0).Type = 2;
     answers = {MsgResult::No};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.first().startsWith(Text(643)));
     EXPECT_EQ(delivered.size(), 1);
     answers = {MsgResult::Cancel};
     const QByteArray before = zxtest::readFile(ProjectPath);
     project().screen(0).CtrName = QStringLiteral("changed");
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(zxtest::readFile(ProjectPath), before);
 }
 
@@ -88,7 +88,7 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     w->model.area(3)->setLoc(pf(QStringLiteral("Project/TMP/t.bmp")));
     QDir().mkpath(pf(QStringLiteral("proj")));
     ProjectPath = pf(QStringLiteral("proj/a.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     // logo + Base64 of "241117032736" without "/" + .bmp, saved at 03:27:36 on 17 November 2024.
     const QString stamped = QStringLiteral("logo") + EncodedFileName(QStringLiteral("241117032736")) + QStringLiteral(".bmp");
     EXPECT_EQ(stamped, QStringLiteral("logoMjQxMTE3MDMyNzM2.bmp"));
@@ -105,7 +105,7 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     // A missing picture keeps its name and is saved under it.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
     w->model.area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
     EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
 }
@@ -123,7 +123,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     addProgramWith({7, 12});
     const QString clean = pf(QStringLiteral("mine/clean.LED"));
     ProjectPath = clean;
-    w->mnuFileSave->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     ASSERT_TRUE(QFileInfo::exists(clean));
     const QString path = pf(QStringLiteral("mine/Damaged.LED"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"), path));
@@ -135,7 +135,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     answers = {MsgResult::No};
     dialogs = {path};
     LanIndex = 2; // the lines of the warning in English
-    w->mnuFileOpen->trigger();
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_EQ(boxes.size(), 2);
     const QString box = boxes.last();
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
@@ -149,7 +149,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
 
     // The first save keeps the original beside the file and says where.
     boxes.clear();
-    w->mnuFileSave->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     const QString kept = pf(QStringLiteral("mine/Damaged.LED_1.bak"));
     EXPECT_EQ(zxtest::readFile(kept), original);
     EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), QByteArray("older"));
@@ -157,7 +157,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     EXPECT_EQ(boxes, QStringList{Own(OwnText::OriginalKept).arg(kept)});
     EXPECT_TRUE(errorLog().contains(Own(OwnText::OriginalKept).arg(kept)));
     // Later saves make no further copy.
-    w->mnuFileSave->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     EXPECT_FALSE(QFileInfo::exists(pf(QStringLiteral("mine/Damaged.LED_2.bak"))));
     EXPECT_EQ(zxtest::readFile(kept), original);
 
@@ -165,10 +165,10 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     boxes.clear();
     answers = {MsgResult::No}; // do not save the open project first
     dialogs = {clean};
-    w->mnuFileOpen->trigger();
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join(u'\n').toStdString();
     EXPECT_EQ(boxes, QStringList{Text(615)});
-    w->mnuFileSave->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     EXPECT_FALSE(QFileInfo::exists(clean + QStringLiteral(".bak")));
 }
 
@@ -181,7 +181,7 @@ TEST_F(MainWin, LossesOfAnOpenedProjectAreListedInTheUsersLanguage)
     boxes.clear();
     answers = {MsgResult::No};
     dialogs = {path};
-    w->mnuFileOpen->trigger();
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_FALSE(boxes.isEmpty());
     const QString line = QString::fromUtf8("W0：“wide”无效，已改用 768");
     EXPECT_TRUE(boxes.last().contains(u'\n' + line + u'\n')) << boxes.last().toStdString();
@@ -281,7 +281,7 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
                 m->index(r, 2, view->rootIndex()).data().toString(), m->index(r, 3, view->rootIndex()).data().toString()};
         d->reject();
     });
-    w->mnuFileOpen->trigger();
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ApplyQtTranslations(2);
     ASSERT_TRUE(seen);
     ASSERT_TRUE(rows.contains(QStringLiteral("sub"))) << rows.keys().join(u' ').toStdString();
@@ -324,7 +324,7 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
 
     boxes.clear();
     dialogs = {path};
-    w->mnuFileOpen->trigger();
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_EQ(boxes.size(), 1);
     for (const char *missing : {"C:\\gone\\anim.gif", "C:\\gone\\grid.bmp", "C:\\gone\\page1.bmp", "C:\\gone\\text.rtf",
                                 "C:\\gone\\sky.bmp"}) {
@@ -339,7 +339,7 @@ TEST_F(MainWin, MediaNamesWithAFolderPartAreFoundByFileNameOrKeptAsWritten)
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(QFileInfo(picture->Loc()).isFile()) << picture->Loc().toStdString();
 
-    w->mnuFileSave->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     const QByteArray saved = zxtest::readFile(path);
     for (const char *line : {"<CLOC2>pic.bmp</CLOC2>", "<CLOC5>C:\\gone\\anim.gif</CLOC5>",
                              "<CTXT7>C:\\gone\\grid.bmp</CTXT7>", "<CLOC7>grid.tbl</CLOC7>",
@@ -354,25 +354,25 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
     addProgramWith({7, 7});
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("two.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     const QByteArray last = zxtest::readFile(lastLed());
 
     // Cancel keeps everything.
     answers = {MsgResult::Cancel};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);
     // A file that is no project: the default screen, ProjectPath back to Last.LED, no copy.
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.LED")), "not xml at all"));
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("bad.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(ProjectPath, lastLed());
     EXPECT_EQ(zxtest::readFile(lastLed()), last);
     EXPECT_EQ(areas(), 0);
     // The saved project comes back with its areas and becomes Last.LED.
     dialogs = {pf(QStringLiteral("two.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("two.LED")));
     EXPECT_EQ(zxtest::readFile(lastLed()), zxtest::readFile(pf(QStringLiteral("two.LED"))));
@@ -386,16 +386,16 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     Settings.SendMode = 1;
     open();
     boxes.clear();
-    w->PressButton(1);
+    zxtest::clickTool(*w, "tb_New");
     EXPECT_TRUE(boxes.isEmpty()) << "no areas: no question";
     EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R0")}));
     EXPECT_EQ(project().screen(3).InUse, 0);
     EXPECT_EQ(Settings.Scs, 1);
-    EXPECT_FALSE(w->mnu_mult->isEnabled());
-    EXPECT_TRUE(w->mnussend->isChecked());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "mnu_mult")->isEnabled());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnussend")->isChecked());
     addProgramWith({7});
     answers = {MsgResult::No};
-    w->PressButton(1);
+    zxtest::clickTool(*w, "tb_New");
     EXPECT_EQ(boxes.last(), Text(615));
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(w->model.areas.size(), 1);
@@ -462,7 +462,7 @@ TEST_F(MainWin, OpenedProjectsCardTrimsThePanels)
         ASSERT_TRUE(zxtest::writeFile(path, file));
         answers = {MsgResult::No}; // do not save the project open before
         dialogs = {path};
-        w->mnuFileOpen->trigger();
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
         ASSERT_EQ(project().currentScreenRecord().CurType, card);
         EXPECT_FALSE(control(1, "cmd7")->isHidden());
         EXPECT_EQ(control(1, "cmd8")->isHidden(), card == 17);

@@ -46,9 +46,9 @@ TEST_F(MainWin, TreeHoldsOneNodePerScreenInUseAndTheFirstBecomesCurrent)
         EXPECT_TRUE(QDir(pf(QLatin1String(sub))).exists()) << sub;
     EXPECT_FALSE(w->AutoProjectIO);
     // Two screens: the all-screens mode may be chosen, broadcast may not.
-    EXPECT_TRUE(w->mnu_mult->isEnabled());
-    EXPECT_FALSE(w->menubast->isEnabled());
-    EXPECT_TRUE(w->mnussend->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_mult")->isEnabled());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "menubast")->isEnabled());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnussend")->isChecked());
 }
 
 TEST_F(MainWin, CaptionIsProgCapOrTheVersion)
@@ -83,37 +83,69 @@ TEST_F(MainWin, CaptionsFollowTheLanguage)
     struct Case {
         qint16 lan;
         const char *menu, *sc, *e, *fc;
-        QAction *frmMain::*checked;
+        const char *checked; // the language item shown checked
         const char *newCaption, *newTip;
     };
     const Case cases[] = {
-        {0, "语言", "简体中文", "English", "繁体中文", &frmMain::mnu_lan_sc, "新建", "新建"},
-        {1, "語言", "簡體中文", "English", "繁體中文", &frmMain::mnu_l_fc, "新建", "新建"},
-        {2, "Language", "Simplified Chinese", "English", "Traditional Chinese", &frmMain::mnu_l_e, "", "New"},
+        {0, "语言", "简体中文", "English", "繁体中文", "mnu_lan_sc", "新建", "新建"},
+        {1, "語言", "簡體中文", "English", "繁體中文", "mnu_l_fc", "新建", "新建"},
+        {2, "Language", "Simplified Chinese", "English", "Traditional Chinese", "mnu_l_e", "", "New"},
     };
     for (const Case &c : cases) {
         LanIndex = c.lan;
         open(false);
-        EXPECT_EQ(w->mnu_lan->title(), QString::fromUtf8(c.menu));
-        EXPECT_EQ(w->mnu_lan_sc->text(), QString::fromUtf8(c.sc));
-        EXPECT_EQ(w->mnu_l_e->text(), QString::fromUtf8(c.e));
-        EXPECT_EQ(w->mnu_l_fc->text(), QString::fromUtf8(c.fc));
-        for (QAction *a : {w->mnu_lan_sc, w->mnu_l_fc, w->mnu_l_e, w->m_lan_more})
-            EXPECT_EQ(a->isChecked(), a == (*w).*c.checked) << a->objectName().toStdString();
-        EXPECT_EQ(w->Buttons[1].Caption(), QString::fromUtf8(c.newCaption));
-        EXPECT_EQ(w->Buttons[1].ToolTipText(), QString::fromUtf8(c.newTip));
-        EXPECT_EQ(w->cmdSend->toolTip(), Text(445));
-        EXPECT_EQ(w->mnuFile->title(), Text(372));
-        EXPECT_EQ(w->mnu_edit_a[14]->text(), Text(448) + Text(417));
+        EXPECT_EQ(zxtest::named<QMenu>(*w, "mnu_lan")->title(), QString::fromUtf8(c.menu));
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnu_lan_sc")->text(), QString::fromUtf8(c.sc));
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnu_l_e")->text(), QString::fromUtf8(c.e));
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnu_l_fc")->text(), QString::fromUtf8(c.fc));
+        for (const char *item : {"mnu_lan_sc", "mnu_l_fc", "mnu_l_e", "m_lan_more"})
+            if (QAction *a = zxtest::actionNamed(*w, QLatin1String(item)))
+            EXPECT_EQ(a->isChecked(), a->objectName() == QLatin1String(c.checked)) << a->objectName().toStdString();
+        EXPECT_EQ(zxtest::actionNamed(*w, "tb_New")->text(), QString::fromUtf8(c.newCaption));
+        EXPECT_EQ(zxtest::actionNamed(*w, "tb_New")->toolTip(), QString::fromUtf8(c.newTip));
+        EXPECT_EQ(zxtest::named<QToolButton>(*w, "cmdSend")->toolTip(), Text(445));
+        EXPECT_EQ(zxtest::named<QMenu>(*w, "mnuFile")->title(), Text(372));
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnu_edit_a", 14)->text(), Text(448) + Text(417));
         w.reset();
     }
     // English: every button but the separators is icon-only, tooltips carry the texts.
     LanIndex = 2;
     open(false);
-    EXPECT_EQ(w->Buttons[7].ToolTipText(), ContentKindName(0));
-    EXPECT_EQ(w->Buttons[12].ToolTipText(), ContentKindName(5));
+    EXPECT_EQ(zxtest::actionNamed(*w, "tb_zm")->toolTip(), ContentKindName(0));
+    EXPECT_EQ(zxtest::actionNamed(*w, "tb_bp")->toolTip(), ContentKindName(5));
     for (int i : {2, 3, 6, 7, 16, 25, 26, 31})
-        EXPECT_TRUE(w->Buttons[i].Caption().isEmpty()) << i;
+        EXPECT_TRUE(zxtest::actionNamed(*w, zxtest::toolName(i))->text().isEmpty()) << i;
+}
+
+// Tests and accessibility tools find the menus and the toolbar by name:
+// every menu, item and toolbar button has one; the Edit menu's items are one
+// array by their "index" property.
+TEST_F(MainWin, EveryMenuItemAndToolbarButtonHasItsName)
+{
+    open(false);
+    QStringList unnamed;
+    for (QMenu *m : w->menuBar()->findChildren<QMenu *>()) {
+        if (m->objectName().isEmpty())
+            unnamed << m->title();
+        for (QAction *a : m->actions())
+            if (!a->isSeparator() && !a->menu() && a->objectName().isEmpty())
+                unnamed << a->text();
+    }
+    auto *bar = zxtest::named<QToolBar>(*w, "tbToolBar");
+    for (QAction *a : bar->actions()) {
+        QWidget *button = bar->widgetForAction(a);
+        if (!a->isSeparator() && a->objectName().isEmpty() && (!button || button->objectName().isEmpty()))
+            unnamed << a->toolTip();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u',').toStdString();
+    EXPECT_EQ(bar->widgetForAction(zxtest::actionNamed(*w, "tb_sent")), zxtest::named<QToolButton>(*w, "cmdSend"));
+    const QList<QAction *> edit = zxtest::named<QMenu>(*w, "mnu_edit")->actions();
+    ASSERT_EQ(edit.size(), 18);
+    for (int i = 0; i < edit.size(); ++i) {
+        EXPECT_EQ(edit[i]->objectName(), QStringLiteral("mnu_edit_a")) << i;
+        EXPECT_EQ(edit[i]->property("index").toInt(), i);
+        EXPECT_EQ(edit[i]->isSeparator(), i == 1 || i == 11 || i == 13) << i;
+    }
 }
 
 TEST_F(MainWin, SendButtonTakesThePictureOfTheLanguageAndLink)
@@ -124,7 +156,7 @@ TEST_F(MainWin, SendButtonTakesThePictureOfTheLanguageAndLink)
     two.fill(Qt::blue);
     ASSERT_TRUE(one.save(pf(QStringLiteral("Images/btn1.bmp")), "BMP"));
     ASSERT_TRUE(two.save(pf(QStringLiteral("Images/btn11.bmp")), "BMP"));
-    auto colourOf = [this] { return w->cmdSend->icon().pixmap(24, 24).toImage().pixelColor(12, 12); };
+    auto colourOf = [this] { return zxtest::named<QToolButton>(*w, "cmdSend")->icon().pixmap(24, 24).toImage().pixelColor(12, 12); };
     LanIndex = 1;
     open(false);
     EXPECT_EQ(colourOf(), QColor(Qt::green));
@@ -298,7 +330,7 @@ TEST_F(MainWin, CommandLineNamesTheStartProjectAndTheLinkButtonNeedsAnAddress)
     addProgramWith({7});
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("other.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w.reset();
     w = std::make_unique<frmMain>();
     w->CommandLine = QStringLiteral("\"") + pf(QStringLiteral("other.LED")) + QStringLiteral("\"");
@@ -308,8 +340,8 @@ TEST_F(MainWin, CommandLineNamesTheStartProjectAndTheLinkButtonNeedsAnAddress)
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("other.LED")));
     EXPECT_EQ(areas(), 1);
     bool linkShown = true;
-    for (QAction *a : w->tbToolBar->actions())
-        if (w->tbToolBar->widgetForAction(a) == w->cmdHBao)
+    for (QAction *a : zxtest::named<QToolBar>(*w, "tbToolBar")->actions())
+        if (zxtest::named<QToolBar>(*w, "tbToolBar")->widgetForAction(a) == zxtest::named<QToolButton>(*w, "cmdHBao"))
             linkShown = a->isVisible();
     EXPECT_FALSE(linkShown);
 }

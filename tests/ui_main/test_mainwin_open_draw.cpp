@@ -77,11 +77,11 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
 
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("two.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("two.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     QApplication::processEvents();
     ASSERT_EQ(areas(), 10);
 
@@ -105,7 +105,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     saved.close();
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("again.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     QFile again(pf(QStringLiteral("again.LED")));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -139,7 +139,7 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
     addProgramWith({15});
     w->AutoProjectIO = true;
     ProjectPath = pf(QStringLiteral("three.LED"));
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     w->AutoProjectIO = false;
     const int nodes = w->model.tree->Count();
 
@@ -152,7 +152,7 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
     for (int round = 0; round < 2; ++round) {
         answers = {MsgResult::No};
         dialogs = {pf(QStringLiteral("three.LED"))};
-        w->mnuFileOpen->trigger();
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
         QApplication::processEvents();
         ASSERT_EQ(areas(), 6);
         EXPECT_EQ(w->model.tree->Count(), nodes);

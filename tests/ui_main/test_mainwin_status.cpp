@@ -79,10 +79,10 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
     // A timed program whose only area is a clock becomes a fixed-length one.
     w->model.select(node(QStringLiteral("R0")));
-    w->PressButton(6);
+    zxtest::clickTool(*w, "tb_pjm");
     TreeNode *prog = w->model.tree->SelectedItem();
     w->model.select(prog);
-    w->PressButton(13);
+    zxtest::clickTool(*w, "tb_time");
     ProgramRecord *clockProgram = nullptr;
     for (ProgramRecord &r : project().screen(0).Programs)
         if (r.PK == prog->Key())
@@ -122,28 +122,42 @@ TEST_F(MainWin, WeatherWordsAreFilledAndPutBack)
 TEST_F(MainWin, SendModesAndNonIntelligentModeFollowTheMenus)
 {
     open();
-    w->mnu_mult->setEnabled(true);
-    w->mnu_mult->trigger();
+    zxtest::actionNamed(*w, "mnu_mult")->setEnabled(true);
+    zxtest::actionNamed(*w, "mnu_mult")->trigger();
     EXPECT_EQ(Settings.SendMode, 1);
-    EXPECT_TRUE(w->mnu_mult->isChecked());
-    EXPECT_FALSE(w->mnussend->isChecked());
-    w->mnussend->trigger();
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_mult")->isChecked());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "mnussend")->isChecked());
+    zxtest::actionNamed(*w, "mnussend")->trigger();
     EXPECT_EQ(Settings.SendMode, 0);
-    w->mnu_s_mode->trigger();
+    zxtest::actionNamed(*w, "mnu_s_mode")->trigger();
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("AutoMode")), QStringLiteral("1"));
-    w->mnu_s_mode->trigger();
+    zxtest::actionNamed(*w, "mnu_s_mode")->trigger();
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("AutoMode")), QStringLiteral("0"));
     EXPECT_EQ(AutoMode, 0);
     // A screen without programs is a template as it stands.
-    w->m_gprs_zz->trigger();
-    EXPECT_TRUE(w->m_gprs_zz->isChecked());
-    EXPECT_FALSE(w->mnuscreen->isEnabled());
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
+    EXPECT_TRUE(zxtest::actionNamed(*w, "m_gprs_zz")->isChecked());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "mnuscreen")->isEnabled());
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")), QStringLiteral("1"));
     // An Edit item presses its button even when the button is disabled.
-    EXPECT_FALSE(w->Buttons[8].Enabled());
-    EXPECT_TRUE(w->Buttons[7].Enabled());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "tb_wb")->isEnabled());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "tb_zm")->isEnabled());
     addProgramWith({});
-    w->mnu_edit_a[3]->trigger();
+    zxtest::actionNamed(*w, "mnu_edit_a", 3)->trigger();
+    EXPECT_EQ(areas(), 1);
+}
+
+// The adaptive relay mode disables the kinds a template cannot hold: a click
+// on such a button adds nothing, one on a kind it keeps adds the area.
+TEST_F(MainWin, DisabledToolbarButtonsTakeNoClick)
+{
+    open();
+    addProgramWith({});
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
+    ASSERT_FALSE(zxtest::actionNamed(*w, "tb_wb")->isEnabled());
+    zxtest::clickTool(*w, "tb_wb");
+    EXPECT_EQ(areas(), 0);
+    zxtest::clickTool(*w, "tb_bp");
     EXPECT_EQ(areas(), 1);
 }
 
@@ -152,31 +166,31 @@ TEST_F(MainWin, LanguageItemsRecaptionAndClearTheProject)
     open();
     // The active language: nothing at all.
     comm("CURLAN", QStringLiteral("x"));
-    w->mnu_lan_sc->trigger();
+    zxtest::actionNamed(*w, "mnu_lan_sc")->trigger();
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("x"));
-    EXPECT_TRUE(w->mnu_lan_sc->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_lan_sc")->isChecked());
     addProgramWith({7});
     // No to the question keeps everything.
     answers = {MsgResult::No};
-    w->mnu_l_e->trigger();
+    zxtest::actionNamed(*w, "mnu_l_e")->trigger();
     EXPECT_EQ(LanIndex, 0);
     EXPECT_EQ(areas(), 1);
-    EXPECT_TRUE(w->mnu_lan_sc->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_lan_sc")->isChecked());
     // Yes, then No to saving: English, one empty screen.
     answers = {MsgResult::Yes, MsgResult::No};
-    w->mnu_l_e->trigger();
+    zxtest::actionNamed(*w, "mnu_l_e")->trigger();
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("2"));
     EXPECT_EQ(ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CtrName")), QStringLiteral("Screen0"));
     EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(w->mnu_lan->title(), QStringLiteral("Language"));
-    EXPECT_TRUE(w->mnu_l_e->isChecked());
-    EXPECT_TRUE(w->Buttons[1].Caption().isEmpty());
-    EXPECT_EQ(w->Buttons[1].ToolTipText(), QStringLiteral("New"));
-    EXPECT_EQ(w->mnuFile->title(), TextOf(2, 372));
+    EXPECT_EQ(zxtest::named<QMenu>(*w, "mnu_lan")->title(), QStringLiteral("Language"));
+    EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_l_e")->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "tb_New")->text().isEmpty());
+    EXPECT_EQ(zxtest::actionNamed(*w, "tb_New")->toolTip(), QStringLiteral("New"));
+    EXPECT_EQ(zxtest::named<QMenu>(*w, "mnuFile")->title(), TextOf(2, 372));
     // A language file that does not load: the old language stays, the keys are written.
     dialogs = {pf(QStringLiteral("missing.lan"))};
-    w->m_lan_more->trigger();
+    zxtest::actionNamed(*w, "m_lan_more")->trigger();
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("3"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE")), pf(QStringLiteral("missing.lan")));
@@ -201,9 +215,9 @@ TEST_F(MainWin, SkinsAttachWithTheirPasswordAndNoSkinRemovesThem)
     EXPECT_TRUE(CurrentSkin().contains(QStringLiteral("color: blue")));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Skin")), pf(QStringLiteral("blue.she")));
     EXPECT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("Skinp")).isEmpty()) << "no password in LedCfg.ini";
-    w->m_noskin->trigger();
+    zxtest::actionNamed(*w, "m_noskin")->trigger();
     EXPECT_TRUE(CurrentSkin().isEmpty());
-    EXPECT_TRUE(w->m_noskin->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "m_noskin")->isChecked());
     EXPECT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("Skin")).isEmpty());
 }
 
@@ -213,10 +227,10 @@ TEST_F(MainWin, LinkButtonOpensOnlyWebAddresses)
     comm("URL", QStringLiteral("file:///etc/passwd"));
     open();
     w->show();
-    press(w->cmdHBao);
+    press(zxtest::named<QToolButton>(*w, "cmdHBao"));
     EXPECT_TRUE(urls.isEmpty());
     comm("URL", QStringLiteral("https://example.org/offer"));
-    press(w->cmdHBao);
+    press(zxtest::named<QToolButton>(*w, "cmdHBao"));
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://example.org/offer")});
 }
 
@@ -230,7 +244,7 @@ TEST_F(MainWin, HelpItemOpensTheHelpFileOrSaysThereIsNone)
         SCOPED_TRACE(lan);
         zx::LanIndex = lan;
         boxes.clear();
-        w->mnuHelpAbout->trigger();
+        zxtest::actionNamed(*w, "mnuHelpAbout")->trigger();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0], zx::Own(zx::OwnText::NoHelpFile).arg(folder));
         EXPECT_TRUE(boxes[0].contains(folder));
@@ -242,7 +256,7 @@ TEST_F(MainWin, HelpItemOpensTheHelpFileOrSaysThereIsNone)
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.close();
     boxes.clear();
-    w->mnuHelpAbout->trigger();
+    zxtest::actionNamed(*w, "mnuHelpAbout")->trigger();
     EXPECT_TRUE(boxes.isEmpty());
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(QUrl(urls[0]).toLocalFile(), help.fileName());
@@ -256,10 +270,10 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
     open();
     addProgramWith({7, 7});
     boxes.clear();
-    w->m_gprs_zz->trigger();
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("自适应模式目前只支持一个字幕分区和一个时钟分区，请修改分区后继续")});
-    EXPECT_TRUE(w->m_gprs_fz->isChecked());
-    EXPECT_FALSE(w->m_gprs_zz->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "m_gprs_fz")->isChecked());
+    EXPECT_FALSE(zxtest::actionNamed(*w, "m_gprs_zz")->isChecked());
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")), QStringLiteral("0"));
     EXPECT_EQ(w->model.area(1)->width(), w->model.area(2)->width()); // nothing moved
 
@@ -269,12 +283,12 @@ TEST_F(MainWin, AdaptiveRelayModeChecksTheCurrentScreen)
             second = n;
     ASSERT_TRUE(second);
     w->model.select(second);
-    w->PressButton(16);
+    zxtest::clickTool(*w, "tb_sc");
     w->model.area(1)->setGeometry(30, 10, 100, 20);
     boxes.clear();
-    w->m_gprs_zz->trigger();
+    zxtest::actionNamed(*w, "m_gprs_zz")->trigger();
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_TRUE(w->m_gprs_zz->isChecked());
+    EXPECT_TRUE(zxtest::actionNamed(*w, "m_gprs_zz")->isChecked());
     EXPECT_EQ(w->model.area(1)->geometry(), QRect(0, 0, 512, 64));
     EXPECT_EQ(w->model.canvas->size(), QSize(512, 64));
     EXPECT_EQ(project().currentScreenRecord().Width, 512);
@@ -303,11 +317,11 @@ TEST_F(MainWin, ToolbarAndMenusFollowCardAndLink)
         r.CurType = c.card;
         clickNode(node(QStringLiteral("R0")));
         for (int i : {18, 20, 21})
-            EXPECT_EQ(w->Buttons[i].Visible(), c.commands) << i;
-        EXPECT_EQ(w->Buttons[19].Visible(), c.brightnessButton);
-        EXPECT_EQ(w->mnubright->isVisible(), c.brightnessMenu);
-        EXPECT_EQ(w->Buttons[22].Visible(), c.usbButton);
-        EXPECT_EQ(w->mnu_s_udisk->menuAction()->isVisible(), c.type == 4);
+            EXPECT_EQ(zxtest::actionNamed(*w, zxtest::toolName(i))->isVisible(), c.commands) << i;
+        EXPECT_EQ(zxtest::actionNamed(*w, "tb_ld")->isVisible(), c.brightnessButton);
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnubright")->isVisible(), c.brightnessMenu);
+        EXPECT_EQ(zxtest::actionNamed(*w, "tb_tbset")->isVisible(), c.usbButton);
+        EXPECT_EQ(zxtest::named<QMenu>(*w, "mnu_s_udisk")->menuAction()->isVisible(), c.type == 4);
     }
 }
 
@@ -390,13 +404,13 @@ TEST_F(MainWin, QtsOwnButtonsFollowTheLanguageMenu)
         return box.button(QDialogButtonBox::Cancel)->text().remove(u'&') + u'|'
                + box.button(QDialogButtonBox::Yes)->text().remove(u'&');
     };
-    w->mnu_l_e->trigger();
+    zxtest::actionNamed(*w, "mnu_l_e")->trigger();
     EXPECT_EQ(cancelText(), QStringLiteral("Cancel|Yes"));
-    w->mnu_lan_sc->trigger();
+    zxtest::actionNamed(*w, "mnu_lan_sc")->trigger();
     EXPECT_TRUE(cancelText().startsWith(QStringLiteral("取消"))) << cancelText().toStdString();
     EXPECT_TRUE(cancelText().contains(QStringLiteral("|是"))) << cancelText().toStdString();
-    w->mnu_l_fc->trigger();
+    zxtest::actionNamed(*w, "mnu_l_fc")->trigger();
     EXPECT_TRUE(cancelText().startsWith(QStringLiteral("取消"))) << cancelText().toStdString();
-    w->mnu_l_e->trigger();
+    zxtest::actionNamed(*w, "mnu_l_e")->trigger();
     EXPECT_EQ(cancelText(), QStringLiteral("Cancel|Yes"));
 }

@@ -501,9 +501,9 @@ TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
     ASSERT_EQ(a->StretchPic(), 1);
 
     dialogs = {pf(QStringLiteral("Project/m.LED"))};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     dialogs = {pf(QStringLiteral("Project/m.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     ucLed *b = w->model.area(1);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->CtrlStyle(), 2);

@@ -161,7 +161,7 @@ TEST_F(ProgramPanelTest, EachControlStoresItsOwnSegmentAndTheFileKeepsIt)
 
     ProjectPath = lastLed();
     dialogs = {pf(QStringLiteral("Project/p.LED"))};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     const QByteArray saved = zxtest::readFile(pf(QStringLiteral("Project/p.LED")));
     EXPECT_TRUE(saved.contains("12024030520230102|20000000|3060504003015|4120")) << saved.left(400).toStdString();
 }
@@ -323,7 +323,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     ASSERT_TRUE(still.contains(red));
     // The still border, repeated: what stands at x after a shift by d.
     auto shifted = [&still](int x, int d) { return still[16 + ((((x - d - 16) % 16) + 16) % 16)]; };
-    auto button = [this](int i) { return w->tbToolBar->widgetForAction(w->Buttons[i].action); };
+    auto button = [this](int i) { return zxtest::named<QToolBar>(*w, "tbToolBar")->widgetForAction(zxtest::actionNamed(*w, zxtest::toolName(i))); };
 
     const struct {
         int style, direction;

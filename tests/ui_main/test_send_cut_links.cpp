@@ -35,10 +35,10 @@ protected:
     void clickSend()
     {
         boxes.clear();
-        ASSERT_TRUE(w->cmdSend->isVisible() && w->cmdSend->isEnabled());
-        QTest::mouseClick(w->cmdSend, Qt::LeftButton, Qt::NoModifier, w->cmdSend->rect().center());
+        ASSERT_TRUE(zxtest::named<QToolButton>(*w, "cmdSend")->isVisible() && zxtest::named<QToolButton>(*w, "cmdSend")->isEnabled());
+        QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton, Qt::NoModifier, zxtest::named<QToolButton>(*w, "cmdSend")->rect().center());
         EXPECT_EQ(IsSending, 0);
-        EXPECT_TRUE(w->tbToolBar->isEnabled());
+        EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
     }
 
     // The red text the send left up, in the user's language.
@@ -97,7 +97,7 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
         expectLeftUp(Text(ptext::SerialCut));
         EXPECT_FALSE(Serial().PortOpen());
         // the next command clears it
-        w->Buttons[28].action->trigger();
+        zxtest::actionNamed(*w, "tb_up")->trigger();
         EXPECT_TRUE(w->pSysSta->isHidden());
     }
     LanIndex = 0;

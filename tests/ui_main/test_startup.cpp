@@ -6,6 +6,7 @@
 #include "app/mdlIni.h"
 #include "comm/clsSetting.h"
 #include "common/testutil.h"
+#include "common/useractions.h"
 #include "project/TreeView.h"
 #include "area/ucLed.h"
 #include "ui/main/frmMain.h"
@@ -141,8 +142,8 @@ TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
     EXPECT_EQ(screen->Text(), QStringLiteral("Screen0"));
     // An area added there is on the screen.
     main->model.select(screen);
-    main->PressButton(6);
-    main->PressButton(7);
+    zxtest::clickTool(*main, "tb_pjm");
+    zxtest::clickTool(*main, "tb_zm");
     ASSERT_TRUE(main->model.selectedArea != nullptr);
     EXPECT_TRUE(QRect(QPoint(0, 0), main->model.canvas->size()).contains(main->model.selectedArea->geometry()));
     EXPECT_GT(main->model.selectedArea->width(), 0);

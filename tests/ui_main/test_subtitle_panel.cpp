@@ -188,10 +188,10 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
 
     ProjectPath = lastLed();
     dialogs = {pf(QStringLiteral("Project/s.LED"))};
-    w->PressButton(3);
+    zxtest::clickTool(*w, "tb_Save");
     const int style = a->StyleOfEnter(), spd = a->SpeedOfEnter(), hbStyle = a->HBStyle();
     dialogs = {pf(QStringLiteral("Project/s.LED"))};
-    w->PressButton(2);
+    zxtest::clickTool(*w, "tb_Open");
     ucLed *b = w->model.area(1);
     ASSERT_NE(b, nullptr);
     b->ShowMsg(0);

@@ -71,10 +71,10 @@ TEST_F(WindowSizes, MainWindowAndItsMenus)
     open();
     opens(QStringLiteral("main window"), [this] { w->ShowMain(); });
     w->show();
-    opens(QStringLiteral("about"), [this] { w->mnuabout->trigger(); });
-    opens(QStringLiteral("brightness"), [this] { w->mnubright->trigger(); });
-    opens(QStringLiteral("timed power"), [this] { w->menukgjds->trigger(); });
-    opens(QStringLiteral("serial diagnosis"), [this] { w->mnu_ckjc->trigger(); });
+    opens(QStringLiteral("about"), [this] { zxtest::actionNamed(*w, "mnuabout")->trigger(); });
+    opens(QStringLiteral("brightness"), [this] { zxtest::actionNamed(*w, "mnubright")->trigger(); });
+    opens(QStringLiteral("timed power"), [this] { zxtest::actionNamed(*w, "menukgjds")->trigger(); });
+    opens(QStringLiteral("serial diagnosis"), [this] { zxtest::actionNamed(*w, "mnu_ckjc")->trigger(); });
     w->hide();
 }
 
@@ -133,8 +133,8 @@ TEST_F(WindowSizes, UsbDiskTimeSettings)
     project().screen(0).Type = 4;
     open();
     w->show();
-    ASSERT_TRUE(w->Buttons[22].Visible());
-    opens(QStringLiteral("time settings"), [this] { w->Buttons[22].action->trigger(); });
+    ASSERT_TRUE(zxtest::actionNamed(*w, "tb_tbset")->isVisible());
+    opens(QStringLiteral("time settings"), [this] { zxtest::actionNamed(*w, "tb_tbset")->trigger(); });
     w->hide();
 }
 
@@ -190,7 +190,7 @@ TEST_F(WindowSizes, FullProgramHint)
     opens(QStringLiteral("hint"),
           [&] {
               clickNode(program);
-              w->Buttons[7].action->trigger();
+              zxtest::actionNamed(*w, "tb_zm")->trigger();
           },
           [](QWidget &m) { QTest::mouseClick(static_cast<frmMsg &>(m).okButton, Qt::LeftButton); }, "frmMsg");
     answerBoxes();
@@ -273,7 +273,7 @@ TEST_F(WindowSizes, FirmwareUpgradeProgress)
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Scanning/E1.bin")), firmware)); // card 89, scan 1
     w->show();
     int shown = -1;
-    opens(QStringLiteral("firmware upgrade"), [this] { w->updateD2BU->trigger(); },
+    opens(QStringLiteral("firmware upgrade"), [this] { zxtest::actionNamed(*w, "updateD2BU")->trigger(); },
           [&](QWidget &u) { shown = static_cast<frmUpdate &>(u).ps->value(); }, "frmUpdate");
     EXPECT_GT(shown, 0);
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
@@ -311,14 +311,14 @@ TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
     s.STPORT = QStringLiteral("9"); // nothing listens there
     const QVector<qint16> gp2 = zx::Gp2CardTypes;
     zx::Gp2CardTypes.clear();
-    opens(QStringLiteral("legacy relay window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); });
+    opens(QStringLiteral("legacy relay window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); });
     zx::Gp2CardTypes = {s.CurType};
-    opens(QStringLiteral("relay window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); });
+    opens(QStringLiteral("relay window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); });
     if (w->relayWindow)
         delete w->relayWindow.data();
     zx::Gp2CardTypes.clear();
     s.Type = 5;
-    opens(QStringLiteral("WiFi window"), [this] { QTest::mouseClick(w->cmdSend, Qt::LeftButton); },
+    opens(QStringLiteral("WiFi window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); },
           [this](QWidget &wifi) {
               // Drawn out by its "more" button, and in again.
               auto *more = wifi.findChild<QPushButton *>(QStringLiteral("cmdMore"));

@@ -246,7 +246,7 @@ protected:
     // The screen-parameter window through the settings menu and the access code.
     void openParameters(const std::function<void(Frmst &)> &inside = {})
     {
-        opens(QStringLiteral("access code"), [this] { w->mnuscreen->trigger(); }, [&](QWidget &pwdWin) {
+        opens(QStringLiteral("access code"), [this] { zxtest::actionNamed(*w, "mnuscreen")->trigger(); }, [&](QWidget &pwdWin) {
             auto &pwd = static_cast<frmPwd &>(pwdWin);
             QTest::keyClicks(pwd.passwordBox, QStringLiteral("452"));
             opens(QStringLiteral("screen parameters"), [&] { QTest::mouseClick(pwd.okButton, Qt::LeftButton); },

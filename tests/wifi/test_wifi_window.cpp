@@ -83,7 +83,7 @@ protected:
         open();
         addProgramWith({7});
         project().currentScreenRecord().Type = 5;
-        w->cmdSend->click();
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
         EXPECT_TRUE(w->wifiWindow);
         return *w->wifiWindow;
     }

@@ -361,7 +361,7 @@ void frmMain::MakeSampleProject(const QString &path)
     model.screen(0).Height = 96;
     model.canvas->resize(256, 96);
     model.select(model.tree->Item(2));
-    PressButton(6);
+    runToolButton(6);
     QVector<int> buttons{7, 13, 10, 12};
     if (const QString listed = qEnvironmentVariable("ZENTRIX_SAMPLE_BUTTONS"); !listed.isEmpty()) {
         buttons.clear();
@@ -370,7 +370,7 @@ void frmMain::MakeSampleProject(const QString &path)
     }
     for (int b : std::as_const(buttons)) {
         model.select(model.tree->Item(3));
-        PressButton(b);
+        runToolButton(b);
     }
     ProjectPath = path;
     AutoProjectIO = true;
@@ -652,25 +652,25 @@ void frmMain::showCardControls()
     const bool relayLink = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
     const bool cardCommands = !usb && !relayLink;
     for (int i = 18; i <= 21; ++i)
-        Buttons[i].setVisible(cardCommands);
+        toolButtons[i].setVisible(cardCommands);
     // Brightness is not adjustable on the two simple cards.
     if (s.CurType == 17 || s.CurType == 80)
-        Buttons[19].setVisible(false);
-    Buttons[22].setVisible(usb);
-    mnu_s_udisk->menuAction()->setVisible(usb);
-    mnusent->menuAction()->setVisible(!usb);
-    mnubright->setVisible(s.CurType != 17);
-    m_gprs_md->menuAction()->setVisible(s.Type == 3);
+        toolButtons[19].setVisible(false);
+    toolButtons[22].setVisible(usb);
+    usbDiskMenu->menuAction()->setVisible(usb);
+    communicationMenu->menuAction()->setVisible(!usb);
+    brightnessAction->setVisible(s.CurType != 17);
+    relaySendModeMenu->menuAction()->setVisible(s.Type == 3);
     if (s.Type == 3) {
         const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
-        if (adaptive != m_gprs_zz->isChecked()) {
+        if (adaptive != adaptiveSizeAction->isChecked()) {
             if (adaptive)
-                m_gprs_zz_Click();
+                chooseAdaptiveSize();
             else
-                m_gprs_fz_Click();
+                chooseSendByGroup();
         }
-    } else if (!m_gprs_fz->isChecked()) {
-        m_gprs_fz_Click();
+    } else if (!sendByGroupAction->isChecked()) {
+        chooseSendByGroup();
     }
     DrawProgramBorder();
 }
@@ -692,171 +692,175 @@ void frmMain::buildMenus()
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    mnuFile = menu(nullptr, bar, "mnuFile");
-    mnuFileNew = item(mnuFile, "mnuFileNew");
-    mnuFileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = item(mnuFile, "mnuFileOpen");
-    mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSave = item(mnuFile, "mnuFileSave");
-    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    lcw = item(mnuFile, "lcw");
-    mnuFile->addSeparator();
-    mnuFileExit = item(mnuFile, "mnuFileExit");
-    connect(mnuFileNew, &QAction::triggered, this, [this] { PressButton(1); });
-    connect(mnuFileOpen, &QAction::triggered, this, [this] { PressButton(2); });
-    connect(mnuFileSave, &QAction::triggered, this, [this] { PressButton(3); });
-    connect(lcw, &QAction::triggered, this, [this] { lcw_Click(); });
-    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+    fileMenu = menu(nullptr, bar, "mnuFile");
+    newAction = item(fileMenu, "mnuFileNew");
+    newAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    openAction = item(fileMenu, "mnuFileOpen");
+    openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction = item(fileMenu, "mnuFileSave");
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction = item(fileMenu, "lcw");
+    fileMenu->addSeparator();
+    exitAction = item(fileMenu, "mnuFileExit");
+    connect(newAction, &QAction::triggered, this, [this] { runToolButton(1); });
+    connect(openAction, &QAction::triggered, this, [this] { runToolButton(2); });
+    connect(saveAction, &QAction::triggered, this, [this] { runToolButton(3); });
+    connect(saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+    connect(exitAction, &QAction::triggered, this, [this] { exitProgram(); });
 
-    mnu_edit = menu(nullptr, bar, "mnu_edit");
+    editMenu = menu(nullptr, bar, "mnu_edit");
     static const int editButtons[18] = {6, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 16, 0, 28, 29, 30, 31};
     for (int i = 0; i < 18; ++i) {
         if (editButtons[i] == 0) {
-            mnu_edit_a << mnu_edit->addSeparator();
+            QAction *separator = editMenu->addSeparator();
+            separator->setObjectName(QStringLiteral("mnu_edit_a"));
+            separator->setProperty("index", i);
+            editActions << separator;
             continue;
         }
-        QAction *a = item(mnu_edit, "mnu_edit_a");
+        QAction *a = item(editMenu, "mnu_edit_a");
         a->setProperty("index", i);
         const int b = editButtons[i];
         connect(a, &QAction::triggered, this, [this, b] {
-            RunTrapped(QStringLiteral("012"), [&] { PressButton(b); });
+            RunTrapped(QStringLiteral("012"), [&] { runToolButton(b); });
         });
-        mnu_edit_a << a;
+        editActions << a;
     }
 
-    mnuset = menu(nullptr, bar, "mnuset");
-    mnuscreen = item(mnuset, "mnuscreen");
-    connect(mnuscreen, &QAction::triggered, this, [this] { mnuscreen_Click(); });
-    updateD2BU = item(mnuset, "updateD2BU");
-    connect(updateD2BU, &QAction::triggered, this, [this] { updateD2BU_Click(model); });
-    mnuset->addSeparator();
-    mnu_lan = menu(mnuset, nullptr, "mnu_lan");
-    mnu_lan_sc = item(mnu_lan, "mnu_lan_sc");
-    mnu_l_fc = item(mnu_lan, "mnu_l_fc");
-    mnu_l_e = item(mnu_lan, "mnu_l_e");
-    m_lan_more = item(mnu_lan, "m_lan_more");
-    m_lan_more->setText(QStringLiteral("More"));
-    for (QAction *a : {mnu_lan_sc, mnu_l_fc, mnu_l_e, m_lan_more})
+    setupMenu = menu(nullptr, bar, "mnuset");
+    screenSettingsAction = item(setupMenu, "mnuscreen");
+    connect(screenSettingsAction, &QAction::triggered, this, [this] { openScreenSettings(); });
+    firmwareUpgradeAction = item(setupMenu, "updateD2BU");
+    connect(firmwareUpgradeAction, &QAction::triggered, this, [this] { updateD2BU_Click(model); });
+    setupMenu->addSeparator();
+    languageMenu = menu(setupMenu, nullptr, "mnu_lan");
+    simplifiedChineseAction = item(languageMenu, "mnu_lan_sc");
+    traditionalChineseAction = item(languageMenu, "mnu_l_fc");
+    englishAction = item(languageMenu, "mnu_l_e");
+    languageFileAction = item(languageMenu, "m_lan_more");
+    languageFileAction->setText(QStringLiteral("More"));
+    for (QAction *a : {simplifiedChineseAction, traditionalChineseAction, englishAction, languageFileAction})
         a->setCheckable(true);
-    connect(mnu_lan_sc, &QAction::triggered, this, [this] { ChooseLanguage(0); });
-    connect(mnu_l_fc, &QAction::triggered, this, [this] { ChooseLanguage(1); });
-    connect(mnu_l_e, &QAction::triggered, this, [this] { ChooseLanguage(2); });
-    connect(m_lan_more, &QAction::triggered, this, [this] { m_lan_more_Click(); });
-    mnuset->addSeparator();
-    m_s_sskin = item(mnuset, "m_s_sskin");
-    m_noskin = item(mnuset, "m_noskin");
-    m_noskin->setCheckable(true);
-    connect(m_s_sskin, &QAction::triggered, this, [this] { m_s_sskin_Click(); });
-    connect(m_noskin, &QAction::triggered, this, [this] { m_noskin_Click(); });
+    connect(simplifiedChineseAction, &QAction::triggered, this, [this] { ChooseLanguage(0); });
+    connect(traditionalChineseAction, &QAction::triggered, this, [this] { ChooseLanguage(1); });
+    connect(englishAction, &QAction::triggered, this, [this] { ChooseLanguage(2); });
+    connect(languageFileAction, &QAction::triggered, this, [this] { chooseLanguageFile(); });
+    setupMenu->addSeparator();
+    selectSkinAction = item(setupMenu, "m_s_sskin");
+    noSkinAction = item(setupMenu, "m_noskin");
+    noSkinAction->setCheckable(true);
+    connect(selectSkinAction, &QAction::triggered, this, [this] { chooseSkin(); });
+    connect(noSkinAction, &QAction::triggered, this, [this] { removeSkin(); });
 
-    mnusent = menu(nullptr, bar, "mnusent");
-    mnu_c_smode = menu(mnusent, nullptr, "mnu_c_smode");
-    mnussend = item(mnu_c_smode, "mnussend");
-    mnu_mult = item(mnu_c_smode, "mnu_mult");
-    menubast = item(mnu_c_smode, "menubast");
-    for (QAction *a : {mnussend, mnu_mult, menubast})
+    communicationMenu = menu(nullptr, bar, "mnusent");
+    sendModeMenu = menu(communicationMenu, nullptr, "mnu_c_smode");
+    sendCurrentScreenAction = item(sendModeMenu, "mnussend");
+    sendAllScreensAction = item(sendModeMenu, "mnu_mult");
+    broadcastAction = item(sendModeMenu, "menubast");
+    for (QAction *a : {sendCurrentScreenAction, sendAllScreensAction, broadcastAction})
         a->setCheckable(true);
-    menubast->setVisible(false);
-    connect(mnussend, &QAction::triggered, this, [this] { mnuSendMode_Click(0); });
-    connect(mnu_mult, &QAction::triggered, this, [this] { mnuSendMode_Click(1); });
-    connect(menubast, &QAction::triggered, this, [this] { mnuSendMode_Click(2); });
-    mentime = item(mnusent, "mentime");
-    connect(mentime, &QAction::triggered, this, [this] { CardCommand(7); });
-    mnubright = item(mnusent, "mnubright");
-    connect(mnubright, &QAction::triggered, this, [this] {
+    broadcastAction->setVisible(false);
+    connect(sendCurrentScreenAction, &QAction::triggered, this, [this] { setSendMode(0); });
+    connect(sendAllScreensAction, &QAction::triggered, this, [this] { setSendMode(1); });
+    connect(broadcastAction, &QAction::triggered, this, [this] { setSendMode(2); });
+    syncClockAction = item(communicationMenu, "mentime");
+    connect(syncClockAction, &QAction::triggered, this, [this] { CardCommand(7); });
+    brightnessAction = item(communicationMenu, "mnubright");
+    connect(brightnessAction, &QAction::triggered, this, [this] {
         showBrightness();
     });
-    menukgj = menu(mnusent, nullptr, "menukgj");
-    menuton = item(menukgj, "menuton");
-    menutoff = item(menukgj, "menutoff");
-    menukgjds = item(menukgj, "menukgjds");
-    connect(menuton, &QAction::triggered, this, [this] { CardCommand(8); });
-    connect(menutoff, &QAction::triggered, this, [this] { CardCommand(9); });
-    connect(menukgjds, &QAction::triggered, this, [this] {
+    powerMenu = menu(communicationMenu, nullptr, "menukgj");
+    powerOnAction = item(powerMenu, "menuton");
+    powerOffAction = item(powerMenu, "menutoff");
+    timedPowerAction = item(powerMenu, "menukgjds");
+    connect(powerOnAction, &QAction::triggered, this, [this] { CardCommand(8); });
+    connect(powerOffAction, &QAction::triggered, this, [this] { CardCommand(9); });
+    connect(timedPowerAction, &QAction::triggered, this, [this] {
         showTimedPower();
     });
-    mnu_ckjc = item(mnusent, "mnu_ckjc");
-    connect(mnu_ckjc, &QAction::triggered, this, [this] {
+    serialDiagnosisAction = item(communicationMenu, "mnu_ckjc");
+    connect(serialDiagnosisAction, &QAction::triggered, this, [this] {
         showSerialDiagnosis();
     });
-    mnu_s_mode = item(mnusent, "mnu_s_mode");
-    mnu_s_mode->setCheckable(true);
-    connect(mnu_s_mode, &QAction::triggered, this, [this] { mnu_s_mode_Click(); });
-    m_gprs_md = menu(mnusent, nullptr, "m_gprs_md");
-    m_gprs_fz = item(m_gprs_md, "m_gprs_fz");
-    m_gprs_zz = item(m_gprs_md, "m_gprs_zz");
-    m_gprs_fz->setCheckable(true);
-    m_gprs_zz->setCheckable(true);
-    m_gprs_fz->setChecked(true);
-    m_gprs_md->menuAction()->setVisible(false);
-    connect(m_gprs_fz, &QAction::triggered, this, [this] { m_gprs_fz_Click(); });
-    connect(m_gprs_zz, &QAction::triggered, this, [this] { m_gprs_zz_Click(); });
+    nonIntelligentModeAction = item(communicationMenu, "mnu_s_mode");
+    nonIntelligentModeAction->setCheckable(true);
+    connect(nonIntelligentModeAction, &QAction::triggered, this, [this] { toggleNonIntelligentMode(); });
+    relaySendModeMenu = menu(communicationMenu, nullptr, "m_gprs_md");
+    sendByGroupAction = item(relaySendModeMenu, "m_gprs_fz");
+    adaptiveSizeAction = item(relaySendModeMenu, "m_gprs_zz");
+    sendByGroupAction->setCheckable(true);
+    adaptiveSizeAction->setCheckable(true);
+    sendByGroupAction->setChecked(true);
+    relaySendModeMenu->menuAction()->setVisible(false);
+    connect(sendByGroupAction, &QAction::triggered, this, [this] { chooseSendByGroup(); });
+    connect(adaptiveSizeAction, &QAction::triggered, this, [this] { chooseAdaptiveSize(); });
 
-    mnu_s_udisk = menu(nullptr, bar, "mnu_s_udisk");
-    mnu_s_u_s = item(mnu_s_udisk, "mnu_s_u_s");
-    mnu_s_u_set_js = item(mnu_s_udisk, "mnu_s_u_set_js");
-    mnu_s_u_set_kgj = item(mnu_s_udisk, "mnu_s_u_set_kgj");
-    mnu_s_u_set_ld = item(mnu_s_udisk, "mnu_s_u_set_ld");
-    mnu_s_u_set_dp = item(mnu_s_udisk, "mnu_s_u_set_dp");
-    mnu_s_udisk->menuAction()->setVisible(false);
-    connect(mnu_s_u_s, &QAction::triggered, this, [this] { PressButton(23); });
-    for (QAction *a : {mnu_s_u_set_js, mnu_s_u_set_kgj, mnu_s_u_set_ld, mnu_s_u_set_dp})
-        connect(a, &QAction::triggered, this, [this] { PressButton(22); });
+    usbDiskMenu = menu(nullptr, bar, "mnu_s_udisk");
+    usbSaveAction = item(usbDiskMenu, "mnu_s_u_s");
+    usbTimingAction = item(usbDiskMenu, "mnu_s_u_set_js");
+    usbTimedPowerAction = item(usbDiskMenu, "mnu_s_u_set_kgj");
+    usbBrightnessAction = item(usbDiskMenu, "mnu_s_u_set_ld");
+    usbScanAction = item(usbDiskMenu, "mnu_s_u_set_dp");
+    usbDiskMenu->menuAction()->setVisible(false);
+    connect(usbSaveAction, &QAction::triggered, this, [this] { runToolButton(23); });
+    for (QAction *a : {usbTimingAction, usbTimedPowerAction, usbBrightnessAction, usbScanAction})
+        connect(a, &QAction::triggered, this, [this] { runToolButton(22); });
 
-    mnuHelp = menu(nullptr, bar, "mnuHelp");
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout");
-    mnuHelpAbout->setShortcut(QKeySequence(Qt::Key_F1));
-    mnuabout = item(mnuHelp, "mnuabout");
-    connect(mnuHelpAbout, &QAction::triggered, this, [this] { mnuHelpAbout_Click(); });
-    connect(mnuabout, &QAction::triggered, this, [this] { mnuabout_Click(); });
+    helpMenu = menu(nullptr, bar, "mnuHelp");
+    helpAction = item(helpMenu, "mnuHelpAbout");
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    aboutAction = item(helpMenu, "mnuabout");
+    connect(helpAction, &QAction::triggered, this, [this] { showHelp(); });
+    connect(aboutAction, &QAction::triggered, this, [this] { showAbout(); });
 }
 
 void frmMain::buildToolbar()
 {
-    tbToolBar = addToolBar(QStringLiteral("tbToolBar"));
-    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    tbToolBar->setMovable(false);
-    tbToolBar->setFloatable(false);
-    tbToolBar->setIconSize(QSize(24, 24));
-    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbToolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 2px; margin: 0px; }"));
-    Buttons.resize(32);
+    toolBar = addToolBar(QStringLiteral("tbToolBar"));
+    toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setIconSize(QSize(24, 24));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 2px; margin: 0px; }"));
+    toolButtons.resize(32);
     for (int i = 1; i <= 31; ++i) {
-        ToolButton &b = Buttons[i];
+        ToolButton &b = toolButtons[i];
         b.Index = i;
         b.Key = QString::fromLatin1(kButtonKeys[i]);
         if (b.Key.isEmpty()) {
-            b.action = tbToolBar->addSeparator();
+            b.action = toolBar->addSeparator();
             continue;
         }
         if (i == 23) {
-            cmdSend = new QToolButton(tbToolBar);
-            cmdSend->setObjectName(QStringLiteral("cmdSend"));
-            cmdSend->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            cmdSend->setIcon(QIcon(QStringLiteral(":/toolbar/sent.xpm")));
-            cmdSend->setIconSize(QSize(24, 24));
-            cmdSend->setAutoRaise(true);
-            connect(cmdSend, &QToolButton::clicked, this, [this] { cmdSend_Click(); });
-            b.action = tbToolBar->addWidget(cmdSend);
+            sendButton = new QToolButton(toolBar);
+            sendButton->setObjectName(QStringLiteral("cmdSend"));
+            sendButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            sendButton->setIcon(QIcon(QStringLiteral(":/toolbar/sent.xpm")));
+            sendButton->setIconSize(QSize(24, 24));
+            sendButton->setAutoRaise(true);
+            connect(sendButton, &QToolButton::clicked, this, [this] { sendOrShowWifi(); });
+            b.action = toolBar->addWidget(sendButton);
+            b.action->setObjectName(QStringLiteral("tb_") + b.Key);
             continue;
         }
-        b.action = tbToolBar->addAction(QIcon(QStringLiteral(":/toolbar/%1.xpm").arg(b.Key)), QString());
+        b.action = toolBar->addAction(QIcon(QStringLiteral(":/toolbar/%1.xpm").arg(b.Key)), QString());
         b.action->setObjectName(QStringLiteral("tb_") + b.Key);
         if (i == 25 || i == 26)
             b.action->setCheckable(true);
-        connect(b.action, &QAction::triggered, this, [this, i] { PressButton(i); });
+        connect(b.action, &QAction::triggered, this, [this, i] { runToolButton(i); });
     }
     // Button 4 is never offered to the user; it keeps its place.
-    Buttons[4].action->setText(QStringLiteral("复制"));
-    Buttons[4].action->setVisible(false);
-    Buttons[26].setValue(1);
-    cmdHBao = new QToolButton(tbToolBar);
-    cmdHBao->setObjectName(QStringLiteral("cmdHBao"));
-    cmdHBao->setIcon(QIcon(QStringLiteral(":/toolbar/link.xpm")));
-    cmdHBao->setIconSize(QSize(24, 24));
-    cmdHBao->setAutoRaise(true);
-    connect(cmdHBao, &QToolButton::clicked, this, [this] { cmdHBao_Click(); });
-    tbToolBar->addWidget(cmdHBao);
+    toolButtons[4].action->setText(QStringLiteral("复制"));
+    toolButtons[4].action->setVisible(false);
+    toolButtons[26].setValue(1);
+    linkButton = new QToolButton(toolBar);
+    linkButton->setObjectName(QStringLiteral("cmdHBao"));
+    linkButton->setIcon(QIcon(QStringLiteral(":/toolbar/link.xpm")));
+    linkButton->setIconSize(QSize(24, 24));
+    linkButton->setAutoRaise(true);
+    connect(linkButton, &QToolButton::clicked, this, [this] { openLink(); });
+    toolBar->addWidget(linkButton);
 }
 
 void frmMain::buildStatusBar()
@@ -1016,4 +1020,4 @@ bool frmMain::QueryUnload()
     return true;
 }
 
-void frmMain::mnuFileExit_Click() { close(); }
+void frmMain::exitProgram() { close(); }

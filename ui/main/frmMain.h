@@ -116,9 +116,15 @@ public:
     bool Loaded = false;              // the load ran
     bool RelocatingMedia = false;
 
-    // ---- toolbar ------------------------------------------------------------
+    // ---- toolbar (private) --------------------------------------------------
+    // Tests and other code find the controls by object name: the menus and
+    // their items keep the names they always had ("mnuFile", "mnuFileOpen",
+    // "mnu_edit_a" with the property "index" 0..17, ...), the toolbar is
+    // "tbToolBar", its buttons' actions "tb_<Key>" and its two own buttons
+    // "cmdSend" and "cmdHBao".
+private:
     // Buttons 1..31 (element 0 unused); 5, 17, 24, 27 are separators, 23 the
-    // place of the send button cmdSend.
+    // place of the send button.
     struct ToolButton {
         QString Key;
         int Index = 0;
@@ -133,32 +139,36 @@ public:
         int Value() const;
         void setValue(int v) const;
     };
-    QVector<ToolButton> Buttons;
-    QToolBar *tbToolBar = nullptr;
-    QToolButton *cmdSend = nullptr;
-    QToolButton *cmdHBao = nullptr;
-private:
-    // The toolbar's click handler.
-    void tbToolBar_ButtonClick(ToolButton &button);
-public:
-    // Pressing a toolbar button by its index, as a click on it does.
-    void PressButton(int index);
+    QVector<ToolButton> toolButtons;
+    QToolBar *toolBar = nullptr;
+    QToolButton *sendButton = nullptr;  // "cmdSend": the send, or the WiFi window of a WiFi screen
+    QToolButton *linkButton = nullptr;  // "cmdHBao": opens the web address set in the ini file
+    // What a toolbar button does (the busy and preview checks first).
+    void runToolCommand(ToolButton &button);
+    // The command of the toolbar button with that index, as a click on it runs it.
+    void runToolButton(int index);
 
-    // ---- menus ---------------------------------------------------------------
-    QMenu *mnuFile = nullptr, *mnu_edit = nullptr, *mnuset = nullptr, *mnusent = nullptr,
-          *mnu_c_smode = nullptr, *menukgj = nullptr, *m_gprs_md = nullptr, *mnu_s_udisk = nullptr,
-          *mnuHelp = nullptr, *mnu_lan = nullptr;
-    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *lcw = nullptr,
-            *mnuFileExit = nullptr;
-    QVector<QAction *> mnu_edit_a;    // 0..17, separators at 1, 11, 13
-    QAction *mnuscreen = nullptr, *updateD2BU = nullptr, *m_s_sskin = nullptr, *m_noskin = nullptr;
-    QAction *mnu_lan_sc = nullptr, *mnu_l_fc = nullptr, *mnu_l_e = nullptr, *m_lan_more = nullptr;
-    QAction *mnussend = nullptr, *mnu_mult = nullptr, *menubast = nullptr, *mentime = nullptr,
-            *mnubright = nullptr, *menuton = nullptr, *menutoff = nullptr, *menukgjds = nullptr,
-            *mnu_ckjc = nullptr, *mnu_s_mode = nullptr, *m_gprs_fz = nullptr, *m_gprs_zz = nullptr;
-    QAction *mnu_s_u_s = nullptr, *mnu_s_u_set_js = nullptr, *mnu_s_u_set_kgj = nullptr,
-            *mnu_s_u_set_ld = nullptr, *mnu_s_u_set_dp = nullptr;
-    QAction *mnuHelpAbout = nullptr, *mnuabout = nullptr;
+    // ---- menus (private) -------------------------------------------------------
+    QMenu *fileMenu = nullptr, *editMenu = nullptr, *setupMenu = nullptr, *communicationMenu = nullptr,
+          *sendModeMenu = nullptr, *powerMenu = nullptr, *relaySendModeMenu = nullptr, *usbDiskMenu = nullptr,
+          *helpMenu = nullptr, *languageMenu = nullptr;
+    QAction *newAction = nullptr, *openAction = nullptr, *saveAction = nullptr, *saveAsAction = nullptr,
+            *exitAction = nullptr;
+    QVector<QAction *> editActions;    // 0..17, separators at 1, 11, 13
+    QAction *screenSettingsAction = nullptr, *firmwareUpgradeAction = nullptr, *selectSkinAction = nullptr,
+            *noSkinAction = nullptr;
+    QAction *simplifiedChineseAction = nullptr, *traditionalChineseAction = nullptr, *englishAction = nullptr,
+            *languageFileAction = nullptr;
+    QAction *sendCurrentScreenAction = nullptr, *sendAllScreensAction = nullptr, *broadcastAction = nullptr,
+            *syncClockAction = nullptr, *brightnessAction = nullptr, *powerOnAction = nullptr,
+            *powerOffAction = nullptr, *timedPowerAction = nullptr, *serialDiagnosisAction = nullptr,
+            *nonIntelligentModeAction = nullptr, *sendByGroupAction = nullptr, *adaptiveSizeAction = nullptr;
+    QAction *usbSaveAction = nullptr, *usbTimingAction = nullptr, *usbTimedPowerAction = nullptr,
+            *usbBrightnessAction = nullptr, *usbScanAction = nullptr;
+    QAction *helpAction = nullptr, *aboutAction = nullptr;
+    // The texts of the menus and the toolbar in the current language.
+    void applyMenuTexts();
+public:
 
     // ---- panes -----------------------------------------------------------------
 private:
@@ -237,13 +247,10 @@ public:
 
     // ---- commands ----------------------------------------------------------------
 private:
-    void mnuFileNew_Click();
-    void mnuFileOpen_Click();
-    void mnuFileSave_Click();
-    void lcw_Click();
-    void mnuFileExit_Click();
-    void cmdSend_Click();
-    void cmdHBao_Click();
+    void saveAs();
+    void exitProgram();
+    void sendOrShowWifi();
+    void openLink();
     void DeleteSelected();
     void SendCommand();
 public:
@@ -251,18 +258,18 @@ public:
     void DrawProgramBorder();
 private:
     void Align(int direction);
-    void mnuSendMode_Click(int mode);
+    void setSendMode(int mode);
     void CardCommand(quint8 command);
-    void mnuscreen_Click();
-    void mnu_s_mode_Click();
-    void m_gprs_fz_Click();
-    void m_gprs_zz_Click();
-    void mnuHelpAbout_Click();
-    void mnuabout_Click();
+    void openScreenSettings();
+    void toggleNonIntelligentMode();
+    void chooseSendByGroup();
+    void chooseAdaptiveSize();
+    void showHelp();
+    void showAbout();
     void ChooseLanguage(int n);
-    void m_lan_more_Click();
-    void m_noskin_Click();
-    void m_s_sskin_Click();
+    void chooseLanguageFile();
+    void removeSkin();
+    void chooseSkin();
 public:
     void LoadSkin(const QString &path, const QString &password);
     void MakeWeather(const QStringList &values);

@@ -18,8 +18,8 @@ public:
         // The align commands are for cards whose areas can be placed.
         const bool fixed = zx::IsSimpleModel(cardType);
         for (int b : {28, 29})
-            if (b < m_w.Buttons.size())
-                m_w.Buttons[b].setVisible(!fixed);
+            if (b < m_w.toolButtons.size())
+                m_w.toolButtons[b].setVisible(!fixed);
     }
     void markOverlaps(int index) override { m_w.ShowProgramAreas(qint16(index)); }
     void highlightNode(int treeIndex) override { m_w.SetNodeColor(treeIndex); }
@@ -28,7 +28,7 @@ public:
         m_w.ReCount(index);
     }
     void drawProgramBorder() override { m_w.DrawProgramBorder(); }
-    void deleteSelected() override { m_w.PressButton(16); }
+    void deleteSelected() override { m_w.runToolButton(16); }
     void holdNode(int treeIndex) override { m_w.CopiedNode = qint16(treeIndex); }
     void copyAreaToBuffer(int index) override { m_w.areaCommands().copy(index, 0); }
     void pasteScreen(int treeIndex) override { m_w.areaCommands().pasteScreen(treeIndex); }

@@ -36,11 +36,11 @@
 
 using namespace zx;
 
-void frmMain::PressButton(int index)
+void frmMain::runToolButton(int index)
 {
-    if (index < 1 || index >= Buttons.size())
+    if (index < 1 || index >= toolButtons.size())
         zx::raise(ErrSubscript);
-    tbToolBar_ButtonClick(Buttons[index]);
+    runToolCommand(toolButtons[index]);
 }
 
 void frmMain::commonEnd() { ShowSysSta(Text(468), QStringLiteral("b")); }
@@ -51,7 +51,7 @@ void frmMain::toolbarErrorPath(qint64 number, const QString &description)
     psv->hide();
     sv->hide();
     commonEnd();
-    for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+    for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
         w->setEnabled(true);
     for (int i = 1; i < PicStatus.size(); ++i)
         PicStatus[i]->setEnabled(true);
@@ -60,7 +60,7 @@ void frmMain::toolbarErrorPath(qint64 number, const QString &description)
     LogError(QStringLiteral("018"), number, description);
 }
 
-void frmMain::tbToolBar_ButtonClick(ToolButton &button)
+void frmMain::runToolCommand(ToolButton &button)
 {
     if (IsSending == -1)
         return;
@@ -136,12 +136,12 @@ void frmMain::tbToolBar_ButtonClick(ToolButton &button)
 }
 
 // ---- alignment and delete (the area commands) --------------------------------------------
-void frmMain::Align(int direction) { PressButton(direction == 1 ? 28 : direction == 2 ? 30 : direction == 3 ? 29 : 31); }
+void frmMain::Align(int direction) { runToolButton(direction == 1 ? 28 : direction == 2 ? 30 : direction == 3 ? 29 : 31); }
 
-void frmMain::DeleteSelected() { PressButton(16); }
+void frmMain::DeleteSelected() { runToolButton(16); }
 
 // ---- send -----------------------------------------------------------------------------------
-void frmMain::SendCommand() { PressButton(23); }
+void frmMain::SendCommand() { runToolButton(23); }
 
 void frmMain::placeProgress()
 {
@@ -164,13 +164,13 @@ void frmMain::coverWindow(bool cover)
         lsv->adjustSize();
         lsv->move(sv->width() / 2 - lsv->width() / 2, sv->height() / 2 - lsv->height() / 2);
         setCursor(Qt::WaitCursor);
-        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
             w->setEnabled(false);
         placeProgress();
     } else {
         psv->hide();
         sv->hide();
-        for (QWidget *w : {static_cast<QWidget *>(tbToolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
             w->setEnabled(true);
         for (int i = 1; i < PicStatus.size(); ++i)
             PicStatus[i]->setEnabled(true);

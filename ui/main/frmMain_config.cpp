@@ -67,8 +67,8 @@ void frmMain::installConfigWindows()
                     w->hide();
         };
         a.showToolButton = [this](int i, bool on) {
-            if (i > 0 && i < Buttons.size())
-                Buttons[i].setVisible(on);
+            if (i > 0 && i < toolButtons.size())
+                toolButtons[i].setVisible(on);
         };
         a.showVersion = [this](const QString &t) {
             if (Panels.size() > 2)
@@ -180,7 +180,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
         return;
     }
     // Edit menu: entries 8 (time), 9 (timer), 10 (lunar), 13 and 14..17 (moves).
-    auto &menu = mnu_edit_a;
+    auto &menu = editActions;
     if (menu.size() >= 18) {
         menu[8]->setVisible(true);
         for (int i : {9, 10, 13, 14, 15, 16, 17})
@@ -207,20 +207,20 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     if (const int mode = int(OptionItems(3).indexOf(screenType)); mode >= 0)
         zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, mode);
     // Send-mode menus.
-    mnussend->setChecked(false);
-    mnu_mult->setChecked(false);
-    menubast->setChecked(false);
+    sendCurrentScreenAction->setChecked(false);
+    sendAllScreensAction->setChecked(false);
+    broadcastAction->setChecked(false);
     const bool broadcast = s.Type == 2 && Settings.Scs == 1;
-    menubast->setEnabled(broadcast);
+    broadcastAction->setEnabled(broadcast);
     if (!broadcast && Settings.SendMode == 2)
         Settings.SendMode = 0;
     const bool multi = Settings.Scs > 1;
-    mnu_mult->setEnabled(multi);
+    sendAllScreensAction->setEnabled(multi);
     if (!multi && Settings.SendMode == 1)
         Settings.SendMode = 0;
     if (!broadcast && !multi)
         Settings.SendMode = 0;
-    (Settings.SendMode == 1 ? mnu_mult : Settings.SendMode == 2 ? menubast : mnussend)
+    (Settings.SendMode == 1 ? sendAllScreensAction : Settings.SendMode == 2 ? broadcastAction : sendCurrentScreenAction)
         ->setChecked(true);
     // Select a tree node.
     if (model.tree) {

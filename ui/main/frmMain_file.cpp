@@ -53,7 +53,7 @@ bool frmMain::LoadProject(const QString &path)
     zx::ProjectModel::LoadSteps steps;
     steps.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
     steps.screensRead = [this](qint16 cardType) {
-        mnu_mult->setEnabled(Settings.Scs > 1);
+        sendAllScreensAction->setEnabled(Settings.Scs > 1);
         // The effect lists follow the card of the screen that became current.
         fillEffectLists(cardType);
         AdaptToCard(cardType);

@@ -47,10 +47,6 @@ void copyToLast(const QString &from)
 
 } // namespace
 
-void frmMain::mnuFileNew_Click() { PressButton(1); }
-void frmMain::mnuFileOpen_Click() { PressButton(2); }
-void frmMain::mnuFileSave_Click() { PressButton(3); }
-
 void frmMain::saveCommand()
 {
     try {
@@ -58,7 +54,7 @@ void frmMain::saveCommand()
             const MsgResult a = MsgBox({this, Text(643) + QStringLiteral("\n\r\n\r") + Text(644), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
-                PressButton(23);
+                runToolButton(23);
                 return;
             }
             if (a != MsgResult::Yes)
@@ -210,7 +206,7 @@ void frmMain::keepLossyOriginal(const QString &path)
         MsgInfo(this, text);
 }
 
-void frmMain::lcw_Click()
+void frmMain::saveAs()
 {
     try {
         const QString dir = folder::inProgramFolder(QStringLiteral("Project"));
@@ -321,26 +317,26 @@ void frmMain::newCommand()
     posCtrl = nullptr;
     ProjectPath = lastLed();
     ResetContentNumbers();
-    mnu_mult->setEnabled(false);
-    mnussend->setChecked(true);
-    mnu_mult->setChecked(false);
-    menubast->setChecked(false);
+    sendAllScreensAction->setEnabled(false);
+    sendCurrentScreenAction->setChecked(true);
+    sendAllScreensAction->setChecked(false);
+    broadcastAction->setChecked(false);
     Settings.SendMode = 0;
     for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
         s->hide();
 }
 
-void frmMain::cmdSend_Click()
+void frmMain::sendOrShowWifi()
 {
     if (model.currentScreenRecord().Type == 5) {
         if (showWifi)
             showWifi();
         return;
     }
-    PressButton(23);
+    runToolButton(23);
 }
 
-void frmMain::cmdHBao_Click()
+void frmMain::openLink()
 {
     const QUrl url(ReadIni(QStringLiteral("Comm"), QStringLiteral("URL")).trimmed());
     const QString scheme = url.scheme().toLower();

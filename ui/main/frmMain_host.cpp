@@ -113,8 +113,8 @@ public:
         else
             m_w.openRelayLegacy(sdmd);
     }
-    bool relayGrouped() override { return m_w.m_gprs_fz->isChecked(); }
-    bool relayAdaptive() override { return m_w.m_gprs_zz->isChecked(); }
+    bool relayGrouped() override { return m_w.sendByGroupAction->isChecked(); }
+    bool relayAdaptive() override { return m_w.adaptiveSizeAction->isChecked(); }
     bool canAdaptive() override { return m_w.CanAdpGPRS(); }
     int areaCount() override { return int(m_w.model.areas.size()) - 1; }
     QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
@@ -186,9 +186,9 @@ public:
     void setPreviewPressed(bool pressed) override
     {
         // Toolbar buttons 25 (preview) and 26 (stop).
-        m_w.Buttons[25].setValue(pressed ? 1 : 0);
+        m_w.toolButtons[25].setValue(pressed ? 1 : 0);
         if (!pressed)
-            m_w.Buttons[26].setValue(1);
+            m_w.toolButtons[26].setValue(1);
     }
 
 private:

@@ -172,24 +172,25 @@ void frmMain::SetLanguageMenu()
     };
     if (LanIndex >= 0 && LanIndex <= 2) {
         const Row &r = rows[LanIndex];
-        mnu_lan->setTitle(QString::fromUtf8(r.lan));
-        mnu_lan_sc->setText(QString::fromUtf8(r.sc));
-        mnu_l_e->setText(QString::fromUtf8(r.e));
-        mnu_l_fc->setText(QString::fromUtf8(r.fc));
-        mnu_lan_sc->setChecked(LanIndex == 0);
-        mnu_l_fc->setChecked(LanIndex == 1);
-        mnu_l_e->setChecked(LanIndex == 2);
-        m_lan_more->setChecked(false);
+        languageMenu->setTitle(QString::fromUtf8(r.lan));
+        simplifiedChineseAction->setText(QString::fromUtf8(r.sc));
+        englishAction->setText(QString::fromUtf8(r.e));
+        traditionalChineseAction->setText(QString::fromUtf8(r.fc));
+        simplifiedChineseAction->setChecked(LanIndex == 0);
+        traditionalChineseAction->setChecked(LanIndex == 1);
+        englishAction->setChecked(LanIndex == 2);
+        languageFileAction->setChecked(false);
     } else {
-        mnu_lan_sc->setChecked(false);
-        mnu_l_fc->setChecked(false);
-        mnu_l_e->setChecked(false);
-        m_lan_more->setChecked(true);
+        simplifiedChineseAction->setChecked(false);
+        traditionalChineseAction->setChecked(false);
+        englishAction->setChecked(false);
+        languageFileAction->setChecked(true);
     }
 }
 
-// Captions, tooltips, labels, the send button's picture and the status panels.
-static void applyCaptions(frmMain *w)
+// Titles and items of the menus, the toolbar's captions and tooltips, and the
+// pictures of the send and link buttons.
+void frmMain::applyMenuTexts()
 {
     auto set = [](QAction *a, int slot) {
         if (a)
@@ -199,62 +200,54 @@ static void applyCaptions(frmMain *w)
         if (m)
             m->setTitle(Text(slot));
     };
-    title(w->mnuFile, 372);
-    set(w->mnuFileNew, 373);
-    set(w->mnuFileSave, 374);
-    set(w->mnuFileOpen, 375);
-    set(w->lcw, 376);
-    set(w->mnuFileExit, 377);
-    title(w->mnusent, 378);
-    title(w->mnu_c_smode, 379);
-    set(w->mnussend, 380);
-    set(w->mnu_mult, 381);
-    set(w->menubast, 382);
-    set(w->mentime, 383);
-    set(w->mnu_s_mode, 384);
-    set(w->mnu_ckjc, 385);
-    title(w->m_gprs_md, 429);
-    set(w->m_gprs_fz, 430);
-    set(w->m_gprs_zz, 431);
-    title(w->mnuset, 386);
-    set(w->mnuscreen, 387);
-    set(w->mnubright, 388);
-    title(w->menukgj, 389);
-    set(w->menuton, 390);
-    set(w->menutoff, 391);
-    set(w->menukgjds, 392);
-    set(w->m_s_sskin, 393);
-    set(w->m_noskin, 394);
-    set(w->updateD2BU, 420);
-    title(w->mnuHelp, 395);
-    set(w->mnuHelpAbout, 396);
-    set(w->mnuabout, 397);
-    title(w->mnu_edit, 405);
+    title(fileMenu, 372);
+    set(newAction, 373);
+    set(saveAction, 374);
+    set(openAction, 375);
+    set(saveAsAction, 376);
+    set(exitAction, 377);
+    title(communicationMenu, 378);
+    title(sendModeMenu, 379);
+    set(sendCurrentScreenAction, 380);
+    set(sendAllScreensAction, 381);
+    set(broadcastAction, 382);
+    set(syncClockAction, 383);
+    set(nonIntelligentModeAction, 384);
+    set(serialDiagnosisAction, 385);
+    title(relaySendModeMenu, 429);
+    set(sendByGroupAction, 430);
+    set(adaptiveSizeAction, 431);
+    title(setupMenu, 386);
+    set(screenSettingsAction, 387);
+    set(brightnessAction, 388);
+    title(powerMenu, 389);
+    set(powerOnAction, 390);
+    set(powerOffAction, 391);
+    set(timedPowerAction, 392);
+    set(selectSkinAction, 393);
+    set(noSkinAction, 394);
+    set(firmwareUpgradeAction, 420);
+    title(helpMenu, 395);
+    set(helpAction, 396);
+    set(aboutAction, 397);
+    title(editMenu, 405);
     static const int edit[18] = {406, 0, 407, 408, 409, 410, 411, 412, 413, 414, 415, 0, 416, 0, 448, 450, 449, 451};
-    for (int i = 0; i < 18 && i < w->mnu_edit_a.size(); ++i) {
+    for (int i = 0; i < 18 && i < editActions.size(); ++i) {
         if (!edit[i])
             continue;
-        w->mnu_edit_a[i]->setText(i >= 14 ? Text(edit[i]) + Text(417) : Text(edit[i]));
+        editActions[i]->setText(i >= 14 ? Text(edit[i]) + Text(417) : Text(edit[i]));
     }
-    title(w->mnu_s_udisk, 423);
-    set(w->mnu_s_u_s, 424);
-    set(w->mnu_s_u_set_js, 425);
-    set(w->mnu_s_u_set_kgj, 426);
-    set(w->mnu_s_u_set_ld, 427);
-    set(w->mnu_s_u_set_dp, 428);
-    w->Label1->setText(Text(txt::CommunicationMode));
-    w->Label3->setText(Text(txt::ScreenProperties));
-    w->Label7->setText(Text(txt::ProjectFilePath));
-    QFont f = w->lsv->font();
-    f.setFamily(DefaultFont);
-    w->lsv->setFont(f);
-    w->lsv->setText(Text(455));
-    w->lsv->adjustSize();
+    title(usbDiskMenu, 423);
+    set(usbSaveAction, 424);
+    set(usbTimingAction, 425);
+    set(usbTimedPowerAction, 426);
+    set(usbBrightnessAction, 427);
+    set(usbScanAction, 428);
 
     // Toolbar: icon-only in English, captions and tooltips otherwise.
     const bool english = LanIndex == 2;
     for (int i = 1; i <= 31; ++i) {
-        const frmMain::ToolButton &b = w->Buttons[i];
+        const ToolButton &b = toolButtons[i];
         if (b.Key.isEmpty() || !b.action)
             continue;
         const int code = buttonText(i);
@@ -265,8 +258,8 @@ static void applyCaptions(frmMain *w)
         }
         const QString t = resolve(code);
         if (i == 23) {
-            w->cmdSend->setText(english ? QString() : t);
-            w->cmdSend->setToolTip(t);
+            sendButton->setText(english ? QString() : t);
+            sendButton->setToolTip(t);
             continue;
         }
         b.action->setText(english ? QString() : t);
@@ -275,18 +268,32 @@ static void applyCaptions(frmMain *w)
     // The send button's picture: btn<L>.bmp, or btn<L><L>.bmp on a USB-disk screen.
     const QString digit = QString::number(LanIndex);
     const QString pic = folder::inProgramFolder(
-        QStringLiteral("Images/btn") + digit + (w->model.currentScreenRecord().Type == 4 ? digit : QString()) + QStringLiteral(".bmp"));
+        QStringLiteral("Images/btn") + digit + (model.currentScreenRecord().Type == 4 ? digit : QString()) + QStringLiteral(".bmp"));
     if (QFileInfo::exists(pic)) {
         const QIcon icon(pic);
         if (!icon.isNull())
-            w->cmdSend->setIcon(icon);
+            sendButton->setIcon(icon);
     }
     const QString hb = folder::inProgramFolder(QStringLiteral("Images/hongbao.bmp"));
     if (QFileInfo::exists(hb)) {
         const QIcon icon(hb);
         if (!icon.isNull())
-            w->cmdHBao->setIcon(icon);
+            linkButton->setIcon(icon);
     }
+}
+
+// Labels, the captions of the property panels' lists and the status panels.
+static void applyCaptions(frmMain *w)
+{
+    w->Label1->setText(Text(txt::CommunicationMode));
+    w->Label3->setText(Text(txt::ScreenProperties));
+    w->Label7->setText(Text(txt::ProjectFilePath));
+    QFont f = w->lsv->font();
+    f.setFamily(DefaultFont);
+    w->lsv->setFont(f);
+    w->lsv->setText(Text(455));
+    w->lsv->adjustSize();
+
     // Captions of the lists of the property panels.
     for (const QString &name : w->ListNames()) {
         if (auto *cap = w->findChild<QLabel *>(QStringLiteral("cap_") + name)) {
@@ -437,6 +444,7 @@ void frmMain::FillLists()
 void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
+    applyMenuTexts();
     applyPanelTexts();
     fillFixedTextLists(*this);
     for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
@@ -514,6 +522,7 @@ void frmMain::Form_Load()
         // 6. Texts.
         SetLanguageMenu();
         applyCaptions(this);
+        applyMenuTexts();
         applyPanelTexts();
         ShowSysSta(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
@@ -555,7 +564,7 @@ void frmMain::Form_Load()
         const QString cmd = CommandLine;
         ProjectPath = cmd.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project/Last.LED"))
                                     : QString(cmd).remove(u'"');
-        mnu_s_mode->setChecked(AutoMode == 1);
+        nonIntelligentModeAction->setChecked(AutoMode == 1);
         AutoProjectIO = true;
         if (!QFileInfo::exists(ProjectPath))
             saveCommand();
@@ -578,13 +587,13 @@ void frmMain::Form_Load()
             model.selectedArea = model.area(1);
         if (TreeNode *root = model.tree->Item(1))
             root->setExpanded(true);
-        menukgj->menuAction()->setVisible(true);
+        powerMenu->menuAction()->setVisible(true);
         model.borderStrips->setCtrlStyle(2);
-        menubast->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
-        mnu_mult->setEnabled(Settings.Scs > 1);
-        mnu_mult->setChecked(Settings.SendMode == 1);
-        menubast->setChecked(Settings.SendMode == 2);
-        mnussend->setChecked(Settings.SendMode != 1 && Settings.SendMode != 2);
+        broadcastAction->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
+        sendAllScreensAction->setEnabled(Settings.Scs > 1);
+        sendAllScreensAction->setChecked(Settings.SendMode == 1);
+        broadcastAction->setChecked(Settings.SendMode == 2);
+        sendCurrentScreenAction->setChecked(Settings.SendMode != 1 && Settings.SendMode != 2);
         // 23-24. Skin and link button.
         const QString skin = ReadIni(QStringLiteral("Comm"), QStringLiteral("Skin"));
         if (!skin.isEmpty()) {
@@ -592,13 +601,13 @@ void frmMain::Form_Load()
             if (pwd.isEmpty())
                 pwd = ReadIni(QStringLiteral("Comm"), QStringLiteral("Skinp"));
             LoadSkin(skin, pwd);
-            m_noskin->setChecked(false);
+            noSkinAction->setChecked(false);
         } else {
-            m_noskin->setChecked(true);
+            noSkinAction->setChecked(true);
         }
         const bool url = !ReadIni(QStringLiteral("Comm"), QStringLiteral("URL")).isEmpty();
-        for (QAction *a : tbToolBar->actions())
-            if (tbToolBar->widgetForAction(a) == cmdHBao)
+        for (QAction *a : toolBar->actions())
+            if (toolBar->widgetForAction(a) == linkButton)
                 a->setVisible(url);
         // 25. The card on an RS-232 link.
         if (model.currentScreenRecord().Type == 0)

@@ -30,11 +30,11 @@
 
 using namespace zx;
 
-void frmMain::mnuSendMode_Click(int mode)
+void frmMain::setSendMode(int mode)
 {
-    mnussend->setChecked(mode == 0);
-    mnu_mult->setChecked(mode == 1);
-    menubast->setChecked(mode == 2);
+    sendCurrentScreenAction->setChecked(mode == 0);
+    sendAllScreensAction->setChecked(mode == 1);
+    broadcastAction->setChecked(mode == 2);
     Settings.SendMode = qint16(mode);
 }
 
@@ -56,7 +56,7 @@ void frmMain::CardCommand(quint8 command)
     });
 }
 
-void frmMain::mnuscreen_Click()
+void frmMain::openScreenSettings()
 {
     frmPwd dlg(this);
     dlg.exec();
@@ -65,22 +65,22 @@ void frmMain::mnuscreen_Click()
     placeCanvas();
 }
 
-void frmMain::mnu_s_mode_Click()
+void frmMain::toggleNonIntelligentMode()
 {
     // The action has inverted its check mark already.
-    AutoMode = mnu_s_mode->isChecked() ? 1 : 0;
+    AutoMode = nonIntelligentModeAction->isChecked() ? 1 : 0;
     DetectedController.model.clear();
     WriteIni(QStringLiteral("Comm"), QStringLiteral("AutoMode"), QString::number(AutoMode));
 }
 
-void frmMain::m_gprs_fz_Click()
+void frmMain::chooseSendByGroup()
 {
-    m_gprs_fz->setChecked(true);
-    m_gprs_zz->setChecked(false);
-    mnuscreen->setEnabled(true);
+    sendByGroupAction->setChecked(true);
+    adaptiveSizeAction->setChecked(false);
+    screenSettingsAction->setEnabled(true);
     for (int i = 8; i <= 17; ++i)
-        if (Buttons[i].Visible())
-            Buttons[i].setEnabled(true);
+        if (toolButtons[i].Visible())
+            toolButtons[i].setEnabled(true);
     WriteIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD"), QStringLiteral("0"));
 }
 
@@ -131,25 +131,25 @@ bool frmMain::CanAdpGPRS()
     return true;
 }
 
-void frmMain::m_gprs_zz_Click()
+void frmMain::chooseAdaptiveSize()
 {
     if (!CanAdpGPRS()) {
-        mnuscreen->setEnabled(true);
-        m_gprs_fz_Click();
+        screenSettingsAction->setEnabled(true);
+        chooseSendByGroup();
         return;
     }
-    m_gprs_fz->setChecked(false);
-    m_gprs_zz->setChecked(true);
-    mnuscreen->setEnabled(false);
+    sendByGroupAction->setChecked(false);
+    adaptiveSizeAction->setChecked(true);
+    screenSettingsAction->setEnabled(false);
     for (int i = 8; i <= 17; ++i)
-        if (Buttons[i].Visible())
-            Buttons[i].setEnabled(false);
+        if (toolButtons[i].Visible())
+            toolButtons[i].setEnabled(false);
     for (int i : {12, 13, 16})
-        Buttons[i].setEnabled(true);
+        toolButtons[i].setEnabled(true);
     WriteIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD"), QStringLiteral("1"));
 }
 
-void frmMain::mnuHelpAbout_Click()
+void frmMain::showHelp()
 {
     // The help pages lie beside the program; there is no compiled-help viewer
     // on this system, so an HTML or PDF help file is opened by the desktop.
@@ -163,7 +163,7 @@ void frmMain::mnuHelpAbout_Click()
     MsgInfo(this, Own(OwnText::NoHelpFile).arg(QDir::toNativeSeparators(folder::programFolder())));
 }
 
-void frmMain::mnuabout_Click()
+void frmMain::showAbout()
 {
     frmAbout dlg(this);
     dlg.exec();
@@ -191,14 +191,14 @@ void frmMain::ChooseLanguage(int n)
     WriteIni(QStringLiteral("LedCfg") + QString::number(model.currentScreen()), QStringLiteral("CtrName"), name);
     if (n != 0)
         model.currentScreenRecord().CtrName = name;
-    PressButton(1);
+    runToolButton(1);
     if (n == 0)
         model.currentScreenRecord().CtrName = TextOf(0, 453) + QString::number(model.currentScreen());
     ApplyMainTexts();
     SetLanguageMenu();
 }
 
-void frmMain::m_lan_more_Click()
+void frmMain::chooseLanguageFile()
 {
     try {
         const QString path = fileDialog(false, QStringLiteral("*.lan"), QString());
@@ -215,33 +215,33 @@ void frmMain::m_lan_more_Click()
         LanIndex = 3;
         ApplyQtTranslations(3);
         ApplyMainTexts();
-        mnu_lan_sc->setChecked(false);
-        mnu_l_fc->setChecked(false);
-        mnu_l_e->setChecked(false);
-        m_lan_more->setChecked(true);
-        mnu_lan_sc->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("SC")));
-        mnu_l_fc->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("FC")));
-        mnu_l_e->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("E")));
+        simplifiedChineseAction->setChecked(false);
+        traditionalChineseAction->setChecked(false);
+        englishAction->setChecked(false);
+        languageFileAction->setChecked(true);
+        simplifiedChineseAction->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("SC")));
+        traditionalChineseAction->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("FC")));
+        englishAction->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("E")));
     } catch (const RuntimeError &e) {
         MsgInfo(this, e.description());
     }
 }
 
 // ---- skin -------------------------------------------------------------------------------
-void frmMain::m_noskin_Click()
+void frmMain::removeSkin()
 {
     WriteIni(QStringLiteral("Comm"), QStringLiteral("Skin"), QString());
     WriteIni(QStringLiteral("Comm"), QStringLiteral("Skinp"), QString());
     secrets::forget(QStringLiteral("Skinp"));
     SkinH_Detach();
-    m_noskin->setChecked(true);
+    noSkinAction->setChecked(true);
 }
 
-void frmMain::m_s_sskin_Click()
+void frmMain::chooseSkin()
 {
     try {
         LoadSkin(fileDialog(false, QStringLiteral("*.she"), QString()), QString());
-        m_noskin->setChecked(false);
+        noSkinAction->setChecked(false);
     } catch (const RuntimeError &) {
     }
 }

@@ -86,7 +86,7 @@ void frmMain::openRelay(qint16 sdmd)
         const qint16 sending = IsSending;
         SilentOpen = -1;
         IsSending = 0;
-        PressButton(3);
+        runToolButton(3);
         IsSending = sending;
         SilentOpen = 0;
         return QFileInfo(ProjectPath).isFile();
@@ -97,7 +97,7 @@ void frmMain::openRelay(qint16 sdmd)
         ProjectPath = file;
         SilentOpen = -1;
         IsSending = 0;
-        PressButton(2);
+        runToolButton(2);
         SilentOpen = 0;
         if (ProjectPath != file) {
             IsSending = sending;
@@ -113,7 +113,7 @@ void frmMain::openRelay(qint16 sdmd)
             if (QFileInfo::exists(local))
                 a->setLoc(local);
         }
-        PressButton(25);
+        runToolButton(25);
         IsSending = sending;
         return true;
     };

@@ -247,7 +247,7 @@ void frmMain::AdaptToCard(qint16 cardType)
 {
     const bool simple80 = cardType == 80, simple17 = cardType == 17;
     auto button = [this](const char *key) -> ToolButton * {
-        for (ToolButton &b : Buttons)
+        for (ToolButton &b : toolButtons)
             if (b.Key == QLatin1String(key))
                 return &b;
         return nullptr;
@@ -261,10 +261,10 @@ void frmMain::AdaptToCard(qint16 cardType)
     // Edit menu: adding animations, clocks, timers and lunar calendars and
     // the alignment entries, as the toolbar buttons.
     for (int i : {9, 10, 13, 14, 15, 16, 17})
-        if (i < mnu_edit_a.size())
-            mnu_edit_a[i]->setVisible(!simple17);
-    if (mnu_edit_a.size() > 8)
-        mnu_edit_a[8]->setVisible(true);
+        if (i < editActions.size())
+            editActions[i]->setVisible(!simple17);
+    if (editActions.size() > 8)
+        editActions[8]->setVisible(true);
     fillEffectLists(cardType);
     TrimPanelsForCard(cardType, false);
     if (QComboBox *hbg = list(zx::ui::PanelList::ProgramBorderHeight)) {

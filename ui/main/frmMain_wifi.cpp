@@ -15,7 +15,7 @@ void frmMain::openWifi()
     zx::wifi::WifiHost h;
     h.send = [this] {
         m_send->lastDelivery = zx::Delivery::Ended;
-        PressButton(23);
+        runToolButton(23);
         return m_send->lastDelivery;
     };
     h.compile = [this] { return MakeNewData(); };
