@@ -88,7 +88,7 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
         [&](frmGPRSSet &m) {
             EXPECT_TRUE(m.txtIP->isEnabled());
             EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
-            chooseText(m.cmb, QStringLiteral("38400"));
+            chooseText(m.baudList, QStringLiteral("38400"));
             m.txtPort->setText(QStringLiteral("25601"));
             m.setServerButton->click();
             m.readNumberButton->click();
