@@ -623,11 +623,11 @@ void frmGPRS::setSend(QTreeWidgetItem *r, SendState s, const QString &prefix)
     switch (s) {
     case SendState::None: break;
     case SendState::Waiting: slot = txt::WaitingToSend; break;
-    case SendState::Uploading: slot = txt::Uploading; break;
-    case SendState::Sent: slot = txt::UploadSent; break;
+    case SendState::Uploading: slot = txt::UploadingState; break;
+    case SendState::Sent: slot = txt::SentState; break;
     case SendState::Uploaded: slot = txt::UploadedAwaitingScreen; break;
     case SendState::Delivered: slot = txt::DeliveredToScreen; break;
-    case SendState::Failed: slot = txt::UploadFailedState; break;
+    case SendState::Failed: slot = txt::SendFailedState; break;
     case SendState::Progress: break;
     case SendState::NoAnswer: break;
     }

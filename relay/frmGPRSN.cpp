@@ -639,7 +639,7 @@ bool frmGPRSN::refuseWithout(bool right)
 {
     if (right)
         return false;
-    relayInfo(this, Text(txt::NoRight));
+    relayInfo(this, Text(txt::RelayNoRight));
     return true;
 }
 
@@ -887,7 +887,7 @@ void frmGPRSN::uploadStarts(const QStringList &numbers)
         if (i < 0)
             continue;
         model->update(i, [](ModuleRow &r) {
-            r.sendState = Text(txt::Uploading);
+            r.sendState = Text(txt::UploadingState);
             r.sendStateColor = QColor();
         });
     }

@@ -75,7 +75,7 @@ void frmGPRSN::sendChosenCommand(bool interactive)
 {
     if (!prSend) {
         if (interactive)
-            relayInfo(this, Text(txt::NoRight));
+            relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     if (model->checkedNumbers().isEmpty()) {
@@ -140,7 +140,7 @@ void frmGPRSN::sendChosenCommand(bool interactive)
 void frmGPRSN::cmdOther_Click()
 {
     if (!(prSend && prDev)) {
-        relayInfo(this, Text(txt::NoRight));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     int first = -1;
@@ -235,7 +235,7 @@ void frmGPRSN::cmdOther_Click()
 void frmGPRSN::cmdStartupMsg_Click()
 {
     if (!prDev) {
-        relayInfo(this, Text(txt::NoRight));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     if (!moduleList->currentIndex().isValid())
@@ -263,7 +263,7 @@ void frmGPRSN::cmdStartupMsg_Click()
 void frmGPRSN::cmdMore_Click()
 {
     if (!(prDev || prScr || prUpdate)) {
-        relayInfo(this, Text(txt::NoRight));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     const QString answer = m_host.inputBox ? m_host.inputBox(Text(txt::RelayPasswordPrompt), QString()) : QString();
