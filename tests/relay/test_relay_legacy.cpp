@@ -187,6 +187,13 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; })) << boxes.join(u'\n').toStdString();
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {
+        {"lv", f->moduleList},       {"lvData", f->packageList},          {"cmd", f->sendCommandButton},
+        {"cmb", f->intervalList},    {"cmdMM0", f->accessPasswordButton}, {"cmdMM1", f->secondPasswordButton},
+        {"tm", f->commandPauseTimer}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(f->findChild<QObject *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
     EXPECT_EQ(f->windowTitle(), TextOf(0, 144) + QStringLiteral("---") + TextOf(0, 430));
     ASSERT_EQ(f->packageList->topLevelItemCount(), 1);

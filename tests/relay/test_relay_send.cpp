@@ -495,6 +495,12 @@ TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
     f->cmdKQ->click();
     ASSERT_TRUE(f->recordsDialog);
     relay::frmADC *d = f->recordsDialog;
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {{"cmb", d->moduleChoice}, {"dt1", d->startTime},
+                                                        {"lv0", d->signInList}, {"lv1", d->stateList},
+                                                        {"mnu", d->signInMenu}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(d->findChild<QObject *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(d->moduleChoice->currentText(), row(f, "12").name);
 
     // No records: said while the viewer is open.

@@ -20,6 +20,12 @@ TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
 {
     relay::frmGPRSN *f = openWindow(":123|9");
     ASSERT_TRUE(f);
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {
+        {"lv", f->moduleList},       {"lvData", f->packageList},          {"cmd", f->sendCommandButton},
+        {"mnu", f->programSlotMenu}, {"cmdMM0", f->accessPasswordButton}, {"cmdMM1", f->secondPasswordButton}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(f->findChild<QObject *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
     EXPECT_FALSE(f->cmdGet->isEnabled()) << "nothing runs before the login";
     ASSERT_EQ(f->packageList->topLevelItemCount(), 1);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace zxtest;
 using zx::relay::frmGPRSSet;
@@ -55,6 +56,8 @@ TEST_F(ModemSetup, ServerSetAtTheModemsOwnRate)
     ASSERT_FALSE(modem.path().isEmpty());
     zx::GprsServerIP = QStringLiteral("relay.example.net");
     withModemWindow(modem, [&](frmGPRSSet &m) {
+        EXPECT_EQ(m.findChild<QComboBox *>(QStringLiteral("cmb")), m.baudList);
+        EXPECT_EQ(m.findChild<QPlainTextEdit *>(QStringLiteral("txt")), m.helpText);
         EXPECT_EQ(m.portNumber, 9);
         // Default-server mode: the boxes are disabled but still stored.
         EXPECT_FALSE(m.txtIP->isEnabled());
