@@ -21,7 +21,7 @@ QString OnlineStateText(OnlineState state);
 // Row colour of a state: grey, blue, dark red, black.
 QColor OnlineStateColor(OnlineState state);
 
-// Signal-strength word of a module's signal value (SignalVeryStrong to SignalVeryWeak).
+// Signal-strength word of a module's signal value (five words, very strong to very weak).
 QString SignalWord(int value);
 
 // Tooltip of a row: its master and slave program remarks ("" when both are empty).
