@@ -324,10 +324,10 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
-    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { lvData_ItemClick(i); });
+    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { packageClicked(i); });
     connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
         if (!m_settingPackages && col == 0)
-            lvData_ItemCheck(i);
+            packageTicked(i);
     });
     connect(moduleList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
 
@@ -419,7 +419,7 @@ void frmGPRS::showEvent(QShowEvent *e)
         }
     }
     if (packageList->topLevelItemCount() > 0)
-        lvData_ItemClick(packageList->topLevelItem(0));
+        packageClicked(packageList->topLevelItem(0));
     setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
         Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
 }
@@ -661,7 +661,7 @@ void frmGPRS::bind(QTreeWidgetItem *r, int screen)
     r->setText(ColPackage, screen < 0 ? QString() : project().screen(screen).CtrName);
 }
 
-void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
+void frmGPRS::packageClicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;
@@ -713,7 +713,7 @@ void frmGPRS::setPackageTick(QTreeWidgetItem *package, bool ticked)
     m_settingPackages = was;
 }
 
-void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
+void frmGPRS::packageTicked(QTreeWidgetItem *package)
 {
     packageList->setCurrentItem(package);
     packageModulesCheck->setText(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), package->text(0)));
@@ -740,7 +740,7 @@ void frmGPRS::tickAllPackages()
     for (int k = 0; k < packageList->topLevelItemCount(); ++k) {
         QTreeWidgetItem *package = packageList->topLevelItem(k);
         setPackageTick(package, ticked);
-        lvData_ItemCheck(package);
+        packageTicked(package);
     }
     m_checkingAll = false;
 }
@@ -779,7 +779,7 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
             info(this, Text(txt::NoPackageChosen));
             return;
         }
-        lvData_ItemClick(checkedPkgs.first());
+        packageClicked(checkedPkgs.first());
     }
     if (ticked) {
         CheckValue(r);
@@ -1338,7 +1338,7 @@ void frmGPRS::sendModule(int row) { MakeAndSend(row); }
 
 void frmGPRS::sendPackage(int p)
 {
-    lvData_ItemClick(packageList->topLevelItem(p));
+    packageClicked(packageList->topLevelItem(p));
     cmdSend_Click();
 }
 

@@ -101,9 +101,9 @@ public:
     void cmdGet_Click();
     void SendAll_Click();
     void cmdSend_Click();
-    void lvData_ItemClick(QTreeWidgetItem *package);
+    void packageClicked(QTreeWidgetItem *package);
     // A package's tick changed (by the user, or for each package by the all-packages box).
-    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void packageTicked(QTreeWidgetItem *package);
     void tickPackageModules();
     void tickAllPackages();
     void cmdHide_Click();

@@ -310,7 +310,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
                 relayInfo(this, Text(txt::NoPackageChosen));
                 return;
             }
-            lvData_ItemClick(only);
+            packageClicked(only);
             cur = only;
         }
         if (!on) {
@@ -580,8 +580,8 @@ void frmGPRSN::buildControls()
                 return;
             sendToChecked(QByteArray(text), 34, false, false);
         });
-    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { lvData_ItemClick(it); });
-    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { lvData_ItemCheck(it); });
+    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { packageClicked(it); });
+    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { packageTicked(it); });
     zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}, {moduleList, "lv"},
                         {packageList, "lvData"}, {sendCommandButton, "cmd"}, {accessPasswordButton, "cmdMM0"},
                         {secondPasswordButton, "cmdMM1"}, {programSlotMenu, "mnu"}});
@@ -679,7 +679,7 @@ void frmGPRSN::activate()
             break;
     }
     if (packageList->topLevelItemCount() > 0)
-        lvData_ItemClick(packageList->topLevelItem(0));
+        packageClicked(packageList->topLevelItem(0));
     if (clientState() != 1)
         cmdConn_Click();
     setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
@@ -1050,7 +1050,7 @@ void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)
     showCount();
 }
 
-void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
+void frmGPRSN::packageClicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;

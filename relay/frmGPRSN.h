@@ -215,7 +215,7 @@ public:
     void cmdAdd_Click();
     void cmdSave_Click();
     void cmdDel_Click();
-    void lvData_ItemClick(QTreeWidgetItem *package);
+    void packageClicked(QTreeWidgetItem *package);
     void rowClick(int row);
     // Commands to the checked modules.
     void sendCommand();
@@ -236,7 +236,7 @@ public:
     void net_evtAttachment();
     void net_evtDelProgramSuccess(const QString &number, quint8 mos);
     // Package and module checks.
-    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void packageTicked(QTreeWidgetItem *package);
     void tickPackageModules();
     void tickAllPackages();
     void cmdRmk_Click();

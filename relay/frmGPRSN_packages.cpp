@@ -13,7 +13,7 @@
 
 namespace zx::relay {
 
-void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
+void frmGPRSN::packageTicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;
@@ -50,7 +50,7 @@ void frmGPRSN::tickAllPackages()
             const QSignalBlocker quiet(packageList);
             it->setCheckState(0, state);
         }
-        lvData_ItemCheck(it);
+        packageTicked(it);
     }
     m_inCheckUpdate = false;
 }

@@ -80,7 +80,7 @@ void frmGPRSN::sendModule(int row) { MakeAndSend(row); }
 
 void frmGPRSN::sendPackage(int p)
 {
-    lvData_ItemClick(packageList->topLevelItem(p));
+    packageClicked(packageList->topLevelItem(p));
     cmdSend_Click();
 }
 
