@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
 #include "comm/RelayHandOver.h"
@@ -124,7 +125,7 @@ void ApplyLegacyCells(ScreenRecord &s, const LegacyModuleCells &c)
     s.Width = ToInt(c.width);
     s.Height = ToInt(c.height);
     s.LedOE = c.oe == optionItem(7, 1) ? 1 : 0;
-    if (c.model != Text(184))
+    if (c.model != Text(txt::ModuleTypeUnknown))
         s.CurType = ModelCode(c.model);
     s.LedType = c.colours == optionItem(2, 1) ? 1 : 0;
     s.LedSMFS = c.scan == QLatin1String("1/4") ? 1 : c.scan == QLatin1String("1/8") ? 2 : 0;
@@ -169,14 +170,14 @@ int CheckTemplate(const ProjectModel &m, int screen)
 {
     TreeNode *p = firstProgram(m, screen);
     if (!p)
-        return 279;
+        return txt::TemplateWithoutProgram;
     bool usable = false;
     for (; p; p = p->Next()) {
         const QStringList e = entriesOf(m, p);
         if (e.size() == 1) {
             const ucLed *a = areaOf(m, e[0]);
             if (!a || a->CtrlStyle() != 1)
-                return 280;
+                return txt::TemplateOnlySubtitles;
         } else if (e.size() == 2) {
             const ucLed *a = areaOf(m, e[0]), *b = areaOf(m, e[1]);
             if (!a || !b)
@@ -184,17 +185,17 @@ int CheckTemplate(const ProjectModel &m, int screen)
             const int k0 = a->CtrlStyle(), k1 = b->CtrlStyle();
             const bool ok = (k0 == 1 && (k1 == 3 || k1 == 4)) || (k1 == 1 && (k0 == 3 || k0 == 4));
             if (!ok)
-                return 281;
+                return txt::TemplateAreaPairs;
         } else {
-            return 281;
+            return txt::TemplateAreaPairs;
         }
         usable = true;
     }
     if (!usable)
-        return 282;
+        return txt::TemplateWithoutAreas;
     const ScreenRecord &s = m.screen(screen);
     if (s.Width < s.Height)
-        return 276;
+        return txt::TemplateTallerThanWide;
     if (s.Width == 0 || s.Height == 0)
         return -1;
     return 0;
@@ -356,7 +357,7 @@ int Relayout(ProjectModel &m, int screen, int entries, int W, int H)
                 break;
             case 4:
                 if (W < 80)
-                    return 277;
+                    return txt::TemplateTooShortForClock;
                 place(a, 0, 0, a->width(), H);
                 a->setFontSize(16);
                 a->setPrtMsg(DigitalClockSettings(a->height(), W));
@@ -416,10 +417,10 @@ AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCe
     const int screen = m.currentScreen();
     const int mw = ToInt(cells.width), mh = ToInt(cells.height);
     if (mw < mh)
-        return refused(host, 276);
+        return refused(host, txt::TemplateTallerThanWide);
     const int oldW = m.currentScreenRecord().Width, oldH = m.currentScreenRecord().Height;
     if (oldW < oldH)
-        return refused(host, 276);
+        return refused(host, txt::TemplateTallerThanWide);
     const int entries = templateEntries(m, screen);
     if (entries != 1 && entries != 2)
         return {};
@@ -450,12 +451,12 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
     ProjectModel &m = *host.model;
     const int screen = m.currentScreen();
     if (ToInt(widthText) < ToInt(heightText))
-        return refused(host, 276);
+        return refused(host, txt::TemplateTallerThanWide);
     const int entries = templateEntries(m, screen);
     if (entries != 1 && entries != 2)
         return {};
     if (moduleProperties.isEmpty())
-        return refused(host, 332, true);
+        return refused(host, txt::SetScreenPropertiesFirst, true);
 
     Snapshot keep(m);
     ScreenRecord &s = m.currentScreenRecord();
@@ -481,7 +482,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
     }
     s.LedH = rowOrder;
     if (s.Width < s.Height)
-        return refused(host, 276);
+        return refused(host, txt::TemplateTallerThanWide);
     if (const int slot = Relayout(m, screen, entries, width, height))
         return refused(host, slot);
 
@@ -493,7 +494,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
     }
     const double rom = CardSetting ? CardSetting->GetRomSize(s.CurType) : 0.0;
     if (!ImageFitsMemory(rom, image->size())) {
-        QString t = Text(302);
+        QString t = Text(txt::ScreenDataTooLarge);
         t.replace(QLatin1String("@NM"), s.CtrName);
         if (host.info)
             host.info(t);
@@ -524,7 +525,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
         }
     }
     if (!packed)
-        return refused(host, 303);
+        return refused(host, txt::PackingFailed);
 
     AdaptiveResult r;
     r.kind = AdaptiveResult::Ready;

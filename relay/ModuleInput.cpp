@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/ansi.h"
 
 namespace zx::relay {
@@ -41,26 +42,26 @@ ModuleInput CheckModuleInput(const QString &numberIn, const QString &nameIn, boo
 {
     for (const QChar c : {QLatin1Char('|'), QLatin1Char('^'), QLatin1Char('&'), QLatin1Char(',')}) {
         if (numberIn.contains(c))
-            return refuse(zx::Text(366).replace(QLatin1String("@C"), QString(c)));
+            return refuse(zx::Text(txt::NumberHasBadChar).replace(QLatin1String("@C"), QString(c)));
         if (nameIn.contains(c))
-            return refuse(zx::Text(367).replace(QLatin1String("@C"), QString(c)));
+            return refuse(zx::Text(txt::NameHasBadChar).replace(QLatin1String("@C"), QString(c)));
     }
     if (zx::ansi::byteLength(numberIn) > 230)
-        return refuse(zx::Text(368));
+        return refuse(zx::Text(txt::NumberTooLong));
     if (zx::ansi::byteLength(nameIn) > 230)
-        return refuse(zx::Text(369));
+        return refuse(zx::Text(txt::NameTooLong));
     ModuleInput r;
     r.number = trimBlanks(numberIn);
     r.name = trimBlanks(nameIn);
     const QByteArray bytes = zx::ansi::encode(r.number);
     if (bytes.contains('\r') || bytes.contains('\n'))
-        return refuse(zx::Text(366).replace(QLatin1String("@C"), unrecognisedCharHint()));
+        return refuse(zx::Text(txt::NumberHasBadChar).replace(QLatin1String("@C"), unrecognisedCharHint()));
     if (rename) {
         if (r.name.isEmpty())
-            return refuse(zx::Text(371));
+            return refuse(zx::Text(txt::NameEmpty));
     } else {
         if (r.number.isEmpty())
-            return refuse(zx::Text(370));
+            return refuse(zx::Text(txt::NumberEmpty));
         if (r.name.isEmpty())
             r.name = r.number;
     }

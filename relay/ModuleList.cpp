@@ -1,6 +1,7 @@
 #include "relay/ModuleList.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 
 namespace zx::relay {
 
@@ -17,9 +18,9 @@ OnlineState OnlineStateOf(int status)
 QString OnlineStateText(OnlineState state)
 {
     switch (state) {
-    case OnlineState::Offline: return zx::Text(163);
-    case OnlineState::Online: return zx::Text(164);
-    case OnlineState::Busy: return zx::Text(200);
+    case OnlineState::Offline: return zx::Text(txt::ModuleOffline);
+    case OnlineState::Online: return zx::Text(txt::ModuleOnline);
+    case OnlineState::Busy: return zx::Text(txt::ModuleBusy);
     case OnlineState::Other: break;
     }
     return QString();
@@ -39,23 +40,24 @@ QColor OnlineStateColor(OnlineState state)
 QString SignalWord(int value)
 {
     if (value > 25)
-        return zx::Text(177);
+        return zx::Text(txt::WifiSignalExcellent);
     if (value >= 21)
-        return zx::Text(178);
+        return zx::Text(txt::WifiSignalStrong);
     if (value >= 16)
-        return zx::Text(179);
+        return zx::Text(txt::WifiSignalMedium);
     if (value >= 11)
-        return zx::Text(180);
-    return zx::Text(181);
+        return zx::Text(txt::WifiSignalWeak);
+    return zx::Text(txt::WifiSignalVeryWeak);
 }
 
 QString RemarkTip(const QString &master, const QString &slave)
 {
     if (master.isEmpty() && slave.isEmpty())
         return QString();
-    const QString none = zx::Text(190);
-    return zx::Text(187) + QLatin1Char('\n') + zx::Text(188) + QStringLiteral(":\n") + (master.isEmpty() ? none : master) +
-           QLatin1Char('\n') + zx::Text(189) + QStringLiteral(":\n") + (slave.isEmpty() ? none : slave);
+    const QString none = zx::Text(txt::RemarkNone);
+    return zx::Text(txt::RemarkTitle) + QLatin1Char('\n') + zx::Text(txt::MasterProgram) + QStringLiteral(":\n") +
+        (master.isEmpty() ? none : master) + QLatin1Char('\n') + zx::Text(txt::SlaveProgram) + QStringLiteral(":\n") +
+        (slave.isEmpty() ? none : slave);
 }
 
 bool ModuleRow::propertyColumnsFilled() const
@@ -172,7 +174,7 @@ QVariant ModuleListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char *const fixed[] = {"master", "slave", "remark", "sremark", "Deltime"};
     if (section >= 0 && section <= 15)
-        return zx::Text(147 + section);
+        return zx::Text(txt::ModuleNameColumn + section);
     if (section >= 16 && section < ModuleColumnCount)
         return QString::fromLatin1(fixed[section - 16]);
     return {};
@@ -267,13 +269,13 @@ int ModuleListModel::applyDeviceRecord(const DeviceRecord &rec, const DeviceReco
         if (ctx.readConfig) {
             const QString dt = ctx.readConfig(rec.number, QStringLiteral("dt"));
             if (!dt.isEmpty())
-                r.sendState = (ctx.showTime ? dt : QString()) + zx::Text(191);
+                r.sendState = (ctx.showTime ? dt : QString()) + zx::Text(txt::ModuleSendDone);
             const QString error = ctx.readConfig(rec.number, QStringLiteral("Error")).toUpper();
             if (error == QLatin1String("A0")) {
-                r.sendState = zx::Text(192);
+                r.sendState = zx::Text(txt::ModuleCardTypeWrong);
                 r.sendStateColor = QColor(255, 0, 0);
             } else if (error == QLatin1String("B0")) {
-                r.sendState = zx::Text(193);
+                r.sendState = zx::Text(txt::ModuleScanningWrong);
                 r.sendStateColor = QColor(255, 0, 0);
             } else {
                 r.sendStateColor = QColor(0, 0, 0);
@@ -313,8 +315,8 @@ QString ModuleListModel::countText() const
 {
     const int total = int(m_rows.size());
     const int online = onlineCount();
-    return zx::Text(234) + QLatin1Char(':') + QString::number(total) + QLatin1Char('\\') + QString::number(online) +
-           QLatin1Char('\\') + QString::number(total - online);
+    return zx::Text(txt::ModuleCount) + QLatin1Char(':') + QString::number(total) + QLatin1Char('\\') +
+        QString::number(online) + QLatin1Char('\\') + QString::number(total - online);
 }
 
 QStringList ModuleListModel::checkedNumbers() const

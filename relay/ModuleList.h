@@ -16,12 +16,12 @@ namespace zx::relay {
 
 enum class OnlineState { Offline, Online, Busy, Other };
 OnlineState OnlineStateOf(int status);
-// Status word of a state (text slots 163, 164, 200; "" for Other).
+// Status word of a state (ModuleOffline, ModuleOnline, ModuleBusy; "" for Other).
 QString OnlineStateText(OnlineState state);
 // Row colour of a state: grey, blue, dark red, black.
 QColor OnlineStateColor(OnlineState state);
 
-// Signal-strength word of a module's signal value (text slots 177..181).
+// Signal-strength word of a module's signal value (five words, very strong to very weak).
 QString SignalWord(int value);
 
 // Tooltip of a row: its master and slave program remarks ("" when both are empty).

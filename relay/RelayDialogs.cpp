@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "platform/ansi.h"
@@ -86,17 +87,17 @@ QString ChannelTwoCommand(const QString &baud, bool flowControl, bool userData)
 
 frmMore::frmMore(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
-    setWindowTitle(Text(654));
-    flowControlCheck = new QCheckBox(Text(655), this);
-    userDataCheck = new QCheckBox(Text(656), this);
+    setWindowTitle(Text(txt::ChannelTwoCaption));
+    flowControlCheck = new QCheckBox(Text(txt::ChannelTwoFlowControl), this);
+    userDataCheck = new QCheckBox(Text(txt::ChannelTwoUserData), this);
     baudList = new QComboBox(this);
     baudList->setEditable(true);
     baudList->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
                         QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")});
     baudList->setCurrentIndex(1);
-    okButton = new QPushButton(Text(658), this);
-    closeButton = new QPushButton(Text(659), this);
-    auto *baudLabel = new QLabel(Text(657), this);
+    okButton = new QPushButton(Text(txt::ChannelTwoOk), this);
+    closeButton = new QPushButton(Text(txt::ChannelTwoClose), this);
+    auto *baudLabel = new QLabel(Text(txt::ChannelTwoBaud), this);
     zx::setObjectNames({{flowControlCheck, "chk0"}, {userDataCheck, "chk1"}, {baudLabel, "lb"}, {baudList, "cmb"},
                         {okButton, "cmd0"}, {closeButton, "cmd1"}});
     auto *g = new QGridLayout(this);
@@ -115,7 +116,7 @@ void frmMore::send()
     const QString text =
         ChannelTwoCommand(baudList->currentText(), flowControlCheck->isChecked(), userDataCheck->isChecked());
     if (text.isEmpty()) {
-        relayInfo(this, Text(297));
+        relayInfo(this, Text(txt::RelayInputInvalid));
         return;
     }
     const QByteArray bytes = zx::ansi::encode(text);
@@ -139,8 +140,8 @@ void frmMore::send()
 
 frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
-    m_row = owner->lv->currentIndex().isValid() ? owner->lv->currentIndex().row() : -1;
-    setWindowTitle(Text(662));
+    m_row = owner->moduleList->currentIndex().isValid() ? owner->moduleList->currentIndex().row() : -1;
+    setWindowTitle(Text(txt::ModuleParametersCaption));
     cardTypeList = new QComboBox(this);
     scanningList = new QComboBox(this);
     widthModulesList = new QComboBox(this);
@@ -152,28 +153,28 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
     const char *orders[3] = {"-1", "0", "+1"};
     for (int i = 0; i < 3; ++i)
         rowOrderOptions[i] = new QRadioButton(QString::fromLatin1(orders[i]), this);
-    applyAllButton = new QPushButton(Text(669), this);
-    okButton = new QPushButton(Text(670), this);
-    closeButton = new QPushButton(Text(671), this);
+    applyAllButton = new QPushButton(Text(txt::ModuleParametersApplyAll), this);
+    okButton = new QPushButton(Text(txt::ModuleParametersOk), this);
+    closeButton = new QPushButton(Text(txt::ModuleParametersClose), this);
     zx::setObjectNames({{cardTypeList, "cmbCT"}, {scanningList, "cmbTP"}, {widthModulesList, "cW"},
                         {heightModulesList, "cH"}, {widthPixelsLabel, "w"}, {heightPixelsLabel, "h"},
                         {rowOrderOptions[0], "oph0"}, {rowOrderOptions[1], "oph1"}, {rowOrderOptions[2], "oph2"},
                         {applyAllButton, "cmdAll"}, {okButton, "cmdOK"}, {closeButton, "cmdClose"}});
     auto *g = new QGridLayout(this);
-    g->addWidget(new QLabel(Text(663), this), 0, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleParametersCardType), this), 0, 0);
     g->addWidget(cardTypeList, 0, 1, 1, 3);
-    g->addWidget(new QLabel(Text(664), this), 1, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleParametersModule), this), 1, 0);
     g->addWidget(scanningList, 1, 1, 1, 3);
-    g->addWidget(new QLabel(Text(665), this), 2, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleParametersWidth), this), 2, 0);
     g->addWidget(widthModulesList, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("="), this), 2, 2);
     g->addWidget(widthPixelsLabel, 2, 3);
-    g->addWidget(new QLabel(Text(666), this), 3, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleParametersHeight), this), 3, 0);
     g->addWidget(heightModulesList, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("="), this), 3, 2);
     g->addWidget(heightPixelsLabel, 3, 3);
     auto *order = new QHBoxLayout;
-    order->addWidget(new QLabel(Text(667), this));
+    order->addWidget(new QLabel(Text(txt::ModuleParametersRowOrder), this));
     for (QRadioButton *b : rowOrderOptions)
         order->addWidget(b);
     g->addLayout(order, 4, 0, 1, 4);
@@ -234,7 +235,8 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
         const QString props = properties();
         for (int i = 0; i < m_owner->model->rowCount(); ++i)
             apply(i, props);
-        zx::MsgRequest r{this, Text(668), windowTitle(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
+        zx::MsgRequest r{
+            this, Text(txt::ModuleParametersDone), windowTitle(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
         if (zx::MsgBox(r) == zx::MsgResult::Yes)
             close();
     });
@@ -303,7 +305,7 @@ bool frmPara::sizeFits()
     // Screen sizes are 16-bit: a larger one would reach the compiler cut short.
     if (widthPixelsLabel->text().toInt() <= 32767 && heightPixelsLabel->text().toInt() <= 32767)
         return true;
-    relayInfo(this, Text(1007));
+    relayInfo(this, Text(txt::ModuleSizeTooLarge));
     return false;
 }
 
@@ -339,40 +341,44 @@ void frmPara::apply(int row, const QString &props)
 frmADC::frmADC(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("查看考勤记录"));
-    cmb = new QComboBox(this);
+    moduleChoice = new QComboBox(this);
     for (const ModuleRow &r : owner->model->rows())
-        cmb->addItem(r.name);
-    if (owner->lv->currentIndex().isValid())
-        cmb->setCurrentIndex(owner->lv->currentIndex().row());
-    dt1 = new QDateTimeEdit(QDateTime(zx::clock::now().date(), QTime(0, 0)), this);
-    dt1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        moduleChoice->addItem(r.name);
+    if (owner->moduleList->currentIndex().isValid())
+        moduleChoice->setCurrentIndex(owner->moduleList->currentIndex().row());
+    startTime = new QDateTimeEdit(QDateTime(zx::clock::now().date(), QTime(0, 0)), this);
+    startTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     cmdView = new QPushButton(QStringLiteral("查看"), this);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(cmb);
+    bar->addWidget(moduleChoice);
     bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dt1);
+    bar->addWidget(startTime);
     bar->addWidget(new QLabel(QStringLiteral("开始"), this));
     bar->addWidget(cmdView);
     auto *lists = new QHBoxLayout;
+    signInList = new QTreeWidget(this);
+    stateList = new QTreeWidget(this);
     for (int k = 0; k < 2; ++k) {
-        lv[k] = new QTreeWidget(this);
-        lv[k]->setRootIsDecorated(false);
+        QTreeWidget *list = k == 0 ? signInList : stateList;
+        list->setRootIsDecorated(false);
         const QVector<UserDataColumn> columns = UserDataColumns(k);
         QStringList titles;
         for (const UserDataColumn &c : columns)
             titles << c.title;
-        lv[k]->setHeaderLabels(titles);
+        list->setHeaderLabels(titles);
         for (int i = 0; i < columns.size(); ++i)
-            lv[k]->setColumnWidth(i, columns[i].twips / 15); // twips to pixels
-        lists->addWidget(lv[k]);
+            list->setColumnWidth(i, columns[i].twips / 15); // twips to pixels
+        lists->addWidget(list);
     }
-    mnu = new QMenu(this);
-    mnuRegister = mnu->addAction(QStringLiteral("登记用户"));
-    mnuRename = mnu->addAction(QStringLiteral("修改名称"));
-    lv[0]->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lv[0], &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        mnuRename->setEnabled(lv[0]->currentItem() != nullptr);
-        mnu->popup(lv[0]->viewport()->mapToGlobal(p));
+    signInMenu = new QMenu(this);
+    mnuRegister = signInMenu->addAction(QStringLiteral("登记用户"));
+    mnuRename = signInMenu->addAction(QStringLiteral("修改名称"));
+    zx::setObjectNames({{moduleChoice, "cmb"}, {startTime, "dt1"}, {signInList, "lv0"}, {stateList, "lv1"},
+                        {signInMenu, "mnu"}});
+    signInList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(signInList, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        mnuRename->setEnabled(signInList->currentItem() != nullptr);
+        signInMenu->popup(signInList->viewport()->mapToGlobal(p));
     });
     auto *l = new QVBoxLayout(this);
     l->addLayout(bar);
@@ -386,18 +392,18 @@ void frmADC::addRecord(int list, const QString &time, const QString &code, const
 {
     if (list < 0 || list > 1)
         return;
-    auto *it = new QTreeWidgetItem(lv[list], {time, text});
+    auto *it = new QTreeWidgetItem(list == 0 ? signInList : stateList, {time, text});
     it->setData(0, Qt::UserRole, code);
 }
 
 void frmADC::cmdView_Click()
 {
-    lv[0]->clear();
-    lv[1]->clear();
-    const int i = cmb->currentIndex();
+    signInList->clear();
+    stateList->clear();
+    const int i = moduleChoice->currentIndex();
     if (i < 0 || i >= m_owner->model->rowCount() || !m_owner->net)
         return;
-    const QDateTime start = dt1->dateTime();
+    const QDateTime start = startTime->dateTime();
     const double days = double(QDate(1899, 12, 30).daysTo(start.date())) + start.time().msecsSinceStartOfDay() / 86400000.0;
     if (!m_owner->askUserData(m_owner->model->row(i).number, days, true))
         relayInfo(this, m_owner->lastFailure());
@@ -405,20 +411,22 @@ void frmADC::cmdView_Click()
 
 void frmADC::mnuRename_Click()
 {
-    QTreeWidgetItem *sel = lv[0]->currentItem();
+    QTreeWidgetItem *sel = signInList->currentItem();
     if (!sel || !m_owner->names)
         return;
-    const QString suffix = Text(48); // the sign-in suffix
+    const QString suffix = Text(txt::SignInSuffix); // the sign-in suffix
     QString current = sel->text(1);
     if (!suffix.isEmpty() && current.endsWith(suffix))
         current.chop(suffix.size());
     const QString code = sel->data(0, Qt::UserRole).toString();
     for (;;) {
-        const QString answer = m_owner->askText(Text(46).replace(QLatin1String("@NAME"), current), QString()).trimmed();
+        const QString answer =
+            m_owner->askText(Text(txt::RenameTerminalUser).replace(QLatin1String("@NAME"), current), QString())
+                .trimmed();
         if (answer.isEmpty())
             return;
         if (answer.contains(QLatin1Char(',')) || answer.contains(QLatin1Char(';'))) {
-            relayInfo(this, Text(47));
+            relayInfo(this, Text(txt::TerminalUserNameInvalid));
             continue;
         }
         // A failed save is said, and the rows keep the old name.
@@ -426,9 +434,9 @@ void frmADC::mnuRename_Click()
             relayInfo(this, m_owner->names->lastError());
             return;
         }
-        for (int r = 0; r < lv[0]->topLevelItemCount(); ++r)
-            if (lv[0]->topLevelItem(r)->data(0, Qt::UserRole).toString() == code)
-                lv[0]->topLevelItem(r)->setText(1, answer + suffix);
+        for (int r = 0; r < signInList->topLevelItemCount(); ++r)
+            if (signInList->topLevelItem(r)->data(0, Qt::UserRole).toString() == code)
+                signInList->topLevelItem(r)->setText(1, answer + suffix);
         return;
     }
 }
@@ -444,7 +452,8 @@ void frmADC::mnuRegister_Click()
 frmUserEdit::frmUserEdit(frmGPRSN *window, QWidget *owner) : QDialog(owner), m_window(window)
 {
     setWindowTitle(QStringLiteral("用户登记"));
-    lst = new QListWidget(this);
+    userList = new QListWidget(this);
+    userList->setObjectName(QStringLiteral("lst"));
     txtCode = new QLineEdit(this);
     txtName = new QLineEdit(this);
     cmdAdd = new QPushButton(QStringLiteral("添加"), this);
@@ -452,7 +461,7 @@ frmUserEdit::frmUserEdit(frmGPRSN *window, QWidget *owner) : QDialog(owner), m_w
     cmdDelete = new QPushButton(QStringLiteral("删除"), this);
     cmdClose = new QPushButton(QStringLiteral("关闭"), this);
     auto *g = new QGridLayout(this);
-    g->addWidget(lst, 0, 0, 1, 4);
+    g->addWidget(userList, 0, 0, 1, 4);
     g->addWidget(txtCode, 1, 0, 1, 2);
     g->addWidget(txtName, 1, 2, 1, 2);
     g->addWidget(cmdAdd, 2, 0);
@@ -462,8 +471,8 @@ frmUserEdit::frmUserEdit(frmGPRSN *window, QWidget *owner) : QDialog(owner), m_w
     const QString sep = QStringLiteral("    ");
     if (m_window->names && m_window->names->LoadUserNames())
         for (const auto &[code, name] : m_window->names->entries())
-            lst->addItem(code + sep + name);
-    connect(lst, &QListWidget::itemClicked, this, [this, sep](QListWidgetItem *it) {
+            userList->addItem(code + sep + name);
+    connect(userList, &QListWidget::itemClicked, this, [this, sep](QListWidgetItem *it) {
         const QStringList parts = it->text().split(sep);
         txtCode->setText(parts.value(0));
         txtName->setText(parts.value(1));
@@ -482,22 +491,22 @@ frmUserEdit::frmUserEdit(frmGPRSN *window, QWidget *owner) : QDialog(owner), m_w
     connect(cmdAdd, &QPushButton::clicked, this, [this, filled, sep] {
         if (!filled())
             return;
-        for (int i = 0; i < lst->count(); ++i)
-            if (lst->item(i)->text().split(sep).value(0) == txtCode->text()) {
+        for (int i = 0; i < userList->count(); ++i)
+            if (userList->item(i)->text().split(sep).value(0) == txtCode->text()) {
                 relayInfo(this, QStringLiteral("该编号已添加！"));
                 return;
             }
         if (save(txtCode->text(), txtName->text()))
-            lst->addItem(txtCode->text() + sep + txtName->text());
+            userList->addItem(txtCode->text() + sep + txtName->text());
     });
     connect(cmdModify, &QPushButton::clicked, this, [this, filled, sep] {
         if (!filled())
             return;
-        if (save(txtCode->text(), txtName->text()) && lst->currentItem())
-            lst->currentItem()->setText(txtCode->text() + sep + txtName->text());
+        if (save(txtCode->text(), txtName->text()) && userList->currentItem())
+            userList->currentItem()->setText(txtCode->text() + sep + txtName->text());
     });
     connect(cmdDelete, &QPushButton::clicked, this, [this, sep] {
-        QListWidgetItem *it = lst->currentItem();
+        QListWidgetItem *it = userList->currentItem();
         if (it && save(it->text().split(sep).value(0), QString()))
             delete it;
     });

@@ -86,13 +86,14 @@ class frmADC : public QDialog {
     Q_OBJECT
 public:
     explicit frmADC(frmGPRSN *owner);
-    QComboBox *cmb = nullptr;
-    QDateTimeEdit *dt1 = nullptr;
+    QComboBox *moduleChoice = nullptr;
+    QDateTimeEdit *startTime = nullptr;
     QPushButton *cmdView = nullptr;
-    QTreeWidget *lv[2] = {nullptr, nullptr};
-    QMenu *mnu = nullptr;
+    QTreeWidget *signInList = nullptr, *stateList = nullptr;
+    QMenu *signInMenu = nullptr;
     QAction *mnuRegister = nullptr, *mnuRename = nullptr;
-    // Adds one record: the server's time text, the user code, the display text.
+    // Adds one record to the sign-ins (list 0) or the state reports (list 1):
+    // the server's time text, the user code, the display text.
     void addRecord(int list, const QString &time, const QString &code, const QString &text);
     void cmdView_Click();
     void mnuRename_Click();
@@ -108,7 +109,7 @@ class frmUserEdit : public QDialog {
     Q_OBJECT
 public:
     frmUserEdit(frmGPRSN *window, QWidget *owner);
-    QListWidget *lst = nullptr;
+    QListWidget *userList = nullptr;
     QLineEdit *txtCode = nullptr, *txtName = nullptr;
     QPushButton *cmdAdd = nullptr, *cmdModify = nullptr, *cmdDelete = nullptr, *cmdClose = nullptr;
 

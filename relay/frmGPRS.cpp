@@ -64,31 +64,34 @@ QString gprsDataPath() { return folder::inProgramFolder(QStringLiteral("GPRSDATA
 
 fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner), bz(page), UserCode(userCode), m_owner(owner)
 {
-    setWindowTitle(Text(0));
+    setWindowTitle(Text(txt::RelayLoginCaption));
     auto *g = new QGridLayout(this);
-    cmdOK = new QPushButton(Text(12), this);
-    cmdClose = new QPushButton(Text(13), this);
+    cmdOK = new QPushButton(Text(txt::RelayLoginOk), this);
+    cmdClose = new QPushButton(Text(txt::RelayLoginCancel), this);
     if (bz == 0) {
-        g->addWidget(new QLabel(Text(1), this), 0, 0, 1, 2);
-        g->addWidget(new QLabel(Text(7), this), 1, 0);
+        g->addWidget(new QLabel(Text(txt::RelayLoginPrompt), this), 0, 0, 1, 2);
+        g->addWidget(new QLabel(Text(txt::UserCodeLabel), this), 1, 0);
         txtUser = new QLineEdit(ReadIni(kComm, QStringLiteral("GU")), this);
         g->addWidget(txtUser, 1, 1);
-        g->addWidget(new QLabel(Text(8), this), 2, 0);
+        g->addWidget(new QLabel(Text(txt::AccessPasswordLabel), this), 2, 0);
         txtPwd = new QLineEdit(this);
         txtPwd->setEchoMode(QLineEdit::Password);
         g->addWidget(txtPwd, 2, 1);
-        Check = new QCheckBox(Text(21), this);
-        g->addWidget(Check, 3, 0, 1, 2);
-        Check->setChecked(ReadIni(kComm, QStringLiteral("SPWD")) == QLatin1String("1"));
-        if (Check->isChecked())
+        rememberCheck = new QCheckBox(Text(txt::RememberPassword), this);
+        rememberCheck->setObjectName(QStringLiteral("Check"));
+        g->addWidget(rememberCheck, 3, 0, 1, 2);
+        rememberCheck->setChecked(ReadIni(kComm, QStringLiteral("SPWD")) == QLatin1String("1"));
+        if (rememberCheck->isChecked())
             txtPwd->setText(secrets::load(QStringLiteral("GPWD")));
     } else if (bz == 1 || bz == 2) {
-        g->addWidget(new QLabel(Text(bz == 1 ? 2 : 3), this), 0, 0, 1, 2);
+        g->addWidget(
+            new QLabel(Text(bz == 1 ? txt::ChangeAccessPasswordCaption : txt::ChangeSecondPasswordCaption), this), 0, 0,
+            1, 2);
         txtOld = new QLineEdit(this);
         txtNew = new QLineEdit(this);
         txtConfirm = new QLineEdit(this);
-        const QString labels[3] = {bz == 1 ? QStringLiteral("原访问密码：") : Text(4), QStringLiteral("新密码："),
-                                   QStringLiteral("确认密码：")};
+        const QString labels[3] = {bz == 1 ? QStringLiteral("原访问密码：") : Text(txt::OldSecondPassword),
+            QStringLiteral("新密码："), QStringLiteral("确认密码：")};
         QLineEdit *boxes[3] = {txtOld, txtNew, txtConfirm};
         for (int i = 0; i < 3; ++i) {
             boxes[i]->setEchoMode(QLineEdit::Password);
@@ -96,8 +99,8 @@ fGPWD::fGPWD(frmGPRS *owner, int page, const QString &userCode) : QDialog(owner)
             g->addWidget(boxes[i], i + 1, 1);
         }
     } else {
-        g->addWidget(new QLabel(Text(5), this), 0, 0, 1, 2);
-        g->addWidget(new QLabel(Text(6), this), 1, 0);
+        g->addWidget(new QLabel(Text(txt::EnterSecondPassword), this), 0, 0, 1, 2);
+        g->addWidget(new QLabel(Text(txt::SecondPasswordLabel), this), 1, 0);
         txtSecond = new QLineEdit(this);
         txtSecond->setEchoMode(QLineEdit::Password);
         g->addWidget(txtSecond, 1, 1);
@@ -119,39 +122,42 @@ void fGPWD::ok()
 {
     if (bz == 0) {
         if (txtUser->text().isEmpty()) {
-            info(this, Text(14));
+            info(this, Text(txt::UserCodeEmpty));
             return;
         }
         if (txtPwd->text().isEmpty()) {
-            info(this, Text(15));
+            info(this, Text(txt::AccessPasswordEmpty));
             return;
         }
         WriteIni(kComm, QStringLiteral("GU"), txtUser->text());
         // The remembered password lives in the secret store, never in LedCfg.ini.
-        WriteIni(kComm, QStringLiteral("SPWD"), Check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        WriteIni(kComm, QStringLiteral("SPWD"), rememberCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         WriteIni(kComm, QStringLiteral("GPWD"), QString());
-        if (Check->isChecked())
+        if (rememberCheck->isChecked())
             secrets::store(QStringLiteral("GPWD"), txtPwd->text());
         else
             secrets::forget(QStringLiteral("GPWD"));
         m_owner->sPwd = txtUser->text() + u'|' + txtPwd->text();
     } else if (bz == 1 || bz == 2) {
-        const int empty = txtOld->text().isEmpty() ? 16 : txtNew->text().isEmpty() ? 17 : txtConfirm->text().isEmpty() ? 18 : 0;
+        const int empty = txtOld->text().isEmpty() ? txt::OldPasswordEmpty
+            : txtNew->text().isEmpty()             ? txt::NewPasswordEmpty
+            : txtConfirm->text().isEmpty()         ? txt::ConfirmPasswordEmpty
+                                                   : 0;
         if (empty) {
             info(this, Text(empty));
             return;
         }
         if (txtNew->text() != txtConfirm->text()) {
-            info(this, Text(19));
+            info(this, Text(txt::PasswordsDiffer));
             return;
         }
-        if (m_owner->c->state() != QAbstractSocket::ConnectedState)
-            info(this, Text(20));
+        if (m_owner->socket->state() != QAbstractSocket::ConnectedState)
+            info(this, Text(txt::RelayNotConnected));
         else
-            m_owner->c->write(direct::ChangePasswordPacket(quint8(bz), UserCode + u'|' + txtOld->text() + u'|' + txtNew->text()));
+            m_owner->socket->write(direct::ChangePasswordPacket(quint8(bz), UserCode + u'|' + txtOld->text() + u'|' + txtNew->text()));
     } else {
-        if (m_owner->c->state() == QAbstractSocket::ConnectedState)
-            m_owner->c->write(direct::SecondPasswordPacket(UserCode, txtSecond->text()));
+        if (m_owner->socket->state() == QAbstractSocket::ConnectedState)
+            m_owner->socket->write(direct::SecondPasswordPacket(UserCode, txtSecond->text()));
         m_owner->sPwd = txtSecond->text();
     }
     accept();
@@ -165,64 +171,67 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
-    lvData = new QTreeWidget(this);
-    lvData->setHeaderLabels({Text(145)});
-    lv = new QTreeWidget(this);
-    lv->setColumnCount(ColCount);
+    packageList = new QTreeWidget(this);
+    packageList->setHeaderLabels({Text(txt::PackageListTitle)});
+    moduleList = new QTreeWidget(this);
+    moduleList->setColumnCount(ColCount);
     QStringList titles;
     for (int k = 0; k < ColCount; ++k)
         titles << QString();
-    const int titleSlots[ColCount] = {147, 148, 151, 152, 153, 154, 155, 156, 162, 158, 159, 160, 0, 161, 0};
+    const int titleSlots[ColCount] = {txt::ModuleNameColumn, txt::ModuleStateColumn, txt::PackageNameColumn,
+        txt::SendStateColumn, txt::SignalColumn, txt::ModuleCardType, txt::ModuleWidth, txt::ModuleHeight,
+        txt::ModuleOE, txt::ModuleScanning, txt::ModuleColours, txt::ModuleRowOrder, 0, txt::ModulePolarity, 0};
     for (int k = 0; k < ColCount; ++k)
         titles[k] = titleSlots[k] ? Text(titleSlots[k]) : QString();
-    lv->setHeaderLabels(titles);
-    lv->setColumnHidden(ColBinding, true);
-    lv->setColumnHidden(ColUpdated, true);
-    lv->setRootIsDecorated(false);
+    moduleList->setHeaderLabels(titles);
+    moduleList->setColumnHidden(ColBinding, true);
+    moduleList->setColumnHidden(ColUpdated, true);
+    moduleList->setRootIsDecorated(false);
     // A click on a column title sorts the modules by that column's text, ascending.
-    lv->header()->setSectionsClickable(true);
-    connect(lv->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { lv->sortItems(column, Qt::AscendingOrder); });
-    allPackagesCheck = new QCheckBox(Text(201), this);
+    moduleList->header()->setSectionsClickable(true);
+    connect(moduleList->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { moduleList->sortItems(column, Qt::AscendingOrder); });
+    allPackagesCheck = new QCheckBox(Text(txt::SelectAllPackages), this);
     allPackagesCheck->setChecked(true);
-    packageModulesCheck = new QCheckBox(Text(202).replace(QLatin1String("@N"), QString()), this);
+    packageModulesCheck = new QCheckBox(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), QString()), this);
     auto *packages = new QVBoxLayout;
-    packages->addWidget(lvData);
+    packages->addWidget(packageList);
     packages->addWidget(allPackagesCheck);
     auto *modulesBox = new QVBoxLayout;
-    modulesBox->addWidget(lv);
+    modulesBox->addWidget(moduleList);
     modulesBox->addWidget(packageModulesCheck);
     lists->addLayout(packages, 1);
     lists->addLayout(modulesBox, 4);
     root->addLayout(lists);
     // Check marks set from code run none of these: the boxes answer clicks only.
-    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}});
+    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}, {moduleList, "lv"},
+                        {packageList, "lvData"}});
     connect(packageModulesCheck, &QCheckBox::clicked, this, [this] { tickPackageModules(); });
     connect(allPackagesCheck, &QCheckBox::clicked, this, [this] { tickAllPackages(); });
     lCount = new QLabel(this);
     root->addWidget(lCount);
     auto *buttons = new QHBoxLayout;
-    cmdConn = new QPushButton(Text(204), this);
-    cmdGet = new QPushButton(Text(214), this);
-    SendAll = new QPushButton(Text(215), this);
-    cmdClose = new QPushButton(Text(209), this);
-    cmdHide = new QPushButton(Text(223), this);
-    moreButton = new QPushButton(Text(220), this);
+    cmdConn = new QPushButton(Text(txt::ConnectServerButton), this);
+    cmdGet = new QPushButton(Text(txt::RefreshModulesButton), this);
+    SendAll = new QPushButton(Text(txt::SendDataButton), this);
+    cmdClose = new QPushButton(Text(txt::ExitConnectionButton), this);
+    cmdHide = new QPushButton(Text(txt::HideWindowButton), this);
+    moreButton = new QPushButton(Text(txt::MoreFunctionsButton), this);
     moreButton->setObjectName(QStringLiteral("Command1"));
     for (QPushButton *b : {cmdConn, cmdGet, SendAll, moreButton, cmdHide, cmdClose})
         buttons->addWidget(b);
     connect(moreButton, &QPushButton::clicked, this, [this] { showMore(); });
     root->addLayout(buttons);
     auto *modules = new QHBoxLayout;
-    cmdAdd = new QPushButton(Text(207), this);
-    cmdDel = new QPushButton(Text(208), this);
+    cmdAdd = new QPushButton(Text(txt::AddModuleButton), this);
+    cmdDel = new QPushButton(Text(txt::DeleteModuleButton), this);
     cmdDel->hide(); // shown by Shift+F1 in the module list
-    cmdFind = new QPushButton(Text(210), this);
-    cmdSave = new QPushButton(Text(211), this);
-    cmdDY = new QPushButton(Text(213), this);
-    cmdMM[0] = new QPushButton(Text(231), this);
-    cmdMM[1] = new QPushButton(Text(232), this);
-    for (QPushButton *b : {cmdAdd, cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
+    cmdFind = new QPushButton(Text(txt::FindModuleButton), this);
+    cmdSave = new QPushButton(Text(txt::RenameModuleButton), this);
+    cmdDY = new QPushButton(Text(txt::SaveBindingButton), this);
+    accessPasswordButton = new QPushButton(Text(txt::ChangeAccessPasswordButton), this);
+    secondPasswordButton = new QPushButton(Text(txt::ChangeSecondPasswordButton), this);
+    for (QPushButton *b : {cmdAdd, cmdDel, cmdFind, cmdSave, cmdDY, accessPasswordButton, secondPasswordButton})
         modules->addWidget(b);
     modules->addStretch(1);
     root->addLayout(modules);
@@ -231,58 +240,62 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
     connect(cmdDY, &QPushButton::clicked, this, [this] { cmdDY_Click(); });
-    connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(0); });
-    connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
-    lv->installEventFilter(this);
+    connect(accessPasswordButton, &QPushButton::clicked, this, [this] { changePassword(0); });
+    connect(secondPasswordButton, &QPushButton::clicked, this, [this] { changePassword(1); });
+    moduleList->installEventFilter(this);
     // The device commands and the signal interval, shown or hidden by the more button.
     moreFrame = new QWidget(this);
     auto *commands = new QHBoxLayout(moreFrame);
     commands->setContentsMargins(0, 0, 0, 0);
     cmbCmd = new QComboBox(this);
-    for (int slot = 236; slot <= 241; ++slot)
+    for (int slot = txt::CommandSetTime; slot <= txt::CommandScanFrequency; ++slot)
         cmbCmd->addItem(Text(slot));
-    cmd = new QPushButton(Text(233), this);
-    cmb = new QComboBox(this);
+    sendCommandButton = new QPushButton(Text(txt::SendChosenCommandButton), this);
+    intervalList = new QComboBox(this);
     for (const char *v : {"15", "30", "60", "120"})
-        cmb->addItem(QString::fromLatin1(v));
+        intervalList->addItem(QString::fromLatin1(v));
     cmdXT = new QPushButton(QStringLiteral("设置信号间隔"), this);
     intervalLabel = new QLabel(QStringLiteral("信号间隔"), this);
     secondsLabel = new QLabel(QStringLiteral("秒"), this);
-    zx::setObjectNames({{intervalLabel, "Label2"}, {secondsLabel, "Label3"}});
-    for (QWidget *x : std::initializer_list<QWidget *>{cmbCmd, cmd, intervalLabel, cmb, secondsLabel, cmdXT})
+    zx::setObjectNames({{intervalLabel, "Label2"}, {secondsLabel, "Label3"}, {sendCommandButton, "cmd"},
+                        {intervalList, "cmb"}, {accessPasswordButton, "cmdMM0"}, {secondPasswordButton, "cmdMM1"}});
+    for (QWidget *x :
+        std::initializer_list<QWidget *>{cmbCmd, sendCommandButton, intervalLabel, intervalList, secondsLabel, cmdXT})
         commands->addWidget(x);
     commands->addStretch(1);
     root->addWidget(moreFrame);
-    tm = new QTimer(this);
-    tm->setInterval(5000);
-    connect(tm, &QTimer::timeout, this, [this] {
-        cmd->setEnabled(true);
-        tm->stop();
+    commandPauseTimer = new QTimer(this);
+    commandPauseTimer->setObjectName(QStringLiteral("tm"));
+    commandPauseTimer->setInterval(5000);
+    connect(commandPauseTimer, &QTimer::timeout, this, [this] {
+        sendCommandButton->setEnabled(true);
+        commandPauseTimer->stop();
     });
-    connect(cmd, &QPushButton::clicked, this, [this] { cmd_Click(); });
+    connect(sendCommandButton, &QPushButton::clicked, this, [this] { sendCommand(); });
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
     ScreenRecord &cur = project().currentScreenRecord();
     if (cur.Type == 2) {
-        for (QWidget *x : std::initializer_list<QWidget *>{cmb, cmdXT, intervalLabel, secondsLabel})
+        for (QWidget *x : std::initializer_list<QWidget *>{intervalList, cmdXT, intervalLabel, secondsLabel})
             x->hide();
-        lv->setColumnHidden(ColSignal, true);
+        moduleList->setColumnHidden(ColSignal, true);
     } else {
         int &interval = g_signalInterval[size_t(qBound(0, int(project().currentScreen()), ScreenCount - 1))];
         if (interval == 0)
             interval = 30;
-        cmb->setCurrentText(QString::number(interval));
+        intervalList->setCurrentText(QString::number(interval));
     }
     resize(900, 500);
 
-    c = new QTcpSocket(this);
-    connect(c, &QTcpSocket::connected, this, [this] {
+    socket = new QTcpSocket(this);
+    socket->setObjectName(QStringLiteral("c"));
+    connect(socket, &QTcpSocket::connected, this, [this] {
         cmdConn->setEnabled(true);
-        cmdConn->setText(Text(206));
+        cmdConn->setText(Text(txt::DisconnectButton));
     });
     tmAnswer = new QTimer(this);
     tmAnswer->setSingleShot(true);
     connect(tmAnswer, &QTimer::timeout, this, [this] { answerTimedOut(); });
-    connect(c, &QTcpSocket::disconnected, this, [this] {
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
         const bool byServer = !m_dropping;
         const bool transferring = m_awaiting == Awaiting::Upload;
         onClosed();
@@ -294,7 +307,7 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
             text += u'\n' + Own(OwnText::RelayUploadNoAnswer);
         relayWarn(this, text);
     });
-    connect(c, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError)
             return; // the disconnected signal handles it
         transferWithoutAnswer();
@@ -302,21 +315,21 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
         dropConnection();
         SetUI(false);
         cmdConn->setEnabled(true);
-        cmdConn->setText(Text(204));
-        info(this, c->errorString());
+        cmdConn->setText(Text(txt::ConnectServerButton));
+        info(this, socket->errorString());
     });
-    connect(c, &QTcpSocket::readyRead, this, [this] { dataArrival(); });
+    connect(socket, &QTcpSocket::readyRead, this, [this] { dataArrival(); });
     connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
     connect(cmdGet, &QPushButton::clicked, this, [this] { cmdGet_Click(); });
     connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
-    connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { lvData_ItemClick(i); });
-    connect(lvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
+    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { packageClicked(i); });
+    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
         if (!m_settingPackages && col == 0)
-            lvData_ItemCheck(i);
+            packageTicked(i);
     });
-    connect(lv, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
+    connect(moduleList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
 
     // Keys of other features of the relay server, written when missing.
     if (ReadIni(kComm, QStringLiteral("City")).isEmpty())
@@ -328,7 +341,8 @@ frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog
         WriteIni(kComm, QStringLiteral("JGYC"), QStringLiteral("5"));
     if (ToInt(ReadIni(kComm, QStringLiteral("JGLX"))) == 0)
         WriteIni(kComm, QStringLiteral("JGLX"), QStringLiteral("20"));
-    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+    setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
+        Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
     bShow = 1;
     SetUI(false);
     ShowCount();
@@ -358,22 +372,23 @@ void frmGPRS::connectToServer()
     }
     if (port == 0 || host.isEmpty()) {
         cmdConn->setEnabled(true);
-        cmdConn->setText(Text(204));
+        cmdConn->setText(Text(txt::ConnectServerButton));
         return;
     }
     dropConnection();
     cmdConn->setEnabled(false);
-    cmdConn->setText(Text(205));
-    c->connectToHost(host, quint16(port));
+    cmdConn->setText(Text(txt::ConnectingButton));
+    socket->connectToHost(host, quint16(port));
 }
 
 void frmGPRS::SetUI(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{lv, packageModulesCheck, allPackagesCheck, lvData, cmdGet, SendAll, cmbCmd, cmd, cmb, cmdXT, cmdAdd,
-                                                        cmdDel, cmdFind, cmdSave, cmdDY, cmdMM[0], cmdMM[1]})
+    for (QWidget *w : std::initializer_list<QWidget *>{moduleList, packageModulesCheck, allPackagesCheck, packageList,
+             cmdGet, SendAll, cmbCmd, sendCommandButton, intervalList, cmdXT, cmdAdd, cmdDel, cmdFind, cmdSave, cmdDY,
+             accessPasswordButton, secondPasswordButton})
         w->setEnabled(on);
-    if (!on && c->state() != QAbstractSocket::ConnectedState)
-        cmdConn->setText(Text(204));
+    if (!on && socket->state() != QAbstractSocket::ConnectedState)
+        cmdConn->setText(Text(txt::ConnectServerButton));
 }
 
 void frmGPRS::showEvent(QShowEvent *e)
@@ -382,7 +397,7 @@ void frmGPRS::showEvent(QShowEvent *e)
     if (m_activated)
         return;
     m_activated = true;
-    lvData->clear();
+    packageList->clear();
     if (m_host.screens) {
         for (const ScreenNode &n : m_host.screens()) {
             const int idx = ToInt(n.key.mid(1));
@@ -397,21 +412,23 @@ void frmGPRS::showEvent(QShowEvent *e)
                     continue;
             }
             m_settingPackages = true;
-            auto *p = new QTreeWidgetItem(lvData, {n.text});
+            auto *p = new QTreeWidgetItem(packageList, {n.text});
             p->setData(0, RoleNumber, n.key);
             p->setCheckState(0, Qt::Checked);
             m_settingPackages = false;
         }
     }
-    if (lvData->topLevelItemCount() > 0)
-        lvData_ItemClick(lvData->topLevelItem(0));
-    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+    if (packageList->topLevelItemCount() > 0)
+        packageClicked(packageList->topLevelItem(0));
+    setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
+        Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
 }
 
 void frmGPRS::closeEvent(QCloseEvent *e)
 {
-    if (c->state() == QAbstractSocket::ConnectedState
-        && MsgBox({this, Text(266), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
+    if (socket->state() == QAbstractSocket::ConnectedState &&
+        MsgBox({this, Text(txt::ConfirmExitConnection), QStringLiteral("Zentrix"), MsgIcon::Question,
+            MsgButtons::YesNo}) != MsgResult::Yes) {
         e->ignore();
         return;
     }
@@ -425,13 +442,15 @@ void frmGPRS::closeEvent(QCloseEvent *e)
 
 void frmGPRS::cmdConn_Click()
 {
-    if (c->state() == QAbstractSocket::ConnectedState) {
-        if (MsgBox({this, Text(266), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        if (MsgBox({this, Text(txt::ConfirmExitConnection), QStringLiteral("Zentrix"), MsgIcon::Question,
+                MsgButtons::YesNo}) != MsgResult::Yes)
             return;
         dropConnection();
         onClosed();
         cmdClose->setEnabled(true);
-        if (MsgBox({this, Text(267), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) == MsgResult::Yes)
+        if (MsgBox({this, Text(txt::ConfirmCloseRelayWindow), QStringLiteral("Zentrix"), MsgIcon::Question,
+                MsgButtons::YesNo}) == MsgResult::Yes)
             close();
         return;
     }
@@ -440,8 +459,9 @@ void frmGPRS::cmdConn_Click()
 
 void frmGPRS::cmdClose_Click()
 {
-    if (c->state() == QAbstractSocket::ConnectedState) {
-        if (MsgBox({this, Text(265), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        if (MsgBox({this, Text(txt::ConfirmDisconnect), QStringLiteral("Zentrix"), MsgIcon::Question,
+                MsgButtons::YesNo}) != MsgResult::Yes)
             return;
         dropConnection(); // asked once: the close below finds the socket closed
     }
@@ -452,7 +472,7 @@ void frmGPRS::showMore()
 {
     // Enlarged: every control shown; reduced: without the device commands.
     m_more = !m_more;
-    moreButton->setText(Text(m_more ? 221 : 220));
+    moreButton->setText(Text(m_more ? txt::FewerFunctionsButton : txt::MoreFunctionsButton));
     moreFrame->setVisible(m_more);
 }
 
@@ -467,15 +487,15 @@ void frmGPRS::cmdHide_Click()
 
 void frmGPRS::cmdGet_Click()
 {
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        setSend(lv->topLevelItem(i), SendState::None);
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k)
-        setPackageTick(lvData->topLevelItem(k), true);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i)
+        setSend(moduleList->topLevelItem(i), SendState::None);
+    for (int k = 0; k < packageList->topLevelItemCount(); ++k)
+        setPackageTick(packageList->topLevelItem(k), true);
     if (!allPackagesCheck->isChecked()) {
         allPackagesCheck->setChecked(true);
         tickAllPackages();
     }
-    if (c->state() != QAbstractSocket::ConnectedState) {
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         SetUI(false);
         return;
     }
@@ -485,13 +505,13 @@ void frmGPRS::cmdGet_Click()
     awaitAnswer(Awaiting::List);
 }
 
-void frmGPRS::send(const QByteArray &packet) { c->write(packet); }
+void frmGPRS::send(const QByteArray &packet) { socket->write(packet); }
 
 void frmGPRS::allOffline()
 {
     m_settingChecks = true;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         r->setCheckState(0, Qt::Unchecked);
         setState(r, LegacyState::Offline);
     }
@@ -502,7 +522,7 @@ void frmGPRS::allOffline()
 void frmGPRS::dropConnection()
 {
     m_dropping = true;
-    c->abort();
+    socket->abort();
     m_dropping = false;
 }
 
@@ -546,8 +566,8 @@ void frmGPRS::answerTimedOut()
 
 void frmGPRS::transferWithoutAnswer()
 {
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         const int s = r->data(0, RoleSend).toInt();
         if (s == int(SendState::Waiting) || s == int(SendState::Uploading))
             setSend(r, SendState::NoAnswer);
@@ -570,7 +590,7 @@ void frmGPRS::onClosed()
         progress->close(); // the run cannot go on without the connection
     SetUI(false);
     cmdConn->setEnabled(true);
-    cmdConn->setText(Text(204));
+    cmdConn->setText(Text(txt::ConnectServerButton));
     allOffline();
 }
 
@@ -578,8 +598,8 @@ void frmGPRS::onClosed()
 
 int frmGPRS::rowOf(const QString &number) const
 {
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        if (lv->topLevelItem(i)->data(0, RoleNumber).toString() == number)
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i)
+        if (moduleList->topLevelItem(i)->data(0, RoleNumber).toString() == number)
             return i;
     return -1;
 }
@@ -587,7 +607,10 @@ int frmGPRS::rowOf(const QString &number) const
 void frmGPRS::setState(QTreeWidgetItem *r, LegacyState s)
 {
     r->setData(0, RoleState, int(s));
-    r->setText(ColState, Text(s == LegacyState::Online ? 164 : s == LegacyState::Delayed ? 170 : 163));
+    r->setText(ColState,
+        Text(s == LegacyState::Online       ? txt::ModuleOnline
+                : s == LegacyState::Delayed ? txt::ModuleDelayed
+                                            : txt::ModuleOffline));
     const QColor col = s == LegacyState::Offline ? QColor(128, 128, 128) : QColor(0, 0, 255);
     for (int k = 1; k < ColCount; ++k)
         r->setForeground(k, col);
@@ -596,15 +619,15 @@ void frmGPRS::setState(QTreeWidgetItem *r, LegacyState s)
 void frmGPRS::setSend(QTreeWidgetItem *r, SendState s, const QString &prefix)
 {
     r->setData(0, RoleSend, int(s));
-    int slot = 0;
+    int slot = txt::RelayLoginCaption;
     switch (s) {
     case SendState::None: break;
-    case SendState::Waiting: slot = 175; break;
-    case SendState::Uploading: slot = 165; break;
-    case SendState::Sent: slot = 166; break;
-    case SendState::Uploaded: slot = 168; break;
-    case SendState::Delivered: slot = 169; break;
-    case SendState::Failed: slot = 167; break;
+    case SendState::Waiting: slot = txt::WaitingToSend; break;
+    case SendState::Uploading: slot = txt::UploadingState; break;
+    case SendState::Sent: slot = txt::SentState; break;
+    case SendState::Uploaded: slot = txt::UploadedAwaitingScreen; break;
+    case SendState::Delivered: slot = txt::DeliveredToScreen; break;
+    case SendState::Failed: slot = txt::SendFailedState; break;
     case SendState::Progress: break;
     case SendState::NoAnswer: break;
     }
@@ -618,15 +641,15 @@ void frmGPRS::setUpdated(QTreeWidgetItem *r) { r->setText(ColUpdated, QLocale().
 void frmGPRS::ShowCount()
 {
     int online = 0;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        online += lv->topLevelItem(i)->data(0, RoleState).toInt() == int(LegacyState::Online) ? 1 : 0;
-    const int total = lv->topLevelItemCount();
-    lCount->setText(Text(234) + QStringLiteral(":%1\\%2\\%3").arg(total).arg(online).arg(total - online));
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i)
+        online += moduleList->topLevelItem(i)->data(0, RoleState).toInt() == int(LegacyState::Online) ? 1 : 0;
+    const int total = moduleList->topLevelItemCount();
+    lCount->setText(Text(txt::ModuleCount) + QStringLiteral(":%1\\%2\\%3").arg(total).arg(online).arg(total - online));
 }
 
 LegacyModuleCells frmGPRS::cellsOf(int row) const
 {
-    const QTreeWidgetItem *r = lv->topLevelItem(row);
+    const QTreeWidgetItem *r = moduleList->topLevelItem(row);
     return {r->text(ColType), r->text(ColWidth), r->text(ColHeight), r->text(ColOE), r->text(ColScan),
             r->text(ColColours), r->text(ColRows), r->text(ColPolarity)};
 }
@@ -638,14 +661,14 @@ void frmGPRS::bind(QTreeWidgetItem *r, int screen)
     r->setText(ColPackage, screen < 0 ? QString() : project().screen(screen).CtrName);
 }
 
-void frmGPRS::lvData_ItemClick(QTreeWidgetItem *package)
+void frmGPRS::packageClicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;
     project().setCurrentScreen(screenOf(package));
-    lvData->setCurrentItem(package);
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    packageList->setCurrentItem(package);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         r->setForeground(ColName, r->data(0, RoleBound).toInt() == project().currentScreen() && !r->text(ColBinding).isEmpty()
                                       ? QColor(0, 0, 255)
                                       : QColor(0, 0, 0));
@@ -662,15 +685,15 @@ void frmGPRS::showPackageSelection(QTreeWidgetItem *package)
 {
     const int screen = screenOf(package);
     int bound = 0, ticked = 0;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *r = moduleList->topLevelItem(i);
         if (r->text(ColBinding).isEmpty() || r->data(0, RoleBound).toInt() != screen)
             continue;
         ++bound;
         ticked += r->checkState(0) == Qt::Checked ? 1 : 0;
     }
     packageModulesCheck->setChecked(bound > 0 && ticked == bound);
-    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), package->text(0)));
 }
 
 void frmGPRS::setTick(QTreeWidgetItem *r, bool ticked)
@@ -690,22 +713,22 @@ void frmGPRS::setPackageTick(QTreeWidgetItem *package, bool ticked)
     m_settingPackages = was;
 }
 
-void frmGPRS::lvData_ItemCheck(QTreeWidgetItem *package)
+void frmGPRS::packageTicked(QTreeWidgetItem *package)
 {
-    lvData->setCurrentItem(package);
-    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageList->setCurrentItem(package);
+    packageModulesCheck->setText(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), package->text(0)));
     const int screen = screenOf(package);
     project().setCurrentScreen(screen);
     const bool ticked = package->checkState(0) == Qt::Checked;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
             setTick(r, ticked);
     }
     if (!m_checkingAll) {
         bool all = true;
-        for (int k = 0; k < lvData->topLevelItemCount(); ++k)
-            all = all && lvData->topLevelItem(k)->checkState(0) == Qt::Checked;
+        for (int k = 0; k < packageList->topLevelItemCount(); ++k)
+            all = all && packageList->topLevelItem(k)->checkState(0) == Qt::Checked;
         allPackagesCheck->setChecked(all);
     }
 }
@@ -714,10 +737,10 @@ void frmGPRS::tickAllPackages()
 {
     m_checkingAll = true;
     const bool ticked = allPackagesCheck->isChecked();
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
-        QTreeWidgetItem *package = lvData->topLevelItem(k);
+    for (int k = 0; k < packageList->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *package = packageList->topLevelItem(k);
         setPackageTick(package, ticked);
-        lvData_ItemCheck(package);
+        packageTicked(package);
     }
     m_checkingAll = false;
 }
@@ -725,9 +748,9 @@ void frmGPRS::tickAllPackages()
 void frmGPRS::tickPackageModules()
 {
     const bool ticked = packageModulesCheck->isChecked();
-    const bool onePackage = lvData->topLevelItemCount() == 1;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    const bool onePackage = packageList->topLevelItemCount() == 1;
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         // With one package every module; otherwise the online modules bound
         // to the selected package.
         if (onePackage
@@ -745,18 +768,18 @@ void frmGPRS::itemChanged(QTreeWidgetItem *r, int column)
     if (r->data(0, RoleTicked).toBool() == ticked)
         return; // a text change, not the tick
     r->setData(0, RoleTicked, ticked);
-    QTreeWidgetItem *pkg = lvData->currentItem();
+    QTreeWidgetItem *pkg = packageList->currentItem();
     if (ticked && !(pkg && pkg->checkState(0) == Qt::Checked)) {
         QList<QTreeWidgetItem *> checkedPkgs;
-        for (int i = 0; i < lvData->topLevelItemCount(); ++i)
-            if (lvData->topLevelItem(i)->checkState(0) == Qt::Checked)
-                checkedPkgs << lvData->topLevelItem(i);
+        for (int i = 0; i < packageList->topLevelItemCount(); ++i)
+            if (packageList->topLevelItem(i)->checkState(0) == Qt::Checked)
+                checkedPkgs << packageList->topLevelItem(i);
         if (checkedPkgs.size() != 1) {
             setTick(r, false);
-            info(this, Text(275));
+            info(this, Text(txt::NoPackageChosen));
             return;
         }
-        lvData_ItemClick(checkedPkgs.first());
+        packageClicked(checkedPkgs.first());
     }
     if (ticked) {
         CheckValue(r);
@@ -780,7 +803,7 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
             bind(r, project().currentScreen());
             return;
         }
-    QString m = Text(283);
+    QString m = Text(txt::PropertiesDiffer);
     bool differs = false;
     auto check = [&](bool d, const QString &label, const QString &mine, const QString &theirs) {
         if (d) {
@@ -789,21 +812,25 @@ void frmGPRS::CheckValue(QTreeWidgetItem *r)
         }
     };
     const QString model = ModelName(s.CurType, 0);
-    check(r->text(ColType) != Text(184) && r->text(ColType) != model, Text(154), model, r->text(ColType));
-    check(r->text(ColWidth) != QString::number(s.Width), Text(155) + u':', QString::number(s.Width), r->text(ColWidth));
-    check(r->text(ColHeight) != QString::number(s.Height), Text(156) + u':', QString::number(s.Height), r->text(ColHeight));
+    check(r->text(ColType) != Text(txt::ModuleTypeUnknown) && r->text(ColType) != model, Text(txt::ModuleCardType),
+        model, r->text(ColType));
+    check(r->text(ColWidth) != QString::number(s.Width), Text(txt::ModuleWidth) + u':', QString::number(s.Width),
+        r->text(ColWidth));
+    check(r->text(ColHeight) != QString::number(s.Height), Text(txt::ModuleHeight) + u':', QString::number(s.Height),
+        r->text(ColHeight));
     const QString oe = OptionTexts(s.CurType, 7, QString::number(s.LedOE));
-    check(r->text(ColOE) != oe, Text(162) + u':', oe, r->text(ColOE));
-    check(r->text(ColScan) != scanText(s.LedSMFS), Text(158) + u':', scanText(s.LedSMFS), r->text(ColScan));
+    check(r->text(ColOE) != oe, Text(txt::ModuleOE) + u':', oe, r->text(ColOE));
+    check(r->text(ColScan) != scanText(s.LedSMFS), Text(txt::ModuleScanning) + u':', scanText(s.LedSMFS),
+        r->text(ColScan));
     const QString colours = OptionTexts(s.CurType, 2, QString::number(s.LedType));
-    check(r->text(ColColours) != colours, Text(159) + u':', colours, r->text(ColColours));
+    check(r->text(ColColours) != colours, Text(txt::ModuleColours) + u':', colours, r->text(ColColours));
     const QString rows = OptionTexts(s.CurType, 6, QString::number(s.LedH));
-    check(r->text(ColRows) != rows, Text(160) + u':', rows, r->text(ColRows));
+    check(r->text(ColRows) != rows, Text(txt::ModuleRowOrder) + u':', rows, r->text(ColRows));
     if (!differs) {
         bind(r, project().currentScreen());
         return;
     }
-    info(this, m + QStringLiteral("\n\n") + Text(284));
+    info(this, m + QStringLiteral("\n\n") + Text(txt::SecondPasswordToSend));
     // The module is bound only when the server confirms the second-level password.
     sPwd.clear();
     execPasswordDialog(5, sUser);
@@ -818,12 +845,12 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
 {
     QList<QTreeWidgetItem *> out;
     if (sdmd != 0 && cmdType != 1) {
-        if (m_rowIdx >= 0 && m_rowIdx < lv->topLevelItemCount())
-            out << lv->topLevelItem(m_rowIdx);
+        if (m_rowIdx >= 0 && m_rowIdx < moduleList->topLevelItemCount())
+            out << moduleList->topLevelItem(m_rowIdx);
         return out;
     }
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         if (r->checkState(0) != Qt::Checked)
             continue;
         // An empty binding is unbound: such a row takes part in commands only.
@@ -837,7 +864,7 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
 
 void frmGPRS::dataArrival()
 {
-    const QVector<QByteArray> pieces = m_framer.take(c->readAll());
+    const QVector<QByteArray> pieces = m_framer.take(socket->readAll());
     if (pieces.isEmpty())
         return;
     SetUI(true);
@@ -848,11 +875,11 @@ void frmGPRS::dataArrival()
             handle(p);
         } catch (const std::exception &) {
             cmdClose->setEnabled(true);
-            LogError(QStringLiteral("054"), 0, Text(260));
+            LogError(QStringLiteral("054"), 0, Text(txt::ReceiveFailed));
             SetUI(true);
             return;
         }
-        if (c->state() != QAbstractSocket::ConnectedState)
+        if (socket->state() != QAbstractSocket::ConnectedState)
             return;
     }
 }
@@ -878,7 +905,7 @@ void frmGPRS::login()
         onClosed();
         return;
     }
-    if (c->state() == QAbstractSocket::ConnectedState) {
+    if (socket->state() == QAbstractSocket::ConnectedState) {
         send(direct::LoginPacket(sPwd));
         awaitAnswer(Awaiting::Login);
     }
@@ -903,7 +930,7 @@ void frmGPRS::handle(const QByteArray &p)
         break;
     case RpModuleList:
         answered(Awaiting::List);
-        moduleList(p);
+        moduleListReply(p);
         break;
     case RpModuleStatus: moduleStatus(p); break;
     case RpSignalStrength: signalStrength(p); break;
@@ -929,7 +956,7 @@ void frmGPRS::loginResult(const QByteArray &p)
     case 1: {
         const QString user = sPwd.section(u'|', 0, 0);
         if (user != sUser)
-            lv->clear();
+            moduleList->clear();
         sUser = user;
         SetUI(true);
         cmdGet_Click();
@@ -988,11 +1015,11 @@ void frmGPRS::uploaded()
 {
     answered(Awaiting::Upload);
     if (sdmd != 0 && cmdType != 1) {
-        if (QTreeWidgetItem *r = lv->topLevelItem(m_rowIdx))
+        if (QTreeWidgetItem *r = moduleList->topLevelItem(m_rowIdx))
             setSend(r, SendState::Uploaded);
     } else {
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
+        for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = moduleList->topLevelItem(i);
             if (r->checkState(0) == Qt::Checked && r->data(0, RoleSend).toInt() == int(SendState::Uploading))
                 setSend(r, SendState::Uploaded);
         }
@@ -1007,7 +1034,7 @@ void frmGPRS::delivery(const QByteArray &p)
     if (i < 0)
         return;
     const bool delivered = quint8(p[1]) == direct::RpDelivered;
-    QTreeWidgetItem *r = lv->topLevelItem(i);
+    QTreeWidgetItem *r = moduleList->topLevelItem(i);
     setSend(r, delivered ? SendState::Delivered : SendState::Failed);
     if (delivered)
         setUpdated(r);
@@ -1024,9 +1051,9 @@ void frmGPRS::progressReply(const QByteArray &p)
             continue;
         const int state = ToInt(e.value(1));
         if (state == 0)
-            setSend(lv->topLevelItem(i), SendState::Progress, Text(txt::RowNotSent));
+            setSend(moduleList->topLevelItem(i), SendState::Progress, Text(txt::RowNotSent));
         else if (state >= 1 && state <= 3)
-            setSend(lv->topLevelItem(i), SendState::Progress, e.value(2) + Text(txt::RowNotSent + state));
+            setSend(moduleList->topLevelItem(i), SendState::Progress, e.value(2) + Text(txt::RowNotSent + state));
     }
 }
 
@@ -1037,7 +1064,7 @@ void frmGPRS::signalStrength(const QByteArray &p)
     const int i = s ? rowOf(s->number) : -1;
     if (i < 0)
         return;
-    QTreeWidgetItem *r = lv->topLevelItem(i);
+    QTreeWidgetItem *r = moduleList->topLevelItem(i);
     r->setText(ColSignal, SignalWord(s->value));
     setState(r, LegacyState::Online);
     setUpdated(r);
@@ -1051,8 +1078,8 @@ void frmGPRS::signalList(const QByteArray &p)
         const int i = rowOf(e.value(0));
         if (i < 0)
             continue;
-        lv->topLevelItem(i)->setText(ColSignal, e.value(1));
-        setState(lv->topLevelItem(i), LegacyState::Online);
+        moduleList->topLevelItem(i)->setText(ColSignal, e.value(1));
+        setState(moduleList->topLevelItem(i), LegacyState::Online);
     }
     ShowCount();
 }
@@ -1063,8 +1090,8 @@ void frmGPRS::memberList(const QByteArray &p)
     const quint8 sub = at(p, 2);
     m_settingChecks = true;
     for (const QString &name : ansi::decode(p.mid(3)).split(u',', Qt::SkipEmptyParts))
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
+        for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = moduleList->topLevelItem(i);
             if ((sub == 14 && r->text(ColName) == name) || (sub == 15 && r->data(0, RoleNumber).toString() == name)) {
                 setTick(r, true);
                 break;
@@ -1101,7 +1128,7 @@ void frmGPRS::addResult(const QByteArray &p)
         info(this, Text(txt::CardNumberTaken));
         return;
     }
-    auto *r = new QTreeWidgetItem(lv);
+    auto *r = new QTreeWidgetItem(moduleList);
     m_settingChecks = true;
     r->setText(ColName, m_addName);
     r->setData(0, RoleNumber, m_addNumber);
@@ -1119,8 +1146,8 @@ void frmGPRS::addResult(const QByteArray &p)
 void frmGPRS::secondPasswordResult(const QByteArray &p)
 {
     const bool accepted = at(p, 2) == 1;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         const QVariant waiting = r->data(0, Qt::UserRole + 11);
         if (!waiting.isValid())
             continue;
@@ -1136,7 +1163,7 @@ void frmGPRS::secondPasswordResult(const QByteArray &p)
         info(this, Text(txt::SecondPasswordWrong));
 }
 
-void frmGPRS::moduleList(const QByteArray &p)
+void frmGPRS::moduleListReply(const QByteArray &p)
 {
     const auto list = direct::ParseModuleList(p);
     if (!list)
@@ -1144,8 +1171,8 @@ void frmGPRS::moduleList(const QByteArray &p)
     // A module number must name an ini section of its own: numbers that
     // cannot, or that would share another module's, are not listed.
     QStringList known;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        known << lv->topLevelItem(i)->data(0, RoleNumber).toString();
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i)
+        known << moduleList->topLevelItem(i)->data(0, RoleNumber).toString();
     for (const QStringList &e : list->modules)
         known << e.value(0);
     const QStringList refused = UnsafeSectionNumbers(known);
@@ -1161,12 +1188,12 @@ void frmGPRS::moduleList(const QByteArray &p)
         int i = rowOf(number);
         QTreeWidgetItem *r;
         if (i < 0) {
-            r = new QTreeWidgetItem(lv);
+            r = new QTreeWidgetItem(moduleList);
             r->setText(ColName, name.isEmpty() ? number : name);
             setTick(r, false);
             bind(r, -1);
         } else {
-            r = lv->topLevelItem(i);
+            r = moduleList->topLevelItem(i);
             if (!name.isEmpty())
                 r->setText(ColName, name);
         }
@@ -1190,7 +1217,7 @@ void frmGPRS::moduleList(const QByteArray &p)
             listed = listed || e.value(0) == m_pendingDelete;
         const int gone = listed ? -1 : rowOf(m_pendingDelete);
         if (gone >= 0)
-            delete lv->takeTopLevelItem(gone);
+            delete moduleList->takeTopLevelItem(gone);
         m_pendingDelete.clear();
     }
     const qint16 t = project().currentScreenRecord().CurType;
@@ -1202,7 +1229,7 @@ void frmGPRS::moduleList(const QByteArray &p)
         const int i = rowOf(e[0]);
         if (i < 0)
             continue;
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         r->setText(ColType, ModelName(ToInt(e[7]), -1));
         r->setText(ColWidth, e[1]);
         r->setText(ColHeight, e[2]);
@@ -1221,14 +1248,14 @@ void frmGPRS::moduleList(const QByteArray &p)
     m_settingChecks = false;
     ShowCount();
     if (!refused.isEmpty())
-        info(this, Text(1008).replace(QLatin1String("@N"), refused.join(QLatin1Char(','))));
+        info(this, Text(txt::ModuleNumberRefused).replace(QLatin1String("@N"), refused.join(QLatin1Char(','))));
 }
 
 QTreeWidgetItem *frmGPRS::boundPackage(const QString &number) const
 {
     // The first package whose bound list holds the module (whole numbers only).
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
-        QTreeWidgetItem *pkg = lvData->topLevelItem(k);
+    for (int k = 0; k < packageList->topLevelItemCount(); ++k) {
+        QTreeWidgetItem *pkg = packageList->topLevelItem(k);
         const int screen = qBound(0, screenOf(pkg), ScreenCount - 1);
         if (BindingListContains(LegacyBindingList(project().screen(screen).GPRSMK), number))
             return pkg;
@@ -1249,7 +1276,7 @@ void frmGPRS::moduleStatus(const QByteArray &p)
         const int i = rowOf(n);
         if (i < 0)
             continue;
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         switch (quint8(p[2])) {
         case 1:
             setState(r, LegacyState::Online);
@@ -1275,10 +1302,10 @@ void frmGPRS::SendAll_Click()
 {
     cmdType = 0;
     bool any = false;
-    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
-        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
+        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
     if (!any) {
-        info(this, Text(261));
+        info(this, Text(txt::NoModuleChosen));
         return;
     }
     if (sdmd != 0) {
@@ -1295,29 +1322,29 @@ void frmGPRS::nextEntry()
         progress->NextScr();
 }
 
-int frmGPRS::moduleRowCount() const { return lv->topLevelItemCount(); }
-bool frmGPRS::moduleChecked(int row) const { return lv->topLevelItem(row)->checkState(0) == Qt::Checked; }
-QString frmGPRS::moduleText(int row) const { return lv->topLevelItem(row)->text(ColName); }
+int frmGPRS::moduleRowCount() const { return moduleList->topLevelItemCount(); }
+bool frmGPRS::moduleChecked(int row) const { return moduleList->topLevelItem(row)->checkState(0) == Qt::Checked; }
+QString frmGPRS::moduleText(int row) const { return moduleList->topLevelItem(row)->text(ColName); }
 int frmGPRS::moduleScreen(int row) const
 {
-    const QTreeWidgetItem *r = lv->topLevelItem(row);
+    const QTreeWidgetItem *r = moduleList->topLevelItem(row);
     return r->text(ColBinding).isEmpty() ? -1 : ToInt(r->text(ColBinding));
 }
-int frmGPRS::packageCount() const { return lvData->topLevelItemCount(); }
-bool frmGPRS::packageChecked(int p) const { return lvData->topLevelItem(p)->checkState(0) == Qt::Checked; }
-QString frmGPRS::packageText(int p) const { return lvData->topLevelItem(p)->text(0); }
-int frmGPRS::packageScreen(int p) const { return screenOf(lvData->topLevelItem(p)); }
+int frmGPRS::packageCount() const { return packageList->topLevelItemCount(); }
+bool frmGPRS::packageChecked(int p) const { return packageList->topLevelItem(p)->checkState(0) == Qt::Checked; }
+QString frmGPRS::packageText(int p) const { return packageList->topLevelItem(p)->text(0); }
+int frmGPRS::packageScreen(int p) const { return screenOf(packageList->topLevelItem(p)); }
 void frmGPRS::sendModule(int row) { MakeAndSend(row); }
 
 void frmGPRS::sendPackage(int p)
 {
-    lvData_ItemClick(lvData->topLevelItem(p));
+    packageClicked(packageList->topLevelItem(p));
     cmdSend_Click();
 }
 
 void frmGPRS::sendingCancelled()
 {
-    if (c->state() == QAbstractSocket::ConnectedState)
+    if (socket->state() == QAbstractSocket::ConnectedState)
         send(direct::CancelSendPacket());
 }
 
@@ -1335,9 +1362,9 @@ void frmGPRS::cmdSend_Click()
                 w->nextEntry();
         }
     } moveOn{this, requested};
-    if (lv->topLevelItemCount() == 0)
+    if (moduleList->topLevelItemCount() == 0)
         return;
-    if (c->state() != QAbstractSocket::ConnectedState) {
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         SendAll->setEnabled(false);
         SetUI(false);
         return;
@@ -1345,8 +1372,8 @@ void frmGPRS::cmdSend_Click()
     m_reqType = 1;
     QStringList busy;
     int counted = 0;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *r = lv->topLevelItem(i);
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *r = moduleList->topLevelItem(i);
         if (r->checkState(0) != Qt::Checked)
             continue;
         const bool waiting = r->data(0, RoleSend).toInt() == int(SendState::Waiting);
@@ -1359,12 +1386,12 @@ void frmGPRS::cmdSend_Click()
         }
     }
     if (!busy.isEmpty()) {
-        info(this, busy.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r") + Text(274));
+        info(this, busy.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r") + Text(txt::StillReceiving));
         if (counted == 0)
             return;
     }
     if (counted == 0) {
-        info(this, Text(261));
+        info(this, Text(txt::NoModuleChosen));
         return;
     }
     if (cmdType == 0) {
@@ -1376,7 +1403,7 @@ void frmGPRS::cmdSend_Click()
         if (!f.open(QIODevice::WriteOnly) || f.write(r.image) != r.image.size())
             return;
         f.close();
-        if (QTreeWidgetItem *pkg = lvData->currentItem())
+        if (QTreeWidgetItem *pkg = packageList->currentItem())
             project().setCurrentScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
         m_sFile = gprsDataPath();
     }
@@ -1398,21 +1425,21 @@ void frmGPRS::SendZZ()
 {
     int packages = 0;
     QTreeWidgetItem *first = nullptr;
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k)
-        if (lvData->topLevelItem(k)->checkState(0) == Qt::Checked) {
+    for (int k = 0; k < packageList->topLevelItemCount(); ++k)
+        if (packageList->topLevelItem(k)->checkState(0) == Qt::Checked) {
             ++packages;
             if (!first)
-                first = lvData->topLevelItem(k);
+                first = packageList->topLevelItem(k);
         }
     if (packages != 1) {
-        info(this, Text(278));
+        info(this, Text(txt::ChooseTemplate));
         return;
     }
     bool any = false;
-    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
-        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
+        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
     if (!any) {
-        info(this, Text(261));
+        info(this, Text(txt::NoModuleChosen));
         return;
     }
     const int screen = ToInt(first->data(0, RoleNumber).toString().mid(1));
@@ -1452,11 +1479,11 @@ void frmGPRS::MakeAndSend(int row)
         return;
     }
     f.close();
-    if (QTreeWidgetItem *pkg = lvData->currentItem())
+    if (QTreeWidgetItem *pkg = packageList->currentItem())
         project().setCurrentScreen(ToInt(pkg->data(0, RoleNumber).toString().mid(1)));
     m_sFile = gprsDataPath();
     m_fileLen = r.data.size();
-    QTreeWidgetItem *item = lv->topLevelItem(row);
+    QTreeWidgetItem *item = moduleList->topLevelItem(row);
     setSend(item, SendState::Waiting);
     if (const auto req = direct::SendRequestPacket(ansi::byteLength(item->data(0, RoleNumber).toString()))) {
         send(*req);
@@ -1466,13 +1493,13 @@ void frmGPRS::MakeAndSend(int row)
 
 // ---- device commands ---------------------------------------------------------------
 
-void frmGPRS::cmd_Click()
+void frmGPRS::sendCommand()
 {
     bool any = false;
-    for (int i = 0; i < lv->topLevelItemCount() && !any; ++i)
-        any = lv->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
+        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
     if (!any) {
-        info(this, Text(261));
+        info(this, Text(txt::NoModuleChosen));
         return;
     }
     const QString path = config::GprsCmdPath();
@@ -1489,9 +1516,9 @@ void frmGPRS::cmd_Click()
         break;
     case 5:
         for (;;) {
-            const QString answer = m_host.inputBox
-                                       ? m_host.inputBox(Text(262), QString::number(project().currentScreenRecord().LedSM))
-                                       : QString();
+            const QString answer = m_host.inputBox ? m_host.inputBox(Text(txt::ScanFrequencyPrompt),
+                                                         QString::number(project().currentScreenRecord().LedSM))
+                                                   : QString();
             const int v = ToInt(answer);
             if (v == 0)
                 return; // cancelled or not a number: nothing is sent
@@ -1510,14 +1537,15 @@ void frmGPRS::cmd_Click()
         m_sFile = path;
         cmdSend_Click();
     }
-    cmd->setEnabled(false);
-    tm->start();
+    sendCommandButton->setEnabled(false);
+    commandPauseTimer->start();
 }
 
 void frmGPRS::cmdXT_Click()
 {
-    g_signalInterval[size_t(qBound(0, int(project().currentScreen()), ScreenCount - 1))] = ToInt(cmb->currentText());
-    config::WriteGprsCmd(direct::HeartbeatIntervalPacket(ToInt(cmb->currentText())));
+    g_signalInterval[size_t(qBound(0, int(project().currentScreen()), ScreenCount - 1))] =
+        ToInt(intervalList->currentText());
+    config::WriteGprsCmd(direct::HeartbeatIntervalPacket(ToInt(intervalList->currentText())));
     cmdType = 1;
     m_sFile = config::GprsCmdPath();
     cmdSend_Click();
@@ -1527,7 +1555,7 @@ void frmGPRS::cmdXT_Click()
 
 bool frmGPRS::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == lv && e->type() == QEvent::KeyPress) {
+    if (o == moduleList && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::ShiftModifier)
             cmdDel->show();
@@ -1547,11 +1575,11 @@ void frmGPRS::cmdAdd_Click()
     if (number.isEmpty())
         return;
     if (number.contains(u'|')) {
-        info(this, Text(263));
+        info(this, Text(txt::AddNumberHasBar));
         return;
     }
     if (rowOf(number) >= 0) {
-        info(this, Text(264));
+        info(this, Text(txt::ModuleAlreadyAdded));
         return;
     }
     m_addNumber = number;
@@ -1561,7 +1589,7 @@ void frmGPRS::cmdAdd_Click()
 
 void frmGPRS::cmdSave_Click()
 {
-    QTreeWidgetItem *r = lv->currentItem();
+    QTreeWidgetItem *r = moduleList->currentItem();
     if (!r)
         return;
     QString number, name;
@@ -1574,7 +1602,7 @@ void frmGPRS::cmdSave_Click()
     if (number.trimmed().isEmpty())
         return;
     if (number.contains(u'|')) {
-        info(this, Text(273));
+        info(this, Text(txt::RenameNumberHasBar));
         return;
     }
     r->setText(ColName, name.trimmed());
@@ -1583,7 +1611,7 @@ void frmGPRS::cmdSave_Click()
 
 void frmGPRS::cmdDel_Click()
 {
-    QTreeWidgetItem *r = lv->currentItem();
+    QTreeWidgetItem *r = moduleList->currentItem();
     if (!r || !m_host.inputBox)
         return;
     // The delete code is a setting (same value as before), never logged.
@@ -1591,12 +1619,12 @@ void frmGPRS::cmdDel_Click()
     if (code.isEmpty())
         code = QStringLiteral("31947275");
     for (;;) {
-        const QString answer = m_host.inputBox(Text(268), QString());
+        const QString answer = m_host.inputBox(Text(txt::RelayPasswordPrompt), QString());
         if (answer.isEmpty())
             return;
         if (answer == code)
             break;
-        info(this, Text(269));
+        info(this, Text(txt::RelayPasswordWrong));
     }
     // The server says nothing to a delete: the row goes when the refreshed
     // list no longer holds it.
@@ -1610,36 +1638,36 @@ void frmGPRS::cmdFind_Click()
     if (!m_host.inputBox)
         return;
     for (;;) {
-        const QString answer = m_host.inputBox(Text(271), m_find);
+        const QString answer = m_host.inputBox(Text(txt::FindModulePrompt), m_find);
         m_find = answer;
         if (answer.isEmpty())
             return;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
+        for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = moduleList->topLevelItem(i);
             if (r->text(ColName).contains(answer) || r->data(0, RoleNumber).toString().contains(answer)) {
-                lv->setCurrentItem(r);
-                lv->scrollToItem(r);
+                moduleList->setCurrentItem(r);
+                moduleList->scrollToItem(r);
                 return;
             }
         }
-        info(this, Text(272).replace(QLatin1String("@NUM"), answer));
+        info(this, Text(txt::ModuleNotFound).replace(QLatin1String("@NUM"), answer));
     }
 }
 
 void frmGPRS::cmdDY_Click()
 {
-    for (int k = 0; k < lvData->topLevelItemCount(); ++k) {
-        const int screen = ToInt(lvData->topLevelItem(k)->data(0, RoleNumber).toString().mid(1));
+    for (int k = 0; k < packageList->topLevelItemCount(); ++k) {
+        const int screen = ToInt(packageList->topLevelItem(k)->data(0, RoleNumber).toString().mid(1));
         QStringList numbers;
-        for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *r = lv->topLevelItem(i);
+        for (int i = 0; i < moduleList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *r = moduleList->topLevelItem(i);
             if (!r->text(ColBinding).isEmpty() && r->data(0, RoleBound).toInt() == screen)
                 numbers << r->data(0, RoleNumber).toString();
         }
         ScreenRecord &s = project().screen(qBound(0, screen, ScreenCount - 1));
         s.GPRSMK = WithLegacyBinding(s.GPRSMK, numbers);
     }
-    info(this, Text(270));
+    info(this, Text(txt::BindingSaved));
 }
 
 // Shows the login dialog at `page` and waits for it; while it is open a
@@ -1651,7 +1679,7 @@ void frmGPRS::execPasswordDialog(int page, const QString &user)
     d.exec();
 }
 
-void frmGPRS::cmdMM_Click(int index)
+void frmGPRS::changePassword(int index)
 {
     execPasswordDialog(index == 0 ? 1 : 2, sUser);
 }

@@ -39,7 +39,7 @@ public:
     QString UserCode;
     QLineEdit *txtUser = nullptr, *txtPwd = nullptr, *txtSecond = nullptr;
     QLineEdit *txtOld = nullptr, *txtNew = nullptr, *txtConfirm = nullptr; // change page (bz 1, 2)
-    QCheckBox *Check = nullptr;
+    QCheckBox *rememberCheck = nullptr;
     QPushButton *cmdOK = nullptr, *cmdClose = nullptr;
 
 private:
@@ -72,23 +72,25 @@ public:
     QString sPwd; // user code "|" password after a login; never logged
     QString sUser;
 
-    QTcpSocket *c = nullptr;
-    QTreeWidget *lv = nullptr, *lvData = nullptr;
+    QTcpSocket *socket = nullptr;
+    // The module rows and the program packages.
+    QTreeWidget *moduleList = nullptr, *packageList = nullptr;
     QLabel *lCount = nullptr;
     QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdGet = nullptr, *SendAll = nullptr, *cmdHide = nullptr;
     // Select all packages; select the selected package's modules.
     QCheckBox *packageModulesCheck = nullptr, *allPackagesCheck = nullptr;
     // Device commands and the signal interval.
-    QComboBox *cmbCmd = nullptr, *cmb = nullptr;
-    QPushButton *cmd = nullptr, *cmdXT = nullptr;
+    QComboBox *cmbCmd = nullptr, *intervalList = nullptr;
+    QPushButton *sendCommandButton = nullptr, *cmdXT = nullptr;
     QLabel *intervalLabel = nullptr, *secondsLabel = nullptr;
     // "More functions": enlarges the window to every control, or reduces it.
     QPushButton *moreButton = nullptr;
     QWidget *moreFrame = nullptr;
     // Module management and passwords.
     QPushButton *cmdAdd = nullptr, *cmdSave = nullptr, *cmdDel = nullptr, *cmdFind = nullptr, *cmdDY = nullptr;
-    QPushButton *cmdMM[2] = {nullptr, nullptr};
-    QTimer *tm = nullptr;
+    QPushButton *accessPasswordButton = nullptr, *secondPasswordButton = nullptr;
+    // Rests the send-command button for five seconds after a command.
+    QTimer *commandPauseTimer = nullptr;
     QPointer<fGPWD> passwordDialog;
     // The progress window of a send run (group or adaptive) while it is open.
     QPointer<frmS> progress;
@@ -99,22 +101,24 @@ public:
     void cmdGet_Click();
     void SendAll_Click();
     void cmdSend_Click();
-    void lvData_ItemClick(QTreeWidgetItem *package);
+    void packageClicked(QTreeWidgetItem *package);
     // A package's tick changed (by the user, or for each package by the all-packages box).
-    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void packageTicked(QTreeWidgetItem *package);
     void tickPackageModules();
     void tickAllPackages();
     void cmdHide_Click();
     void showMore();
     void cmdClose_Click();
-    void cmd_Click();
+    // Sends the command chosen in cmbCmd to the ticked modules.
+    void sendCommand();
     void cmdXT_Click();
     void cmdAdd_Click();
     void cmdSave_Click();
     void cmdDel_Click();
     void cmdFind_Click();
     void cmdDY_Click();
-    void cmdMM_Click(int index);
+    // Changes the access (0) or the second-level (1) password.
+    void changePassword(int index);
     // Module rows by the module number; -1 when none.
     int rowOf(const QString &number) const;
     // The legacy module properties of a row (card type name to data polarity).
@@ -175,7 +179,7 @@ private:
     void awaitAnswer(Awaiting what);
     void answered(Awaiting what);
     void answerTimedOut();
-    void moduleList(const QByteArray &piece);
+    void moduleListReply(const QByteArray &piece);
     void moduleStatus(const QByteArray &piece);
     void itemChanged(QTreeWidgetItem *item, int column);
     void CheckValue(QTreeWidgetItem *row);

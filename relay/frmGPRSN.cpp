@@ -5,6 +5,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "app/owntexts.h"
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
@@ -146,7 +147,7 @@ QString relaySocketErrorText(qint32 code)
 
 fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(owner)
 {
-    setWindowTitle(Text(0));
+    setWindowTitle(Text(txt::RelayLoginCaption));
     auto *g = new QGridLayout(this);
     cmdOK = new QPushButton(QStringLiteral("确定"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -168,7 +169,7 @@ fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(ow
     } else if (bz == 5) {
         txtAdv = new QLineEdit(this);
         txtAdv->setEchoMode(QLineEdit::Password);
-        g->addWidget(new QLabel(Text(232).mid(2), this), 0, 0);
+        g->addWidget(new QLabel(Text(txt::ChangeSecondPasswordButton).mid(2), this), 0, 0);
         g->addWidget(txtAdv, 0, 1);
     } else {
         txtOld = new QLineEdit(this);
@@ -176,12 +177,14 @@ fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(ow
         txtConfirm = new QLineEdit(this);
         for (QLineEdit *e : {txtOld, txtNew, txtConfirm})
             e->setEchoMode(QLineEdit::Password);
-        g->addWidget(new QLabel(Text(bz == 1 ? 2 : 3), this), 0, 0, 1, 2);
-        g->addWidget(new QLabel(Text(bz == 1 ? 11 : 4), this), 1, 0);
+        g->addWidget(
+            new QLabel(Text(bz == 1 ? txt::ChangeAccessPasswordCaption : txt::ChangeSecondPasswordCaption), this), 0, 0,
+            1, 2);
+        g->addWidget(new QLabel(Text(bz == 1 ? txt::OldAccessPassword : txt::OldSecondPassword), this), 1, 0);
         g->addWidget(txtOld, 1, 1);
-        g->addWidget(new QLabel(Text(9), this), 2, 0);
+        g->addWidget(new QLabel(Text(txt::NewPasswordLabel), this), 2, 0);
         g->addWidget(txtNew, 2, 1);
-        g->addWidget(new QLabel(Text(10), this), 3, 0);
+        g->addWidget(new QLabel(Text(txt::ConfirmPasswordLabel), this), 3, 0);
         g->addWidget(txtConfirm, 3, 1);
     }
     auto *b = new QHBoxLayout;
@@ -218,14 +221,15 @@ void fGPWD2::confirm()
         return;
     }
     if (bz == 1 || bz == 2) {
-        const std::pair<QLineEdit *, int> required[] = {{txtOld, 16}, {txtNew, 17}, {txtConfirm, 18}};
+        const std::pair<QLineEdit *, int> required[] = {
+            {txtOld, txt::OldPasswordEmpty}, {txtNew, txt::NewPasswordEmpty}, {txtConfirm, txt::ConfirmPasswordEmpty}};
         for (const auto &[box, slot] : required)
             if (box->text().isEmpty()) {
                 relayInfo(this, Text(slot));
                 return;
             }
         if (txtNew->text() != txtConfirm->text()) {
-            relayInfo(this, Text(19));
+            relayInfo(this, Text(txt::PasswordsDiffer));
             return;
         }
         setCursor(Qt::WaitCursor);
@@ -236,7 +240,7 @@ void fGPWD2::confirm()
     const QString code = txtCode->text();
     const QString pwd = txtPwd->text();
     if (code.isEmpty() || pwd.isEmpty()) {
-        relayInfo(this, Text(code.isEmpty() ? 14 : 15));
+        relayInfo(this, Text(code.isEmpty() ? txt::UserCodeEmpty : txt::AccessPasswordEmpty));
         return;
     }
     if (code != ReadIni(kComm, QStringLiteral("GU2")))
@@ -285,28 +289,28 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
     setMinimumSize(12660 / 15, 6492 / 15); // twips to pixels
     resize(QSize(w / 15, h / 15).expandedTo(sizeHint())); // at least room for every control
     cmdConn->setEnabled(false);
-    cmdConn->setText(Text(205));
+    cmdConn->setText(Text(txt::ConnectingButton));
     bShow = 1;
     SetUI(false);
     allPackagesCheck->setChecked(true);
     connect(model, &ModuleListModel::rowChecked, this, [this](int row, bool on) {
         // A module is checked for the current package, which must be checked
         // itself or be the only checked one.
-        QTreeWidgetItem *cur = lvData->currentItem();
+        QTreeWidgetItem *cur = packageList->currentItem();
         if (!cur || cur->checkState(0) != Qt::Checked) {
             QTreeWidgetItem *only = nullptr;
             int count = 0;
-            for (int p = 0; p < lvData->topLevelItemCount(); ++p)
-                if (lvData->topLevelItem(p)->checkState(0) == Qt::Checked) {
+            for (int p = 0; p < packageList->topLevelItemCount(); ++p)
+                if (packageList->topLevelItem(p)->checkState(0) == Qt::Checked) {
                     ++count;
-                    only = lvData->topLevelItem(p);
+                    only = packageList->topLevelItem(p);
                 }
             if (count != 1) {
                 model->update(row, [](ModuleRow &r) { r.checked = false; });
-                relayInfo(this, Text(275));
+                relayInfo(this, Text(txt::NoPackageChosen));
                 return;
             }
-            lvData_ItemClick(only);
+            packageClicked(only);
             cur = only;
         }
         if (!on) {
@@ -322,7 +326,7 @@ frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialo
 
 void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
 {
-    lv->setCurrentIndex(model->index(row, 0));
+    moduleList->setCurrentIndex(model->index(row, 0));
     if (sdmd != 0) {
         model->update(row, [&](ModuleRow &r) { r.boundScreen = screen; });
         return;
@@ -352,7 +356,7 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
     const ScreenRecord &s = project().screen(screen);
     const QStringList f = r.properties.split(u'|');
     const auto field = [&](int i) { return f.value(i); };
-    QString m = Text(283);
+    QString m = Text(txt::PropertiesDiffer);
     bool differs = false;
     const auto line = [&](bool d, int slot, const QString &program, const QString &module) {
         if (d) {
@@ -360,21 +364,23 @@ void frmGPRSN::CheckValue(int row, int screen, const QString &packageName)
             differs = true;
         }
     };
-    line(ToInt(field(0)) != s.CurType, 154, ModelName(s.CurType, 0), ModelName(qint16(ToInt(field(0))), 0));
-    line(ToInt(field(1)) != s.Width, 155, QString::number(s.Width), field(1));
-    line(ToInt(field(2)) != s.Height, 156, QString::number(s.Height), field(2));
+    line(ToInt(field(0)) != s.CurType, txt::ModuleCardType, ModelName(s.CurType, 0),
+        ModelName(qint16(ToInt(field(0))), 0));
+    line(ToInt(field(1)) != s.Width, txt::ModuleWidth, QString::number(s.Width), field(1));
+    line(ToInt(field(2)) != s.Height, txt::ModuleHeight, QString::number(s.Height), field(2));
     if (ToInt(field(3)) != s.LedSMFS) {
         clsSetting cs;
-        m += u'\n' + Text(157) + u':' + QStringLiteral("\n        当前节目:") + cs.GetScanningText(-1, -1)
-             + QStringLiteral("\n        所选模块:") + cs.GetScanningTextByScan(qint16(ToInt(field(3))));
+        m += u'\n' + Text(txt::ModuleOtherProperties) + u':' + QStringLiteral("\n        当前节目:") +
+            cs.GetScanningText(-1, -1) + QStringLiteral("\n        所选模块:") +
+            cs.GetScanningTextByScan(qint16(ToInt(field(3))));
         differs = true;
     }
-    line(ToInt(field(4)) != s.LedH, 160, QString::number(s.LedH), field(4));
+    line(ToInt(field(4)) != s.LedH, txt::ModuleRowOrder, QString::number(s.LedH), field(4));
     if (!differs) {
         bind();
         return;
     }
-    relayInfo(this, m + QStringLiteral("\n\n") + Text(284));
+    relayInfo(this, m + QStringLiteral("\n\n") + Text(txt::SecondPasswordToSend));
     // The row stays ticked only when the server has accepted the password.
     sPwd.clear();
     bool accepted = false;
@@ -437,38 +443,38 @@ void frmGPRSN::buildControls()
         auto *b = new QPushButton(Text(slot), this);
         return b;
     };
-    cmdConn = button(204);
-    cmdDY = button(213);
-    cmdGet = button(214);
-    SendAll = button(215);
-    cmdKQ = button(217);
-    cmdGetFile = button(218);
-    cmdDelFile = button(219);
-    cmdMore = button(222);
-    cmdHide = button(223);
-    cmdOpenRB = button(224);
-    cmdCloseRB = button(225);
-    cmdInit = button(226);
-    cmdStartupMsg = button(227);
-    cmdOther = button(230);
-    cmd = button(233);
-    cmdDel = button(208);
-    cmdFind = button(210);
-    cmdAdd = button(207);
-    cmdSave = button(211);
-    cmdPara = button(212);
+    cmdConn = button(txt::ConnectServerButton);
+    cmdDY = button(txt::SaveBindingButton);
+    cmdGet = button(txt::RefreshModulesButton);
+    SendAll = button(txt::SendDataButton);
+    cmdKQ = button(txt::UserDataButton);
+    cmdGetFile = button(txt::ViewProgramButton);
+    cmdDelFile = button(txt::DeleteProgramButton);
+    cmdMore = button(txt::AdvancedFunctionsButton);
+    cmdHide = button(txt::HideWindowButton);
+    cmdOpenRB = button(txt::ReadBackOnButton);
+    cmdCloseRB = button(txt::ReadBackOffButton);
+    cmdInit = button(txt::InitialiseButton);
+    cmdStartupMsg = button(txt::StartupInfoButton);
+    cmdOther = button(txt::SendOtherCommandButton);
+    sendCommandButton = button(txt::SendChosenCommandButton);
+    cmdDel = button(txt::DeleteModuleButton);
+    cmdFind = button(txt::FindModuleButton);
+    cmdAdd = button(txt::AddModuleButton);
+    cmdSave = button(txt::RenameModuleButton);
+    cmdPara = button(txt::ModuleParametersButton);
     cmdClose = new QPushButton(QStringLiteral("退出连接"), this);
-    cmdInert = button(216);
-    cmdRmk = button(203);
-    cmdMM[0] = button(231);
-    cmdMM[1] = button(232);
-    Update = button(228);
-    upSCM = button(229);
+    cmdInert = button(txt::InsertProgramButton);
+    cmdRmk = button(txt::AddRemarkButton);
+    accessPasswordButton = button(txt::ChangeAccessPasswordButton);
+    secondPasswordButton = button(txt::ChangeSecondPasswordButton);
+    Update = button(txt::UpgradeCardsButton);
+    upSCM = button(txt::UpgradeModulesButton);
     cmdZZ = new QPushButton(QStringLiteral("生成自适应大小数据"), this);
     cmdZZ->setVisible(false);
-    mnu = new QMenu(this);
-    mnu_master = mnu->addAction(QStringLiteral("主节目"));
-    mnu_slave = mnu->addAction(QStringLiteral("从节目"));
+    programSlotMenu = new QMenu(this);
+    mnu_master = programSlotMenu->addAction(QStringLiteral("主节目"));
+    mnu_slave = programSlotMenu->addAction(QStringLiteral("从节目"));
     deleteTimer = new QTimer(this);
     deleteTimer->setInterval(1000);
     repeatTimer = new QTimer(this);
@@ -476,33 +482,33 @@ void frmGPRSN::buildControls()
     tmAnswer = new QTimer(this);
     tmAnswer->setSingleShot(true);
     cmbCmd = new QComboBox(this);
-    for (int s = 236; s <= 243; ++s)
+    for (int s = txt::CommandSetTime; s <= txt::CommandSyncOff; ++s)
         cmbCmd->addItem(Text(s));
     cmbOther = new QComboBox(this);
-    for (int s = 244; s <= 250; ++s)
+    for (int s = txt::OtherReadSettings; s <= txt::OtherStartDelay; ++s)
         cmbOther->addItem(Text(s));
-    lCount = new QLabel(Text(234), this);
+    lCount = new QLabel(Text(txt::ModuleCount), this);
     lblNames = new QLabel(this);
     lblNames->setVisible(false);
-    packageModulesCheck = new QCheckBox(Text(202), this);
+    packageModulesCheck = new QCheckBox(Text(txt::SelectPackageModules), this);
     packageModulesCheck->setEnabled(false);
-    allPackagesCheck = new QCheckBox(Text(201), this);
+    allPackagesCheck = new QCheckBox(Text(txt::SelectAllPackages), this);
     cmdKQ->setVisible(m_userDataShown);
     cmdDel->setVisible(ReadIni(kComm, QStringLiteral("CANDEL")) == QLatin1String("1"));
 
-    lv = new QTreeView(this);
-    lv->setRootIsDecorated(false);
-    lv->setModel(model);
-    lv->setSortingEnabled(false);
+    moduleList = new QTreeView(this);
+    moduleList->setRootIsDecorated(false);
+    moduleList->setModel(model);
+    moduleList->setSortingEnabled(false);
     for (int c = ColProperties; c < ModuleColumnCount; ++c)
         if (c != ColRowOrder)
-            lv->setColumnHidden(c, true);
-    lv->setColumnHidden(ColColours, true);
-    lv->setColumnHidden(ColUserData, !m_userDataShown);
-    lv->setColumnHidden(ColSignIn, !m_userDataShown);
-    lvData = new QTreeWidget(this);
-    lvData->setHeaderHidden(true);
-    lvData->setRootIsDecorated(false);
+            moduleList->setColumnHidden(c, true);
+    moduleList->setColumnHidden(ColColours, true);
+    moduleList->setColumnHidden(ColUserData, !m_userDataShown);
+    moduleList->setColumnHidden(ColSignIn, !m_userDataShown);
+    packageList = new QTreeWidget(this);
+    packageList->setHeaderHidden(true);
+    packageList->setRootIsDecorated(false);
 
     auto *top = new QHBoxLayout;
     for (QWidget *x : {static_cast<QWidget *>(cmdConn), static_cast<QWidget *>(cmdDY), static_cast<QWidget *>(cmdGet),
@@ -514,28 +520,28 @@ void frmGPRSN::buildControls()
     frmCmd = new QWidget(this);
     auto *adv = new QHBoxLayout(frmCmd);
     adv->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *x : {static_cast<QWidget *>(cmdOpenRB), static_cast<QWidget *>(cmdCloseRB),
-                       static_cast<QWidget *>(cmdInit), static_cast<QWidget *>(cmdStartupMsg),
-                       static_cast<QWidget *>(cmdMM[0]), static_cast<QWidget *>(cmdMM[1]),
-                       static_cast<QWidget *>(Update), static_cast<QWidget *>(upSCM),
-                       static_cast<QWidget *>(new QLabel(Text(235), this)), static_cast<QWidget *>(cmbOther),
-                       static_cast<QWidget *>(cmdOther)})
+    for (QWidget *x :
+        {static_cast<QWidget *>(cmdOpenRB), static_cast<QWidget *>(cmdCloseRB), static_cast<QWidget *>(cmdInit),
+            static_cast<QWidget *>(cmdStartupMsg), static_cast<QWidget *>(accessPasswordButton),
+            static_cast<QWidget *>(secondPasswordButton), static_cast<QWidget *>(Update), static_cast<QWidget *>(upSCM),
+            static_cast<QWidget *>(new QLabel(Text(txt::OtherCommandsLabel), this)), static_cast<QWidget *>(cmbOther),
+            static_cast<QWidget *>(cmdOther)})
         adv->addWidget(x);
     frmCmd->setVisible(false);
     auto *cmds = new QHBoxLayout;
     for (QWidget *x : {static_cast<QWidget *>(lCount), static_cast<QWidget *>(lblNames), static_cast<QWidget *>(cmbCmd),
-                       static_cast<QWidget *>(cmd)})
+                       static_cast<QWidget *>(sendCommandButton)})
         cmds->addWidget(x);
     auto *packages = new QVBoxLayout;
-    packages->addWidget(new QLabel(Text(145), this));
-    packages->addWidget(lvData, 1);
+    packages->addWidget(new QLabel(Text(txt::PackageListTitle), this));
+    packages->addWidget(packageList, 1);
     auto *packageButtons = new QHBoxLayout;
     packageButtons->addWidget(allPackagesCheck);
     packageButtons->addWidget(cmdRmk);
     packages->addLayout(packageButtons);
     auto *modules = new QVBoxLayout;
-    modules->addWidget(new QLabel(Text(146), this));
-    modules->addWidget(lv, 1);
+    modules->addWidget(new QLabel(Text(txt::ModuleListTitle), this));
+    modules->addWidget(moduleList, 1);
     auto *rowButtons = new QHBoxLayout;
     for (QWidget *x : {static_cast<QWidget *>(packageModulesCheck), static_cast<QWidget *>(cmdDel), static_cast<QWidget *>(cmdFind),
                        static_cast<QWidget *>(cmdAdd), static_cast<QWidget *>(cmdSave), static_cast<QWidget *>(cmdPara)})
@@ -550,10 +556,9 @@ void frmGPRSN::buildControls()
     all->addLayout(cmds);
     all->addLayout(lists, 1);
 
-    m_group = {lv,      packageModulesCheck,     allPackagesCheck,     cmdGet,    cmdSave,       SendAll, cmbCmd, cmd,
-               cmdDel,  lvData,     cmdAdd,     cmdDY,     cmdOpenRB,     cmdCloseRB, cmdInit,
-               cmdStartupMsg, cmdPara, cmdFind, cmdGetFile, cmdDelFile,   cmdMore, cmdKQ,
-               cmdMM[0], cmdMM[1], Update, upSCM, cmdInert, cmdRmk};
+    m_group = {moduleList, packageModulesCheck, allPackagesCheck, cmdGet, cmdSave, SendAll, cmbCmd, sendCommandButton,
+        cmdDel, packageList, cmdAdd, cmdDY, cmdOpenRB, cmdCloseRB, cmdInit, cmdStartupMsg, cmdPara, cmdFind, cmdGetFile,
+        cmdDelFile, cmdMore, cmdKQ, accessPasswordButton, secondPasswordButton, Update, upSCM, cmdInert, cmdRmk};
 
     connect(cmdConn, &QPushButton::clicked, this, &frmGPRSN::cmdConn_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmGPRSN::cmdGet_Click);
@@ -564,7 +569,7 @@ void frmGPRSN::buildControls()
     connect(cmdAdd, &QPushButton::clicked, this, &frmGPRSN::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmGPRSN::cmdSave_Click);
     connect(cmdDel, &QPushButton::clicked, this, &frmGPRSN::cmdDel_Click);
-    connect(cmd, &QPushButton::clicked, this, &frmGPRSN::cmd_Click);
+    connect(sendCommandButton, &QPushButton::clicked, this, &frmGPRSN::sendCommand);
     connect(cmdOther, &QPushButton::clicked, this, &frmGPRSN::cmdOther_Click);
     connect(cmdMore, &QPushButton::clicked, this, &frmGPRSN::cmdMore_Click);
     connect(cmdStartupMsg, &QPushButton::clicked, this, &frmGPRSN::cmdStartupMsg_Click);
@@ -575,9 +580,11 @@ void frmGPRSN::buildControls()
                 return;
             sendToChecked(QByteArray(text), 34, false, false);
         });
-    connect(lvData, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { lvData_ItemClick(it); });
-    connect(lvData, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { lvData_ItemCheck(it); });
-    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}});
+    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it) { packageClicked(it); });
+    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *it, int) { packageTicked(it); });
+    zx::setObjectNames({{packageModulesCheck, "Check1"}, {allPackagesCheck, "Check2"}, {moduleList, "lv"},
+                        {packageList, "lvData"}, {sendCommandButton, "cmd"}, {accessPasswordButton, "cmdMM0"},
+                        {secondPasswordButton, "cmdMM1"}, {programSlotMenu, "mnu"}});
     connect(packageModulesCheck, &QCheckBox::clicked, this, &frmGPRSN::tickPackageModules);
     connect(allPackagesCheck, &QCheckBox::clicked, this, &frmGPRSN::tickAllPackages);
     connect(cmdRmk, &QPushButton::clicked, this, &frmGPRSN::cmdRmk_Click);
@@ -590,8 +597,8 @@ void frmGPRSN::buildControls()
     connect(mnu_slave, &QAction::triggered, this, [this] { mnuProgram_Click(0); });
     connect(cmdKQ, &QPushButton::clicked, this, &frmGPRSN::cmdKQ_Click);
     connect(cmdPara, &QPushButton::clicked, this, &frmGPRSN::cmdPara_Click);
-    connect(cmdMM[0], &QPushButton::clicked, this, [this] { cmdMM_Click(1); });
-    connect(cmdMM[1], &QPushButton::clicked, this, [this] { cmdMM_Click(2); });
+    connect(accessPasswordButton, &QPushButton::clicked, this, [this] { changePassword(1); });
+    connect(secondPasswordButton, &QPushButton::clicked, this, [this] { changePassword(2); });
     connect(Update, &QPushButton::clicked, this, &frmGPRSN::Update_Click);
     connect(upSCM, &QPushButton::clicked, this, &frmGPRSN::upSCM_Click);
     connect(deleteTimer, &QTimer::timeout, this, &frmGPRSN::clearDeletedRows);
@@ -599,7 +606,7 @@ void frmGPRSN::buildControls()
     connect(tmAnswer, &QTimer::timeout, this, &frmGPRSN::answerTimedOut);
     deleteTimer->start();
     repeatTimer->start();
-    connect(lv, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
+    connect(moduleList, &QTreeView::clicked, this, [this](const QModelIndex &i) { rowClick(i.row()); });
 }
 
 void frmGPRSN::SetUI(bool on)
@@ -608,7 +615,7 @@ void frmGPRSN::SetUI(bool on)
         x->setEnabled(on);
     cmdPara->setVisible(sdmd != 0);
     if (!on && clientState() != 1)
-        cmdConn->setText(Text(204));
+        cmdConn->setText(Text(txt::ConnectServerButton));
 }
 
 qint16 frmGPRSN::clientState() const
@@ -625,14 +632,14 @@ QString frmGPRSN::lastFailure() const
     ErrorInfo info;
     if (net && succeeded(net.as(&sei)) && sei->GetErrorInfo(&info) == S_OK && !info.description.isEmpty())
         return info.description;
-    return Text(199);
+    return Text(txt::UploadFailed);
 }
 
 bool frmGPRSN::refuseWithout(bool right)
 {
     if (right)
         return false;
-    relayInfo(this, Text(285));
+    relayInfo(this, Text(txt::RelayNoRight));
     return true;
 }
 
@@ -647,7 +654,7 @@ void frmGPRSN::activate()
     if (m_activated)
         return;
     m_activated = true;
-    lvData->clear();
+    packageList->clear();
     propidx = 7;
     const QVector<ScreenNode> nodes = m_host.screens ? m_host.screens() : QVector<ScreenNode>();
     for (const ScreenNode &n : nodes) {
@@ -663,19 +670,20 @@ void frmGPRSN::activate()
         }
         if (!take)
             continue;
-        const QSignalBlocker quiet(lvData);
-        auto *it = new QTreeWidgetItem(lvData, {n.text});
+        const QSignalBlocker quiet(packageList);
+        auto *it = new QTreeWidgetItem(packageList, {n.text});
         it->setData(0, Qt::UserRole, index);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(0, Qt::Checked);
         if (sdmd != 0)
             break;
     }
-    if (lvData->topLevelItemCount() > 0)
-        lvData_ItemClick(lvData->topLevelItem(0));
+    if (packageList->topLevelItemCount() > 0)
+        packageClicked(packageList->topLevelItem(0));
     if (clientState() != 1)
         cmdConn_Click();
-    setWindowTitle(Text(144) + QStringLiteral("---") + Text(sdmd == 0 ? 430 : 431));
+    setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
+        Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
     cmdInert->setVisible(project().currentScreenRecord().CurType == 97 || project().currentScreenRecord().CurType == 98);
 }
 
@@ -688,15 +696,15 @@ void frmGPRSN::cmdConn_Click()
     }
     const qint16 state = clientState();
     if (state == 1) {
-        if (!ask(this, Text(265)))
+        if (!ask(this, Text(txt::ConfirmDisconnect)))
             return;
         net->Close();
         cmdClose->setEnabled(true);
-        cmdConn->setText(Text(204));
+        cmdConn->setText(Text(txt::ConnectServerButton));
         SetUI(false);
         allOffline();
         showCount();
-        if (ask(this, Text(267))) {
+        if (ask(this, Text(txt::ConfirmCloseRelayWindow))) {
             bShow = 0;
             cmdType = 0;
             unloadWindow();
@@ -718,12 +726,12 @@ void frmGPRSN::cmdConn_Click()
     qint32 result = -1;
     net->Connect(server, port, &result);
     if (result != 0) {
-        cmdConn->setText(Text(204));
+        cmdConn->setText(Text(txt::ConnectServerButton));
         cmdConn->setEnabled(true);
-        relayInfo(this, Text(286));
+        relayInfo(this, Text(txt::RelayConnectFailed));
         return;
     }
-    cmdConn->setText(Text(206));
+    cmdConn->setText(Text(txt::DisconnectButton));
     cmdConn->setEnabled(true);
     sPwd.clear();
     if (loginDialog)
@@ -758,7 +766,7 @@ void frmGPRSN::net_evtLogin(quint8 result, quint8 privilege, quint8, quint8 mos)
         loginDialog->unsetCursor();
     // Only result 1 is a successful login (as the client library counts it).
     if (result != 1) {
-        relayInfo(loginDialog ? static_cast<QWidget *>(loginDialog.data()) : this, Text(251));
+        relayInfo(loginDialog ? static_cast<QWidget *>(loginDialog.data()) : this, Text(txt::LoginRejected));
         return;
     }
     cmdDelFile->setVisible(mos != 0);
@@ -792,7 +800,8 @@ void frmGPRSN::showCount()
 
 void frmGPRSN::net_evtError(qint32 errNum)
 {
-    connectionLost(Text(315).replace(QLatin1String("@N"), QString::number(errNum)) + relaySocketErrorText(errNum));
+    connectionLost(Text(txt::ServerDisconnected).replace(QLatin1String("@N"), QString::number(errNum)) +
+        relaySocketErrorText(errNum));
 }
 
 void frmGPRSN::net_evtClosed() { connectionLost(Own(OwnText::RelayServerClosed)); }
@@ -816,7 +825,7 @@ void frmGPRSN::connectionLost(const QString &message)
         progress->close();
     SetUI(false);
     cmdConn->setEnabled(true);
-    cmdConn->setText(Text(204));
+    cmdConn->setText(Text(txt::ConnectServerButton));
     allOffline();
     showCount();
     relayWarn(this, message);
@@ -852,7 +861,7 @@ void frmGPRSN::answerTimedOut()
             net->Close();
         SetUI(false);
         cmdConn->setEnabled(true);
-        cmdConn->setText(Text(204));
+        cmdConn->setText(Text(txt::ConnectServerButton));
         allOffline();
         showCount();
         relayWarn(this, Own(OwnText::RelayLoginNoAnswer));
@@ -878,7 +887,7 @@ void frmGPRSN::uploadStarts(const QStringList &numbers)
         if (i < 0)
             continue;
         model->update(i, [](ModuleRow &r) {
-            r.sendState = Text(165);
+            r.sendState = Text(txt::UploadingState);
             r.sendStateColor = QColor();
         });
     }
@@ -919,8 +928,8 @@ void frmGPRSN::cmdGet_Click()
 DeviceRecordContext frmGPRSN::recordContext() const
 {
     DeviceRecordContext c;
-    for (int i = 0; i < lvData->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *it = lvData->topLevelItem(i);
+    for (int i = 0; i < packageList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *it = packageList->topLevelItem(i);
         const int n = it->data(0, Qt::UserRole).toInt();
         PackageBinding p;
         p.screen = n;
@@ -955,7 +964,7 @@ void frmGPRSN::net_evtDevList(const DeviceRecord &record)
         known << r.number;
     known << record.number;
     if (UnsafeSectionNumbers(known).contains(record.number)) {
-        relayInfo(this, Text(1008).replace(QLatin1String("@N"), record.number));
+        relayInfo(this, Text(txt::ModuleNumberRefused).replace(QLatin1String("@N"), record.number));
         return;
     }
     bool added = false;
@@ -974,18 +983,18 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
     switch (op) {
     case 4:
         answered(Awaiting::List);
-        relayInfo(this, Text(318));
+        relayInfo(this, Text(txt::AccountWithoutModules));
         break;
-    case 5: relayInfo(this, Text(319)); break;
+    case 5: relayInfo(this, Text(txt::UserListFailed)); break;
     case 6:
         if (dialog)
             dialog->unsetCursor();
         if (result == 1) {
-            relayInfo(this, Text(320));
+            relayInfo(this, Text(txt::PasswordChanged));
             if (dialog)
                 dialog->close();
         } else {
-            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(321));
+            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(txt::PasswordChangeFailed));
         }
         break;
     case 7:
@@ -995,31 +1004,31 @@ void frmGPRSN::net_evtOperateResult(qint32 op, qint32 result)
             if (dialog)
                 dialog->done(QDialog::Accepted); // a module check waits for this verdict
         } else {
-            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(322));
+            relayInfo(dialog ? static_cast<QWidget *>(dialog) : this, Text(txt::SecondPasswordCheckFailed));
         }
         break;
-    case 8: if (result != 1) relayInfo(this, Text(323)); break;
+    case 8: if (result != 1) relayInfo(this, Text(txt::ModuleStateFailed)); break;
     case 9: if (result != 1 && dialog) dialog->OpOK(); break;
-    case 10: if (result != 1) relayInfo(this, Text(324)); break;
+    case 10: if (result != 1) relayInfo(this, Text(txt::DeleteUserFailed)); break;
     case 11:
         // The add asked for: the row appears only when the server took it.
         if (result == 1 && !m_pendingAddNumber.isEmpty() && model->rowOfNumber(m_pendingAddNumber) < 0) {
             model->addRow(m_pendingAddNumber, m_pendingAddName, false);
             showCount();
         } else if (result != 1) {
-            relayInfo(this, Text(325));
+            relayInfo(this, Text(txt::AddModuleFailed));
         }
         m_pendingAddNumber.clear();
         m_pendingAddName.clear();
         break;
-    case 12: if (result != 1) relayInfo(this, Text(326)); break;
-    case 13: if (result == 0) relayInfo(this, Text(327)); break;
-    case 14: if (result == 0) relayInfo(this, Text(328)); break;
-    case 15: if (result == 0) relayInfo(this, Text(329)); break;
-    case 18: if (result == 0) relayInfo(this, Text(309)); break;
+    case 12: if (result != 1) relayInfo(this, Text(txt::DeleteModuleFailed)); break;
+    case 13: if (result == 0) relayInfo(this, Text(txt::AddUserDeviceFailed)); break;
+    case 14: if (result == 0) relayInfo(this, Text(txt::ModulePropertiesFailed)); break;
+    case 15: if (result == 0) relayInfo(this, Text(txt::UserRightsFailed)); break;
+    case 18: if (result == 0) relayInfo(this, Text(txt::AttachmentFailed)); break;
     case 20: uploadResult(result == 1); break;
-    case 42: if (result == 0) relayInfo(this, Text(311)); break;
-    case 100: if (result == 0) relayInfo(this, Text(330)); break;
+    case 42: if (result == 0) relayInfo(this, Text(txt::NoUserRecords)); break;
+    case 100: if (result == 0) relayInfo(this, Text(txt::ModuleLockFailed)); break;
     default: break;
     }
 }
@@ -1041,7 +1050,7 @@ void frmGPRSN::net_evtStatusChanged(const QString &number, quint8 status)
     showCount();
 }
 
-void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
+void frmGPRSN::packageClicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;
@@ -1049,14 +1058,14 @@ void frmGPRSN::lvData_ItemClick(QTreeWidgetItem *package)
     project().setCurrentScreen(n);
     for (int i = 0; i < model->rowCount(); ++i)
         model->update(i, [&](ModuleRow &r) { r.textColor = r.boundScreen == n ? QColor(0, 0, 255) : QColor(0, 0, 0); });
-    lvData->setCurrentItem(package);
-    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageList->setCurrentItem(package);
+    packageModulesCheck->setText(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), package->text(0)));
 }
 
 void frmGPRSN::cmdDY_Click()
 {
-    for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
-        const int n = lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt();
+    for (int p = 0; p < packageList->topLevelItemCount(); ++p) {
+        const int n = packageList->topLevelItem(p)->data(0, Qt::UserRole).toInt();
         if (n < 0 || n >= int(project().screens().size()))
             continue;
         QStringList bound;
@@ -1071,7 +1080,7 @@ void frmGPRSN::cmdDY_Click()
         QString &field = project().screen(n).GPRSMK;
         field = WithWindowBinding(field, bound);
     }
-    relayInfo(this, Text(270));
+    relayInfo(this, Text(txt::BindingSaved));
 }
 
 void frmGPRSN::rowClick(int row)
@@ -1088,23 +1097,23 @@ void frmGPRSN::cmdFind_Click()
     if (!m_host.inputBox)
         return;
     for (;;) {
-        const QString text = m_host.inputBox(Text(271), sFindText);
+        const QString text = m_host.inputBox(Text(txt::FindModulePrompt), sFindText);
         sFindText = text;
         if (text.isEmpty())
             return;
         const int i = model->find(text);
         if (i >= 0) {
-            lv->setCurrentIndex(model->index(i, 0));
-            lv->scrollTo(model->index(i, 0));
+            moduleList->setCurrentIndex(model->index(i, 0));
+            moduleList->scrollTo(model->index(i, 0));
             return;
         }
-        relayInfo(this, Text(272).replace(QLatin1String("@NUM"), text));
+        relayInfo(this, Text(txt::ModuleNotFound).replace(QLatin1String("@NUM"), text));
     }
 }
 
 void frmGPRSN::cmdClose_Click()
 {
-    if (clientState() == 1 && !ask(this, Text(266)))
+    if (clientState() == 1 && !ask(this, Text(txt::ConfirmExitConnection)))
         return;
     bShow = 0;
     cmdType = 0;
@@ -1126,7 +1135,7 @@ void frmGPRSN::unloadWindow()
 
 void frmGPRSN::closeEvent(QCloseEvent *e)
 {
-    if (!m_unloading && clientState() == 1 && !ask(this, Text(266))) {
+    if (!m_unloading && clientState() == 1 && !ask(this, Text(txt::ConfirmExitConnection))) {
         e->ignore();
         return;
     }

@@ -174,8 +174,9 @@ public:
 
     // ---- controls -----------------------------------------------------------
     ModuleListModel *model = nullptr;
-    QTreeView *lv = nullptr;
-    QTreeWidget *lvData = nullptr;
+    // The module rows and the program packages.
+    QTreeView *moduleList = nullptr;
+    QTreeWidget *packageList = nullptr;
     QLabel *lCount = nullptr;
     QLabel *lblNames = nullptr; // says when no user-name database is set
     // Terminal user names (only while the user-data columns are shown).
@@ -183,11 +184,12 @@ public:
     QPushButton *cmdConn = nullptr, *cmdClose = nullptr, *cmdHide = nullptr, *cmdGet = nullptr, *cmdFind = nullptr,
                 *SendAll = nullptr, *cmdSave = nullptr, *cmdAdd = nullptr, *cmdDel = nullptr, *cmdDY = nullptr,
                 *cmdGetFile = nullptr, *cmdDelFile = nullptr, *cmdStartupMsg = nullptr, *cmdOpenRB = nullptr,
-                *cmdCloseRB = nullptr, *cmdInit = nullptr, *cmd = nullptr, *cmdPara = nullptr, *cmdMore = nullptr,
-                *cmdKQ = nullptr, *cmdOther = nullptr, *cmdInert = nullptr, *cmdZZ = nullptr, *cmdRmk = nullptr,
-                *Update = nullptr, *upSCM = nullptr;
-    QPushButton *cmdMM[2] = {nullptr, nullptr};
-    QMenu *mnu = nullptr;
+                *cmdCloseRB = nullptr, *cmdInit = nullptr, *sendCommandButton = nullptr, *cmdPara = nullptr,
+                *cmdMore = nullptr, *cmdKQ = nullptr, *cmdOther = nullptr, *cmdInert = nullptr, *cmdZZ = nullptr,
+                *cmdRmk = nullptr, *Update = nullptr, *upSCM = nullptr;
+    QPushButton *accessPasswordButton = nullptr, *secondPasswordButton = nullptr;
+    // The master or slave program, chosen for viewing or deleting a stored program.
+    QMenu *programSlotMenu = nullptr;
     QAction *mnu_master = nullptr, *mnu_slave = nullptr;
     QTimer *deleteTimer = nullptr, *repeatTimer = nullptr;
     QComboBox *cmbCmd = nullptr, *cmbOther = nullptr;
@@ -213,10 +215,10 @@ public:
     void cmdAdd_Click();
     void cmdSave_Click();
     void cmdDel_Click();
-    void lvData_ItemClick(QTreeWidgetItem *package);
+    void packageClicked(QTreeWidgetItem *package);
     void rowClick(int row);
     // Commands to the checked modules.
-    void cmd_Click();
+    void sendCommand();
     void cmdOther_Click();
     void cmdMore_Click();
     // Shows the selected module's last start-up text.
@@ -234,7 +236,7 @@ public:
     void net_evtAttachment();
     void net_evtDelProgramSuccess(const QString &number, quint8 mos);
     // Package and module checks.
-    void lvData_ItemCheck(QTreeWidgetItem *package);
+    void packageTicked(QTreeWidgetItem *package);
     void tickPackageModules();
     void tickAllPackages();
     void cmdRmk_Click();
@@ -244,7 +246,8 @@ public:
     // Dialog buttons.
     void cmdKQ_Click();
     void cmdPara_Click();
-    void cmdMM_Click(int page);
+    // Opens the password dialog on page 1 (access) or 2 (second-level).
+    void changePassword(int page);
     void showChannelTwo();
     // Firmware for the cards behind the checked modules (or for the modules).
     void Update_Click();

@@ -7,6 +7,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/CommandFrame.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
@@ -51,14 +52,14 @@ int frmGPRSN::sendToChecked(const QByteArray &payload, qint16 type, bool onlineO
         ++sent;
         if (markSent)
             model->update(i, [](ModuleRow &row) {
-                row.sendState = Text(185);
+                row.sendState = Text(txt::CommandSent);
                 row.sendStateColor = QColor();
             });
     }
     return sent;
 }
 
-void frmGPRSN::cmd_Click() { sendChosenCommand(true); }
+void frmGPRSN::sendCommand() { sendChosenCommand(true); }
 
 void frmGPRSN::repeatCommandTick()
 {
@@ -74,12 +75,12 @@ void frmGPRSN::sendChosenCommand(bool interactive)
 {
     if (!prSend) {
         if (interactive)
-            relayInfo(this, Text(285));
+            relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     if (model->checkedNumbers().isEmpty()) {
         if (interactive)
-            relayInfo(this, Text(261));
+            relayInfo(this, Text(txt::NoModuleChosen));
         return;
     }
     const int index = cmbCmd->currentIndex();
@@ -102,7 +103,8 @@ void frmGPRSN::sendChosenCommand(bool interactive)
         // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
         const QString proposal = QString::number(int(project().currentScreenRecord().LedSM) + 1);
         for (;;) {
-            const QString answer = m_host.inputBox ? m_host.inputBox(Text(262), proposal) : QString();
+            const QString answer =
+                m_host.inputBox ? m_host.inputBox(Text(txt::ScanFrequencyPrompt), proposal) : QString();
             const int n = answer.trimmed().toInt();
             if (n == 0)
                 return;
@@ -131,14 +133,14 @@ void frmGPRSN::sendChosenCommand(bool interactive)
         if (!bytes.isEmpty())
             sendToChecked(bytes, index > 5 ? CmdTypeText : CmdTypeDeviceFrame, true, true);
     }
-    cmd->setEnabled(false);
-    QTimer::singleShot(5000, cmd, [b = cmd] { b->setEnabled(true); });
+    sendCommandButton->setEnabled(false);
+    QTimer::singleShot(5000, sendCommandButton, [b = sendCommandButton] { b->setEnabled(true); });
 }
 
 void frmGPRSN::cmdOther_Click()
 {
     if (!(prSend && prDev)) {
-        relayInfo(this, Text(285));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
     int first = -1;
@@ -146,7 +148,7 @@ void frmGPRSN::cmdOther_Click()
         if (model->row(i).checked && model->row(i).state == OnlineState::Online)
             first = i;
     if (first < 0) {
-        relayInfo(this, Text(261));
+        relayInfo(this, Text(txt::NoModuleChosen));
         return;
     }
     const int index = cmbOther->currentIndex();
@@ -154,9 +156,9 @@ void frmGPRSN::cmdOther_Click()
         showChannelTwo();
         return;
     }
-    const int highlighted = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
+    const int highlighted = moduleList->currentIndex().isValid() ? moduleList->currentIndex().row() : -1;
     if (highlighted >= 0 && model->row(highlighted).state == OnlineState::Offline) {
-        relayInfo(this, Text(292));
+        relayInfo(this, Text(txt::CommandModuleOffline));
         return;
     }
     auto askText = [this](int prompt, const QString &dflt) {
@@ -167,7 +169,7 @@ void frmGPRSN::cmdOther_Click()
     case 0: text = QStringLiteral("*getv;"); break;
     case 1:
         for (;;) {
-            const QString a = askText(293, QStringLiteral("30"));
+            const QString a = askText(txt::HeartbeatPrompt, QStringLiteral("30"));
             if (a.isEmpty())
                 return;
             const int n = a.trimmed().toInt();
@@ -177,25 +179,25 @@ void frmGPRSN::cmdOther_Click()
                 text = HeartbeatText(n);
                 break;
             }
-            relayInfo(this, Text(294));
+            relayInfo(this, Text(txt::ValueOutOfRange));
         }
         break;
     case 2:
         for (;;) {
-            const QString a = askText(295, QString());
+            const QString a = askText(txt::TargetNumberPrompt, QString());
             if (a.isEmpty())
                 return;
             if (SafeCommandText(a)) {
                 text = QStringLiteral("*target:") + a + QLatin1Char(';');
                 break;
             }
-            relayInfo(this, Text(297));
+            relayInfo(this, Text(txt::RelayInputInvalid));
         }
         break;
     case 3: {
         QString previous;
         for (;;) {
-            const QString a = askText(296, previous);
+            const QString a = askText(txt::ServerAddressPrompt, previous);
             if (a.isEmpty())
                 return;
             previous = a;
@@ -203,7 +205,7 @@ void frmGPRSN::cmdOther_Click()
                 text = QStringLiteral("*setip:") + a + QLatin1Char(';');
                 break;
             }
-            relayInfo(this, Text(297));
+            relayInfo(this, Text(txt::RelayInputInvalid));
         }
         break;
     }
@@ -211,12 +213,12 @@ void frmGPRSN::cmdOther_Click()
         const QByteArray frame = zx::CommandFrame(project().currentScreenRecord(), zx::CmdQueryCard, {}, true, 0);
         const ModuleRow &r = model->row(first);
         if (net && succeeded(net->SendData(QVariant(frame), qint32(frame.size()), r.number, CmdTypeDeviceFrame, 1)))
-            model->update(first, [](ModuleRow &row) { row.sendState = Text(185); });
+            model->update(first, [](ModuleRow &row) { row.sendState = Text(txt::CommandSent); });
         return;
     }
     case 6:
         for (;;) {
-            const QString a = askText(298, QStringLiteral("10"));
+            const QString a = askText(txt::StartDelayPrompt, QStringLiteral("10"));
             if (a.isEmpty())
                 return;
             const int n = a.trimmed().toInt();
@@ -233,22 +235,22 @@ void frmGPRSN::cmdOther_Click()
 void frmGPRSN::cmdStartupMsg_Click()
 {
     if (!prDev) {
-        relayInfo(this, Text(285));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
-    if (!lv->currentIndex().isValid())
+    if (!moduleList->currentIndex().isValid())
         return;
-    const QString stored = LoadStartupMsg(model->row(lv->currentIndex().row()).number);
+    const QString stored = LoadStartupMsg(model->row(moduleList->currentIndex().row()).number);
     if (stored.isEmpty()) {
-        relayInfo(this, Text(304));
+        relayInfo(this, Text(txt::NoStartupInfo));
         return;
     }
     auto *d = new QDialog(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(Text(34));
+    d->setWindowTitle(Text(txt::StartupInfoCaption));
     auto *text = new QPlainTextEdit(Base64DecodeString(stored), d);
     text->setReadOnly(true);
-    auto *close = new QPushButton(Text(35), d);
+    auto *close = new QPushButton(Text(txt::StartupInfoClose), d);
     auto *l = new QVBoxLayout(d);
     l->addWidget(text);
     l->addWidget(close);
@@ -261,10 +263,10 @@ void frmGPRSN::cmdStartupMsg_Click()
 void frmGPRSN::cmdMore_Click()
 {
     if (!(prDev || prScr || prUpdate)) {
-        relayInfo(this, Text(285));
+        relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
-    const QString answer = m_host.inputBox ? m_host.inputBox(Text(268), QString()) : QString();
+    const QString answer = m_host.inputBox ? m_host.inputBox(Text(txt::RelayPasswordPrompt), QString()) : QString();
     if (answer.isEmpty())
         return;
     // The access code is a setting (the server's rights stay the real control).
@@ -276,7 +278,7 @@ void frmGPRSN::cmdMore_Click()
         return;
     }
     hide();
-    relayInfo(parentWidget(), Text(269));
+    relayInfo(parentWidget(), Text(txt::RelayPasswordWrong));
 }
 
 } // namespace zx::relay

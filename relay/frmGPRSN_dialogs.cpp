@@ -3,6 +3,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "relay/RelayDialogs.h"
 
 #include <QPushButton>
@@ -26,7 +27,7 @@ void showOwned(QPointer<Dialog> &slot, Args &&...args)
 
 void frmGPRSN::cmdKQ_Click()
 {
-    if (!lv->currentIndex().isValid())
+    if (!moduleList->currentIndex().isValid())
         return;
     if (refuseWithout(prSend))
         return;
@@ -35,8 +36,8 @@ void frmGPRSN::cmdKQ_Click()
 
 void frmGPRSN::cmdPara_Click()
 {
-    if (!lv->currentIndex().isValid()) {
-        relayInfo(this, Text(299));
+    if (!moduleList->currentIndex().isValid()) {
+        relayInfo(this, Text(txt::NoModuleForParameters));
         return;
     }
     if (refuseWithout(prScr))
@@ -44,7 +45,7 @@ void frmGPRSN::cmdPara_Click()
     showOwned(paraDialog, this);
 }
 
-void frmGPRSN::cmdMM_Click(int page)
+void frmGPRSN::changePassword(int page)
 {
     showOwned(loginDialog, this, page);
 }

@@ -3,6 +3,7 @@
 #include "relay/frmGPRSN.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/ansi.h"
 #include "platform/msgbox.h"
 #include "relay/ModuleCommands.h"
@@ -24,16 +25,16 @@ frmInput::frmInput(QWidget *parent, const QString &number, const QString &name, 
     : QDialog(parent), m_rename(rename), m_done(std::move(done))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text(361));
+    setWindowTitle(Text(txt::ModuleInputCaption));
     txtNum = new QLineEdit(number, this);
     txtNum->setReadOnly(rename);
     txtName = new QLineEdit(name, this);
-    cmdOK = new QPushButton(Text(364), this);
-    cmdClose = new QPushButton(Text(365), this);
+    cmdOK = new QPushButton(Text(txt::ModuleInputOk), this);
+    cmdClose = new QPushButton(Text(txt::ModuleInputClose), this);
     auto *g = new QGridLayout(this);
-    g->addWidget(new QLabel(Text(362), this), 0, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleInputNumber), this), 0, 0);
     g->addWidget(txtNum, 0, 1);
-    g->addWidget(new QLabel(Text(363), this), 1, 0);
+    g->addWidget(new QLabel(Text(txt::ModuleInputName), this), 1, 0);
     g->addWidget(txtName, 1, 1);
     auto *b = new QHBoxLayout;
     b->addWidget(cmdOK);
@@ -60,7 +61,7 @@ void frmGPRSN::cmdAdd_Click()
         inputDialog->close();
     inputDialog = new frmInput(this, QString(), QString(), false, [this](const QString &number, const QString &name) {
         if (model->rowOfNumber(number) >= 0) {
-            relayInfo(this, Text(264));
+            relayInfo(this, Text(txt::ModuleAlreadyAdded));
             return;
         }
         m_pendingAddNumber = number;
@@ -76,7 +77,7 @@ void frmGPRSN::cmdSave_Click()
 {
     if (refuseWithout(prSend))
         return;
-    const int row = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
+    const int row = moduleList->currentIndex().isValid() ? moduleList->currentIndex().row() : -1;
     if (row < 0)
         return;
     if (inputDialog)
@@ -99,15 +100,15 @@ void frmGPRSN::cmdSave_Click()
 
 void frmGPRSN::cmdDel_Click()
 {
-    const int row = lv->currentIndex().isValid() ? lv->currentIndex().row() : -1;
+    const int row = moduleList->currentIndex().isValid() ? moduleList->currentIndex().row() : -1;
     if (row < 0) {
-        relayInfo(this, Text(287));
+        relayInfo(this, Text(txt::NoModuleToDelete));
         return;
     }
     const QString number = model->row(row).number;
     const QByteArray request = DeleteRequest(number);
     if (request.isEmpty()) {
-        relayInfo(this, Text(368));
+        relayInfo(this, Text(txt::NumberTooLong));
         return;
     }
     if (!net || failed(net->SendData(QVariant(request), qint32(request.size()), QString(), 17, 1)))

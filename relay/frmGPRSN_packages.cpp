@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/ansi.h"
 
 #include <QCheckBox>
@@ -12,16 +13,16 @@
 
 namespace zx::relay {
 
-void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
+void frmGPRSN::packageTicked(QTreeWidgetItem *package)
 {
     if (!package)
         return;
     const int n = package->data(0, Qt::UserRole).toInt();
     {
-        const QSignalBlocker quiet(lvData);
-        lvData->setCurrentItem(package);
+        const QSignalBlocker quiet(packageList);
+        packageList->setCurrentItem(package);
     }
-    packageModulesCheck->setText(Text(202).replace(QLatin1String("@N"), package->text(0)));
+    packageModulesCheck->setText(Text(txt::SelectPackageModules).replace(QLatin1String("@N"), package->text(0)));
     project().setCurrentScreen(n);
     const bool on = package->checkState(0) == Qt::Checked;
     for (int i = 0; i < model->rowCount(); ++i)
@@ -30,8 +31,8 @@ void frmGPRSN::lvData_ItemCheck(QTreeWidgetItem *package)
     if (m_inCheckUpdate)
         return;
     bool all = true;
-    for (int p = 0; p < lvData->topLevelItemCount(); ++p)
-        all = all && lvData->topLevelItem(p)->checkState(0) == Qt::Checked;
+    for (int p = 0; p < packageList->topLevelItemCount(); ++p)
+        all = all && packageList->topLevelItem(p)->checkState(0) == Qt::Checked;
     m_inCheckUpdate = true;
     allPackagesCheck->setChecked(all);
     m_inCheckUpdate = false;
@@ -43,13 +44,13 @@ void frmGPRSN::tickAllPackages()
         return;
     const Qt::CheckState state = allPackagesCheck->isChecked() ? Qt::Checked : Qt::Unchecked;
     m_inCheckUpdate = true; // the packages' own handling leaves allPackagesCheck alone
-    for (int p = 0; p < lvData->topLevelItemCount(); ++p) {
-        QTreeWidgetItem *it = lvData->topLevelItem(p);
+    for (int p = 0; p < packageList->topLevelItemCount(); ++p) {
+        QTreeWidgetItem *it = packageList->topLevelItem(p);
         {
-            const QSignalBlocker quiet(lvData);
+            const QSignalBlocker quiet(packageList);
             it->setCheckState(0, state);
         }
-        lvData_ItemCheck(it);
+        packageTicked(it);
     }
     m_inCheckUpdate = false;
 }
@@ -59,9 +60,9 @@ void frmGPRSN::tickPackageModules()
     if (m_inCheckUpdate)
         return;
     const bool on = packageModulesCheck->isChecked();
-    if (lvData->topLevelItemCount() == 1) {
+    if (packageList->topLevelItemCount() == 1) {
         // The only package: every module is bound to it.
-        QTreeWidgetItem *only = lvData->topLevelItem(0);
+        QTreeWidgetItem *only = packageList->topLevelItem(0);
         const int n = only->data(0, Qt::UserRole).toInt();
         for (int i = 0; i < model->rowCount(); ++i)
             model->update(i, [&](ModuleRow &r) {
@@ -78,8 +79,8 @@ void frmGPRSN::tickPackageModules()
 
 void frmGPRSN::cmdRmk_Click()
 {
-    if (!lvData->currentItem()) {
-        relayInfo(this, Text(300));
+    if (!packageList->currentItem()) {
+        relayInfo(this, Text(txt::NoPackageForRemark));
         return;
     }
     if (!m_host.inputBox)
@@ -87,7 +88,7 @@ void frmGPRSN::cmdRmk_Click()
     ProjectModel &project = this->project();
     const int screen = project.currentScreen();
     for (;;) {
-        const QString answer = m_host.inputBox(Text(301), project.remark(screen));
+        const QString answer = m_host.inputBox(Text(txt::RemarkPrompt), project.remark(screen));
         if (answer.isEmpty())
             return;
         if (zx::ansi::byteLength(answer) <= kRemarkLimit) {

@@ -6,6 +6,7 @@
 #include "app/base64.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/ModelTable.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
@@ -66,7 +67,7 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
                                    recordsDialog;
             if (cmdType == 42 && data.size() == 1 && data.at(0) == 0) {
                 if (forViewer)
-                    relayInfo(recordsDialog, Text(311)); // no records
+                    relayInfo(recordsDialog, Text(txt::NoUserRecords)); // no records
                 return;
             }
             const QDate today = zx::clock::now().date();
@@ -85,7 +86,7 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             return;
         }
         default: {
-            QString text = Text(312).replace(QLatin1String("@N"), QString::number(cmdType));
+            QString text = Text(txt::UserDataTypeIs).replace(QLatin1String("@N"), QString::number(cmdType));
             for (char c : data)
                 text += QLatin1Char(' ') + QStringLiteral("%1").arg(quint8(c), 2, 10, QLatin1Char('0'));
             relayInfo(this, text);
@@ -105,7 +106,7 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             const QDateTime now = zx::clock::now();
             const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             model->update(row, [&](ModuleRow &r) {
-                r.sendState = (m_showTime ? stamp + QLatin1Char(':') : QString()) + Text(191);
+                r.sendState = (m_showTime ? stamp + QLatin1Char(':') : QString()) + Text(txt::ModuleSendDone);
                 r.sendStateColor = QColor();
             });
             if (sectionOk) {
@@ -115,9 +116,9 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
         } else if (data.size() == 2) {
             model->update(row, [&](ModuleRow &r) {
                 if (byte(0) == 0xA0 && byte(1) == 0xA0)
-                    r.sendState = Text(192);
+                    r.sendState = Text(txt::ModuleCardTypeWrong);
                 else if (byte(0) == 0xB0 && byte(1) == 0xB0)
-                    r.sendState = Text(193);
+                    r.sendState = Text(txt::ModuleScanningWrong);
                 r.sendStateColor = kRed;
             });
             if (sectionOk)
@@ -139,15 +140,15 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
             return;
         model->update(row, [&](ModuleRow &r) {
             const auto pair = [&](int i, quint8 v) { return byte(i) == v && byte(i + 1) == v; };
-            int slot = 0;
+            int slot = txt::RelayLoginCaption;
             if (pair(0, 0xA0))
-                slot = 194;
+                slot = txt::MasterCardTypeWrong;
             else if (pair(0, 0xB0))
-                slot = 195;
+                slot = txt::MasterScanningWrong;
             else if (pair(7, 0xA0))
-                slot = 196;
+                slot = txt::SlaveCardTypeWrong;
             else if (pair(7, 0xB0))
-                slot = 197;
+                slot = txt::SlaveScanningWrong;
             if (slot) {
                 r.sendState = Text(slot);
                 r.sendStateColor = kRed;
@@ -164,10 +165,10 @@ void frmGPRSN::net_evtDataArrival(qint32 byteTotal, qint16 cmdType, const QStrin
         // The insert acknowledged: only a module that was asked gets the image.
         if (data.size() == 1 && byte(0) == 2 && bInsertPending && m_insertAsked.contains(source) && net &&
             succeeded(net->SendData(QVariant(InsertData), qint32(InsertData.size()), source, 132, 1)))
-            model->update(row, [](ModuleRow &r) { r.sendState = Text(198); });
+            model->update(row, [](ModuleRow &r) { r.sendState = Text(txt::InsertedProgramSent); });
         return;
     case 34:
-        relayInfo(this, byte(0) == 0x88 ? Text(313) : zx::ansi::decode(data));
+        relayInfo(this, byte(0) == 0x88 ? Text(txt::ModuleSettingDone) : zx::ansi::decode(data));
         return;
     case 255: {
         const DecodedUserData d = DecodeUserData(data, -1, nameLookup());

@@ -9,6 +9,7 @@
 #include "app/mdlIni.h"
 #include "app/errorlog.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/errors.h"
 #include "comm/ModelTable.h"
 #include "comm/RelayHandOver.h"
@@ -70,16 +71,16 @@ int frmGPRSN::moduleRowCount() const { return model->rowCount(); }
 bool frmGPRSN::moduleChecked(int row) const { return model->row(row).checked; }
 QString frmGPRSN::moduleText(int row) const { return model->row(row).name; }
 int frmGPRSN::moduleScreen(int row) const { return model->row(row).boundScreen; }
-int frmGPRSN::packageCount() const { return lvData->topLevelItemCount(); }
-bool frmGPRSN::packageChecked(int p) const { return lvData->topLevelItem(p)->checkState(0) == Qt::Checked; }
-QString frmGPRSN::packageText(int p) const { return lvData->topLevelItem(p)->text(0); }
-int frmGPRSN::packageScreen(int p) const { return lvData->topLevelItem(p)->data(0, Qt::UserRole).toInt(); }
+int frmGPRSN::packageCount() const { return packageList->topLevelItemCount(); }
+bool frmGPRSN::packageChecked(int p) const { return packageList->topLevelItem(p)->checkState(0) == Qt::Checked; }
+QString frmGPRSN::packageText(int p) const { return packageList->topLevelItem(p)->text(0); }
+int frmGPRSN::packageScreen(int p) const { return packageList->topLevelItem(p)->data(0, Qt::UserRole).toInt(); }
 
 void frmGPRSN::sendModule(int row) { MakeAndSend(row); }
 
 void frmGPRSN::sendPackage(int p)
 {
-    lvData_ItemClick(lvData->topLevelItem(p));
+    packageClicked(packageList->topLevelItem(p));
     cmdSend_Click();
 }
 
@@ -108,7 +109,7 @@ void frmGPRSN::SendAll_Click()
     cmdType = 0;
     bUpFirmware = false;
     if (model->checkedNumbers().isEmpty()) {
-        relayInfo(this, Text(261));
+        relayInfo(this, Text(txt::NoModuleChosen));
         return;
     }
     if (sdmd != 0) {
@@ -141,7 +142,7 @@ void frmGPRSN::cmdSend_Click()
     try {
         Pointer busy(this);
         if (model->checkedNumbers().isEmpty()) {
-            relayInfo(this, Text(261));
+            relayInfo(this, Text(txt::NoModuleChosen));
             nextEntry();
             return;
         }
@@ -153,7 +154,7 @@ void frmGPRSN::cmdSend_Click()
         const ScreenRecord &screen = project().currentScreenRecord();
         clsSetting cs;
         if (!ImageFitsMemory(cs.GetRomSize(screen.CurType), image.size())) {
-            relayInfo(this, Text(302).replace(QLatin1String("@NM"), screen.CtrName));
+            relayInfo(this, Text(txt::ScreenDataTooLarge).replace(QLatin1String("@NM"), screen.CtrName));
             nextEntry();
             return;
         }
@@ -163,7 +164,7 @@ void frmGPRSN::cmdSend_Click()
         const bool packed = saved && m_host.adaptive.model && C_And_Dec_Prj(0, QString(), ProjectMedia(*m_host.adaptive.model));
         const QString archive = ProjectPath + QStringLiteral("7z");
         if (!packed || !QFileInfo(archive).isFile()) {
-            relayInfo(this, Text(303));
+            relayInfo(this, Text(txt::PackingFailed));
             nextEntry();
             return;
         }
@@ -214,7 +215,7 @@ void frmGPRSN::uploadNotSent()
     for (const QString &n : std::exchange(m_uploadRows, QStringList())) {
         const int i = model->rowOfNumber(n);
         if (i >= 0)
-            model->update(i, [](ModuleRow &r) { r.sendState = Text(199); });
+            model->update(i, [](ModuleRow &r) { r.sendState = Text(txt::UploadFailed); });
     }
 }
 
@@ -228,7 +229,7 @@ void frmGPRSN::uploadResult(bool ok)
 {
     answered(Awaiting::Upload);
     m_uploadRows.clear();
-    const QString status = Text(ok ? 168 : 199);
+    const QString status = Text(ok ? txt::UploadedAwaitingScreen : txt::UploadFailed);
     const auto mark = [&](int i) {
         model->update(i, [&](ModuleRow &r) {
             r.sendState = status;
@@ -249,7 +250,7 @@ void frmGPRSN::uploadResult(bool ok)
         } else if (rowIdx >= 0 && rowIdx < model->rowCount()) {
             mark(rowIdx);
         }
-    } else if (QTreeWidgetItem *cur = lvData->currentItem()) {
+    } else if (QTreeWidgetItem *cur = packageList->currentItem()) {
         const int screen = cur->data(0, Qt::UserRole).toInt();
         for (int i = 0; i < model->rowCount(); ++i)
             if (model->row(i).checked && model->row(i).boundScreen == screen)
@@ -272,7 +273,7 @@ void frmGPRSN::upSCM_Click()
 {
     if (refuseWithout(prSend && prUpdate))
         return;
-    zx::MsgRequest q{this, Text(331), QString(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
+    zx::MsgRequest q{this, Text(txt::ConfirmModuleUpgrade), QString(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
     if (zx::MsgBox(q) != zx::MsgResult::Yes)
         return;
     uploadFirmware(DT_UPDEVICE);
@@ -290,7 +291,7 @@ void frmGPRSN::uploadFirmware(UPDATE_TYPE type)
     QFile f(path);
     const QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     if (data.isEmpty()) {
-        relayInfo(this, Text(1004));
+        relayInfo(this, Text(txt::FirmwareNotSent));
         return;
     }
     if (failed(net->UploadDeviceData(QVariant(data), qint32(data.size()), model->checkedNumbers().join(QLatin1Char(',')),
@@ -313,18 +314,19 @@ void frmGPRSN::cmdInert_Click()
             model->update(i, [](ModuleRow &row) { row.checked = false; });
     }
     if (first < 0) {
-        relayInfo(this, Text(261));
+        relayInfo(this, Text(txt::NoModuleChosen));
         return;
     }
     int n = 0;
     for (;;) {
-        const QString a = m_host.inputBox ? m_host.inputBox(Text(288), QStringLiteral("5")) : QString();
+        const QString a =
+            m_host.inputBox ? m_host.inputBox(Text(txt::PlayCountPrompt), QStringLiteral("5")) : QString();
         if (a.isEmpty())
             return;
         n = a.trimmed().toInt();
         if (n >= 1 && n <= 255)
             break;
-        relayInfo(this, Text(289));
+        relayInfo(this, Text(txt::PlayCountInvalid));
     }
     const QByteArray frame = InsertRequestFrame(n);
     QByteArray image = compileScreen();
@@ -337,7 +339,7 @@ void frmGPRSN::cmdInert_Click()
         return;
     image[4] = char(n);
     if (image.size() > kInsertImageLimit) {
-        relayInfo(this, Text(290));
+        relayInfo(this, Text(txt::PhoneImageTooLarge));
         return;
     }
     InsertData = image;
@@ -349,7 +351,7 @@ void frmGPRSN::cmdInert_Click()
             continue;
         if (!m_insertAsked.contains(r.number))
             m_insertAsked << r.number;
-        model->update(i, [](ModuleRow &row) { row.sendState = Text(186); });
+        model->update(i, [](ModuleRow &row) { row.sendState = Text(txt::PrepareCommandSent); });
     }
     bInsertPending = true;
 }
@@ -360,17 +362,17 @@ void frmGPRSN::cmdZZ_Click()
 {
     int checkedPackages = 0;
     QTreeWidgetItem *package = nullptr;
-    for (int p = 0; p < lvData->topLevelItemCount(); ++p)
-        if (lvData->topLevelItem(p)->checkState(0) == Qt::Checked) {
+    for (int p = 0; p < packageList->topLevelItemCount(); ++p)
+        if (packageList->topLevelItem(p)->checkState(0) == Qt::Checked) {
             ++checkedPackages;
-            package = lvData->topLevelItem(p);
+            package = packageList->topLevelItem(p);
         }
     if (checkedPackages != 1) {
-        relayInfo(this, Text(306));
+        relayInfo(this, Text(txt::ChooseTemplateToUpload));
         return;
     }
     if (model->checkedNumbers().isEmpty()) {
-        relayInfo(this, Text(261));
+        relayInfo(this, Text(txt::NoModuleChosen));
         return;
     }
     const int screen = package->data(0, Qt::UserRole).toInt();
@@ -437,24 +439,24 @@ void frmGPRSN::cmdDelFile_Click() { programMenu(2); }
 
 void frmGPRSN::programMenu(int action)
 {
-    if (!lv->currentIndex().isValid())
+    if (!moduleList->currentIndex().isValid())
         return;
     nFileAction = action;
-    const ModuleRow &r = model->row(lv->currentIndex().row());
+    const ModuleRow &r = model->row(moduleList->currentIndex().row());
     mnu_master->setEnabled(r.master.stored);
     mnu_slave->setEnabled(r.slave.stored);
-    mnu->popup(QCursor::pos());
+    programSlotMenu->popup(QCursor::pos());
 }
 
 void frmGPRSN::mnuProgram_Click(int mos)
 {
-    mnu->hide();
-    if (!lv->currentIndex().isValid())
+    programSlotMenu->hide();
+    if (!moduleList->currentIndex().isValid())
         return;
-    const ModuleRow &r = model->row(lv->currentIndex().row());
+    const ModuleRow &r = model->row(moduleList->currentIndex().row());
     const ProgramSlot &slot = mos == 1 ? r.master : r.slave;
     if (!slot.stored) {
-        relayInfo(this, Text(307));
+        relayInfo(this, Text(txt::NoStoredProgram));
         return;
     }
     if (nFileAction == 1) {
@@ -466,7 +468,7 @@ void frmGPRSN::mnuProgram_Click(int mos)
         return;
     }
     if (r.state != OnlineState::Online) {
-        relayInfo(this, Text(308));
+        relayInfo(this, Text(txt::DeleteModuleOffline));
         return;
     }
     net->DelScreenData(r.number, quint8(mos));
@@ -478,7 +480,7 @@ void frmGPRSN::net_evtAttachment()
     const QString name = SafeAttachmentName(m_fetchName);
     m_fetchName.clear();
     if (name.isEmpty()) {
-        relayInfo(this, Text(309));
+        relayInfo(this, Text(txt::AttachmentFailed));
         return;
     }
     QDir().mkpath(downloadFolder());
@@ -486,7 +488,7 @@ void frmGPRSN::net_evtAttachment()
     QFile::remove(file);
     net->GetDevAttachmentData(file);
     if (!QFileInfo(file).isFile()) {
-        relayInfo(this, Text(309));
+        relayInfo(this, Text(txt::AttachmentFailed));
         return;
     }
     unpackFetched(file);
@@ -496,7 +498,7 @@ void frmGPRSN::unpackFetched(const QString &archive)
 {
     if (!C_And_Dec_Prj(1, archive)) {
         QFile::remove(archive);
-        relayInfo(this, Text(310));
+        relayInfo(this, Text(txt::UnpackFailed));
         return;
     }
     // Only regular files of a project and its media, each into a folder of
@@ -518,7 +520,7 @@ void frmGPRSN::unpackFetched(const QString &archive)
     }
     if (projectFile.isEmpty()) {
         QDir(downloadFolder()).removeRecursively();
-        relayInfo(this, Text(310));
+        relayInfo(this, Text(txt::UnpackFailed));
         return;
     }
     const QString base = zx::folder::inProgramFolder(QStringLiteral("Project/")) + QFileInfo(projectFile).completeBaseName() +
@@ -536,7 +538,7 @@ void frmGPRSN::unpackFetched(const QString &archive)
     QDir().mkpath(downloadFolder());
     if (!copied) {
         QDir(folder).removeRecursively();
-        relayInfo(this, Text(310));
+        relayInfo(this, Text(txt::UnpackFailed));
         return;
     }
     if (m_host.openFetched && m_host.openFetched(target, img)) {
@@ -555,7 +557,7 @@ void frmGPRSN::net_evtDelProgramSuccess(const QString &number, quint8 mos)
         ProgramSlot &slot = mos == 1 ? r.master : r.slave;
         slot.stored = false;
         slot.remark.clear();
-        r.sendState = Text(314);
+        r.sendState = Text(txt::ProgramDeleted);
         r.deleteTime = zx::clock::now();
         r.checked = false;
     });

@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
 #include "comm/clsComm.h"
@@ -87,45 +88,45 @@ ScreenRecord &frmGPRSSet::rec() { return m_project.editScreens()[size_t(m_projec
 frmGPRSSet::frmGPRSSet(ProjectModel &project, QWidget *owner) : QDialog(owner), m_project(project)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text(333));
+    setWindowTitle(Text(txt::ModemCaption));
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    portLabel = new QLabel(Text(334), this);
+    portLabel = new QLabel(Text(txt::ModemPort), this);
     cmbComm = new QComboBox(this);
-    refreshButton = new QPushButton(Text(342), this);
+    refreshButton = new QPushButton(Text(txt::ModemRefresh), this);
     top->addWidget(portLabel);
     top->addWidget(cmbComm, 1);
     top->addWidget(refreshButton);
     root->addLayout(top);
 
-    moduleFrame = new QGroupBox(Text(335), this);
+    moduleFrame = new QGroupBox(Text(txt::ModemModuleFrame), this);
     auto *g1 = new QGridLayout(moduleFrame);
-    numberLabel = new QLabel(Text(336), moduleFrame);
+    numberLabel = new QLabel(Text(txt::ModemNumber), moduleFrame);
     txtBH = new QLineEdit(QStringLiteral("0"), moduleFrame);
     txtBH->setEnabled(false);
-    readNumberButton = new QPushButton(Text(341), moduleFrame);
+    readNumberButton = new QPushButton(Text(txt::ModemReadNumber), moduleFrame);
     baudLabel = new QLabel(QStringLiteral("波特率："), moduleFrame);
-    cmb = new QComboBox(moduleFrame);
+    baudList = new QComboBox(moduleFrame);
     for (qint32 r : ModemRates)
-        cmb->addItem(QString::number(r));
+        baudList->addItem(QString::number(r));
     g1->addWidget(numberLabel, 0, 0);
     g1->addWidget(txtBH, 0, 1);
     g1->addWidget(readNumberButton, 0, 2);
     g1->addWidget(baudLabel, 1, 0);
-    g1->addWidget(cmb, 1, 1);
+    g1->addWidget(baudList, 1, 1);
     root->addWidget(moduleFrame);
 
-    serverFrame = new QGroupBox(Text(337), this);
+    serverFrame = new QGroupBox(Text(txt::ModemServerFrame), this);
     auto *g2 = new QGridLayout(serverFrame);
-    serverIpLabel = new QLabel(Text(338), serverFrame);
+    serverIpLabel = new QLabel(Text(txt::ModemServerIp), serverFrame);
     txtIP = new QLineEdit(serverFrame);
-    serverPortLabel = new QLabel(Text(339), serverFrame);
+    serverPortLabel = new QLabel(Text(txt::ModemServerPort), serverFrame);
     txtPort = new QLineEdit(serverFrame);
     makerServerOption = new QRadioButton(QStringLiteral("使用厂家提供服务器"), serverFrame);
     ownServerOption = new QRadioButton(QStringLiteral("使用自有服务器"), serverFrame);
     makerServerOption->hide();
     ownServerOption->hide();
-    setServerButton = new QPushButton(Text(343), serverFrame);
+    setServerButton = new QPushButton(Text(txt::ModemSetServer), serverFrame);
     g2->addWidget(serverIpLabel, 0, 0);
     g2->addWidget(txtIP, 0, 1);
     g2->addWidget(serverPortLabel, 1, 0);
@@ -133,27 +134,28 @@ frmGPRSSet::frmGPRSSet(ProjectModel &project, QWidget *owner) : QDialog(owner), 
     g2->addWidget(setServerButton, 1, 2);
     root->addWidget(serverFrame);
 
-    dnsFrame = new QGroupBox(Text(340), this);
+    dnsFrame = new QGroupBox(Text(txt::ModemDnsFrame), this);
     auto *g3 = new QHBoxLayout(dnsFrame);
     txtDNS = new QLineEdit(dnsFrame);
-    setDnsButton = new QPushButton(Text(344), dnsFrame);
+    setDnsButton = new QPushButton(Text(txt::ModemSetDns), dnsFrame);
     setDnsButton->setEnabled(false);
     g3->addWidget(txtDNS, 1);
     g3->addWidget(setDnsButton);
     root->addWidget(dnsFrame);
 
-    txt = new QPlainTextEdit(this);
-    txt->setReadOnly(true);
-    txt->setPlainText(Text(346));
-    root->addWidget(txt);
-    closeButton = new QPushButton(Text(345), this);
+    helpText = new QPlainTextEdit(this);
+    helpText->setReadOnly(true);
+    helpText->setPlainText(Text(txt::ModemHelp));
+    root->addWidget(helpText);
+    closeButton = new QPushButton(Text(txt::ModemClose), this);
     root->addWidget(closeButton, 0, Qt::AlignRight);
 
     zx::setObjectNames({{portLabel, "Label1"}, {numberLabel, "Label21"}, {baudLabel, "Label16"},
                         {serverIpLabel, "Label17"}, {serverPortLabel, "Label19"}, {refreshButton, "Command2"},
                         {readNumberButton, "Command13"}, {setServerButton, "Command12"}, {setDnsButton, "Command3"},
                         {closeButton, "Command1"}, {moduleFrame, "Frame11"}, {serverFrame, "Frame9"},
-                        {dnsFrame, "Frame1"}, {makerServerOption, "Option1"}, {ownServerOption, "Option2"}});
+                        {dnsFrame, "Frame1"}, {makerServerOption, "Option1"}, {ownServerOption, "Option2"},
+                        {baudList, "cmb"}, {helpText, "txt"}});
     connect(cmbComm, &QComboBox::currentIndexChanged, this, [this] { cmbComm_Click(); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { refreshPorts(); });
     connect(setServerButton, &QPushButton::clicked, this, [this] { setServer(); });
@@ -261,7 +263,7 @@ bool frmGPRSSet::talk(const QByteArray &command, QByteArray *answer, bool *answe
 {
     const qint32 rate = FindBTL();
     if (rate < 0) {
-        info(Text(347));
+        info(Text(txt::ModemNotFound));
         return false;
     }
     if (rate == 0 || !openAtFoundRate(rate))
@@ -293,10 +295,10 @@ void frmGPRSSet::setServer()
         }
         QByteArray a;
         bool answered = false;
-        if (!talk(ModemServerCommand(own, GprsServerIP, txtIP->text(), cmb->currentText(), txtPort->text()), &a,
+        if (!talk(ModemServerCommand(own, GprsServerIP, txtIP->text(), baudList->currentText(), txtPort->text()), &a,
                   &answered))
             return;
-        info(answered && a.size() == 2 ? Text(348) : Text(349));
+        info(answered && a.size() == 2 ? Text(txt::ModemSettingDone) : Text(txt::ModemServerFailed));
         rec().STIP = txtIP->text();
         rec().STPORT = txtPort->text();
     } catch (const RuntimeError &e) {
@@ -315,7 +317,7 @@ void frmGPRSSet::readModuleNumber()
         if (answered)
             txtBH->setText(ansi::decode(a));
         else
-            info(Text(350));
+            info(Text(txt::ModemReadFailed));
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("064"), e.number(), e.description());
     }
@@ -323,7 +325,8 @@ void frmGPRSSet::readModuleNumber()
 
 void frmGPRSSet::setDns()
 {
-    if (MsgBox({this, Text(351), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes)
+    if (MsgBox({this, Text(txt::ModemConfirmDns), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) !=
+        MsgResult::Yes)
         return;
     const QString dns = txtDNS->text().trimmed();
     if (!dns.isEmpty() && !IsHostOrAddress(dns)) {
@@ -335,7 +338,7 @@ void frmGPRSSet::setDns()
         QByteArray a;
         bool answered = false;
         if (talk(ModemDnsCommand(dns), &a, &answered))
-            info(answered ? Text(348) : Text(350));
+            info(answered ? Text(txt::ModemSettingDone) : Text(txt::ModemReadFailed));
     } catch (const RuntimeError &e) {
         LogError(QStringLiteral("065"), e.number(), e.description());
     }

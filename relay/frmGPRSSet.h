@@ -41,12 +41,12 @@ public:
     frmGPRSSet(ProjectModel &project, QWidget *owner);
 
     QLabel *portLabel, *numberLabel, *baudLabel, *serverIpLabel, *serverPortLabel;
-    QComboBox *cmbComm, *cmb;
+    QComboBox *cmbComm, *baudList;
     QPushButton *refreshButton, *readNumberButton, *setServerButton, *setDnsButton, *closeButton;
     QGroupBox *moduleFrame, *serverFrame, *dnsFrame;
     QLineEdit *txtBH, *txtIP, *txtPort, *txtDNS;
     QRadioButton *makerServerOption, *ownServerOption;
-    QPlainTextEdit *txt;
+    QPlainTextEdit *helpText; // how to set the module by text message
 
     qint16 portNumber = 0;
     qint32 baudRate = 0;

@@ -1,6 +1,7 @@
 #include "relay/frmS.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/objectnames.h"
 
 #include <QCloseEvent>
@@ -15,15 +16,15 @@ frmS::frmS(ProgressDriver *driver, int which, QWidget *owner) : QDialog(owner), 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
-    setWindowTitle(Text(36));
-    waitingLabel = new QLabel(Text(37), this);
+    setWindowTitle(Text(txt::SendStepsCaption));
+    waitingLabel = new QLabel(Text(txt::SendStepsWaiting), this);
     waitingLabel->setWordWrap(true);
-    totalLabel = new QLabel(Text(38), this);
-    remainingLabel = new QLabel(Text(39), this);
+    totalLabel = new QLabel(Text(txt::SendStepsTotal), this);
+    remainingLabel = new QLabel(Text(txt::SendStepsRemaining), this);
     lTime = new QLabel(this);
-    cmdNext = new QPushButton(Text(40), this);
+    cmdNext = new QPushButton(Text(txt::SendStepsNext), this);
     cmdNext->setVisible(false);
-    cmdCancel = new QPushButton(Text(41), this);
+    cmdCancel = new QPushButton(Text(txt::SendStepsCancel), this);
     auto *l = new QVBoxLayout(this);
     l->addWidget(waitingLabel);
     l->addWidget(totalLabel);
@@ -44,10 +45,11 @@ frmS::frmS(ProgressDriver *driver, int which, QWidget *owner) : QDialog(owner), 
         for (int p = 0; p < m_driver->packageCount(); ++p)
             nTotal += m_driver->packageChecked(p) ? 1 : 0;
     }
-    t = new QTimer(this);
-    t->setInterval(100);
-    connect(t, &QTimer::timeout, this, &frmS::t_Timer);
-    t->start();
+    countdownTimer = new QTimer(this);
+    countdownTimer->setObjectName(QStringLiteral("t"));
+    countdownTimer->setInterval(100);
+    connect(countdownTimer, &QTimer::timeout, this, &frmS::countdownTick);
+    countdownTimer->start();
     QString first;
     for (int p = 0; p < m_driver->packageCount(); ++p)
         if (m_driver->packageChecked(p)) {
@@ -68,8 +70,9 @@ void frmS::Start(QPointer<frmS> &slot, ProgressDriver *driver, int which, QWidge
 
 void frmS::SetLBCaption(int n, int m, const QString &s)
 {
-    waitingLabel->setText(Text(37).replace(QLatin1String("@N"), s));
-    totalLabel->setText(Text(38).replace(QLatin1String("@N"), QString::number(n) + QLatin1Char('/') + QString::number(m)));
+    waitingLabel->setText(Text(txt::SendStepsWaiting).replace(QLatin1String("@N"), s));
+    totalLabel->setText(Text(txt::SendStepsTotal)
+                            .replace(QLatin1String("@N"), QString::number(n) + QLatin1Char('/') + QString::number(m)));
 }
 
 bool frmS::HasData(int package) const
@@ -82,7 +85,7 @@ bool frmS::HasData(int package) const
     return false;
 }
 
-void frmS::t_Timer()
+void frmS::countdownTick()
 {
     if (fsck == -1)
         return;
@@ -145,7 +148,7 @@ void frmS::cmdCancel_Click()
 void frmS::finish()
 {
     fsck = -1;
-    t->stop();
+    countdownTimer->stop();
     done(QDialog::Rejected);
     ended();
 }
@@ -163,7 +166,7 @@ void frmS::reject() { cmdCancel_Click(); }
 void frmS::closeEvent(QCloseEvent *e)
 {
     fsck = -1;
-    t->stop();
+    countdownTimer->stop();
     e->accept();
     ended();
 }

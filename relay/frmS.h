@@ -50,7 +50,7 @@ public:
 
     QLabel *waitingLabel = nullptr, *remainingLabel = nullptr, *totalLabel = nullptr, *lTime = nullptr;
     QPushButton *cmdCancel = nullptr, *cmdNext = nullptr;
-    QTimer *t = nullptr;
+    QTimer *countdownTimer = nullptr;
 
     // Opens a progress window for the driver in `slot`, window-modal over
     // the owner; a window still in the slot is closed first.
@@ -61,7 +61,7 @@ public:
     bool HasData(int package) const;
     void SetLBCaption(int n, int m, const QString &s);
     // One 100 ms tick of the countdown (the first one starts the sequence).
-    void t_Timer();
+    void countdownTick();
     void cmdCancel_Click();
 
 protected:

@@ -60,7 +60,7 @@ protected:
         if (!f)
             return nullptr;
         controllerWith(88, support);
-        f->lv->setCurrentIndex(f->model->index(rowOf(f, number), 0));
+        f->moduleList->setCurrentIndex(f->model->index(rowOf(f, number), 0));
         f->cmdPara->click();
         return f->paraDialog;
     }
@@ -264,7 +264,7 @@ TEST_F(RelayDialogs, BrightnessWindowHandsItsFrameToTheOnlineModules)
         if (d->isVisible())
             d->reject();
     });
-    f->cmd->click();
+    f->sendCommandButton->click();
     EXPECT_TRUE(opened);
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
     QTest::qWait(100);

@@ -75,7 +75,7 @@ protected:
         relay::relayWaits() = relay::RelayWaits{};
         answerer.stop();
         if (w && w->legacyRelayWindow) {
-            w->legacyRelayWindow->c->abort();
+            w->legacyRelayWindow->socket->abort();
             delete w->legacyRelayWindow.data();
         }
         MainWin::TearDown();
@@ -123,7 +123,7 @@ protected:
     {
         logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
         relay::frmGPRS *f = openWindow(false, secondPackage);
-        if (!f || !waitFor([&] { return f->lv->topLevelItemCount() == rows; }))
+        if (!f || !waitFor([&] { return f->moduleList->topLevelItemCount() == rows; }))
             return nullptr;
         server.setPieces(0);
         return f;
@@ -131,21 +131,21 @@ protected:
     static QTreeWidgetItem *row(relay::frmGPRS *f, const char *number)
     {
         const int i = f->rowOf(QString::fromLatin1(number));
-        return i < 0 ? nullptr : f->lv->topLevelItem(i);
+        return i < 0 ? nullptr : f->moduleList->topLevelItem(i);
     }
     static QStringList names(relay::frmGPRS *f)
     {
         QStringList out;
-        for (int i = 0; i < f->lv->topLevelItemCount(); ++i)
-            out << f->lv->topLevelItem(i)->text(Col::ColName);
+        for (int i = 0; i < f->moduleList->topLevelItemCount(); ++i)
+            out << f->moduleList->topLevelItem(i)->text(Col::ColName);
         return out;
     }
     static QStringList ticked(relay::frmGPRS *f)
     {
         QStringList out;
-        for (int i = 0; i < f->lv->topLevelItemCount(); ++i)
-            if (f->lv->topLevelItem(i)->checkState(0) == Qt::Checked)
-                out << f->lv->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        for (int i = 0; i < f->moduleList->topLevelItemCount(); ++i)
+            if (f->moduleList->topLevelItem(i)->checkState(0) == Qt::Checked)
+                out << f->moduleList->topLevelItem(i)->data(0, Qt::UserRole).toString();
         return out;
     }
     // The module lists (7/11) the server was given, in order.
@@ -167,7 +167,7 @@ protected:
     // A click on a column title of the module list.
     static void clickTitle(relay::frmGPRS *f, int column)
     {
-        QHeaderView *h = f->lv->header();
+        QHeaderView *h = f->moduleList->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(h->sectionViewportPosition(column) + 4, h->height() / 2));
     }
@@ -186,10 +186,17 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; })) << boxes.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; })) << boxes.join(u'\n').toStdString();
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {
+        {"lv", f->moduleList},       {"lvData", f->packageList},          {"cmd", f->sendCommandButton},
+        {"cmb", f->intervalList},    {"cmdMM0", f->accessPasswordButton}, {"cmdMM1", f->secondPasswordButton},
+        {"tm", f->commandPauseTimer}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(f->findChild<QObject *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
     EXPECT_EQ(f->windowTitle(), TextOf(0, 144) + QStringLiteral("---") + TextOf(0, 430));
-    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    ASSERT_EQ(f->packageList->topLevelItemCount(), 1);
     // The login packet, then the list request.
     const auto packets = server.packets();
     ASSERT_GE(packets.size(), 2);
@@ -255,13 +262,13 @@ TEST_F(LegacyRelayWindow, WrongPasswordAsksAgainAndCancelCloses)
     logins = {{QStringLiteral("u1"), QStringLiteral("bad")}}; // then the dialog is cancelled
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return dialogs == 2 && f->c->state() != QAbstractSocket::ConnectedState; }))
+    ASSERT_TRUE(waitFor([&] { return dialogs == 2 && f->socket->state() != QAbstractSocket::ConnectedState; }))
         << dialogs;
     EXPECT_TRUE(boxes.contains(TextOf(0, 251)));
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
     EXPECT_TRUE(f->cmdConn->isEnabled());
     EXPECT_FALSE(f->SendAll->isEnabled());
-    EXPECT_EQ(f->lv->topLevelItemCount(), 0);
+    EXPECT_EQ(f->moduleList->topLevelItemCount(), 0);
     // Nothing but the two logins reached the server.
     for (const QByteArray &p : server.packets())
         EXPECT_EQ(quint8(p[6]), 1);
@@ -273,7 +280,7 @@ TEST_F(LegacyRelayWindow, AdaptiveSendGivesEachModuleItsOwnProgram)
     server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, QStringLiteral("128,32,1,2,1,2,83,1")}});
     relay::frmGPRS *f = openWindow(true);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 1; }));
     QTreeWidgetItem *front = row(f, "1001");
     // In the adaptive mode a tick binds to the current screen without a comparison.
     front->setCheckState(0, Qt::Checked);
@@ -312,18 +319,18 @@ TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
         return server.lastFile();
     };
     // Time sync to every ticked module (the bound one here), the file removed after it went.
-    QByteArray file = sendAndWait(0, f->cmd);
+    QByteArray file = sendAndWait(0, f->sendCommandButton);
     ASSERT_EQ(file.size(), 15);
     EXPECT_EQ(file.left(7), hex("AA 55 AA 55 00 00 07"));
     EXPECT_EQ(quint8(file[14]), 4);
     EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
     EXPECT_FALSE(QFile::exists(folder::inProgramFolder(QStringLiteral("GPRSCMD"))));
     // Dot frequency: 9 is asked again, 4 gives the code 5.
-    file = sendAndWait(5, f->cmd);
+    file = sendAndWait(5, f->sendCommandButton);
     EXPECT_EQ(file, hex("AA 55 AA 55 00 00 86 05 04"));
     EXPECT_TRUE(answers.empty());
     // The signal interval goes to the module itself: address 01 01.
-    f->cmb->setCurrentText(QStringLiteral("120"));
+    f->intervalList->setCurrentText(QStringLiteral("120"));
     file = sendAndWait(0, f->cmdXT);
     EXPECT_EQ(file, hex("AA 55 AA 55 01 01 0A 78"));
 }
@@ -365,12 +372,12 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
         return a;
     };
     f->cmdFind->click();
-    EXPECT_EQ(f->lv->currentItem(), row(f, "2001"));
+    EXPECT_EQ(f->moduleList->currentItem(), row(f, "2001"));
 
     // Delete: hidden until Shift+F1; a wrong code is refused; the number goes
     // to the server and the row leaves with the refreshed list.
     EXPECT_TRUE(f->cmdDel->isHidden());
-    QTest::keyClick(f->lv, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(f->moduleList, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_FALSE(f->cmdDel->isHidden());
     answers = {QStringLiteral("nope"), QStringLiteral("31947275")};
     boxes.clear();
@@ -381,7 +388,7 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
     for (const QByteArray &p : server.packets())
         deleteSent = deleteSent || p == hex("AA 55 AA 55 FF FF 12") + "2001";
     EXPECT_TRUE(deleteSent);
-    EXPECT_EQ(f->lv->topLevelItemCount(), 3);
+    EXPECT_EQ(f->moduleList->topLevelItemCount(), 3);
 
     // Storing the bindings: 1001 before the colon, the client-library window's part kept.
     f->cmdDY->click();
@@ -393,10 +400,10 @@ TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("old"), QStringLiteral("new")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     server.setPieces(0);
     boxes.clear();
-    f->cmdMM[0]->click();
+    f->accessPasswordButton->click();
     ASSERT_TRUE(waitFor([&] { return boxes.contains(TextOf(0, 255)); }));
     EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new");
 
@@ -426,7 +433,7 @@ TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
     threeModules(QStringLiteral("64,16,0,0,0,1,83,0"), 1);
     relay::frmGPRS *f = listed(3, true);
     ASSERT_TRUE(f);
-    ASSERT_EQ(f->lvData->topLevelItemCount(), 2);
+    ASSERT_EQ(f->packageList->topLevelItemCount(), 2);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002"}));
     // 10 is ticked by a member list but bound to no package: it receives nothing.
     server.push(hex("FF 13 0F 00 00 09") + "10");
@@ -504,7 +511,7 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
     back->setCheckState(0, Qt::Checked);
     boxes.clear();
     f->cmbCmd->setCurrentIndex(1);
-    f->cmd->click();
+    f->sendCommandButton->click();
     EXPECT_EQ(boxes, QStringList{busyFront});
     ASSERT_TRUE(waitFor([&] { return sendRequests() == 2; }));
     EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 07 0A 00 00 04"));
@@ -535,8 +542,8 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
                        {QStringLiteral("10"), QString(), 1, props}});
     relay::frmGPRS *f = openWindow(false, true);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 4; }));
-    QTreeWidgetItem *first = f->lvData->topLevelItem(0), *second = f->lvData->topLevelItem(1);
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 4; }));
+    QTreeWidgetItem *first = f->packageList->topLevelItem(0), *second = f->packageList->topLevelItem(1);
     EXPECT_TRUE(f->allPackagesCheck->isChecked());
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"})) << "offline 7 ticked as its package is";
     boxes.clear();
@@ -547,7 +554,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     EXPECT_TRUE(ticked(f).isEmpty());
     press(f->allPackagesCheck);
     EXPECT_EQ(ticked(f), (QStringList{"1001", "1002", "7"}));
-    EXPECT_EQ(f->lvData->currentItem(), second) << "the last package ends up selected";
+    EXPECT_EQ(f->packageList->currentItem(), second) << "the last package ends up selected";
     EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_EQ(f->packageModulesCheck->text(), TextOf(0, 202).replace(QStringLiteral("@N"), second->text(0)));
 
@@ -555,7 +562,7 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     first->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(ticked(f), QStringList{"1002"});
     EXPECT_FALSE(f->allPackagesCheck->isChecked());
-    EXPECT_EQ(f->lvData->currentItem(), first);
+    EXPECT_EQ(f->packageList->currentItem(), first);
 
     // packageModulesCheck over the selected (first) package: its online modules only.
     press(f->packageModulesCheck);
@@ -567,8 +574,8 @@ TEST_F(LegacyRelayWindow, SelectAllBoxesTickPackagesAndModules)
     // Unticking a module clears packageModulesCheck; clicking a package shows its state.
     row(f, "1001")->setCheckState(0, Qt::Unchecked);
     EXPECT_FALSE(f->packageModulesCheck->isChecked());
-    QTest::mouseClick(f->lvData->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      f->lvData->visualItemRect(second).center());
+    QTest::mouseClick(f->packageList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      f->packageList->visualItemRect(second).center());
     EXPECT_TRUE(f->packageModulesCheck->isChecked()) << "every module bound to the second package is ticked";
     EXPECT_EQ(project().currentScreen(), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
@@ -579,8 +586,8 @@ TEST_F(LegacyRelayWindow, WithOnePackageCheck1TicksEveryModule)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
-    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
+    ASSERT_EQ(f->packageList->topLevelItemCount(), 1);
     boxes.clear();
     EXPECT_TRUE(f->packageModulesCheck->isEnabled());
     press(f->packageModulesCheck);
@@ -596,7 +603,7 @@ TEST_F(LegacyRelayWindow, AClickOnAColumnTitleSortsAscending)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     EXPECT_EQ(names(f), (QStringList{"front", "back", "10"}));
     clickTitle(f, Col::ColName);
     EXPECT_EQ(names(f), (QStringList{"10", "back", "front"}));
@@ -621,7 +628,7 @@ TEST_F(LegacyRelayWindow, ModuleNumbersThatCannotNameASectionAreNotListed)
                        {QStringLiteral("ab7"), QString(), 1, props}});
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 2; }));
     server.setPieces(0);
     const QByteArray cfgBefore = zxtest::readFile(pf(QStringLiteral("LedCfg.ini")));
     const struct {
@@ -634,17 +641,17 @@ TEST_F(LegacyRelayWindow, ModuleNumbersThatCannotNameASectionAreNotListed)
         server.setModules({{QStringLiteral("1001"), QStringLiteral("front"), 1, props},
                            {number, QStringLiteral("n"), 1, props}});
         boxes.clear();
-        const int rows = f->lv->topLevelItemCount();
+        const int rows = f->moduleList->topLevelItemCount();
         f->cmdGet->click();
         if (c.listed) {
-            ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == rows + 1; })) << c.number;
+            ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == rows + 1; })) << c.number;
             EXPECT_TRUE(boxes.isEmpty());
             EXPECT_EQ(f->rowOf(number), rows);
             continue;
         }
         ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); })) << c.number;
         EXPECT_EQ(boxes, QStringList{TextOf(0, 1008).replace(QStringLiteral("@N"), number)}) << c.number;
-        EXPECT_EQ(f->lv->topLevelItemCount(), rows) << c.number;
+        EXPECT_EQ(f->moduleList->topLevelItemCount(), rows) << c.number;
         EXPECT_LT(f->rowOf(number), 0) << c.number;
     }
     EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("LedCfg.ini"))), cfgBefore);
@@ -657,7 +664,7 @@ TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     const auto whole = [](QLineEdit *box) {
         QCoreApplication::processEvents();
         return box->hasFocus() && box->selectionStart() == 0 && box->selectedText().size() == box->text().size() &&
@@ -706,7 +713,7 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     // Keys of other relay features written when missing.
     EXPECT_FALSE(ReadIni(QStringLiteral("Comm"), QStringLiteral("City")).isEmpty());
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("SendDate")),
@@ -717,10 +724,10 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     EXPECT_EQ(f->moreButton->text(), TextOf(0, 220));
     press(f->moreButton);
     EXPECT_EQ(f->moreButton->text(), TextOf(0, 221));
-    EXPECT_TRUE(f->cmd->isVisible());
+    EXPECT_TRUE(f->sendCommandButton->isVisible());
     press(f->moreButton);
     EXPECT_EQ(f->moreButton->text(), TextOf(0, 220));
-    EXPECT_FALSE(f->cmd->isVisible());
+    EXPECT_FALSE(f->sendCommandButton->isVisible());
 
     press(f->cmdHide);
     EXPECT_FALSE(f->isVisible());
@@ -728,22 +735,22 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     zxtest::named<QToolButton>(*w, "cmdSend")->click();
     EXPECT_EQ(w->legacyRelayWindow.data(), f);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->c->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(f->socket->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(server.connections(), 1);
-    EXPECT_EQ(f->lvData->topLevelItemCount(), 1) << "the package list is built again";
-    EXPECT_EQ(f->lv->topLevelItemCount(), 3);
+    EXPECT_EQ(f->packageList->topLevelItemCount(), 1) << "the package list is built again";
+    EXPECT_EQ(f->moduleList->topLevelItemCount(), 3);
 
     // Disconnect: No keeps the connection; Yes ends it, then No keeps the window.
     boxes.clear();
     answers = {MsgResult::No};
     press(f->cmdConn);
     EXPECT_EQ(boxes, QStringList{TextOf(0, 266)});
-    EXPECT_EQ(f->c->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(f->socket->state(), QAbstractSocket::ConnectedState);
     boxes.clear();
     answers = {MsgResult::Yes, MsgResult::No};
     press(f->cmdConn);
     EXPECT_EQ(boxes, (QStringList{TextOf(0, 266), TextOf(0, 267)}));
-    EXPECT_NE(f->c->state(), QAbstractSocket::ConnectedState);
+    EXPECT_NE(f->socket->state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
 
@@ -806,7 +813,7 @@ TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
     EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayLoginNoAnswer)});
     EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
-    EXPECT_NE(f->c->state(), QAbstractSocket::ConnectedState) << "no connection left that looks alive";
+    EXPECT_NE(f->socket->state(), QAbstractSocket::ConnectedState) << "no connection left that looks alive";
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
     EXPECT_TRUE(f->cmdConn->isEnabled());
 
@@ -816,7 +823,7 @@ TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
     icons.clear();
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     QTest::mouseClick(f->cmdConn, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return f->lv->topLevelItemCount() == 3 && f->cmdGet->isEnabled(); }))
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3 && f->cmdGet->isEnabled(); }))
         << boxes.join(u'\n').toStdString();
     server.setSilentList(true);
     QTest::mouseClick(f->cmdGet, Qt::LeftButton);

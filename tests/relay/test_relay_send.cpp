@@ -119,7 +119,7 @@ TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
         QFile l(lastLed());
         return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
     }();
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     f->cmdGetFile->click();
     EXPECT_TRUE(f->mnu_master->isEnabled());
     EXPECT_FALSE(f->mnu_slave->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(RelaySend, DeletingAStoredProgramLocksTheRowForAMinute)
     relay::frmGPRSN *f = ready();
     ASSERT_TRUE(f);
     ASSERT_TRUE(row(f, "12").master.stored);
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     f->cmdDelFile->click();
     EXPECT_FALSE(f->mnu_slave->isEnabled()) << "no slave program stored";
     f->mnu_master->trigger();
@@ -173,7 +173,7 @@ TEST_F(RelaySend, DeletingAStoredProgramLocksTheRowForAMinute)
     // An offline module's program is not deleted.
     boxes.clear();
     RelayServer::Device o = server.device(QStringLiteral("123"));
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("123")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("123")), 0));
     f->model->update(f->model->rowOfNumber(QStringLiteral("123")), [](relay::ModuleRow &r) { r.slave.stored = true; });
     f->cmdDelFile->click();
     f->mnu_slave->trigger();
@@ -254,7 +254,7 @@ TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
     f->SendAll->click();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 281)});
     EXPECT_FALSE(f->progress);
-    f->lvData->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    f->packageList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_FALSE(row(f, "12").checked) << "the package's modules follow its check";
     f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.checked = true; });
     boxes.clear();
@@ -301,7 +301,7 @@ TEST_F(RelaySend, DialogButtons)
     EXPECT_EQ(boxes, QStringList{TextOf(0, 299)});
 
     // The access password page: checks first, then the server's answer closes it.
-    f->cmdMM[0]->click();
+    f->accessPasswordButton->click();
     ASSERT_TRUE(f->loginDialog);
     ASSERT_TRUE(f->loginDialog->txtOld);
     relay::fGPWD2 *d = f->loginDialog;
@@ -340,7 +340,7 @@ TEST_F(RelaySend, DialogButtons)
             EXPECT_EQ(r.destination, QByteArray("12"));
 
     // Card parameters of the highlighted module, stored on the server unchanged when nothing is edited.
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     QTest::mouseClick(f->cmdPara, Qt::LeftButton);
     ASSERT_TRUE(f->paraDialog);
     EXPECT_EQ(f->paraDialog->widthPixelsLabel->text(), QStringLiteral("128"));
@@ -359,15 +359,15 @@ TEST_F(RelaySend, UserNameEditorAddsChangesAndRemoves)
     useNamesDb({{QStringLiteral("4705"), QStringLiteral("用户甲")}});
     relay::frmGPRSN *f = ready();
     ASSERT_TRUE(f);
-    f->lv->setCurrentIndex(f->model->index(0, 0));
+    f->moduleList->setCurrentIndex(f->model->index(0, 0));
     f->cmdKQ->click();
     ASSERT_TRUE(f->recordsDialog);
     QStringList lines;
     QTimer::singleShot(0, [&] {
         auto *e = qobject_cast<relay::frmUserEdit *>(QApplication::activeModalWidget());
         ASSERT_TRUE(e);
-        for (int i = 0; i < e->lst->count(); ++i)
-            lines << e->lst->item(i)->text();
+        for (int i = 0; i < e->userList->count(); ++i)
+            lines << e->userList->item(i)->text();
         // A listed code is not added again.
         e->txtCode->setText(QStringLiteral("4705"));
         e->txtName->setText(QStringLiteral("x"));
@@ -375,10 +375,10 @@ TEST_F(RelaySend, UserNameEditorAddsChangesAndRemoves)
         e->txtCode->setText(QStringLiteral("77"));
         e->txtName->setText(QStringLiteral("丙;丁"));
         e->cmdAdd->click();
-        e->lst->setCurrentRow(0);
+        e->userList->setCurrentRow(0);
         e->cmdDelete->click();
-        for (int i = 0; i < e->lst->count(); ++i)
-            lines << e->lst->item(i)->text();
+        for (int i = 0; i < e->userList->count(); ++i)
+            lines << e->userList->item(i)->text();
         e->cmdClose->click();
     });
     boxes.clear();
@@ -407,11 +407,11 @@ TEST_F(RelaySend, TimedPowerWindowHandsItsFrameToTheModules)
     };
     f->cmbCmd->setCurrentIndex(3);
     pressInWindow(false); // cancelled: no file, nothing sent
-    f->cmd->click();
+    f->sendCommandButton->click();
     EXPECT_FALSE(QFile::exists(pf(QStringLiteral("GPRSCMD"))));
-    f->cmd->setEnabled(true);
+    f->sendCommandButton->setEnabled(true);
     pressInWindow(true);
-    f->cmd->click();
+    f->sendCommandButton->click();
     ASSERT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
     const auto sent = server.framesWith(16);
     ASSERT_EQ(sent.size(), 1) << "only the online module 12";
@@ -491,11 +491,17 @@ TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
     // Nothing highlighted: the button does nothing.
     f->cmdKQ->click();
     EXPECT_FALSE(f->recordsDialog);
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     f->cmdKQ->click();
     ASSERT_TRUE(f->recordsDialog);
     relay::frmADC *d = f->recordsDialog;
-    EXPECT_EQ(d->cmb->currentText(), row(f, "12").name);
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {{"cmb", d->moduleChoice}, {"dt1", d->startTime},
+                                                        {"lv0", d->signInList}, {"lv1", d->stateList},
+                                                        {"mnu", d->signInMenu}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(d->findChild<QObject *>(QLatin1String(name)), control) << name;
+    EXPECT_EQ(d->moduleChoice->currentText(), row(f, "12").name);
 
     // No records: said while the viewer is open.
     boxes.clear();
@@ -509,19 +515,19 @@ TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
                            RelayServer::userDataRecord("2024-11-17 08:02:00", "12", zxtest::hex("02 39 39 39 39 AA BB CC")),
                        QByteArray(1, '\0'));
     d->cmdView->click();
-    ASSERT_TRUE(waitFor([&] { return d->lv[1]->topLevelItemCount() == 1; }));
-    ASSERT_EQ(d->lv[0]->topLevelItemCount(), 1) << "an unregistered code is not listed";
-    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(0), QStringLiteral("2024-11-17 08:00:00"));
-    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(1), QStringLiteral("用户甲"));
-    EXPECT_EQ(d->lv[1]->topLevelItem(0)->text(1), QStringLiteral("电压：12.02  正常"));
+    ASSERT_TRUE(waitFor([&] { return d->stateList->topLevelItemCount() == 1; }));
+    ASSERT_EQ(d->signInList->topLevelItemCount(), 1) << "an unregistered code is not listed";
+    EXPECT_EQ(d->signInList->topLevelItem(0)->text(0), QStringLiteral("2024-11-17 08:00:00"));
+    EXPECT_EQ(d->signInList->topLevelItem(0)->text(1), QStringLiteral("用户甲"));
+    EXPECT_EQ(d->stateList->topLevelItem(0)->text(1), QStringLiteral("电压：12.02  正常"));
 
     // Rename: a comma is refused, then the name is stored and the rows follow.
-    d->lv[0]->setCurrentItem(d->lv[0]->topLevelItem(0));
+    d->signInList->setCurrentItem(d->signInList->topLevelItem(0));
     inputs = {QStringLiteral("a,b"), QStringLiteral(" 用户乙 ")};
     boxes.clear();
     d->mnuRename->trigger();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 47)});
-    EXPECT_EQ(d->lv[0]->topLevelItem(0)->text(1), QStringLiteral("用户乙") + TextOf(0, 48));
+    EXPECT_EQ(d->signInList->topLevelItem(0)->text(1), QStringLiteral("用户乙") + TextOf(0, 48));
     relay::UserNames check(relay::UserDbSettingsFromConfig());
     ASSERT_TRUE(check.LoadUserNames());
     EXPECT_EQ(check.UserName(QStringLiteral("4705")), QStringLiteral("用户乙"));

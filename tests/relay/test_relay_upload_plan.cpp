@@ -78,7 +78,7 @@ TEST(ProgressWindow, GroupModeSkipsPackagesWithoutModules)
     QPointer<frmS> s = new frmS(&d, 1, nullptr);
     EXPECT_EQ(s->nTotal, 3);
     EXPECT_TRUE(s->waitingLabel->text().contains(QStringLiteral("p0")));
-    s->t_Timer(); // the first tick starts the first package
+    s->countdownTick(); // the first tick starts the first package
     EXPECT_EQ(d.sent, QStringList{QStringLiteral("p0")});
     EXPECT_TRUE(s->totalLabel->text().contains(QStringLiteral("1/3")));
     s->NextScr();
@@ -107,7 +107,7 @@ TEST(ProgressWindow, AdaptiveModeWalksTheCheckedRows)
     d.rows = {{false, 0}, {true, -1}, {true, 0}};
     frmS s(&d, 1, nullptr);
     EXPECT_EQ(s.nTotal, 2);
-    s.t_Timer();
+    s.countdownTick();
     s.NextScr();
     EXPECT_EQ(d.sent, (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
     s.NextScr();
@@ -120,14 +120,14 @@ TEST(ProgressWindow, CountdownAndCancel)
     d.packages = {{true, 0}};
     d.rows = {{true, 0}};
     frmS s(&d, 1, nullptr);
-    s.t_Timer();
+    s.countdownTick();
     EXPECT_EQ(s.lTime->text(), QStringLiteral("09:59"));
     for (int i = 0; i < 9; ++i)
-        s.t_Timer();
+        s.countdownTick();
     EXPECT_EQ(s.lTime->text(), QStringLiteral("09:58"));
     int ticks = 10;
     while (s.fsck != -1 && ticks < 10 * 600) {
-        s.t_Timer();
+        s.countdownTick();
         ++ticks;
     }
     EXPECT_EQ(s.fsck, -1);

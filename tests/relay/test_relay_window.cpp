@@ -20,9 +20,15 @@ TEST_F(RelayWindow, LogsInAndListsTheModulesWithTheirStateAndBinding)
 {
     relay::frmGPRSN *f = openWindow(":123|9");
     ASSERT_TRUE(f);
+    // Its controls are found by their object names, whatever their members are called.
+    const std::pair<const char *, QObject *> named[] = {
+        {"lv", f->moduleList},       {"lvData", f->packageList},          {"cmd", f->sendCommandButton},
+        {"mnu", f->programSlotMenu}, {"cmdMM0", f->accessPasswordButton}, {"cmdMM1", f->secondPasswordButton}};
+    for (const auto &[name, control] : named)
+        EXPECT_EQ(f->findChild<QObject *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 206));
     EXPECT_FALSE(f->cmdGet->isEnabled()) << "nothing runs before the login";
-    ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+    ASSERT_EQ(f->packageList->topLevelItemCount(), 1);
     logIn(f);
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; })) << boxes.join(u'\n').toStdString();
     // The accepted dialog closes itself and is deleted on the next turn of the event loop.
@@ -206,11 +212,11 @@ TEST_F(RelayWindow, CommandsReachTheCheckedModules)
 
     // The device commands go as frames of type 16 through the command file.
     f->cmbCmd->setCurrentIndex(1);
-    f->cmd->click();
+    f->sendCommandButton->click();
     EXPECT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
     EXPECT_EQ(server.framesWith(16).first().payload, zxtest::hex("AA 55 AA 55 00 00 08 04"));
     EXPECT_EQ(QString::fromLatin1(server.framesWith(16).first().destination), QStringLiteral("12"));
-    EXPECT_FALSE(f->cmd->isEnabled()) << "the button rests after a command";
+    EXPECT_FALSE(f->sendCommandButton->isEnabled()) << "the button rests after a command";
 
     // A wrong access code hides the window and says so.
     boxes.clear();
@@ -250,13 +256,13 @@ TEST_F(RelayWindow, RepliesOfModulesAndServer)
     ASSERT_TRUE(waitFor([&] { return !relay::LoadStartupMsg(QStringLiteral("12")).isEmpty(); }));
     EXPECT_EQ(relay::LoadStartupMsg(QStringLiteral("12")), QStringLiteral("VmVyIDI"));
     // Shown for the selected module; a module without one says so.
-    f->lv->setCurrentIndex(f->model->index(twelve, 0));
+    f->moduleList->setCurrentIndex(f->model->index(twelve, 0));
     f->cmdStartupMsg->click();
     ASSERT_TRUE(f->startupDialog);
     EXPECT_EQ(f->startupDialog->findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("Ver 2"));
     f->startupDialog->close();
     boxes.clear();
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
     f->cmdStartupMsg->click();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 304)});
 
@@ -334,7 +340,7 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
     EXPECT_EQ(boxes, QStringList{TextOf(0, 264)});
 
     // Rename: the row, the server and the module get the name.
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     f->cmdSave->click();
     ASSERT_TRUE(f->inputDialog);
     EXPECT_TRUE(f->inputDialog->txtNum->isReadOnly());
@@ -350,9 +356,9 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
     }));
 
     // Delete: the answer removes the module asked for, not the one highlighted meanwhile.
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("77")), 0));
     f->cmdDel->click();
-    f->lv->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
+    f->moduleList->setCurrentIndex(f->model->index(f->model->rowOfNumber(QStringLiteral("12")), 0));
     ASSERT_TRUE(waitFor([&] { return f->model->rowOfNumber(QStringLiteral("77")) < 0; }));
     EXPECT_GE(f->model->rowOfNumber(QStringLiteral("12")), 0);
     ASSERT_FALSE(server.framesWith(17).isEmpty());

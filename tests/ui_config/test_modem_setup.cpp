@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace zxtest;
 using zx::relay::frmGPRSSet;
@@ -55,6 +56,8 @@ TEST_F(ModemSetup, ServerSetAtTheModemsOwnRate)
     ASSERT_FALSE(modem.path().isEmpty());
     zx::GprsServerIP = QStringLiteral("relay.example.net");
     withModemWindow(modem, [&](frmGPRSSet &m) {
+        EXPECT_EQ(m.findChild<QComboBox *>(QStringLiteral("cmb")), m.baudList);
+        EXPECT_EQ(m.findChild<QPlainTextEdit *>(QStringLiteral("txt")), m.helpText);
         EXPECT_EQ(m.portNumber, 9);
         // Default-server mode: the boxes are disabled but still stored.
         EXPECT_FALSE(m.txtIP->isEnabled());
@@ -88,7 +91,7 @@ TEST_F(ModemSetup, OwnServerNumberAndDns)
         [&](frmGPRSSet &m) {
             EXPECT_TRUE(m.txtIP->isEnabled());
             EXPECT_EQ(m.txtIP->text(), QStringLiteral("srv.example.org"));
-            chooseText(m.cmb, QStringLiteral("38400"));
+            chooseText(m.baudList, QStringLiteral("38400"));
             m.txtPort->setText(QStringLiteral("25601"));
             m.setServerButton->click();
             m.readNumberButton->click();
