@@ -242,14 +242,6 @@ static void applyCaptions(frmMain *w)
     set(w->mnu_s_u_set_kgj, 426);
     set(w->mnu_s_u_set_ld, 427);
     set(w->mnu_s_u_set_dp, 428);
-    w->Label1->setText(Text(txt::CommunicationMode));
-    w->Label3->setText(Text(txt::ScreenProperties));
-    w->Label7->setText(Text(txt::ProjectFilePath));
-    QFont f = w->lsv->font();
-    f.setFamily(DefaultFont);
-    w->lsv->setFont(f);
-    w->lsv->setText(Text(455));
-    w->lsv->adjustSize();
 
     // Toolbar: icon-only in English, captions and tooltips otherwise.
     const bool english = LanIndex == 2;
@@ -294,9 +286,22 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    w->Panels[1]->setText(Text(464) + w->VersionText());
-    w->Panels[2]->setText(Text(465));
-    w->Panels[3]->setText(Text(466));
+}
+
+// The summary labels, the wait cover's text and the first three status panels.
+void frmMain::applyPaneTexts()
+{
+    communicationLabel->setText(Text(txt::CommunicationMode));
+    screenPropertiesLabel->setText(Text(txt::ScreenProperties));
+    projectPathLabel->setText(Text(txt::ProjectFilePath));
+    QFont f = waitLabel->font();
+    f.setFamily(DefaultFont);
+    waitLabel->setFont(f);
+    waitLabel->setText(Text(455));
+    waitLabel->adjustSize();
+    statusPanels[1]->setText(Text(464) + VersionText());
+    statusPanels[2]->setText(Text(465));
+    statusPanels[3]->setText(Text(466));
 }
 
 void frmMain::FillLists()
@@ -437,6 +442,7 @@ void frmMain::FillLists()
 void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
+    applyPaneTexts();
     applyPanelTexts();
     fillFixedTextLists(*this);
     for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
@@ -472,7 +478,7 @@ void frmMain::ApplyMainTexts()
         fill(list(id), speeds);
         select(list(id), 0);
     }
-    ShowSysSta(Text(txt::StatusIdle), QStringLiteral("b"));
+    showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
 }
 
 void frmMain::Form_Load()
@@ -514,8 +520,9 @@ void frmMain::Form_Load()
         // 6. Texts.
         SetLanguageMenu();
         applyCaptions(this);
+        applyPaneTexts();
         applyPanelTexts();
-        ShowSysSta(Text(468), QStringLiteral("b"));
+        showStatus(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
@@ -543,13 +550,13 @@ void frmMain::Form_Load()
         }
         model.tree->setSelectedItem(model.tree->Item(1));
         // 12-14. Panels and lists.
-        for (QWidget *p : PicStatus)
+        for (QWidget *p : propertyPanels)
             p->hide();
         model.areas[0]->setForeColor(0x000080);
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        Panels[1]->setText(Text(464) + VersionText());
+        statusPanels[1]->setText(Text(464) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -607,7 +614,7 @@ void frmMain::Form_Load()
         if (Serial().CommHandle() != 0)
             Serial().CloseComm(-1);
         if (e.number() >= 8000 && e.number() <= 8021) {
-            ShowSysSta(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+            showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                        QStringLiteral("b"));
             return;
         }
@@ -625,7 +632,7 @@ void frmMain::ProbeCard()
     clsComm &port = Serial();
     const qint32 baud = ToLong(OptionTexts(model.currentScreenRecord().CurType, 1, QString::number(Settings.BT)));
     if (!port.InitComm(qint16(ToInt(QString::number(Settings.Port))), baud, -1)) {
-        ShowSysSta(port.ErrMsg(), QStringLiteral("b"));
+        showStatus(port.ErrMsg(), QStringLiteral("b"));
         port.CloseComm(-1);
         return;
     }
@@ -652,16 +659,16 @@ void frmMain::PollCardProbe()
             const CardIdentity id = parseCardIdentity(port.ReadComm());
             FinishCardProbe();
             if (id.valid)
-                Panels[2]->setText(Text(465) + cardVersionText(id));
+                statusPanels[2]->setText(Text(465) + cardVersionText(id));
             return;
         }
         if (clock::ms() - m_probeStart > 2000) {
             FinishCardProbe();
-            ShowSysSta(Text(467), QStringLiteral("b"));
+            showStatus(Text(467), QStringLiteral("b"));
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();
-        ShowSysSta(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+        showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                    QStringLiteral("b"));
     }
 }
