@@ -59,8 +59,8 @@ namespace zx::panels {
 struct PanelHooks;
 }
 
-// A picture box with a persistent image (the progress box psv, the red
-// status overlay pSysSta): what is drawn into `image` stays until redrawn.
+// A picture box with a persistent image (the progress box, the red status
+// overlay): what is drawn into `image` stays until redrawn.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -163,9 +163,9 @@ public:
     // ---- panes -----------------------------------------------------------------
 private:
     QWidget *PicTree = nullptr;       // left: the project tree
-    // Each keeps its old name as its objectName ("PicSta", "PicStatus0".."PicStatus9",
-    // "EditArea", "pHead", "sv", "lsv", "picTHB"/"picLHB"/"picRHB"/"picBHB",
-    // "pTmp0".."pTmp3", "TimerHB", "CanvasEditor").
+    // Tests and accessibility tools find these by their objectNames: "PicSta",
+    // "PicStatus0".."PicStatus9", "EditArea", "pHead", "sv", "lsv", "picTHB",
+    // "picLHB", "picRHB", "picBHB", "pTmp0".."pTmp3", "TimerHB", "CanvasEditor".
     QWidget *propertyPane = nullptr;        // bottom: the property panels
     QVector<QWidget *> propertyPanels;      // 0 program, 1..9 one per content kind
     QWidget *canvasArea = nullptr;          // the free space that holds the canvas
@@ -216,7 +216,7 @@ private:
     // The loaded screen's card: the toolbar, Edit menu, effect lists and the
     // border step list follow what the card can play.
     void AdaptToCard(qint16 cardType);
-    // Places psv over the status bar right of panel 4.
+    // Places the progress box over the status bar right of panel 4.
     void placeProgress();
 public:
 
