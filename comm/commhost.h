@@ -22,7 +22,7 @@ public:
     // Message and question boxes.
     virtual void message(const QString &text, Icon icon) = 0;
     virtual Answer question(const QString &text, Buttons buttons) = 0;
-    // ShowSysSta (code "R"/"r" red, else plain) and UpdateStatus of the status bar.
+    // The status text (code "R"/"r" red, else plain) and the progress box of the status bar.
     virtual void showStatus(const QString &text, const QString &code) = 0;
     virtual void progress(double percent, bool allowFull) = 0;
     virtual void hideProgress() = 0;

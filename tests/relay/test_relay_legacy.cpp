@@ -231,7 +231,7 @@ TEST_F(LegacyRelayWindow, LogsInListsModulesFollowsStatusAndSendsAPackage)
         << front->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
     EXPECT_EQ(server.lastTargets(), QStringLiteral("1001"));
     EXPECT_TRUE(waitFor([&] { return !f->progress; }));
-    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes when the send ends";
+    EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden()) << "the compile's progress box goes when the send ends";
     QFile data(folder::inProgramFolder(QStringLiteral("GPRSDATA")));
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     const QByteArray image = data.readAll();
@@ -853,7 +853,7 @@ TEST_F(LegacyRelayWindow, AServerThatClosesOnTheFileDataIsReported)
     // The progress window closes with the connection; it deletes itself when
     // the event loop next runs, which may be after the box was shown.
     EXPECT_TRUE(waitFor([&] { return !f->progress; }, 5000));
-    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes with the send";
+    EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden()) << "the compile's progress box goes with the send";
 }
 
 TEST_F(LegacyRelayWindow, AModuleReportedOfflineIsUntickedAndLosesItsSendState)

@@ -119,7 +119,7 @@ TEST_F(RelayLinks, ALoginAListAndAnUploadThatGetNoAnswerSaySo)
     ASSERT_TRUE(waitFor([&] { return !f->progress; }, 20000));
     EXPECT_EQ(cell(f, "12", relay::ColSendState), Own(OwnText::RelayUploadNoAnswer));
     EXPECT_EQ(cell(f, "123", relay::ColSendState), Own(OwnText::RelayUploadNoAnswer));
-    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes with the send";
+    EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden()) << "the compile's progress box goes with the send";
     EXPECT_EQ(server.framesWith(20).size(), qsizetype(1));
 }
 
@@ -158,7 +158,7 @@ TEST_F(RelayLinks, AnUploadCutShortNeverShowsTheEarlierResult)
         EXPECT_EQ(cell(f, "123", relay::ColSendState), Own(OwnText::RelayUploadNoAnswer));
         EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
         EXPECT_FALSE(f->SendAll->isEnabled());
-        EXPECT_TRUE(w->psv->isHidden());
+        EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden());
         ASSERT_TRUE(reconnect(f)) << boxes.join(u'\n').toStdString();
         ASSERT_TRUE(waitFor([&] { return f->model->row(f->model->rowOfNumber(QStringLiteral("12"))).checked; }));
     }

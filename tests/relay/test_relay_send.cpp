@@ -111,7 +111,7 @@ TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
     EXPECT_EQ(row(f, "12").master.remark, remark);
     EXPECT_EQ(row(f, "12").properties, screenProps);
     EXPECT_TRUE(waitFor([&] { return !f->progress; }));
-    EXPECT_TRUE(w->psv->isHidden()) << "the compile's progress box goes when the send ends";
+    EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden()) << "the compile's progress box goes when the send ends";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 
     // Fetched back: unpacked into a folder of its own under Project and opened from there.

@@ -36,7 +36,7 @@ protected:
     QCheckBox *clickBorderBox()
     {
         w->model.select(node(QStringLiteral("cR00")));
-        auto *chk = w->PicStatus[0]->findChild<QCheckBox *>(QStringLiteral("chkHB"));
+        auto *chk = zxtest::propertyPanel(*w, 0)->findChild<QCheckBox *>(QStringLiteral("chkHB"));
         if (chk)
             QTest::mouseClick(chk, Qt::LeftButton, {}, {4, chk->height() / 2});
         return chk;
@@ -178,7 +178,7 @@ TEST_F(Canvas, ClickOnTheEmptyCanvasPicksAProgramOfTheScreen)
 TEST_F(Canvas, HeadBarShowsTheRamp)
 {
     oneArea();
-    const QImage img = w->pHead->grab().toImage();
+    const QImage img = zxtest::pane(*w, "pHead")->grab().toImage();
     ASSERT_EQ(img.width(), w->model.canvas->width());
     EXPECT_EQ(QColor(img.pixel(img.width() / 2, 0)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(img.pixel(1, 5)).red(), 255);
@@ -190,7 +190,7 @@ namespace {
 QMenu *rightClick(frmMain &w, ucLed *a)
 {
     QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
-    return w.canvasEditor->mnuPop;
+    return zxtest::canvasEditor(w)->mnuPop;
 }
 
 } // namespace
@@ -211,26 +211,26 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     pop->hide();
     EXPECT_EQ(w->model.tree->SelectedItem()->Tag.toInt(), 1);
     // A picture area offers invert and thin, ticked from the area.
-    EXPECT_TRUE(w->canvasEditor->mnu_fx->isEnabled());
-    EXPECT_FALSE(w->canvasEditor->mnu_fx->isChecked());
-    w->canvasEditor->mnu_fx->trigger();
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->mnu_fx->isEnabled());
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->mnu_fx->isChecked());
+    zxtest::canvasEditor(*w)->mnu_fx->trigger();
     EXPECT_TRUE(a->IsFX());
     // Cut the clicked area: it goes, and nothing is held afterwards.
     rightClick(*w, b)->hide();
-    w->canvasEditor->mnu_x_cut->trigger();
+    zxtest::canvasEditor(*w)->mnu_x_cut->trigger();
     EXPECT_FALSE(w->model.isArea(2));
     EXPECT_TRUE(w->model.isArea(1));
-    EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->heldKey().isEmpty());
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
-    EXPECT_FALSE(w->canvasEditor->mnu_paste->isEnabled());
-    w->canvasEditor->canvasMenu->hide();
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->mnu_paste->isEnabled());
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
     // Copy and paste: a second area of the same kind and size.
     rightClick(*w, a)->hide();
-    w->canvasEditor->mnu_x_cpy->trigger();
+    zxtest::canvasEditor(*w)->mnu_x_cpy->trigger();
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
-    ASSERT_TRUE(w->canvasEditor->mnu_paste->isEnabled());
-    w->canvasEditor->canvasMenu->hide();
-    w->canvasEditor->mnu_paste->trigger();
+    ASSERT_TRUE(zxtest::canvasEditor(*w)->mnu_paste->isEnabled());
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
+    zxtest::canvasEditor(*w)->mnu_paste->trigger();
     EXPECT_EQ(areas(), 2);
     EXPECT_NE(w->model.selectedArea, a);
     EXPECT_EQ(w->model.selectedArea->CtrlStyle(), a->CtrlStyle());
@@ -290,9 +290,9 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     ucLed *source = w->model.area(w->model.areasOf(node(QStringLiteral("cR00"))).value(0));
     ASSERT_TRUE(source);
     rightClick(*w, source)->hide();
-    w->canvasEditor->mnu_x_cpy->trigger();
+    zxtest::canvasEditor(*w)->mnu_x_cpy->trigger();
     clickNode(node(QStringLiteral("cR01")));
-    w->canvasEditor->mnu_paste->trigger();
+    zxtest::canvasEditor(*w)->mnu_paste->trigger();
     const int pasted = w->model.indexOfArea(w->model.selectedArea);
     ASSERT_GE(pasted, 1);
     EXPECT_EQ(w->model.area(pasted)->PKey().trimmed(), QStringLiteral("cR01"));
@@ -322,9 +322,9 @@ TEST_F(Canvas, StretchGrowsToTheNeighbour)
     w->show();
     QCoreApplication::processEvents();
     rightClick(*w, a)->hide();
-    w->canvasEditor->stretchItems[3]->trigger(); // right
+    zxtest::canvasEditor(*w)->stretchItems[3]->trigger(); // right
     EXPECT_EQ(a->geometry(), QRect(16, 8, 48, 8));
-    w->canvasEditor->stretchItems[6]->trigger(); // every side
+    zxtest::canvasEditor(*w)->stretchItems[6]->trigger(); // every side
     EXPECT_EQ(a->geometry(), QRect(0, 0, 64, w->model.canvas->height()));
 }
 
@@ -335,22 +335,22 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     addProgramWith({10, 10});   // cR01 with two
     w->model.select(node(QStringLiteral("Root")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
-    EXPECT_FALSE(w->canvasEditor->mnu_cpy->isEnabled());
-    w->canvasEditor->canvasMenu->hide();
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->mnu_cpy->isEnabled());
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
     w->model.select(node(QStringLiteral("cR01")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
-    ASSERT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
-    w->canvasEditor->canvasMenu->hide();
-    w->canvasEditor->mnu_cpy->trigger();
+    ASSERT_TRUE(zxtest::canvasEditor(*w)->mnu_cpy->isEnabled());
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
+    zxtest::canvasEditor(*w)->mnu_cpy->trigger();
     // Deleting the program before it shifts every later tree position.
     w->model.select(node(QStringLiteral("cR00")));
     zxtest::clickTool(*w, "tb_sc");
     ASSERT_FALSE(node(QStringLiteral("cR00")));
-    ASSERT_EQ(w->canvasEditor->heldKey(), QStringLiteral("cR01"));
+    ASSERT_EQ(zxtest::canvasEditor(*w)->heldKey(), QStringLiteral("cR01"));
     w->model.select(node(QStringLiteral("cR01")));
     QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {1, 1});
-    w->canvasEditor->canvasMenu->hide();
-    w->canvasEditor->mnu_paste->trigger();
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
+    zxtest::canvasEditor(*w)->mnu_paste->trigger();
     TreeNode *copy = w->model.tree->SelectedItem();
     ASSERT_TRUE(copy);
     while (copy && !copy->Key().startsWith(u'c'))
@@ -361,7 +361,7 @@ TEST_F(Canvas, HeldProgramSurvivesOtherDeletionsAndRootIsNotOffered)
     // Deleting the held program drops it.
     w->model.select(node(QStringLiteral("cR01")));
     zxtest::clickTool(*w, "tb_sc");
-    EXPECT_TRUE(w->canvasEditor->heldKey().isEmpty());
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->heldKey().isEmpty());
 }
 
 TEST_F(Canvas, AScreenHoldsAtMost255Programs)
@@ -427,46 +427,46 @@ TEST_F(Canvas, CanvasAndHeadBarDragsMoveTheCanvasAndItsBars)
     QWidget *c = w->model.canvas;
     const int W = c->width();
     const QPoint start = c->pos();
-    ASSERT_GE(w->EditArea->width(), W + 20);
-    ASSERT_FALSE(w->canvasEditor->hScrollBar->isVisible()) << c->x() << "," << c->y() << " " << W << "x" << c->height() << " in "
-                                            << w->EditArea->width() << "x" << w->EditArea->height();
+    ASSERT_GE(zxtest::pane(*w, "EditArea")->width(), W + 20);
+    ASSERT_FALSE(zxtest::canvasEditor(*w)->hScrollBar->isVisible()) << c->x() << "," << c->y() << " " << W << "x" << c->height() << " in "
+                                            << zxtest::pane(*w, "EditArea")->width() << "x" << zxtest::pane(*w, "EditArea")->height();
 
     ScreenDrag d(c, {W - 2, c->height() - 2});
     d.to({30, 7});
     EXPECT_EQ(c->pos(), start + QPoint(30, 7));
-    EXPECT_EQ(w->pHead->geometry(), QRect(c->x(), c->y() - 10, W, 10));
-    EXPECT_FALSE(w->canvasEditor->hScrollBar->isVisible());
+    EXPECT_EQ(zxtest::pane(*w, "pHead")->geometry(), QRect(c->x(), c->y() - 10, W, 10));
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->hScrollBar->isVisible());
     // Five pixels under the tree: the bar shows the visible share, at its end.
     d.to({-start.x() - 5, 0});
     EXPECT_EQ(c->x(), -5);
-    ASSERT_TRUE(w->canvasEditor->hScrollBar->isVisible());
+    ASSERT_TRUE(zxtest::canvasEditor(*w)->hScrollBar->isVisible());
     const int page = qRound((1.0 - 5.0 / W) * 100.0);
-    EXPECT_EQ(w->canvasEditor->hScrollBar->pageStep(), page);
-    EXPECT_EQ(w->canvasEditor->hScrollBar->value(), 100);
+    EXPECT_EQ(zxtest::canvasEditor(*w)->hScrollBar->pageStep(), page);
+    EXPECT_EQ(zxtest::canvasEditor(*w)->hScrollBar->value(), 100);
     // Above the top: the vertical bar shows, at its "bottom place" position.
     d.to({-start.x() - 5, -start.y() - 3});
-    ASSERT_TRUE(w->canvasEditor->vScrollBar->isVisible());
-    EXPECT_EQ(w->canvasEditor->vScrollBar->value(), 1);
+    ASSERT_TRUE(zxtest::canvasEditor(*w)->vScrollBar->isVisible());
+    EXPECT_EQ(zxtest::canvasEditor(*w)->vScrollBar->value(), 1);
     d.release({-start.x() - 5, -start.y() - 3});
 
     // The user pulls the horizontal thumb to the visible share: the canvas
     // returns to the tree's edge and the bar goes.
-    w->canvasEditor->hScrollBar->setSliderPosition(page);
+    zxtest::canvasEditor(*w)->hScrollBar->setSliderPosition(page);
     EXPECT_EQ(c->x(), 0);
-    EXPECT_FALSE(w->canvasEditor->hScrollBar->isVisible());
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->hScrollBar->isVisible());
     // The vertical bar's top place is ten pixels below the toolbar.
-    w->canvasEditor->vScrollBar->triggerAction(QAbstractSlider::SliderToMinimum);
+    zxtest::canvasEditor(*w)->vScrollBar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(c->y(), 10);
-    EXPECT_EQ(w->pHead->y(), 0);
+    EXPECT_EQ(zxtest::pane(*w, "pHead")->y(), 0);
 
     // The head bar drags the canvas below it.
-    ScreenDrag h(w->pHead, {W / 2, 5});
+    ScreenDrag h(zxtest::pane(*w, "pHead"), {W / 2, 5});
     h.to({40, 25});
-    EXPECT_EQ(w->pHead->pos(), QPoint(40, 25));
+    EXPECT_EQ(zxtest::pane(*w, "pHead")->pos(), QPoint(40, 25));
     EXPECT_EQ(c->pos(), QPoint(40, 35));
     h.release({40, 25});
     // Moving the mouse without the button moves nothing.
-    QTest::mouseMove(w->pHead, {3, 3});
+    QTest::mouseMove(zxtest::pane(*w, "pHead"), {3, 3});
     EXPECT_EQ(c->pos(), QPoint(40, 35));
 }
 
@@ -480,13 +480,13 @@ TEST_F(Canvas, SelectingAScreenPlacesItsCanvas)
     TreeNode *screen = node(QStringLiteral("R0"));
     QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
     EXPECT_EQ(c->pos(), QPoint(10, 10));
-    EXPECT_EQ(w->pHead->pos(), QPoint(10, 0));
+    EXPECT_EQ(zxtest::pane(*w, "pHead")->pos(), QPoint(10, 0));
     // A screen wider than the free space goes against the right edge.
-    project().screen(0).Width = w->EditArea->width() + 64;
+    project().screen(0).Width = zxtest::pane(*w, "EditArea")->width() + 64;
     QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(screen).center());
-    EXPECT_EQ(c->width(), w->EditArea->width() + 64);
+    EXPECT_EQ(c->width(), zxtest::pane(*w, "EditArea")->width() + 64);
     EXPECT_EQ(c->x(), -64);
-    EXPECT_TRUE(w->canvasEditor->hScrollBar->isVisible());
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->hScrollBar->isVisible());
 }
 
 TEST_F(Canvas, ACanvasResizeGivesAProgramWithoutBorderTheWholeCanvas)
@@ -614,13 +614,13 @@ TEST_F(Canvas, AResizedAreaWarnsWhenACharacterNoLongerFits)
     ScreenDrag d(h6, {1, 1});
     d.to({0, -20}); // height 4
     EXPECT_EQ(a->height(), 4);
-    EXPECT_TRUE(w->pSysSta->isVisible());
-    EXPECT_EQ(w->pSysSta->printed, Text(476));
-    auto *box = w->PicStatus[2]->findChild<QLineEdit *>(QStringLiteral("txtH1"));
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
+    EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, Text(476));
+    auto *box = zxtest::propertyPanel(*w, 2)->findChild<QLineEdit *>(QStringLiteral("txtH1"));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("4"));
     d.to({0, 0}); // back to 24
-    EXPECT_FALSE(w->pSysSta->isVisible());
+    EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(box->text(), QStringLiteral("24"));
     d.release({0, 0});
 }
@@ -636,17 +636,17 @@ TEST_F(Canvas, MemoryFigure)
         {1024, 5, 0, "S1.00KB M\u2014"}, // a card without a memory size
     };
     for (const Case &c : cases)
-        EXPECT_EQ(frmMain::MemoryFigure(t, c.area, c.screen, c.card), QString::fromUtf8(c.want));
+        EXPECT_EQ(zx::ui::memoryFigure(t, c.area, c.screen, c.card), QString::fromUtf8(c.want));
 }
 
 TEST_F(Canvas, AChangedAreaRecountsTheMemory)
 {
     ucLed *a = oneArea();
     ASSERT_TRUE(a);
-    w->Panels[5]->clear();
+    zxtest::statusPanel(*w, 5)->clear();
     a->setStyleOfEnter(a->StyleOfEnter() == 3 ? 4 : 3); // a new entrance effect
-    EXPECT_TRUE(w->Panels[5]->text().contains(u'%') || w->Panels[5]->text().contains(QChar(0x2014)))
-        << w->Panels[5]->text().toStdString();
+    EXPECT_TRUE(zxtest::statusPanel(*w, 5)->text().contains(u'%') || zxtest::statusPanel(*w, 5)->text().contains(QChar(0x2014)))
+        << zxtest::statusPanel(*w, 5)->text().toStdString();
 }
 
 TEST_F(Canvas, TreeKeysAndRightClicks)
@@ -662,16 +662,16 @@ TEST_F(Canvas, TreeKeysAndRightClicks)
     };
     // Beside every node, and on the root: no pop-up.
     contextMenu({tv->viewport()->width() / 2, tv->viewport()->height() - 2});
-    EXPECT_FALSE(w->canvasEditor->canvasMenu->isVisible());
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->canvasMenu->isVisible());
     contextMenu(tv->visualItemRect(node(QStringLiteral("Root"))).center());
-    EXPECT_FALSE(w->canvasEditor->canvasMenu->isVisible());
+    EXPECT_FALSE(zxtest::canvasEditor(*w)->canvasMenu->isVisible());
     EXPECT_EQ(tv->SelectedItem()->Key(), QStringLiteral("Root"));
     // On a program: selected, highlighted, and the pop-up offers copy.
     TreeNode *prog = node(QStringLiteral("cR00"));
     contextMenu(tv->visualItemRect(prog).center());
-    EXPECT_TRUE(w->canvasEditor->canvasMenu->isVisible());
-    EXPECT_TRUE(w->canvasEditor->mnu_cpy->isEnabled());
-    w->canvasEditor->canvasMenu->hide();
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->canvasMenu->isVisible());
+    EXPECT_TRUE(zxtest::canvasEditor(*w)->mnu_cpy->isEnabled());
+    zxtest::canvasEditor(*w)->canvasMenu->hide();
     EXPECT_EQ(tv->SelectedItem(), prog);
     EXPECT_EQ(prog->foreground(0).color(), QColor(Qt::white));
     // The Delete key on the tree deletes the selected area.
@@ -722,7 +722,7 @@ TEST_F(Canvas, AnAnimationShowsItsFrameInThePanel)
     a->setLoc(path);
     ASSERT_TRUE(a->gifPlayer()->LoadAnimatedGIF_File(path));
     ASSERT_EQ(a->gifPlayer()->FrameCount(), 2);
-    auto *box = w->PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
+    auto *box = zxtest::propertyPanel(*w, 5)->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
     ASSERT_TRUE(box);
     a->gifPlayer()->setAction(3); // the next frame
     EXPECT_EQ(box->text(), QStringLiteral("2"));
@@ -744,7 +744,7 @@ TEST_F(Canvas, AnAnimationAreaShowsAGifDeclaringAHugeScreenAtItsOwnSize)
     a->setLoc(path);
     ASSERT_TRUE(a->gifPlayer()->LoadAnimatedGIF_File(path));
     ASSERT_EQ(a->gifPlayer()->FrameCount(), 2);
-    auto *box = w->PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
+    auto *box = zxtest::propertyPanel(*w, 5)->findChild<QLineEdit *>(QStringLiteral("GifFrame"));
     ASSERT_TRUE(box);
     for (const char *frame : {"2", "1"}) {
         a->gifPlayer()->setAction(3); // the next frame
@@ -757,9 +757,9 @@ TEST_F(Canvas, AnAnimationAreaShowsAGifDeclaringAHugeScreenAtItsOwnSize)
 TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
 {
     oneArea({0, 0, 16, 8});
-    const QImage img = w->EditArea->grab().toImage();
-    const QPoint inCanvas = w->model.canvas->mapTo(w->EditArea, QPoint(w->model.canvas->width() - 2, w->model.canvas->height() - 2));
-    const QPoint beside = w->model.canvas->mapTo(w->EditArea, QPoint(-3, w->model.canvas->height() / 2));
+    const QImage img = zxtest::pane(*w, "EditArea")->grab().toImage();
+    const QPoint inCanvas = w->model.canvas->mapTo(zxtest::pane(*w, "EditArea"), QPoint(w->model.canvas->width() - 2, w->model.canvas->height() - 2));
+    const QPoint beside = w->model.canvas->mapTo(zxtest::pane(*w, "EditArea"), QPoint(-3, w->model.canvas->height() / 2));
     EXPECT_EQ(QColor(img.pixel(inCanvas)), w->model.canvas->palette().color(QPalette::Window));
     EXPECT_NE(QColor(img.pixel(beside)), w->model.canvas->palette().color(QPalette::Window));
 }
@@ -787,22 +787,22 @@ TEST_F(Canvas, ACanvasTallerThanTheFreeSpaceKeepsItsVerticalBarAtTheTop)
     oneArea();
     w->resize(1100, 760);
     QCoreApplication::processEvents();
-    project().screen(0).Height = w->EditArea->height() + 100;
+    project().screen(0).Height = zxtest::pane(*w, "EditArea")->height() + 100;
     w->model.select(node(QStringLiteral("R0")));
     QWidget *c = w->model.canvas;
-    ASSERT_EQ(c->height(), w->EditArea->height() + 100);
-    ASSERT_TRUE(w->canvasEditor->vScrollBar->isVisible());
+    ASSERT_EQ(c->height(), zxtest::pane(*w, "EditArea")->height() + 100);
+    ASSERT_TRUE(zxtest::canvasEditor(*w)->vScrollBar->isVisible());
     // The bottom place: the canvas ends ten pixels above the horizontal bar.
-    w->canvasEditor->vScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
-    ASSERT_EQ(w->canvasEditor->vScrollBar->value(), 1);
-    const int hbar = w->canvasEditor->hScrollBar->sizeHint().height();
-    EXPECT_EQ(c->y() + c->height(), w->EditArea->height() - hbar - 10);
+    zxtest::canvasEditor(*w)->vScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+    ASSERT_EQ(zxtest::canvasEditor(*w)->vScrollBar->value(), 1);
+    const int hbar = zxtest::canvasEditor(*w)->hScrollBar->sizeHint().height();
+    EXPECT_EQ(c->y() + c->height(), zxtest::pane(*w, "EditArea")->height() - hbar - 10);
     // Dragged down so that both edges are out of the free space: position 0.
     ScreenDrag d(c, {c->width() - 2, 40});
     d.to({0, hbar + 20});
     ASSERT_LT(c->y(), 0);
-    ASSERT_GT(c->y() + c->height(), w->EditArea->height());
-    EXPECT_EQ(w->canvasEditor->vScrollBar->value(), 0);
+    ASSERT_GT(c->y() + c->height(), zxtest::pane(*w, "EditArea")->height());
+    EXPECT_EQ(zxtest::canvasEditor(*w)->vScrollBar->value(), 0);
     d.release({0, hbar + 20});
 }
 
@@ -811,9 +811,9 @@ TEST_F(Canvas, AClickOnABorderStripSelectsTheProgram)
     ucLed *a = oneArea({16, 16, 32, 16});
     ASSERT_TRUE(a);
     ASSERT_TRUE(clickBorderBox());
-    ASSERT_TRUE(w->picTHB->isVisible());
+    ASSERT_TRUE(zxtest::pane(*w, "picTHB")->isVisible());
     QTest::mouseClick(a, Qt::LeftButton, {}, {2, 2});
     ASSERT_EQ(w->model.tree->SelectedItem()->Key().left(1), QStringLiteral("m"));
-    QTest::mouseClick(w->picTHB, Qt::LeftButton, {}, {w->picTHB->width() / 2, 0});
+    QTest::mouseClick(zxtest::pane(*w, "picTHB"), Qt::LeftButton, {}, {zxtest::pane(*w, "picTHB")->width() / 2, 0});
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
 }

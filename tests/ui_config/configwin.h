@@ -98,7 +98,7 @@ protected:
     void restart()
     {
         w->close();
-        w->TimerHB->stop();
+        zxtest::borderTimer(*w)->stop();
         w.reset();
         zx::Settings = zx::LedSettings{};
         zx::EditSettings = zx::LedSettings{};

@@ -237,7 +237,7 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         EXPECT_EQ(zx::EditSettings.BT, 1);  // 38400, where the card answered
         EXPECT_EQ(project().editScreens()[0].CurType, 84);
         EXPECT_EQ(project().screen(0).CurType, 83); // nothing saved yet
-        EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：3.05"));
+        EXPECT_EQ(zxtest::panelText(*w, 2), QStringLiteral("下位机版本：3.05"));
         // An unknown type: the parameters are not asked for.
         b.type = 201;
         card.setBehaviour(b);
@@ -289,9 +289,9 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
             QTest::qWait(10);
         }
         EXPECT_EQ(project().editScreens()[0].CurType, 84);
-        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-D2"));
-        EXPECT_EQ(f.linkList->currentText(), linkName(2));
-        EXPECT_EQ(w->PanelText(2), QStringLiteral("下位机版本：2.07"));
+        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
+        EXPECT_EQ(zxtest::panelText(*w, 2), QStringLiteral("下位机版本：2.07"));
         EXPECT_TRUE(f.readBackButton->isEnabled());
         EXPECT_FALSE(f.sck);
     });
@@ -413,7 +413,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
     project().screen(0).Width = 256;
     open();
     auto in = [&](int panel, const char *name) {
-        QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));
+        QWidget *c = zxtest::propertyPanel(*w, panel)->findChild<QWidget *>(QLatin1String(name));
         EXPECT_TRUE(c) << name;
         return c;
     };

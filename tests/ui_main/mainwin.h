@@ -12,6 +12,7 @@
 #include "common/useractions.h"
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
+#include "comm/commhost.h"
 #include "comm/mdlSocketAPI.h"
 #include "peers/SimCard.h"
 #include "platform/clock.h"
@@ -22,6 +23,8 @@
 #include "platform/serial.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
+#include "ui/canvas/CanvasEditor.h"
+#include "ui/main/StatusFigures.h"
 #include "ui/main/frmMain.h"
 
 #include <QAction>
@@ -33,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -70,6 +74,61 @@ inline QString toolName(int index)
     if (index < 1 || index > 31 || !*keys[index])
         throw std::out_of_range("no toolbar button " + std::to_string(index));
     return QStringLiteral("tb_") + QLatin1String(keys[index]);
+}
+
+// The main window's panes, labels and status bar, found by their objectNames.
+inline QWidget *pane(const frmMain &w, const char *name)
+{
+    return w.findChild<QWidget *>(QLatin1String(name));
+}
+// The label of the screen summary ("Label1", "Label3", "Label7").
+inline QLabel *label(const frmMain &w, const char *name)
+{
+    return pane(w, "PicSta")->findChild<QLabel *>(QLatin1String(name));
+}
+// The property panel of a content kind ("PicStatus0".."PicStatus9").
+inline QWidget *propertyPanel(const frmMain &w, int kind)
+{
+    return pane(w, "PicSta")->findChild<QWidget *>(QStringLiteral("PicStatus%1").arg(kind), Qt::FindDirectChildrenOnly);
+}
+inline QVector<QWidget *> propertyPanels(const frmMain &w)
+{
+    QVector<QWidget *> panels;
+    for (int k = 0; k <= 9; ++k)
+        panels << propertyPanel(w, k);
+    return panels;
+}
+// The status-bar panel n (1..5) and its text.
+inline QLabel *statusPanel(const frmMain &w, int n)
+{
+    return w.statusBar()->findChild<QLabel *>(QStringLiteral("Panel%1").arg(n));
+}
+inline QString panelText(const frmMain &w, int n)
+{
+    return statusPanel(w, n)->text();
+}
+// The red status overlay ("pSysSta") or the progress box ("psv").
+inline PictureBox *pictureBox(const frmMain &w, const char *name)
+{
+    return w.findChild<PictureBox *>(QLatin1String(name));
+}
+// The timer that steps the program border of the preview.
+inline QTimer *borderTimer(const frmMain &w)
+{
+    return w.findChild<QTimer *>(QStringLiteral("TimerHB"));
+}
+// The buffers of the four border strips ("pTmp0".."pTmp3").
+inline QVector<QLabel *> borderBuffers(const frmMain &w)
+{
+    QVector<QLabel *> buffers;
+    for (int i = 0; i < 4; ++i)
+        buffers << w.findChild<QLabel *>(QStringLiteral("pTmp%1").arg(i));
+    return buffers;
+}
+// The editor of the areas on the canvas, with its pop-up menus and scroll bars.
+inline zx::canvas::CanvasEditor *canvasEditor(const frmMain &w)
+{
+    return w.findChild<zx::canvas::CanvasEditor *>(QStringLiteral("CanvasEditor"));
 }
 
 class MainWin : public ::testing::Test {
@@ -118,7 +177,7 @@ protected:
     void TearDown() override
     {
         if (w) {
-            w->TimerHB->stop();
+            zxtest::borderTimer(*w)->stop();
             w.reset();
         }
         zx::Serial().CloseComm(0);

@@ -94,7 +94,7 @@ TEST_F(ClockPanelTest, AnalogPanelShowsTheStoredDialAndLeavesItAsItWas)
     a->setPrtMsg(QStringLiteral("10|14|12|9|15|3|4|5|6|1|2|1"));
     a->setDialStyle(dialText);
     ASSERT_EQ(select(0), a);
-    EXPECT_TRUE(w->PicStatus[3]->isVisible());
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 3)->isVisible());
     const struct {
         const char *list;
         int code;
@@ -231,7 +231,7 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
         // Stretched to every side of the empty 1024 x 512 screen.
         a->setGeometry(0, 0, 64, 64);
         QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
-        zxtest::clickMenuItem(w->canvasEditor->mnuPop, w->canvasEditor->stretchItems[6]);
+        zxtest::clickMenuItem(zxtest::canvasEditor(*w)->mnuPop, zxtest::canvasEditor(*w)->stretchItems[6]);
         EXPECT_EQ(a->size(), c.stretched);
         EXPECT_EQ(a->pos(), QPoint(0, 0));
     }
@@ -293,7 +293,7 @@ TEST_F(ClockPanelTest, AnalogDialTextsAreRebuiltFromThePanel)
         {"lbZDBJ", p->hourMarkRadiusLabel}, {"lbBJ", p->quarterMarkRadiusLabel},
         {"lbSZKD", p->hourHandWidthLabel},  {"lbFZKD", p->minuteHandWidthLabel}};
     for (const auto &[name, control] : named)
-        EXPECT_EQ(w->PicStatus[3]->findChild<QWidget *>(QLatin1String(name)), control) << name;
+        EXPECT_EQ(zxtest::propertyPanel(*w, 3)->findChild<QWidget *>(QLatin1String(name)), control) << name;
     EXPECT_EQ(p->hourMarkRadiusLabel->text(), Text(573));
     EXPECT_EQ(p->minuteHandWidthLabel->text(), Text(576));
 }
@@ -483,7 +483,7 @@ TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
         w->model.area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
     QTest::mouseClick(text, Qt::LeftButton, {}, {2, 2});
     ASSERT_EQ(w->model.selectedArea, text);
-    ASSERT_TRUE(w->PicStatus[1]->isVisible());
+    ASSERT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
     const TreeNode *selected = w->model.tree->SelectedItem();
     for (int i : {2, 3}) {
         SCOPED_TRACE(i);
@@ -491,9 +491,9 @@ TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
         QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
         EXPECT_EQ(w->model.selectedArea, a);
         EXPECT_TRUE(a->handle(0)->isVisible());
-        EXPECT_FALSE(w->canvasEditor->mnuPop->isVisible());
-        EXPECT_TRUE(w->PicStatus[1]->isVisible());
-        EXPECT_FALSE(w->PicStatus[a->CtrlStyle()]->isVisible());
+        EXPECT_FALSE(zxtest::canvasEditor(*w)->mnuPop->isVisible());
+        EXPECT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
+        EXPECT_FALSE(zxtest::propertyPanel(*w, a->CtrlStyle())->isVisible());
         EXPECT_EQ(w->model.tree->SelectedItem(), selected);
     }
 }
@@ -509,9 +509,9 @@ TEST_F(ClockPanelTest, TimerPanelShowsTheStoredTimer)
     const QString stored = QStringLiteral("2025-01-02 03:04:05|1|1|0|0|1|10|14|d|h|m|s|1|2");
     a->setPrtMsg(stored);
     select(0);
-    EXPECT_TRUE(w->PicStatus[6]->isVisible());
-    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJTM")), p->targetTimeLabel);
-    EXPECT_EQ(w->PicStatus[6]->findChild<QLabel *>(QStringLiteral("lbJtxt")), p->titleLabel);
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 6)->isVisible());
+    EXPECT_EQ(zxtest::propertyPanel(*w, 6)->findChild<QLabel *>(QStringLiteral("lbJTM")), p->targetTimeLabel);
+    EXPECT_EQ(zxtest::propertyPanel(*w, 6)->findChild<QLabel *>(QStringLiteral("lbJtxt")), p->titleLabel);
     EXPECT_EQ(p->targetTimeLabel->text(), Text(550));
     EXPECT_EQ(p->titleLabel->text(), Text(549));
     EXPECT_EQ(p->Jtxt->text(), "Go on");

@@ -31,18 +31,18 @@ TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
         if (ucLed *a = w->model.area(i))
             kinds << a->CtrlStyle();
     EXPECT_EQ(kinds, (QList<int>{1, 9, 8, 2, 5, 3, 4, 6, 7}));
-    EXPECT_EQ(w->PanelText(4), Text(468));
+    EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
 }
 
 TEST_F(MainWin, BusyAndPreviewRefuseCommands)
 {
     open();
     addProgramWith({7});
-    w->ShowSysSta(QStringLiteral("before"), QStringLiteral("b"));
+    zx::comm::commUi().showStatus(QStringLiteral("before"), QStringLiteral("b"));
     IsSending = -1;
     zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 1);
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("before"));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("before"));
     IsSending = 0;
 
     zxtest::clickTool(*w, "tb_pre");
@@ -55,9 +55,9 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     EXPECT_FALSE(w->preview().running());
 
     // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
-    w->ShowSysSta(QStringLiteral("x"), QStringLiteral("b"));
-    zxtest::actionNamed(*w, "tb_copy")->trigger(); // hidden: no button to click
-    EXPECT_EQ(w->PanelText(4), Text(468));
+    zx::comm::commUi().showStatus(QStringLiteral("x"), QStringLiteral("b"));
+    zxtest::clickTool(*w, "tb_copy");
+    EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     SilentOpen = -1;
     ProjectPath = lastLed();
     w->AutoProjectIO = true;
@@ -71,11 +71,11 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_pjm");
     w->model.selectedArea = nullptr;
-    w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
+    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     boxes.clear();
     zxtest::clickTool(*w, "tb_up");
     EXPECT_EQ(boxes, QStringList{Text(619)});
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));
 
     addProgramWith({10, 10});
     ucLed *a = w->model.area(1), *b = w->model.area(2);
@@ -117,10 +117,10 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_TRUE(w->model.areasOf(prog).isEmpty());
     // A screen selected: nothing happens, not even the idle text.
-    w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
+    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_sc");
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));
     EXPECT_TRUE(node(QStringLiteral("R0")));
 }
 
@@ -193,11 +193,11 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_TRUE(w->preview().running());
     EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_pre")->isChecked()), 1);
     EXPECT_FALSE(w->model.tree->isEnabled());
-    EXPECT_FALSE(w->PicSta->isEnabled());
+    EXPECT_FALSE(zxtest::pane(*w, "PicSta")->isEnabled());
     EXPECT_TRUE(w->model.area(1)->Play());
-    EXPECT_TRUE(w->TimerHB->isActive());
-    EXPECT_EQ(w->TimerHB->interval(), 150);
-    for (QLabel *b : w->pTmp)
+    EXPECT_TRUE(zxtest::borderTimer(*w)->isActive());
+    EXPECT_EQ(zxtest::borderTimer(*w)->interval(), 150);
+    for (QLabel *b : zxtest::borderBuffers(*w))
         EXPECT_FALSE(b->isVisibleTo(w->model.canvas)); // style 0: buffers stay hidden
 
     zxtest::clickTool(*w, "tb_stop");
@@ -205,7 +205,7 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_pre")->isChecked()), 0);
     EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_stop")->isChecked()), 1);
     EXPECT_FALSE(w->model.area(1)->Play());
-    EXPECT_FALSE(w->TimerHB->isActive());
+    EXPECT_FALSE(zxtest::borderTimer(*w)->isActive());
     EXPECT_FALSE(w->model.background->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(w->model.tree->isEnabled());
 }
@@ -272,7 +272,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
     EXPECT_GE(fakeMs - before, 1000);
     EXPECT_EQ(w->model.tree->SelectedItem()->Index(), 2);
     EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
-    EXPECT_FALSE(w->sv->isVisible());
+    EXPECT_FALSE(zxtest::pane(*w, "sv")->isVisible());
     // Mode 2: the window is covered and restored, nothing is sent.
     delivered.clear();
     Settings.SendMode = 2;
@@ -296,12 +296,12 @@ TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
     zxtest::clickTool(*w, "tb_sent");
     EXPECT_FALSE(w->preview().running());
     EXPECT_EQ(int(zxtest::actionNamed(*w, "tb_stop")->isChecked()), 1);
-    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString() << w->PanelText(4).toStdString()
-                                      << w->pSysSta->printed.toStdString();
+    ASSERT_TRUE(card.waitImage(zxtest::kEventWait)) << boxes.join(u'|').toStdString() << zxtest::panelText(*w, 4).toStdString()
+                                      << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString();
     EXPECT_GT(card.image().size(), 64);
     EXPECT_EQ(IsSending, 0);
     EXPECT_TRUE(w->model.tree->isEnabled());
-    EXPECT_EQ(w->PanelText(4), Text(468)) << w->pSysSta->printed.toStdString();
+    EXPECT_EQ(zxtest::panelText(*w, 4), Text(468)) << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString();
 }
 
 // A card that drops the connection in the middle of the image: the Send
@@ -332,15 +332,15 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
         boxes.clear();
         zxtest::named<QToolButton>(*w, "cmdSend")->click();
         const QString lost = Text(ptext::LinkLost);
-        EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】") + lost))
-            << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
-        EXPECT_FALSE(w->pSysSta->isHidden());
+        EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->printed.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】") + lost))
+            << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
         EXPECT_FALSE(boxes.contains(Text(623)));
         EXPECT_EQ(IsSending, 0);
         EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
         // the next command clears it
         zxtest::actionNamed(*w, "tb_up")->trigger();
-        EXPECT_TRUE(w->pSysSta->isHidden());
+        EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
     }
     LanIndex = 0;
 }
@@ -522,14 +522,14 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
             if (w->model.selectedArea && w->model.area(i) == w->model.selectedArea)
                 area = i;
         QString panels;
-        for (QWidget *p : w->PicStatus)
+        for (QWidget *p : zxtest::propertyPanels(*w))
             panels += p->isVisibleTo(w.get()) ? u'1' : u'0';
         return QStringLiteral("selected %1, current %2, screen %3, program %4, area %5, panels %6, %7")
             .arg(key(w->model.tree->SelectedItem()), key(w->model.tree->currentItem()))
             .arg(project().currentScreen())
             .arg(project().currentProgram())
             .arg(area)
-            .arg(panels, w->Label1->text())
+            .arg(panels, zxtest::label(*w, "Label1")->text())
             .toStdString();
     };
     auto click = [this](TreeNode *n) {
@@ -585,10 +585,10 @@ TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
     zxtest::clickTool(*w, "tb_sent");
     EXPECT_EQ(IsSending, 0);
     EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
-    EXPECT_TRUE(w->PicSta->isEnabled());
-    EXPECT_FALSE(w->sv->isVisible());
-    EXPECT_TRUE(w->pSysSta->isVisible() || !w->pSysSta->printed.isEmpty());
-    EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("018-")));
+    EXPECT_TRUE(zxtest::pane(*w, "PicSta")->isEnabled());
+    EXPECT_FALSE(zxtest::pane(*w, "sv")->isVisible());
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible() || !zxtest::pictureBox(*w, "pSysSta")->printed.isEmpty());
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->printed.startsWith(QStringLiteral("018-")));
     EXPECT_TRUE(zxtest::readFile(pf(QStringLiteral("Error.log"))).contains("018-"));
     zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 2);

@@ -450,7 +450,7 @@ TEST_F(MainWin, OpenedProjectsCardTrimsThePanels)
     open();
     const QByteArray hand = zxtest::readFile(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
     auto control = [&](int panel, const char *name) {
-        QWidget *c = w->PicStatus[panel]->findChild<QWidget *>(QLatin1String(name));
+        QWidget *c = zxtest::propertyPanel(*w, panel)->findChild<QWidget *>(QLatin1String(name));
         EXPECT_TRUE(c) << name;
         return c;
     };

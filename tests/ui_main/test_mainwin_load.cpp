@@ -55,7 +55,7 @@ TEST_F(MainWin, CaptionIsProgCapOrTheVersion)
 {
     open(false);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrix  v") + w->VersionText());
-    EXPECT_EQ(w->PanelText(1), Text(464) + w->VersionText());
+    EXPECT_EQ(zxtest::panelText(*w, 1), Text(464) + w->VersionText());
     w.reset();
     ProgCap = QStringLiteral("ACME Sign");
     open(false);
@@ -294,14 +294,14 @@ TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)
         open(false);
         // The load returns at once; the answer fills in later.
         EXPECT_TRUE(w->ProbePending());
-        EXPECT_EQ(w->PanelText(2), Text(465));
+        EXPECT_EQ(zxtest::panelText(*w, 2), Text(465));
         for (int i = 0; i < 20000 && w->ProbePending(); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             zx::clock::sleep(1);
         }
         EXPECT_FALSE(w->ProbePending());
-        EXPECT_EQ(w->PanelText(2), c.panel2);
-        EXPECT_EQ(w->PanelText(4), c.panel4);
+        EXPECT_EQ(zxtest::panelText(*w, 2), c.panel2);
+        EXPECT_EQ(zxtest::panelText(*w, 4), c.panel4);
         EXPECT_EQ(card.queries(), 1);
         EXPECT_EQ(Serial().CommHandle(), 0) << "the port is closed after the probe";
         w.reset();
@@ -312,15 +312,15 @@ TEST_F(MainWin, NoProbeOffRs232AndAPortThatCannotOpenIsReported)
 {
     project().screen(0).Type = 1;
     open(false);
-    EXPECT_EQ(w->PanelText(2), Text(465));
-    EXPECT_EQ(w->PanelText(4), Text(468));
+    EXPECT_EQ(zxtest::panelText(*w, 2), Text(465));
+    EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     w.reset();
     QFile::remove(lastLed()); // the start project would bring its own link back
     project().screen(0).Type = 0;
     Settings.Port = 7; // nothing mapped, no device listed
     open(false);
-    EXPECT_NE(w->PanelText(4), Text(468));
-    EXPECT_FALSE(w->PanelText(4).isEmpty());
+    EXPECT_NE(zxtest::panelText(*w, 4), Text(468));
+    EXPECT_FALSE(zxtest::panelText(*w, 4).isEmpty());
     EXPECT_FALSE(exited);
 }
 

@@ -20,21 +20,21 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
     open();
     w->resize(1200, 800);
     w->show();
-    w->ShowSysSta(QStringLiteral("broken"), QStringLiteral("r"));
-    EXPECT_TRUE(w->pSysSta->isVisible());
-    EXPECT_EQ(w->pSysSta->printed, QStringLiteral("broken"));
+    zx::comm::commUi().showStatus(QStringLiteral("broken"), QStringLiteral("r"));
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
+    EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, QStringLiteral("broken"));
     // Some pixel of the overlay is pure red.
-    const QImage &img = w->pSysSta->image();
+    const QImage &img = zxtest::pictureBox(*w, "pSysSta")->image();
     bool red = false;
     for (int y = 0; y < img.height() && !red; ++y)
         for (int x = 0; x < img.width() && !red; ++x)
             red = img.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
-    w->ShowSysSta(QStringLiteral("fine"), QStringLiteral("b"));
-    EXPECT_FALSE(w->pSysSta->isVisible());
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("fine"));
-    w->SetPMem(QStringLiteral("12KB"));
-    EXPECT_EQ(w->PanelText(5), QStringLiteral("12KB"));
+    zx::comm::commUi().showStatus(QStringLiteral("fine"), QStringLiteral("b"));
+    EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("fine"));
+    zxtest::statusPanel(*w, 5)->setText(QStringLiteral("12KB"));
+    EXPECT_EQ(zxtest::panelText(*w, 5), QStringLiteral("12KB"));
 }
 
 TEST_F(MainWin, ProgressTextAndBar)
@@ -51,7 +51,7 @@ TEST_F(MainWin, ProgressTextAndBar)
     for (const Case &c : {Case{0, false, "1.00% ", 0}, Case{100, false, "99.00% ", 200}, Case{150, true, "100.00% ", 200},
                           Case{42.5f, true, "42.50% ", 85}, Case{0, true, ".00% ", 0}}) {
         box.image() = QImage();
-        frmMain::UpdateStatus(&box, c.percent, c.allowFull);
+        zx::ui::drawProgress(&box, c.percent, c.allowFull);
         EXPECT_EQ(box.printed, QString::fromLatin1(c.text)) << c.percent;
         const QImage &img = box.image();
         if (c.barEnd > 2)
@@ -65,8 +65,8 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
 {
     open();
     project().screen(0).CurType = 97;
-    w->CalcShowTime();
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("空闲"));
+    w->model.select(node(QStringLiteral("R0")));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("空闲"));
     addProgramWith({7});
     ucLed *a = w->model.area(1);
     a->setStyleOfEnter(19);
@@ -75,8 +75,8 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     a->setTimeOfShow(5);
     project().screen(0).Programs[0].PT = 1;
     project().screen(0).CurType = 97;
-    w->CalcShowTime();
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
+    w->model.select(node(QStringLiteral("R0")));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
     // A timed program whose only area is a clock becomes a fixed-length one.
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_pjm");
@@ -94,14 +94,14 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     // subtitle's text again: the width above is set anew.
     a->settxtW(640);
     project().screen(0).CurType = 97;
-    w->CalcShowTime();
+    w->model.select(node(QStringLiteral("R0")));
     EXPECT_EQ(clockProgram->PT, 3);
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("运行时间大约:") + QLocale().toString(37.8, 'g', 15) + QStringLiteral("秒"));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("运行时间大约:") + QLocale().toString(37.8, 'g', 15) + QStringLiteral("秒"));
     // Another card type leaves the panel as it was.
     project().screen(0).CurType = 83;
-    w->ShowSysSta(QStringLiteral("kept"), QStringLiteral("b"));
-    w->CalcShowTime();
-    EXPECT_EQ(w->PanelText(4), QStringLiteral("kept"));
+    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
+    w->model.select(node(QStringLiteral("R0")));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));
 }
 
 TEST_F(MainWin, WeatherWordsAreFilledAndPutBack)
@@ -339,12 +339,12 @@ TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
     r.Height = 32;
     LanIndex = 2;
     clickNode(node(QStringLiteral("R0")));
-    EXPECT_EQ(w->Label1->text(), QStringLiteral("Communtcation Mode:Network"));
-    EXPECT_EQ(w->Label3->text(), QStringLiteral("Screen Specifications:128*32;Red && Green Colors;1MBytes"));
+    EXPECT_EQ(zxtest::label(*w, "Label1")->text(), QStringLiteral("Communtcation Mode:Network"));
+    EXPECT_EQ(zxtest::label(*w, "Label3")->text(), QStringLiteral("Screen Specifications:128*32;Red && Green Colors;1MBytes"));
     LanIndex = 0;
     clickNode(node(QStringLiteral("R0")));
-    EXPECT_EQ(w->Label1->text(), QStringLiteral("通信模式：网络"));
-    EXPECT_EQ(w->Label3->text(), QStringLiteral("屏幕属性：128*32;双色;1MBytes"));
+    EXPECT_EQ(zxtest::label(*w, "Label1")->text(), QStringLiteral("通信模式：网络"));
+    EXPECT_EQ(zxtest::label(*w, "Label3")->text(), QStringLiteral("屏幕属性：128*32;双色;1MBytes"));
 }
 
 // Selecting an area shows the memory figure; the program panel's background
@@ -354,15 +354,15 @@ TEST_F(MainWin, MemoryFigureAndBackgroundBoxRunOnSelection)
     open();
     w->show();
     addProgramWith({7});
-    w->SetPMem(QString());
+    zxtest::statusPanel(*w, 5)->setText(QString());
     TreeNode *areaNode = nullptr;
     for (TreeNode *n : w->model.tree->Nodes())
         if (n->Key().startsWith(u'm'))
             areaNode = n;
     ASSERT_TRUE(areaNode);
     clickNode(areaNode);
-    EXPECT_TRUE(w->PanelText(5).startsWith(QStringLiteral("选定内容："))) << w->PanelText(5).toStdString();
-    EXPECT_TRUE(w->PanelText(5).endsWith(u'%'));
+    EXPECT_TRUE(zxtest::panelText(*w, 5).startsWith(QStringLiteral("选定内容："))) << zxtest::panelText(*w, 5).toStdString();
+    EXPECT_TRUE(zxtest::panelText(*w, 5).endsWith(u'%'));
     QCheckBox *background = w->findChild<QCheckBox *>(QStringLiteral("chk15"));
     ASSERT_TRUE(background);
     project().screen(0).CurType = 83;

@@ -106,7 +106,7 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
     a->setTimeOfShow(9);
     clickNode(w->model.tree->Find(QStringLiteral("cR00")));
     clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
-    EXPECT_TRUE(w->PicStatus[2]->isVisible());
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 2)->isVisible());
     EXPECT_EQ(m->PicPath->text(), pic);
     EXPECT_TRUE(m->chkPicFX->isChecked());
     EXPECT_FALSE(m->CHKPXH->isChecked());
@@ -240,7 +240,7 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     start(kAnimationButton);
     ucLed *a = w->model.selectedArea;
     ASSERT_EQ(a->CtrlStyle(), 5);
-    EXPECT_TRUE(w->PicStatus[5]->isVisible());
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 5)->isVisible());
     EXPECT_FALSE(w->List(QStringLiteral("cmb28"))->isVisible()); // border block hidden
     QDir().mkpath(pf(QStringLiteral("Project/IMG")));
     const QString first = animation(QStringLiteral("Project/IMG/first.gif"));
@@ -304,7 +304,7 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
 TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
 {
     start(kTableButton);
-    EXPECT_TRUE(w->PicStatus[8]->isVisible());
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 8)->isVisible());
     EXPECT_FALSE(m->txtGrid->isEnabled());
     closeModalWhenShown();
     press(m->cmdEditGrid);
@@ -461,7 +461,7 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
         TreeNode *program = w->model.tree->Find(QStringLiteral("cR00"));
         clickNode(program);
         clickNode(program->Child());
-        EXPECT_TRUE(w->PicStatus[c.kind]->isVisible());
+        EXPECT_TRUE(zxtest::propertyPanel(*w, c.kind)->isVisible());
         EXPECT_EQ((m->*c.file)->text(), a->Loc());
         EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.value(2));
         EXPECT_EQ(w->List(QString::fromLatin1(c.speed))->currentIndex(), 3);

@@ -198,7 +198,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     press(p->chkHB);
     EXPECT_EQ(r.PHB, 1);
     EXPECT_TRUE(w->List(QStringLiteral("cmbHBG"))->isEnabled());
-    EXPECT_TRUE(w->picTHB->isVisible());
+    EXPECT_TRUE(zxtest::pane(*w, "picTHB")->isVisible());
     EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), (std::array<int, 4>{2, 0, W, H - 2}));
 
     QComboBox *height = w->List(QStringLiteral("cmbHBG"));
@@ -213,7 +213,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
             QTest::keyClick(height, height->currentIndex() < c.item ? Qt::Key_Down : Qt::Key_Up);
         EXPECT_EQ(r.PHBH, c.item + 1);
         EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), c.bounds);
-        EXPECT_EQ(w->picTHB->height(), c.item + 1);
+        EXPECT_EQ(zxtest::pane(*w, "picTHB")->height(), c.item + 1);
     }
     QComboBox *pattern = w->List(QStringLiteral("cmbHB"));
     pattern->setFocus();
@@ -230,7 +230,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     EXPECT_EQ(r.PHB, 0);
     EXPECT_EQ((std::array<int, 6>{r.PHBS, r.PHBBC, r.PHBH, r.PHBST, r.PHBT, r.PHBY}), (std::array<int, 6>{0, 0, 2, 1, 1, 0}));
     EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), (std::array<int, 4>{0, 0, W, H}));
-    EXPECT_FALSE(w->picTHB->isVisible());
+    EXPECT_FALSE(zxtest::pane(*w, "picTHB")->isVisible());
     EXPECT_FALSE(pattern->isEnabled());
 
     // Selecting the program again shows what its record holds.
@@ -281,15 +281,15 @@ TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
         for (int again = 0; again < 2; ++again) { // drawing twice gives the same sizes
             pick(w->List(QStringLiteral("cmbHB")), again);
             pick(w->List(QStringLiteral("cmbHB")), 1);
-            EXPECT_EQ(w->picTHB->size(), QSize(c.across, 8));
-            EXPECT_EQ(w->picBHB->size(), QSize(c.across, 8));
-            EXPECT_EQ(w->picLHB->size(), QSize(8, c.down));
-            EXPECT_EQ(w->picRHB->size(), QSize(8, c.down));
+            EXPECT_EQ(zxtest::pane(*w, "picTHB")->size(), QSize(c.across, 8));
+            EXPECT_EQ(zxtest::pane(*w, "picBHB")->size(), QSize(c.across, 8));
+            EXPECT_EQ(zxtest::pane(*w, "picLHB")->size(), QSize(8, c.down));
+            EXPECT_EQ(zxtest::pane(*w, "picRHB")->size(), QSize(8, c.down));
         }
-        EXPECT_EQ(w->picRHB->pos(), QPoint(c.width - 8, 0));
-        EXPECT_EQ(w->picBHB->pos(), QPoint(0, c.height - 8));
+        EXPECT_EQ(zxtest::pane(*w, "picRHB")->pos(), QPoint(c.width - 8, 0));
+        EXPECT_EQ(zxtest::pane(*w, "picBHB")->pos(), QPoint(0, c.height - 8));
         // Each strip repeats its tile from its own origin.
-        const QImage top = w->picTHB->grab().toImage();
+        const QImage top = zxtest::pane(*w, "picTHB")->grab().toImage();
         for (int x = 0; x + 16 < top.width(); ++x)
             ASSERT_EQ(top.pixel(x, 3), top.pixel(x + 16, 3)) << x;
     }
@@ -337,9 +337,9 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
             r.PHBST = qint16(c.style); // kept by a stored project; the list offers 0..3
         pick(w->List(QStringLiteral("cmbHBBC")), 1); // two pixels a tick
         ASSERT_EQ(r.PHBST, c.style);
-        QSignalSpy ticks(w->TimerHB, &QTimer::timeout);
+        QSignalSpy ticks(zxtest::borderTimer(*w), &QTimer::timeout);
         QTest::mouseClick(button(25), Qt::LeftButton);
-        ASSERT_TRUE(w->TimerHB->isActive());
+        ASSERT_TRUE(zxtest::borderTimer(*w)->isActive());
         bool sawHidden = false, sawMoved = false;
         for (int frame = 0; frame < 8; ++frame) {
             ASSERT_TRUE(ticks.wait(2000));
@@ -359,7 +359,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
         EXPECT_EQ(sawHidden, c.blinks);
         EXPECT_EQ(sawMoved, c.direction != 0);
         QTest::mouseClick(button(26), Qt::LeftButton);
-        EXPECT_FALSE(w->TimerHB->isActive());
+        EXPECT_FALSE(zxtest::borderTimer(*w)->isActive());
         EXPECT_EQ(topRow(), still);
     }
 }

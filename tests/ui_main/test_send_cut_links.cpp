@@ -45,9 +45,9 @@ protected:
     void expectLeftUp(const QString &text)
     {
         const QString name = project().currentScreenRecord().CtrName;
-        EXPECT_FALSE(w->pSysSta->isHidden()) << w->PanelText(4).toStdString();
-        EXPECT_TRUE(w->pSysSta->printed.startsWith(QStringLiteral("【") + name + QStringLiteral("】") + text))
-            << w->pSysSta->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden()) << zxtest::panelText(*w, 4).toStdString();
+        EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->printed.startsWith(QStringLiteral("【") + name + QStringLiteral("】") + text))
+            << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
         EXPECT_FALSE(boxes.contains(Text(623))) << boxes.join(u'|').toStdString();
     }
 };
@@ -98,7 +98,7 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
         EXPECT_FALSE(Serial().PortOpen());
         // the next command clears it
         zxtest::actionNamed(*w, "tb_up")->trigger();
-        EXPECT_TRUE(w->pSysSta->isHidden());
+        EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
     }
     LanIndex = 0;
 
@@ -108,8 +108,8 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
     zxpeer::SimCard card(b);
     cardOnCom1(card);
     clickSend();
-    EXPECT_TRUE(w->pSysSta->isHidden()) << w->pSysSta->printed.toStdString();
-    EXPECT_EQ(w->PanelText(4), Text(468));
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isHidden()) << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString();
+    EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(card.waitImage(kEventWait));
     EXPECT_EQ(card.image().size(), 14684);

@@ -136,11 +136,11 @@ TEST_F(SubtitleFontTest, SizeIsRefusedWhenTheStripWouldPassSixtyFiveThousandDots
     pick(list("txtFntSize"), QStringLiteral("24"));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(a->FontSize(), 24);
-    EXPECT_EQ(w->pSysSta->printed, Text(476));
-    EXPECT_TRUE(w->pSysSta->isVisible());
+    EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, Text(476));
+    EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     pick(list("txtFntSize"), QStringLiteral("12"));
     EXPECT_EQ(a->FontSize(), 12);
-    EXPECT_FALSE(w->pSysSta->isVisible());
+    EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
 }
 
 TEST_F(SubtitleFontTest, MessageTextBoxKeepsOneLine)

@@ -70,9 +70,9 @@ TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
     click(node(QStringLiteral("cR00")));
     click(areaNode());
     ASSERT_EQ(w->model.selectedArea, a);
-    EXPECT_TRUE(w->PicStatus[1]->isVisible());
+    EXPECT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
     for (int k : {0, 2, 3, 4, 5, 6, 7, 8, 9})
-        EXPECT_FALSE(w->PicStatus[k]->isVisible()) << k;
+        EXPECT_FALSE(zxtest::propertyPanel(*w, k)->isVisible()) << k;
     EXPECT_EQ(p->txtList->count(), a->GetstrMsgs().size());
     EXPECT_EQ(p->txtList->currentRow(), a->SIdx());
     EXPECT_EQ(p->txtStay->text(), "7");

@@ -642,9 +642,8 @@ namespace {
 
 TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
 {
-    QComboBox lists[4];
-    for (QComboBox &b : lists)
-        w->EffectLists << &b;
+    QComboBox *const lists[4] = {w->list(ui::PanelList::TextEffect), w->list(ui::PanelList::PictureEffect),
+                                 w->list(ui::PanelList::GridEffect), w->list(ui::PanelList::RichTextEffect)};
     addScreen(0, 80, 64, 32);
     addScreen(1, 17, 128, 32);
     addScreen(2, 83, 128, 32);
@@ -660,23 +659,23 @@ TEST_F(ModelFixture, EffectListsFollowTheCardOfTheSelectedArea)
         w->model.select(n);
     };
     select(a80);
-    for (QComboBox &b : lists)
-        ASSERT_EQ(b.count(), 5);
-    EXPECT_EQ(lists[0].itemText(0), names[0]);
-    EXPECT_EQ(lists[3].itemText(1), names[16]);
-    EXPECT_EQ(lists[2].itemText(4), names[19]);
+    for (QComboBox *b : lists)
+        ASSERT_EQ(b->count(), 5);
+    EXPECT_EQ(lists[0]->itemText(0), names[0]);
+    EXPECT_EQ(lists[3]->itemText(1), names[16]);
+    EXPECT_EQ(lists[2]->itemText(4), names[19]);
 
     select(a17); // after the card-80 list: refilled without codes 2, 7..12, 17, 18
-    EXPECT_EQ(lists[0].count(), names.size() - 9);
-    EXPECT_EQ(lists[1].findText(names[1]), -1);
-    EXPECT_EQ(lists[1].findText(names[16]), -1);
-    EXPECT_NE(lists[1].findText(names[18]), -1);
+    EXPECT_EQ(lists[0]->count(), names.size() - 9);
+    EXPECT_EQ(lists[1]->findText(names[1]), -1);
+    EXPECT_EQ(lists[1]->findText(names[16]), -1);
+    EXPECT_NE(lists[1]->findText(names[18]), -1);
 
     select(a83); // a full-length list is left as it is
-    EXPECT_EQ(lists[0].count(), names.size() - 9);
+    EXPECT_EQ(lists[0]->count(), names.size() - 9);
     select(a80);
     select(a83);
-    EXPECT_EQ(lists[0].count(), names.size());
+    EXPECT_EQ(lists[0]->count(), names.size());
 }
 
 } // namespace

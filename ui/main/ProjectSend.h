@@ -35,7 +35,7 @@ public:
         virtual void stopPreview() = 0;
         // Covers the window with its "please wait" pane while the send runs.
         virtual void cover(bool on) = 0;
-        // The status text shown now, and showing one (code as ShowSysSta).
+        // The status text shown now, and showing one (code "R"/"r" red, else plain).
         virtual QString statusShown() const = 0;
         virtual void showStatus(const QString &text, const QString &code) = 0;
     };

@@ -8,6 +8,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/Firmware.h"
 #include "comm/SendNewData.h"
@@ -152,10 +153,10 @@ void frmMain::installPanels()
     zx::panels::PanelHost host;
     host.model = &model;
     host.window = this;
-    host.PicStatus = PicStatus;
+    host.PicStatus = propertyPanels;
     host.tree = model.tree;
     host.canvas = model.canvas;
-    host.borderStrips = {picTHB, picBHB, picLHB, picRHB};
+    host.borderStrips = {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip};
     host.hbPattern = &iHBPattern;
     host.list = [this](const QString &name) { return List(name); };
     host.selected = [this] { return model.selectedArea; };
@@ -164,22 +165,22 @@ void frmMain::installPanels()
     host.background = [this] { return model.background; };
     host.activated = [this] { return WindowActivated; };
     host.drawBorder = [this] { DrawProgramBorder(); };
-    host.calcShowTime = [this] { CalcShowTime(); };
+    host.calcShowTime = [this] { showPlayTime(); };
     host.showMessage = [this](const QString &t) { notices().message(t); };
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
         return fileDialog ? fileDialog(save, filter, proposed) : QString();
     };
     host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
     host.resizeAllCtrl = [this] {
-        if (canvasEditor)
-            canvasEditor->ResizeAllCtrl();
+        if (m_canvasEditor)
+            m_canvasEditor->ResizeAllCtrl();
     };
     host.editTable = [this] { cmdEditGrid_Click(); };
     host.editRichText = [this] { cmdEditRTxt_Click(); };
-    host.showStatus = [this](const QString &text, const QString &code) { ShowSysSta(text, code); };
+    host.showStatus = [this](const QString &text, const QString &code) { showStatus(text, code); };
     host.fitArea = [this](ucLed *a) {
-        if (canvasEditor)
-            canvasEditor->ReSetCtrlWidth(a);
+        if (m_canvasEditor)
+            m_canvasEditor->ReSetCtrlWidth(a);
     };
     m_panels = std::make_unique<zx::panels::PanelHooks>(zx::panels::InstallPanels(host));
     frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(m_panels->areas)](const QString &text) {
@@ -280,10 +281,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     };
     openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     showTimeWindow = [this] { config::showTimeWindow(model, this); };
-    TimerHB = new QTimer(this);
-    TimerHB->setObjectName(QStringLiteral("TimerHB"));
+    borderTimer = new QTimer(this);
+    borderTimer->setObjectName(QStringLiteral("TimerHB"));
     installCommands();
-    connect(TimerHB, &QTimer::timeout, this, [this] { m_preview->step(); });
+    connect(borderTimer, &QTimer::timeout, this, [this] { m_preview->step(); });
     installCanvasEditor();
     if (!g_main)
         g_main = this;
@@ -291,8 +292,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
-    if (TimerHB)
-        TimerHB->stop();
+    if (borderTimer)
+        borderTimer->stop();
     if (ProbePending())
         FinishCardProbe();
     uninstallHosts(this);
@@ -421,24 +422,24 @@ void frmMain::buildPanes()
 
     // The free space right of the tree: the canvas lies in it at any place,
     // moved by its own drags and scroll bars (made by the canvas editor).
-    EditArea = new QWidget(central);
-    EditArea->setObjectName(QStringLiteral("EditArea"));
-    EditArea->setBackgroundRole(QPalette::Dark);
-    EditArea->setAutoFillBackground(true);
-    EditArea->setMinimumSize(40, 40);
+    canvasArea = new QWidget(central);
+    canvasArea->setObjectName(QStringLiteral("EditArea"));
+    canvasArea->setBackgroundRole(QPalette::Dark);
+    canvasArea->setAutoFillBackground(true);
+    canvasArea->setMinimumSize(40, 40);
     // The canvas and its head bar lie in a view as large as the free space
     // less the scroll bars the canvas editor shows along its edges.
-    auto *view = new QWidget(EditArea);
+    auto *view = new QWidget(canvasArea);
     view->setObjectName(QStringLiteral("canvasView"));
-    view->setGeometry(0, 0, EditArea->width(), EditArea->height());
+    view->setGeometry(0, 0, canvasArea->width(), canvasArea->height());
     model.canvas->setParent(view);
     // The canvas fills with its own colour, not the free space's.
     model.canvas->setBackgroundRole(QPalette::Window);
     model.canvas->move(10, 20);
-    pHead = new QWidget(view);
-    pHead->setObjectName(QStringLiteral("pHead"));
-    pHead->setGeometry(10, 10, model.canvas->width(), 10);
-    h->addWidget(EditArea, 1);
+    canvasHeadBar = new QWidget(view);
+    canvasHeadBar->setObjectName(QStringLiteral("pHead"));
+    canvasHeadBar->setGeometry(10, 10, model.canvas->width(), 10);
+    h->addWidget(canvasArea, 1);
     model.canvas->show();
 
     // Border strips on the canvas and their buffers (drawn by the canvas).
@@ -448,60 +449,60 @@ void frmMain::buildPanes()
         w->hide();
         return w;
     };
-    picTHB = strip("picTHB");
-    picLHB = strip("picLHB");
-    picRHB = strip("picRHB");
-    picBHB = strip("picBHB");
+    topBorderStrip = strip("picTHB");
+    leftBorderStrip = strip("picLHB");
+    rightBorderStrip = strip("picRHB");
+    bottomBorderStrip = strip("picBHB");
     for (int i = 0; i < 4; ++i) {
         auto *b = new QLabel(model.canvas);
         b->setObjectName(QStringLiteral("pTmp%1").arg(i));
         b->hide();
-        pTmp << b;
+        borderBuffers << b;
     }
 
-    PicSta = new QWidget(central);
-    PicSta->setObjectName(QStringLiteral("PicSta"));
-    PicSta->setFixedHeight(212); // 3180 twips
-    auto *sl = new QGridLayout(PicSta);
+    propertyPane = new QWidget(central);
+    propertyPane->setObjectName(QStringLiteral("PicSta"));
+    propertyPane->setFixedHeight(212); // 3180 twips
+    auto *sl = new QGridLayout(propertyPane);
     sl->setContentsMargins(4, 2, 4, 2);
     for (int k = 0; k <= 9; ++k) {
-        auto *panel = new QWidget(PicSta);
+        auto *panel = new QWidget(propertyPane);
         panel->setObjectName(QStringLiteral("PicStatus%1").arg(k));
         sl->addWidget(panel, 0, 0);
         panel->setVisible(k == 0);
-        PicStatus << panel;
+        propertyPanels << panel;
     }
-    auto *info = new QWidget(PicSta);
+    auto *info = new QWidget(propertyPane);
     auto *il = new QHBoxLayout(info);
     il->setContentsMargins(0, 0, 0, 0);
-    Label1 = new QLabel(info);
-    Label3 = new QLabel(info);
-    Label7 = new QLabel(info);
-    for (QLabel *l : {Label1, Label3, Label7})
+    communicationLabel = new QLabel(info);
+    screenPropertiesLabel = new QLabel(info);
+    projectPathLabel = new QLabel(info);
+    for (QLabel *l : {communicationLabel, screenPropertiesLabel, projectPathLabel})
         il->addWidget(l);
     il->addStretch(1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label7->setObjectName(QStringLiteral("Label7"));
+    communicationLabel->setObjectName(QStringLiteral("Label1"));
+    screenPropertiesLabel->setObjectName(QStringLiteral("Label3"));
+    projectPathLabel->setObjectName(QStringLiteral("Label7"));
     sl->addWidget(info, 1, 0);
-    v->addWidget(PicSta);
+    v->addWidget(propertyPane);
 
-    sv = new QWidget(central);
-    sv->setObjectName(QStringLiteral("sv"));
-    sv->setAutoFillBackground(true);
-    lsv = new QLabel(sv);
-    lsv->setObjectName(QStringLiteral("lsv"));
-    QFont f = lsv->font();
+    waitCover = new QWidget(central);
+    waitCover->setObjectName(QStringLiteral("sv"));
+    waitCover->setAutoFillBackground(true);
+    waitLabel = new QLabel(waitCover);
+    waitLabel->setObjectName(QStringLiteral("lsv"));
+    QFont f = waitLabel->font();
     f.setPointSize(20);
     f.setBold(true);
-    lsv->setFont(f);
-    sv->hide();
+    waitLabel->setFont(f);
+    waitCover->hide();
 }
 
 void frmMain::buildLists()
 {
     QVector<QGridLayout *> grids;
-    for (QWidget *panel : PicStatus) {
+    for (QWidget *panel : propertyPanels) {
         auto *g = new QGridLayout(panel);
         g->setContentsMargins(0, 0, 0, 0);
         g->setHorizontalSpacing(6);
@@ -510,7 +511,7 @@ void frmMain::buildLists()
     }
     QVector<int> counts(10, 0);
     for (const ListSpec &entry : kLists) {
-        QWidget *panel = PicStatus[entry.panel];
+        QWidget *panel = propertyPanels[entry.panel];
         auto *cb = new QComboBox(panel);
         const QString name = QString::fromLatin1(entry.name);
         cb->setObjectName(name);
@@ -528,7 +529,7 @@ void frmMain::buildLists()
     }
     for (int k = 0; k <= 9; ++k)
         grids[k]->setColumnStretch(12, 1);
-    auto *gif = new QLineEdit(PicStatus[5]);
+    auto *gif = new QLineEdit(propertyPanels[5]);
     gif->setObjectName(QStringLiteral("GifSpeed"));
     gif->setMaximumWidth(60);
     grids[5]->addWidget(gif, 2, 1);
@@ -564,7 +565,7 @@ void frmMain::buildLists()
                     r->PHBH = qint16(i + 1);
             });
 
-    EffectLists = {list(PanelList::TextEffect), list(PanelList::PictureEffect), list(PanelList::GridEffect),
+    m_effectLists = {list(PanelList::TextEffect), list(PanelList::PictureEffect), list(PanelList::GridEffect),
                    list(PanelList::RichTextEffect)};
 
     // The memory figure follows the areas the model adds, changes and removes.
@@ -586,7 +587,7 @@ void frmMain::buildLists()
                 ReCount(model.indexOfArea(a));
         });
         connect(a, &ucLed::FrameChanged, this, [this](qint32 frame, bool) {
-            if (auto *box = PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
+            if (auto *box = propertyPanels[5]->findChild<QLineEdit *>(QStringLiteral("GifFrame")))
                 box->setText(QString::number(frame));
         });
     });
@@ -601,14 +602,14 @@ void frmMain::showAreaPanel()
     }
     // Until the property panels exist, the pane of the area's kind shows.
     const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
-    for (int i = 0; i < PicStatus.size(); ++i)
-        PicStatus[i]->setVisible(i == k);
+    for (int i = 0; i < propertyPanels.size(); ++i)
+        propertyPanels[i]->setVisible(i == k);
 }
 
 void frmMain::showProgramPanel()
 {
-    for (int i = 0; i < PicStatus.size(); ++i)
-        PicStatus[i]->setVisible(i == 0);
+    for (int i = 0; i < propertyPanels.size(); ++i)
+        propertyPanels[i]->setVisible(i == 0);
     if (m_panels)
         m_panels->getProgram();
 }
@@ -626,21 +627,21 @@ void frmMain::updateColorLists()
 
 void frmMain::placeCanvas()
 {
-    if (canvasEditor)
-        canvasEditor->PlaceCanvas();
+    if (m_canvasEditor)
+        m_canvasEditor->PlaceCanvas();
 }
 
 void frmMain::showScreenSummary()
 {
-    for (QWidget *p : PicStatus)
+    for (QWidget *p : propertyPanels)
         p->hide();
     // Link, size, colour mode and card memory in the current language.
     const ScreenRecord &s = model.currentScreenRecord();
-    Label1->setText(Text(648) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
-    Label3->setText(Text(649) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
+    communicationLabel->setText(Text(txt::CommunicationMode) + OptionTexts(s.CurType, 0, QString::number(s.Type)));
+    screenPropertiesLabel->setText(Text(txt::ScreenProperties) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
                     + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
                     + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
-    Label7->setText(Text(650) + ProjectPath);
+    projectPathLabel->setText(Text(txt::ProjectFilePath) + ProjectPath);
 }
 
 void frmMain::showCardControls()
@@ -868,7 +869,7 @@ void frmMain::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("sbStatusBar"));
     bar->setSizeGripEnabled(false);
-    Panels.resize(6);
+    statusPanels.resize(6);
     const int widths[6] = {0, 170, 150, 90, 0, 260};
     for (int i = 1; i <= 5; ++i) {
         auto *l = new QLabel(bar);
@@ -879,22 +880,17 @@ void frmMain::buildStatusBar()
         if (widths[i])
             l->setMinimumWidth(widths[i]);
         bar->addPermanentWidget(l, i == 4 ? 1 : 0);
-        Panels[i] = l;
+        statusPanels[i] = l;
     }
-    pSysSta = new PictureBox(bar);
-    pSysSta->setObjectName(QStringLiteral("pSysSta"));
-    pSysSta->hide();
+    statusOverlay = new PictureBox(bar);
+    statusOverlay->setObjectName(QStringLiteral("pSysSta"));
+    statusOverlay->hide();
     pMem = new QWidget(bar);
     pMem->setObjectName(QStringLiteral("pMem"));
     pMem->hide();
-    psv = new PictureBox(this);
-    psv->setObjectName(QStringLiteral("psv"));
-    psv->hide();
-}
-
-QString frmMain::PanelText(int n) const
-{
-    return n >= 1 && n < Panels.size() ? Panels[n]->text() : QString();
+    progressBox = new PictureBox(this);
+    progressBox->setObjectName(QStringLiteral("psv"));
+    progressBox->hide();
 }
 
 // ---- layout -----------------------------------------------------------------------------
@@ -903,12 +899,12 @@ void frmMain::Form_Resize()
     if (isMinimized())
         return;
     QStatusBar *bar = statusBar();
-    if (Panels.size() > 4 && pSysSta) {
-        const QRect p4 = Panels[4]->geometry();
-        pSysSta->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
+    if (statusPanels.size() > 4 && statusOverlay) {
+        const QRect p4 = statusPanels[4]->geometry();
+        statusOverlay->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
     }
-    if (sv && sv->isVisible())
-        sv->setGeometry(PicSta->geometry());
+    if (waitCover && waitCover->isVisible())
+        waitCover->setGeometry(propertyPane->geometry());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -958,8 +954,8 @@ void frmMain::Form_Activate()
         WindowActivated = true;
         if (model.tree->Count() >= 2 && model.tree->Item(2)->Children() > 0)
             model.select(model.tree->Item(2)->Child());
-        if (canvasEditor)
-            canvasEditor->ResizeAllCtrl();
+        if (m_canvasEditor)
+            m_canvasEditor->ResizeAllCtrl();
     });
 }
 

@@ -59,8 +59,8 @@ namespace zx::panels {
 struct PanelHooks;
 }
 
-// A picture box with a persistent image (the progress box psv, the red
-// status overlay pSysSta): what is drawn into `image` stays until redrawn.
+// A picture box with a persistent image (the progress box, the red status
+// overlay): what is drawn into `image` stays until redrawn.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -173,27 +173,32 @@ public:
     // ---- panes -----------------------------------------------------------------
 private:
     QWidget *PicTree = nullptr;       // left: the project tree
-public:
-    QWidget *PicSta = nullptr;        // bottom: the property panels
-    QVector<QWidget *> PicStatus;     // 0 program, 1..9 one per content kind
-    QWidget *EditArea = nullptr;      // the free space that holds the canvas
-    QWidget *pHead = nullptr;         // drag bar over the canvas
-    QWidget *sv = nullptr;            // "please wait" cover of the property pane
-    QLabel *lsv = nullptr;
-    QWidget *picTHB = nullptr, *picLHB = nullptr, *picRHB = nullptr, *picBHB = nullptr;
-    QVector<QLabel *> pTmp;           // border buffers 0..3
-    QTimer *TimerHB = nullptr;
+    // Tests and accessibility tools find these by their objectNames: "PicSta",
+    // "PicStatus0".."PicStatus9", "EditArea", "pHead", "sv", "lsv", "picTHB",
+    // "picLHB", "picRHB", "picBHB", "pTmp0".."pTmp3", "TimerHB", "CanvasEditor".
+    QWidget *propertyPane = nullptr;        // bottom: the property panels
+    QVector<QWidget *> propertyPanels;      // 0 program, 1..9 one per content kind
+    QWidget *canvasArea = nullptr;          // the free space that holds the canvas
+    QWidget *canvasHeadBar = nullptr;       // drag bar over the canvas
+    QWidget *waitCover = nullptr;           // "please wait" cover of the property pane
+    QLabel *waitLabel = nullptr;
+    QWidget *topBorderStrip = nullptr, *leftBorderStrip = nullptr, *rightBorderStrip = nullptr,
+            *bottomBorderStrip = nullptr;
+    QVector<QLabel *> borderBuffers;        // 0..3
+    QTimer *borderTimer = nullptr;          // steps the program border of the preview
     // Pressing, dragging, nudging and resizing areas on the canvas.
-    zx::canvas::CanvasEditor *canvasEditor = nullptr;
-private:
+    zx::canvas::CanvasEditor *m_canvasEditor = nullptr;
     // The probe's poll of the port and its start.
     QTimer *m_probeTimer = nullptr;
     qint64 m_probeStart = 0;
     bool m_probing = false;
     void PollCardProbe();
     void FinishCardProbe();
+    // The screen summary under the property panels (objectNames "Label1",
+    // "Label3", "Label7"): the link, the screen's size, colours and card
+    // memory, and the project file.
+    QLabel *communicationLabel = nullptr, *screenPropertiesLabel = nullptr, *projectPathLabel = nullptr;
 public:
-    QLabel *Label1 = nullptr, *Label3 = nullptr, *Label7 = nullptr;
     // Lists of the property panels by object name ("txtFntName", "cmb8", ...).
     QComboBox *List(const QString &name) const;
     QStringList ListNames() const;
@@ -201,33 +206,27 @@ public:
     QComboBox *list(zx::ui::PanelList id) const;
 
     // ---- status bar --------------------------------------------------------
-    QVector<QLabel *> Panels;         // 1..5 (element 0 unused)
-    PictureBox *pSysSta = nullptr;
-    PictureBox *psv = nullptr;
+    // Panels 1..5 (element 0 unused; objectNames "Panel1".."Panel5"), the red
+    // status overlay over panel 4 ("pSysSta") and the progress box ("psv").
 private:
+    QVector<QLabel *> statusPanels;
+    PictureBox *statusOverlay = nullptr;
+    PictureBox *progressBox = nullptr;
     QWidget *pMem = nullptr;
-public:
-    void ShowSysSta(const QString &text, const QString &code);
-    void SetPMem(const QString &text);
-    static void UpdateStatus(PictureBox *box, float percent, bool allowFull);
-    void CalcShowTime();
-private:
+    // A status text: code "R"/"r" paints it red over panel 4, any other code
+    // puts it in panel 4 as plain text.
+    void showStatus(const QString &text, const QString &code);
+    // The memory figure in panel 5.
+    void setMemoryText(const QString &text);
+    // The play-time estimate of the current screen in panel 4 (cards 97 and 98).
+    void showPlayTime();
     // The memory figure of an area (element index) and the screen: status-bar
     // panel 5, a message when the screen exceeds the card's memory.
     void ReCount(int index);
-public:
-    // Text slot 477 with the area's kilobytes (@S) and the screen's share of
-    // the card memory (@M; a dash when the card's memory size is 0).
-    static QString MemoryFigure(QString text, double area, double screen, double cardBytes);
-private:
     // The loaded screen's card: the toolbar, Edit menu, effect lists and the
     // border step list follow what the card can play.
     void AdaptToCard(qint16 cardType);
-public:
-    // Text of the status panel n (1..5).
-    QString PanelText(int n) const;
-private:
-    // Places psv over the status bar right of panel 4.
+    // Places the progress box over the status bar right of panel 4.
     void placeProgress();
 public:
 
@@ -395,11 +394,11 @@ public:
     zx::ui::UserNotices &notices() { return *m_notices; }
     void setNotices(zx::ui::UserNotices *notices);
 
+private:
     // The four entrance-effect lists of the panels (txtShow first, then
     // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
     // selection refills them for the current card.
-    QVector<QComboBox *> EffectLists;
-private:
+    QVector<QComboBox *> m_effectLists;
     // Positions in the effect-name list that the lists hold for a card type:
     // card 80 the five static and continuous moves, card 17 all but the
     // effects it cannot play, other cards all.
@@ -510,6 +509,8 @@ private:
     void showCardControls();
     // The captions of the property panels in the current language.
     void applyPanelTexts();
+    // The summary labels, the wait cover's text and status panels 1..3.
+    void applyPaneTexts();
     // A stored area's properties, by kind (the model places it).
     void fillStoredArea(int i, int kind, const StoredArea &v);
     void readStoredSubtitle(ucLed &a, const StoredArea &v);

@@ -44,13 +44,13 @@ void frmMain::installCanvasEditor()
     m_canvasHost = std::make_unique<MainCanvasHost>(*this);
     zx::canvas::CanvasWidgets widgets;
     widgets.window = this;
-    widgets.freeSpace = EditArea;
-    widgets.headBar = pHead;
-    widgets.borderStrips[0] = picLHB;
-    widgets.borderStrips[1] = picRHB;
-    widgets.borderStrips[2] = picTHB;
-    widgets.borderStrips[3] = picBHB;
-    canvasEditor = new zx::canvas::CanvasEditor(model, *m_canvasHost, widgets, this);
+    widgets.freeSpace = canvasArea;
+    widgets.headBar = canvasHeadBar;
+    widgets.borderStrips[0] = leftBorderStrip;
+    widgets.borderStrips[1] = rightBorderStrip;
+    widgets.borderStrips[2] = topBorderStrip;
+    widgets.borderStrips[3] = bottomBorderStrip;
+    m_canvasEditor = new zx::canvas::CanvasEditor(model, *m_canvasHost, widgets, this);
     if (auto *areas = findChild<zx::panels::AreaPanels *>())
-        connect(canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
+        connect(m_canvasEditor, &zx::canvas::CanvasEditor::areaGeometryChanged, areas, &zx::panels::AreaPanels::ShowPosition);
 }

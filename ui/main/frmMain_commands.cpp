@@ -43,18 +43,18 @@ void frmMain::runToolButton(int index)
     runToolCommand(toolButtons[index]);
 }
 
-void frmMain::commonEnd() { ShowSysSta(Text(468), QStringLiteral("b")); }
+void frmMain::commonEnd() { showStatus(Text(468), QStringLiteral("b")); }
 
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)
 {
     IsSending = 0;
-    psv->hide();
-    sv->hide();
+    progressBox->hide();
+    waitCover->hide();
     commonEnd();
-    for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+    for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
         w->setEnabled(true);
-    for (int i = 1; i < PicStatus.size(); ++i)
-        PicStatus[i]->setEnabled(true);
+    for (int i = 1; i < propertyPanels.size(); ++i)
+        propertyPanels[i]->setEnabled(true);
     Serial().CloseComm(-1);
     unsetCursor();
     LogError(QStringLiteral("018"), number, description);
@@ -76,7 +76,7 @@ void frmMain::runToolCommand(ToolButton &button)
         bool end = true;
         if (key == QLatin1String("New")) {
             newCommand();
-            Panels[5]->setText(QString());
+            statusPanels[5]->setText(QString());
         } else if (key == QLatin1String("Open")) {
             openCommand();
             SilentOpen = 0;
@@ -146,34 +146,34 @@ void frmMain::SendCommand() { runToolButton(23); }
 void frmMain::placeProgress()
 {
     QStatusBar *bar = statusBar();
-    const QRect p4 = Panels[4]->geometry();
+    const QRect p4 = statusPanels[4]->geometry();
     const QPoint origin = bar->mapTo(this, QPoint(0, 0));
     const int left = p4.left() + p4.width() + 1;
-    psv->setGeometry(origin.x() + left, origin.y() + 1, std::max(0, bar->width() - left), std::max(1, bar->height() - 1));
-    psv->raise();
+    progressBox->setGeometry(origin.x() + left, origin.y() + 1, std::max(0, bar->width() - left), std::max(1, bar->height() - 1));
+    progressBox->raise();
 }
 
 void frmMain::coverWindow(bool cover)
 {
     if (cover) {
-        sv->raise();
-        for (int i = 1; i < PicStatus.size(); ++i)
-            PicStatus[i]->setEnabled(false);
-        sv->setGeometry(PicSta->geometry());
-        sv->show();
-        lsv->adjustSize();
-        lsv->move(sv->width() / 2 - lsv->width() / 2, sv->height() / 2 - lsv->height() / 2);
+        waitCover->raise();
+        for (int i = 1; i < propertyPanels.size(); ++i)
+            propertyPanels[i]->setEnabled(false);
+        waitCover->setGeometry(propertyPane->geometry());
+        waitCover->show();
+        waitLabel->adjustSize();
+        waitLabel->move(waitCover->width() / 2 - waitLabel->width() / 2, waitCover->height() / 2 - waitLabel->height() / 2);
         setCursor(Qt::WaitCursor);
-        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
             w->setEnabled(false);
         placeProgress();
     } else {
-        psv->hide();
-        sv->hide();
-        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, PicSta})
+        progressBox->hide();
+        waitCover->hide();
+        for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
             w->setEnabled(true);
-        for (int i = 1; i < PicStatus.size(); ++i)
-            PicStatus[i]->setEnabled(true);
+        for (int i = 1; i < propertyPanels.size(); ++i)
+            propertyPanels[i]->setEnabled(true);
         unsetCursor();
     }
 }
@@ -184,7 +184,7 @@ void frmMain::DrawProgramBorder()
 {
     ProgramRecord *r = model.currentProgramRecord();
     const bool on = r && r->PHB == 1 && r->PHBT >= 1 && r->PHBT <= 29;
-    for (QWidget *s : {picTHB, picBHB, picLHB, picRHB})
+    for (QWidget *s : {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip})
         s->setVisible(on);
     if (!on)
         return;
@@ -207,8 +207,8 @@ void frmMain::DrawProgramBorder()
         return img;
     };
     const QImage topImg = filled(tile, across, h);
-    auto *top = static_cast<QLabel *>(picTHB), *bottom = static_cast<QLabel *>(picBHB);
-    auto *left = static_cast<QLabel *>(picLHB), *right = static_cast<QLabel *>(picRHB);
+    auto *top = static_cast<QLabel *>(topBorderStrip), *bottom = static_cast<QLabel *>(bottomBorderStrip);
+    auto *left = static_cast<QLabel *>(leftBorderStrip), *right = static_cast<QLabel *>(rightBorderStrip);
     top->setGeometry(0, 0, across, h);
     top->setPixmap(QPixmap::fromImage(topImg));
     // The bottom strip is the top one turned half round: the tile's top row
@@ -219,8 +219,8 @@ void frmMain::DrawProgramBorder()
     left->setPixmap(QPixmap::fromImage(filled(ccw, h, down)));
     right->setGeometry(W - h, 0, h, down);
     right->setPixmap(QPixmap::fromImage(filled(cw, h, down)));
-    for (QWidget *s : {picTHB, picLHB, picBHB, picRHB})
+    for (QWidget *s : {topBorderStrip, leftBorderStrip, bottomBorderStrip, rightBorderStrip})
         s->raise();
-    for (QLabel *b : pTmp)
+    for (QLabel *b : borderBuffers)
         b->raise();
 }

@@ -62,7 +62,7 @@ void frmMain::installConfigWindows()
             model.unloadArea(idx);
         };
         a.hideBorderStrips = [this] {
-            for (QWidget *w : {picTHB, picRHB, picLHB, picBHB})
+            for (QWidget *w : {topBorderStrip, rightBorderStrip, leftBorderStrip, bottomBorderStrip})
                 if (w)
                     w->hide();
         };
@@ -71,8 +71,8 @@ void frmMain::installConfigWindows()
                 toolButtons[i].setVisible(on);
         };
         a.showVersion = [this](const QString &t) {
-            if (Panels.size() > 2)
-                Panels[2]->setText(t);
+            if (statusPanels.size() > 2)
+                statusPanels[2]->setText(t);
         };
         a.adaptAfterSave = [this](int step, const QString &type) { AdaptAfterParameterSave(step, type); };
         Frmst f(a, owner ? owner : this);
@@ -130,7 +130,7 @@ void frmMain::TrimPanelsForCard(qint16 type, bool afterSave)
     // The content panels as a press on an area leaves them.
     if (auto *areas = findChild<zx::panels::AreaPanels *>())
         areas->TrimForCard(type);
-    auto named = [this](int k, const char *name) { return withCaption(k < PicStatus.size() ? PicStatus[k] : nullptr, name); };
+    auto named = [this](int k, const char *name) { return withCaption(k < propertyPanels.size() ? propertyPanels[k] : nullptr, name); };
     // Digital clock: font size, bold and italic; after a load also its
     // colour lists (card 80 leaves them as they are). The italic box, which
     // the panel keeps hidden, is shown only by a parameter save.
@@ -228,10 +228,10 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
         model.select(n);
     }
     // Card type 80 offers five effects only.
-    if (type == 80 && !EffectLists.isEmpty() && EffectLists[0]
-        && EffectLists[0]->count() != 5) {
+    if (type == 80 && !m_effectLists.isEmpty() && m_effectLists[0]
+        && m_effectLists[0]->count() != 5) {
         const QStringList names = OptionItems(30);
-        for (QComboBox *box : std::as_const(EffectLists)) {
+        for (QComboBox *box : std::as_const(m_effectLists)) {
             if (!box)
                 continue;
             const QSignalBlocker block(box);

@@ -53,7 +53,7 @@ void frmMain::MyContent_DblClick(int index)
         // its kind opens.
         MyContent_MouseDown(index, 1, 0, 0, 0);
         auto press = [this](int panel, const char *name) {
-            if (auto *b = PicStatus.value(panel) ? PicStatus[panel]->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr)
+            if (auto *b = propertyPanels.value(panel) ? propertyPanels[panel]->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr)
                 b->click();
         };
         using zx::ui::PanelList;
@@ -75,7 +75,7 @@ void frmMain::MyContent_DblClick(int index)
         case 5: press(5, "Command2"); break;
         case 6:
             // The target-time picker opens its calendar as on the F4 key.
-            if (auto *jtm = PicStatus.value(6) ? PicStatus[6]->findChild<QDateTimeEdit *>(QStringLiteral("JTM")) : nullptr) {
+            if (auto *jtm = propertyPanels.value(6) ? propertyPanels[6]->findChild<QDateTimeEdit *>(QStringLiteral("JTM")) : nullptr) {
                 QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
                 QCoreApplication::sendEvent(jtm, &f4);
             }
@@ -90,7 +90,7 @@ void frmMain::MyContent_DblClick(int index)
         a->raise();
         const ProgramRecord *p = model.currentProgramRecord();
         if (p && p->PHB == 1)
-            for (QWidget *s : {picLHB, picRHB, picTHB, picBHB})
+            for (QWidget *s : {leftBorderStrip, rightBorderStrip, topBorderStrip, bottomBorderStrip})
                 s->raise();
     });
 }
@@ -108,12 +108,12 @@ void frmMain::MyContent_Resize(int index)
     MeasureText(fonts::ledFont(model.selectedArea->FontName(), std::max<int>(1, model.selectedArea->FontSize()), model.selectedArea->FontBold()),
                 QStringLiteral("\u5E74"), glyph);
     if (glyph.width() > model.selectedArea->width() || glyph.height() > model.selectedArea->height())
-        ShowSysSta(Text(476), QStringLiteral("r"));
+        showStatus(Text(476), QStringLiteral("r"));
     else
-        ShowSysSta(Text(468), QStringLiteral("b"));
+        showStatus(Text(468), QStringLiteral("b"));
     if (a->CtrlStyle() == 9 && IsSending == 0 && !a->Loc().isEmpty())
         editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a));
-    if (canvasEditor)
-        emit canvasEditor->areaGeometryChanged(a);
+    if (m_canvasEditor)
+        emit m_canvasEditor->areaGeometryChanged(a);
     ReCount(index);
 }

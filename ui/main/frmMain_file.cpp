@@ -108,8 +108,8 @@ bool frmMain::LoadProject(const QString &path)
     if (first < 0) {
         // No area: the subtitle and picture effect lists start at their
         // first entry (the border step list belongs to the program panel).
-        for (int l = 0; l < std::min<int>(2, int(EffectLists.size())); ++l)
-            if (QComboBox *box = EffectLists[l])
+        for (int l = 0; l < std::min<int>(2, int(m_effectLists.size())); ++l)
+            if (QComboBox *box = m_effectLists[l])
                 box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     } else {
         if (TreeNode *node = model.tree->Find(TrimRight(model.areas[first]->PKey())))

@@ -201,7 +201,7 @@ void frmMain::keepLossyOriginal(const QString &path)
     LossyProject.clear();
     const QString text = Own(OwnText::OriginalKept).arg(kept);
     AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
-    ShowSysSta(text, QString());
+    showStatus(text, QString());
     if (SilentOpen == 0)
         MsgInfo(this, text);
 }
@@ -235,7 +235,7 @@ void frmMain::openCommand()
             if (a == MsgResult::Yes)
                 saveCommand();
         }
-        for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+        for (QWidget *s : {topBorderStrip, leftBorderStrip, rightBorderStrip, bottomBorderStrip})
             s->hide();
         bool cancelled = false;
         if (!AutoProjectIO && SilentOpen == 0) {
@@ -322,7 +322,7 @@ void frmMain::newCommand()
     sendAllScreensAction->setChecked(false);
     broadcastAction->setChecked(false);
     Settings.SendMode = 0;
-    for (QWidget *s : {picTHB, picLHB, picRHB, picBHB})
+    for (QWidget *s : {topBorderStrip, leftBorderStrip, rightBorderStrip, bottomBorderStrip})
         s->hide();
 }
 

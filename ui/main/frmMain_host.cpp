@@ -21,6 +21,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/editors/EditorOpeners.h"
 #include "ui/canvas/CanvasEditor.h"
+#include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
 #include "ui/main/frmUpdate.h"
@@ -85,14 +86,14 @@ public:
                                     buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
         return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
     }
-    void showStatus(const QString &text, const QString &code) override { m_w.ShowSysSta(text, code); }
+    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
     void progress(double percent, bool allowFull) override
     {
         m_w.placeProgress();
-        m_w.psv->show();
-        frmMain::UpdateStatus(m_w.psv, float(percent), allowFull);
+        m_w.progressBox->show();
+        zx::ui::drawProgress(m_w.progressBox, float(percent), allowFull);
     }
-    void hideProgress() override { m_w.psv->hide(); }
+    void hideProgress() override { m_w.progressBox->hide(); }
     QString browseFolder(const QString &title) override
     {
         // On the active window, as the card windows call it too.
@@ -165,8 +166,8 @@ public:
     void forgetPositionArea() override { m_w.posCtrl = nullptr; }
     qint16 copiedNode() const override { return m_w.CopiedNode; }
     void setCopiedNode(qint16 index) override { m_w.CopiedNode = index; }
-    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.canvasEditor->neighbours(area); }
-    canvas::Bounds programBounds() const override { return m_w.canvasEditor->programBounds(); }
+    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.m_canvasEditor->neighbours(area); }
+    canvas::Bounds programBounds() const override { return m_w.m_canvasEditor->programBounds(); }
     bool windowActivated() const override { return m_w.WindowActivated; }
     bool unattended() const override { return m_w.AutoProjectIO; }
 
@@ -182,7 +183,7 @@ public:
     QWidget *dialogParent() override { return &m_w; }
     void select(TreeNode *node) override { m_w.model.select(node); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void setPanesEnabled(bool on) override { m_w.PicSta->setEnabled(on); }
+    void setPanesEnabled(bool on) override { m_w.propertyPane->setEnabled(on); }
     void setPreviewPressed(bool pressed) override
     {
         // Toolbar buttons 25 (preview) and 26 (stop).
@@ -205,8 +206,8 @@ public:
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
     void stopPreview() override { m_w.m_preview->stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }
-    QString statusShown() const override { return m_w.pSysSta->isHidden() ? m_w.Panels[4]->text() : m_w.pSysSta->printed; }
-    void showStatus(const QString &text, const QString &code) override { m_w.ShowSysSta(text, code); }
+    QString statusShown() const override { return m_w.statusOverlay->isHidden() ? m_w.statusPanels[4]->text() : m_w.statusOverlay->printed; }
+    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
 
 private:
     frmMain &m_w;
@@ -218,12 +219,12 @@ void frmMain::installCommands()
     m_areaCommands = std::make_unique<AreaCommands>(model, *m_areaHost);
     m_previewHost = std::make_unique<MainPreviewHost>(*this);
     ProgramPreview::Strips strips;
-    strips.top = static_cast<QLabel *>(picTHB);
-    strips.left = static_cast<QLabel *>(picLHB);
-    strips.right = static_cast<QLabel *>(picRHB);
-    strips.bottom = static_cast<QLabel *>(picBHB);
-    strips.twins = pTmp;
-    strips.timer = TimerHB;
+    strips.top = static_cast<QLabel *>(topBorderStrip);
+    strips.left = static_cast<QLabel *>(leftBorderStrip);
+    strips.right = static_cast<QLabel *>(rightBorderStrip);
+    strips.bottom = static_cast<QLabel *>(bottomBorderStrip);
+    strips.twins = borderBuffers;
+    strips.timer = borderTimer;
     m_preview = std::make_unique<ProgramPreview>(model, *m_previewHost, strips);
     m_sendHost = std::make_unique<MainSendHost>(*this);
     m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost);
@@ -237,16 +238,16 @@ void frmMain::installHosts()
     ModelCompilerHost::Services &cs = m_compiler->services;
     cs.progress = [this](double percent) {
         placeProgress();
-        psv->show();
-        frmMain::UpdateStatus(psv, float(percent), true);
+        progressBox->show();
+        zx::ui::drawProgress(progressBox, float(percent), true);
     };
-    cs.hideProgress = [this] { psv->hide(); };
+    cs.hideProgress = [this] { progressBox->hide(); };
     cs.doEvents = [] { QCoreApplication::processEvents(); };
     cs.information = [this](const QString &text) { notices().message(text); };
-    cs.statusText = [this](const QString &text, const QString &colour) { ShowSysSta(text, colour); };
+    cs.statusText = [this](const QString &text, const QString &colour) { showStatus(text, colour); };
     cs.hideWait = [this] {
-        if (sv)
-            sv->hide();
+        if (waitCover)
+            waitCover->hide();
     };
     cs.resetPointer = [this] { unsetCursor(); };
     cs.romSize = [](int cardType) { return Capabilities().GetRomSize(qint16(cardType)); };
@@ -258,7 +259,7 @@ void frmMain::installHosts()
         if (m_showCompiledSelection)
             showCompiledSelection();
     };
-    SetErrorStatusSink([this](const QString &text, const QString &colour) { ShowSysSta(text, colour); });
+    SetErrorStatusSink([this](const QString &text, const QString &colour) { showStatus(text, colour); });
 
     m_commUi = std::make_unique<MainCommUi>(*this);
     comm::setCommUi(m_commUi.get());

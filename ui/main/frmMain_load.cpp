@@ -285,14 +285,14 @@ void frmMain::applyMenuTexts()
 // Labels, the captions of the property panels' lists and the status panels.
 static void applyCaptions(frmMain *w)
 {
-    w->Label1->setText(Text(txt::CommunicationMode));
-    w->Label3->setText(Text(txt::ScreenProperties));
-    w->Label7->setText(Text(txt::ProjectFilePath));
-    QFont f = w->lsv->font();
+    w->communicationLabel->setText(Text(txt::CommunicationMode));
+    w->screenPropertiesLabel->setText(Text(txt::ScreenProperties));
+    w->projectPathLabel->setText(Text(txt::ProjectFilePath));
+    QFont f = w->waitLabel->font();
     f.setFamily(DefaultFont);
-    w->lsv->setFont(f);
-    w->lsv->setText(Text(455));
-    w->lsv->adjustSize();
+    w->waitLabel->setFont(f);
+    w->waitLabel->setText(Text(455));
+    w->waitLabel->adjustSize();
 
     // Captions of the lists of the property panels.
     for (const QString &name : w->ListNames()) {
@@ -301,9 +301,22 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    w->Panels[1]->setText(Text(464) + w->VersionText());
-    w->Panels[2]->setText(Text(465));
-    w->Panels[3]->setText(Text(466));
+}
+
+// The summary labels, the wait cover's text and the first three status panels.
+void frmMain::applyPaneTexts()
+{
+    communicationLabel->setText(Text(txt::CommunicationMode));
+    screenPropertiesLabel->setText(Text(txt::ScreenProperties));
+    projectPathLabel->setText(Text(txt::ProjectFilePath));
+    QFont f = waitLabel->font();
+    f.setFamily(DefaultFont);
+    waitLabel->setFont(f);
+    waitLabel->setText(Text(455));
+    waitLabel->adjustSize();
+    statusPanels[1]->setText(Text(464) + VersionText());
+    statusPanels[2]->setText(Text(465));
+    statusPanels[3]->setText(Text(466));
 }
 
 void frmMain::FillLists()
@@ -445,6 +458,7 @@ void frmMain::ApplyMainTexts()
 {
     applyCaptions(this);
     applyMenuTexts();
+    applyPaneTexts();
     applyPanelTexts();
     fillFixedTextLists(*this);
     for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
@@ -480,7 +494,7 @@ void frmMain::ApplyMainTexts()
         fill(list(id), speeds);
         select(list(id), 0);
     }
-    ShowSysSta(Text(txt::StatusIdle), QStringLiteral("b"));
+    showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
 }
 
 void frmMain::Form_Load()
@@ -523,8 +537,9 @@ void frmMain::Form_Load()
         SetLanguageMenu();
         applyCaptions(this);
         applyMenuTexts();
+        applyPaneTexts();
         applyPanelTexts();
-        ShowSysSta(Text(468), QStringLiteral("b"));
+        showStatus(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
@@ -552,13 +567,13 @@ void frmMain::Form_Load()
         }
         model.tree->setSelectedItem(model.tree->Item(1));
         // 12-14. Panels and lists.
-        for (QWidget *p : PicStatus)
+        for (QWidget *p : propertyPanels)
             p->hide();
         model.areas[0]->setForeColor(0x000080);
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        Panels[1]->setText(Text(464) + VersionText());
+        statusPanels[1]->setText(Text(464) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -616,7 +631,7 @@ void frmMain::Form_Load()
         if (Serial().CommHandle() != 0)
             Serial().CloseComm(-1);
         if (e.number() >= 8000 && e.number() <= 8021) {
-            ShowSysSta(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+            showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                        QStringLiteral("b"));
             return;
         }
@@ -634,7 +649,7 @@ void frmMain::ProbeCard()
     clsComm &port = Serial();
     const qint32 baud = ToLong(OptionTexts(model.currentScreenRecord().CurType, 1, QString::number(Settings.BT)));
     if (!port.InitComm(qint16(ToInt(QString::number(Settings.Port))), baud, -1)) {
-        ShowSysSta(port.ErrMsg(), QStringLiteral("b"));
+        showStatus(port.ErrMsg(), QStringLiteral("b"));
         port.CloseComm(-1);
         return;
     }
@@ -661,16 +676,16 @@ void frmMain::PollCardProbe()
             const CardIdentity id = parseCardIdentity(port.ReadComm());
             FinishCardProbe();
             if (id.valid)
-                Panels[2]->setText(Text(465) + cardVersionText(id));
+                statusPanels[2]->setText(Text(465) + cardVersionText(id));
             return;
         }
         if (clock::ms() - m_probeStart > 2000) {
             FinishCardProbe();
-            ShowSysSta(Text(467), QStringLiteral("b"));
+            showStatus(Text(467), QStringLiteral("b"));
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();
-        ShowSysSta(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+        showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                    QStringLiteral("b"));
     }
 }

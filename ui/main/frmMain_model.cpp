@@ -70,7 +70,7 @@ void frmMain::fillEffectLists(qint16 cardType)
 {
     const QStringList names = OptionItems(30);
     const QVector<int> positions = EffectPositionsFor(cardType, int(names.size()));
-    for (QComboBox *box : std::as_const(EffectLists)) {
+    for (QComboBox *box : std::as_const(m_effectLists)) {
         if (!box)
             continue;
         const QSignalBlocker block(box);
@@ -111,8 +111,8 @@ void frmMain::showSelection(TreeNode *nodeX)
         ScreenRecord &s = model.currentScreenRecord();
         // Effect lists: card 80 keeps exactly its five entries; other cards
         // refill only when the lists hold the short card-80 list (or less).
-        if (!EffectLists.isEmpty() && EffectLists[0]) {
-            const int count = EffectLists[0]->count();
+        if (!m_effectLists.isEmpty() && m_effectLists[0]) {
+            const int count = m_effectLists[0]->count();
             if (s.CurType == 80 ? count != 5 : count <= 5)
                 fillEffectLists(s.CurType);
         }
@@ -160,7 +160,7 @@ void frmMain::showSelection(TreeNode *nodeX)
 
     // Tail for every node.
     ApplyScreenModel(model);
-    CalcShowTime();
+    showPlayTime();
     if (model.selectedArea)
         model.selectedArea->raise();
     // Menus and toolbar by the link, then the border strips over the area.

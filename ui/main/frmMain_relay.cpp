@@ -57,8 +57,8 @@ zx::relay::AdaptiveHost frmMain::adaptiveHost()
     };
     a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
     a.endProgress = [this] {
-        if (psv)
-            psv->hide();
+        if (progressBox)
+            progressBox->hide();
     };
     return a;
 }

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
+#include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
 
 #include <QComboBox>
@@ -24,15 +25,15 @@
 
 using namespace zx;
 
-void frmMain::ShowSysSta(const QString &text, const QString &code)
+void frmMain::showStatus(const QString &text, const QString &code)
 {
     if (code.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
         QStatusBar *bar = statusBar();
-        const QRect p4 = Panels[4]->geometry();
-        pSysSta->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
-        QImage &img = pSysSta->image();
-        if (img.size() != pSysSta->size())
-            img = QImage(pSysSta->size(), QImage::Format_RGB32);
+        const QRect p4 = statusPanels[4]->geometry();
+        statusOverlay->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
+        QImage &img = statusOverlay->image();
+        if (img.size() != statusOverlay->size())
+            img = QImage(statusOverlay->size(), QImage::Format_RGB32);
         img.fill(palette().color(QPalette::Window));
         QPainter p(&img);
         p.setPen(QColor(255, 0, 0));
@@ -41,23 +42,23 @@ void frmMain::ShowSysSta(const QString &text, const QString &code)
         const int y = (img.height() - 11) / 2;
         p.drawText(QRect(x, y - 2, img.width() - x, img.height() - y + 2), Qt::AlignLeft | Qt::AlignTop, text);
         p.end();
-        pSysSta->printed = text;
-        pSysSta->show();
-        pSysSta->raise();
-        pSysSta->update();
+        statusOverlay->printed = text;
+        statusOverlay->show();
+        statusOverlay->raise();
+        statusOverlay->update();
         return;
     }
-    pSysSta->hide();
-    Panels[4]->setText(text);
+    statusOverlay->hide();
+    statusPanels[4]->setText(text);
 }
 
-void frmMain::SetPMem(const QString &text)
+void frmMain::setMemoryText(const QString &text)
 {
-    Panels[5]->setText(text);
+    statusPanels[5]->setText(text);
     pMem->hide();
 }
 
-void frmMain::UpdateStatus(PictureBox *box, float percent, bool allowFull)
+void zx::ui::drawProgress(PictureBox *box, float percent, bool allowFull)
 {
     if (!box)
         return;
@@ -103,7 +104,7 @@ void frmMain::UpdateStatus(PictureBox *box, float percent, bool allowFull)
     box->repaint();
 }
 
-void frmMain::CalcShowTime()
+void frmMain::showPlayTime()
 {
     if (!WindowActivated)
         return;
@@ -119,7 +120,7 @@ void frmMain::CalcShowTime()
     if (!screen)
         return; // no node for the current screen: the panel keeps its text
     if (screen->Children() == 0) {
-        Panels[4]->setText(QStringLiteral("空闲"));
+        statusPanels[4]->setText(QStringLiteral("空闲"));
         return;
     }
     ScreenRecord &rec = model.currentScreenRecord();
@@ -177,7 +178,7 @@ void frmMain::CalcShowTime()
             break;
         }
     }
-    Panels[4]->setText(QStringLiteral("运行时间大约:") + QLocale().toString(total, 'g', 15) + QStringLiteral("秒"));
+    statusPanels[4]->setText(QStringLiteral("运行时间大约:") + QLocale().toString(total, 'g', 15) + QStringLiteral("秒"));
 }
 
 // ---- weather ------------------------------------------------------------------------------
@@ -215,7 +216,7 @@ void frmMain::ResetWeth()
 }
 
 // ---- memory figure and card adaptation ------------------------------------------
-QString frmMain::MemoryFigure(QString text, double area, double screen, double cardBytes)
+QString zx::ui::memoryFigure(QString text, double area, double screen, double cardBytes)
 {
     text.replace(QStringLiteral("@S"), QString::asprintf("%.2f", area / 1024.0));
     // The share of a card whose memory size is unknown (0) is shown as a dash.
@@ -234,13 +235,13 @@ void frmMain::ReCount(int index)
     const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;
-    const QString t = MemoryFigure(Text(477), a, b, card);
+    const QString t = zx::ui::memoryFigure(Text(477), a, b, card);
     // A card without a known memory size has nothing to exceed.
     if (card > 0 && b > card)
         MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-    SetPMem(t);
+    setMemoryText(t);
     if (type == 97 || type == 98)
-        CalcShowTime();
+        showPlayTime();
 }
 
 void frmMain::AdaptToCard(qint16 cardType)
