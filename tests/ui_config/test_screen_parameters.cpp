@@ -289,8 +289,8 @@ TEST_F(ConfigWin, NetworkReadBackTakesOnlyTheQueriedCard)
             QTest::qWait(10);
         }
         EXPECT_EQ(project().editScreens()[0].CurType, 84);
-        EXPECT_EQ(f.cmb[0]->currentText(), QStringLiteral("KV-D2"));
-        EXPECT_EQ(f.cmb[1]->currentText(), linkName(2));
+        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-D2"));
+        EXPECT_EQ(f.linkList->currentText(), linkName(2));
         EXPECT_EQ(zxtest::panelText(*w, 2), QStringLiteral("下位机版本：2.07"));
         EXPECT_TRUE(f.readBackButton->isEnabled());
         EXPECT_FALSE(f.sck);

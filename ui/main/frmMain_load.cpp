@@ -282,18 +282,9 @@ void frmMain::applyMenuTexts()
     }
 }
 
-// Labels, the captions of the property panels' lists and the status panels.
+// The captions of the property panels' lists.
 static void applyCaptions(frmMain *w)
 {
-    w->communicationLabel->setText(Text(txt::CommunicationMode));
-    w->screenPropertiesLabel->setText(Text(txt::ScreenProperties));
-    w->projectPathLabel->setText(Text(txt::ProjectFilePath));
-    QFont f = w->waitLabel->font();
-    f.setFamily(DefaultFont);
-    w->waitLabel->setFont(f);
-    w->waitLabel->setText(Text(455));
-    w->waitLabel->adjustSize();
-
     // Captions of the lists of the property panels.
     for (const QString &name : w->ListNames()) {
         if (auto *cap = w->findChild<QLabel *>(QStringLiteral("cap_") + name)) {
