@@ -482,7 +482,6 @@ public:
 
     // Areas.
     void AddContent(qint32 kind);
-    void AddContent(qint32 kind, const StoredArea &stored);
     void CopyContent(int srcIdx, int desIdx);
     void AddContentByCopy(int srcIdx);
     void AddProgramByCopy(int node);
@@ -514,15 +513,6 @@ private:
     void showCardControls();
     // The captions of the property panels in the current language.
     void applyPanelTexts();
-    // A stored area's properties, by kind (the model places it).
-    void fillStoredArea(int i, int kind, const StoredArea &v);
-    void readStoredSubtitle(ucLed &a, const StoredArea &v);
-    void readStoredPicture(ucLed &a, const StoredArea &v);
-    void readStoredDial(ucLed &a, const StoredArea &v);
-    void readStoredDigitalClock(ucLed &a, const StoredArea &v);
-    void readStoredAnimation(ucLed &a, const StoredArea &v);
-    void readStoredTable(ucLed &a, const StoredArea &v);
-    void readStoredRichText(ucLed &a, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
     // ==== end of project model =============================================
