@@ -3,32 +3,12 @@
 // (ui/main/AreaCommands.h), which the window's own names forward to.
 #include "ui/main/frmMain.h"
 
-#include "app/base64.h"
-#include "app/colors.h"
-#include "app/contentnumbers.h"
-#include "app/globals.h"
 #include "app/mdMain.h"
-#include "app/mdlLan.h"
 #include "area/ucLed.h"
-#include "platform/errors.h"
 #include "platform/programfolder.h"
-#include "comm/ModelTable.h"
-#include "area/settingsstrings.h"
-#include "project/AreaFactory.h"
 #include "project/MediaFiles.h"
-#include "project/ModelServices.h"
-#include "project/ProjectFile.h"
-#include "project/TreeView.h"
-#include "ui/editors/EditorOpeners.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 using namespace zx;
-namespace pf = zx::projectfile;
-using zx::model::TrimRight;
 
 namespace {
 
