@@ -38,25 +38,13 @@ zx::ProjectModel &model()
     return *m;
 }
 
-// The load's steps as the main window gives them, less the widget work: a
-// stored area goes to its own program, which becomes current, and the model
-// makes it; an area whose program is not in the tree is skipped.
-zx::ProjectModel::LoadSteps steps(zx::ProjectModel &m)
+// The load's steps as the main window gives them, less the widget work: the
+// model makes every stored area itself, each through the reader of its kind
+// (an area whose program is not in the tree is left out and reported).
+zx::ProjectModel::LoadSteps steps()
 {
     zx::ProjectModel::LoadSteps s;
     s.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
-    s.addArea = [&m](const zx::AreaRecord &v, const zx::projectfile::Document &) {
-        TreeNode *program = m.tree->Find(v.CPK);
-        if (!zx::model::KeyStarts(program, u'c') || !program->Parent())
-            zx::raise(zx::ErrObjectRequired, QStringLiteral("no program %1").arg(v.CPK));
-        m.setCurrentScreen(zx::model::ScreenOfKey(program->Parent()->Key()));
-        m.setCurrentProgram(m.programSlot(v.CPK));
-        zx::ProjectModel::AreaRequest request;
-        request.kind = v.CT;
-        request.program = program;
-        request.stored = &v;
-        (void)m.addArea(request);
-    };
     return s;
 }
 
@@ -71,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = zxfuzz::writeFile(QStringLiteral("Project/Fuzz.LED"), bytes);
     m.clear();
     QStringList report;
-    if (!m.load(path, steps(m), report)) {
+    if (!m.load(path, steps(), report)) {
         // Refused: only a file that is no project file, and nothing was read.
         ZXFUZZ_CHECK(!zx::projectfile::Document::parse(bytes).ok());
         ZXFUZZ_CHECK(m.tree->Count() == 1);

@@ -12,9 +12,11 @@
 #include "project/MediaFiles.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
+#include "project/StoredAreas.h"
 #include "project/TreeView.h"
 
 #include <QHash>
+#include <QWidget>
 #include <algorithm>
 
 namespace zx {
@@ -80,6 +82,53 @@ QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int
         out << (found.isEmpty() ? item : found);
     }
     return out.join(u'|');
+}
+
+int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &doc, QStringList &report)
+{
+    return addStoredArea(stored, doc, report, LoadSteps());
+}
+
+int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &doc, QStringList &report,
+                                const LoadSteps &steps)
+{
+    const int K = stored.CT;
+    if (K < 1 || K > 9) {
+        // No kind, no name, no node: such an area would be unreachable. It is
+        // left out and reported.
+        report << Text(ptext::AreaKindUnknown).arg(K).arg(stored.CPK);
+        return 0;
+    }
+    // A stored area takes its card type and border from its own screen and
+    // program (found through its program key), not from whichever was current.
+    TreeNode *progNode = tree->Find(stored.CPK);
+    if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
+        report << Text(ptext::AreaProgramMissing).arg(K).arg(stored.CPK);
+        return 0;
+    }
+    setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
+    setCurrentProgram(programSlot(stored.CPK));
+    // Whole-canvas placements (card types 80 and 17) must measure the
+    // area's own screen, not whichever screen the canvas showed last.
+    const ScreenRecord &own = currentScreenRecord();
+    if (canvas->width() != own.Width || canvas->height() != own.Height)
+        canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
+    AreaRecord v = stored;
+    v.CTXT.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
+    if (K == 4 && v.CTXT.size() <= 10)
+        v.CTXT = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
+
+    AreaRequest request;
+    request.kind = K;
+    request.program = progNode;
+    request.drawNow = steps.drawAreas;
+    request.stored = &v;
+    request.fillStored = [&](int i, ucLed &a) {
+        areas::readStoredArea(a, v, {doc, newAreaRoom(), report, steps.renderRichText});
+        if (K == 3)
+            emit storedDialRead(i, v.CDIAL);
+    };
+    return addArea(request);
 }
 
 bool ProjectModel::load(const QString &path, const LoadSteps &steps, QStringList &report)
@@ -254,9 +303,10 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         v.CTXT = mediaPaths(projectFolder, v.CTXT, v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
         try {
-            if (!steps.addArea)
-                raise(ErrObjectRequired, QStringLiteral("no area maker"));
-            steps.addArea(v, doc);
+            if (steps.addArea)
+                steps.addArea(v, doc);
+            else
+                addStoredArea(v, doc, report, steps);
         } catch (const RuntimeError &e) {
             report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
         }

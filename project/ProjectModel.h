@@ -268,18 +268,36 @@ public:
         std::function<void(TreeNode *programNode)> programAdded;
         // Makes the area of a stored record whose media names are paths in
         // the project's IMG folder (a subtitle reads its messages from the
-        // document); raises a RuntimeError to skip it.
+        // document); raises a RuntimeError to skip it. Unset: the model
+        // makes it (addStoredArea).
         std::function<void(const AreaRecord &area, const projectfile::Document &doc)> addArea;
+        // Each area the model makes is drawn at once (the window is shown).
+        bool drawAreas = false;
+        // Renders a rich-text area stored without page pictures (unset: it
+        // is not rendered).
+        std::function<void(ucLed &area)> renderRichText;
     };
     // Reads the project file at `path` into the model: the settings, every
     // screen with its programs and their nodes (program keys mapped to the
-    // keys their slots give), and every area through steps.addArea; then the
-    // screens count what was built. What was skipped, replaced or corrected
-    // is added to `report`. Returns false, having read nothing, when the file
-    // cannot be read or is no project file.
+    // keys their slots give), and every area (steps.addArea or
+    // addStoredArea); then the screens count what was built. What was
+    // skipped, replaced or corrected is added to `report`. Returns false,
+    // having read nothing, when the file cannot be read or is no project file.
     bool load(const QString &path, const LoadSteps &steps, QStringList &report);
     // The same for a document already read from `path`.
     bool load(const projectfile::Document &doc, const QString &path, const LoadSteps &steps, QStringList &report);
+    // Makes the area of a record stored in `doc` (media names already paths,
+    // see mediaPaths) in its own program, which becomes current with its
+    // screen: the canvas takes that screen's size, the area its properties
+    // by kind (project/StoredAreas.h) and its place, key and effects from
+    // the record (addArea). An area of no known kind or whose program is not
+    // in the tree is left out and reported; returns its element, or 0 when
+    // it was left out. A failed read (a subtitle when `doc` is no readable
+    // document) leaves nothing behind and is raised again.
+    int addStoredArea(const AreaRecord &stored, const projectfile::Document &doc, QStringList &report,
+                      const LoadSteps &steps);
+    // The same with no steps: nothing drawn at once, no rich text rendered.
+    int addStoredArea(const AreaRecord &stored, const projectfile::Document &doc, QStringList &report);
     // A stored media list ("|"-separated) of an area of kind `kind` with each
     // name made the path of its file in the project's folders (a name not
     // found stays as written). Lists of kinds without media (and a clock's
@@ -309,6 +327,9 @@ signals:
     // A program was added to the project or made current by the model (its
     // screen and slot).
     void programChanged(int screen, int slot);
+    // A stored analog clock was read into area `index`: its dial settings
+    // as the file gave them, for the clock panel.
+    void storedDialRead(int index, const QString &dialText);
 
 public:
     // The fields an areaChanged signal names.

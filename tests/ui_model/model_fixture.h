@@ -4,6 +4,8 @@
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
+#include "project/ProjectFile.h"
+#include "project/AreaRecord.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
@@ -59,6 +61,13 @@ struct ModelFixture : ::testing::Test {
         s.AreaMax = 8;
         s.Programs.resize(1001);
         return w->model.tree->Add("Root", "R" + QString::number(n), s.CtrName, 4, 4);
+    }
+    // Reads a stored area into the window's project as a load does; the
+    // project file at ProjectPath gives a subtitle its messages.
+    int addStoredArea(const zx::AreaRecord &v)
+    {
+        QStringList report;
+        return project().addStoredArea(v, zx::projectfile::Document::load(zx::ProjectPath), report);
     }
     TreeNode *node(const QString &key) const { return w->model.tree->Find(key); }
     ucLed *area(int i) const { return w->model.area(i); }

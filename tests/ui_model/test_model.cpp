@@ -436,10 +436,10 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     v.CH = 10;
     v.CW = 40;
     v.CLFT = -5;
-    w->AddContent(0, v);
+    addStoredArea(v);
     EXPECT_EQ(w->model.selectedArea->geometry(), QRect(0, 0, 40, 10));
     v.CLFT = 90;
-    w->AddContent(0, v);
+    addStoredArea(v);
     EXPECT_EQ(w->model.selectedArea->geometry(), QRect(90, 0, 10, 10));
 }
 
@@ -481,7 +481,7 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
         SCOPED_TRACE(t.dial);
         v.CDIAL = QString::fromUtf8(t.dial);
         shown.clear();
-        w->AddContent(0, v);
+        addStoredArea(v);
         ASSERT_EQ(shown.size(), 1);
         const frmMain::DialPanel &p = shown[0];
         EXPECT_EQ(p.fontName, "Arial");
@@ -692,7 +692,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     v.CT = 1;
     v.CPK = "cR00";
     v.CTXT = "0|1";
-    EXPECT_THROW(w->AddContent(0, v), RuntimeError);
+    EXPECT_THROW(addStoredArea(v), RuntimeError);
     EXPECT_EQ(node("m_cR00_1"), nullptr);
     EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
     EXPECT_FALSE(w->model.isArea(1));

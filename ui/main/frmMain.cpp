@@ -258,6 +258,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
             model.canvas->resize(std::max(0, int(model.currentScreenRecord().Width)),
                                  std::max(0, int(model.currentScreenRecord().Height)));
     });
+    // A stored analog clock was read: what the clock panel shows of it.
+    connect(&model, &zx::ProjectModel::storedDialRead, this, [this](int index, const QString &dial) {
+        emit storedDialRead(DialPanelOf(model.area(index), dial));
+    });
     buildPanes();
     buildMenus();
     buildToolbar();

@@ -482,7 +482,6 @@ private:
 public:
 
     // Areas.
-    void AddContent(qint32 kind, const StoredArea &stored);
     QString CopyFileEx(const QString &strName);
 
     // The project file. SaveValue raises a zx::RuntimeError when the file
@@ -511,15 +510,6 @@ private:
     void applyPanelTexts();
     // The summary labels, the wait cover's text and status panels 1..3.
     void applyPaneTexts();
-    // A stored area's properties, by kind (the model places it).
-    void fillStoredArea(int i, int kind, const StoredArea &v);
-    void readStoredSubtitle(ucLed &a, const StoredArea &v);
-    void readStoredPicture(ucLed &a, const StoredArea &v);
-    void readStoredDial(ucLed &a, const StoredArea &v);
-    void readStoredDigitalClock(ucLed &a, const StoredArea &v);
-    void readStoredAnimation(ucLed &a, const StoredArea &v);
-    void readStoredTable(ucLed &a, const StoredArea &v);
-    void readStoredRichText(ucLed &a, const StoredArea &v);
     void reportKey(const QString &what);
     const zx::projectfile::Document *m_loadDoc = nullptr;
     // ==== end of project model =============================================

@@ -16,6 +16,7 @@
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
+#include "ui/editors/EditorOpeners.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,9 +64,13 @@ bool frmMain::LoadProject(const QString &path)
         showProgramPanel();
         SetNodeColor(node->Index());
     };
-    steps.addArea = [this](const StoredArea &v, const pf::Document &) { AddContent(0, v); };
-    // While the project loads, a subtitle reads its messages from the
-    // document (m_loadDoc) and window events wait.
+    // The model makes the areas; a rich text stored without its page
+    // pictures is rendered again as the editor renders it.
+    steps.drawAreas = WindowActivated;
+    steps.renderRichText = [this](ucLed &a) {
+        zx::editors::RenderRichTextArea(&a, model.currentScreenRecord().LedType, RichTextPageHeight(&a));
+    };
+    // While the project loads (m_loadDoc is set) window events wait.
     const pf::Document doc = pf::Document::load(path);
     m_loadDoc = &doc;
     struct Reset {

@@ -1,0 +1,287 @@
+#include "project/StoredAreas.h"
+
+#include "app/colors.h"
+#include "app/globals.h"
+#include "app/mdMain.h"
+#include "app/mdlLan.h"
+#include "area/settingsstrings.h"
+#include "area/ucLed.h"
+#include "platform/errors.h"
+#include "platform/programfolder.h"
+#include "project/AreaRecord.h"
+#include "project/MediaFiles.h"
+#include "project/ProjectFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zx::areas {
+
+namespace pf = zx::projectfile;
+
+namespace {
+
+// The path in Project/TMP of a stored media name, the file kept in both
+// working folders; "" when it is found nowhere.
+QString keptMedia(const QString &name)
+{
+    return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
+                                           folder::inProgramFolder(QStringLiteral("Project/TMP")));
+}
+
+void storedSize(ucLed &a, const AreaRecord &v)
+{
+    a.resize(a.width(), std::max(0, int(v.CH)));
+    a.resize(std::max(0, int(v.CW)), a.height());
+}
+void storedBorder(ucLed &a, const AreaRecord &v)
+{
+    a.setHasHB(v.CHB);
+    a.setHBYS(v.CHBYS);
+    a.setHBStyle(v.CHBYD);
+}
+void storedFontStyle(ucLed &a, const AreaRecord &v)
+{
+    a.setFontBold(v.CFB);
+    a.setFontItalic(v.CFI);
+    a.setFontUnderLine(v.CFU);
+}
+void storedTextFont(ucLed &a, const AreaRecord &v)
+{
+    a.setFontSize(v.CFS);
+    a.setFontName(FontOrDefault(v.CFN));
+    a.setForeColor(ColorCodeToRgb(qint16(v.CFC)));
+}
+
+// A subtitle's messages are elements of their own in the file: the content
+// text names them ("<key>|<count>").
+void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    if (!w.doc.ok())
+        zx::raise(ErrFileNotFound, QStringLiteral("the project file cannot be read again"));
+    const QStringList parts = v.CTXT.split(u'|');
+    const QString k = parts.value(0);
+    int count = 0;
+    if (parts.size() < 2 || !pf::readI2(parts[1]))
+        w.report << Text(ptext::SubtitleCountMissing).arg(k, v.CTXT);
+    else
+        count = std::max<int>(0, *pf::readI2(parts[1]));
+    a.setCtrlStyle(1);
+    for (int m = 0; m < count; ++m) {
+        const AreaRecord msg = pf::readMessage(w.doc, k, m, w.report);
+        if (m > 0)
+            a.AddMsg(msg.CTXT);
+        a.ShowMsg(qint16(m), false);
+        a.setPrtMsg(pf::decodeSpaces(msg.CTXT));
+        a.setFontSize(msg.CFS);
+        a.setFontName(FontOrDefault(msg.CFN));
+        a.setForeColor(ColorCodeToRgb(qint16(msg.CFC)));
+        storedFontStyle(a, msg);
+        a.setStyleOfEnter(msg.CSTOE);
+        a.setSpeedOfEnter(msg.CSPOE);
+        a.setStyleOfShow(msg.CSTOS);
+        a.setTimeOfShow(msg.CTOS);
+        a.setStyleOfExit(msg.CSTOEX);
+        a.setSpeedOfExit(msg.CSPOEX);
+        storedBorder(a, msg);
+        a.setSingleCenter(msg.CSC ? -1 : 0);
+    }
+    a.resize(std::max(0, int(v.CW)), a.height());
+    a.resize(a.width(), std::max(0, int(v.CH)));
+    a.ShowMsg(0);
+}
+
+void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    a.setCtrlStyle(2);
+    storedSize(a, v);
+    a.setIsFX(v.CFX);
+    a.setStretchPic(v.CSTRETCH);
+    a.setxh(v.CXH);
+    storedBorder(a, v);
+    const QString p = keptMedia(v.CLOC);
+    if (!p.isEmpty()) {
+        try {
+            a.LoadPic(p);
+        } catch (const RuntimeError &e) {
+            w.report << Text(ptext::PictureUnreadable).arg(v.CLOC, e.description());
+        }
+    } else if (!v.CLOC.isEmpty()) {
+        w.report << Text(ptext::PictureMissing).arg(v.CLOC);
+        a.setLoc(v.CLOC); // kept as written, saved back unchanged
+    }
+}
+
+void readAnalogClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    a.setCtrlStyle(3);
+    if (w.room.fixedLayout) {
+        const int ch = w.room.canvas.height();
+        a.resize(a.width(), std::max(0, ch));
+        a.resize(std::max(0, ch), a.height());
+    } else {
+        storedSize(a, v);
+    }
+    storedBorder(a, v);
+    a.setLoc(v.CLOC);
+    if (!v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
+        w.report << Text(ptext::DialPictureMissing).arg(v.CLOC);
+    QString dial = v.CTXT;
+    const int items = int(dial.split(u'|').size());
+    if (items == 9)
+        dial += QStringLiteral("|0");
+    else if (items < 9 || dial.isEmpty())
+        dial = QStringLiteral("12|12|12|12|12|2|3|2|2|0|0|0");
+    a.setFontName(FontOrDefault(v.CFN));
+    a.setFontSize(v.CFS);
+    storedFontStyle(a, v);
+    a.setPrtMsg(dial);
+    // A short or damaged dial text is completed with the defaults.
+    a.setDialStyle(zx::settings::formatDialText(zx::settings::parseDialText(v.CDIAL)));
+}
+
+void readDigitalClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    storedTextFont(a, v);
+    a.setCtrlStyle(4);
+    storedBorder(a, v);
+    if (w.room.fixedLayout) {
+        // as high as the screen; too wide for it: the short date and time forms
+        const int cw = w.room.canvas.width(), ch = w.room.canvas.height();
+        a.resize(a.width(), std::max(0, ch));
+        a.resize(std::max(0, int(v.CW)), a.height());
+        a.setPrtMsg(zx::settings::formatDigitalClock(zx::settings::parseDigitalClock(v.CTXT)));
+        if (a.width() > cw) {
+            const QStringList p = a.PrtMsg().split(u'|');
+            a.setPrtMsg((p.value(0) == QLatin1String("-1") ? QStringLiteral("-1") : QStringLiteral("YY.MM.DD"))
+                        + u'|' + p.value(1) + u'|'
+                        + (p.value(2) == QLatin1String("-1") ? QStringLiteral("-1") : QStringLiteral("hh:mm"))
+                        + QStringLiteral("|0"));
+        }
+    } else {
+        storedSize(a, v);
+        a.setPrtMsg(zx::settings::formatDigitalClock(zx::settings::parseDigitalClock(v.CTXT)));
+    }
+    storedFontStyle(a, v);
+}
+
+void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    a.setCtrlStyle(5);
+    storedSize(a, v);
+    a.setIsFX(v.CFX);
+    a.setxh(v.CXH);
+    storedBorder(a, v);
+    const QString p = keptMedia(v.CLOC);
+    a.LoadAnimatedGIF_File(p);
+    if (p.isEmpty() && !v.CLOC.isEmpty()) {
+        w.report << Text(ptext::AnimationMissing).arg(v.CLOC);
+        a.setLoc(v.CLOC);
+    }
+    a.setSteppedDelay(v.CTL);
+}
+
+void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
+{
+    a.setCtrlStyle(6);
+    storedTextFont(a, v);
+    storedSize(a, v);
+    storedBorder(a, v);
+    // A stored timer is read in every form it was ever written and
+    // completed with the defaults of a new one.
+    a.setPrtMsg(zx::settings::formatTimer(
+        zx::settings::parseTimer(v.CTXT, zx::settings::defaultTimer(QDateTime::currentDateTime(), LanIndex))));
+    a.setLoc(v.CLOC);
+    storedFontStyle(a, v);
+}
+
+void readLunarCalendar(ucLed &a, const AreaRecord &v, const StoredRoom &)
+{
+    a.setCtrlStyle(7);
+    storedTextFont(a, v);
+    storedSize(a, v);
+    a.setPrtMsg(zx::settings::formatLunar(zx::settings::parseLunar(v.CTXT)));
+    storedBorder(a, v);
+    storedFontStyle(a, v);
+}
+
+void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    a.setCtrlStyle(8);
+    storedTextFont(a, v);
+    storedSize(a, v);
+    a.setStretchPic(v.CSTRETCH);
+    storedBorder(a, v);
+    const QString P = keptMedia(v.CTXT);
+    const QString G = keptMedia(v.CLOC);
+    storedFontStyle(a, v);
+    if (!G.isEmpty() && QFile::exists(G)) {
+        a.setLoc(G);
+    } else if (!v.CLOC.isEmpty()) {
+        w.report << Text(ptext::TableFileMissing).arg(v.CLOC);
+        a.setLoc(v.CLOC);
+    }
+    if (!P.isEmpty() && QFile::exists(P)) {
+        try {
+            a.LoadPic(P);
+        } catch (const RuntimeError &e) {
+            w.report << Text(ptext::TablePictureUnreadable).arg(v.CTXT, e.description());
+        }
+    } else if (!v.CTXT.isEmpty()) {
+        w.report << Text(ptext::TablePictureMissing).arg(v.CTXT);
+        a.setPrtMsg(v.CTXT);
+    }
+}
+
+void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
+{
+    a.setCtrlStyle(9);
+    storedTextFont(a, v);
+    storedSize(a, v);
+    a.setStretchPic(0);
+    storedBorder(a, v);
+    a.setSteppedDelay(v.CTL);
+    const QString R = keptMedia(v.CLOC);
+    if (!R.isEmpty() && QFile::exists(R)) {
+        a.setTmpFileLoc(R);
+        a.setLoc(R);
+    } else if (!v.CLOC.isEmpty()) {
+        w.report << Text(ptext::RichTextFileMissing).arg(v.CLOC);
+        a.setTmpFileLoc(v.CLOC);
+        a.setLoc(v.CLOC);
+    }
+    QString L;
+    for (const QString &item : v.CTXT.split(u'|')) {
+        QString page = keptMedia(item);
+        if (page.isEmpty() && !item.isEmpty()) {
+            w.report << Text(ptext::RichTextPageMissing).arg(item);
+            page = item;
+        }
+        L += u'|' + page;
+    }
+    L = L.mid(1);
+    if (!L.isEmpty()) {
+        a.setTmpFileMsg(L);
+        a.setPrtMsg(L);
+    } else if (!a.Loc().isEmpty() && w.renderRichText) {
+        // stored without pictures: the text is rendered again
+        w.renderRichText(a);
+    }
+}
+
+using Reader = void (*)(ucLed &, const AreaRecord &, const StoredRoom &);
+constexpr Reader readers[] = {readSubtitle, readPicture,       readAnalogClock, readDigitalClock, readAnimation,
+                              readTimer,    readLunarCalendar, readTable,       readRichText};
+
+} // namespace
+
+void readStoredArea(ucLed &area, const AreaRecord &stored, const StoredRoom &where)
+{
+    if (stored.CT >= 1 && stored.CT <= 9)
+        readers[stored.CT - 1](area, stored, where);
+}
+
+} // namespace zx::areas
