@@ -167,7 +167,7 @@ void frmMain::installPanels()
     host.calcShowTime = [this] { CalcShowTime(); };
     host.showMessage = [this](const QString &t) { notices().message(t); };
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
-        return fileDialog ? fileDialog(save, filter, proposed) : QString();
+        return dialogs().fileName(save, filter, proposed);
     };
     host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
     host.resizeAllCtrl = [this] {
@@ -268,18 +268,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     const QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
-    ExitOnLoadFailure = [] { std::exit(1); };
-    showWifi = [this] { openWifi(); };
-    fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
-        const QString f = filter + QStringLiteral(";;*");
-        return save ? filedialog::saveFileName(this, QString(), proposed, f)
-                    : filedialog::openFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
-    };
-    inputBox = [this](const QString &prompt, const QString &dflt) {
-        return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
-    };
-    openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-    showTimeWindow = [this] { config::showTimeWindow(model, this); };
     TimerHB = new QTimer(this);
     TimerHB->setObjectName(QStringLiteral("TimerHB"));
     installCommands();
@@ -302,6 +290,16 @@ frmMain::~frmMain()
 }
 
 QString frmMain::programFolder() const { return folder::programFolder(); }
+
+void frmMain::LoadHidden(bool activate)
+{
+    if (!Loaded) {
+        Loaded = true;
+        Form_Load();
+    }
+    if (activate)
+        Form_Activate();
+}
 
 void frmMain::ShowMain()
 {
@@ -764,7 +762,7 @@ void frmMain::buildMenus()
     connect(mentime, &QAction::triggered, this, [this] { CardCommand(7); });
     mnubright = item(mnusent, "mnubright");
     connect(mnubright, &QAction::triggered, this, [this] {
-        showBrightness();
+        openBrightness();
     });
     menukgj = menu(mnusent, nullptr, "menukgj");
     menuton = item(menukgj, "menuton");
@@ -773,11 +771,11 @@ void frmMain::buildMenus()
     connect(menuton, &QAction::triggered, this, [this] { CardCommand(8); });
     connect(menutoff, &QAction::triggered, this, [this] { CardCommand(9); });
     connect(menukgjds, &QAction::triggered, this, [this] {
-        showTimedPower();
+        openTimedPower();
     });
     mnu_ckjc = item(mnusent, "mnu_ckjc");
     connect(mnu_ckjc, &QAction::triggered, this, [this] {
-        showSerialDiagnosis();
+        openSerialDiagnosis();
     });
     mnu_s_mode = item(mnusent, "mnu_s_mode");
     mnu_s_mode->setCheckable(true);

@@ -14,6 +14,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
+#include "ui/main/UserDialogs.h"
 #include "ui/main/UserNotices.h"
 
 #include <QHash>
@@ -92,8 +93,22 @@ public:
     ~frmMain() override;
 
     // ---- shell --------------------------------------------------------
-    // Loads the window the first time and shows it (frmMain.Show).
+    // Loads the window the first time and shows it (frmMain.Show): the
+    // start-up's entry.
     void ShowMain();
+    // Loads the window the first time without showing it, and with
+    // `activate` runs what its first activation does (tools and tests that
+    // need no visible window).
+    void LoadHidden(bool activate);
+    // The command line: one path of a project to open ("" = Project/Last.LED);
+    // read from the program's arguments, set before the load to open another.
+    void setCommandLine(const QString &commandLine) { CommandLine = commandLine; }
+    // Unattended: the window opens and saves without asking for a file name
+    // (the start with a project on the command line, the close, the tools).
+    bool unattended() const { return AutoProjectIO; }
+    void setUnattended(bool on) { AutoProjectIO = on; }
+    // The first activation has run (the areas are drawn from then on).
+    bool activated() const { return WindowActivated; }
 
     // The project model.
     zx::ProjectModel model;
@@ -103,18 +118,21 @@ public:
     zx::ProgramPreview &preview() { return *m_preview; }
     zx::ProjectSend &projectSend() { return *m_send; }
 
-    // ---- members other subsystems reach ---------------------------------
-    bool WindowActivated = false;     // FormReady: set by the first activation
-    bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
+    // The border pattern of the program being edited (1..).
+    qint16 borderPattern() const { return iHBPattern; }
+    // The close is under way: the save at exit copies media to the project.
+    bool relocatingMedia() const { return RelocatingMedia; }
 
     // ---- window state ---------------------------------------------------
 private:
+    bool WindowActivated = false;     // FormReady: set by the first activation
+    bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
     ucLed *posCtrl = nullptr;         // area of the position boxes
     bool bDialReady = true;
-public:
     qint16 iHBPattern = 1;
     bool Loaded = false;              // the load ran
     bool RelocatingMedia = false;
+public:
 
     // ---- toolbar ------------------------------------------------------------
     // Buttons 1..31 (element 0 unused); 5, 17, 24, 27 are separators, 23 the
@@ -222,18 +240,15 @@ private:
 public:
 
     // ---- start-up, texts, lists ----------------------------------------------
-    void Form_Load();
 private:
+    void Form_Load();
     void ApplyMainTexts();
     void FillLists();
     void SetLanguageMenu();
-public:
-    QString VersionText() const;
     // Layout of the panes (window Resize) and the first activation.
-private:
     void Form_Resize();
-public:
     void Form_Activate();
+public:
 
     // ---- commands ----------------------------------------------------------------
 private:
@@ -296,17 +311,11 @@ private:
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);
-public:
-
-    // ---- seams for tests and other windows ----------------------------------
-    // File dialogs: (save, filter, proposed name) -> chosen path or "".
-    std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
-    // Input box for a skin password: (prompt, default) -> answer ("" = cancel).
-    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
-private:
-    // Windows of other subsystems, set when they exist.
-    std::function<void()> showBrightness, showTimedPower, showSerialDiagnosis, showTimeWindow,
-        showRelayLegacy, showWifi;
+    // The configuration windows of the Send menu and the toolbar (modal).
+    void openBrightness();
+    void openTimedPower();
+    void openSerialDiagnosis();
+    void openTimeWindow();
 public:
     // The progress window of a firmware upgrade while one runs.
     frmUpdate *upgradeWindow = nullptr;
@@ -315,12 +324,10 @@ private:
     // adaptive relay mode; lays it out as the 512 x 64 template when it can.
     bool CanAdpGPRS();
 public:
-    // Opens a URL (http/https only); tests record it.
-    std::function<void(const QString &url)> openUrl;
+private:
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
-    // What an error of the load that is not a port error does: end the program.
-    std::function<void()> ExitOnLoadFailure;
+public:
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
 private:
@@ -387,6 +394,13 @@ public:
     // `notices` alive while it is set.
     zx::ui::UserNotices &notices() { return *m_notices; }
     void setNotices(zx::ui::UserNotices *notices);
+
+    // What the window asks of the desktop (file dialogs, input boxes, URLs,
+    // the end of the program after a failed load at start): the window's own
+    // unless another implementer is set. setDialogs(nullptr) puts the
+    // window's own back; the caller keeps `dialogs` alive while it is set.
+    zx::ui::UserDialogs &dialogs() { return *m_dialogs; }
+    void setDialogs(zx::ui::UserDialogs *dialogs);
 
     // The four entrance-effect lists of the panels (txtShow first, then
     // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
@@ -595,6 +609,8 @@ private:
     std::unique_ptr<zx::ProjectSend> m_send;
     std::unique_ptr<zx::ui::UserNotices> m_ownNotices;
     zx::ui::UserNotices *m_notices = nullptr;
+    std::unique_ptr<zx::ui::UserDialogs> m_ownDialogs;
+    zx::ui::UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<zx::panels::PanelHooks> m_panels;
     // A compile's end shows its selection (off while the adaptive relay
     // send compiles an adapted copy of the screen).

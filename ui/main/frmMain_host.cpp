@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/editors/EditorOpeners.h"
@@ -31,7 +32,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QUrl>
+#include <cstdlib>
 
 using namespace zx;
 
@@ -62,6 +68,36 @@ void frmMain::setNotices(zx::ui::UserNotices *notices)
     if (!m_ownNotices)
         m_ownNotices = std::make_unique<WindowNotices>(*this);
     m_notices = notices ? notices : m_ownNotices.get();
+}
+
+// What the window asks of the desktop: Qt's dialogs on this window, the
+// desktop's browser, and the process's end.
+class WindowDialogs final : public zx::ui::UserDialogs {
+public:
+    explicit WindowDialogs(QWidget &owner) : m_owner(owner) {}
+    QString fileName(bool save, const QString &filter, const QString &proposed) override
+    {
+        const QString f = filter + QStringLiteral(";;*");
+        return save ? filedialog::saveFileName(&m_owner, QString(), proposed, f)
+                    : filedialog::openFileName(&m_owner, QString(),
+                                               proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
+    }
+    QString inputBox(const QString &prompt, const QString &dflt) override
+    {
+        return QInputDialog::getText(&m_owner, QString(), prompt, QLineEdit::Password, dflt);
+    }
+    void openUrl(const QString &url) override { QDesktopServices::openUrl(QUrl(url)); }
+    void endAfterLoadFailure() override { std::exit(1); }
+
+private:
+    QWidget &m_owner;
+};
+
+void frmMain::setDialogs(zx::ui::UserDialogs *dialogs)
+{
+    if (!m_ownDialogs)
+        m_ownDialogs = std::make_unique<WindowDialogs>(*this);
+    m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
 }
 
 zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
@@ -99,11 +135,7 @@ public:
         comm::ForeignScope f;
         return filedialog::existingDirectory(QApplication::activeWindow(), title, QString());
     }
-    void showTimeWindow() override
-    {
-        if (m_w.showTimeWindow)
-            m_w.showTimeWindow();
-    }
+    void showTimeWindow() override { m_w.openTimeWindow(); }
     void showRelayWindow(bool clientLibrary, qint16 sdmd) override
     {
         if (clientLibrary)
@@ -232,6 +264,7 @@ void frmMain::installCommands()
 void frmMain::installHosts()
 {
     setNotices(nullptr);
+    setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
     m_compiler = std::make_unique<ModelCompilerHost>(model);
     ModelCompilerHost::Services &cs = m_compiler->services;

@@ -12,6 +12,7 @@
 #include "comm/CommandFrame.h"
 #include "comm/clsComm.h"
 #include "comm/mdlSocketAPI.h"
+#include "platform/version.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -155,11 +156,6 @@ void fillFixedTextLists(const frmMain &w)
 
 } // namespace
 
-QString frmMain::VersionText() const
-{
-    return QStringLiteral("%1.%2.%3").arg(ZENTRIX_VERSION_MAJOR).arg(ZENTRIX_VERSION_MINOR).arg(ZENTRIX_VERSION_PATCH);
-}
-
 void frmMain::SetLanguageMenu()
 {
     struct Row {
@@ -294,7 +290,7 @@ static void applyCaptions(frmMain *w)
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    w->Panels[1]->setText(Text(464) + w->VersionText());
+    w->Panels[1]->setText(Text(464) + versionText());
     w->Panels[2]->setText(Text(465));
     w->Panels[3]->setText(Text(466));
 }
@@ -518,7 +514,7 @@ void frmMain::Form_Load()
         ShowSysSta(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
-        setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
+        setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + versionText());
         // 8. Area defaults.
         model.selectedArea = nullptr;
         bDialReady = true;
@@ -549,7 +545,7 @@ void frmMain::Form_Load()
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        Panels[1]->setText(Text(464) + VersionText());
+        Panels[1]->setText(Text(464) + versionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -612,8 +608,7 @@ void frmMain::Form_Load()
             return;
         }
         LogError(QStringLiteral("004"), e.number(), e.description());
-        if (ExitOnLoadFailure)
-            ExitOnLoadFailure();
+        dialogs().endAfterLoadFailure();
     }
 }
 

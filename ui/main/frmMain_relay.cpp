@@ -78,7 +78,7 @@ void frmMain::openRelay(qint16 sdmd)
     zx::relay::RelayHost h;
     h.screens = [this] { return relayScreenNodes(); };
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
-        return inputBox ? inputBox(prompt, dflt) : QString();
+        return dialogs().inputBox(prompt, dflt);
     };
     h.adaptive = adaptiveHost();
     h.saveForUpload = [this] {
@@ -118,7 +118,7 @@ void frmMain::openRelay(qint16 sdmd)
         return true;
     };
     h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
-    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
+    h.openFile = [this] { return dialogs().fileName(false, QStringLiteral("*.*"), QString()); };
     h.selectProgram = [this](TreeNode *program) { SetTvClick(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
@@ -140,7 +140,7 @@ void frmMain::openRelayLegacy(qint16 sdmd)
     h.screens = [this] { return relayScreenNodes(); };
     h.adaptive = adaptiveHost();
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
-        return inputBox ? inputBox(prompt, dflt) : QString();
+        return dialogs().inputBox(prompt, dflt);
     };
     h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
     auto *w = new zx::relay::frmGPRS(h, sdmd, this);

@@ -23,7 +23,7 @@ void frmMain::openWifi()
         if (TreeNode *n = model.tree->SelectedItem())
             SetTvClick(n);
     };
-    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
+    h.openFile = [this] { return dialogs().fileName(false, QStringLiteral("*.*"), QString()); };
     auto *w = new zx::wifi::frmWifi(model, h, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     wifiWindow = w;
