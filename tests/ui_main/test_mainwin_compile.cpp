@@ -180,7 +180,7 @@ TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(announced.isEmpty()) << announced.join(u' ').toStdString();
     EXPECT_EQ(w->model.tree->SelectedItem(), node(QStringLiteral("cR03")));
-    EXPECT_EQ(w->model.currentProgram(), w->GetCurProIdx(QStringLiteral("cR03")));
+    EXPECT_EQ(w->model.currentProgram(), w->model.programSlot(QStringLiteral("cR03")));
     EXPECT_TRUE(lastProgramArea->isVisibleTo(w->model.canvas));
     EXPECT_FALSE(firstShown->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(256, 64));

@@ -141,10 +141,10 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\" is not valid; 768 used"))) << box.toStdString();
     EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
-    ASSERT_GT(w->LoadReport.size(), 10); // ten lines shown, the rest counted
-    EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->LoadReport.size() - 10))) << box.toStdString();
+    ASSERT_GT(w->loadReport().size(), 10); // ten lines shown, the rest counted
+    EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->loadReport().size() - 10))) << box.toStdString();
     const QString log = errorLog();
-    for (const QString &line : std::as_const(w->LoadReport))
+    for (const QString &line : std::as_const(w->loadReport()))
         EXPECT_TRUE(log.contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
 
     // The first save keeps the original beside the file and says where.
@@ -166,7 +166,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     answers = {MsgResult::No}; // do not save the open project first
     dialogs = {clean};
     w->mnuFileOpen->trigger();
-    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join(u'\n').toStdString();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
     EXPECT_EQ(boxes, QStringList{Text(615)});
     w->mnuFileSave->trigger();
     EXPECT_FALSE(QFileInfo::exists(clean + QStringLiteral(".bak")));
@@ -219,7 +219,7 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
     zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
-    w->CommandLine.clear();
+    w->setCommandLine(QString());
     w->ShowMain();
     EXPECT_TRUE(boxes.isEmpty()); // nothing stops the start before the window shows
     ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
@@ -247,7 +247,7 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
     zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
-    w->CommandLine.clear();
+    w->setCommandLine(QString());
     w->ShowMain();
     QCoreApplication::processEvents();
     answers = {MsgResult::No};
@@ -352,10 +352,10 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
 {
     open();
     addProgramWith({7, 7});
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("two.LED"));
     w->PressButton(3);
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     const QByteArray last = zxtest::readFile(lastLed());
 
     // Cancel keeps everything.
@@ -439,7 +439,7 @@ TEST_F(MainWin, CloseSavesAProjectUnlessTheLastOpenFailed)
     OpenFailed = 0;
     EXPECT_TRUE(w->QueryUnload());
     EXPECT_TRUE(QFileInfo::exists(ProjectPath));
-    EXPECT_TRUE(w->RelocatingMedia);
+    EXPECT_TRUE(w->relocatingMedia());
 }
 
 // Opening a project adapts the panels to the card of its first screen:

@@ -220,7 +220,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     QTest::keyClick(pattern, Qt::Key_Down);
     QTest::keyClick(pattern, Qt::Key_Down);
     EXPECT_EQ(r.PHBT, 3);
-    EXPECT_EQ(w->iHBPattern, 3);
+    EXPECT_EQ(w->borderPattern(), 3);
     QComboBox *style = w->List(QStringLiteral("cmbHBStyle"));
     style->setFocus();
     QTest::keyClick(style, Qt::Key_Down);

@@ -291,7 +291,7 @@ frmMain::~frmMain()
 
 QString frmMain::programFolder() const { return folder::programFolder(); }
 
-void frmMain::LoadHidden(bool activate)
+void frmMain::loadWindow(bool activate)
 {
     if (!Loaded) {
         Loaded = true;

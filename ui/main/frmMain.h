@@ -96,10 +96,10 @@ public:
     // Loads the window the first time and shows it (frmMain.Show): the
     // start-up's entry.
     void ShowMain();
-    // Loads the window the first time without showing it, and with
+    // Loads the window the first time (once) without showing it; with
     // `activate` runs what its first activation does (tools and tests that
     // need no visible window).
-    void LoadHidden(bool activate);
+    void loadWindow(bool activate);
     // The command line: one path of a project to open ("" = Project/Last.LED);
     // read from the program's arguments, set before the load to open another.
     void setCommandLine(const QString &commandLine) { CommandLine = commandLine; }
@@ -261,10 +261,8 @@ private:
     void cmdHBao_Click();
     void DeleteSelected();
     void SendCommand();
-public:
     // Draws the border strips of the current program on the canvas edges.
     void DrawProgramBorder();
-private:
     void Align(int direction);
     void mnuSendMode_Click(int mode);
     void CardCommand(quint8 command);
@@ -278,8 +276,9 @@ private:
     void m_lan_more_Click();
     void m_noskin_Click();
     void m_s_sskin_Click();
-public:
+    // Attaches the skin file `path` (its password asked again while wrong).
     void LoadSkin(const QString &path, const QString &password);
+public:
     void MakeWeather(const QStringList &values);
     void ResetWeth();
     // Close sequence; false when the close was refused.
@@ -316,10 +315,8 @@ private:
     void openTimedPower();
     void openSerialDiagnosis();
     void openTimeWindow();
-public:
     // The progress window of a firmware upgrade while one runs.
     frmUpdate *upgradeWindow = nullptr;
-private:
     // CanAdpGPRS: whether the current screen can be the template of the
     // adaptive relay mode; lays it out as the 512 x 64 template when it can.
     bool CanAdpGPRS();
@@ -328,20 +325,20 @@ private:
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
 public:
+private:
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
-private:
     void openWifi();
-public:
     // The relay send window of the client library while it exists; openRelay
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
+public:
     void openRelay(qint16 sdmd);
 private:
     // The older relay send window (cards outside the client library's types).
     void openRelayLegacy(qint16 sdmd);
-public:
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
+public:
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost adaptiveHost();
 private:
@@ -359,14 +356,14 @@ public:
 
     // What the last load skipped or mended, and keys refused because they
     // would collide with an existing one; shown in the status bar too.
+    const QStringList &loadReport() const { return LoadReport; }
+    const QStringList &keyReport() const { return KeyReport; }
+private:
     QStringList LoadReport;
     // The warning about the project opened at start, shown once the window is.
-private:
     QString PendingLoadReport;
     void showPendingLoadReport();
-public:
     QStringList KeyReport;
-private:
     // A project file that loaded with losses and has not been copied aside
     // yet: the first save over it keeps the original as "<name>.bak".
     QString LossyProject;
@@ -411,15 +408,14 @@ private:
     // card 80 the five static and continuous moves, card 17 all but the
     // effects it cannot play, other cards all.
     static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
-public:
 
     // Values of an area stored in a project file (AddContent in load mode).
     using StoredArea = zx::AreaRecord;
     using CenterRect = zx::ProjectModel::CenterRect;
-
     // Creates the tree with its root, the canvas, the template and the three
-    // hidden areas (once).
+    // hidden areas (once; the constructor does it).
     void InitModel();
+public:
     // Element i holds a live area.
     bool IsArea(int i) const { return model.isArea(i); }
     ucLed *Area(int i) const { return model.area(i); }
@@ -436,11 +432,9 @@ public:
     void SetTvClick(TreeNode *nodeX);
 private:
     void showSelection(TreeNode *nodeX);
-public:
     void showCompiledSelection();
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
-private:
     // A double-click on an area opens the editor of a table or rich-text area.
     void MyContent_DblClick(int index);
     // A resized rich-text area renders its text again at its new size.
@@ -473,24 +467,14 @@ private:
     // need not visit every area of the project.
     void ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden);
     void offerPictures(ucLed &area);
-public:
     void SetNodeColor(int index);
+public:
 
     // Queries.
-    QString FindOverlap();
 private:
     CenterRect GetCenterRect(const ucLed *area) const;
-public:
-    static float ClampToZero(float x);
-    qint16 GetDefaultValue(qint32 val, const QString &sX) const;
-    QString GetCtrlMsg() const;
-private:
     void CheckAllMsgToch();
-public:
     qint16 GetCurProIdx(const QString &strKey) const;
-    qint16 GetChildStyle(const TreeNode *nd) const;
-    static void SwapNum(QString &numA, QString &numB);
-private:
     static bool IsCtrlTime(int bz);
 public:
 
@@ -509,7 +493,6 @@ public:
     void SaveValue(const QString &path);
     QByteArray ProjectBytes();
     bool LoadProject(const QString &path);
-    static QString FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
 
 private:
     void fillEffectLists(qint16 cardType);

@@ -140,8 +140,6 @@ public:
     {
         if (clientLibrary)
             m_w.openRelay(sdmd);
-        else if (m_w.showRelayLegacy)
-            m_w.showRelayLegacy();
         else
             m_w.openRelayLegacy(sdmd);
     }
