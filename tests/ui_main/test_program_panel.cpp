@@ -169,9 +169,7 @@ TEST_F(ProgramPanelTest, EachControlStoresItsOwnSegmentAndTheFileKeepsIt)
 TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing)
 {
     start(false);
-    w->WindowActivated = true;
     twoPrograms();
-    w->WindowActivated = false;
     prog(0).PT = 2;
     prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
     w->SetTvClick(node(QStringLiteral("cR00")));
@@ -405,7 +403,7 @@ TEST_F(ProgramPanelTest, TheCompiledImageCarriesThePanelsChoices)
     ASSERT_EQ(prog(0).PP, "12024030520240306|21111110|3233015235958|4300");
 
     IsSending = -1;
-    const CompileResult c = w->MakeNewData();
+    const CompileResult c = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const QByteArray &b = c.image;

@@ -320,12 +320,8 @@ private:
     // CanAdpGPRS: whether the current screen can be the template of the
     // adaptive relay mode; lays it out as the 512 x 64 template when it can.
     bool CanAdpGPRS();
-public:
-private:
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
-public:
-private:
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
     void openWifi();
@@ -333,6 +329,7 @@ private:
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
 public:
+    // Opens the relay send window (the send's hand-over to the relay does).
     void openRelay(qint16 sdmd);
 private:
     // The older relay send window (cards outside the client library's types).
@@ -468,10 +465,8 @@ private:
     void ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden);
     void offerPictures(ucLed &area);
     void SetNodeColor(int index);
-public:
 
     // Queries.
-private:
     CenterRect GetCenterRect(const ucLed *area) const;
     void CheckAllMsgToch();
     qint16 GetCurProIdx(const QString &strKey) const;
@@ -525,15 +520,11 @@ private:
     // ==== end of project model =============================================
 public:
 
-    // ==== program compiler (through the window's compiler host) ============
-    // The image of the current screen: MakeNewData for every card type but
-    // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
-    // card's memory); CountMem is empty while the estimate is switched off;
-    // CheckProgram answers 0 (go on) or -1 (a problem was reported).
-    zx::CompileResult MakeNewData();
-    zx::CompileResult MakeBAData();
-    std::optional<qint32> CountMem(qint16 idx);
-    qint16 CheckProgram();
+    // ==== program compiler ===================================================
+    // The window's compiler host: the compiler's entry points (zx::MakeNewData,
+    // MakeBAData, CountMem, CheckProgram) compile the current screen of the
+    // model through it, showing their progress and messages in this window.
+    zx::CompilerHost &compiler();
     // ==== end of program compiler ==========================================
 
 protected:

@@ -100,10 +100,7 @@ void frmMain::setDialogs(zx::ui::UserDialogs *dialogs)
     m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
 }
 
-zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
-zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
-std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
-qint16 frmMain::CheckProgram() { return zx::CheckProgram(*m_compiler); }
+zx::CompilerHost &frmMain::compiler() { return *m_compiler; }
 
 // What the card routines show and ask, in this window.
 class MainCommUi final : public comm::CommUi {

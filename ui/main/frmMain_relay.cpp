@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "area/ucLed.h"
 #include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
 #include "platform/msgbox.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
@@ -53,7 +54,7 @@ zx::relay::AdaptiveHost frmMain::adaptiveHost()
     // compile's selection: the adaptation puts the selection back itself.
     a.compile = [this] {
         const QScopedValueRollback<bool> quiet(m_showCompiledSelection, false);
-        return MakeNewData();
+        return zx::MakeNewData(*m_compiler);
     };
     a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
     a.endProgress = [this] {

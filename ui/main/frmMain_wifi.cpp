@@ -3,6 +3,7 @@
 #include "ui/main/frmMain.h"
 
 #include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
 #include "project/TreeView.h"
 #include "wifi/frmWifi.h"
 
@@ -18,7 +19,7 @@ void frmMain::openWifi()
         PressButton(23);
         return m_send->lastDelivery;
     };
-    h.compile = [this] { return MakeNewData(); };
+    h.compile = [this] { return zx::MakeNewData(*m_compiler); };
     h.reselectScreen = [this] {
         if (TreeNode *n = model.tree->SelectedItem())
             SetTvClick(n);
