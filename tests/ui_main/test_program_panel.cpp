@@ -168,8 +168,14 @@ TEST_F(ProgramPanelTest, EachControlStoresItsOwnSegmentAndTheFileKeepsIt)
 
 TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing)
 {
-    start(false);
+    start();
     twoPrograms();
+    w->setUnattended(true);
+    ProjectPath = lastLed();
+    w->PressButton(3);
+    w.reset();
+    start(false); // opens Last.LED with its two programs
+    ASSERT_NE(node(QStringLiteral("cR01")), nullptr);
     prog(0).PT = 2;
     prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
     w->SetTvClick(node(QStringLiteral("cR00")));
