@@ -198,7 +198,7 @@ TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
     ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
     EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
     boxes.clear();
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), original);
     EXPECT_NE(zxtest::readFile(lastLed()), original);
 }
@@ -406,11 +406,11 @@ TEST_F(MainWin, CloseAsksRefusesWhileSendingAndCleansUp)
 {
     open();
     answers = {MsgResult::No};
-    EXPECT_FALSE(w->QueryUnload());
+    EXPECT_FALSE(w->close());
     IsSending = -1;
     boxes.clear();
     answers = {MsgResult::Yes};
-    EXPECT_FALSE(w->QueryUnload());
+    EXPECT_FALSE(w->close());
     EXPECT_EQ(boxes, (QStringList{Text(638), Text(614)}));
     IsSending = 0;
 
@@ -420,7 +420,7 @@ TEST_F(MainWin, CloseAsksRefusesWhileSendingAndCleansUp)
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/IMG/a.bmp")), "a"));
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/IMG/a.bmp.cpy")), "c"));
     Settings.Port = 4;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_FALSE(QFileInfo::exists(lastLed()));
     EXPECT_FALSE(QFileInfo::exists(pf(QStringLiteral("Project/TMP/x.bmp"))));
     EXPECT_TRUE(QFileInfo::exists(pf(QStringLiteral("Project/IMG/a.bmp"))));
@@ -434,10 +434,13 @@ TEST_F(MainWin, CloseSavesAProjectUnlessTheLastOpenFailed)
     addProgramWith({7});
     ProjectPath = pf(QStringLiteral("closing.LED"));
     OpenFailed = -1;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_FALSE(QFileInfo::exists(ProjectPath));
+    open(); // a closed window stays closed: the second close is another window's
+    addProgramWith({7});
+    ProjectPath = pf(QStringLiteral("closing.LED"));
     OpenFailed = 0;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_TRUE(QFileInfo::exists(ProjectPath));
     EXPECT_TRUE(w->relocatingMedia());
 }

@@ -278,11 +278,11 @@ private:
     void m_s_sskin_Click();
     // Attaches the skin file `path` (its password asked again while wrong).
     void LoadSkin(const QString &path, const QString &password);
+    // Close sequence (the window's close event); false when the close was refused.
+    bool QueryUnload();
 public:
     void MakeWeather(const QStringList &values);
     void ResetWeth();
-    // Close sequence; false when the close was refused.
-    bool QueryUnload();
     // A probe of the card on an RS-232 link (end of the load): asks the card
     // and returns at once; the answer is awaited while the window is in use
     // (up to 2 s) and fills in the version panel when it comes. A command
