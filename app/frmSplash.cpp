@@ -5,6 +5,7 @@
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
 #include "platform/programfolder.h"
+#include "platform/version.h"
 
 #include <QImageReader>
 #include <QLinearGradient>
@@ -121,7 +122,7 @@ QString frmSplash::companyCaption() { return QStringLiteral("Zentrix"); }
 QString frmSplash::versionCaption()
 {
     return zx::Own(zx::OwnText::VersionCaption)
-        .arg(QStringLiteral("%1.%2.%3").arg(ZENTRIX_VERSION_MAJOR).arg(ZENTRIX_VERSION_MINOR).arg(ZENTRIX_VERSION_PATCH));
+        .arg(zx::versionText());
 }
 
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)

@@ -42,6 +42,8 @@ double ToDouble(const char *value);
 double RoundHalfEven(double v);
 // The same as a whole number (v within the 64-bit range).
 inline qint64 RoundHalfEvenInt(double v) { return qint64(RoundHalfEven(v)); }
+// x, or 0 for a negative x.
+inline float ClampToZero(float x) { return x < 0 ? 0.0f : x; }
 
 // n as eight "0"/"1" characters, most significant first ("00000110" for 6).
 // 256 and above raise invalid argument (5); a negative n gives its decimal

@@ -13,6 +13,7 @@
 #include "platform/serial.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "peers/DialogDoubles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <memory>
 
 namespace {
+
+// Nothing is asked of the desktop while a benchmark runs.
+zxpeer::ScriptedDialogs quietDialogs;
 
 // A window with one program of `count` subtitle areas on a big screen.
 std::unique_ptr<frmMain> windowWithAreas(int count)
@@ -36,12 +40,11 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     zx::ResetContentNumbers();
     auto w = std::make_unique<frmMain>();
     zx::LoadConfig(w->model.screens());
-    w->CommandLine.clear();
-    w->ExitOnLoadFailure = [] {};
-    w->Loaded = true;
-    w->Form_Load();
+    w->setCommandLine(QString());
+    w->setDialogs(&quietDialogs);
+    w->loadWindow(false);
     w->show();
-    w->Form_Activate();
+    w->loadWindow(true);
     zx::ScreenRecord &s = w->model.screen(0);
     s.Width = 2048;
     s.Height = 1024;

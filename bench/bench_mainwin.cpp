@@ -16,6 +16,7 @@
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "peers/DialogDoubles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,9 @@
 #include <memory>
 
 namespace {
+
+// Nothing is asked of the desktop while a benchmark runs.
+zxpeer::ScriptedDialogs quietDialogs;
 
 // The screens read at start, before a window takes them over.
 zx::ProjectModel &startProject()
@@ -61,12 +65,11 @@ std::unique_ptr<frmMain> startWindow()
     const zx::ScreenTable &start = startProject().screens();
     auto w = std::make_unique<frmMain>();
     w->model.screens() = start;
-    w->CommandLine.clear();
-    w->ExitOnLoadFailure = [] {};
-    w->Loaded = true;
-    w->Form_Load();
+    w->setCommandLine(QString());
+    w->setDialogs(&quietDialogs);
+    w->loadWindow(false);
     w->show();
-    w->Form_Activate();
+    w->loadWindow(true);
     QCoreApplication::processEvents();
     return w;
 }
@@ -198,7 +201,7 @@ QString bigProject(int areas)
         addAreaAsUser(*w, a, program);
     const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(areas));
     zx::ProjectPath = path;
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
     made.insert(areas, path);
     return path;
@@ -237,7 +240,7 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
 {
     const double t0 = cpuSeconds();
     zx::ProjectPath = path;
-    w.AutoProjectIO = true;
+    w.setUnattended(true);
     zx::SilentOpen = -1;
     w.findChild<QAction *>(QStringLiteral("tb_Open"))->trigger();
     zx::SilentOpen = 0;
@@ -450,7 +453,7 @@ int openAndReportPeak(const QString &path)
 {
     auto w = startWindow();
     zx::ProjectPath = path;
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     zx::SilentOpen = -1;
     w->findChild<QAction *>(QStringLiteral("tb_Open"))->trigger();
     QCoreApplication::processEvents();

@@ -35,7 +35,6 @@ QString makeProject(int n)
     resetGlobals();
     zxpeer::RecordingNotices notices; // outlives the window that holds it
     frmMain w;
-    w.InitModel();
     w.model.liveChecks = false;
     w.setNotices(&notices);
     for (int sc = 0; sc < 2; ++sc) {
@@ -70,9 +69,8 @@ QString makeProject(int n)
 // File Open has them, or off with the window opening and saving by itself.
 void prepareWindow(frmMain &w, bool live)
 {
-    w.InitModel();
     w.model.liveChecks = live;
-    w.AutoProjectIO = !live;
+    w.setUnattended(!live);
     // What the window would tell the user is kept, not shown.
     static zxpeer::RecordingNotices notices;
     notices.messages.clear();

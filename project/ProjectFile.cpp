@@ -129,6 +129,15 @@ QString decodeSpaces(const QString &text)
     return s.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
 }
 
+void swapNumbers(QString &a, QString &b)
+{
+    const QString old = a;
+    a = b;
+    const auto v = parseNumber(old);
+    const double r = v ? RoundHalfEven(*v) : 0.0;
+    b = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
+}
+
 std::optional<double> parseNumber(const QString &text)
 {
     static const QRegularExpression re(

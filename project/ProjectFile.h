@@ -49,6 +49,10 @@ QString decodeSpaces(const QString &text);
 // A number as a file may hold it: blanks around it, a sign, "." or "," as
 // the decimal separator, an exponent. Nothing else.
 std::optional<double> parseNumber(const QString &text);
+// Swaps two stored numbers: `a` takes `b` as it is, `b` takes `a` as a whole
+// number the way the 32-bit conversion gives it (halves to the even
+// neighbour; 0 for a text that is not a number or out of range).
+void swapNumbers(QString &a, QString &b);
 // Strict readings: nothing for a text that is not a number or out of range
 // (fractions round to the nearest integer, ties to even).
 std::optional<qint16> readI2(const QString &text);

@@ -678,6 +678,27 @@ ProjectModel::CenterRect ProjectModel::centerRect(const ucLed *area)
     return r;
 }
 
+qint16 ProjectModel::defaultExtent(qint32 val, const QString &axis) const
+{
+    const QString a = axis.toUpper();
+    const ScreenRecord &s = currentScreenRecord();
+    if (area::IsSimpleModel(s.CurType)) {
+        if (a == QLatin1String("H"))
+            return qint16(canvas->height());
+        if (a == QLatin1String("W"))
+            return qint16(canvas->width());
+        return qint16(val);
+    }
+    if (currentProgram() < 0 || currentProgram() >= s.Programs.size())
+        return qint16(val);
+    const ProgramRecord &r = s.Programs[currentProgram()];
+    if (a == QLatin1String("H"))
+        return qint16(std::min<qint32>(val, r.InnerBottom - r.InnerTop));
+    if (a == QLatin1String("W"))
+        return qint16(std::min<qint32>(val, r.InnerRight - r.InnerLeft));
+    return qint16(val);
+}
+
 QString ProjectModel::findOverlap() const
 {
     const QStringList groups = areaGroups().split(u'-', Qt::SkipEmptyParts);

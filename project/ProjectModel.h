@@ -255,6 +255,11 @@ public:
     // other area, 2 two areas one a clock, 3 two others, 4 three, -1 else.
     qint16 childStyle(const TreeNode *programNode) const;
     static bool isClockKind(int kind) { return kind == 3 || kind == 4; }
+    // A size `val` on the axis "W" or "H" (any case) as the current program
+    // allows it: on a card of the simple models the canvas's width or
+    // height, else at most the program's inner width or height; `val` on any
+    // other axis or without a current program.
+    qint16 defaultExtent(qint32 val, const QString &axis) const;
 
     // ---- the project file --------------------------------------------------
     // What a load asks of the model's owner: the widget work and the checks

@@ -76,6 +76,11 @@ TEST(Conversions, RoundHalfEvenInEveryRoundingMode)
     std::fesetround(FE_TONEAREST);
 }
 
+TEST(Conversions, ClampToZero)
+{
+    EXPECT_FLOAT_EQ(ClampToZero(-2.5f), 0.0f);
+}
+
 TEST(Conversions, ToLongAndToDouble)
 {
     EXPECT_EQ(ToLong("70000"), 70000);

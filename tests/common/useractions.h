@@ -31,6 +31,18 @@
 
 namespace zxtest {
 
+// The open window of type T (one the program opened and has not yet
+// destroyed), found among the application's windows as a user sees them;
+// nullptr when there is none.
+template <class T>
+T *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (T *t = qobject_cast<T *>(w))
+            return t;
+    return nullptr;
+}
+
 // Brings forward every tab page that holds w, outermost first, each by a
 // click on its tab.
 inline void showPageOf(QWidget *w)

@@ -488,10 +488,10 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
     ASSERT_EQ(a->PrtMsg().split(u'|').size(), 2);
     // the pictures are forgotten: the project keeps the text only
     a->setPrtMsg(QString());
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("r.LED"));
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("r.LED"))};
     zxtest::clickTool(*w, "tb_Open");
@@ -602,10 +602,10 @@ TEST_F(Editors, TablesComeBackWithTheProject)
         EXPECT_EQ(g.table().cell(2, 2).foreColor, 0xFFFFFFFFu);
     });
     project().screen(0).LedType = 0;
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = lastLed();
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     answers = {MsgResult::No};
     dialogs = {lastLed()};
     zxtest::clickTool(*w, "tb_Open");

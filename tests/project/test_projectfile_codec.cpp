@@ -52,6 +52,20 @@ TEST(ProjectFileCodings, FloatsAreWrittenWithSevenDigitsAndAPoint)
         EXPECT_EQ(formatR4(c.v), QString(c.text)) << c.v;
 }
 
+TEST(ProjectFileCodings, SwapGivesTheSecondTheFirstAsAWholeNumber)
+{
+    // halves go to the even neighbour; a text that is no number gives 0
+    const struct {
+        const char *a, *b, *newA, *newB;
+    } swaps[] = {{"12", "7", "7", "12"}, {"2.5", "x", "x", "2"}, {"3.5", "1", "1", "4"}, {"-1.5", "", "", "-2"}};
+    for (const auto &t : swaps) {
+        QString a = t.a, b = t.b;
+        swapNumbers(a, b);
+        EXPECT_EQ(a, t.newA);
+        EXPECT_EQ(b, t.newB) << t.a;
+    }
+}
+
 TEST(ProjectFileCodings, StrictReadings)
 {
     EXPECT_EQ(readI2("12"), qint16(12));

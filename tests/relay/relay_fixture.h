@@ -10,6 +10,7 @@
 #include "relay/StartupTexts.h"
 #include "relay/frmGPRSN.h"
 #include "ui_main/mainwin.h"
+#include "common/useractions.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -82,8 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        if (w && w->relayWindow)
-            delete w->relayWindow.data();
+        delete zxtest::openWindow<zx::relay::frmGPRSN>();
         MainWin::TearDown();
     }
 
@@ -120,8 +120,8 @@ protected:
         zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(!adaptive);
         zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(adaptive);
         zxtest::named<QToolButton>(*w, "cmdSend")->click();
-        EXPECT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
-        return w->relayWindow;
+        EXPECT_TRUE(waitFor([&] { return zxtest::openWindow<zx::relay::frmGPRSN>() && zxtest::openWindow<zx::relay::frmGPRSN>()->loginDialog; }));
+        return zxtest::openWindow<zx::relay::frmGPRSN>();
     }
     // The server's modules that have properties get the current screen's, so
     // that ticking them binds without the second-level password.

@@ -89,7 +89,7 @@ protected:
     void allowAdvanced(relay::frmGPRSN *f)
     {
         comm("AdvCode", QStringLiteral("1"));
-        w->inputBox = [](const QString &, const QString &) { return QStringLiteral("1"); };
+        userDialogs.onInputBox = [](const QString &, const QString &) { return QStringLiteral("1"); };
         f->cmdMore->click();
         ASSERT_FALSE(f->frmCmd->isHidden());
     }

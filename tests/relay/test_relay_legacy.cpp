@@ -10,6 +10,7 @@
 #include "ui_main/mainwin.h"
 
 #include "common/testutil.h"
+#include "common/useractions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,9 +75,9 @@ protected:
     {
         relay::relayWaits() = relay::RelayWaits{};
         answerer.stop();
-        if (w && w->legacyRelayWindow) {
-            w->legacyRelayWindow->socket->abort();
-            delete w->legacyRelayWindow.data();
+        if (auto *f = w ? zxtest::openWindow<zx::relay::frmGPRS>() : nullptr) {
+            f->socket->abort();
+            delete f;
         }
         MainWin::TearDown();
     }
@@ -108,8 +109,8 @@ protected:
         zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(!adaptive);
         zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(adaptive);
         zxtest::named<QToolButton>(*w, "cmdSend")->click();
-        EXPECT_TRUE(waitFor([&] { return bool(w->legacyRelayWindow); }));
-        return w->legacyRelayWindow;
+        EXPECT_TRUE(waitFor([&] { return bool(zxtest::openWindow<zx::relay::frmGPRS>()); }));
+        return zxtest::openWindow<zx::relay::frmGPRS>();
     }
     // The modules front (1001, online), back (1002) and 10 (online, unnamed).
     void threeModules(const QString &props, int backState)
@@ -303,7 +304,7 @@ TEST_F(LegacyRelayWindow, DeviceCommandsTravelAsTheCommandFile)
     relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
     std::deque<QString> answers{QStringLiteral("9"), QStringLiteral("4")};
-    w->inputBox = [&](const QString &prompt, const QString &) {
+    userDialogs.onInputBox = [&](const QString &prompt, const QString &) {
         EXPECT_EQ(prompt, TextOf(0, 262));
         const QString a = answers.front();
         answers.pop_front();
@@ -364,7 +365,7 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
 
     // Find: the first row whose name or number holds the text.
     std::deque<QString> answers{QStringLiteral("obb")};
-    w->inputBox = [&](const QString &, const QString &) {
+    userDialogs.onInputBox = [&](const QString &, const QString &) {
         if (answers.empty())
             return QString();
         const QString a = answers.front();
@@ -733,7 +734,7 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->bShow, 2);
     zxtest::named<QToolButton>(*w, "cmdSend")->click();
-    EXPECT_EQ(w->legacyRelayWindow.data(), f);
+    EXPECT_EQ(zxtest::openWindow<zx::relay::frmGPRS>(), f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->socket->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(server.connections(), 1);
@@ -765,7 +766,7 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     boxes.clear();
     press(f->cmdClose);
     EXPECT_EQ(boxes, QStringList{TextOf(0, 265)});
-    EXPECT_TRUE(waitFor([&] { return !w->legacyRelayWindow; }));
+    EXPECT_TRUE(waitFor([&] { return !zxtest::openWindow<zx::relay::frmGPRS>(); }));
 }
 
 TEST_F(LegacyRelayWindow, LoginResultThreeAsksForANewAccessPassword)

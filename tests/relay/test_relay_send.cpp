@@ -11,6 +11,8 @@
 #include "platform/inifile.h"
 #include "relay/RelayDialogs.h"
 #include "config/frmClose.h"
+#include "common/useractions.h"
+#include "relay/frmGPRSN.h"
 
 #include <QApplication>
 #include <QTest>
@@ -44,7 +46,7 @@ protected:
         logIn(f);
         EXPECT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
         EXPECT_TRUE(waitFor([&] { return !f->loginDialog; }));
-        w->inputBox = [this](const QString &, const QString &) {
+        userDialogs.onInputBox = [this](const QString &, const QString &) {
             if (inputs.empty())
                 return QString();
             const QString a = inputs.front();
@@ -208,11 +210,11 @@ TEST_F(RelaySend, InsertedProgramGoesOnlyToModulesThatAcknowledge)
     zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(true);
     zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(false);
     zxtest::named<QToolButton>(*w, "cmdSend")->click();
-    ASSERT_TRUE(waitFor([&] { return w->relayWindow && w->relayWindow->loginDialog; }));
-    relay::frmGPRSN *f = w->relayWindow;
+    ASSERT_TRUE(waitFor([&] { return zxtest::openWindow<zx::relay::frmGPRSN>() && zxtest::openWindow<zx::relay::frmGPRSN>()->loginDialog; }));
+    relay::frmGPRSN *f = zxtest::openWindow<zx::relay::frmGPRSN>();
     logIn(f);
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog; }));
-    w->inputBox = [this](const QString &, const QString &) {
+    userDialogs.onInputBox = [this](const QString &, const QString &) {
         if (inputs.empty())
             return QString();
         const QString a = inputs.front();
@@ -243,7 +245,7 @@ TEST_F(RelaySend, AdaptiveStartChecksTheTemplate)
 {
     relayScreen({7, 7}, ":12"); // two subtitle areas
     w->openRelay(1);
-    relay::frmGPRSN *f = w->relayWindow;
+    relay::frmGPRSN *f = zxtest::openWindow<zx::relay::frmGPRSN>();
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->loginDialog; }));
     logIn(f);
@@ -269,7 +271,7 @@ TEST_F(RelaySend, AdaptiveSendUploadsToEachCheckedModule)
     s.Height = 32;
     const QByteArray before = zxtest::readFile(lastLed());
     w->openRelay(1);
-    relay::frmGPRSN *f = w->relayWindow;
+    relay::frmGPRSN *f = zxtest::openWindow<zx::relay::frmGPRSN>();
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->loginDialog; }));
     logIn(f);

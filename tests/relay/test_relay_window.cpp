@@ -4,6 +4,8 @@
 #include "project/ProjectModel.h"
 
 #include "platform/inifile.h"
+#include "common/useractions.h"
+#include "relay/frmGPRSN.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -140,10 +142,10 @@ TEST_F(RelayWindow, ClosingWhileLoggedInAsksOnce)
     answers.push_back(MsgResult::No);
     f->cmdClose->click();
     EXPECT_EQ(boxes, QStringList{TextOf(0, 266)});
-    EXPECT_TRUE(w->relayWindow);
+    EXPECT_TRUE(zxtest::openWindow<zx::relay::frmGPRSN>());
     EXPECT_EQ(f->clientState(), 1);
     f->cmdClose->click(); // Yes
-    EXPECT_TRUE(waitFor([&] { return !w->relayWindow; }));
+    EXPECT_TRUE(waitFor([&] { return !zxtest::openWindow<zx::relay::frmGPRSN>(); }));
 }
 
 TEST_F(RelayWindow, CommandsReachTheCheckedModules)
@@ -151,7 +153,7 @@ TEST_F(RelayWindow, CommandsReachTheCheckedModules)
     relay::frmGPRSN *f = openWindow();
     ASSERT_TRUE(f);
     std::deque<QString> inputs;
-    w->inputBox = [&](const QString &, const QString &) {
+    userDialogs.onInputBox = [&](const QString &, const QString &) {
         if (inputs.empty())
             return QString();
         const QString a = inputs.front();

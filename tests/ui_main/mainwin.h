@@ -26,6 +26,7 @@
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/StatusFigures.h"
 #include "ui/main/frmMain.h"
+#include "peers/DialogDoubles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -146,6 +147,9 @@ protected:
     zx::ProjectModel start; // the screens read at start, until open() hands them to the window
     std::unique_ptr<frmMain> w;
     bool exited = false;
+    // The file dialogs, input boxes, URLs and the end after a failed load,
+    // answered from `dialogs` and recorded (set on every window open() makes).
+    zxpeer::ScriptedDialogs userDialogs;
 
     // The project: the window's once open() has made it, else the screens
     // read at start.
@@ -226,9 +230,9 @@ protected:
     {
         w = std::make_unique<frmMain>();
         w->model.screens() = start.screens();
-        w->CommandLine.clear();
-        w->ExitOnLoadFailure = [this] { exited = true; };
-        w->fileDialog = [this](bool, const QString &, const QString &proposed) {
+        w->setCommandLine(QString());
+        userDialogs.onEndAfterLoadFailure = [this] { exited = true; };
+        userDialogs.onFileName = [this](bool, const QString &, const QString &proposed) {
             proposals << proposed;
             if (dialogs.empty())
                 return QString();
@@ -236,11 +240,9 @@ protected:
             dialogs.pop_front();
             return d;
         };
-        w->openUrl = [this](const QString &u) { urls << u; };
-        w->Loaded = true;
-        w->Form_Load();
-        if (activate)
-            w->Form_Activate();
+        userDialogs.onOpenUrl = [this](const QString &u) { urls << u; };
+        w->setDialogs(&userDialogs);
+        w->loadWindow(activate);
         return *w;
     }
 

@@ -642,7 +642,7 @@ TEST_F(ClockPanelTest, TheCompiledTimerCarriesThePanelsChoices)
     ASSERT_EQ(a->FontSize(), 16);
 
     IsSending = -1;
-    const CompileResult c = w->MakeNewData();
+    const CompileResult c = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const QByteArray &b = c.image;

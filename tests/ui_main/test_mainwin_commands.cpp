@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include "peers/SimCard.h"
 #include "platform/errors.h"
+#include "common/useractions.h"
 
 #include <QMenuBar>
 #include <QTest>
@@ -60,7 +61,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     SilentOpen = -1;
     ProjectPath = lastLed();
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(SilentOpen, 0);
 }
@@ -375,9 +376,9 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
     int highest = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (w->upgradeWindow && w->upgradeWindow->isVisible()) {
+        if (zxtest::openWindow<frmUpdate>() && zxtest::openWindow<frmUpdate>()->isVisible()) {
             shown = true;
-            highest = std::max(highest, w->upgradeWindow->ps->value());
+            highest = std::max(highest, zxtest::openWindow<frmUpdate>()->ps->value());
         }
     });
     watch.start(0);
@@ -389,7 +390,7 @@ TEST_F(MainWin, FirmwareUpgradeFromTheMenuShowsItsProgressWindow)
     EXPECT_EQ(card.image(), fw + QByteArray(20, char(0xFF)));
     EXPECT_TRUE(shown);
     EXPECT_GT(highest, 0);
-    EXPECT_EQ(w->upgradeWindow, nullptr);
+    EXPECT_EQ(zxtest::openWindow<frmUpdate>(), nullptr);
     EXPECT_TRUE(boxes.contains(QStringLiteral("升级完成"))) << boxes.join(u'|').toStdString();
     EXPECT_FALSE(Serial().PortOpen());
 }

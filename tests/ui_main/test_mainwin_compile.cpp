@@ -77,7 +77,7 @@ struct MainWindowCompile : ::testing::Test {
     void checkUntilClean()
     {
         int reports = 0;
-        while (w->CheckProgram() == -1 && reports < 4)
+        while (zx::CheckProgram(w->compiler()) == -1 && reports < 4)
             ++reports;
         EXPECT_EQ(reports, 2) << messages.join(QLatin1Char('\n')).toStdString();
         int fixed = 0;
@@ -116,7 +116,7 @@ TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
     programsWithEveryKind();
     checkUntilClean();
     IsSending = -1;
-    const CompileResult r = w->MakeNewData();
+    const CompileResult r = zx::MakeNewData(w->compiler());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const QByteArray &b = r.image;
     EXPECT_EQ(be24(b, 0), b.size() - 15);
@@ -130,7 +130,7 @@ TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
         for (int j = 0; j < quint8(b[entry]); ++j)
             EXPECT_EQ(quint8(b[be24(b, entry + 2 + 4 * j + 1) + 1]), kinds[k][j]) << k << " " << j;
     }
-    EXPECT_GE(w->CountMem(-1).value_or(0), b.size());
+    EXPECT_GE(zx::CountMem(w->compiler(), -1).value_or(0), b.size());
     // The sender's entry point gives the same image layout.
     QByteArray viaSender;
     comm::compiler().MakeNewData(viaSender);
@@ -144,7 +144,7 @@ TEST_F(MainWindowCompile, EveryKindOnCardType17)
     programsWithEveryKind();
     checkUntilClean();
     IsSending = -1;
-    const CompileResult r = w->MakeBAData();
+    const CompileResult r = zx::MakeBAData(w->compiler());
     ASSERT_TRUE(r.ok) << (r.error + messages.join(QLatin1Char('\n'))).toStdString();
     const QByteArray &b = r.image;
     EXPECT_EQ(be24(b, 0), b.size() - 3);
@@ -175,12 +175,12 @@ TEST_F(MainWindowCompile, TheCompilesSelectionIsShownOnceItHasEnded)
     QObject::connect(&w->model, &ProjectModel::selected, w.get(), [&](TreeNode *n) { announced << n->Key(); });
 
     IsSending = -1;
-    const CompileResult r = w->MakeNewData();
+    const CompileResult r = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(announced.isEmpty()) << announced.join(u' ').toStdString();
     EXPECT_EQ(w->model.tree->SelectedItem(), node(QStringLiteral("cR03")));
-    EXPECT_EQ(w->model.currentProgram(), w->GetCurProIdx(QStringLiteral("cR03")));
+    EXPECT_EQ(w->model.currentProgram(), w->model.programSlot(QStringLiteral("cR03")));
     EXPECT_TRUE(lastProgramArea->isVisibleTo(w->model.canvas));
     EXPECT_FALSE(firstShown->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(256, 64));

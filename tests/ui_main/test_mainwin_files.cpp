@@ -141,10 +141,10 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\" is not valid; 768 used"))) << box.toStdString();
     EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
-    ASSERT_GT(w->LoadReport.size(), 10); // ten lines shown, the rest counted
-    EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->LoadReport.size() - 10))) << box.toStdString();
+    ASSERT_GT(w->loadReport().size(), 10); // ten lines shown, the rest counted
+    EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->loadReport().size() - 10))) << box.toStdString();
     const QString log = errorLog();
-    for (const QString &line : std::as_const(w->LoadReport))
+    for (const QString &line : std::as_const(w->loadReport()))
         EXPECT_TRUE(log.contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
 
     // The first save keeps the original beside the file and says where.
@@ -166,7 +166,7 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     answers = {MsgResult::No}; // do not save the open project first
     dialogs = {clean};
     zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join(u'\n').toStdString();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
     EXPECT_EQ(boxes, QStringList{Text(615)});
     zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     EXPECT_FALSE(QFileInfo::exists(clean + QStringLiteral(".bak")));
@@ -198,7 +198,7 @@ TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
     ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
     EXPECT_TRUE(boxes.first().startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Last.LED"))));
     boxes.clear();
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), original);
     EXPECT_NE(zxtest::readFile(lastLed()), original);
 }
@@ -219,7 +219,7 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
     zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
-    w->CommandLine.clear();
+    w->setCommandLine(QString());
     w->ShowMain();
     EXPECT_TRUE(boxes.isEmpty()); // nothing stops the start before the window shows
     ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
@@ -247,7 +247,7 @@ TEST_F(MainWin, TheOpenDialogSpeaksTheInterfacesLanguage)
     zx::ProjectModel &start = project();
     w = std::make_unique<frmMain>();
     w->model.screens() = start.screens();
-    w->CommandLine.clear();
+    w->setCommandLine(QString());
     w->ShowMain();
     QCoreApplication::processEvents();
     answers = {MsgResult::No};
@@ -352,10 +352,10 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
 {
     open();
     addProgramWith({7, 7});
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("two.LED"));
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     const QByteArray last = zxtest::readFile(lastLed());
 
     // Cancel keeps everything.
@@ -406,11 +406,11 @@ TEST_F(MainWin, CloseAsksRefusesWhileSendingAndCleansUp)
 {
     open();
     answers = {MsgResult::No};
-    EXPECT_FALSE(w->QueryUnload());
+    EXPECT_FALSE(w->close());
     IsSending = -1;
     boxes.clear();
     answers = {MsgResult::Yes};
-    EXPECT_FALSE(w->QueryUnload());
+    EXPECT_FALSE(w->close());
     EXPECT_EQ(boxes, (QStringList{Text(638), Text(614)}));
     IsSending = 0;
 
@@ -420,7 +420,7 @@ TEST_F(MainWin, CloseAsksRefusesWhileSendingAndCleansUp)
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/IMG/a.bmp")), "a"));
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("Project/IMG/a.bmp.cpy")), "c"));
     Settings.Port = 4;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_FALSE(QFileInfo::exists(lastLed()));
     EXPECT_FALSE(QFileInfo::exists(pf(QStringLiteral("Project/TMP/x.bmp"))));
     EXPECT_TRUE(QFileInfo::exists(pf(QStringLiteral("Project/IMG/a.bmp"))));
@@ -434,12 +434,15 @@ TEST_F(MainWin, CloseSavesAProjectUnlessTheLastOpenFailed)
     addProgramWith({7});
     ProjectPath = pf(QStringLiteral("closing.LED"));
     OpenFailed = -1;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_FALSE(QFileInfo::exists(ProjectPath));
+    open(); // a closed window stays closed: the second close is another window's
+    addProgramWith({7});
+    ProjectPath = pf(QStringLiteral("closing.LED"));
     OpenFailed = 0;
-    EXPECT_TRUE(w->QueryUnload());
+    EXPECT_TRUE(w->close());
     EXPECT_TRUE(QFileInfo::exists(ProjectPath));
-    EXPECT_TRUE(w->RelocatingMedia);
+    EXPECT_TRUE(w->relocatingMedia());
 }
 
 // Opening a project adapts the panels to the card of its first screen:

@@ -4,6 +4,7 @@
 #include "project/ProjectModel.h"
 
 #include "peers/SimCard.h"
+#include "platform/version.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ TEST_F(MainWin, TreeHoldsOneNodePerScreenInUseAndTheFirstBecomesCurrent)
     EXPECT_TRUE(QFileInfo::exists(lastLed()));
     for (const char *sub : {"Project", "Project/IMG", "Project/TMP"})
         EXPECT_TRUE(QDir(pf(QLatin1String(sub))).exists()) << sub;
-    EXPECT_FALSE(w->AutoProjectIO);
+    EXPECT_FALSE(w->unattended());
     // Two screens: the all-screens mode may be chosen, broadcast may not.
     EXPECT_TRUE(zxtest::actionNamed(*w, "mnu_mult")->isEnabled());
     EXPECT_FALSE(zxtest::actionNamed(*w, "menubast")->isEnabled());
@@ -54,8 +55,8 @@ TEST_F(MainWin, TreeHoldsOneNodePerScreenInUseAndTheFirstBecomesCurrent)
 TEST_F(MainWin, CaptionIsProgCapOrTheVersion)
 {
     open(false);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrix  v") + w->VersionText());
-    EXPECT_EQ(zxtest::panelText(*w, 1), Text(464) + w->VersionText());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zentrix  v") + zx::versionText());
+    EXPECT_EQ(zxtest::panelText(*w, 1), Text(464) + zx::versionText());
     w.reset();
     ProgCap = QStringLiteral("ACME Sign");
     open(false);
@@ -202,9 +203,9 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     w->model.select(w->model.tree->Item(1)); // the colour lists follow the selection
     ASSERT_EQ(hb->count(), 29);
     EXPECT_EQ(hb->itemText(11), Text(505) + QStringLiteral("12"));
-    EXPECT_EQ(w->iHBPattern, 1);
+    EXPECT_EQ(w->borderPattern(), 1);
     hb->setCurrentIndex(11);
-    EXPECT_EQ(w->iHBPattern, 12);
+    EXPECT_EQ(w->borderPattern(), 12);
     w.reset();
 
     LanIndex = 1;
@@ -328,15 +329,14 @@ TEST_F(MainWin, CommandLineNamesTheStartProjectAndTheLinkButtonNeedsAnAddress)
 {
     open(false);
     addProgramWith({7});
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("other.LED"));
     zxtest::clickTool(*w, "tb_Save");
     w.reset();
     w = std::make_unique<frmMain>();
-    w->CommandLine = QStringLiteral("\"") + pf(QStringLiteral("other.LED")) + QStringLiteral("\"");
-    w->ExitOnLoadFailure = [this] { exited = true; };
-    w->Loaded = true;
-    w->Form_Load();
+    w->setCommandLine(QStringLiteral("\"") + pf(QStringLiteral("other.LED")) + QStringLiteral("\""));
+    w->setDialogs(&userDialogs);
+    w->loadWindow(false);
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("other.LED")));
     EXPECT_EQ(areas(), 1);
     bool linkShown = true;

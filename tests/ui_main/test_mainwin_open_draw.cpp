@@ -75,10 +75,10 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     };
     const QList<QRect> firstPlaces = placesOf(first), secondPlaces = placesOf(second);
 
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("two.LED"));
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("two.LED"))};
     zxtest::clickTool(*w, "tb_Open");
@@ -103,10 +103,10 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
     saved.close();
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("again.LED"));
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     QFile again(pf(QStringLiteral("again.LED")));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), before);
@@ -137,10 +137,10 @@ TEST_F(MainWin, OpenOverAProjectKeepsNothingOfItAndShowsTheSelection)
     addProgramWith({7, 12, 13});
     addProgramWith({7, 14});
     addProgramWith({15});
-    w->AutoProjectIO = true;
+    w->setUnattended(true);
     ProjectPath = pf(QStringLiteral("three.LED"));
     zxtest::clickTool(*w, "tb_Save");
-    w->AutoProjectIO = false;
+    w->setUnattended(false);
     const int nodes = w->model.tree->Count();
 
     auto areaControls = [&] {

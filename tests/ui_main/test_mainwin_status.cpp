@@ -204,13 +204,14 @@ TEST_F(MainWin, SkinsAttachWithTheirPasswordAndNoSkinRemovesThem)
                                   "/* zentrix-skin-password: " + hash + " */\nQWidget { color: blue; }\n"));
     QStringList prompts;
     std::deque<QString> typed = {QStringLiteral("wrong"), QStringLiteral("open sesame")};
-    w->inputBox = [&](const QString &prompt, const QString &) {
+    userDialogs.onInputBox = [&](const QString &prompt, const QString &) {
         prompts << prompt;
         const QString t = typed.front();
         typed.pop_front();
         return t;
     };
-    w->LoadSkin(pf(QStringLiteral("blue.she")), QString());
+    dialogs = {pf(QStringLiteral("blue.she"))};
+    w->findChild<QAction *>(QStringLiteral("m_s_sskin"))->trigger();
     EXPECT_EQ(prompts.size(), 2);
     EXPECT_TRUE(CurrentSkin().contains(QStringLiteral("color: blue")));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Skin")), pf(QStringLiteral("blue.she")));

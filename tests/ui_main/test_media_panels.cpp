@@ -360,7 +360,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
     press(m->Command2);
     paste(m->GifSpeed, QStringLiteral("40"));
     IsSending = -1;
-    const CompileResult c = w->MakeNewData();
+    const CompileResult c = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const int message = firstMessage(c.image);
@@ -386,7 +386,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
     type(m->PicStay, QStringLiteral("300"));
 
     IsSending = -1;
-    const CompileResult c = w->MakeNewData();
+    const CompileResult c = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const QByteArray &b = c.image;

@@ -168,10 +168,14 @@ TEST_F(ProgramPanelTest, EachControlStoresItsOwnSegmentAndTheFileKeepsIt)
 
 TEST_F(ProgramPanelTest, BeforeTheFirstActivationTheScheduleControlsStoreNothing)
 {
-    start(false);
-    w->WindowActivated = true;
+    start();
     twoPrograms();
-    w->WindowActivated = false;
+    w->setUnattended(true);
+    ProjectPath = lastLed();
+    zxtest::clickTool(*w, "tb_Save");
+    w.reset();
+    start(false); // opens Last.LED with its two programs
+    ASSERT_NE(node(QStringLiteral("cR01")), nullptr);
     prog(0).PT = 2;
     prog(0).PP = QStringLiteral("12024030520240306|21111111|3233015003015|4300");
     w->model.select(node(QStringLiteral("cR00")));
@@ -220,7 +224,7 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     QTest::keyClick(pattern, Qt::Key_Down);
     QTest::keyClick(pattern, Qt::Key_Down);
     EXPECT_EQ(r.PHBT, 3);
-    EXPECT_EQ(w->iHBPattern, 3);
+    EXPECT_EQ(w->borderPattern(), 3);
     QComboBox *style = w->List(QStringLiteral("cmbHBStyle"));
     style->setFocus();
     QTest::keyClick(style, Qt::Key_Down);
@@ -405,7 +409,7 @@ TEST_F(ProgramPanelTest, TheCompiledImageCarriesThePanelsChoices)
     ASSERT_EQ(prog(0).PP, "12024030520240306|21111110|3233015235958|4300");
 
     IsSending = -1;
-    const CompileResult c = w->MakeNewData();
+    const CompileResult c = zx::MakeNewData(w->compiler());
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const QByteArray &b = c.image;

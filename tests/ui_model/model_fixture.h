@@ -37,7 +37,6 @@ struct ModelFixture : ::testing::Test {
         ProjectPath.clear();
         ResetContentNumbers();
         w = std::make_unique<frmMain>(); // its project starts without screens
-        w->InitModel();
         w->setNotices(&notices);
         QDir(zx::folder::inProgramFolder("Project/IMG")).removeRecursively();
         QDir(zx::folder::inProgramFolder("Project/TMP")).removeRecursively();

@@ -154,8 +154,8 @@ TEST_F(Model, NoProgramKeyIsEverMadeTwice)
     EXPECT_NE(node("cR114"), nullptr);
     EXPECT_EQ(project().screen(11).Programs[3].PT, 0);
     EXPECT_EQ(project().screen(11).Programs[4].PK, "cR114");
-    ASSERT_EQ(w->KeyReport.size(), 1);
-    EXPECT_TRUE(w->KeyReport[0].contains("cR113"));
+    ASSERT_EQ(w->keyReport().size(), 1);
+    EXPECT_TRUE(w->keyReport()[0].contains("cR113"));
 }
 
 TEST_F(Model, OverlapQueries)
@@ -178,26 +178,14 @@ TEST_F(Model, OverlapQueries)
         area(a)->setGeometry(t.ra);
         area(b)->setGeometry(t.rb);
         area(c)->setGeometry(t.ra); // other program: never compared
-        EXPECT_EQ(w->FindOverlap(), QString(t.result));
+        EXPECT_EQ(w->model.findOverlap(), QString(t.result));
     }
-    EXPECT_EQ(w->GetCtrlMsg(), QString("%1|%2-%3").arg(a).arg(b).arg(c));
+    EXPECT_EQ(w->model.areaGroups(), QString("%1|%2-%3").arg(a).arg(b).arg(c));
     EXPECT_EQ(w->model.screenOfArea(c), 0);
     EXPECT_EQ(w->model.screenOfArea(99), 0);
-    EXPECT_EQ(w->GetCurProIdx("cR01"), 1);
-    EXPECT_EQ(w->GetCurProIdx("nope"), 0);
-    EXPECT_EQ(w->GetChildStyle(node("cR00")), 3);
-    EXPECT_FLOAT_EQ(frmMain::ClampToZero(-2.5f), 0.0f);
-
-    // SwapNum: the second takes the first as a whole number, halves to even
-    const struct {
-        const char *a, *b, *newA, *newB;
-    } swaps[] = {{"12", "7", "7", "12"}, {"2.5", "x", "x", "2"}, {"3.5", "1", "1", "4"}, {"-1.5", "", "", "-2"}};
-    for (const auto &t : swaps) {
-        QString a = t.a, b = t.b;
-        frmMain::SwapNum(a, b);
-        EXPECT_EQ(a, t.newA);
-        EXPECT_EQ(b, t.newB) << t.a;
-    }
+    EXPECT_EQ(w->model.programSlot("cR01"), 1);
+    EXPECT_EQ(w->model.programSlot("nope"), 0);
+    EXPECT_EQ(w->model.childStyle(node("cR00")), 3);
 }
 
 TEST_F(Model, OverlappingAreasOfAProgramAreMarkedAndInverted)
@@ -280,7 +268,7 @@ TEST_F(Model, FixPlayTypesMakesAProgramThatCannotEndFixedLength)
     EXPECT_EQ(w->model.fixPlayTypes(), "cR01");
     EXPECT_EQ(project().screen(0).Programs[1].PT, 3);
     EXPECT_EQ(w->model.fixPlayTypes(), "");
-    EXPECT_EQ(w->GetChildStyle(node("cR01")), 2);
+    EXPECT_EQ(w->model.childStyle(node("cR01")), 2);
 }
 
 TEST_F(Model, IsFullByCardType)
@@ -326,13 +314,13 @@ TEST_F(Model, DefaultSizes)
     addScreen(0, 80, 64, 32);
     w->model.select(node("R0"));
     w->AddProgram();
-    EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
-    EXPECT_EQ(w->GetDefaultValue(200, "H"), 32);
-    EXPECT_EQ(w->GetDefaultValue(200, "x"), 200);
+    EXPECT_EQ(w->model.defaultExtent(200, "w"), 64);
+    EXPECT_EQ(w->model.defaultExtent(200, "H"), 32);
+    EXPECT_EQ(w->model.defaultExtent(200, "x"), 200);
     project().screen(0).CurType = 83;
-    EXPECT_EQ(w->GetDefaultValue(200, "w"), 64);
+    EXPECT_EQ(w->model.defaultExtent(200, "w"), 64);
     project().screen(0).Programs[0].InnerRight = 256;
-    EXPECT_EQ(w->GetDefaultValue(200, "w"), 200);
+    EXPECT_EQ(w->model.defaultExtent(200, "w"), 200);
 }
 
 TEST_F(Model, NewAreaChecksAndTargetProgram)
@@ -430,7 +418,7 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     const int pic = w->model.indexOfArea(w->model.selectedArea);
     EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
 
-    frmMain::StoredArea v;
+    zx::AreaRecord v;
     v.CT = 2;
     v.CPK = "cR00";
     v.CH = 10;
@@ -450,7 +438,7 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
     w->AddProgram();
     QList<frmMain::DialPanel> shown;
     QObject::connect(w.get(), &frmMain::storedDialRead, [&](const frmMain::DialPanel &p) { shown << p; });
-    frmMain::StoredArea v;
+    zx::AreaRecord v;
     v.CT = 3;
     v.CPK = "cR00";
     v.CH = 32;
@@ -688,7 +676,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     w->model.select(node("R0"));
     w->AddProgram();
     ProjectPath = "/nonexistent/project.LED";
-    frmMain::StoredArea v;
+    zx::AreaRecord v;
     v.CT = 1;
     v.CPK = "cR00";
     v.CTXT = "0|1";

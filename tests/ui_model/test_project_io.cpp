@@ -73,7 +73,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     steps->addItems({"1", "2", "3", "4"});
     multiSend->setEnabled(false);
     ASSERT_TRUE(load(path));
-    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join("\n").toStdString();
     EXPECT_EQ(steps->count(), 8); // the border steps of card 83
     EXPECT_TRUE(multiSend->isEnabled());
 
@@ -216,7 +216,7 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     ASSERT_GT(cw, 0);
     ASSERT_GT(cwEnd, cw);
     first.replace(cw + 5, cwEnd - cw - 5, QByteArray::number(area(7)->width()));
-    EXPECT_TRUE(w->LoadReport.isEmpty()) << w->LoadReport.join("\n").toStdString();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join("\n").toStdString();
     expectConsistent();
     const QByteArray second = w->ProjectBytes();
     EXPECT_EQ(second, first);
@@ -254,7 +254,7 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     LanIndex = 2; // the report lines in English
     const QString path = copyFixture("Damaged.LED");
     ASSERT_TRUE(load(path));
-    const QString report = w->LoadReport.join("\n");
+    const QString report = w->loadReport().join("\n");
     // bad numbers take their defaults
     EXPECT_EQ(project().screen(0).Width, 768);
     EXPECT_TRUE(report.contains("W0")) << report.toStdString();
@@ -494,7 +494,7 @@ TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
         {"", 9, true, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(frmMain::FixMediaPaths(proj, c.list, c.kind, c.location), c.expected) << c.list.toStdString();
+        EXPECT_EQ(zx::ProjectModel::mediaPaths(proj, c.list, c.kind, c.location), c.expected) << c.list.toStdString();
 }
 
 TEST_F(ProjectIO, CopyFileExKeepsMediaInBothFolders)

@@ -18,6 +18,7 @@
 #include "ui/main/frmMsg.h"
 #include "ui/main/frmU.h"
 #include "ui/main/frmUpdate.h"
+#include "common/useractions.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -279,7 +280,7 @@ TEST_F(WindowSizes, FirmwareUpgradeProgress)
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image(), firmware + QByteArray(20, char(0xFF)));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("升级完成")});
-    EXPECT_FALSE(w->upgradeWindow);
+    EXPECT_FALSE(zxtest::openWindow<frmUpdate>());
     w->hide();
 }
 
@@ -314,8 +315,7 @@ TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
     opens(QStringLiteral("legacy relay window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); });
     zx::Gp2CardTypes = {s.CurType};
     opens(QStringLiteral("relay window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); });
-    if (w->relayWindow)
-        delete w->relayWindow.data();
+    delete zxtest::openWindow<zx::relay::frmGPRSN>();
     zx::Gp2CardTypes.clear();
     s.Type = 5;
     opens(QStringLiteral("WiFi window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); },

@@ -14,6 +14,7 @@
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
+#include "common/useractions.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -70,8 +71,7 @@ protected:
     }
     void TearDown() override
     {
-        if (w && w->wifiWindow)
-            delete w->wifiWindow.data();
+        delete zxtest::openWindow<zx::wifi::frmWifi>();
         Endpoints() = savedEndpoints;
         MainWin::TearDown();
     }
@@ -84,8 +84,8 @@ protected:
         addProgramWith({7});
         project().currentScreenRecord().Type = 5;
         zxtest::named<QToolButton>(*w, "cmdSend")->click();
-        EXPECT_TRUE(w->wifiWindow);
-        return *w->wifiWindow;
+        EXPECT_TRUE(zxtest::openWindow<zx::wifi::frmWifi>());
+        return *zxtest::openWindow<zx::wifi::frmWifi>();
     }
     QStringList rows(wifi::frmWifi &f)
     {
@@ -222,7 +222,7 @@ TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
 
     // Closing gives the machine its office network back.
     f.cmdClose->click();
-    EXPECT_FALSE(w->wifiWindow && w->wifiWindow->bShow);
+    EXPECT_FALSE(zxtest::openWindow<zx::wifi::frmWifi>() && zxtest::openWindow<zx::wifi::frmWifi>()->bShow);
     ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
 }
 

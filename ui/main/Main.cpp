@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/programfolder.h"
+#include "platform/version.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 
@@ -103,10 +104,7 @@ int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentrix"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(ZENTRIX_VERSION_MAJOR)
-                                            .arg(ZENTRIX_VERSION_MINOR)
-                                            .arg(ZENTRIX_VERSION_PATCH));
+    QApplication::setApplicationVersion(versionText());
     fonts::installSubstitutions();
     if (!Main())
         return 1;

@@ -168,7 +168,7 @@ void frmMain::installPanels()
     host.calcShowTime = [this] { showPlayTime(); };
     host.showMessage = [this](const QString &t) { notices().message(t); };
     host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
-        return fileDialog ? fileDialog(save, filter, proposed) : QString();
+        return dialogs().fileName(save, filter, proposed);
     };
     host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
     host.resizeAllCtrl = [this] {
@@ -273,18 +273,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     const QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty() && QFileInfo(args.first()).baseName() == QLatin1String("Zentrix"))
         CommandLine = args.mid(1).join(u' ');
-    ExitOnLoadFailure = [] { std::exit(1); };
-    showWifi = [this] { openWifi(); };
-    fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
-        const QString f = filter + QStringLiteral(";;*");
-        return save ? filedialog::saveFileName(this, QString(), proposed, f)
-                    : filedialog::openFileName(this, QString(), proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
-    };
-    inputBox = [this](const QString &prompt, const QString &dflt) {
-        return QInputDialog::getText(this, QString(), prompt, QLineEdit::Password, dflt);
-    };
-    openUrl = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
-    showTimeWindow = [this] { config::showTimeWindow(model, this); };
     borderTimer = new QTimer(this);
     borderTimer->setObjectName(QStringLiteral("TimerHB"));
     installCommands();
@@ -307,6 +295,16 @@ frmMain::~frmMain()
 }
 
 QString frmMain::programFolder() const { return folder::programFolder(); }
+
+void frmMain::loadWindow(bool activate)
+{
+    if (!Loaded) {
+        Loaded = true;
+        Form_Load();
+    }
+    if (activate)
+        Form_Activate();
+}
 
 void frmMain::ShowMain()
 {
@@ -772,7 +770,7 @@ void frmMain::buildMenus()
     connect(syncClockAction, &QAction::triggered, this, [this] { CardCommand(7); });
     brightnessAction = item(communicationMenu, "mnubright");
     connect(brightnessAction, &QAction::triggered, this, [this] {
-        showBrightness();
+        openBrightness();
     });
     powerMenu = menu(communicationMenu, nullptr, "menukgj");
     powerOnAction = item(powerMenu, "menuton");
@@ -781,11 +779,11 @@ void frmMain::buildMenus()
     connect(powerOnAction, &QAction::triggered, this, [this] { CardCommand(8); });
     connect(powerOffAction, &QAction::triggered, this, [this] { CardCommand(9); });
     connect(timedPowerAction, &QAction::triggered, this, [this] {
-        showTimedPower();
+        openTimedPower();
     });
     serialDiagnosisAction = item(communicationMenu, "mnu_ckjc");
     connect(serialDiagnosisAction, &QAction::triggered, this, [this] {
-        showSerialDiagnosis();
+        openSerialDiagnosis();
     });
     nonIntelligentModeAction = item(communicationMenu, "mnu_s_mode");
     nonIntelligentModeAction->setCheckable(true);

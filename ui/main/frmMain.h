@@ -14,6 +14,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
+#include "ui/main/UserDialogs.h"
 #include "ui/main/UserNotices.h"
 
 #include <QHash>
@@ -92,8 +93,22 @@ public:
     ~frmMain() override;
 
     // ---- shell --------------------------------------------------------
-    // Loads the window the first time and shows it (frmMain.Show).
+    // Loads the window the first time and shows it (frmMain.Show): the
+    // start-up's entry.
     void ShowMain();
+    // Loads the window the first time (once) without showing it; with
+    // `activate` runs what its first activation does (tools and tests that
+    // need no visible window).
+    void loadWindow(bool activate);
+    // The command line: one path of a project to open ("" = Project/Last.LED);
+    // read from the program's arguments, set before the load to open another.
+    void setCommandLine(const QString &commandLine) { CommandLine = commandLine; }
+    // Unattended: the window opens and saves without asking for a file name
+    // (the start with a project on the command line, the close, the tools).
+    bool unattended() const { return AutoProjectIO; }
+    void setUnattended(bool on) { AutoProjectIO = on; }
+    // The first activation has run (the areas are drawn from then on).
+    bool activated() const { return WindowActivated; }
 
     // The project model.
     zx::ProjectModel model;
@@ -103,18 +118,21 @@ public:
     zx::ProgramPreview &preview() { return *m_preview; }
     zx::ProjectSend &projectSend() { return *m_send; }
 
-    // ---- members other subsystems reach ---------------------------------
-    bool WindowActivated = false;     // FormReady: set by the first activation
-    bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
+    // The border pattern of the program being edited (1..).
+    qint16 borderPattern() const { return iHBPattern; }
+    // The close is under way: the save at exit copies media to the project.
+    bool relocatingMedia() const { return RelocatingMedia; }
 
     // ---- window state ---------------------------------------------------
 private:
+    bool WindowActivated = false;     // FormReady: set by the first activation
+    bool AutoProjectIO = false;       // Unattended: the window opens or saves by itself
     ucLed *posCtrl = nullptr;         // area of the position boxes
     bool bDialReady = true;
-public:
     qint16 iHBPattern = 1;
     bool Loaded = false;              // the load ran
     bool RelocatingMedia = false;
+public:
 
     // ---- toolbar (private) --------------------------------------------------
     // Tests and other code find the controls by object name: the menus and
@@ -231,18 +249,15 @@ private:
 public:
 
     // ---- start-up, texts, lists ----------------------------------------------
-    void Form_Load();
 private:
+    void Form_Load();
     void ApplyMainTexts();
     void FillLists();
     void SetLanguageMenu();
-public:
-    QString VersionText() const;
     // Layout of the panes (window Resize) and the first activation.
-private:
     void Form_Resize();
-public:
     void Form_Activate();
+public:
 
     // ---- commands ----------------------------------------------------------------
 private:
@@ -252,10 +267,8 @@ private:
     void openLink();
     void DeleteSelected();
     void SendCommand();
-public:
     // Draws the border strips of the current program on the canvas edges.
     void DrawProgramBorder();
-private:
     void Align(int direction);
     void setSendMode(int mode);
     void CardCommand(quint8 command);
@@ -269,12 +282,13 @@ private:
     void chooseLanguageFile();
     void removeSkin();
     void chooseSkin();
-public:
+    // Attaches the skin file `path` (its password asked again while wrong).
     void LoadSkin(const QString &path, const QString &password);
+    // Close sequence (the window's close event); false when the close was refused.
+    bool QueryUnload();
+public:
     void MakeWeather(const QStringList &values);
     void ResetWeth();
-    // Close sequence; false when the close was refused.
-    bool QueryUnload();
     // A probe of the card on an RS-232 link (end of the load): asks the card
     // and returns at once; the answer is awaited while the window is in use
     // (up to 2 s) and fills in the version panel when it comes. A command
@@ -302,45 +316,32 @@ private:
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);
-public:
-
-    // ---- seams for tests and other windows ----------------------------------
-    // File dialogs: (save, filter, proposed name) -> chosen path or "".
-    std::function<QString(bool save, const QString &filter, const QString &proposed)> fileDialog;
-    // Input box for a skin password: (prompt, default) -> answer ("" = cancel).
-    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
-private:
-    // Windows of other subsystems, set when they exist.
-    std::function<void()> showBrightness, showTimedPower, showSerialDiagnosis, showTimeWindow,
-        showRelayLegacy, showWifi;
-public:
+    // The configuration windows of the Send menu and the toolbar (modal).
+    void openBrightness();
+    void openTimedPower();
+    void openSerialDiagnosis();
+    void openTimeWindow();
     // The progress window of a firmware upgrade while one runs.
     frmUpdate *upgradeWindow = nullptr;
-private:
     // CanAdpGPRS: whether the current screen can be the template of the
     // adaptive relay mode; lays it out as the 512 x 64 template when it can.
     bool CanAdpGPRS();
-public:
-    // Opens a URL (http/https only); tests record it.
-    std::function<void(const QString &url)> openUrl;
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
-    // What an error of the load that is not a port error does: end the program.
-    std::function<void()> ExitOnLoadFailure;
     // The WiFi send window while it exists; openWifi shows it (modeless).
     QPointer<zx::wifi::frmWifi> wifiWindow;
-private:
     void openWifi();
-public:
     // The relay send window of the client library while it exists; openRelay
     // shows it (application-modal) with the send mode sdmd.
     QPointer<zx::relay::frmGPRSN> relayWindow;
+public:
+    // Opens the relay send window (the send's hand-over to the relay does).
     void openRelay(qint16 sdmd);
 private:
     // The older relay send window (cards outside the client library's types).
     void openRelayLegacy(qint16 sdmd);
-public:
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
+public:
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost adaptiveHost();
 private:
@@ -358,14 +359,14 @@ public:
 
     // What the last load skipped or mended, and keys refused because they
     // would collide with an existing one; shown in the status bar too.
+    const QStringList &loadReport() const { return LoadReport; }
+    const QStringList &keyReport() const { return KeyReport; }
+private:
     QStringList LoadReport;
     // The warning about the project opened at start, shown once the window is.
-private:
     QString PendingLoadReport;
     void showPendingLoadReport();
-public:
     QStringList KeyReport;
-private:
     // A project file that loaded with losses and has not been copied aside
     // yet: the first save over it keeps the original as "<name>.bak".
     QString LossyProject;
@@ -394,6 +395,13 @@ public:
     zx::ui::UserNotices &notices() { return *m_notices; }
     void setNotices(zx::ui::UserNotices *notices);
 
+    // What the window asks of the desktop (file dialogs, input boxes, URLs,
+    // the end of the program after a failed load at start): the window's own
+    // unless another implementer is set. setDialogs(nullptr) puts the
+    // window's own back; the caller keeps `dialogs` alive while it is set.
+    zx::ui::UserDialogs &dialogs() { return *m_dialogs; }
+    void setDialogs(zx::ui::UserDialogs *dialogs);
+
 private:
     // The four entrance-effect lists of the panels (txtShow first, then
     // PicShow, cmbGridShow, cmbRtxtShow), registered by the panels; the
@@ -403,15 +411,14 @@ private:
     // card 80 the five static and continuous moves, card 17 all but the
     // effects it cannot play, other cards all.
     static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
-public:
 
     // Values of an area stored in a project file (AddContent in load mode).
     using StoredArea = zx::AreaRecord;
     using CenterRect = zx::ProjectModel::CenterRect;
-
     // Creates the tree with its root, the canvas, the template and the three
-    // hidden areas (once).
+    // hidden areas (once; the constructor does it).
     void InitModel();
+public:
     // What File New/Open do before a project is built: every area unloaded,
     // every node but the root removed, the screen table erased, ctrl cleared,
     // the content numbers freed.
@@ -423,11 +430,9 @@ public:
     // alone; showCompiledSelection shows its selection once it has ended.
 private:
     void showSelection(TreeNode *nodeX);
-public:
     void showCompiledSelection();
     // The area mouse-down as far as the model needs it: ctrl, handles, panel.
     void MyContent_MouseDown(int index, int button, int shift, float x, float y);
-private:
     // A double-click on an area opens the editor of a table or rich-text area.
     void MyContent_DblClick(int index);
     // A resized rich-text area renders its text again at its new size.
@@ -460,24 +465,12 @@ private:
     // need not visit every area of the project.
     void ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden);
     void offerPictures(ucLed &area);
-public:
     void SetNodeColor(int index);
 
     // Queries.
-    QString FindOverlap();
-private:
     CenterRect GetCenterRect(const ucLed *area) const;
-public:
-    static float ClampToZero(float x);
-    qint16 GetDefaultValue(qint32 val, const QString &sX) const;
-    QString GetCtrlMsg() const;
-private:
     void CheckAllMsgToch();
-public:
     qint16 GetCurProIdx(const QString &strKey) const;
-    qint16 GetChildStyle(const TreeNode *nd) const;
-    static void SwapNum(QString &numA, QString &numB);
-private:
     static bool IsCtrlTime(int bz);
 public:
 
@@ -489,7 +482,6 @@ public:
     void SaveValue(const QString &path);
     QByteArray ProjectBytes();
     bool LoadProject(const QString &path);
-    static QString FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
 
 private:
     void fillEffectLists(qint16 cardType);
@@ -515,15 +507,11 @@ private:
     // ==== end of project model =============================================
 public:
 
-    // ==== program compiler (through the window's compiler host) ============
-    // The image of the current screen: MakeNewData for every card type but
-    // 17, MakeBAData for card type 17 (refusing a screen that exceeds the
-    // card's memory); CountMem is empty while the estimate is switched off;
-    // CheckProgram answers 0 (go on) or -1 (a problem was reported).
-    zx::CompileResult MakeNewData();
-    zx::CompileResult MakeBAData();
-    std::optional<qint32> CountMem(qint16 idx);
-    qint16 CheckProgram();
+    // ==== program compiler ===================================================
+    // The window's compiler host: the compiler's entry points (zx::MakeNewData,
+    // MakeBAData, CountMem, CheckProgram) compile the current screen of the
+    // model through it, showing their progress and messages in this window.
+    zx::CompilerHost &compiler();
     // ==== end of program compiler ==========================================
 
 protected:
@@ -582,6 +570,8 @@ private:
     std::unique_ptr<zx::ProjectSend> m_send;
     std::unique_ptr<zx::ui::UserNotices> m_ownNotices;
     zx::ui::UserNotices *m_notices = nullptr;
+    std::unique_ptr<zx::ui::UserDialogs> m_ownDialogs;
+    zx::ui::UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<zx::panels::PanelHooks> m_panels;
     // A compile's end shows its selection (off while the adaptive relay
     // send compiles an adapted copy of the screen).

@@ -87,7 +87,7 @@ void frmMain::runToolCommand(ToolButton &button)
         } else if (kinds.contains(key)) {
             m_areaCommands->add(kinds.value(key));
         } else if (key == QLatin1String("tbset")) {
-            showTimeWindow();
+            openTimeWindow();
         } else if (key == QLatin1String("sc")) {
             end = m_areaCommands->deleteSelected();
         } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
@@ -95,8 +95,6 @@ void frmMain::runToolCommand(ToolButton &button)
             if (model.currentScreenRecord().Type == 3) {
                 if (Gp2CardTypes.contains(model.currentScreenRecord().CurType))
                     openRelay(0);
-                else if (showRelayLegacy)
-                    showRelayLegacy();
                 else
                     openRelayLegacy(0);
                 end = false;
@@ -107,7 +105,7 @@ void frmMain::runToolCommand(ToolButton &button)
             } else if (key == QLatin1String("gj")) {
                 CardCommand(9);
             } else {
-                showBrightness();
+                openBrightness();
             }
         } else if (key == QLatin1String("sent")) {
             end = m_send->run();

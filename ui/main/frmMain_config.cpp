@@ -13,6 +13,7 @@
 #include "config/frmCKZD.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
+#include "config/frmTime.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "relay/frmGPRSN.h"
@@ -78,19 +79,27 @@ void frmMain::installConfigWindows()
         Frmst f(a, owner ? owner : this);
         f.exec();
     };
-    showBrightness = [this] {
-        frmbr d(model, this);
-        d.exec();
-    };
-    showTimedPower = [this] {
-        frmClose d(model, this);
-        d.exec();
-    };
-    showSerialDiagnosis = [this] {
-        frmCKZD d(model, this);
-        d.exec();
-    };
 }
+
+void frmMain::openBrightness()
+{
+    frmbr d(model, this);
+    d.exec();
+}
+
+void frmMain::openTimedPower()
+{
+    frmClose d(model, this);
+    d.exec();
+}
+
+void frmMain::openSerialDiagnosis()
+{
+    frmCKZD d(model, this);
+    d.exec();
+}
+
+void frmMain::openTimeWindow() { config::showTimeWindow(model, this); }
 
 void frmMain::grabConfigWindow(const QString &which, const QString &png)
 {
@@ -113,11 +122,11 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
     if (which == QLatin1String("params") && frmPwd::openScreenParameters)
         frmPwd::openScreenParameters(this);
     else if (which == QLatin1String("brightness"))
-        showBrightness();
+        openBrightness();
     else if (which == QLatin1String("power"))
-        showTimedPower();
+        openTimedPower();
     else if (which == QLatin1String("diagnosis"))
-        showSerialDiagnosis();
+        openSerialDiagnosis();
     else if (which == QLatin1String("gprsmodule") && zx::config::openGprsSetup)
         zx::config::openGprsSetup(this);
     else if (which == QLatin1String("relay"))

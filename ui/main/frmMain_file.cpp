@@ -42,11 +42,6 @@ void frmMain::SaveValue(const QString &path)
 }
 
 // ---- reading ---------------------------------------------------------------------
-QString frmMain::FixMediaPaths(const QString &folder, const QString &list, int kind, bool isLocation)
-{
-    return zx::ProjectModel::mediaPaths(folder, list, kind, isLocation);
-}
-
 bool frmMain::LoadProject(const QString &path)
 {
     InitModel();

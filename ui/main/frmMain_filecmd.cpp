@@ -68,7 +68,7 @@ void frmMain::saveCommand()
             int n = 0;
             while (n < bound && QFileInfo::exists(dir + QStringLiteral("/LEDPrj%1.LED").arg(n)))
                 ++n;
-            const QString chosen = fileDialog(true, QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
+            const QString chosen = dialogs().fileName(true, QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
             if (chosen.isEmpty()) {
                 ProjectPath = lastLed();
                 return;
@@ -215,7 +215,7 @@ void frmMain::saveAs()
         for (const QString &f : QDir(dir).entryList(QDir::Files))
             if (f.left(6).toUpper() == QLatin1String("LEDPRJ"))
                 ++n;
-        const QString chosen = fileDialog(true, QStringLiteral("*.LED"), QStringLiteral("LEDPrj%1.LED").arg(n));
+        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), QStringLiteral("LEDPrj%1.LED").arg(n));
         if (chosen.isEmpty())
             return; // cancelled: nothing changes
         ProjectPath = chosen;
@@ -239,7 +239,7 @@ void frmMain::openCommand()
             s->hide();
         bool cancelled = false;
         if (!AutoProjectIO && SilentOpen == 0) {
-            const QString chosen = fileDialog(false, QStringLiteral("*.LED"), QString());
+            const QString chosen = dialogs().fileName(false, QStringLiteral("*.LED"), QString());
             if (chosen.isEmpty())
                 cancelled = true;
             else
@@ -329,8 +329,7 @@ void frmMain::newCommand()
 void frmMain::sendOrShowWifi()
 {
     if (model.currentScreenRecord().Type == 5) {
-        if (showWifi)
-            showWifi();
+        openWifi();
         return;
     }
     runToolButton(23);
@@ -342,5 +341,5 @@ void frmMain::openLink()
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return; // only web addresses are opened
-    openUrl(url.toString());
+    dialogs().openUrl(url.toString());
 }

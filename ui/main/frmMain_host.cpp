@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/editors/EditorOpeners.h"
@@ -32,7 +33,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QUrl>
+#include <cstdlib>
 
 using namespace zx;
 
@@ -65,10 +71,37 @@ void frmMain::setNotices(zx::ui::UserNotices *notices)
     m_notices = notices ? notices : m_ownNotices.get();
 }
 
-zx::CompileResult frmMain::MakeNewData() { return zx::MakeNewData(*m_compiler); }
-zx::CompileResult frmMain::MakeBAData() { return zx::MakeBAData(*m_compiler); }
-std::optional<qint32> frmMain::CountMem(qint16 idx) { return zx::CountMem(*m_compiler, idx); }
-qint16 frmMain::CheckProgram() { return zx::CheckProgram(*m_compiler); }
+// What the window asks of the desktop: Qt's dialogs on this window, the
+// desktop's browser, and the process's end.
+class WindowDialogs final : public zx::ui::UserDialogs {
+public:
+    explicit WindowDialogs(QWidget &owner) : m_owner(owner) {}
+    QString fileName(bool save, const QString &filter, const QString &proposed) override
+    {
+        const QString f = filter + QStringLiteral(";;*");
+        return save ? filedialog::saveFileName(&m_owner, QString(), proposed, f)
+                    : filedialog::openFileName(&m_owner, QString(),
+                                               proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
+    }
+    QString inputBox(const QString &prompt, const QString &dflt) override
+    {
+        return QInputDialog::getText(&m_owner, QString(), prompt, QLineEdit::Password, dflt);
+    }
+    void openUrl(const QString &url) override { QDesktopServices::openUrl(QUrl(url)); }
+    void endAfterLoadFailure() override { std::exit(1); }
+
+private:
+    QWidget &m_owner;
+};
+
+void frmMain::setDialogs(zx::ui::UserDialogs *dialogs)
+{
+    if (!m_ownDialogs)
+        m_ownDialogs = std::make_unique<WindowDialogs>(*this);
+    m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
+}
+
+zx::CompilerHost &frmMain::compiler() { return *m_compiler; }
 
 // What the card routines show and ask, in this window.
 class MainCommUi final : public comm::CommUi {
@@ -100,17 +133,11 @@ public:
         comm::ForeignScope f;
         return filedialog::existingDirectory(QApplication::activeWindow(), title, QString());
     }
-    void showTimeWindow() override
-    {
-        if (m_w.showTimeWindow)
-            m_w.showTimeWindow();
-    }
+    void showTimeWindow() override { m_w.openTimeWindow(); }
     void showRelayWindow(bool clientLibrary, qint16 sdmd) override
     {
         if (clientLibrary)
             m_w.openRelay(sdmd);
-        else if (m_w.showRelayLegacy)
-            m_w.showRelayLegacy();
         else
             m_w.openRelayLegacy(sdmd);
     }
@@ -233,6 +260,7 @@ void frmMain::installCommands()
 void frmMain::installHosts()
 {
     setNotices(nullptr);
+    setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
     m_compiler = std::make_unique<ModelCompilerHost>(model);
     ModelCompilerHost::Services &cs = m_compiler->services;

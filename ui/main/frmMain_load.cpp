@@ -12,6 +12,7 @@
 #include "comm/CommandFrame.h"
 #include "comm/clsComm.h"
 #include "comm/mdlSocketAPI.h"
+#include "platform/version.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -154,11 +155,6 @@ void fillFixedTextLists(const frmMain &w)
 }
 
 } // namespace
-
-QString frmMain::VersionText() const
-{
-    return QStringLiteral("%1.%2.%3").arg(ZENTRIX_VERSION_MAJOR).arg(ZENTRIX_VERSION_MINOR).arg(ZENTRIX_VERSION_PATCH);
-}
 
 void frmMain::SetLanguageMenu()
 {
@@ -305,7 +301,7 @@ void frmMain::applyPaneTexts()
     waitLabel->setFont(f);
     waitLabel->setText(Text(455));
     waitLabel->adjustSize();
-    statusPanels[1]->setText(Text(464) + VersionText());
+    statusPanels[1]->setText(Text(464) + versionText());
     statusPanels[2]->setText(Text(465));
     statusPanels[3]->setText(Text(466));
 }
@@ -533,7 +529,7 @@ void frmMain::Form_Load()
         showStatus(Text(468), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
-        setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
+        setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + versionText());
         // 8. Area defaults.
         model.selectedArea = nullptr;
         bDialReady = true;
@@ -564,7 +560,7 @@ void frmMain::Form_Load()
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        statusPanels[1]->setText(Text(464) + VersionText());
+        statusPanels[1]->setText(Text(464) + versionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -627,8 +623,7 @@ void frmMain::Form_Load()
             return;
         }
         LogError(QStringLiteral("004"), e.number(), e.description());
-        if (ExitOnLoadFailure)
-            ExitOnLoadFailure();
+        dialogs().endAfterLoadFailure();
     }
 }
 

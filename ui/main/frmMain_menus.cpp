@@ -156,7 +156,7 @@ void frmMain::showHelp()
     for (const char *name : {"help.html", "help.htm", "help.pdf"}) {
         const QString path = folder::inProgramFolder(QLatin1String(name));
         if (QFileInfo::exists(path)) {
-            openUrl(QUrl::fromLocalFile(path).toString());
+            dialogs().openUrl(QUrl::fromLocalFile(path).toString());
             return;
         }
     }
@@ -201,7 +201,7 @@ void frmMain::ChooseLanguage(int n)
 void frmMain::chooseLanguageFile()
 {
     try {
-        const QString path = fileDialog(false, QStringLiteral("*.lan"), QString());
+        const QString path = dialogs().fileName(false, QStringLiteral("*.lan"), QString());
         if (path.isEmpty()) {
             SetLanguageMenu();
             return;
@@ -240,7 +240,7 @@ void frmMain::removeSkin()
 void frmMain::chooseSkin()
 {
     try {
-        LoadSkin(fileDialog(false, QStringLiteral("*.she"), QString()), QString());
+        LoadSkin(dialogs().fileName(false, QStringLiteral("*.she"), QString()), QString());
         noSkinAction->setChecked(false);
     } catch (const RuntimeError &) {
     }
@@ -262,7 +262,7 @@ void frmMain::LoadSkin(const QString &path, const QString &password)
             secrets::store(QStringLiteral("Skinp"), pwd);
         if (SkinH_AttachEx(path, pwd) == 0)
             return;
-        const QString answer = inputBox ? inputBox(Text(700), pwd) : QString();
+        const QString answer = dialogs().inputBox(Text(700), pwd);
         if (answer.isEmpty())
             return;
         pwd = answer;

@@ -358,33 +358,6 @@ void frmMain::SetNodeColor(int index)
 // ---- queries -------------------------------------------------------------------
 frmMain::CenterRect frmMain::GetCenterRect(const ucLed *area) const { return zx::ProjectModel::centerRect(area); }
 
-float frmMain::ClampToZero(float x) { return x < 0 ? 0.0f : x; }
-
-QString frmMain::GetCtrlMsg() const { return model.areaGroups(); }
-
-QString frmMain::FindOverlap() { return model.findOverlap(); }
-
-qint16 frmMain::GetDefaultValue(qint32 val, const QString &sX) const
-{
-    const QString axis = sX.toUpper();
-    const ScreenRecord &s = model.currentScreenRecord();
-    if (zx::IsSimpleModel(s.CurType)) {
-        if (axis == QLatin1String("H"))
-            return qint16(model.canvas->height());
-        if (axis == QLatin1String("W"))
-            return qint16(model.canvas->width());
-        return qint16(val);
-    }
-    if (model.currentProgram() < 0 || model.currentProgram() >= s.Programs.size())
-        return qint16(val);
-    const ProgramRecord &r = s.Programs[model.currentProgram()];
-    if (axis == QLatin1String("H"))
-        return qint16(std::min<qint32>(val, r.InnerBottom - r.InnerTop));
-    if (axis == QLatin1String("W"))
-        return qint16(std::min<qint32>(val, r.InnerRight - r.InnerLeft));
-    return qint16(val);
-}
-
 void frmMain::CheckAllMsgToch()
 {
     const qint16 keep = model.currentScreen();
@@ -396,16 +369,4 @@ qint16 frmMain::GetCurProIdx(const QString &strKey) const { return model.program
 
 bool frmMain::IsCtrlTime(int bz) { return zx::ProjectModel::isClockKind(bz); }
 
-qint16 frmMain::GetChildStyle(const TreeNode *nd) const { return model.childStyle(nd); }
-
-void frmMain::SwapNum(QString &numA, QString &numB)
-{
-    const QString a = numA;
-    numA = numB;
-    // A whole number as the 32-bit conversion gives it: halves to the even
-    // neighbour; a text that is not a number gives 0.
-    const auto v = projectfile::parseNumber(a);
-    const double r = v ? zx::RoundHalfEven(*v) : 0.0;
-    numB = QString::number(r >= -2147483648.0 && r <= 2147483647.0 ? qint32(r) : 0);
-}
 

@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "area/ucLed.h"
 #include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
 #include "platform/msgbox.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
@@ -53,7 +54,7 @@ zx::relay::AdaptiveHost frmMain::adaptiveHost()
     // compile's selection: the adaptation puts the selection back itself.
     a.compile = [this] {
         const QScopedValueRollback<bool> quiet(m_showCompiledSelection, false);
-        return MakeNewData();
+        return zx::MakeNewData(*m_compiler);
     };
     a.info = [this](const QString &text) { zx::MsgInfo(this, text); };
     a.endProgress = [this] {
@@ -78,7 +79,7 @@ void frmMain::openRelay(qint16 sdmd)
     zx::relay::RelayHost h;
     h.screens = [this] { return relayScreenNodes(); };
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
-        return inputBox ? inputBox(prompt, dflt) : QString();
+        return dialogs().inputBox(prompt, dflt);
     };
     h.adaptive = adaptiveHost();
     h.saveForUpload = [this] {
@@ -118,7 +119,7 @@ void frmMain::openRelay(qint16 sdmd)
         return true;
     };
     h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
-    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
+    h.openFile = [this] { return dialogs().fileName(false, QStringLiteral("*.*"), QString()); };
     h.selectProgram = [this](TreeNode *program) { model.select(program); };
     auto *w = new zx::relay::frmGPRSN(h, sdmd, this);
     w->setWindowModality(Qt::ApplicationModal);
@@ -140,7 +141,7 @@ void frmMain::openRelayLegacy(qint16 sdmd)
     h.screens = [this] { return relayScreenNodes(); };
     h.adaptive = adaptiveHost();
     h.inputBox = [this](const QString &prompt, const QString &dflt) {
-        return inputBox ? inputBox(prompt, dflt) : QString();
+        return dialogs().inputBox(prompt, dflt);
     };
     h.cardDialog = [this](QWidget *owner, int which) { relayCardDialog(model, owner, which); };
     auto *w = new zx::relay::frmGPRS(h, sdmd, this);

@@ -3,6 +3,7 @@
 #include "ui/main/frmMain.h"
 
 #include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
 #include "project/TreeView.h"
 #include "wifi/frmWifi.h"
 
@@ -18,12 +19,12 @@ void frmMain::openWifi()
         runToolButton(23);
         return m_send->lastDelivery;
     };
-    h.compile = [this] { return MakeNewData(); };
+    h.compile = [this] { return zx::MakeNewData(*m_compiler); };
     h.reselectScreen = [this] {
         if (TreeNode *n = model.tree->SelectedItem())
             model.select(n);
     };
-    h.openFile = [this] { return fileDialog(false, QStringLiteral("*.*"), QString()); };
+    h.openFile = [this] { return dialogs().fileName(false, QStringLiteral("*.*"), QString()); };
     auto *w = new zx::wifi::frmWifi(model, h, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     wifiWindow = w;
