@@ -8,6 +8,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/Firmware.h"
 #include "comm/SendNewData.h"
@@ -157,7 +158,7 @@ void frmMain::installPanels()
     host.canvas = model.canvas;
     host.borderStrips = {picTHB, picBHB, picLHB, picRHB};
     host.hbPattern = &iHBPattern;
-    host.list = [this](const QString &name) { return List(name); };
+    host.list = [this](PanelList id) { return list(id); };
     host.selected = [this] { return model.selectedArea; };
     host.area = [this](int i) { return Area(i); };
     host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
@@ -522,8 +523,6 @@ void frmMain::buildLists()
         const int row = n % 5, col = (n / 5) * 2;
         grids[entry.panel]->addWidget(cap, row, col, Qt::AlignRight);
         grids[entry.panel]->addWidget(cb, row, col + 1);
-        m_lists.insert(name, cb);
-        m_listOrder << name;
         m_panelLists[std::size_t(entry.id)] = cb;
     }
     for (int k = 0; k <= 9; ++k)
@@ -621,7 +620,7 @@ void frmMain::applyPanelTexts()
 
 void frmMain::updateColorLists()
 {
-    zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, model.currentScreenRecord().LedType);
+    zx::panels::UpdateColorCombox([this](PanelList id) { return list(id); }, model.currentScreenRecord().LedType);
 }
 
 void frmMain::placeCanvas()
@@ -675,9 +674,7 @@ void frmMain::showCardControls()
     DrawProgramBorder();
 }
 
-QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
 QComboBox *frmMain::list(PanelList id) const { return m_panelLists[std::size_t(id)]; }
-QStringList frmMain::ListNames() const { return m_listOrder; }
 
 void frmMain::buildMenus()
 {
@@ -976,12 +973,12 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 bool frmMain::QueryUnload()
 {
-    if (MsgBox({this, Text(638), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
+    if (MsgBox({this, Text(txt::ExitQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
         RelocatingMedia = false;
         return false;
     }
     if (IsSending == -1) {
-        MsgBox({this, Text(614), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, Text(txt::SendingNoClose), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
     RelocatingMedia = true;

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
@@ -43,7 +44,7 @@ void frmMain::PressButton(int index)
     tbToolBar_ButtonClick(Buttons[index]);
 }
 
-void frmMain::commonEnd() { ShowSysSta(Text(468), QStringLiteral("b")); }
+void frmMain::commonEnd() { ShowSysSta(Text(txt::StatusIdle), QStringLiteral("b")); }
 
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)
 {

@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "app/owntexts.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
@@ -55,7 +56,7 @@ void frmMain::saveCommand()
 {
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && model.currentScreenRecord().Type != 0) {
-            const MsgResult a = MsgBox({this, Text(643) + QStringLiteral("\n\r\n\r") + Text(644), QStringLiteral("Zentrix"),
+            const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\r\n\r") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
                 PressButton(23);
@@ -233,7 +234,7 @@ void frmMain::openCommand()
 {
     try {
         if (model.areas.size() > 1 && SilentOpen == 0) {
-            const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+            const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
             if (a == MsgResult::Cancel)
                 return;
             if (a == MsgResult::Yes)
@@ -289,7 +290,7 @@ void frmMain::openCommand()
 void frmMain::newCommand()
 {
     if (model.areas.size() > 1) {
-        const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+        const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
         if (a == MsgResult::Cancel)
             return;
         if (a == MsgResult::Yes)
@@ -313,8 +314,8 @@ void frmMain::newCommand()
     model.screen(0).InUse = 1;
     Settings.Scs = 1;
     model.tree->Clear();
-    model.tree->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
-    model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+    model.tree->Add(QString(), QStringLiteral("Root"), Text(txt::ProjectTreeRoot), 4, 4);
+    model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
     SetTvClick(model.tree->Item(2));
     model.tree->Item(1)->setExpanded(true);
     model.selectedArea = nullptr;

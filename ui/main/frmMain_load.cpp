@@ -234,7 +234,7 @@ static void applyCaptions(frmMain *w)
     for (int i = 0; i < 18 && i < w->mnu_edit_a.size(); ++i) {
         if (!edit[i])
             continue;
-        w->mnu_edit_a[i]->setText(i >= 14 ? Text(edit[i]) + Text(417) : Text(edit[i]));
+        w->mnu_edit_a[i]->setText(i >= 14 ? Text(edit[i]) + Text(txt::AlignmentSuffix) : Text(edit[i]));
     }
     title(w->mnu_s_udisk, 423);
     set(w->mnu_s_u_s, 424);
@@ -248,7 +248,7 @@ static void applyCaptions(frmMain *w)
     QFont f = w->lsv->font();
     f.setFamily(DefaultFont);
     w->lsv->setFont(f);
-    w->lsv->setText(Text(455));
+    w->lsv->setText(Text(txt::PreparingSend));
     w->lsv->adjustSize();
 
     // Toolbar: icon-only in English, captions and tooltips otherwise.
@@ -288,15 +288,16 @@ static void applyCaptions(frmMain *w)
             w->cmdHBao->setIcon(icon);
     }
     // Captions of the lists of the property panels.
-    for (const QString &name : w->ListNames()) {
+    for (int id = 0; id < int(PanelList::Count); ++id) {
+        const QString name = w->list(PanelList(id))->objectName();
         if (auto *cap = w->findChild<QLabel *>(QStringLiteral("cap_") + name)) {
             const int slot = cap->property("slot").toInt();
             cap->setText(slot ? Text(slot) : QString());
         }
     }
-    w->Panels[1]->setText(Text(464) + w->VersionText());
-    w->Panels[2]->setText(Text(465));
-    w->Panels[3]->setText(Text(466));
+    w->Panels[1]->setText(Text(txt::SoftwareVersion) + w->VersionText());
+    w->Panels[2]->setText(Text(txt::CardVersion));
+    w->Panels[3]->setText(Text(txt::SystemStatus));
 }
 
 void frmMain::FillLists()
@@ -515,7 +516,7 @@ void frmMain::Form_Load()
         SetLanguageMenu();
         applyCaptions(this);
         applyPanelTexts();
-        ShowSysSta(Text(468), QStringLiteral("b"));
+        ShowSysSta(Text(txt::StatusIdle), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + VersionText());
@@ -532,14 +533,14 @@ void frmMain::Form_Load()
         // 10-11. Tree.
         model.setCurrentScreen(0);
         if (TreeNode *root = model.tree->Item(1))
-            root->setText(Text(452));
+            root->setText(Text(txt::ProjectTreeRoot));
         for (int i = 0; i < ScreenCount; ++i) {
             const ScreenRecord &s = model.screen(i);
             if (s.InUse != 1 || model.tree->Exists(QStringLiteral("R%1").arg(i)))
                 continue;
             const QString name = s.CtrName.trimmed();
             model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(i),
-                        name.isEmpty() ? Text(453) + QString::number(i) : name, 4, 4);
+                        name.isEmpty() ? Text(txt::ScreenNamePrefix) + QString::number(i) : name, 4, 4);
         }
         model.tree->setSelectedItem(model.tree->Item(1));
         // 12-14. Panels and lists.
@@ -549,7 +550,7 @@ void frmMain::Form_Load()
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        Panels[1]->setText(Text(464) + VersionText());
+        Panels[1]->setText(Text(txt::SoftwareVersion) + VersionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -652,12 +653,12 @@ void frmMain::PollCardProbe()
             const CardIdentity id = parseCardIdentity(port.ReadComm());
             FinishCardProbe();
             if (id.valid)
-                Panels[2]->setText(Text(465) + cardVersionText(id));
+                Panels[2]->setText(Text(txt::CardVersion) + cardVersionText(id));
             return;
         }
         if (clock::ms() - m_probeStart > 2000) {
             FinishCardProbe();
-            ShowSysSta(Text(467), QStringLiteral("b"));
+            ShowSysSta(Text(txt::NoCommunication), QStringLiteral("b"));
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();

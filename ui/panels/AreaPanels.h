@@ -42,7 +42,7 @@ public:
     QVector<std::function<void(ucLed *)>> kindFill;
 
     // Subtitle panel.
-    QListWidget *txtList = nullptr;
+    QListWidget *messageList = nullptr;
     QPushButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdUp = nullptr, *cmdDown = nullptr, *cmdDel = nullptr;
     QLineEdit *txtStay = nullptr;
     // The subtitle's font frame and text box; the file-content panels.
@@ -69,7 +69,7 @@ public:
     void txtShow_Click();
     void txtSpeed_Click();
     void txtStay_Change();
-    void txtList_ItemClick(int row);
+    void selectMessage(int row);
     void cmdAdd_Click();
     void cmdUp_Click();
     void cmdDown_Click();
@@ -94,7 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox *list(const char *name) const;
+    QComboBox *list(PanelList id) const;
     void rebuildList();
     void loadPosition(int kind);
     // The selected area and its program for a key in a size box; false (and
