@@ -31,7 +31,7 @@ namespace zx::panels {
 namespace {
 
 // Border lists of each kind: colour, movement (index = kind).
-// Kinds 1..9; the program (0) has no border block.
+// Kinds 1..9; the program (0) has no border block and no list.
 const PanelList kBorderColour[10] = {PanelList::Count,
                                      PanelList::TextBorderColour,
                                      PanelList::PictureBorderColour,
@@ -176,8 +176,8 @@ void AreaPanels::setSelectedMessageText(const QString &text)
 }
 
 QComboBox *AreaPanels::list(PanelList id) const { return m_h.list(id); }
-QComboBox *AreaPanels::borderColourList(int kind) const { return list(kBorderColour[kind]); }
-QComboBox *AreaPanels::borderMoveList(int kind) const { return list(kBorderMove[kind]); }
+QComboBox *AreaPanels::borderColourList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderColour[kind]) : nullptr; }
+QComboBox *AreaPanels::borderMoveList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderMove[kind]) : nullptr; }
 
 void AreaPanels::TrimForCard(qint16 type)
 {

@@ -49,7 +49,7 @@ public:
     SubtitleFont *font = nullptr;
     MediaPanels *media = nullptr;
 
-    // The border lists of a kind's panel.
+    // The border lists of a kind's panel (1..9; nothing for another kind).
     QComboBox *borderColourList(int kind) const;
     QComboBox *borderMoveList(int kind) const;
 
