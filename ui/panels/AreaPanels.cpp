@@ -154,8 +154,8 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDel_Click(); }); });
-    connect(list(PanelList::TextEffect), &QComboBox::activated, this, [this] { txtShow_Click(); });
-    connect(list(PanelList::TextSpeed), &QComboBox::activated, this, [this] { txtSpeed_Click(); });
+    connect(list(PanelList::TextEffect), &QComboBox::activated, this, [this] { chooseTextEffect(); });
+    connect(list(PanelList::TextSpeed), &QComboBox::activated, this, [this] { chooseTextSpeed(); });
     connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
 
     font = new SubtitleFont(m_h, this);
@@ -285,9 +285,9 @@ void AreaPanels::rebuildList()
         messageList->addItems(m_h.selected()->GetstrMsgs());
 }
 
-void AreaPanels::txtShow_Click() { ChooseEffect(m_h, list(PanelList::TextEffect), m_h.selected()); }
+void AreaPanels::chooseTextEffect() { ChooseEffect(m_h, list(PanelList::TextEffect), m_h.selected()); }
 
-void AreaPanels::txtSpeed_Click() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_h.selected()); }
+void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_h.selected()); }
 
 void AreaPanels::txtStay_Change()
 {

@@ -66,8 +66,8 @@ public:
     void ApplyTexts();
 
     // Handlers (called by code where a fill relies on them).
-    void txtShow_Click();
-    void txtSpeed_Click();
+    void chooseTextEffect();
+    void chooseTextSpeed();
     void txtStay_Change();
     void selectMessage(int row);
     void cmdAdd_Click();
