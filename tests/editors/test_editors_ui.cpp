@@ -173,7 +173,7 @@ TEST_F(Editors, DoubleClickOnATableAreaEditsItsTable)
         EXPECT_TRUE(g.table().cell(1, 1).bold);
         g.txtCols->setText(QStringLiteral("2"));
         g.txtRows->setText(QStringLiteral("1"));
-        g.Command1->click();
+        g.applySizeButton->click();
     });
     // the area shows the table picture: a BMP named .jpg under Project/IMG
     const QString pic = a->PrtMsg();
@@ -296,7 +296,7 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
         EXPECT_EQ(g.table().cell(1, 1).foreColor, 0xFFFF0000u);
         EXPECT_NE(a->Loc(), before);
         EXPECT_FALSE(QFileInfo::exists(before));
-        g.Command1->click(); // Set right after the import keeps the size
+        g.applySizeButton->click(); // Set right after the import keeps the size
         EXPECT_EQ(g.table().rows(), 4);
         EXPECT_EQ(g.table().cols(), 5);
 
@@ -355,7 +355,7 @@ TEST_F(Editors, DoubleClickOnARichTextAreaEditsItsTextInBothEditors)
             QTest::keyClicks(t->txt, QStringLiteral("!"));
             t->close();
         });
-        s.Check1->click();
+        s.multiLineCheck->click();
     });
     EXPECT_EQ(a->FontSize(), 1);
     EXPECT_EQ(a->Loc(), rtfFile);
@@ -620,7 +620,7 @@ TEST_F(Editors, TablesComeBackWithTheProject)
         EXPECT_EQ(g.cmbFntColor->currentText(), "白色");
         // fewer rows than the row shown: the first row is shown instead
         g.txtRows->setText(QStringLiteral("1"));
-        g.Command1->click();
+        g.applySizeButton->click();
         EXPECT_EQ(g.CurRow, 1);
     });
 }
@@ -657,13 +657,13 @@ TEST_F(Editors, RichTextBoxesFollowTheSelectionAndActOnTheirTargets)
         EXPECT_EQ(f.foreColor, 0x0000FF);
         // line spacing: never below 0 with the down button
         s.txt->setTextCursor(s.txt->Range(0, 2));
-        s.UpDown1Up->click();
-        EXPECT_EQ(s.Text1->text(), "0.1");
-        s.UpDown1Down->click();
-        s.UpDown1Down->click();
-        EXPECT_EQ(s.Text1->text(), "0");
+        s.lineSpacingUp->click();
+        EXPECT_EQ(s.lineSpacingBox->text(), "0.1");
+        s.lineSpacingDown->click();
+        s.lineSpacingDown->click();
+        EXPECT_EQ(s.lineSpacingBox->text(), "0");
         // centring follows the box into the area
-        s.Check2->click();
+        s.verticalCentreCheck->click();
         EXPECT_EQ(a->SteppedDelay(), 1);
         // select all takes the colour in the colour box
         s.cmbYS->setEditText(QStringLiteral("绿色"));
@@ -764,10 +764,10 @@ TEST_F(Editors, TheTableEditorShowsEveryCommandItsFontAndItsGridLines)
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
         g.resize(742, 315); // 11130 x 4725 twips
         allCommandsShow(g, g.Toolbar1,
-                        {g.cmbFont, g.cmbSize, g.Label4, g.cmbFntColor, g.Label3, g.cmbGLColor, g.Label1, g.txtRows,
-                         g.Label2, g.txtCols, g.Command1});
+                        {g.cmbFont, g.cmbSize, g.textColourLabel, g.cmbFntColor, g.gridColourLabel, g.cmbGLColor, g.rowsLabel, g.txtRows,
+                         g.columnsLabel, g.txtCols, g.applySizeButton});
         EXPECT_EQ(g.size(), QSize(742, 315)); // the controls fit, nothing widened the window
-        EXPECT_EQ(g.Label1->text(), Text(357));
+        EXPECT_EQ(g.rowsLabel->text(), Text(357));
         // the font box starts with the default font
         EXPECT_FALSE(DefaultFont.isEmpty());
         EXPECT_EQ(g.cmbFont->currentText(), DefaultFont);
@@ -869,8 +869,8 @@ TEST_F(Editors, TheRichTextEditorShowsEveryCommand)
         a->setFontSize(qint16(fontSize));
         doubleClickAndEdit<RichTextEditorBase>(a, [&](RichTextEditorBase &e) {
             allCommandsShow(e, e.Toolbar1,
-                            {e.cmbFont, e.cmbSize, e.cmbYS, e.Label1, e.Text1, e.UpDown1Up, e.UpDown1Down, e.Label2,
-                             e.txtLS, e.UpDown2Up, e.UpDown2Down, e.Check1});
+                            {e.cmbFont, e.cmbSize, e.cmbYS, e.lineSpacingLabel, e.lineSpacingBox, e.lineSpacingUp, e.lineSpacingDown, e.charSpacingLabel,
+                             e.charSpacingBox, e.charSpacingUp, e.charSpacingDown, e.multiLineCheck});
         });
     }
 }

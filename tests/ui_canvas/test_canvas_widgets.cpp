@@ -512,7 +512,7 @@ TEST_F(Canvas, BorderChangeReLaysTheAreas)
     ASSERT_EQ(project().screen(0).Programs[0].PHB, 1);
     EXPECT_EQ(a->geometry(), QRect(0, 2, 40, 9)); // thickness 2: cut below the top strip
     EXPECT_EQ(a->LeftMargin(), 2);
-    QComboBox *hbg = w->List(QStringLiteral("cmbHBG"));
+    QComboBox *hbg = w->list(zx::ui::PanelList::ProgramBorderHeight);
     hbg->setCurrentIndex(hbg->findText(QStringLiteral("3")));
     EXPECT_EQ(a->geometry(), QRect(0, 3, 40, 8));
     EXPECT_EQ(a->LeftMargin(), 3);
@@ -536,7 +536,7 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
     w->show();
     QCoreApplication::processEvents();
     auto popped = [this](const char *name) {
-        QComboBox *cb = w->List(QString::fromLatin1(name));
+        QComboBox *cb = w->findChild<QComboBox *>(QString::fromLatin1(name));
         const bool shown = cb->view()->isVisible();
         cb->hidePopup();
         return shown;

@@ -446,7 +446,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         EXPECT_EQ(shown(2, "cmb20"), !c17 && !c80); // the picture's border colour
         EXPECT_EQ(shown(2, "cap_cmb20"), !c17 && !c80);
         EXPECT_EQ(shown(6, "JFntName"), !c17); // the timer's settings
-        EXPECT_EQ(w->List(QStringLiteral("TimeFntSize"))->isEnabled(), !c17);
+        EXPECT_EQ(w->list(zx::ui::PanelList::DigitalFontSize)->isEnabled(), !c17);
         EXPECT_EQ(shown(4, "chkTB"), !c17);
         EXPECT_EQ(shown(4, "chkTI"), !c17);
         EXPECT_EQ(shown(6, "JTM"), !c17);

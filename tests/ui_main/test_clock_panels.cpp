@@ -46,7 +46,7 @@ struct ClockPanelTest : zxtest::MainWin {
         EXPECT_NE(p, nullptr);
         return p;
     }
-    QComboBox *list(const char *name) const { return w->List(QString::fromLatin1(name)); }
+    QComboBox *list(const char *name) const { return w->findChild<QComboBox *>(QString::fromLatin1(name)); }
     void click(TreeNode *n)
     {
         w->model.tree->scrollToItem(n);

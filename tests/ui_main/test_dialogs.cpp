@@ -112,11 +112,11 @@ TEST_F(FrmEdit, TooLargeSizeIsRefusedAndAreaKeepsItsSize)
     dlg.Form_Load();
     ASSERT_TRUE(msgs.texts.isEmpty());
     dlg.show();
-    zxtest::chooseText(dlg.txtFntSize, QStringLiteral("300"));
+    zxtest::chooseText(dlg.fontSizeList, QStringLiteral("300"));
     ASSERT_EQ(msgs.texts.size(), 1);
     EXPECT_EQ(msgs.texts[0], zx::Text(636));
     EXPECT_EQ(a.area->FontSize(), 16);
-    EXPECT_EQ(dlg.txtFntSize->currentText(), QStringLiteral("300"));
+    EXPECT_EQ(dlg.fontSizeList->currentText(), QStringLiteral("300"));
     // later text changes use the size shown: a new long text is refused too
     dlg.txtStr->setPlainText(QString(450, u'y'));
     EXPECT_EQ(msgs.texts.size(), 2);
@@ -132,8 +132,8 @@ TEST_F(FrmEdit, ChoicesGoIntoTheArea)
     dlg.ctrl = a.area;
     dlg.Form_Load();
     dlg.show();
-    ASSERT_EQ(dlg.txtFntColor->count(), 7);
-    zxtest::chooseRow(dlg.txtFntColor, 1); // green
+    ASSERT_EQ(dlg.colourList->count(), 7);
+    zxtest::chooseRow(dlg.colourList, 1); // green
     EXPECT_EQ(a.area->ForeColor(), 0x00FF00);
     zxtest::clickButton(dlg.CT2);
     EXPECT_TRUE(a.area->FontBold());
@@ -141,7 +141,7 @@ TEST_F(FrmEdit, ChoicesGoIntoTheArea)
     EXPECT_FALSE(a.area->FontBold());
     zxtest::clickButton(dlg.CT);
     EXPECT_NE(a.area->SingleCenter(), 0);
-    zxtest::chooseRow(dlg.txtFntName, 1);
+    zxtest::chooseRow(dlg.fontList, 1);
     EXPECT_EQ(a.area->FontName(), QStringLiteral("DejaVu Sans"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(FrmEdit, WithoutAnAreaNothingHappens)
     dlg.Form_Load();
     dlg.show();
     dlg.txtStr->setPlainText(QString(1000, u'x'));
-    zxtest::chooseRow(dlg.txtFntSize, 295);
+    zxtest::chooseRow(dlg.fontSizeList, 295);
     dlg.Form_Unload();
     EXPECT_TRUE(msgs.texts.isEmpty());
 }

@@ -171,33 +171,33 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
 {
     LanIndex = 2;
     open(false);
-    QComboBox *speed = w->List(QStringLiteral("txtSpeed"));
+    QComboBox *speed = w->list(zx::ui::PanelList::TextSpeed);
     ASSERT_EQ(speed->count(), 15);
     EXPECT_EQ(speed->itemText(0), QStringLiteral("1  Fast"));
     EXPECT_EQ(speed->itemText(7), QStringLiteral("8"));
     EXPECT_EQ(speed->itemText(14), QStringLiteral("15  Slow"));
-    EXPECT_EQ(w->List(QStringLiteral("txtFntSize"))->count(), 296);
-    EXPECT_EQ(w->List(QStringLiteral("cmb3"))->count(), 251);
-    EXPECT_EQ(w->List(QStringLiteral("txtFntSize"))->currentText(), QStringLiteral("16"));
-    QComboBox *txq = w->List(QStringLiteral("Txq"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextFontSize)->count(), 296);
+    EXPECT_EQ(w->list(zx::ui::PanelList::AnalogFontSize)->count(), 251);
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextFontSize)->currentText(), QStringLiteral("16"));
+    QComboBox *txq = w->list(zx::ui::PanelList::DigitalWeekFormat);
     EXPECT_FALSE(txq->isEnabled());
     EXPECT_EQ(txq->itemText(0), QStringLiteral("星期"));
     EXPECT_EQ(txq->itemText(1), QStringLiteral("Mon"));
-    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH时mm分ss秒"));
-    EXPECT_EQ(w->List(QStringLiteral("cmb0"))->count(), 6);
-    EXPECT_EQ(w->List(QStringLiteral("txtShow"))->count(), OptionItems(30).size());
-    EXPECT_EQ(w->List(QStringLiteral("txtShow"))->itemText(0), EffectName(1));
+    EXPECT_EQ(w->list(zx::ui::PanelList::DigitalTimeFormat)->itemText(0), QStringLiteral("HH时mm分ss秒"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::AnalogDateFormat)->count(), 6);
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextEffect)->count(), OptionItems(30).size());
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextEffect)->itemText(0), EffectName(1));
     // Single colour on screen 0: one colour; CC1 left on its last item, its copies on none.
-    EXPECT_EQ(w->List(QStringLiteral("txtFntColor"))->count(), 1);
-    QComboBox *cc1 = w->List(QStringLiteral("CC1"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextColour)->count(), 1);
+    QComboBox *cc1 = w->list(zx::ui::PanelList::HourMarkColour);
     EXPECT_EQ(cc1->currentIndex(), cc1->count() - 1);
-    EXPECT_EQ(w->List(QStringLiteral("CCH"))->count(), cc1->count());
-    EXPECT_EQ(w->List(QStringLiteral("CCH"))->currentIndex(), -1);
+    EXPECT_EQ(w->list(zx::ui::PanelList::HourHandColour)->count(), cc1->count());
+    EXPECT_EQ(w->list(zx::ui::PanelList::HourHandColour)->currentIndex(), -1);
     // The start-up's tree before the start project replaces it.
     EXPECT_EQ(w->model.tree->Item(1)->Text(), Text(452));
     // A single-colour screen offers patterns 1..9, any other all 29; pattern
     // 12 reads "Suit12" and choosing it makes the pattern number 12.
-    QComboBox *hb = w->List(QStringLiteral("cmbHB"));
+    QComboBox *hb = w->list(zx::ui::PanelList::ProgramBorderPattern);
     EXPECT_EQ(hb->count(), 9);
     project().currentScreenRecord().LedType = 1;
     w->model.select(w->model.tree->Item(1)); // the colour lists follow the selection
@@ -212,10 +212,10 @@ TEST_F(MainWin, ListsAreFilledInTheCurrentLanguage)
     QFile::remove(lastLed());
     project().screen(0).LedType = 2;
     open(false);
-    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(0), QStringLiteral("HH時mm分ss秒"));
-    EXPECT_EQ(w->List(QStringLiteral("TR"))->itemText(2), QStringLiteral("HH:mm:ss"));
-    EXPECT_EQ(w->List(QStringLiteral("txtSpeed"))->itemText(0), QStringLiteral("1  最快"));
-    EXPECT_EQ(w->List(QStringLiteral("txtFntColor"))->count(), 7);
+    EXPECT_EQ(w->list(zx::ui::PanelList::DigitalTimeFormat)->itemText(0), QStringLiteral("HH時mm分ss秒"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::DigitalTimeFormat)->itemText(2), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextSpeed)->itemText(0), QStringLiteral("1  最快"));
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextColour)->count(), 7);
 }
 
 // The lists with fixed items hold their own text slots in order, with their

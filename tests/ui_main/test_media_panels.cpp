@@ -110,7 +110,7 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
     EXPECT_EQ(m->PicPath->text(), pic);
     EXPECT_TRUE(m->chkPicFX->isChecked());
     EXPECT_FALSE(m->CHKPXH->isChecked());
-    EXPECT_EQ(w->List(QStringLiteral("cmb8"))->currentIndex(), 3);
+    EXPECT_EQ(w->list(zx::ui::PanelList::PictureStretch)->currentIndex(), 3);
     EXPECT_EQ(m->PicStay->text(), "9");
     EXPECT_EQ(a->Loc(), pic); // the fill loads nothing again
 
@@ -118,11 +118,11 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
     EXPECT_FALSE(a->IsFX());
     press(m->CHKPXH);
     EXPECT_TRUE(a->xh());
-    QComboBox *stretch = w->List(QStringLiteral("cmb8"));
+    QComboBox *stretch = w->list(zx::ui::PanelList::PictureStretch);
     stretch->setFocus();
     QTest::keyClick(stretch, Qt::Key_Up);
     EXPECT_EQ(a->StretchPic(), 2);
-    QComboBox *speed = w->List(QStringLiteral("PicSpeed"));
+    QComboBox *speed = w->list(zx::ui::PanelList::PictureSpeed);
     speed->setFocus();
     QTest::keyClick(speed, Qt::Key_Down);
     EXPECT_EQ(a->SpeedOfEnter(), speed->currentIndex() + 1);
@@ -155,7 +155,7 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
         SCOPED_TRACE(c.width);
         a->resize(c.width, 16);
         dialogs = {pic};
-        press(m->Command1);
+        press(m->choosePictureButton);
         EXPECT_EQ(a->width(), c.after);
         EXPECT_EQ(a->Loc(), pic);
         m->PicPath->clear();
@@ -164,7 +164,7 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
     // Cancelling the dialog changes nothing.
     dialogs = {QString()};
     a->LoadPic(pic);
-    press(m->Command1);
+    press(m->choosePictureButton);
     EXPECT_EQ(a->Loc(), pic);
 
     // Wider than the canvas: refused, the area shrinks to 80 dots (or the canvas).
@@ -172,7 +172,7 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
     a->resize(canvas.width() + 8, 16);
     boxes.clear();
     dialogs = {pic};
-    press(m->Command1);
+    press(m->choosePictureButton);
     EXPECT_TRUE(boxes.contains(Text(635)));
     EXPECT_EQ(a->size(), QSize(std::min(canvas.width(), 80), std::min(canvas.height(), 80)));
     EXPECT_EQ(a->Loc(), QString());
@@ -190,7 +190,7 @@ TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
         SCOPED_TRACE(c.list);
         start(c.button);
         ucLed *a = w->model.selectedArea;
-        QComboBox *box = w->List(QString::fromLatin1(c.list));
+        QComboBox *box = w->findChild<QComboBox *>(QString::fromLatin1(c.list));
         const QString random = OptionItems(30).value(1);
         ASSERT_GE(box->findText(random), 0);
         a->setStyleOfEnter(1);
@@ -241,13 +241,13 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     ucLed *a = w->model.selectedArea;
     ASSERT_EQ(a->CtrlStyle(), 5);
     EXPECT_TRUE(zxtest::propertyPanel(*w, 5)->isVisible());
-    EXPECT_FALSE(w->List(QStringLiteral("cmb28"))->isVisible()); // border block hidden
+    EXPECT_FALSE(w->list(zx::ui::PanelList::AnimationBorderColour)->isVisible()); // border block hidden
     QDir().mkpath(pf(QStringLiteral("Project/IMG")));
     const QString first = animation(QStringLiteral("Project/IMG/first.gif"));
     const QString second = animation(QStringLiteral("second.gif"));
 
     dialogs = {first};
-    press(m->Command2);
+    press(m->chooseAnimationButton);
     EXPECT_EQ(a->Loc(), first);
     EXPECT_EQ(m->lFrame->text(), "3");
     EXPECT_EQ(m->GifSpeed->text(), "30");
@@ -258,12 +258,12 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
 
     // Another file: the one in the media folder stays (it may be shared).
     dialogs = {second};
-    press(m->Command2);
+    press(m->chooseAnimationButton);
     EXPECT_EQ(a->Loc(), second);
     EXPECT_TRUE(QFile::exists(first));
     // A chosen name that is no file puts the area's file back in the box.
     dialogs = {pf(QStringLiteral("gone.gif"))};
-    press(m->Command2);
+    press(m->chooseAnimationButton);
     EXPECT_EQ(m->GifPath->text(), second);
     EXPECT_EQ(a->Loc(), second);
 
@@ -357,7 +357,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
 {
     start(kAnimationButton);
     dialogs = {animation(QStringLiteral("c.gif"))};
-    press(m->Command2);
+    press(m->chooseAnimationButton);
     paste(m->GifSpeed, QStringLiteral("40"));
     IsSending = -1;
     const CompileResult c = zx::MakeNewData(w->compiler());
@@ -374,11 +374,11 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
     start(kPictureButton);
     ucLed *a = w->model.selectedArea;
     a->LoadPic(picture(QStringLiteral("c.bmp"), 8, 8));
-    QComboBox *show = w->List(QStringLiteral("PicShow"));
+    QComboBox *show = w->list(zx::ui::PanelList::PictureEffect);
     show->setFocus();
     show->setCurrentIndex(0);
     QTest::keyClick(show, Qt::Key_Down);
-    QComboBox *speed = w->List(QStringLiteral("PicSpeed"));
+    QComboBox *speed = w->list(zx::ui::PanelList::PictureSpeed);
     speed->setFocus();
     speed->setCurrentIndex(0);
     for (int i = 0; i < 4; ++i)
@@ -409,16 +409,16 @@ TEST_F(MediaPanelTest, ColourListsFollowTheScreensColourMode)
     const struct {
         int mode, colours, patterns;
     } steps[] = {{1, 3, 29}, {2, 7, 29}, {0, 1, 9}, {1, 3, 29}};
-    QComboBox *border = w->List(QStringLiteral("cmb20"));
+    QComboBox *border = w->list(zx::ui::PanelList::PictureBorderColour);
     for (const auto &s : steps) {
         SCOPED_TRACE(s.mode);
         project().currentScreenRecord().LedType = qint16(s.mode);
         clickNode(program);
         for (const char *n : lists)
-            EXPECT_EQ(w->List(QString::fromLatin1(n))->count(), s.colours) << n;
+            EXPECT_EQ(w->findChild<QComboBox *>(QString::fromLatin1(n))->count(), s.colours) << n;
         for (int i = 0; i < s.colours; ++i)
             EXPECT_EQ(border->itemText(i), seven[i]);
-        QComboBox *patterns = w->List(QStringLiteral("cmbHB"));
+        QComboBox *patterns = w->list(zx::ui::PanelList::ProgramBorderPattern);
         EXPECT_EQ(patterns->count(), s.patterns);
         EXPECT_EQ(patterns->itemText(s.patterns - 1), Text(505) + QString::number(s.patterns));
     }
@@ -463,11 +463,11 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
         clickNode(program->Child());
         EXPECT_TRUE(zxtest::propertyPanel(*w, c.kind)->isVisible());
         EXPECT_EQ((m->*c.file)->text(), a->Loc());
-        EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.value(2));
-        EXPECT_EQ(w->List(QString::fromLatin1(c.speed))->currentIndex(), 3);
+        EXPECT_EQ(w->findChild<QComboBox *>(QString::fromLatin1(c.effect))->currentText(), effects.value(2));
+        EXPECT_EQ(w->findChild<QComboBox *>(QString::fromLatin1(c.speed))->currentIndex(), 3);
         EXPECT_EQ((m->*c.stay)->text(), "7");
         if (c.stretch) {
-            QComboBox *stretch = w->List(QString::fromLatin1(c.stretch));
+            QComboBox *stretch = w->findChild<QComboBox *>(QString::fromLatin1(c.stretch));
             EXPECT_EQ(stretch->currentIndex(), 2);
             stretch->setFocus();
             QTest::keyClick(stretch, Qt::Key_Down);
@@ -477,7 +477,7 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
         a->setStyleOfEnter(qint32(effects.size()) + 5);
         clickNode(program);
         clickNode(program->Child());
-        EXPECT_EQ(w->List(QString::fromLatin1(c.effect))->currentText(), effects.last());
+        EXPECT_EQ(w->findChild<QComboBox *>(QString::fromLatin1(c.effect))->currentText(), effects.last());
         w.reset();
     }
 }
@@ -488,10 +488,10 @@ TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
     ucLed *a = w->model.selectedArea;
     const QString pic = picture(QStringLiteral("kept.bmp"), 8, 8);
     dialogs = {pic};
-    press(m->Command1);
+    press(m->choosePictureButton);
     press(m->chkPicFX);
     press(m->CHKPXH);
-    QComboBox *stretch = w->List(QStringLiteral("cmb8"));
+    QComboBox *stretch = w->list(zx::ui::PanelList::PictureStretch);
     stretch->setFocus();
     stretch->setCurrentIndex(0);
     QTest::keyClick(stretch, Qt::Key_Down);

@@ -197,15 +197,15 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
     const int W = w->model.canvas->width(), H = w->model.canvas->height();
     ProgramRecord &r = prog(0);
     EXPECT_FALSE(p->chkHB->isChecked());
-    EXPECT_FALSE(w->List(QStringLiteral("cmbHB"))->isEnabled());
+    EXPECT_FALSE(w->list(zx::ui::PanelList::ProgramBorderPattern)->isEnabled());
 
     press(p->chkHB);
     EXPECT_EQ(r.PHB, 1);
-    EXPECT_TRUE(w->List(QStringLiteral("cmbHBG"))->isEnabled());
+    EXPECT_TRUE(w->list(zx::ui::PanelList::ProgramBorderHeight)->isEnabled());
     EXPECT_TRUE(zxtest::pane(*w, "picTHB")->isVisible());
     EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), (std::array<int, 4>{2, 0, W, H - 2}));
 
-    QComboBox *height = w->List(QStringLiteral("cmbHBG"));
+    QComboBox *height = w->list(zx::ui::PanelList::ProgramBorderHeight);
     const struct {
         int item;
         std::array<int, 4> bounds; // top, left, right, bottom
@@ -219,13 +219,13 @@ TEST_F(ProgramPanelTest, BorderSwitchNarrowsTheBoundsAndOffRestoresTheDefaults)
         EXPECT_EQ((std::array<int, 4>{r.InnerTop, r.InnerLeft, r.InnerRight, r.InnerBottom}), c.bounds);
         EXPECT_EQ(zxtest::pane(*w, "picTHB")->height(), c.item + 1);
     }
-    QComboBox *pattern = w->List(QStringLiteral("cmbHB"));
+    QComboBox *pattern = w->list(zx::ui::PanelList::ProgramBorderPattern);
     pattern->setFocus();
     QTest::keyClick(pattern, Qt::Key_Down);
     QTest::keyClick(pattern, Qt::Key_Down);
     EXPECT_EQ(r.PHBT, 3);
     EXPECT_EQ(w->borderPattern(), 3);
-    QComboBox *style = w->List(QStringLiteral("cmbHBStyle"));
+    QComboBox *style = w->list(zx::ui::PanelList::ProgramBorderStyle);
     style->setFocus();
     QTest::keyClick(style, Qt::Key_Down);
     EXPECT_EQ(r.PHBST, 2);
@@ -279,12 +279,12 @@ TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
         ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
         if (!p->chkHB->isChecked())
             press(p->chkHB);
-        pick(w->List(QStringLiteral("cmbHBG")), 7); // height 8
-        pick(w->List(QStringLiteral("cmbHB")), 1);  // pattern 2: tile 16 x 8
+        pick(w->list(zx::ui::PanelList::ProgramBorderHeight), 7); // height 8
+        pick(w->list(zx::ui::PanelList::ProgramBorderPattern), 1);  // pattern 2: tile 16 x 8
         ASSERT_EQ(prog(0).PHBT, 2);
         for (int again = 0; again < 2; ++again) { // drawing twice gives the same sizes
-            pick(w->List(QStringLiteral("cmbHB")), again);
-            pick(w->List(QStringLiteral("cmbHB")), 1);
+            pick(w->list(zx::ui::PanelList::ProgramBorderPattern), again);
+            pick(w->list(zx::ui::PanelList::ProgramBorderPattern), 1);
             EXPECT_EQ(zxtest::pane(*w, "picTHB")->size(), QSize(c.across, 8));
             EXPECT_EQ(zxtest::pane(*w, "picBHB")->size(), QSize(c.across, 8));
             EXPECT_EQ(zxtest::pane(*w, "picLHB")->size(), QSize(8, c.down));
@@ -336,10 +336,10 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.style);
         if (c.style <= 3)
-            pick(w->List(QStringLiteral("cmbHBStyle")), c.style);
+            pick(w->list(zx::ui::PanelList::ProgramBorderStyle), c.style);
         else
             r.PHBST = qint16(c.style); // kept by a stored project; the list offers 0..3
-        pick(w->List(QStringLiteral("cmbHBBC")), 1); // two pixels a tick
+        pick(w->list(zx::ui::PanelList::ProgramBorderStep), 1); // two pixels a tick
         ASSERT_EQ(r.PHBST, c.style);
         QSignalSpy ticks(zxtest::borderTimer(*w), &QTimer::timeout);
         QTest::mouseClick(button(25), Qt::LeftButton);

@@ -48,11 +48,11 @@ struct SubtitleFontTest : zxtest::MainWin {
         QTest::keyClick(box, Qt::Key_Down);
         ASSERT_EQ(box->currentText(), text);
     }
-    QComboBox *list(const char *name) const { return w->List(QString::fromLatin1(name)); }
+    QComboBox *list(const char *name) const { return w->findChild<QComboBox *>(QString::fromLatin1(name)); }
     void pickRow(int row)
     {
-        QListWidgetItem *it = p->txtList->item(row);
-        QTest::mouseClick(p->txtList->viewport(), Qt::LeftButton, Qt::NoModifier, p->txtList->visualItemRect(it).center());
+        QListWidgetItem *it = p->messageList->item(row);
+        QTest::mouseClick(p->messageList->viewport(), Qt::LeftButton, Qt::NoModifier, p->messageList->visualItemRect(it).center());
     }
 };
 
@@ -64,15 +64,15 @@ TEST_F(SubtitleFontTest, StyleFaceAndColourGoIntoTheCurrentMessageOnly)
     a->AddMsg(QStringLiteral("two"));
     clickNode(w->model.tree->Find(QStringLiteral("cR00")));
     clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
-    ASSERT_EQ(p->txtList->count(), 2);
+    ASSERT_EQ(p->messageList->count(), 2);
     pickRow(1);
     ASSERT_EQ(a->SIdx(), 1);
     EXPECT_EQ(f->txtStr->toPlainText(), "two");
-    EXPECT_TRUE(f->Option1->isChecked());
+    EXPECT_TRUE(f->regularStyleOption->isChecked());
     EXPECT_FALSE(f->CT2->isEnabled());
 
-    press(f->Option2);
-    EXPECT_FALSE(f->Option1->isChecked());
+    press(f->customStyleOption);
+    EXPECT_FALSE(f->regularStyleOption->isChecked());
     press(f->CT2);
     press(f->CT3);
     EXPECT_TRUE(a->FontBold());
@@ -88,16 +88,16 @@ TEST_F(SubtitleFontTest, StyleFaceAndColourGoIntoTheCurrentMessageOnly)
     // The first message keeps its own font; picking it shows it in the frame.
     pickRow(0);
     EXPECT_FALSE(a->FontBold());
-    EXPECT_TRUE(f->Option1->isChecked());
+    EXPECT_TRUE(f->regularStyleOption->isChecked());
     EXPECT_FALSE(f->CT2->isChecked());
     pickRow(1);
-    EXPECT_TRUE(f->Option2->isChecked());
+    EXPECT_TRUE(f->customStyleOption->isChecked());
     EXPECT_TRUE(f->CT2->isChecked());
     EXPECT_EQ(list("txtFntColor")->currentText(), ColorCodeToName(ColorGreen));
 
     // Regular: the three boxes are cleared and disabled, the message plain.
-    press(f->Option1);
-    EXPECT_FALSE(f->Option2->isChecked());
+    press(f->regularStyleOption);
+    EXPECT_FALSE(f->customStyleOption->isChecked());
     EXPECT_FALSE(f->CT2->isEnabled());
     EXPECT_FALSE(a->FontBold());
     EXPECT_FALSE(a->FontUnderLine());
@@ -154,7 +154,7 @@ TEST_F(SubtitleFontTest, MessageTextBoxKeepsOneLine)
     QTest::keyClicks(box, QStringLiteral("c"));
     EXPECT_EQ(box->toPlainText(), "abc");
     EXPECT_EQ(a->PrtMsg(), "abc");
-    EXPECT_EQ(p->txtList->currentItem()->text(), "abc");
+    EXPECT_EQ(p->messageList->currentItem()->text(), "abc");
 
     box->selectAll();
     box->insertPlainText(QStringLiteral("one\r\ntwo\nthree")); // pasted with breaks

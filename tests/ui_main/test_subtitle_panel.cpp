@@ -73,15 +73,15 @@ TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
     EXPECT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
     for (int k : {0, 2, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_FALSE(zxtest::propertyPanel(*w, k)->isVisible()) << k;
-    EXPECT_EQ(p->txtList->count(), a->GetstrMsgs().size());
-    EXPECT_EQ(p->txtList->currentRow(), a->SIdx());
+    EXPECT_EQ(p->messageList->count(), a->GetstrMsgs().size());
+    EXPECT_EQ(p->messageList->currentRow(), a->SIdx());
     EXPECT_EQ(p->txtStay->text(), "7");
     EXPECT_EQ(p->txtX[0]->text(), "16");
     EXPECT_EQ(p->txtY[0]->text(), "4");
     EXPECT_EQ(p->txtW[0]->text(), QString::number(a->width()));
     EXPECT_TRUE(p->chkHB[1]->isChecked());
-    EXPECT_EQ(w->List(QStringLiteral("cmb13"))->currentIndex(), 2);
-    EXPECT_TRUE(w->List(QStringLiteral("cmb12"))->isEnabled());
+    EXPECT_EQ(w->list(zx::ui::PanelList::TextBorderMovement)->currentIndex(), 2);
+    EXPECT_TRUE(w->list(zx::ui::PanelList::TextBorderColour)->isEnabled());
     EXPECT_EQ(a->TimeOfShow(), 7); // the fill leaves the area as it was
     EXPECT_TRUE(a->HasHB());
 }
@@ -117,31 +117,31 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
     press(p->cmdAdd);
     EXPECT_EQ(editorOpened, 1);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({first, Text(564)}));
-    EXPECT_EQ(p->txtList->count(), 2);
-    EXPECT_EQ(p->txtList->currentRow(), 1);
+    EXPECT_EQ(p->messageList->count(), 2);
+    EXPECT_EQ(p->messageList->currentRow(), 1);
     EXPECT_EQ(a->SIdx(), 1);
 
     press(p->cmdUp);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({Text(564), first}));
-    EXPECT_EQ(p->txtList->currentRow(), 0);
+    EXPECT_EQ(p->messageList->currentRow(), 0);
     press(p->cmdUp); // already first: order unchanged
     EXPECT_EQ(a->GetstrMsgs(), QStringList({Text(564), first}));
     press(p->cmdDown);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({first, Text(564)}));
-    EXPECT_EQ(p->txtList->currentRow(), 1);
+    EXPECT_EQ(p->messageList->currentRow(), 1);
 
     // A message picked in the list becomes current and shows its own stay.
     a->ShowMsg(1);
     a->setTimeOfShow(33);
-    QListWidgetItem *row0 = p->txtList->item(0);
-    QTest::mouseClick(p->txtList->viewport(), Qt::LeftButton, Qt::NoModifier, p->txtList->visualItemRect(row0).center());
+    QListWidgetItem *row0 = p->messageList->item(0);
+    QTest::mouseClick(p->messageList->viewport(), Qt::LeftButton, Qt::NoModifier, p->messageList->visualItemRect(row0).center());
     EXPECT_EQ(a->SIdx(), 0);
     EXPECT_NE(p->txtStay->text(), "33");
 
-    p->txtList->setCurrentRow(1);
+    p->messageList->setCurrentRow(1);
     press(p->cmdDel);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({first}));
-    EXPECT_EQ(p->txtList->currentRow(), 0);
+    EXPECT_EQ(p->messageList->currentRow(), 0);
     press(p->cmdDel); // the only message stays, as "字幕"
     EXPECT_EQ(a->GetstrMsgs(), QStringList({QString::fromUtf8("字幕")}));
 }
@@ -153,14 +153,14 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     ucLed *a = w->model.selectedArea;
     ASSERT_NE(a, nullptr);
 
-    QComboBox *show = w->List(QStringLiteral("txtShow"));
+    QComboBox *show = w->list(zx::ui::PanelList::TextEffect);
     show->setFocus();
     const int before = a->StyleOfEnter();
     QTest::keyClick(show, Qt::Key_Down);
     EXPECT_EQ(a->StyleOfEnter(), OptionItems(30).indexOf(show->currentText()) + 1);
     EXPECT_NE(a->StyleOfEnter(), before);
 
-    QComboBox *speed = w->List(QStringLiteral("txtSpeed"));
+    QComboBox *speed = w->list(zx::ui::PanelList::TextSpeed);
     speed->setFocus();
     QTest::keyClick(speed, Qt::Key_Down);
     EXPECT_EQ(a->SpeedOfEnter(), speed->currentIndex() + 1);
@@ -168,7 +168,7 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     press(p->chkHB[1]);
     EXPECT_TRUE(a->HasHB());
     EXPECT_EQ(a->HBH(), 1);
-    QComboBox *move = w->List(QStringLiteral("cmb13"));
+    QComboBox *move = w->list(zx::ui::PanelList::TextBorderMovement);
     move->setFocus();
     QTest::keyClick(move, Qt::Key_Down);
     EXPECT_EQ(a->HBStyle(), move->currentIndex());

@@ -66,7 +66,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     // The border step list starts with card 17's four steps and multi-send
     // off; the load fits the window to the card of screen 0, the first
     // present (83), and turns multi-send on for Scs 2.
-    QComboBox *steps = w->List("cmbHBG");
+    QComboBox *steps = w->list(zx::ui::PanelList::ProgramBorderHeight);
     QAction *multiSend = w->findChild<QAction *>("mnu_mult");
     ASSERT_TRUE(steps && multiSend);
     steps->clear();

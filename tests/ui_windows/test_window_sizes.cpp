@@ -169,7 +169,7 @@ TEST_F(WindowSizes, ContentEditors)
     auto ordinary = watch(QStringLiteral("rich-text editor"), {}, "frmTxt");
     opens(QStringLiteral("complex-script editor, switched"),
           [&] { QTest::mouseDClick(rich, Qt::LeftButton, Qt::NoModifier, rich->rect().center()); },
-          [](QWidget &s) { clickButton(static_cast<frmTxtS &>(s).Check1); }, "frmTxtS");
+          [](QWidget &s) { clickButton(static_cast<frmTxtS &>(s).multiLineCheck); }, "frmTxtS");
     finish(ordinary);
     EXPECT_EQ(rich->FontSize(), 1);
     w->hide();

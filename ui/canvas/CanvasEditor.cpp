@@ -4,6 +4,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/ModelTable.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
@@ -645,9 +646,9 @@ void CanvasEditor::buildMenus()
 {
     canvasMenu = new QMenu(m_widgets.window);
     canvasMenu->setObjectName(QStringLiteral("CPY"));
-    mnu_cpy = canvasMenu->addAction(Text(433));
+    mnu_cpy = canvasMenu->addAction(Text(txt::CopyArea));
     mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
-    mnu_paste = canvasMenu->addAction(Text(434));
+    mnu_paste = canvasMenu->addAction(Text(txt::PasteArea));
     mnu_paste->setObjectName(QStringLiteral("mnu_paste"));
     connect(mnu_cpy, &QAction::triggered, this, [this] { copyNode(); });
     connect(mnu_paste, &QAction::triggered, this, [this] { pasteNode(); });
@@ -658,7 +659,7 @@ void CanvasEditor::buildMenus()
     for (int code = 1; code <= 7; ++code) {
         if (code == 5 || code == 7)
             mnuPop->addSeparator();
-        QAction *act = mnuPop->addAction(Text(397 + code));
+        QAction *act = mnuPop->addAction(Text(txt::StretchUp - 1 + code));
         act->setObjectName(QString::fromLatin1(names[code - 1]));
         connect(act, &QAction::triggered, this, [this, code] {
             if (m_popArea)
@@ -683,9 +684,9 @@ void CanvasEditor::buildMenus()
         if (m_popArea)
             m_popArea->setxh(on);
     });
-    mnu_x_cut = mnuPop->addAction(Text(432));
+    mnu_x_cut = mnuPop->addAction(Text(txt::CutArea));
     mnu_x_cut->setObjectName(QStringLiteral("mnu_x_cut"));
-    mnu_x_cpy = mnuPop->addAction(Text(433));
+    mnu_x_cpy = mnuPop->addAction(Text(txt::CopyArea));
     mnu_x_cpy->setObjectName(QStringLiteral("mnu_x_cpy"));
     connect(mnu_x_cut, &QAction::triggered, this, [this] { copyArea(true); });
     connect(mnu_x_cpy, &QAction::triggered, this, [this] { copyArea(false); });

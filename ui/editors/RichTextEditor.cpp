@@ -6,10 +6,12 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/richtext.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 #include "platform/rtf.h"
 #include "ui/editors/EditorFiles.h"
 #include "ui/editors/EditorToolbar.h"
@@ -93,11 +95,13 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, int colourMode, QWidget *own
         Toolbar2->addWidget(down);
         Toolbar2->addSpacing(8);
     };
-    spin(Label1, Text1, UpDown1Up, UpDown1Down, "Text1");
-    spin(Label2, txtLS, UpDown2Up, UpDown2Down, "txtLS");
-    Check1 = new QCheckBox(this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Toolbar2->addWidget(Check1);
+    spin(lineSpacingLabel, lineSpacingBox, lineSpacingUp, lineSpacingDown, "Text1");
+    spin(charSpacingLabel, charSpacingBox, charSpacingUp, charSpacingDown, "txtLS");
+    zx::setObjectNames({{lineSpacingLabel, "Label1"}, {charSpacingLabel, "Label2"}, {lineSpacingUp, "UpDown1Up"},
+                        {lineSpacingDown, "UpDown1Down"}, {charSpacingUp, "UpDown2Up"}, {charSpacingDown, "UpDown2Down"}});
+    multiLineCheck = new QCheckBox(this);
+    multiLineCheck->setObjectName(QStringLiteral("Check1"));
+    Toolbar2->addWidget(multiLineCheck);
     Toolbar2->addStretch(1);
     txt = new RichEditCtrl(this);
     txt->setObjectName(QStringLiteral("txt"));
@@ -136,23 +140,23 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, int colourMode, QWidget *own
         const RichEditCtrl::Format f = txt->formatOf(txt->textCursor());
         if (f.lineSpacing == -9999999)
             return; // paragraphs with different spacing
-        const double v = ToDouble(Text1->text()) + d;
-        Text1->setText(v > 0 ? QString::number(v, 'g', 6) : QStringLiteral("0"));
-        RichEditCtrl::setLineSpacing(txt->textCursor(), ToDouble(Text1->text()) + 1);
+        const double v = ToDouble(lineSpacingBox->text()) + d;
+        lineSpacingBox->setText(v > 0 ? QString::number(v, 'g', 6) : QStringLiteral("0"));
+        RichEditCtrl::setLineSpacing(txt->textCursor(), ToDouble(lineSpacingBox->text()) + 1);
         render();
     };
-    connect(UpDown1Up, &QToolButton::clicked, this, [lineStep] { lineStep(0.1); });
-    connect(UpDown1Down, &QToolButton::clicked, this, [lineStep] { lineStep(-0.1); });
+    connect(lineSpacingUp, &QToolButton::clicked, this, [lineStep] { lineStep(0.1); });
+    connect(lineSpacingDown, &QToolButton::clicked, this, [lineStep] { lineStep(-0.1); });
     auto charStep = [this](int d) {
-        const int v = ToInt(txtLS->text()) + d;
-        txtLS->setText(QString::number(v > 0 ? v : 0));
-        RichEditCtrl::setSpacing(txt->textCursor(), ToInt(txtLS->text()));
+        const int v = ToInt(charSpacingBox->text()) + d;
+        charSpacingBox->setText(QString::number(v > 0 ? v : 0));
+        RichEditCtrl::setSpacing(txt->textCursor(), ToInt(charSpacingBox->text()));
         render();
     };
-    connect(UpDown2Up, &QToolButton::clicked, this, [charStep] { charStep(1); });
-    connect(UpDown2Down, &QToolButton::clicked, this, [charStep] { charStep(-1); });
-    connect(Check1, &QCheckBox::clicked, this, [this] {
-        const qint16 wanted = Check1->isChecked() ? 0 : 1;
+    connect(charSpacingUp, &QToolButton::clicked, this, [charStep] { charStep(1); });
+    connect(charSpacingDown, &QToolButton::clicked, this, [charStep] { charStep(-1); });
+    connect(multiLineCheck, &QCheckBox::clicked, this, [this] {
+        const qint16 wanted = multiLineCheck->isChecked() ? 0 : 1;
         if (!m_area || wanted == m_area->FontSize())
             return;
         m_area->setFontSize(wanted);
@@ -211,16 +215,16 @@ QColor RichTextEditorBase::defaultColour() const
 
 void RichTextEditorBase::setUpControls(int defaultSize, const QColor &colour)
 {
-    setWindowTitle(Text(884));
-    Label1->setText(Text(885));
-    Label2->setText(Text(887));
-    mnu_Undo->setText(Text(894));
-    mnu_Redo->setText(Text(895));
-    mnuCut->setText(Text(896));
-    mnuCopy->setText(Text(897));
-    mnuPaste->setText(Text(898));
-    mnuAll->setText(Text(899));
-    Check1->setText(Text(900));
+    setWindowTitle(Text(txt::RichTextCaption));
+    lineSpacingLabel->setText(Text(txt::RichTextRowSpacing));
+    charSpacingLabel->setText(Text(txt::RichTextCharSpacing));
+    mnu_Undo->setText(Text(txt::RichTextUndo));
+    mnu_Redo->setText(Text(txt::RichTextRedo));
+    mnuCut->setText(Text(txt::RichTextCut));
+    mnuCopy->setText(Text(txt::RichTextCopy));
+    mnuPaste->setText(Text(txt::RichTextPaste));
+    mnuAll->setText(Text(txt::RichTextSelectAll));
+    multiLineCheck->setText(Text(txt::RichTextMultiLine));
     QDir().mkpath(editorFolder(TmpFolder));
     cmbFont->clear();
     cmbFont->addItems(FontList);
@@ -235,8 +239,8 @@ void RichTextEditorBase::setUpControls(int defaultSize, const QColor &colour)
     RichEditCtrl::setForeColor(txt->Range(), colour);
     txt->setDefaultFont(DefaultFont, 11);
     RichEditCtrl::setLineSpacing(txt->Range(), 1.0);
-    Text1->setText(QStringLiteral("0"));
-    txtLS->setText(QStringLiteral("0"));
+    lineSpacingBox->setText(QStringLiteral("0"));
+    charSpacingBox->setText(QStringLiteral("0"));
 }
 
 void RichTextEditorBase::SelChange()
@@ -254,15 +258,15 @@ void RichTextEditorBase::SelChange()
     for (int i = 0; i < 3; ++i)
         button(QString::fromUtf8(keys[i]))->setChecked(f.alignment == i);
     if (f.lineSpacing >= 0) {
-        Text1->setText(QString::number(f.lineSpacing - 1, 'g', 6));
-        UpDown1Up->setEnabled(true);
-        UpDown1Down->setEnabled(true);
+        lineSpacingBox->setText(QString::number(f.lineSpacing - 1, 'g', 6));
+        lineSpacingUp->setEnabled(true);
+        lineSpacingDown->setEnabled(true);
     } else {
-        Text1->clear();
-        UpDown1Up->setEnabled(false);
-        UpDown1Down->setEnabled(false);
+        lineSpacingBox->clear();
+        lineSpacingUp->setEnabled(false);
+        lineSpacingDown->setEnabled(false);
     }
-    txtLS->setText(f.spacing >= 0 ? QString::number(f.spacing) : QString());
+    charSpacingBox->setText(f.spacing >= 0 ? QString::number(f.spacing) : QString());
 }
 
 bool RichTextEditorBase::eventFilter(QObject *o, QEvent *e)
@@ -287,11 +291,11 @@ bool RichTextEditorBase::eventFilter(QObject *o, QEvent *e)
                     RichEditCtrl::setForeColor(txt->textCursor(), colourOfName(cmbYS->currentText()));
                 render();
             }
-        } else if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (o == Text1 || o == txtLS)) {
-            if (o == Text1)
-                RichEditCtrl::setLineSpacing(txt->textCursor(), ToDouble(Text1->text()) + 1);
+        } else if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (o == lineSpacingBox || o == charSpacingBox)) {
+            if (o == lineSpacingBox)
+                RichEditCtrl::setLineSpacing(txt->textCursor(), ToDouble(lineSpacingBox->text()) + 1);
             else
-                RichEditCtrl::setSpacing(txt->textCursor(), ToInt(txtLS->text()));
+                RichEditCtrl::setSpacing(txt->textCursor(), ToInt(charSpacingBox->text()));
             return true;
         }
     }
@@ -400,7 +404,7 @@ void frmTxt::Form_Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         AllRange = txt->Range();
-        Check1->setChecked(false);
+        multiLineCheck->setChecked(false);
         const QColor colour = defaultColour();
         setUpControls(12, colour);
         if (m_area) {
@@ -495,12 +499,12 @@ void frmTxt::PrintToPic(qint16)
 frmTxtS::frmTxtS(ucLed *area, int colourMode, QWidget *owner) : RichTextEditorBase(area, colourMode, owner)
 {
     setObjectName(QStringLiteral("frmTxtS"));
-    Check2 = new QCheckBox(this);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    Toolbar2->insertWidget(Toolbar2->count() - 1, Check2);
-    connect(Check2, &QCheckBox::clicked, this, [this] {
+    verticalCentreCheck = new QCheckBox(this);
+    verticalCentreCheck->setObjectName(QStringLiteral("Check2"));
+    Toolbar2->insertWidget(Toolbar2->count() - 1, verticalCentreCheck);
+    connect(verticalCentreCheck, &QCheckBox::clicked, this, [this] {
         if (m_area)
-            m_area->setSteppedDelay(Check2->isChecked() ? 1 : 0);
+            m_area->setSteppedDelay(verticalCentreCheck->isChecked() ? 1 : 0);
         render();
     });
 }
@@ -523,9 +527,9 @@ void frmTxtS::Form_Load()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Check2->setText(Text(901));
-        Check1->setChecked(true);
-        Check2->setChecked(m_area && m_area->SteppedDelay() == 1);
+        verticalCentreCheck->setText(Text(txt::RichTextCentred));
+        multiLineCheck->setChecked(true);
+        verticalCentreCheck->setChecked(m_area && m_area->SteppedDelay() == 1);
         const QColor colour = defaultColour();
         setUpControls(11, colour);
         QString why;
@@ -591,7 +595,7 @@ void frmTxtS::PrintToPic()
             return newEditorFile(TmpFolder, QStringLiteral("PicTmp"), suffix);
         };
         // the paged picture: pages of the area's height, optionally centred
-        const PagedPicture paged = renderPages(*txt->document(), W, H, Check2->isChecked() ? a.height() : 0);
+        const PagedPicture paged = renderPages(*txt->document(), W, H, verticalCentreCheck->isChecked() ? a.height() : 0);
         TotalHeight = paged.totalHeight;
         auto save = [&](const QString &path, const QImage &img) {
             // a picture without pages is one black line, read back as an empty picture

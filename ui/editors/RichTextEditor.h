@@ -37,7 +37,7 @@ public:
     ~RichTextEditorBase() override;
 
     ucLed *area() const { return m_area; }
-    // Set when the user switched editors with Check1: the caller opens the other.
+    // Set when the user switched editors with multiLineCheck: the caller opens the other.
     bool switchRequested() const { return m_switch; }
 
     virtual void Form_Load() = 0;
@@ -52,10 +52,10 @@ public:
     QToolBar *Toolbar1 = nullptr;
     QHBoxLayout *Toolbar2 = nullptr; // second tool row: spacing boxes, script switch
     QComboBox *cmbFont = nullptr, *cmbSize = nullptr, *cmbYS = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr;
-    QLineEdit *Text1 = nullptr, *txtLS = nullptr;
-    QToolButton *UpDown1Up = nullptr, *UpDown1Down = nullptr, *UpDown2Up = nullptr, *UpDown2Down = nullptr;
-    QCheckBox *Check1 = nullptr;
+    QLabel *lineSpacingLabel = nullptr, *charSpacingLabel = nullptr;
+    QLineEdit *lineSpacingBox = nullptr, *charSpacingBox = nullptr;
+    QToolButton *lineSpacingUp = nullptr, *lineSpacingDown = nullptr, *charSpacingUp = nullptr, *charSpacingDown = nullptr;
+    QCheckBox *multiLineCheck = nullptr;
     QMenu *mnu = nullptr;
     QAction *mnu_Undo = nullptr, *mnu_Redo = nullptr, *mnuCut = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr,
             *mnuAll = nullptr;
@@ -115,7 +115,7 @@ public:
     QString strTxtAddr, strPicAddr;
     float picH = 0, picW = 0;
     qint32 TotalHeight = 0;
-    QCheckBox *Check2 = nullptr;
+    QCheckBox *verticalCentreCheck = nullptr;
 
     void Form_Load() override;
     void Form_Unload() override;

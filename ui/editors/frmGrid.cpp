@@ -7,10 +7,12 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
+#include "platform/objectnames.h"
 #include "ui/editors/Biff8Writer.h"
 #include "ui/editors/EditorFiles.h"
 #include "ui/editors/EditorToolbar.h"
@@ -63,28 +65,29 @@ frmGrid::frmGrid(ucLed *area, int colourMode, QWidget *owner)
     // command shows at the window's first size.
     QHBoxLayout *row = makeEditorRow(this, "Toolbar2");
     lay->addWidget(row->parentWidget());
-    Label4 = new QLabel(this);
-    row->addWidget(Label4);
+    textColourLabel = new QLabel(this);
+    row->addWidget(textColourLabel);
     cmbFntColor = addEditorCombo(row, "cmbFntColor", 70);
-    Label3 = new QLabel(this);
-    row->addWidget(Label3);
+    gridColourLabel = new QLabel(this);
+    row->addWidget(gridColourLabel);
     cmbGLColor = addEditorCombo(row, "cmbGLColor", 70);
     row->addSpacing(8);
-    Label1 = new QLabel(this);
-    row->addWidget(Label1);
+    rowsLabel = new QLabel(this);
+    row->addWidget(rowsLabel);
     txtRows = new QLineEdit(this);
     txtRows->setObjectName(QStringLiteral("txtRows"));
     txtRows->setMaximumWidth(50);
     row->addWidget(txtRows);
-    Label2 = new QLabel(this);
-    row->addWidget(Label2);
+    columnsLabel = new QLabel(this);
+    row->addWidget(columnsLabel);
     txtCols = new QLineEdit(this);
     txtCols->setObjectName(QStringLiteral("txtCols"));
     txtCols->setMaximumWidth(50);
     row->addWidget(txtCols);
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    row->addWidget(Command1);
+    applySizeButton = new QPushButton(this);
+    applySizeButton->setObjectName(QStringLiteral("Command1"));
+    zx::setObjectNames({{rowsLabel, "Label1"}, {columnsLabel, "Label2"}, {gridColourLabel, "Label3"}, {textColourLabel, "Label4"}});
+    row->addWidget(applySizeButton);
     row->addStretch(1);
 
     Grid = new QTableWidget(this);
@@ -119,7 +122,7 @@ frmGrid::frmGrid(ucLed *area, int colourMode, QWidget *owner)
         m_table.setGridColor(colourOf(cmbGLColor->currentText()));
         PrintGridPic();
     });
-    connect(Command1, &QPushButton::clicked, this, &frmGrid::Command1_Click);
+    connect(applySizeButton, &QPushButton::clicked, this, &frmGrid::applySize);
     connect(txtRows, &QLineEdit::textEdited, this, [this] { countBoxEdited(txtRows); });
     connect(txtCols, &QLineEdit::textEdited, this, [this] { countBoxEdited(txtCols); });
     txtRows->installEventFilter(this);
@@ -189,12 +192,12 @@ QString frmGrid::nameOf(QRgb c) const
 void frmGrid::Form_Load()
 {
     try {
-        setWindowTitle(Text(354));
-        Label4->setText(Text(355));
-        Label3->setText(Text(356));
-        Label1->setText(Text(357));
-        Label2->setText(Text(358));
-        Command1->setText(Text(359));
+        setWindowTitle(Text(txt::TableEditorCaption));
+        textColourLabel->setText(Text(txt::TableTextColour));
+        gridColourLabel->setText(Text(txt::TableGridColour));
+        rowsLabel->setText(Text(txt::TableRows));
+        columnsLabel->setText(Text(txt::TableColumns));
+        applySizeButton->setText(Text(txt::TableSet));
         cmbFont->clear();
         cmbFont->addItems(FontList);
         cmbSize->clear();
@@ -478,7 +481,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             });
             refreshView();
         } else if (key == QStringLiteral("打开")) {
-            const QString chosen = editorFileDialog()(false, Text(360)).trimmed();
+            const QString chosen = editorFileDialog()(false, Text(txt::TableFileFilter)).trimmed();
             if (chosen.isEmpty() || !QFileInfo::exists(chosen))
                 return;
             // the workbook is read from a copy; the table changes only when it reads
@@ -572,7 +575,7 @@ void frmGrid::setCounts(int rows, int cols)
     refreshView();
 }
 
-void frmGrid::Command1_Click()
+void frmGrid::applySize()
 {
     if (ToInt(txtCols->text()) <= 0)
         txtCols->setText(QStringLiteral("1"));

@@ -44,7 +44,7 @@ public:
 
     // Commands as the user reaches them.
     void Toolbar1_ButtonClick(const QString &key);
-    void Command1_Click();
+    void applySize();
     void MergeColumns();
     void MergeRows();
 
@@ -53,8 +53,8 @@ public:
     QToolBar *Toolbar1 = nullptr;
     QComboBox *cmbFont = nullptr, *cmbSize = nullptr, *cmbFntColor = nullptr, *cmbGLColor = nullptr;
     QLineEdit *txtRows = nullptr, *txtCols = nullptr;
-    QPushButton *Command1 = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    QPushButton *applySizeButton = nullptr;
+    QLabel *rowsLabel = nullptr, *columnsLabel = nullptr, *gridColourLabel = nullptr, *textColourLabel = nullptr;
     QMenu *mnu = nullptr;
     QAction *colAction = nullptr, *rowAction = nullptr;
     QAction *button(const QString &key) const;

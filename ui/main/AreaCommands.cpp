@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
 #include "platform/errors.h"
@@ -54,7 +55,7 @@ void AreaCommands::add(int kind)
 
     // Checks and the target program.
     if (kind == 4 && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
-        m_host.showMessage(Text(627));
+        m_host.showMessage(Text(txt::ScreenTooShortForTime));
         return;
     }
     TreeNode *sel = model.tree->SelectedItem();
@@ -62,7 +63,7 @@ void AreaCommands::add(int kind)
         sel = model.tree->Item(1);
     if (sel->Key() == QLatin1String("Root")) {
         if (sel->Children() == 0) {
-            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
             if (model.screen(0).InUse != 1)
                 model.screen(0).InUse = 1;
             m_host.addProgram();
@@ -82,7 +83,7 @@ void AreaCommands::add(int kind)
         } else if (sel->Children() == 1) {
             model.tree->setSelectedItem(sel->Child());
         } else {
-            m_host.showMessage(Text(637));
+            m_host.showMessage(Text(txt::SelectProgramFirst));
             return;
         }
     }
@@ -208,7 +209,7 @@ bool AreaCommands::deleteSelected()
             }
     };
     if (N->Children() > 0) {
-        const MsgResult a = MsgBox({m_host.dialogParent(), Text(617), QStringLiteral("Zentrix"), MsgIcon::Question,
+        const MsgResult a = MsgBox({m_host.dialogParent(), Text(txt::DeleteProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question,
                                     MsgButtons::YesNo});
         if (a == MsgResult::Yes) {
             for (int k = model.tree->Count(); k >= 2; --k) {
@@ -261,7 +262,7 @@ bool AreaCommands::align(int direction)
 {
     ucLed *a = m_model.selectedArea;
     if (!a) {
-        MsgBox({m_host.dialogParent(), Text(619), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
+        MsgBox({m_host.dialogParent(), Text(txt::SelectAreaFirst), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
         return false;
     }
     const qint16 v = qint16(stopPosition(a, direction));
@@ -396,7 +397,7 @@ void AreaCommands::pasteScreen(int node)
     rec.PC = 0;
     rec.CC = 0;
     rec.InUse = 1;
-    rec.CtrName = Text(453) + QString::number(slot);
+    rec.CtrName = Text(txt::ScreenNamePrefix) + QString::number(slot);
     model.screen(slot) = rec;
     Settings.Scs = qint16(Settings.Scs + 1);
     TreeNode *scr = model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);

@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/msgbox.h"
 #include "project/ProjectModel.h"
@@ -44,7 +45,7 @@ bool ProgramPreview::start()
         for (TreeNode *n : model.tree->Nodes())
             if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 m_host.select(n);
-                MsgBox({m_host.dialogParent(), Text(618), QStringLiteral("Zentrix"), MsgIcon::Information,
+                MsgBox({m_host.dialogParent(), Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information,
                         MsgButtons::Ok});
                 return refuse();
             }

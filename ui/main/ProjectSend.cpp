@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "compiler/Compiler.h"
@@ -38,14 +39,14 @@ bool ProjectSend::run()
         if (!holder)
             continue;
         m_host.select(holder);
-        MsgBox({parent, Text(618), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({parent, Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
     const std::optional<qint32> need = CountMem(m_compiler, -1);
     const double rom = Capabilities().GetRomSize(model.currentScreenRecord().CurType);
     if (need && double(*need) > rom * 1048576.0) {
         IsSending = 0;
-        QString t = Text(622);
+        QString t = Text(txt::OutOfCardMemory);
         t.replace(QStringLiteral("@C"), QString::number(model.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
         MsgBox({parent, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});

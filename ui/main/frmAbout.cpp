@@ -2,6 +2,7 @@
 
 #include "app/frmSplash.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/msgbox.h"
 
 #include <QFrame>
@@ -27,20 +28,20 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(zx::Text(22));
+    setWindowTitle(zx::Text(zx::txt::AboutCaption));
     lblTitle = new QLabel(QStringLiteral("Zentrix"), this);
     QFont tf(QStringLiteral("宋体"));
     tf.setPointSizeF(15.75);
     lblTitle->setFont(tf);
     lblVersion = new QLabel(frmSplash::versionCaption(), this);
-    lblDescription = new QLabel(zx::Text(23), this);
+    lblDescription = new QLabel(zx::Text(zx::txt::AboutDescription), this);
     lblDescription->setWordWrap(true);
     lblDescription->setVisible(false);
-    lblDisclaimer = new QLabel(zx::Text(27), this);
+    lblDisclaimer = new QLabel(zx::Text(zx::txt::AboutDisclaimer), this);
     lblDisclaimer->setWordWrap(true);
-    cmdOK = new QPushButton(zx::Text(25), this);
+    cmdOK = new QPushButton(zx::Text(zx::txt::AboutClose), this);
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(zx::Text(26), this);
+    cmdSysInfo = new QPushButton(zx::Text(zx::txt::AboutSystemInfo), this);
 
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(lblTitle);

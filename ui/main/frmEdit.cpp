@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/textmeasure.h"
 #include "area/ucLed.h"
 #include "platform/ansi.h"
@@ -25,9 +26,9 @@ frmEdit::frmEdit(int colourMode, QWidget *parent) : QDialog(parent), m_colourMod
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    txtFntName = new QComboBox(this);
-    txtFntSize = new QComboBox(this);
-    txtFntColor = new QComboBox(this);
+    fontList = new QComboBox(this);
+    fontSizeList = new QComboBox(this);
+    colourList = new QComboBox(this);
     CT2 = new QCheckBox(this);
     CT1 = new QCheckBox(this);
     CT3 = new QCheckBox(this);
@@ -39,15 +40,16 @@ frmEdit::frmEdit(int colourMode, QWidget *parent) : QDialog(parent), m_colourMod
     fontLabel = new QLabel(this);
     heightLabel = new QLabel(this);
     colourLabel = new QLabel(this);
-    zx::setObjectNames({{fontLabel, "Label23"}, {heightLabel, "Label19"}, {colourLabel, "Label15"}});
+    zx::setObjectNames({{fontLabel, "Label23"}, {heightLabel, "Label19"}, {colourLabel, "Label15"},
+                        {fontList, "txtFntName"}, {fontSizeList, "txtFntSize"}, {colourList, "txtFntColor"}});
 
     auto *g = new QGridLayout(this);
     g->addWidget(fontLabel, 0, 0);
-    g->addWidget(txtFntName, 0, 1);
+    g->addWidget(fontList, 0, 1);
     g->addWidget(heightLabel, 0, 2);
-    g->addWidget(txtFntSize, 0, 3);
+    g->addWidget(fontSizeList, 0, 3);
     g->addWidget(colourLabel, 0, 4);
-    g->addWidget(txtFntColor, 0, 5);
+    g->addWidget(colourList, 0, 5);
     g->addWidget(CT2, 1, 0);
     g->addWidget(CT1, 1, 1);
     g->addWidget(CT3, 1, 2);
@@ -55,9 +57,9 @@ frmEdit::frmEdit(int colourMode, QWidget *parent) : QDialog(parent), m_colourMod
     g->addWidget(txtStr, 2, 0, 1, 6);
 
     // user actions only (code calls the handlers itself)
-    connect(txtFntName, qOverload<int>(&QComboBox::activated), this, [this] { txtFntName_Click(); });
-    connect(txtFntSize, qOverload<int>(&QComboBox::activated), this, [this] { txtFntSize_Click(); });
-    connect(txtFntColor, qOverload<int>(&QComboBox::activated), this, [this] { txtFntColor_Click(); });
+    connect(fontList, qOverload<int>(&QComboBox::activated), this, [this] { chooseFont(); });
+    connect(fontSizeList, qOverload<int>(&QComboBox::activated), this, [this] { chooseFontSize(); });
+    connect(colourList, qOverload<int>(&QComboBox::activated), this, [this] { chooseColour(); });
     for (QCheckBox *b : {CT, CT1, CT2, CT3})
         connect(b, &QCheckBox::clicked, this, [this, b] { CT_Click(b); });
     connect(txtStr, &QPlainTextEdit::textChanged, this, [this] { txtStr_Change(); });
@@ -76,7 +78,7 @@ void frmEdit::refuseTooLong()
 {
     zx::MsgRequest r;
     r.parent = this;
-    r.text = zx::Text(636);
+    r.text = zx::Text(zx::txt::TextTooLong);
     r.icon = zx::MsgIcon::Information;
     zx::MsgBox(r);
     m_inChange = true;
@@ -87,24 +89,24 @@ void frmEdit::refuseTooLong()
 void frmEdit::Form_Load()
 {
     m_loading = true;
-    setWindowTitle(zx::Text(133));
-    fontLabel->setText(zx::Text(134));
-    heightLabel->setText(zx::Text(135));
-    colourLabel->setText(zx::Text(136));
-    CT1->setText(zx::Text(139));
-    CT2->setText(zx::Text(140));
-    CT3->setText(zx::Text(141));
-    CT->setText(zx::Text(143));
+    setWindowTitle(zx::Text(zx::txt::MessageEditorText));
+    fontLabel->setText(zx::Text(zx::txt::MessageEditorFont));
+    heightLabel->setText(zx::Text(zx::txt::MessageEditorHeight));
+    colourLabel->setText(zx::Text(zx::txt::MessageEditorColour));
+    CT1->setText(zx::Text(zx::txt::MessageEditorItalic));
+    CT2->setText(zx::Text(zx::txt::MessageEditorBold));
+    CT3->setText(zx::Text(zx::txt::MessageEditorUnderline));
+    CT->setText(zx::Text(zx::txt::MessageEditorCentre));
 
-    txtFntName->clear();
-    txtFntName->addItems(zx::FontList);
-    txtFntSize->clear();
+    fontList->clear();
+    fontList->addItems(zx::FontList);
+    fontSizeList->clear();
     for (int s = 5; s <= 300; ++s)
-        txtFntSize->addItem(QString::number(s));
-    txtFntSize->setCurrentIndex(-1);
-    txtFntColor->clear();
-    txtFntColor->addItems(zx::OptionList(26 + qBound(0, m_colourMode, 2)).split(u','));
-    txtFntColor->setCurrentIndex(-1);
+        fontSizeList->addItem(QString::number(s));
+    fontSizeList->setCurrentIndex(-1);
+    colourList->clear();
+    colourList->addItems(zx::OptionList(26 + qBound(0, m_colourMode, 2)).split(u','));
+    colourList->setCurrentIndex(-1);
 
     if (!ctrl) {
         m_loading = false;
@@ -115,18 +117,18 @@ void frmEdit::Form_Load()
     txtStr->setPlainText(ctrl->PrtMsg().replace(u'\n', QStringLiteral("\r\n")));
     txtStr_Change();
 
-    const int face = txtFntName->findText(ctrl->FontName());
-    txtFntName->setCurrentIndex(face);
+    const int face = fontList->findText(ctrl->FontName());
+    fontList->setCurrentIndex(face);
     if (face >= 0)
-        txtFntName_Click();
-    const int size = txtFntSize->findText(QString::number(ctrl->FontSize()));
-    txtFntSize->setCurrentIndex(size);
+        chooseFont();
+    const int size = fontSizeList->findText(QString::number(ctrl->FontSize()));
+    fontSizeList->setCurrentIndex(size);
     if (size >= 0)
-        txtFntSize_Click();
-    const int colour = txtFntColor->findText(zx::ColorCodeToName(zx::RgbToColorCode(ctrl->ForeColor())));
-    txtFntColor->setCurrentIndex(colour);
+        chooseFontSize();
+    const int colour = colourList->findText(zx::ColorCodeToName(zx::RgbToColorCode(ctrl->ForeColor())));
+    colourList->setCurrentIndex(colour);
     if (colour >= 0)
-        txtFntColor_Click();
+        chooseColour();
 
     CT1->setChecked(ctrl->FontItalic());
     CT_Click(CT1);
@@ -156,7 +158,7 @@ void frmEdit::txtStr_Change()
         }
         if (text == ctrl->PrtMsg())
             return;
-        if (!SizeFits(text, zx::ToLong(txtFntSize->currentText()))) {
+        if (!SizeFits(text, zx::ToLong(fontSizeList->currentText()))) {
             refuseTooLong();
             return;
         }
@@ -166,12 +168,12 @@ void frmEdit::txtStr_Change()
     });
 }
 
-void frmEdit::txtFntSize_Click()
+void frmEdit::chooseFontSize()
 {
     if (!ctrl)
         return;
     zx::RunTrapped(QStringLiteral("030"), [this] {
-        const qint64 size = zx::ToLong(txtFntSize->currentText());
+        const qint64 size = zx::ToLong(fontSizeList->currentText());
         if (!SizeFits(txtStr->toPlainText(), size)) {
             refuseTooLong();
             return;
@@ -180,22 +182,22 @@ void frmEdit::txtFntSize_Click()
     });
 }
 
-void frmEdit::txtFntName_Click()
+void frmEdit::chooseFont()
 {
     if (!ctrl)
         return;
     zx::RunTrapped(QStringLiteral("029"), [this] {
-        const QString face = txtFntName->currentText();
+        const QString face = fontList->currentText();
         if (face != ctrl->FontName())
             ctrl->setFontName(face);
     });
 }
 
-void frmEdit::txtFntColor_Click()
+void frmEdit::chooseColour()
 {
-    if (!ctrl || txtFntColor->currentIndex() < 0)
+    if (!ctrl || colourList->currentIndex() < 0)
         return;
-    const qint32 rgb = zx::ColorCodeToRgb(zx::ColorNameToCode(txtFntColor->currentText()));
+    const qint32 rgb = zx::ColorCodeToRgb(zx::ColorNameToCode(colourList->currentText()));
     if (rgb != ctrl->ForeColor())
         ctrl->setForeColor(rgb);
 }

@@ -23,9 +23,9 @@ public:
     // The area whose current message is edited; set before Show.
     QPointer<ucLed> ctrl;
 
-    QComboBox *txtFntName = nullptr;
-    QComboBox *txtFntSize = nullptr;
-    QComboBox *txtFntColor = nullptr;
+    QComboBox *fontList = nullptr;
+    QComboBox *fontSizeList = nullptr;
+    QComboBox *colourList = nullptr;
     QCheckBox *CT2 = nullptr; // bold
     QCheckBox *CT1 = nullptr; // italic
     QCheckBox *CT3 = nullptr; // underline
@@ -37,9 +37,9 @@ public:
     void Form_Load();
     // Handlers, also called by code where a control is set.
     void txtStr_Change();
-    void txtFntSize_Click();
-    void txtFntName_Click();
-    void txtFntColor_Click();
+    void chooseFontSize();
+    void chooseFont();
+    void chooseColour();
     void CT_Click(QCheckBox *box);
     void Form_Unload();
 

@@ -158,7 +158,7 @@ void frmMain::installPanels()
     host.canvas = model.canvas;
     host.borderStrips = {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip};
     host.hbPattern = &iHBPattern;
-    host.list = [this](const QString &name) { return List(name); };
+    host.list = [this](PanelList id) { return list(id); };
     host.selected = [this] { return model.selectedArea; };
     host.area = [this](int i) { return model.area(i); };
     host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
@@ -525,8 +525,6 @@ void frmMain::buildLists()
         const int row = n % 5, col = (n / 5) * 2;
         grids[entry.panel]->addWidget(cap, row, col, Qt::AlignRight);
         grids[entry.panel]->addWidget(cb, row, col + 1);
-        m_lists.insert(name, cb);
-        m_listOrder << name;
         m_panelLists[std::size_t(entry.id)] = cb;
     }
     for (int k = 0; k <= 9; ++k)
@@ -624,7 +622,7 @@ void frmMain::applyPanelTexts()
 
 void frmMain::updateColorLists()
 {
-    zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, model.currentScreenRecord().LedType);
+    zx::panels::UpdateColorCombox([this](PanelList id) { return list(id); }, model.currentScreenRecord().LedType);
 }
 
 void frmMain::placeCanvas()
@@ -678,9 +676,7 @@ void frmMain::showCardControls()
     DrawProgramBorder();
 }
 
-QComboBox *frmMain::List(const QString &name) const { return m_lists.value(name, nullptr); }
 QComboBox *frmMain::list(PanelList id) const { return m_panelLists[std::size_t(id)]; }
-QStringList frmMain::ListNames() const { return m_listOrder; }
 
 void frmMain::buildMenus()
 {
@@ -978,12 +974,12 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 bool frmMain::QueryUnload()
 {
-    if (MsgBox({this, Text(638), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
+    if (MsgBox({this, Text(txt::ExitQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo}) != MsgResult::Yes) {
         RelocatingMedia = false;
         return false;
     }
     if (IsSending == -1) {
-        MsgBox({this, Text(614), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, Text(txt::SendingNoClose), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
     RelocatingMedia = true;

@@ -10,7 +10,7 @@
 #include "comm/commhost.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
-#include "ui/main/PanelLists.h"
+#include "ui/panels/PanelLists.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
@@ -217,9 +217,6 @@ private:
     // memory, and the project file.
     QLabel *communicationLabel = nullptr, *screenPropertiesLabel = nullptr, *projectPathLabel = nullptr;
 public:
-    // Lists of the property panels by object name ("txtFntName", "cmb8", ...).
-    QComboBox *List(const QString &name) const;
-    QStringList ListNames() const;
     // A list of the property panels by what it holds.
     QComboBox *list(zx::ui::PanelList id) const;
 
@@ -543,9 +540,7 @@ private:
     void newCommand();
     void placeButtons();
     QString programFolder() const;
-    QHash<QString, QComboBox *> m_lists;
     std::array<QComboBox *, std::size_t(zx::ui::PanelList::Count)> m_panelLists{};
-    QStringList m_listOrder;
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
@@ -43,7 +44,7 @@ void frmMain::runToolButton(int index)
     runToolCommand(toolButtons[index]);
 }
 
-void frmMain::commonEnd() { showStatus(Text(468), QStringLiteral("b")); }
+void frmMain::commonEnd() { showStatus(Text(txt::StatusIdle), QStringLiteral("b")); }
 
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)
 {

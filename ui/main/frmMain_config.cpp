@@ -214,7 +214,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     }
     // Colour lists by the screen type chosen here.
     if (const int mode = int(OptionItems(3).indexOf(screenType)); mode >= 0)
-        zx::panels::UpdateColorCombox([this](const QString &name) { return List(name); }, mode);
+        zx::panels::UpdateColorCombox([this](zx::ui::PanelList id) { return list(id); }, mode);
     // Send-mode menus.
     sendCurrentScreenAction->setChecked(false);
     sendAllScreensAction->setChecked(false);

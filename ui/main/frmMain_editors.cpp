@@ -8,6 +8,7 @@
 #include "ui/main/frmMain.h"
 #include "app/errorlog.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/textmeasure.h"
 #include "platform/fonts.h"
 
@@ -108,9 +109,9 @@ void frmMain::MyContent_Resize(int index)
     MeasureText(fonts::ledFont(model.selectedArea->FontName(), std::max<int>(1, model.selectedArea->FontSize()), model.selectedArea->FontBold()),
                 QStringLiteral("\u5E74"), glyph);
     if (glyph.width() > model.selectedArea->width() || glyph.height() > model.selectedArea->height())
-        showStatus(Text(476), QStringLiteral("r"));
+        showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
     else
-        showStatus(Text(468), QStringLiteral("b"));
+        showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
     if (a->CtrlStyle() == 9 && IsSending == 0 && !a->Loc().isEmpty())
         editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a));
     if (m_canvasEditor)

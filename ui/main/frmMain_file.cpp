@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
@@ -86,8 +87,8 @@ bool frmMain::LoadProject(const QString &path)
     if (!loaded) {
         LoadConfig(model.screens());
         if (!model.tree->Exists(QStringLiteral("R0")))
-            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
-        notices().message(Text(628));
+            model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
+        notices().message(Text(txt::OpenFileError));
         return false;
     }
     // The programs' overlap marks, once per program for all the areas loaded

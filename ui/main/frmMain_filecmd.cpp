@@ -7,6 +7,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "app/owntexts.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
@@ -51,7 +52,7 @@ void frmMain::saveCommand()
 {
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && model.currentScreenRecord().Type != 0) {
-            const MsgResult a = MsgBox({this, Text(643) + QStringLiteral("\n\r\n\r") + Text(644), QStringLiteral("Zentrix"),
+            const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\r\n\r") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
                 runToolButton(23);
@@ -229,7 +230,7 @@ void frmMain::openCommand()
 {
     try {
         if (model.areas.size() > 1 && SilentOpen == 0) {
-            const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+            const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
             if (a == MsgResult::Cancel)
                 return;
             if (a == MsgResult::Yes)
@@ -285,7 +286,7 @@ void frmMain::openCommand()
 void frmMain::newCommand()
 {
     if (model.areas.size() > 1) {
-        const MsgResult a = MsgBox({this, Text(615), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
+        const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
         if (a == MsgResult::Cancel)
             return;
         if (a == MsgResult::Yes)
@@ -309,8 +310,8 @@ void frmMain::newCommand()
     model.screen(0).InUse = 1;
     Settings.Scs = 1;
     model.tree->Clear();
-    model.tree->Add(QString(), QStringLiteral("Root"), Text(452), 4, 4);
-    model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+    model.tree->Add(QString(), QStringLiteral("Root"), Text(txt::ProjectTreeRoot), 4, 4);
+    model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
     model.select(model.tree->Item(2));
     model.tree->Item(1)->setExpanded(true);
     model.selectedArea = nullptr;

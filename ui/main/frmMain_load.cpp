@@ -231,7 +231,7 @@ void frmMain::applyMenuTexts()
     for (int i = 0; i < 18 && i < editActions.size(); ++i) {
         if (!edit[i])
             continue;
-        editActions[i]->setText(i >= 14 ? Text(edit[i]) + Text(417) : Text(edit[i]));
+        editActions[i]->setText(i >= 14 ? Text(edit[i]) + Text(txt::AlignmentSuffix) : Text(edit[i]));
     }
     title(usbDiskMenu, 423);
     set(usbSaveAction, 424);
@@ -282,7 +282,8 @@ void frmMain::applyMenuTexts()
 static void applyCaptions(frmMain *w)
 {
     // Captions of the lists of the property panels.
-    for (const QString &name : w->ListNames()) {
+    for (int id = 0; id < int(PanelList::Count); ++id) {
+        const QString name = w->list(PanelList(id))->objectName();
         if (auto *cap = w->findChild<QLabel *>(QStringLiteral("cap_") + name)) {
             const int slot = cap->property("slot").toInt();
             cap->setText(slot ? Text(slot) : QString());
@@ -299,11 +300,11 @@ void frmMain::applyPaneTexts()
     QFont f = waitLabel->font();
     f.setFamily(DefaultFont);
     waitLabel->setFont(f);
-    waitLabel->setText(Text(455));
+    waitLabel->setText(Text(txt::PreparingSend));
     waitLabel->adjustSize();
-    statusPanels[1]->setText(Text(464) + versionText());
-    statusPanels[2]->setText(Text(465));
-    statusPanels[3]->setText(Text(466));
+    statusPanels[1]->setText(Text(txt::SoftwareVersion) + versionText());
+    statusPanels[2]->setText(Text(txt::CardVersion));
+    statusPanels[3]->setText(Text(txt::SystemStatus));
 }
 
 void frmMain::FillLists()
@@ -526,7 +527,7 @@ void frmMain::Form_Load()
         applyMenuTexts();
         applyPaneTexts();
         applyPanelTexts();
-        showStatus(Text(468), QStringLiteral("b"));
+        showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + versionText());
@@ -543,14 +544,14 @@ void frmMain::Form_Load()
         // 10-11. Tree.
         model.setCurrentScreen(0);
         if (TreeNode *root = model.tree->Item(1))
-            root->setText(Text(452));
+            root->setText(Text(txt::ProjectTreeRoot));
         for (int i = 0; i < ScreenCount; ++i) {
             const ScreenRecord &s = model.screen(i);
             if (s.InUse != 1 || model.tree->Exists(QStringLiteral("R%1").arg(i)))
                 continue;
             const QString name = s.CtrName.trimmed();
             model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(i),
-                        name.isEmpty() ? Text(453) + QString::number(i) : name, 4, 4);
+                        name.isEmpty() ? Text(txt::ScreenNamePrefix) + QString::number(i) : name, 4, 4);
         }
         model.tree->setSelectedItem(model.tree->Item(1));
         // 12-14. Panels and lists.
@@ -560,7 +561,7 @@ void frmMain::Form_Load()
         FillLists();
         // 15-16.
         model.canvas->resize(std::max(0, int(model.screen(0).Width)), std::max(0, int(model.screen(0).Height)));
-        statusPanels[1]->setText(Text(464) + versionText());
+        statusPanels[1]->setText(Text(txt::SoftwareVersion) + versionText());
         debugBox(this, 9);
         // 17. Start project.
         const QString cmd = CommandLine;
@@ -662,12 +663,12 @@ void frmMain::PollCardProbe()
             const CardIdentity id = parseCardIdentity(port.ReadComm());
             FinishCardProbe();
             if (id.valid)
-                statusPanels[2]->setText(Text(465) + cardVersionText(id));
+                statusPanels[2]->setText(Text(txt::CardVersion) + cardVersionText(id));
             return;
         }
         if (clock::ms() - m_probeStart > 2000) {
             FinishCardProbe();
-            showStatus(Text(467), QStringLiteral("b"));
+            showStatus(Text(txt::NoCommunication), QStringLiteral("b"));
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();

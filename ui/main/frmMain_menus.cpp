@@ -6,6 +6,7 @@
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "app/owntexts.h"
 #include "area/ucLed.h"
 #include "comm/CommandFrame.h"
@@ -262,7 +263,7 @@ void frmMain::LoadSkin(const QString &path, const QString &password)
             secrets::store(QStringLiteral("Skinp"), pwd);
         if (SkinH_AttachEx(path, pwd) == 0)
             return;
-        const QString answer = dialogs().inputBox(Text(700), pwd);
+        const QString answer = dialogs().inputBox(Text(txt::PasswordDialogPrompt), pwd);
         if (answer.isEmpty())
             return;
         pwd = answer;

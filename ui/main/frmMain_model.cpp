@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "comm/ModelTable.h"
@@ -206,7 +207,7 @@ void frmMain::AddProgram()
         reportKey(what);
     if (added.full) {
         // The image counts a screen's programs in one byte.
-        notices().message(Text(616));
+        notices().message(Text(txt::TooManyPrograms));
         return;
     }
     if (!added.node)

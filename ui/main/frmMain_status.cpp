@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
@@ -235,7 +236,7 @@ void frmMain::ReCount(int index)
     const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;
-    const QString t = zx::ui::memoryFigure(Text(477), a, b, card);
+    const QString t = zx::ui::memoryFigure(Text(txt::MemoryUse), a, b, card);
     // A card without a known memory size has nothing to exceed.
     if (card > 0 && b > card)
         MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/objectnames.h"
 
 #include <QCheckBox>
@@ -24,8 +25,8 @@ frmMsg::frmMsg(QWidget *parent) : QDialog(parent)
     messageLabel = new QLabel(zx::MsgText, frame);
     messageLabel->setWordWrap(true);
     (new QVBoxLayout(frame))->addWidget(messageLabel);
-    dontShowCheck = new QCheckBox(zx::Text(661), this);
-    okButton = new QPushButton(zx::Text(660), this);
+    dontShowCheck = new QCheckBox(zx::Text(zx::txt::NoticeDoNotShow), this);
+    okButton = new QPushButton(zx::Text(zx::txt::NoticeOk), this);
     auto *top = new QHBoxLayout;
     top->addWidget(image, 0, Qt::AlignTop);
     top->addWidget(frame, 1);

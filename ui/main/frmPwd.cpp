@@ -2,6 +2,7 @@
 
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/msgbox.h"
 #include "platform/objectnames.h"
 
@@ -16,12 +17,12 @@ frmPwd::frmPwd(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(zx::Text(699));
-    promptLabel = new QLabel(zx::Text(700), this);
+    setWindowTitle(zx::Text(zx::txt::PasswordDialogCaption));
+    promptLabel = new QLabel(zx::Text(zx::txt::PasswordDialogPrompt), this);
     passwordBox = new QLineEdit(this);
     passwordBox->setEchoMode(QLineEdit::Password);
-    okButton = new QPushButton(zx::Text(701), this);
-    closeButton = new QPushButton(zx::Text(702), this);
+    okButton = new QPushButton(zx::Text(zx::txt::PasswordDialogOk), this);
+    closeButton = new QPushButton(zx::Text(zx::txt::PasswordDialogClose), this);
     okButton->setAutoDefault(false);
     closeButton->setAutoDefault(false);
     auto *g = new QGridLayout(this);
@@ -54,7 +55,7 @@ void frmPwd::checkPassword()
         passwordBox->setSelection(0, int(typed.size()));
         zx::MsgRequest r;
         r.parent = this;
-        r.text = zx::Text(703);
+        r.text = zx::Text(zx::txt::PasswordDialogWrong);
         r.icon = zx::MsgIcon::Information;
         zx::MsgBox(r);
         return;

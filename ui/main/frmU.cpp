@@ -1,6 +1,7 @@
 #include "ui/main/frmU.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "comm/UsbExport.h"
 #include "platform/msgbox.h"
 
@@ -87,9 +88,9 @@ void frmU::addDrive(const Drive &d)
 QString frmU::Choose()
 {
     udisk.clear();
-    setWindowTitle(zx::Text(929));
-    cmdOK->setText(zx::Text(930));
-    cmdClose->setText(zx::Text(931));
+    setWindowTitle(zx::Text(zx::txt::UsbDiskCaption));
+    cmdOK->setText(zx::Text(zx::txt::UsbDiskOk));
+    cmdClose->setText(zx::Text(zx::txt::UsbDiskCancel));
     cmb->clear();
     c->clear();
     for (const Drive &d : removableDrives())
@@ -101,7 +102,7 @@ QString frmU::Choose()
     if (cmb->count() == 0) {
         zx::MsgRequest r;
         r.parent = parentWidget();
-        r.text = zx::Text(932);
+        r.text = zx::Text(zx::txt::UsbDiskNotFound);
         r.icon = zx::MsgIcon::Question;
         r.buttons = zx::MsgButtons::YesNo;
         if (zx::MsgBox(r) != zx::MsgResult::Yes)

@@ -5,6 +5,7 @@
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
@@ -27,7 +28,8 @@ namespace zx::panels {
 namespace {
 
 // The dial's colour lists, one per field 0..4 of the dial string.
-const char *const kColourLists[5] = {"CC1", "CC2", "CCH", "CCM", "CCS"};
+const PanelList kColourLists[5] = {PanelList::HourMarkColour, PanelList::QuarterMarkColour, PanelList::HourHandColour,
+                                   PanelList::MinuteHandColour, PanelList::SecondHandColour};
 
 // A size box's whole number: 0 for text that is no number (a number below
 // the 16-bit range counts as none).
@@ -100,9 +102,9 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     zx::setObjectNames({{hourMarkRadiusLabel, "lbZDBJ"}, {quarterMarkRadiusLabel, "lbBJ"},
                         {hourHandWidthLabel, "lbSZKD"}, {minuteHandWidthLabel, "lbFZKD"}});
     QVector<QWidget *> colours;
-    for (const char *n : kColourLists)
+    for (PanelList n : kColourLists)
         colours << captioned(n);
-    colours << captioned("cmb14");
+    colours << captioned(PanelList::DialShape);
     auto *moves = new QWidget(panel());
     auto *ml = new QGridLayout(moves);
     ml->setContentsMargins(0, 0, 0, 0);
@@ -114,11 +116,11 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
     ml->addWidget(cmdDown, 2, 1);
     placeColumns({
         colours,
-        {row({hourMarkRadiusLabel, txtZDBJ, list("cmbZD")}), row({quarterMarkRadiusLabel, txtBJ, list("cmbSLJ")}),
+        {row({hourMarkRadiusLabel, txtZDBJ, list(PanelList::HourMarkShape)}), row({quarterMarkRadiusLabel, txtBJ, list(PanelList::QuarterMarkShape)}),
          row({hourHandWidthLabel, txtSZKD}), row({minuteHandWidthLabel, txtFZKD}), chkFZ, frPicture},
-        {row({fixedTextCheck, txt0}), row({dateCheck, list("cmb0")}), row({weekCheck, list("cmb1")}),
-         captioned("cmb6"), captioned("cmb7")},
-        {captioned("cmb4"), captioned("cmb2"), captioned("cmb3"), captioned("cmb5"), row({boldCheck, underlineCheck}),
+        {row({fixedTextCheck, txt0}), row({dateCheck, list(PanelList::AnalogDateFormat)}), row({weekCheck, list(PanelList::AnalogWeekFormat)}),
+         captioned(PanelList::AnalogColourMode), captioned(PanelList::AnalogColourChoice)},
+        {captioned(PanelList::AnalogUnit), captioned(PanelList::AnalogFont), captioned(PanelList::AnalogFontSize), captioned(PanelList::AnalogTextColour), row({boldCheck, underlineCheck}),
          moves},
     });
 
@@ -132,11 +134,11 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
         b->installEventFilter(this);
     }
     connect(chkFZ, &QCheckBox::toggled, this, [this](bool on) { writeField(9, on ? 1 : 0); });
-    connect(list("cmbZD"), &QComboBox::activated, this, [this](int i) { writeField(10, i); });
-    connect(list("cmbSLJ"), &QComboBox::activated, this, [this](int i) { writeField(11, i); });
+    connect(list(PanelList::HourMarkShape), &QComboBox::activated, this, [this](int i) { writeField(10, i); });
+    connect(list(PanelList::QuarterMarkShape), &QComboBox::activated, this, [this](int i) { writeField(11, i); });
 
     // Dial texts.
-    QWidget *const partControls[3] = {txt0, list("cmb0"), list("cmb1")};
+    QWidget *const partControls[3] = {txt0, list(PanelList::AnalogDateFormat), list(PanelList::AnalogWeekFormat)};
     QCheckBox *const partChecks[3] = {fixedTextCheck, dateCheck, weekCheck};
     for (int i = 0; i < 3; ++i)
         connect(partChecks[i], &QCheckBox::toggled, this, [this, c = partControls[i]](bool on) {
@@ -154,14 +156,15 @@ AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : K
             if (m_dialReady)
                 BuildDialStyle();
         });
-    for (const char *n : {"cmb0", "cmb1", "cmb2", "cmb3", "cmb5", "cmb14"})
+    for (PanelList n : {PanelList::AnalogDateFormat, PanelList::AnalogWeekFormat, PanelList::AnalogFont,
+                        PanelList::AnalogFontSize, PanelList::AnalogTextColour, PanelList::DialShape})
         connect(list(n), &QComboBox::activated, this, [this] {
             if (m_dialReady)
                 BuildDialStyle();
         });
-    connect(list("cmb4"), &QComboBox::activated, this, [this] { selectUnit(); });
-    connect(list("cmb6"), &QComboBox::activated, this, [this] { colourMode(); });
-    connect(list("cmb7"), &QComboBox::activated, this, [this] { colourOption(); });
+    connect(list(PanelList::AnalogUnit), &QComboBox::activated, this, [this] { selectUnit(); });
+    connect(list(PanelList::AnalogColourMode), &QComboBox::activated, this, [this] { colourMode(); });
+    connect(list(PanelList::AnalogColourChoice), &QComboBox::activated, this, [this] { colourOption(); });
     connect(txt0, &QLineEdit::textChanged, this, [this] { fixedTextChanged(); });
     const std::pair<QPushButton *, int> moveButtons[] = {{cmdLeft, 0}, {cmdUp, 1}, {cmdDown, 2}, {cmdRight, 3}, {cmdRestore, 4}};
     for (const auto &[b, step] : moveButtons)
@@ -186,14 +189,14 @@ void AnalogClockPanel::ApplyTexts()
         {cmdRight, 607},       {cmdRestore, 609}, {cmdPicture, 610}, {cmdNoPicture, 612}};
     for (const auto &[b, slot] : captions)
         b->setText(Text(slot));
-    frPicture->setTitle(Text(611));
+    frPicture->setTitle(Text(txt::DialBackground));
     const std::pair<QLabel *, int> labels[] = {{hourMarkRadiusLabel, 573}, {quarterMarkRadiusLabel, 574},
                                                {hourHandWidthLabel, 575}, {minuteHandWidthLabel, 576}};
     for (const auto &[label, slot] : labels)
         label->setText(Text(slot));
 }
 
-int AnalogClockPanel::unit() const { return list("cmb4")->currentIndex(); }
+int AnalogClockPanel::unit() const { return list(PanelList::AnalogUnit)->currentIndex(); }
 
 // ---- dial string (PrtMsg) ------------------------------------------------------
 
@@ -237,9 +240,9 @@ void AnalogClockPanel::readTexts(settings::DialText &d) const
     d.fixedOn = fixedTextCheck->isChecked();
     d.fixedText = txt0->text();
     d.dateOn = dateCheck->isChecked();
-    d.dateFormat = list("cmb0")->currentText();
+    d.dateFormat = list(PanelList::AnalogDateFormat)->currentText();
     d.weekOn = weekCheck->isChecked();
-    d.weekStyle = list("cmb1")->currentText();
+    d.weekStyle = list(PanelList::AnalogWeekFormat)->currentText();
 }
 
 void AnalogClockPanel::BuildDialStyle()
@@ -252,22 +255,22 @@ void AnalogClockPanel::BuildDialStyle()
     const int u = unit();
     if (u == 0 || u == 1) {
         settings::DialUnit &f = d.units[size_t(u)];
-        if (!list("cmb2")->currentText().isEmpty())
-            f.font = list("cmb2")->currentText();
-        if (!list("cmb3")->currentText().isEmpty())
-            f.size = list("cmb3")->currentText();
+        if (!list(PanelList::AnalogFont)->currentText().isEmpty())
+            f.font = list(PanelList::AnalogFont)->currentText();
+        if (!list(PanelList::AnalogFontSize)->currentText().isEmpty())
+            f.size = list(PanelList::AnalogFontSize)->currentText();
         f.bold = boldCheck->isChecked();
         f.italic = italicCheck->isChecked();
         f.underline = underlineCheck->isChecked();
     }
-    const int code = ColorNameToCode(list("cmb5")->currentText());
-    const int option = list("cmb7")->currentIndex();
+    const int code = ColorNameToCode(list(PanelList::AnalogTextColour)->currentText());
+    const int option = list(PanelList::AnalogColourChoice)->currentIndex();
     if (u == 0)
         d.fixedColour = code;
     else if (option == 0 || option == 1)
         d.dateColours[size_t(option)] = code;
-    d.colourMode = list("cmb6")->currentIndex() == 1 ? 1 : 0;
-    d.shape = list("cmb14")->currentIndex() == 1 ? 1 : 0;
+    d.colourMode = list(PanelList::AnalogColourMode)->currentIndex() == 1 ? 1 : 0;
+    d.shape = list(PanelList::DialShape)->currentIndex() == 1 ? 1 : 0;
     a->setDialStyle(settings::formatDialText(d));
 }
 
@@ -287,7 +290,7 @@ void AnalogClockPanel::fixedTextChanged()
 
 void AnalogClockPanel::fillOptions(int mode)
 {
-    KindPanel::fillOptions(list("cmb7"), mode == 1 ? QStringList{Text(599), Text(600)} : QStringList{Text(597), Text(598)});
+    KindPanel::fillOptions(list(PanelList::AnalogColourChoice), mode == 1 ? QStringList{Text(txt::DigitColour), Text(txt::CharColour)} : QStringList{Text(txt::DateColour), Text(txt::WeekColour)});
 }
 
 void AnalogClockPanel::showUnit(ucLed *a)
@@ -295,17 +298,17 @@ void AnalogClockPanel::showUnit(ucLed *a)
     const settings::DialText d = settings::parseDialText(a->DialStyle());
     const int u = unit();
     const bool dateUnit = u != 0;
-    list("cmb6")->setEnabled(dateUnit);
-    list("cmb7")->setEnabled(dateUnit);
+    list(PanelList::AnalogColourMode)->setEnabled(dateUnit);
+    list(PanelList::AnalogColourChoice)->setEnabled(dateUnit);
     if (dateUnit) {
-        const int option = list("cmb7")->currentIndex();
-        showColour(list("cmb5"), d.dateColours[size_t(option == 1 ? 1 : 0)]);
+        const int option = list(PanelList::AnalogColourChoice)->currentIndex();
+        showColour(list(PanelList::AnalogTextColour), d.dateColours[size_t(option == 1 ? 1 : 0)]);
     } else {
-        showColour(list("cmb5"), d.fixedColour);
+        showColour(list(PanelList::AnalogTextColour), d.fixedColour);
     }
     const settings::DialUnit &f = d.units[size_t(dateUnit ? 1 : 0)];
-    show(list("cmb2"), f.font);
-    show(list("cmb3"), f.size);
+    show(list(PanelList::AnalogFont), f.font);
+    show(list(PanelList::AnalogFontSize), f.size);
     setChecked(boldCheck, f.bold);
     setChecked(italicCheck, f.italic);
     setChecked(underlineCheck, f.underline);
@@ -325,11 +328,11 @@ void AnalogClockPanel::selectUnit()
         setText(txt0, d.fixedText);
         m_fixedText = d.fixedText;
         setChecked(dateCheck, d.dateOn);
-        list("cmb0")->setEnabled(d.dateOn);
-        show(list("cmb0"), d.dateFormat);
+        list(PanelList::AnalogDateFormat)->setEnabled(d.dateOn);
+        show(list(PanelList::AnalogDateFormat), d.dateFormat);
         setChecked(weekCheck, d.weekOn);
-        list("cmb1")->setEnabled(d.weekOn);
-        show(list("cmb1"), d.weekStyle);
+        list(PanelList::AnalogWeekFormat)->setEnabled(d.weekOn);
+        show(list(PanelList::AnalogWeekFormat), d.weekStyle);
     }
     showUnit(a);
     m_dialReady = true;
@@ -339,8 +342,8 @@ void AnalogClockPanel::colourMode()
 {
     if (!target())
         return;
-    fillOptions(list("cmb6")->currentIndex());
-    showIndex(list("cmb7"), 0);
+    fillOptions(list(PanelList::AnalogColourMode)->currentIndex());
+    showIndex(list(PanelList::AnalogColourChoice), 0);
     colourOption();
     BuildDialStyle();
 }
@@ -351,8 +354,8 @@ void AnalogClockPanel::colourOption()
     if (!a)
         return;
     const settings::DialText d = settings::parseDialText(a->DialStyle());
-    const int option = list("cmb7")->currentIndex();
-    showColour(list("cmb5"), unit() == 0 ? d.fixedColour : d.dateColours[size_t(option == 1 ? 1 : 0)]);
+    const int option = list(PanelList::AnalogColourChoice)->currentIndex();
+    showColour(list(PanelList::AnalogTextColour), unit() == 0 ? d.fixedColour : d.dateColours[size_t(option == 1 ? 1 : 0)]);
 }
 
 void AnalogClockPanel::move(int step)
@@ -404,8 +407,8 @@ void AnalogClockPanel::load(ucLed *a)
     setText(txtSZKD, QString::number(dial.f[7]));
     setText(txtFZKD, QString::number(dial.f[8]));
     if (dial.hasShapes) {
-        showIndex(list("cmbZD"), dial.f[10]);
-        showIndex(list("cmbSLJ"), dial.f[11]);
+        showIndex(list(PanelList::HourMarkShape), dial.f[10]);
+        showIndex(list(PanelList::QuarterMarkShape), dial.f[11]);
     }
 
     const settings::DialText d = settings::parseDialText(a->DialStyle());
@@ -415,16 +418,16 @@ void AnalogClockPanel::load(ucLed *a)
         setText(txt0, d.fixedText);
     m_fixedText = txt0->text();
     setChecked(dateCheck, d.dateOn);
-    list("cmb0")->setEnabled(d.dateOn);
+    list(PanelList::AnalogDateFormat)->setEnabled(d.dateOn);
     if (d.dateOn)
-        show(list("cmb0"), d.dateFormat);
+        show(list(PanelList::AnalogDateFormat), d.dateFormat);
     setChecked(weekCheck, d.weekOn);
-    list("cmb1")->setEnabled(d.weekOn);
+    list(PanelList::AnalogWeekFormat)->setEnabled(d.weekOn);
     if (d.weekOn)
-        show(list("cmb1"), d.weekStyle);
-    showIndex(list("cmb14"), d.shape);
+        show(list(PanelList::AnalogWeekFormat), d.weekStyle);
+    showIndex(list(PanelList::DialShape), d.shape);
     // The colour options follow the clock's own colour mode.
-    showIndex(list("cmb6"), d.colourMode);
+    showIndex(list(PanelList::AnalogColourMode), d.colourMode);
     fillOptions(d.colourMode);
     showUnit(a);
 }

@@ -6,6 +6,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/errors.h"
 #include "area/ucLed.h"
 #include "ui/canvas/CanvasGeometry.h"
@@ -30,8 +31,27 @@ namespace zx::panels {
 namespace {
 
 // Border lists of each kind: colour, movement (index = kind).
-const char *const kBorderColour[10] = {"", "cmb12", "cmb20", "cmb18", "cmb26", "cmb28", "cmb24", "cmb22", "cmb30", "cmb32"};
-const char *const kBorderMove[10] = {"", "cmb13", "cmb19", "cmb17", "cmb25", "cmb27", "cmb23", "cmb21", "cmb29", "cmb31"};
+// Kinds 1..9; the program (0) has no border block and no list.
+const PanelList kBorderColour[10] = {PanelList::Count,
+                                     PanelList::TextBorderColour,
+                                     PanelList::PictureBorderColour,
+                                     PanelList::AnalogBorderColour,
+                                     PanelList::DigitalBorderColour,
+                                     PanelList::AnimationBorderColour,
+                                     PanelList::TimerBorderColour,
+                                     PanelList::LunarBorderColour,
+                                     PanelList::GridBorderColour,
+                                     PanelList::RichTextBorderColour};
+const PanelList kBorderMove[10] = {PanelList::Count,
+                                   PanelList::TextBorderMovement,
+                                   PanelList::PictureBorderMovement,
+                                   PanelList::AnalogBorderMovement,
+                                   PanelList::DigitalBorderMovement,
+                                   PanelList::AnimationBorderMovement,
+                                   PanelList::TimerBorderMovement,
+                                   PanelList::LunarBorderMovement,
+                                   PanelList::GridBorderMovement,
+                                   PanelList::RichTextBorderMovement};
 
 } // namespace
 
@@ -96,10 +116,10 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     auto *msgs = new QWidget(panel);
     auto *ml = new QGridLayout(msgs);
     ml->setContentsMargins(0, 0, 0, 0);
-    txtList = new QListWidget(msgs);
-    txtList->setObjectName(QStringLiteral("txtList"));
-    txtList->setMinimumWidth(180);
-    ml->addWidget(txtList, 0, 0, 5, 1);
+    messageList = new QListWidget(msgs);
+    messageList->setObjectName(QStringLiteral("txtList"));
+    messageList->setMinimumWidth(180);
+    ml->addWidget(messageList, 0, 0, 5, 1);
     auto button = [&](const char *name, int row) {
         auto *b = new QPushButton(msgs);
         b->setObjectName(QLatin1String(name));
@@ -119,11 +139,11 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
         grid->addWidget(msgs, 0, col, 5, 1);
         grid->addWidget(txtStay, 5, 2);
     }
-    connect(txtList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { txtList_ItemClick(txtList->row(it)); });
-    connect(txtList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
+    connect(messageList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { selectMessage(messageList->row(it)); });
+    connect(messageList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
         if (!m_h.selected())
             return;
-        m_h.selected()->ShowMsg(qint16(txtList->row(it)));
+        m_h.selected()->ShowMsg(qint16(messageList->row(it)));
         m_h.editMessage(m_h.selected());
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
@@ -134,14 +154,14 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDel_Click(); }); });
-    connect(list("txtShow"), &QComboBox::activated, this, [this] { txtShow_Click(); });
-    connect(list("txtSpeed"), &QComboBox::activated, this, [this] { txtSpeed_Click(); });
+    connect(list(PanelList::TextEffect), &QComboBox::activated, this, [this] { chooseTextEffect(); });
+    connect(list(PanelList::TextSpeed), &QComboBox::activated, this, [this] { chooseTextSpeed(); });
     connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
 
     font = new SubtitleFont(m_h, this);
     font->textStored = [this](const QString &text) {
-        if (txtList->currentItem())
-            txtList->currentItem()->setText(text);
+        if (messageList->currentItem())
+            messageList->currentItem()->setText(text);
     };
     media = new MediaPanels(m_h, this);
     ApplyTexts();
@@ -149,15 +169,15 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
 
 void AreaPanels::setSelectedMessageText(const QString &text)
 {
-    QListWidgetItem *it = txtList->currentItem();
+    QListWidgetItem *it = messageList->currentItem();
     if (!it)
         zx::raise(zx::ErrInvalidArgument, QStringLiteral("No message is selected"));
     it->setText(text);
 }
 
-QComboBox *AreaPanels::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
-QComboBox *AreaPanels::borderColourList(int kind) const { return list(kBorderColour[kind]); }
-QComboBox *AreaPanels::borderMoveList(int kind) const { return list(kBorderMove[kind]); }
+QComboBox *AreaPanels::list(PanelList id) const { return m_h.list(id); }
+QComboBox *AreaPanels::borderColourList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderColour[kind]) : nullptr; }
+QComboBox *AreaPanels::borderMoveList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderMove[kind]) : nullptr; }
 
 void AreaPanels::TrimForCard(qint16 type)
 {
@@ -186,13 +206,13 @@ void AreaPanels::TrimForCard(qint16 type)
 
 void AreaPanels::ApplyTexts()
 {
-    cmdAdd->setText(Text(531));
-    cmdEdit->setText(Text(532));
-    cmdUp->setText(Text(533));
-    cmdDown->setText(Text(534));
-    cmdDel->setText(Text(535));
+    cmdAdd->setText(Text(txt::MessageAdd));
+    cmdEdit->setText(Text(txt::MessageEdit));
+    cmdUp->setText(Text(txt::MessageUp));
+    cmdDown->setText(Text(txt::MessageDown));
+    cmdDel->setText(Text(txt::MessageDelete));
     for (int kind = 1; kind <= 9; ++kind)
-        chkHB[kind]->setText(Text(515));
+        chkHB[kind]->setText(Text(txt::ShowAreaBorder));
     for (QLabel *l : std::as_const(m_posLabels))
         l->setText(Text(l->property("slot").toInt()));
     font->ApplyTexts();
@@ -236,9 +256,9 @@ void AreaPanels::GetContent()
     if (kind == 1) {
         const qint16 current = a->SIdx();
         rebuildList();
-        txtList->setCurrentRow(current);
+        messageList->setCurrentRow(current);
         a->ShowMsg(current);
-        LoadTiming(list("txtShow"), list("txtSpeed"), txtStay, a); // a stay above 255 comes back as 255
+        LoadTiming(list(PanelList::TextEffect), list(PanelList::TextSpeed), txtStay, a); // a stay above 255 comes back as 255
         font->Fill(a);
     } else if (MediaPanels::Shows(kind)) {
         media->Fill(a);
@@ -260,14 +280,14 @@ void AreaPanels::GetContent()
 
 void AreaPanels::rebuildList()
 {
-    txtList->clear();
+    messageList->clear();
     if (m_h.selected())
-        txtList->addItems(m_h.selected()->GetstrMsgs());
+        messageList->addItems(m_h.selected()->GetstrMsgs());
 }
 
-void AreaPanels::txtShow_Click() { ChooseEffect(m_h, list("txtShow"), m_h.selected()); }
+void AreaPanels::chooseTextEffect() { ChooseEffect(m_h, list(PanelList::TextEffect), m_h.selected()); }
 
-void AreaPanels::txtSpeed_Click() { ChooseSpeed(m_h, list("txtSpeed"), m_h.selected()); }
+void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_h.selected()); }
 
 void AreaPanels::txtStay_Change()
 {
@@ -276,13 +296,13 @@ void AreaPanels::txtStay_Change()
         StayChanged(txtStay, a);
 }
 
-void AreaPanels::txtList_ItemClick(int row)
+void AreaPanels::selectMessage(int row)
 {
     ucLed *a = m_h.selected();
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
-    LoadTiming(list("txtShow"), list("txtSpeed"), txtStay, a);
+    LoadTiming(list(PanelList::TextEffect), list(PanelList::TextSpeed), txtStay, a);
     font->Fill(a); // the font frame and text box show the message picked
 }
 
@@ -291,46 +311,46 @@ void AreaPanels::cmdAdd_Click()
     ucLed *a = m_h.selected();
     if (!a)
         return;
-    a->AddMsg(Text(564));
+    a->AddMsg(Text(txt::NewMessageText));
     rebuildList();
-    const int last = txtList->count() - 1;
+    const int last = messageList->count() - 1;
     a->ShowMsg(qint16(last));
-    txtList->setCurrentRow(last);
+    messageList->setCurrentRow(last);
     m_h.editMessage(a);
 }
 
 void AreaPanels::cmdUp_Click()
 {
     ucLed *a = m_h.selected();
-    const int i = txtList->currentRow();
+    const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
     a->MoveIdx(qint16(i), QStringLiteral("UP"));
     rebuildList();
-    txtList->setCurrentRow(i == 0 ? 0 : i - 1);
+    messageList->setCurrentRow(i == 0 ? 0 : i - 1);
 }
 
 void AreaPanels::cmdDown_Click()
 {
     ucLed *a = m_h.selected();
-    const int i = txtList->currentRow();
-    if (!a || i < 0 || txtList->count() == 1)
+    const int i = messageList->currentRow();
+    if (!a || i < 0 || messageList->count() == 1)
         return;
     a->MoveIdx(qint16(i), QStringLiteral("DOWN"));
     rebuildList();
-    txtList->setCurrentRow(std::min(i + 1, txtList->count() - 1));
+    messageList->setCurrentRow(std::min(i + 1, messageList->count() - 1));
 }
 
 void AreaPanels::cmdDel_Click()
 {
     ucLed *a = m_h.selected();
-    const int i = txtList->currentRow();
+    const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
     a->DelMsg(qint16(i));
     rebuildList();
-    txtList->setCurrentRow(0);
-    txtList_ItemClick(0);
+    messageList->setCurrentRow(0);
+    selectMessage(0);
 }
 
 // ---- border block ----------------------------------------------------------------

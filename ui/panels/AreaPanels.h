@@ -42,14 +42,14 @@ public:
     QVector<std::function<void(ucLed *)>> kindFill;
 
     // Subtitle panel.
-    QListWidget *txtList = nullptr;
+    QListWidget *messageList = nullptr;
     QPushButton *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdUp = nullptr, *cmdDown = nullptr, *cmdDel = nullptr;
     QLineEdit *txtStay = nullptr;
     // The subtitle's font frame and text box; the file-content panels.
     SubtitleFont *font = nullptr;
     MediaPanels *media = nullptr;
 
-    // The border lists of a kind's panel.
+    // The border lists of a kind's panel (1..9; nothing for another kind).
     QComboBox *borderColourList(int kind) const;
     QComboBox *borderMoveList(int kind) const;
 
@@ -66,10 +66,10 @@ public:
     void ApplyTexts();
 
     // Handlers (called by code where a fill relies on them).
-    void txtShow_Click();
-    void txtSpeed_Click();
+    void chooseTextEffect();
+    void chooseTextSpeed();
     void txtStay_Change();
-    void txtList_ItemClick(int row);
+    void selectMessage(int row);
     void cmdAdd_Click();
     void cmdUp_Click();
     void cmdDown_Click();
@@ -94,7 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox *list(const char *name) const;
+    QComboBox *list(PanelList id) const;
     void rebuildList();
     void loadPosition(int kind);
     // The selected area and its program for a key in a size box; false (and

@@ -8,10 +8,14 @@
 
 namespace zx::panels {
 
-const char *const kColourLists[20] = {"txtFntColor", "JFntColor", "TimeFntColor", "NFntColor", "CC1",
-                                      "CC2",         "CCH",       "CCM",          "CCS",       "cmb5",
-                                      "cmb15",       "cmb12",     "cmb18",        "cmb20",     "cmb22",
-                                      "cmb24",       "cmb26",     "cmb28",        "cmb30",     "cmb32"};
+const PanelList kColourLists[20] = {
+    PanelList::TextColour,          PanelList::TimerTimeColour,     PanelList::DigitalColour,
+    PanelList::LunarColour,         PanelList::HourMarkColour,      PanelList::QuarterMarkColour,
+    PanelList::HourHandColour,      PanelList::MinuteHandColour,    PanelList::SecondHandColour,
+    PanelList::AnalogTextColour,    PanelList::TimerCaptionColour,  PanelList::TextBorderColour,
+    PanelList::AnalogBorderColour,  PanelList::PictureBorderColour, PanelList::LunarBorderColour,
+    PanelList::TimerBorderColour,   PanelList::DigitalBorderColour, PanelList::AnimationBorderColour,
+    PanelList::GridBorderColour,    PanelList::RichTextBorderColour};
 
 namespace {
 
@@ -32,14 +36,14 @@ void holdExactly(QComboBox *box, const QStringList &items)
 
 } // namespace
 
-void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, int mode)
+void UpdateColorCombox(const std::function<QComboBox *(PanelList)> &list, int mode)
 {
     mode = std::clamp(mode, 0, 2);
     const QStringList colours = OptionList(26 + mode).split(u',');
-    for (const char *name : kColourLists)
-        if (QComboBox *box = list(QString::fromLatin1(name)))
+    for (PanelList id : kColourLists)
+        if (QComboBox *box = list(id))
             holdExactly(box, colours);
-    if (QComboBox *patterns = list(QStringLiteral("cmbHB")))
+    if (QComboBox *patterns = list(PanelList::ProgramBorderPattern))
         holdExactly(patterns, BorderPatternItems(mode == 0 ? 9 : 29));
 }
 

@@ -4,6 +4,8 @@
 // (red) and patterns 1..9 on a single-colour screen, three names (red, green,
 // yellow) on a two-colour screen, all seven on a three-colour screen, and
 // patterns 1..29 on any multi-colour screen.
+#include "ui/panels/PanelLists.h"
+
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
@@ -11,13 +13,15 @@
 
 namespace zx::panels {
 
+using ui::PanelList;
+
 // The twenty colour lists, by name.
-extern const char *const kColourLists[20];
+extern const PanelList kColourLists[20];
 
 // Trims or extends every colour list and the pattern list for colour mode
 // mode (0, 1, 2). A list keeps its selection while the selected entry stays;
 // a removed selection leaves the list without one until the next panel fill.
-void UpdateColorCombox(const std::function<QComboBox *(const QString &)> &list, int mode);
+void UpdateColorCombox(const std::function<QComboBox *(PanelList)> &list, int mode);
 
 // The items of the border-pattern list: its caption followed by 1..count.
 QStringList BorderPatternItems(int count);

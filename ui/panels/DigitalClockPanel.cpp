@@ -7,6 +7,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
@@ -88,14 +89,14 @@ DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) :
     chkTB = check("chkTB");
     chkTI = check("chkTI");
     chkTI->hide();
-    for (const char *n : {"TimeFntName", "TimeFntSize"}) {
+    for (PanelList n : {PanelList::DigitalFont, PanelList::DigitalFontSize}) {
         list(n)->setEditable(true);
         list(n)->setInsertPolicy(QComboBox::NoInsert);
     }
     placeColumns({
-        {row({TC[0], list("Tnian")}), row({TC[1], list("Txq")}), row({TC[2], list("TR")}), row({TO1, TO2})},
-        {captioned("TimeFntName"), captioned("TimeFntSize"), row({chkTB, chkTI}), captioned("cmb9"), captioned("cmb10"),
-         captioned("TimeFntColor")},
+        {row({TC[0], list(PanelList::DigitalDateFormat)}), row({TC[1], list(PanelList::DigitalWeekFormat)}), row({TC[2], list(PanelList::DigitalTimeFormat)}), row({TO1, TO2})},
+        {captioned(PanelList::DigitalFont), captioned(PanelList::DigitalFontSize), row({chkTB, chkTI}), captioned(PanelList::DigitalColourMode), captioned(PanelList::DigitalColourChoice),
+         captioned(PanelList::DigitalColour)},
     });
 
     for (int part = 0; part < 3; ++part) {
@@ -104,34 +105,34 @@ DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) :
     }
     connect(TO1, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("1")); });
     connect(TO2, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("0")); });
-    connect(list("TimeFntName"), &QComboBox::activated, this, [this] {
+    connect(list(PanelList::DigitalFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainClockFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list("TimeFntName")->currentText()); });
+            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::DigitalFont)->currentText()); });
         });
     });
-    connect(list("TimeFntSize"), &QComboBox::activated, this, [this] {
-        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list("TimeFntSize")->currentText())); });
+    connect(list(PanelList::DigitalFontSize), &QComboBox::activated, this, [this] {
+        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list(PanelList::DigitalFontSize)->currentText())); });
     });
     connect(chkTB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
     connect(chkTI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
-    connect(list("TimeFntColor"), &QComboBox::activated, this, [this] { colourChosen(); });
-    connect(list("cmb9"), &QComboBox::activated, this, [this] { colourMode(); });
-    connect(list("cmb10"), &QComboBox::activated, this, [this] { colourOption(); });
+    connect(list(PanelList::DigitalColour), &QComboBox::activated, this, [this] { colourChosen(); });
+    connect(list(PanelList::DigitalColourMode), &QComboBox::activated, this, [this] { colourMode(); });
+    connect(list(PanelList::DigitalColourChoice), &QComboBox::activated, this, [this] { colourOption(); });
     ApplyTexts();
 }
 
 void DigitalClockPanel::ApplyTexts()
 {
-    TO1->setText(Text(537));
-    TO2->setText(Text(538));
-    chkTB->setText(Text(528));
-    chkTI->setText(Text(529));
+    TO1->setText(Text(txt::SingleLine));
+    TO2->setText(Text(txt::MultiLine));
+    chkTB->setText(Text(txt::PanelBold));
+    chkTI->setText(Text(txt::PanelItalic));
 }
 
 QComboBox *DigitalClockPanel::formatList(int part) const
 {
-    static const char *const names[3] = {"Tnian", "Txq", "TR"};
-    return list(names[part]);
+    static const PanelList ids[3] = {PanelList::DigitalDateFormat, PanelList::DigitalWeekFormat, PanelList::DigitalTimeFormat};
+    return list(ids[part]);
 }
 
 void DigitalClockPanel::writeField(int field, const QString &value)
@@ -211,10 +212,10 @@ void DigitalClockPanel::SetDateStyle()
     if (!a)
         return;
     settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
-    d.colourMode = list("cmb9")->currentIndex() == 1 ? 1 : 0;
-    const int option = list("cmb10")->currentIndex();
+    d.colourMode = list(PanelList::DigitalColourMode)->currentIndex() == 1 ? 1 : 0;
+    const int option = list(PanelList::DigitalColourChoice)->currentIndex();
     if (option >= 0 && option < 3)
-        d.colours[size_t(option)] = ColorNameToCode(list("TimeFntColor")->currentText());
+        d.colours[size_t(option)] = ColorNameToCode(list(PanelList::DigitalColour)->currentText());
     a->setPrtMsg(settings::formatDigitalClock(d));
 }
 
@@ -224,22 +225,22 @@ void DigitalClockPanel::colourChosen()
     if (!a)
         return;
     if (m_h.model->currentScreenRecord().CurType == 17)
-        a->setForeColor(ColorCodeToRgb(ColorNameToCode(list("TimeFntColor")->currentText())));
+        a->setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText())));
     else
         SetDateStyle();
 }
 
 void DigitalClockPanel::fillOptions(int mode)
 {
-    KindPanel::fillOptions(list("cmb10"), mode == 1 ? QStringList{Text(599), Text(600)} : QStringList{Text(597), Text(598), Text(601)});
+    KindPanel::fillOptions(list(PanelList::DigitalColourChoice), mode == 1 ? QStringList{Text(txt::DigitColour), Text(txt::CharColour)} : QStringList{Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
 }
 
 void DigitalClockPanel::colourMode()
 {
     if (!target())
         return;
-    fillOptions(list("cmb9")->currentIndex());
-    showIndex(list("cmb10"), 0);
+    fillOptions(list(PanelList::DigitalColourMode)->currentIndex());
+    showIndex(list(PanelList::DigitalColourChoice), 0);
     colourOption();
     SetDateStyle();
 }
@@ -250,32 +251,32 @@ void DigitalClockPanel::colourOption()
     if (!a)
         return;
     const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
-    const int option = list("cmb10")->currentIndex();
+    const int option = list(PanelList::DigitalColourChoice)->currentIndex();
     if (option >= 0 && option < 3)
-        showColour(list("TimeFntColor"), d.colours[size_t(option)]);
+        showColour(list(PanelList::DigitalColour), d.colours[size_t(option)]);
 }
 
 // ---- fill -------------------------------------------------------------------------
 
 void DigitalClockPanel::load(ucLed *a)
 {
-    show(list("TimeFntName"), a->FontName());
+    show(list(PanelList::DigitalFont), a->FontName());
     {
         const QSignalBlocker b1(chkTB), b2(chkTI);
         chkTB->setChecked(a->FontBold());
         chkTI->setChecked(a->FontItalic());
     }
-    show(list("TimeFntSize"), QString::number(a->FontSize()));
+    show(list(PanelList::DigitalFontSize), QString::number(a->FontSize()));
     const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
     const bool fixedLayout = m_h.model->currentScreenRecord().CurType == 17;
     // The colour options follow the clock's own colour mode.
-    showIndex(list("cmb9"), d.colourMode);
+    showIndex(list(PanelList::DigitalColourMode), d.colourMode);
     fillOptions(d.colourMode);
     if (fixedLayout) {
-        showColour(list("TimeFntColor"), RgbToColorCode(a->ForeColor()));
+        showColour(list(PanelList::DigitalColour), RgbToColorCode(a->ForeColor()));
     } else {
-        const int option = list("cmb10")->currentIndex();
-        showColour(list("TimeFntColor"), d.colours[size_t(std::clamp(option, 0, 2))]);
+        const int option = list(PanelList::DigitalColourChoice)->currentIndex();
+        showColour(list(PanelList::DigitalColour), d.colours[size_t(std::clamp(option, 0, 2))]);
     }
     const QString fields[3] = {d.date, d.week, d.time};
     for (int part = 0; part < 3; ++part) {
@@ -289,8 +290,8 @@ void DigitalClockPanel::load(ucLed *a)
     }
     for (QWidget *w : {static_cast<QWidget *>(TC[0]), static_cast<QWidget *>(TC[1]), static_cast<QWidget *>(TC[2]),
                        static_cast<QWidget *>(TO1), static_cast<QWidget *>(TO2),
-                       static_cast<QWidget *>(list("TimeFntSize")), static_cast<QWidget *>(list("cmb9")),
-                       static_cast<QWidget *>(list("cmb10"))})
+                       static_cast<QWidget *>(list(PanelList::DigitalFontSize)), static_cast<QWidget *>(list(PanelList::DigitalColourMode)),
+                       static_cast<QWidget *>(list(PanelList::DigitalColourChoice))})
         w->setEnabled(!fixedLayout);
     chkTB->setVisible(!fixedLayout);
     chkTI->hide(); // italic is kept, not shown

@@ -40,11 +40,11 @@ ucLed *KindPanel::shown() const
 
 ucLed *KindPanel::target() const { return m_filling ? nullptr : shown(); }
 
-QComboBox *KindPanel::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
+QComboBox *KindPanel::list(PanelList id) const { return m_h.list(id); }
 
-QLabel *KindPanel::caption(const char *name) const
+QLabel *KindPanel::caption(PanelList id) const
 {
-    return panel()->findChild<QLabel *>(QStringLiteral("cap_") + QLatin1String(name));
+    return panel()->findChild<QLabel *>(QStringLiteral("cap_") + list(id)->objectName());
 }
 
 void KindPanel::message(const QString &text) const
@@ -108,9 +108,9 @@ QWidget *KindPanel::row(std::initializer_list<QWidget *> widgets)
     return r;
 }
 
-QWidget *KindPanel::captioned(const char *name)
+QWidget *KindPanel::captioned(PanelList id)
 {
-    return row({caption(name), list(name)});
+    return row({caption(id), list(id)});
 }
 
 void KindPanel::placeColumns(const QVector<QVector<QWidget *>> &columns)

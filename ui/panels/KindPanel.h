@@ -42,8 +42,8 @@ protected:
     ucLed *target() const;
     // The selected area of this kind, also during a fill.
     ucLed *shown() const;
-    QComboBox *list(const char *name) const;
-    QLabel *caption(const char *name) const; // the caption label of a list
+    QComboBox *list(PanelList id) const;
+    QLabel *caption(PanelList id) const; // the caption label of a list
     QWidget *panel() const { return m_h.PicStatus[m_kind]; }
     void message(const QString &text) const;
     // A font change of the shown area, then the area fitted to the grid.
@@ -57,7 +57,7 @@ protected:
     // A row of widgets (a caption label, a list, boxes) placed side by side.
     QWidget *row(std::initializer_list<QWidget *> widgets);
     // A list with its caption label in front.
-    QWidget *captioned(const char *name);
+    QWidget *captioned(PanelList id);
     // Lays the panel out again: one column per entry, top to bottom, then the
     // position boxes and the border block of the kind.
     void placeColumns(const QVector<QVector<QWidget *>> &columns);

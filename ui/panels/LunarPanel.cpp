@@ -5,6 +5,7 @@
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "ui/panels/AreaPanels.h"
@@ -33,23 +34,23 @@ LunarPanel::LunarPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
                        static_cast<QWidget *>(NC2), static_cast<QWidget *>(NC3), static_cast<QWidget *>(NO1),
                        static_cast<QWidget *>(NO2)})
         w->hide();
-    for (const char *n : {"NFntName", "NFntSize"}) {
+    for (PanelList n : {PanelList::LunarFont, PanelList::LunarFontSize}) {
         list(n)->setEditable(true);
         list(n)->setInsertPolicy(QComboBox::NoInsert);
     }
-    placeColumns({{captioned("NFntName"), captioned("NFntSize"), captioned("NFntColor"), chkNB}});
+    placeColumns({{captioned(PanelList::LunarFont), captioned(PanelList::LunarFontSize), captioned(PanelList::LunarColour), chkNB}});
 
-    connect(list("NFntName"), &QComboBox::activated, this, [this] {
+    connect(list(PanelList::LunarFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainLunarFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list("NFntName")->currentText()); });
+            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::LunarFont)->currentText()); });
         });
     });
-    connect(list("NFntSize"), &QComboBox::activated, this, [this] {
-        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list("NFntSize")->currentText())); });
+    connect(list(PanelList::LunarFontSize), &QComboBox::activated, this, [this] {
+        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list(PanelList::LunarFontSize)->currentText())); });
     });
-    connect(list("NFntColor"), &QComboBox::activated, this, [this] {
+    connect(list(PanelList::LunarColour), &QComboBox::activated, this, [this] {
         if (ucLed *a = target())
-            a->setForeColor(ColorCodeToRgb(ColorNameToCode(list("NFntColor")->currentText())));
+            a->setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::LunarColour)->currentText())));
     });
     connect(chkNB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
     connect(chkNI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
@@ -69,10 +70,10 @@ LunarPanel::LunarPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
 
 void LunarPanel::ApplyTexts()
 {
-    chkNB->setText(Text(528));
-    chkNI->setText(Text(529));
-    NO1->setText(Text(537));
-    NO2->setText(Text(538));
+    chkNB->setText(Text(txt::PanelBold));
+    chkNI->setText(Text(txt::PanelItalic));
+    NO1->setText(Text(txt::SingleLine));
+    NO2->setText(Text(txt::MultiLine));
     NC1->setText(QStringLiteral("显示天干"));
     NC2->setText(QStringLiteral("农历显示"));
     NC3->setText(QStringLiteral("显示节气"));
@@ -103,9 +104,9 @@ void LunarPanel::load(ucLed *a)
     const settings::LunarSettings l = settings::parseLunar(a->PrtMsg());
     const QSignalBlocker b1(NTxt), b2(chkNB), b3(chkNI), b4(NC1), b5(NC2), b6(NC3), b7(NO1), b8(NO2);
     NTxt->setText(text);
-    show(list("NFntName"), a->FontName());
-    show(list("NFntSize"), QString::number(a->FontSize()));
-    showColour(list("NFntColor"), RgbToColorCode(a->ForeColor()));
+    show(list(PanelList::LunarFont), a->FontName());
+    show(list(PanelList::LunarFontSize), QString::number(a->FontSize()));
+    showColour(list(PanelList::LunarColour), RgbToColorCode(a->ForeColor()));
     chkNB->setChecked(a->FontBold());
     chkNI->setChecked(a->FontItalic());
     NC1->setChecked(l.year);

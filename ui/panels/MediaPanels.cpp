@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/msgbox.h"
 #include "project/ModelServices.h"
@@ -83,7 +84,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
 
     // Picture.
     QGridLayout *g = column(2);
-    std::tie(PicPath, Command1) = fileRow(g, "PicPath", "Command1", 523);
+    std::tie(PicPath, choosePictureButton) = fileRow(g, "PicPath", "Command1", 523);
     chkPicFX = check(g, "chkPicFX", 1);
     CHKPXH = check(g, "CHKPXH", 2);
     label(g, 485, 3, 0);
@@ -92,7 +93,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
 
     // Animation: its border block sits in a hidden frame.
     g = column(5);
-    std::tie(GifPath, Command2) = fileRow(g, "GifPath", "Command2", 544);
+    std::tie(GifPath, chooseAnimationButton) = fileRow(g, "GifPath", "Command2", 544);
     label(g, 547, 1, 0);
     lFrame = new QLabel(g->parentWidget());
     lFrame->setObjectName(QStringLiteral("lFrame"));
@@ -112,9 +113,9 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     label(g, 548, 3, 2);
     chkGifFX = check(g, "chkGifFX", 4);
     CHKGXH = check(g, "CHKGXH", 5);
-    for (const char *n : {"cmb28", "cmb27"}) {
+    for (PanelList n : {PanelList::AnimationBorderColour, PanelList::AnimationBorderMovement}) {
         list(n)->hide();
-        if (auto *cap = m_h.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + QLatin1String(n)))
+        if (auto *cap = m_h.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + list(n)->objectName()))
             cap->hide();
     }
     if (auto *hb = m_h.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
@@ -138,9 +139,9 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     std::tie(txtRtxt, cmdEditRTxt, txtRtxtTime) = editorPanel(9, "txtRtxt", "cmdEditRTxt", "txtRtxtTime");
 
     // Handlers.
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(choosePictureButton, &QPushButton::clicked, this, [this] { choosePicture(); });
     connect(PicPath, &QLineEdit::textChanged, this, [this] { PicPath_Change(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(chooseAnimationButton, &QPushButton::clicked, this, [this] { chooseAnimation(); });
     GifPath->installEventFilter(this);
     connect(GifSpeed, &QLineEdit::textChanged, this, [this] { GifSpeed_Change(); });
     connect(cmdEditGrid, &QPushButton::clicked, this, [this] { cmdEditGrid_Click(); });
@@ -162,12 +163,12 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     // Effect, speed and stay of the picture, table and rich-text panels.
     struct Timing {
         int kind;
-        const char *effect, *speed;
+        PanelList effect, speed;
         QLineEdit *stay;
     };
-    const Timing timings[] = {{2, "PicShow", "PicSpeed", PicStay},
-                              {8, "cmbGridShow", "cmbGridSpeed", txtGridTime},
-                              {9, "cmbRtxtShow", "cmbRtxtSpeed", txtRtxtTime}};
+    const Timing timings[] = {{2, PanelList::PictureEffect, PanelList::PictureSpeed, PicStay},
+                              {8, PanelList::GridEffect, PanelList::GridSpeed, txtGridTime},
+                              {9, PanelList::RichTextEffect, PanelList::RichTextSpeed, txtRtxtTime}};
     for (const Timing &t : timings) {
         QComboBox *effect = list(t.effect), *speed = list(t.speed);
         QLineEdit *stay = t.stay;
@@ -180,16 +181,16 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         });
     }
     // Stretch mode of pictures and tables.
-    const std::pair<const char *, int> stretch[] = {{"cmb8", 2}, {"cmb11", 8}};
-    for (auto [name, kind] : stretch)
-        connect(list(name), &QComboBox::activated, this, [this, kind = kind](int i) {
+    const std::pair<PanelList, int> stretch[] = {{PanelList::PictureStretch, 2}, {PanelList::GridStretch, 8}};
+    for (auto [id, kind] : stretch)
+        connect(list(id), &QComboBox::activated, this, [this, kind = kind](int i) {
             if (ucLed *a = areaOf(kind); a && i >= 0)
                 a->setStretchPic(qint16(i));
         });
     ApplyTexts();
 }
 
-QComboBox *MediaPanels::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
+QComboBox *MediaPanels::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *MediaPanels::areaOf(int kind) const
 {
@@ -202,11 +203,11 @@ void MediaPanels::ApplyTexts()
     for (QLabel *l : std::as_const(m_labels))
         l->setText(Text(l->property("slot").toInt()));
     for (QCheckBox *b : {chkPicFX, chkGifFX})
-        b->setText(Text(460));
+        b->setText(Text(txt::PictureInvert));
     for (QCheckBox *b : {CHKPXH, CHKGXH})
-        b->setText(Text(461));
-    cmdEditGrid->setText(Text(566));
-    cmdEditRTxt->setText(Text(524));
+        b->setText(Text(txt::PictureRefine));
+    cmdEditGrid->setText(Text(txt::EditTable));
+    cmdEditRTxt->setText(Text(txt::EditRichText));
 }
 
 // ---- fill -------------------------------------------------------------------------
@@ -216,11 +217,11 @@ void MediaPanels::Fill(ucLed *a)
     m_filling = true;
     switch (a->CtrlStyle()) {
     case 2:
-        LoadTiming(list("PicShow"), list("PicSpeed"), PicStay, a);
+        LoadTiming(list(PanelList::PictureEffect), list(PanelList::PictureSpeed), PicStay, a);
         PicPath->setText(a->Loc());
         chkPicFX->setChecked(a->IsFX());
         CHKPXH->setChecked(a->xh());
-        list("cmb8")->setCurrentIndex(a->StretchPic());
+        list(PanelList::PictureStretch)->setCurrentIndex(a->StretchPic());
         break;
     case 5:
         GifPath->setText(a->Loc());
@@ -232,12 +233,12 @@ void MediaPanels::Fill(ucLed *a)
         break;
     case 8:
         txtGrid->setText(a->Loc());
-        LoadTiming(list("cmbGridShow"), list("cmbGridSpeed"), txtGridTime, a);
-        list("cmb11")->setCurrentIndex(a->StretchPic());
+        LoadTiming(list(PanelList::GridEffect), list(PanelList::GridSpeed), txtGridTime, a);
+        list(PanelList::GridStretch)->setCurrentIndex(a->StretchPic());
         break;
     case 9:
         txtRtxt->setText(a->Loc());
-        LoadTiming(list("cmbRtxtShow"), list("cmbRtxtSpeed"), txtRtxtTime, a);
+        LoadTiming(list(PanelList::RichTextEffect), list(PanelList::RichTextSpeed), txtRtxtTime, a);
         break;
     default:
         break;
@@ -247,12 +248,12 @@ void MediaPanels::Fill(ucLed *a)
 
 // ---- picture ---------------------------------------------------------------------------
 
-void MediaPanels::Command1_Click()
+void MediaPanels::choosePicture()
 {
     if (!areaOf(2) || !m_h.fileDialog)
         return;
     RunTrapped(QStringLiteral("002"), [this] {
-        const QString path = m_h.fileDialog(false, DialogFilter(Text(647)), QString());
+        const QString path = m_h.fileDialog(false, DialogFilter(Text(txt::PictureFileFilter)), QString());
         if (path.isEmpty())
             return; // cancelled
         PicPath->setText(path); // loads it
@@ -276,7 +277,7 @@ void MediaPanels::PicPath_Change()
             a->resize(NearestStep(a->width(), MoveStepX), a->height());
         QWidget *canvas = m_h.canvas;
         if (canvas && (a->width() > canvas->width() || a->height() > canvas->height())) {
-            MsgInfo(m_h.window, Text(635));
+            MsgInfo(m_h.window, Text(txt::ImageTooBig));
             a->resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));
             a->LoadPic(QString());
             a->setLoc(QString());
@@ -298,7 +299,7 @@ void MediaPanels::showAnimation(ucLed *a, bool resetFrame)
         GifFrame->setText(QStringLiteral("0"));
 }
 
-void MediaPanels::Command2_Click()
+void MediaPanels::chooseAnimation()
 {
     ucLed *a = areaOf(5);
     if (!a || !m_h.fileDialog)

@@ -24,12 +24,12 @@ public:
 
     // Picture.
     QLineEdit *PicPath = nullptr, *PicStay = nullptr;
-    QPushButton *Command1 = nullptr;
+    QPushButton *choosePictureButton = nullptr;
     QCheckBox *chkPicFX = nullptr, *CHKPXH = nullptr;
     // Animation.
     QLineEdit *GifPath = nullptr, *GifFrame = nullptr, *GifSpeed = nullptr;
     QLabel *lFrame = nullptr;
-    QPushButton *Command2 = nullptr;
+    QPushButton *chooseAnimationButton = nullptr;
     QCheckBox *chkGifFX = nullptr, *CHKGXH = nullptr;
     // Table.
     QLineEdit *txtGrid = nullptr, *txtGridTime = nullptr;
@@ -44,9 +44,9 @@ public:
 
     // Handlers; the file and editor ones are also what a double-click on
     // such an area does.
-    void Command1_Click();
+    void choosePicture();
     void PicPath_Change();
-    void Command2_Click();
+    void chooseAnimation();
     void GifPath_KeyUp();
     void GifSpeed_Change();
     void cmdEditGrid_Click();
@@ -56,7 +56,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox *list(const char *name) const;
+    QComboBox *list(PanelList id) const;
     ucLed *areaOf(int kind) const;
     void showAnimation(ucLed *area, bool resetFrame);
     PanelHost m_h;

@@ -4,6 +4,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 
 #include <QComboBox>
@@ -28,7 +29,7 @@ void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area)
     const QStringList names = OptionItems(30);
     if (host.model->currentScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
         if (host.showMessage)
-            host.showMessage(Text(641));
+            host.showMessage(Text(txt::DisplayNotOnCard));
         box->setCurrentText(EffectName(area->StyleOfEnter()));
         return;
     }

@@ -3,6 +3,8 @@
 // model, its panel panes and lists, the selection, the canvas with its border
 // strips and the window's services. The main window fills it in; the panels
 // keep a copy.
+#include "ui/panels/PanelLists.h"
+
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -18,6 +20,8 @@ class ProjectModel;
 
 namespace zx::panels {
 
+using ui::PanelList;
+
 struct PanelHost {
     ProjectModel *model = nullptr;    // the project: screens, programs, the current ones
     QWidget *window = nullptr;        // owner of the panels and their dialogs
@@ -26,7 +30,7 @@ struct PanelHost {
     QWidget *canvas = nullptr;        // the canvas
     QVector<QWidget *> borderStrips;  // top, bottom, left, right
     qint16 *hbPattern = nullptr;      // pattern last chosen in the pattern list
-    std::function<QComboBox *(const QString &)> list;   // a panel list by name
+    std::function<QComboBox *(PanelList)> list;         // a panel list by its id
     std::function<ucLed *()> selected;                  // the selected area, or nothing
     std::function<ucLed *(int)> area;                   // area of an element number
     std::function<QVector<int>(const QString &)> areasOf; // areas of a program key

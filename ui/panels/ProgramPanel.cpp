@@ -5,6 +5,7 @@
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "comm/ModelTable.h"
@@ -159,26 +160,26 @@ ProgramPanel::ProgramPanel(const PanelHost &host) : QObject(host.window), m_h(ho
     connect(cmdBK, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdBK_Click(); }); });
     connect(txtBKSpeed, &QLineEdit::textChanged, this, [this] { txtBKSpeed_Change(); });
     // After the window's own handlers, which store the choice in the record.
-    connect(m_h.list(QStringLiteral("cmbHB")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHB_Click(); });
-    connect(m_h.list(QStringLiteral("cmbHBG")), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHBG_Click(); });
+    connect(m_h.list(PanelList::ProgramBorderPattern), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHB_Click(); });
+    connect(m_h.list(PanelList::ProgramBorderHeight), qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { cmbHBG_Click(); });
     ApplyTexts();
 }
 
 void ProgramPanel::ApplyTexts()
 {
-    op1->setText(Text(488));
-    op2->setText(Text(489));
-    op3->setText(Text(490));
-    CSX->setText(Text(491));
-    CSD->setText(Text(501));
+    op1->setText(Text(txt::PlayInOrder));
+    op2->setText(Text(txt::PlayOnDates));
+    op3->setText(Text(txt::PlayFixedLength));
+    CSX->setText(Text(txt::PlayDates));
+    CSD->setText(Text(txt::PlayTimes));
     for (int k = 0; k < 7; ++k)
-        CXQ[k]->setText(Text(494 + k));
-    chkHB->setText(Text(504));
-    chkBK->setText(Text(478));
-    cmdBK->setText(Text(479));
-    chkBKFX->setText(Text(480));
-    chkBKXH->setText(Text(481));
-    lbBKSpeed->setText(Text(482));
+        CXQ[k]->setText(Text(txt::Monday + k));
+    chkHB->setText(Text(txt::ProgramBorderSwitch));
+    chkBK->setText(Text(txt::ProgramBackground));
+    cmdBK->setText(Text(txt::ChooseBackground));
+    chkBKFX->setText(Text(txt::BackgroundInvert));
+    chkBKXH->setText(Text(txt::BackgroundRefine));
+    lbBKSpeed->setText(Text(txt::BackgroundSpeed));
 }
 
 // ---- background -----------------------------------------------------------------
@@ -272,25 +273,27 @@ void ProgramPanel::EnableBK(bool enabled)
 // ---- border ---------------------------------------------------------------------
 
 namespace {
-const char *const kBorderLists[5] = {"cmbHB", "cmbHBG", "cmbHBBC", "cmbHBSpeed", "cmbHBStyle"};
+const PanelList kBorderLists[5] = {PanelList::ProgramBorderPattern, PanelList::ProgramBorderHeight,
+                                   PanelList::ProgramBorderStep, PanelList::ProgramBorderSpeed,
+                                   PanelList::ProgramBorderStyle};
 } // namespace
 
 void ProgramPanel::borderLists(bool enabled)
 {
-    for (const char *n : kBorderLists)
-        m_h.list(QString::fromLatin1(n))->setEnabled(enabled);
+    for (PanelList n : kBorderLists)
+        m_h.list(n)->setEnabled(enabled);
 }
 
 void ProgramPanel::setBorderGroupVisible(bool on)
 {
     chkHB->setVisible(on);
-    for (const char *n : kBorderLists) {
-        QComboBox *box = m_h.list(QString::fromLatin1(n));
+    for (PanelList n : kBorderLists) {
+        QComboBox *box = m_h.list(n);
         box->setVisible(on);
         // The caption sits beside its list in the same panel: looked up there
         // alone, not through the whole window (whose canvas holds every area).
         if (QWidget *panel = box->parentWidget())
-            if (QWidget *cap = panel->findChild<QWidget *>(QStringLiteral("cap_") + QLatin1String(n), Qt::FindDirectChildrenOnly))
+            if (QWidget *cap = panel->findChild<QWidget *>(QStringLiteral("cap_") + box->objectName(), Qt::FindDirectChildrenOnly))
                 cap->setVisible(on);
     }
 }
@@ -317,11 +320,11 @@ void ProgramPanel::selectBorderItems(const ProgramRecord &r)
 {
     // Each selection runs its list's handler; the height and pattern
     // handlers are run once more so that an unchanged item still redraws.
-    m_h.list(QStringLiteral("cmbHBSpeed"))->setCurrentIndex(r.PHBS);
-    m_h.list(QStringLiteral("cmbHBG"))->setCurrentIndex(m_h.list(QStringLiteral("cmbHBG"))->findText(QString::number(r.PHBH)));
-    m_h.list(QStringLiteral("cmbHBBC"))->setCurrentIndex(r.PHBBC);
-    m_h.list(QStringLiteral("cmbHBStyle"))->setCurrentIndex(r.PHBST);
-    m_h.list(QStringLiteral("cmbHB"))->setCurrentIndex(r.PHBT - 1);
+    m_h.list(PanelList::ProgramBorderSpeed)->setCurrentIndex(r.PHBS);
+    m_h.list(PanelList::ProgramBorderHeight)->setCurrentIndex(m_h.list(PanelList::ProgramBorderHeight)->findText(QString::number(r.PHBH)));
+    m_h.list(PanelList::ProgramBorderStep)->setCurrentIndex(r.PHBBC);
+    m_h.list(PanelList::ProgramBorderStyle)->setCurrentIndex(r.PHBST);
+    m_h.list(PanelList::ProgramBorderPattern)->setCurrentIndex(r.PHBT - 1);
     cmbHBG_Click();
     cmbHB_Click();
 }
@@ -335,7 +338,7 @@ void ProgramPanel::chkHB_Click()
     if (chkHB->isChecked()) {
         if (s.CurType == 17 && s.Width > 416) {
             if (m_h.showMessage)
-                m_h.showMessage(Text(613).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
+                m_h.showMessage(Text(txt::BorderWidthLimit).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
             r->PHB = 0;
             chkHB->setChecked(false); // runs the switching off
             return;
@@ -379,7 +382,7 @@ void ProgramPanel::chkHB_Click()
 
 void ProgramPanel::cmbHB_Click()
 {
-    const int i = m_h.list(QStringLiteral("cmbHB"))->currentIndex();
+    const int i = m_h.list(PanelList::ProgramBorderPattern)->currentIndex();
     if (i < 0)
         return;
     (*m_h.hbPattern) = qint16(i + 1);
@@ -391,7 +394,7 @@ void ProgramPanel::cmbHB_Click()
 void ProgramPanel::cmbHBG_Click()
 {
     ProgramRecord *r = m_h.model->currentProgramRecord();
-    const int i = m_h.list(QStringLiteral("cmbHBG"))->currentIndex();
+    const int i = m_h.list(PanelList::ProgramBorderHeight)->currentIndex();
     if ((*m_h.hbPattern) == 0 || !r || i < 0)
         return;
     const int h = i + 1;
@@ -607,7 +610,7 @@ void ProgramPanel::GetProgram()
         rec.InnerTop = 0;
         rec.InnerRight = qint16(s.Width);
         rec.InnerBottom = qint16(s.Height);
-        QComboBox *height = m_h.list(QStringLiteral("cmbHBG"));
+        QComboBox *height = m_h.list(PanelList::ProgramBorderHeight);
         const QSignalBlocker block(height); // shows "2" without storing it
         height->setCurrentIndex(1);
         ShowHB(false);

@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/textmeasure.h"
 #include "area/ucLed.h"
 #include "platform/ansi.h"
@@ -36,12 +37,12 @@ SubtitleFont::SubtitleFont(const PanelHost &host, QObject *parent) : QObject(par
     auto *o1 = new QWidget(styles), *o2 = new QWidget(styles);
     for (QWidget *c : {o1, o2})
         (new QHBoxLayout(c))->setContentsMargins(0, 0, 0, 0);
-    Option1 = new QRadioButton(o1);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    o1->layout()->addWidget(Option1);
-    Option2 = new QRadioButton(o2);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    o2->layout()->addWidget(Option2);
+    regularStyleOption = new QRadioButton(o1);
+    regularStyleOption->setObjectName(QStringLiteral("Option1"));
+    o1->layout()->addWidget(regularStyleOption);
+    customStyleOption = new QRadioButton(o2);
+    customStyleOption->setObjectName(QStringLiteral("Option2"));
+    o2->layout()->addWidget(customStyleOption);
     sl->addWidget(o1, 0, 0);
     sl->addWidget(o2, 0, 1);
     auto box = [&](const char *name, int col) {
@@ -65,22 +66,22 @@ SubtitleFont::SubtitleFont(const PanelHost &host, QObject *parent) : QObject(par
         grid->addWidget(txtStr, 4, 2, 1, 2);
     }
 
-    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-    connect(list("txtFntColor"), &QComboBox::activated, this, [this] { txtFntColor_Click(); });
-    connect(list("txtFntName"), &QComboBox::activated, this, [this] { txtFntName_Click(); });
-    connect(list("txtFntSize"), &QComboBox::activated, this, [this] { txtFntSize_Click(); });
+    connect(regularStyleOption, &QRadioButton::clicked, this, [this] { useRegularStyle(); });
+    connect(customStyleOption, &QRadioButton::clicked, this, [this] { useCustomStyle(); });
+    connect(list(PanelList::TextColour), &QComboBox::activated, this, [this] { chooseColour(); });
+    connect(list(PanelList::TextFont), &QComboBox::activated, this, [this] { chooseFont(); });
+    connect(list(PanelList::TextFontSize), &QComboBox::activated, this, [this] { chooseFontSize(); });
     connect(txtStr, &QPlainTextEdit::textChanged, this, [this] { txtStr_Change(); });
 
     // Regular style at start.
     m_filling = true;
-    Option1->setChecked(true);
-    Option1_Click();
+    regularStyleOption->setChecked(true);
+    useRegularStyle();
     m_filling = false;
     ApplyTexts();
 }
 
-QComboBox *SubtitleFont::list(const char *name) const { return m_h.list(QString::fromLatin1(name)); }
+QComboBox *SubtitleFont::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *SubtitleFont::subtitle() const
 {
@@ -90,23 +91,23 @@ ucLed *SubtitleFont::subtitle() const
 
 void SubtitleFont::ApplyTexts()
 {
-    Option1->setText(Text(562));
-    Option2->setText(Text(563));
-    CT1->setText(Text(529));
-    CT2->setText(Text(528));
-    CT3->setText(Text(530));
+    regularStyleOption->setText(Text(txt::FontStyleRegular));
+    customStyleOption->setText(Text(txt::FontStyleCustom));
+    CT1->setText(Text(txt::PanelItalic));
+    CT2->setText(Text(txt::PanelBold));
+    CT3->setText(Text(txt::PanelUnderline));
 }
 
 void SubtitleFont::Fill(ucLed *a)
 {
     m_filling = true;
-    list("txtFntName")->setCurrentText(a->FontName());
-    list("txtFntSize")->setCurrentText(QString::number(a->FontSize()));
-    QComboBox *colour = list("txtFntColor");
+    list(PanelList::TextFont)->setCurrentText(a->FontName());
+    list(PanelList::TextFontSize)->setCurrentText(QString::number(a->FontSize()));
+    QComboBox *colour = list(PanelList::TextColour);
     colour->setCurrentIndex(colour->findText(ColorCodeToName(RgbToColorCode(a->ForeColor()))));
     const bool styled = a->FontItalic() || a->FontBold() || a->FontUnderLine();
-    Option1->setChecked(!styled);
-    Option2->setChecked(styled);
+    regularStyleOption->setChecked(!styled);
+    customStyleOption->setChecked(styled);
     for (QCheckBox *b : {CT1, CT2, CT3})
         b->setEnabled(styled);
     CT1->setChecked(a->FontItalic());
@@ -134,11 +135,11 @@ void SubtitleFont::CT_Click(QCheckBox *box)
         a->setFontUnderLine(on);
 }
 
-void SubtitleFont::Option1_Click()
+void SubtitleFont::useRegularStyle()
 {
     for (QCheckBox *b : {CT1, CT2, CT3})
         b->setEnabled(false);
-    Option2->setChecked(false);
+    customStyleOption->setChecked(false);
     for (QCheckBox *b : {CT1, CT2, CT3})
         b->setChecked(false); // each runs its own handler
     ucLed *a = subtitle();
@@ -150,19 +151,19 @@ void SubtitleFont::Option1_Click()
     a->Refresh();
 }
 
-void SubtitleFont::Option2_Click()
+void SubtitleFont::useCustomStyle()
 {
     for (QCheckBox *b : {CT1, CT2, CT3})
         b->setEnabled(true);
-    Option1->setChecked(false);
+    regularStyleOption->setChecked(false);
 }
 
 // ---- face, size, colour ------------------------------------------------------------
 
-void SubtitleFont::txtFntColor_Click()
+void SubtitleFont::chooseColour()
 {
     ucLed *a = subtitle();
-    QComboBox *box = list("txtFntColor");
+    QComboBox *box = list(PanelList::TextColour);
     if (!a || box->currentIndex() < 0)
         return;
     const qint32 rgb = ColorCodeToRgb(ColorNameToCode(box->currentText()));
@@ -170,13 +171,13 @@ void SubtitleFont::txtFntColor_Click()
         a->setForeColor(rgb);
 }
 
-void SubtitleFont::txtFntName_Click()
+void SubtitleFont::chooseFont()
 {
     ucLed *a = subtitle();
     if (!a)
         return;
     RunTrapped(QStringLiteral("020"), [&] {
-        const QString face = list("txtFntName")->currentText();
+        const QString face = list(PanelList::TextFont)->currentText();
         if (face != a->FontName())
             a->setFontName(face);
     });
@@ -189,20 +190,20 @@ bool SubtitleFont::SizeFits(const QString &text, qint64 size)
     return lines * size <= 65535 && bytes * size <= 65535;
 }
 
-void SubtitleFont::txtFntSize_Click()
+void SubtitleFont::chooseFontSize()
 {
     ucLed *a = subtitle();
     if (!a)
         return;
     RunTrapped(QStringLiteral("021"), [&] {
-        const QString text = list("txtFntSize")->currentText();
+        const QString text = list(PanelList::TextFontSize)->currentText();
         const int n = ToInt(text);
         // A size taller or wider than the area is allowed, with a warning.
         if (m_h.showStatus) {
             if (n > a->width() || n > a->height())
-                m_h.showStatus(Text(476), QStringLiteral("r"));
+                m_h.showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
             else
-                m_h.showStatus(Text(468), QStringLiteral("b"));
+                m_h.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         }
         if (!SizeFits(txtStr->toPlainText(), n)) {
             refuse(a->PrtMsg()); // the list keeps showing the refused size
@@ -219,7 +220,7 @@ void SubtitleFont::refuse(const QString &restore)
 {
     MsgRequest r;
     r.parent = m_h.window;
-    r.text = Text(636);
+    r.text = Text(txt::TextTooLong);
     r.icon = MsgIcon::Information;
     MsgBox(r);
     m_inChange = true;

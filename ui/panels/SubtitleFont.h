@@ -20,8 +20,8 @@ class SubtitleFont : public QObject {
 public:
     explicit SubtitleFont(const PanelHost &host, QObject *parent);
 
-    QRadioButton *Option1 = nullptr; // regular
-    QRadioButton *Option2 = nullptr; // custom style
+    QRadioButton *regularStyleOption = nullptr; // regular
+    QRadioButton *customStyleOption = nullptr; // custom style
     QCheckBox *CT1 = nullptr;        // italic
     QCheckBox *CT2 = nullptr;        // bold
     QCheckBox *CT3 = nullptr;        // underline
@@ -35,11 +35,11 @@ public:
     void ApplyTexts();
 
     void CT_Click(QCheckBox *box);
-    void Option1_Click();
-    void Option2_Click();
-    void txtFntColor_Click();
-    void txtFntName_Click();
-    void txtFntSize_Click();
+    void useRegularStyle();
+    void useCustomStyle();
+    void chooseColour();
+    void chooseFont();
+    void chooseFontSize();
     void txtStr_Change();
 
     // False when a text of these lines at this size would be too large for
@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox *list(const char *name) const;
+    QComboBox *list(PanelList id) const;
     ucLed *subtitle() const;
     void refuse(const QString &restore);
     PanelHost m_h;

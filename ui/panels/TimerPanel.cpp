@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
 #include "platform/objectnames.h"
@@ -79,8 +80,8 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
         txtJ[k]->setEnabled(false);
     m_unitTexts.resize(4);
     std::tie(op0, op1) = options("op0", "op1");
-    list("cmb16")->setEnabled(false);
-    for (const char *n : {"JFntName", "JFntSize"}) {
+    list(PanelList::TimerAlignment)->setEnabled(false);
+    for (PanelList n : {PanelList::TimerFont, PanelList::TimerFontSize}) {
         list(n)->setEditable(true);
         list(n)->setInsertPolicy(QComboBox::NoInsert);
     }
@@ -88,29 +89,29 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     titleLabel = new QLabel(panel());
     zx::setObjectNames({{targetTimeLabel, "lbJTM"}, {titleLabel, "lbJtxt"}});
     placeColumns({
-        {row({targetTimeLabel, JTM}), row({titleLabel, Jtxt}), captioned("JFntName"), captioned("JFntSize"), chkJB},
-        {frUnits, row({op0, op1, list("cmb16")}), captioned("JFntColor"), captioned("cmb15")},
+        {row({targetTimeLabel, JTM}), row({titleLabel, Jtxt}), captioned(PanelList::TimerFont), captioned(PanelList::TimerFontSize), chkJB},
+        {frUnits, row({op0, op1, list(PanelList::TimerAlignment)}), captioned(PanelList::TimerTimeColour), captioned(PanelList::TimerCaptionColour)},
     });
 
     connect(JTM, &QDateTimeEdit::dateTimeChanged, this, [this] { targetChanged(); });
     connect(Jtxt, &QLineEdit::textChanged, this, [this] { titleChanged(); });
-    connect(list("JFntName"), &QComboBox::activated, this, [this] {
+    connect(list(PanelList::TimerFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainTimerFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list("JFntName")->currentText()); });
+            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::TimerFont)->currentText()); });
         });
     });
-    connect(list("JFntSize"), &QComboBox::activated, this, [this] {
+    connect(list(PanelList::TimerFontSize), &QComboBox::activated, this, [this] {
         // A size taller than the screen is ignored.
-        const int size = ToInt(list("JFntSize")->currentText());
+        const int size = ToInt(list(PanelList::TimerFontSize)->currentText());
         if (m_h.canvas && size > m_h.canvas->height())
             return;
         fontChanged([size](ucLed *a) { a->setFontSize(qint16(size)); });
     });
     connect(chkJB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
     connect(chkJI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
-    connect(list("JFntColor"), &QComboBox::activated, this, [this] { writeColour(false, list("JFntColor")); });
-    connect(list("cmb15"), &QComboBox::activated, this, [this] { writeColour(true, list("cmb15")); });
-    connect(list("cmb16"), &QComboBox::activated, this, [this](int i) {
+    connect(list(PanelList::TimerTimeColour), &QComboBox::activated, this, [this] { writeColour(false, list(PanelList::TimerTimeColour)); });
+    connect(list(PanelList::TimerCaptionColour), &QComboBox::activated, this, [this] { writeColour(true, list(PanelList::TimerCaptionColour)); });
+    connect(list(PanelList::TimerAlignment), &QComboBox::activated, this, [this](int i) {
         ucLed *a = target();
         if (!a || i < 0)
             return;
@@ -135,9 +136,9 @@ void TimerPanel::ApplyTexts()
                                                            {op0, 542}, {op1, 543}};
     for (const auto &[b, slot] : captions)
         b->setText(Text(slot));
-    frUnits->setTitle(Text(551));
-    targetTimeLabel->setText(Text(550));
-    titleLabel->setText(Text(549));
+    frUnits->setTitle(Text(txt::TimerUnits));
+    targetTimeLabel->setText(Text(txt::TimerEndTime));
+    titleLabel->setText(Text(txt::TimerTitle));
 }
 
 settings::TimerSettings TimerPanel::current(ucLed *a) const
@@ -164,7 +165,7 @@ void TimerPanel::targetChanged()
     const QDateTime now = nowToTheSecond();
     const qint64 days = now.date().daysTo(JTM->date());
     if (days >= 1000 || days <= -1000) {
-        message(Text(639));
+        message(Text(txt::TimerDifferenceTooLong));
         setTarget(now.addDays(days > 0 ? 998 : -998));
         return;
     }
@@ -178,7 +179,7 @@ void TimerPanel::JTM_Click()
         return;
     const QDateTime now = nowToTheSecond();
     if (now.date().daysTo(JTM->date()) > 999) {
-        message(Text(639));
+        message(Text(txt::TimerDifferenceTooLong));
         setTarget(now.addDays(999));
         return;
     }
@@ -279,7 +280,7 @@ void TimerPanel::layoutChosen()
 {
     if (!target())
         return;
-    list("cmb16")->setEnabled(op1->isChecked());
+    list(PanelList::TimerAlignment)->setEnabled(op1->isChecked());
     SetTimerStyle();
 }
 
@@ -298,8 +299,8 @@ void TimerPanel::SetTimerStyle()
     for (int k = 0; k < 4; ++k)
         t.unitTexts[size_t(k)] = txtJ[k]->text();
     t.layout = op0->isChecked() ? 0 : 1;
-    if (list("cmb16")->currentIndex() >= 0)
-        t.align = list("cmb16")->currentIndex();
+    if (list(PanelList::TimerAlignment)->currentIndex() >= 0)
+        t.align = list(PanelList::TimerAlignment)->currentIndex();
     a->setPrtMsg(settings::formatTimer(t));
     if (m_h.fitArea)
         m_h.fitArea(a);
@@ -314,8 +315,8 @@ void TimerPanel::load(ucLed *a)
         Jtxt->setText(settings::timerTitleFromStored(a->Loc()));
     }
     m_title = Jtxt->text();
-    show(list("JFntName"), a->FontName());
-    show(list("JFntSize"), QString::number(a->FontSize()));
+    show(list(PanelList::TimerFont), a->FontName());
+    show(list(PanelList::TimerFontSize), QString::number(a->FontSize()));
     const settings::TimerSettings t = current(a);
     const bool flags[4] = {t.days, t.hours, t.minutes, t.seconds};
     for (int k = 0; k < 4; ++k) {
@@ -330,11 +331,11 @@ void TimerPanel::load(ucLed *a)
     chkJB->setChecked(a->FontBold());
     chkJI->setChecked(a->FontItalic());
     chkHZ->setChecked(t.units);
-    showColour(list("JFntColor"), t.timeColour);
-    showColour(list("cmb15"), t.titleColour);
+    showColour(list(PanelList::TimerTimeColour), t.timeColour);
+    showColour(list(PanelList::TimerCaptionColour), t.titleColour);
     (t.layout == 1 ? op1 : op0)->setChecked(true);
-    showIndex(list("cmb16"), t.align);
-    list("cmb16")->setEnabled(t.layout == 1);
+    showIndex(list(PanelList::TimerAlignment), t.align);
+    list(PanelList::TimerAlignment)->setEnabled(t.layout == 1);
 }
 
 bool TimerPanel::eventFilter(QObject *watched, QEvent *event)
