@@ -57,7 +57,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
 
     // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
     zx::comm::commUi().showStatus(QStringLiteral("x"), QStringLiteral("b"));
-    zxtest::clickTool(*w, "tb_copy");
+    zxtest::actionNamed(*w, "tb_copy")->trigger(); // hidden: no button to click
     EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     SilentOpen = -1;
     ProjectPath = lastLed();
