@@ -95,7 +95,7 @@ protected:
         s.GPRSMK = QStringLiteral("1001|7:10"); // the older window's part: 1001 and 7
         Gp2CardTypes = {};
         if (secondPackage) {
-            w->CopiedNode = qint16(node(QStringLiteral("R0"))->Index());
+            w->areaCommands().holdNode(node(QStringLiteral("R0"))->Index());
             w->areaCommands().pasteScreen(node(QStringLiteral("R0"))->Index());
             EXPECT_TRUE(node(QStringLiteral("R1")));
             ScreenRecord &second = project().screen(1);

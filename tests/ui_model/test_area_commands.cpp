@@ -25,7 +25,6 @@ struct RecordingHost : AreaCommands::Host {
     ProjectModel &model;
     QWidget owner;
     QStringList calls;
-    qint16 held = -1;
     QVector<QRect> others;
     canvas::Bounds bounds{0, 0, 128, 32};
 
@@ -48,8 +47,6 @@ struct RecordingHost : AreaCommands::Host {
     void showProgramAreas(qint16 index) override { calls << QStringLiteral("show %1").arg(index); }
     void renderRichText(ucLed &) override {}
     void forgetPositionArea() override { calls << QStringLiteral("forget position"); }
-    qint16 copiedNode() const override { return held; }
-    void setCopiedNode(qint16 index) override { held = index; }
     QVector<QRect> neighbours(const ucLed *) const override { return others; }
     canvas::Bounds programBounds() const override { return bounds; }
     bool windowActivated() const override { return false; }
@@ -122,11 +119,11 @@ TEST_F(AreaCommandsTest, DeletingAnAreaSelectsItsNeighbourAndForgetsTheHeldNode)
     commands.add(2);
     TreeNode *program = node(QStringLiteral("R0"))->Child();
     TreeNode *second = program->ChildAt(1);
-    host.held = qint16(second->Index());
+    commands.holdNode(second->Index());
     m.tree->setSelectedItem(second);
     host.calls.clear();
     EXPECT_TRUE(commands.deleteSelected());
-    EXPECT_EQ(host.held, -1);
+    EXPECT_EQ(commands.heldNode(), -1);
     EXPECT_FALSE(m.isArea(2));
     EXPECT_EQ(m.areasOf(program), QVector<int>({1}));
     EXPECT_EQ(m.tree->SelectedItem(), program->Child());

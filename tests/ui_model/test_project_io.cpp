@@ -578,7 +578,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
     w->areaCommands().pasteProgram(node("cR00")->Index());
     EXPECT_EQ(node("cR01"), nullptr);
 
-    w->CopiedNode = qint16(node("cR00")->Index());
+    w->areaCommands().holdNode(node("cR00")->Index());
     w->model.select(node("R0"));
     w->areaCommands().pasteProgram(node("cR00")->Index());
     ASSERT_NE(node("cR01"), nullptr);
@@ -608,7 +608,7 @@ TEST_F(ProjectIO, ProgramAndScreenPaste)
         EXPECT_GE(a->x(), 0);
     }
 
-    w->CopiedNode = qint16(node("R0")->Index());
+    w->areaCommands().holdNode(node("R0")->Index());
     w->areaCommands().pasteScreen(node("R0")->Index());
     ASSERT_NE(node("R1"), nullptr);
     EXPECT_EQ(project().screen(1).InUse, 1);

@@ -150,8 +150,8 @@ bool AreaCommands::deleteSelected()
     TreeNode *N = model.tree->SelectedItem();
     if (!N)
         zx::raise(ErrObjectRequired);
-    if (N->Index() == m_host.copiedNode())
-        m_host.setCopiedNode(-1);
+    if (N->Index() == m_heldNode)
+        forgetHeldNode();
     if (keyIs(N, u'R'))
         return false;
     ScreenRecord *screen = nullptr;
@@ -324,7 +324,7 @@ void AreaCommands::pasteProgram(int node)
     try {
         if (DebugMode == 1)
             m_host.showMessage(QStringLiteral("1"));
-        if (m_host.copiedNode() == -1)
+        if (m_heldNode == -1)
             return;
         TreeNode *P = model.tree->Item(node);
         if (!zx::model::KeyStarts(P, u'c') || !P->Parent())

@@ -45,9 +45,6 @@ public:
         virtual void renderRichText(ucLed &area) = 0;
         // The area of the position boxes is gone.
         virtual void forgetPositionArea() = 0;
-        // Tree index of the node held for pasting (-1 none), and setting it.
-        virtual qint16 copiedNode() const = 0;
-        virtual void setCopiedNode(qint16 index) = 0;
         // The other areas of an area's program and the program's inner bounds
         // on the canvas.
         virtual QVector<QRect> neighbours(const ucLed *area) const = 0;
@@ -90,10 +87,18 @@ public:
     // A new screen copying the screen node `node` with its programs.
     void pasteScreen(int node);
 
+    // The program or screen node held for pasting (its tree index; -1 none):
+    // the Copy of the canvas pop-up holds it, deleting it or starting another
+    // project lets it go. A program is pasted only while one is held.
+    void holdNode(int treeIndex) { m_heldNode = qint16(treeIndex); }
+    int heldNode() const { return m_heldNode; }
+    void forgetHeldNode() { m_heldNode = -1; }
+
 private:
     ProjectModel &m_model;
     Host &m_host;
     int m_copySerial = 0;
+    qint16 m_heldNode = -1;
 };
 
 } // namespace zx

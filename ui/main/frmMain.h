@@ -352,7 +352,6 @@ public:
     // Screens are model.screens(), programs their Programs, areas the
     // elements 1.. of model.areas (element 0 is the hidden template; a deleted
     // area leaves nullptr), all tied together by the project tree model.tree.
-    qint16 CopiedNode = -1;            // tree index of the copied node, -1 none
 
     // What the last load skipped or mended, and keys refused because they
     // would collide with an existing one; shown in the status bar too.
@@ -409,9 +408,6 @@ private:
     // effects it cannot play, other cards all.
     static QVector<int> EffectPositionsFor(qint16 cardType, int nameCount);
 
-    // Values of an area stored in a project file (AddContent in load mode).
-    using StoredArea = zx::AreaRecord;
-    using CenterRect = zx::ProjectModel::CenterRect;
     // Creates the tree with its root, the canvas, the template and the three
     // hidden areas (once; the constructor does it).
     void InitModel();
@@ -465,7 +461,6 @@ private:
     void SetNodeColor(int index);
 
     // Queries.
-    CenterRect GetCenterRect(const ucLed *area) const;
     void CheckAllMsgToch();
     qint16 GetCurProIdx(const QString &strKey) const;
     static bool IsCtrlTime(int bz);

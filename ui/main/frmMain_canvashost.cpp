@@ -29,7 +29,7 @@ public:
     }
     void drawProgramBorder() override { m_w.DrawProgramBorder(); }
     void deleteSelected() override { m_w.runToolButton(16); }
-    void holdNode(int treeIndex) override { m_w.CopiedNode = qint16(treeIndex); }
+    void holdNode(int treeIndex) override { m_w.areaCommands().holdNode(treeIndex); }
     void copyAreaToBuffer(int index) override { m_w.areaCommands().copy(index, 0); }
     void pasteScreen(int treeIndex) override { m_w.areaCommands().pasteScreen(treeIndex); }
     void pasteProgram(int treeIndex) override { m_w.areaCommands().pasteProgram(treeIndex); }

@@ -191,8 +191,6 @@ public:
         zx::editors::RenderRichTextArea(&area, m_w.model.currentScreenRecord().LedType, m_w.RichTextPageHeight(&area));
     }
     void forgetPositionArea() override { m_w.posCtrl = nullptr; }
-    qint16 copiedNode() const override { return m_w.CopiedNode; }
-    void setCopiedNode(qint16 index) override { m_w.CopiedNode = index; }
     QVector<QRect> neighbours(const ucLed *area) const override { return m_w.m_canvasEditor->neighbours(area); }
     canvas::Bounds programBounds() const override { return m_w.m_canvasEditor->programBounds(); }
     bool windowActivated() const override { return m_w.WindowActivated; }

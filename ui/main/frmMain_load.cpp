@@ -505,7 +505,7 @@ void frmMain::Form_Load()
         FontList.clear();
         EnumFonts(this, FontList);
         debugBox(this, 2);
-        CopiedNode = -1;
+        m_areaCommands->forgetHeldNode();
         DefaultFont.clear();
         for (const QString &name : FontList) {
             if (DefaultFont.isEmpty()

@@ -38,7 +38,8 @@ void frmMain::ClearProject()
     InitModel();
     model.clear();
     m_memory.reset();
-    CopiedNode = -1;
+    if (m_areaCommands)
+        m_areaCommands->forgetHeldNode();
     KeyReport.clear();
     LoadReport.clear();
 }
@@ -357,7 +358,6 @@ void frmMain::SetNodeColor(int index)
 }
 
 // ---- queries -------------------------------------------------------------------
-frmMain::CenterRect frmMain::GetCenterRect(const ucLed *area) const { return zx::ProjectModel::centerRect(area); }
 
 void frmMain::CheckAllMsgToch()
 {
