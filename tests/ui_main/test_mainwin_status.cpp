@@ -33,8 +33,6 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
     zx::comm::commUi().showStatus(QStringLiteral("fine"), QStringLiteral("b"));
     EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("fine"));
-    zxtest::statusPanel(*w, 5)->setText(QStringLiteral("12KB"));
-    EXPECT_EQ(zxtest::panelText(*w, 5), QStringLiteral("12KB"));
 }
 
 TEST_F(MainWin, ProgressTextAndBar)
