@@ -1,6 +1,7 @@
 #include "app/ScreenKeys.h"
 
 #include "app/mdlLan.h"
+#include "app/textids.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@ using P = ProjectKind;
 
 QString zero(int) { return QStringLiteral("0"); }
 QString empty(int) { return QString(); }
-QString screenName(int n) { return Text(453) + QString::number(n); }
+QString screenName(int n) { return Text(zx::txt::ScreenNamePrefix) + QString::number(n); }
 template <const char *V>
 QString fixed(int)
 {

@@ -4,6 +4,7 @@
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
 #include "platform/programfolder.h"
 #include "platform/version.h"
 
@@ -169,9 +170,9 @@ void frmSplash::Form_Load()
     applyVisible(lblVersion, "verV");
     if (lblVersion->text().isEmpty())
         lblVersion->setText(versionCaption());
-    lbMsg->setText(zx::Text(704));
+    lbMsg->setText(zx::Text(zx::txt::SplashLoading));
     applyVisible(lbMsg, "lbMV");
-    lblProductName->setText(zx::Text(705));
+    lblProductName->setText(zx::Text(zx::txt::SplashProductName));
     applyVisible(lblProductName, "lbNMV");
     applyFontName(lbl, "ProgFntN");
     applyFontSize(lbl, "ProgFntS");

@@ -2,6 +2,7 @@
 
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 
@@ -80,7 +81,7 @@ void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType)
     r.STIP = QStringLiteral("255.255.255.255");
     r.STPORT = QStringLiteral("8003");
     r.GPRSMK.clear();
-    r.CtrName = Text(453) + QString::number(n);
+    r.CtrName = Text(zx::txt::ScreenNamePrefix) + QString::number(n);
     const QDateTime now = clock::now();
     const QLocale loc = QLocale::system();
     r.TT = loc.toString(now.date(), QLocale::ShortFormat) + u' ' + loc.toString(now.time(), QLocale::ShortFormat);

@@ -6,6 +6,7 @@
 #include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -364,7 +365,7 @@ bool WriteScreenConfig(ScreenTable &table, const QVector<int> &screens)
     for (int n : screens) {
         ScreenRecord &r = table[size_t(n)];
         if (r.CtrName.isEmpty())
-            r.CtrName = Text(453) + QString::number(n);
+            r.CtrName = Text(zx::txt::ScreenNamePrefix) + QString::number(n);
         QList<std::pair<QString, QString>> values;
         for (const screenkeys::Key *k : keys)
             values.append({QLatin1String(k->iniName), screenkeys::iniText(r, *k)});

@@ -652,6 +652,11 @@ enum : int {
     UsbDiskOk = 930,
     UsbDiskCancel = 931,
     UsbDiskNotFound = 932,
+
+    // The project tree's node names and the start-up window.
+    ProgramNamePrefix = 454,
+    SplashLoading = 704,
+    SplashProductName = 705,
 };
 
 } // namespace zx::txt

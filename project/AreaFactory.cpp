@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
@@ -77,7 +78,7 @@ void subtitleDefaults(ucLed &a, const Room &room)
     a.setCtrlStyle(1);
     setWidth(a, fittedWidth(room, 200));
     setHeight(a, fittedHeight(room, 64));
-    a.setPrtMsg(Text(564));
+    a.setPrtMsg(Text(zx::txt::NewMessageText));
 }
 
 void pictureDefaults(ucLed &a, const Room &room)

@@ -3,6 +3,7 @@
 #include "app/colors.h"
 #include "app/globals.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/ucLed.h"
 
 #include <array>
@@ -61,7 +62,7 @@ QString five() { return QStringLiteral("5"); }
 QString sixteen() { return QStringLiteral("16"); }
 QString seventeen() { return QStringLiteral("17"); }
 QString defaultFont() { return DefaultFont; }
-QString newMessage() { return Text(564); }
+QString newMessage() { return Text(zx::txt::NewMessageText); }
 QString dial() { return defaultDialSettings(); }
 
 using R = AreaRecord;

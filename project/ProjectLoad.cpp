@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
@@ -212,7 +213,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
         if (spk != QStringLiteral("R") + sn)
             report << Text(ptext::NodeKeyReplaced).arg(QString::number(n), spk);
-        tree->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(453) + sn : s.CtrName,
+        tree->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(zx::txt::ScreenNamePrefix) + sn : s.CtrName,
                     4, 4);
     }
 

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
+#include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "area/areaservices.h"
@@ -92,7 +93,7 @@ void ProjectModel::create(QWidget *owner)
         return;
     tree = new TreeView(owner);
     tree->setObjectName(QStringLiteral("tvList"));
-    tree->Add({}, QStringLiteral("Root"), Text(452), 4, 4);
+    tree->Add({}, QStringLiteral("Root"), Text(zx::txt::ProjectTreeRoot), 4, 4);
     connect(tree, &TreeView::nodesRemoved, this, &ProjectModel::forgetNodes);
     canvas = new QWidget(owner);
     canvas->setObjectName(QStringLiteral("Picedit"));
@@ -457,7 +458,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
 {
     NewProgram out;
     if (tree->Count() == 1) {
-        tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(453) + QStringLiteral("0"), 4, 4);
+        tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(zx::txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
         screen(0).InUse = 1; // a screen with a node is in use
         tree->setSelectedItem(tree->Item(2));
     }
@@ -517,7 +518,7 @@ ProjectModel::NewProgram ProjectModel::addProgram(const QSize &fallback, const Q
     r.InnerRight = qint16(s.Width > 0 ? std::min<qint32>(s.Width, 32767) : fallback.width());
     r.InnerBottom = qint16(s.Height > 0 ? std::min<qint32>(s.Height, 32767) : fallback.height());
     setCurrentProgram(slot);
-    TreeNode *node = tree->Add(scr->Key(), r.PK, Text(454) + QString::number(slot), 6, 6);
+    TreeNode *node = tree->Add(scr->Key(), r.PK, Text(zx::txt::ProgramNamePrefix) + QString::number(slot), 6, 6);
     node->setChecked(true);
     scr->setExpanded(true);
     tree->setSelectedItem(node);
@@ -531,7 +532,7 @@ TreeNode *ProjectModel::addLoadedProgram(const QString &screenKey, const QString
 {
     QString text = programKey.mid(1);
     text.remove(screenKey);
-    TreeNode *node = tree->Add(screenKey, programKey, Text(454) + text, 6, 6);
+    TreeNode *node = tree->Add(screenKey, programKey, Text(zx::txt::ProgramNamePrefix) + text, 6, 6);
     const int keep = int(programKey.size() - screenKey.size() - 1);
     setCurrentProgram(model::ScreenOfKey(QStringLiteral("x") + programKey.right(std::max(0, keep))));
     setCurrentScreen(model::ScreenOfKey(screenKey));
