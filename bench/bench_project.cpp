@@ -61,7 +61,7 @@ QString makeProject(int n)
             w.model.selectedArea->AddMsg(QStringLiteral("second message %1").arg(i));
     }
     const QString path = g_home + QStringLiteral("/bench%1.LED").arg(n);
-    w.SaveValue(path);
+    w.model.save(path);
     return path;
 }
 
@@ -118,7 +118,7 @@ void BM_SaveProject(benchmark::State &state)
     w.LoadProject(path);
     const QString out = g_home + QStringLiteral("/saved.LED");
     for (auto _ : state)
-        w.SaveValue(out);
+        w.model.save(out);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();

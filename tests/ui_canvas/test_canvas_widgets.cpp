@@ -85,7 +85,7 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
 
     // The saved project holds the new place.
     const QString path = pf(QStringLiteral("moved.LED"));
-    w->SaveValue(path);
+    w->model.save(path);
     a->move(0, 0);
     answers = {MsgResult::No};
     dialogs = {path};

@@ -139,7 +139,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     original.replace(QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0</CDIAL1>").toUtf8(),
                      QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0</CDIAL1>")
                          .toUtf8());
-    const QByteArray again = w->ProjectBytes();
+    const QByteArray again = w->model.projectBytes();
     EXPECT_EQ(again, original);
     if (again != original) {
         const QList<QByteArray> a = again.split('\n'), b = original.split('\n');
@@ -162,7 +162,7 @@ TEST_F(ProjectIO, EmptyProjectHoldsOnlyTheHeader)
     Settings.SendMode = 0;
     Settings.BT = 2;
     const QString path = dir.filePath("empty.LED");
-    w->SaveValue(path);
+    w->model.save(path);
     EXPECT_EQ(zxtest::readFile(path), expected);
 }
 
@@ -206,7 +206,7 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     project().screen(0).Programs[1].PBKPATH = img + "/sky.bmp";
 
     const QString path = folder::inProgramFolder("Project/Last.LED");
-    w->SaveValue(path);
+    w->model.save(path);
     QByteArray first = zxtest::readFile(path);
     ASSERT_TRUE(load(path));
     // A lunar calendar sizes itself to its text whenever it is drawn, so the
@@ -218,7 +218,7 @@ TEST_F(ProjectIO, EveryKindSurvivesSaveLoadSaveByteForByte)
     first.replace(cw + 5, cwEnd - cw - 5, QByteArray::number(area(7)->width()));
     EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join("\n").toStdString();
     expectConsistent();
-    const QByteArray second = w->ProjectBytes();
+    const QByteArray second = w->model.projectBytes();
     EXPECT_EQ(second, first);
     if (second != first) {
         const QList<QByteArray> a = second.split('\n'), b = first.split('\n');
@@ -625,9 +625,9 @@ TEST_F(ProjectIO, FailedSaveKeepsTheOldFile)
     zxtest::writeFile(path, "old");
     addScreen(0);
     w->model.tree->Add("R0", "m_bogus_5", "x")->Tag = "5"; // a node whose area is not loaded
-    EXPECT_THROW(w->SaveValue(path), RuntimeError);
+    EXPECT_THROW(w->model.save(path), RuntimeError);
     EXPECT_EQ(zxtest::readFile(path), QByteArray("old"));
-    EXPECT_THROW(w->SaveValue(dir.filePath("no/such/folder/x.LED")), RuntimeError);
+    EXPECT_THROW(w->model.save(dir.filePath("no/such/folder/x.LED")), RuntimeError);
 }
 
 } // namespace

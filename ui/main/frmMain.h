@@ -2,9 +2,10 @@
 // The main window. It owns the project model (project/ProjectModel.h) and
 // does the widget work of its selection. Its commands on areas, the preview
 // and the send are classes of their own (AreaCommands, ProgramPreview,
-// ProjectSend) that it hands the model; the stored areas of a project file
-// and the project file are still methods of this window
-// (ui/main/frmMain_areas.cpp, frmMain_file.cpp, frmMain_model.cpp).
+// ProjectSend) that it hands the model; the model reads and writes the
+// project file, and the window's File commands show what a load reports
+// (ui/main/frmMain_file.cpp, frmMain_filecmd.cpp). Its widgets, seams and
+// state are private; tests find controls by their object names.
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
@@ -469,10 +470,8 @@ public:
     // Areas.
     QString CopyFileEx(const QString &strName);
 
-    // The project file. SaveValue raises a zx::RuntimeError when the file
-    // cannot be written; the old file then stays as it was.
-    void SaveValue(const QString &path);
-    QByteArray ProjectBytes();
+    // Opens a project file into the model with the window's part of the load
+    // (menus, panels, the report); the model itself saves (model.save).
     bool LoadProject(const QString &path);
 
 private:

@@ -1,5 +1,6 @@
-// The project file of the main window: SaveValue writes the model, LoadProject
-// rebuilds it. Layout and codings are in ProjectFile.h.
+// The main window's part of opening a project file: LoadProject has the model
+// read it and shows what the load reports. Layout and codings are in
+// ProjectFile.h; the model writes the file (ProjectModel::save).
 #include "ui/main/frmMain.h"
 
 #include "app/colors.h"
@@ -28,19 +29,6 @@ using namespace zx;
 namespace pf = zx::projectfile;
 using zx::model::TrimRight;
 
-
-// ---- writing ---------------------------------------------------------------------
-QByteArray frmMain::ProjectBytes()
-{
-    InitModel();
-    return model.projectBytes();
-}
-
-void frmMain::SaveValue(const QString &path)
-{
-    InitModel();
-    model.save(path);
-}
 
 // ---- reading ---------------------------------------------------------------------
 bool frmMain::LoadProject(const QString &path)

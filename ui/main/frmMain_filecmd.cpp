@@ -144,7 +144,7 @@ void frmMain::saveCommand()
             }
         }
         keepLossyOriginal(ProjectPath);
-        SaveValue(ProjectPath);
+        model.save(ProjectPath);
         unsetCursor();
         if (ProjectPath.toUpper() != lastLed().toUpper())
             copyToLast(ProjectPath);
