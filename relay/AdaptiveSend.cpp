@@ -378,10 +378,9 @@ int templateEntries(const ProjectModel &m, int screen)
     return p ? int(entriesOf(m, p).size()) : 0;
 }
 
-AdaptiveResult refused(const AdaptiveHost &host, int slot, bool uncheck = false)
+AdaptiveResult refused(AdaptiveHost &host, int slot, bool uncheck = false)
 {
-    if (host.info)
-        host.info(Text(slot));
+    host.info(Text(slot));
     AdaptiveResult r;
     r.kind = AdaptiveResult::Refused;
     r.uncheckRow = uncheck;
@@ -389,11 +388,11 @@ AdaptiveResult refused(const AdaptiveHost &host, int slot, bool uncheck = false)
 }
 
 // Compiles the adapted screen; a failed compile reports its error.
-std::optional<QByteArray> compileAdapted(const AdaptiveHost &host)
+std::optional<QByteArray> compileAdapted(AdaptiveHost &host)
 {
     const CompileResult c = host.compile();
     if (!c.ok) {
-        if (!c.error.isEmpty() && host.info)
+        if (!c.error.isEmpty())
             host.info(c.error);
         return std::nullopt;
     }
@@ -411,9 +410,9 @@ QVector<PackArea> ProjectMedia(const ProjectModel &m)
     return out;
 }
 
-AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCells &cells)
+AdaptiveResult MakeLegacyAdaptive(AdaptiveHost &host, const LegacyModuleCells &cells)
 {
-    ProjectModel &m = *host.model;
+    ProjectModel &m = host.model();
     const int screen = m.currentScreen();
     const int mw = ToInt(cells.width), mh = ToInt(cells.height);
     if (mw < mh)
@@ -445,10 +444,10 @@ AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCe
 
 QString AdaptiveWorkFolder() { return folder::inProgramFolder(QStringLiteral("Project/TMP/Adaptive")); }
 
-AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &widthText, const QString &heightText,
-                                  const QString &moduleProperties)
+AdaptiveResult MakeClientAdaptive(AdaptiveHost &host, const QString &widthText, const QString &heightText,
+                            const QString &moduleProperties)
 {
-    ProjectModel &m = *host.model;
+    ProjectModel &m = host.model();
     const int screen = m.currentScreen();
     if (ToInt(widthText) < ToInt(heightText))
         return refused(host, txt::TemplateTallerThanWide);
@@ -496,8 +495,7 @@ AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &width
     if (!ImageFitsMemory(rom, image->size())) {
         QString t = Text(txt::ScreenDataTooLarge);
         t.replace(QLatin1String("@NM"), s.CtrName);
-        if (host.info)
-            host.info(t);
+        host.info(t);
         AdaptiveResult r;
         r.kind = AdaptiveResult::Refused;
         return r;

@@ -19,7 +19,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,14 +81,19 @@ QString ScreenRemark(const ProjectModel &model, int screen);
 
 // ---- one module ------------------------------------------------------------
 
-struct AdaptiveHost {
-    ProjectModel *model = nullptr;
+// What the adaptive send needs of the window it runs for. The main window
+// implements it once for both relay windows; tests hand in their own.
+class AdaptiveHost {
+public:
+    virtual ~AdaptiveHost() = default;
+    // The project whose template screen is adapted (the main window's).
+    virtual ProjectModel &model() = 0;
     // Compiles the current screen (the window's compile, with its progress).
-    std::function<CompileResult()> compile;
+    virtual CompileResult compile() = 0;
     // A message box with the information icon.
-    std::function<void(const QString &text)> info;
+    virtual void info(const QString &text) = 0;
     // Takes the compile's progress box away once the send has ended.
-    std::function<void()> endProgress;
+    virtual void endProgress() = 0;
 };
 
 // What became of one module.
@@ -108,15 +112,15 @@ struct AdaptiveResult {
 
 // The legacy window's module: the template adapted to the row's cells,
 // compiled, with the time trailer (taken right after compiling).
-AdaptiveResult MakeLegacyAdaptive(const AdaptiveHost &host, const LegacyModuleCells &cells);
+AdaptiveResult MakeLegacyAdaptive(AdaptiveHost &host, const LegacyModuleCells &cells);
 
 // The client-library window's module: the template adapted to the module's
 // property text (card type|width|height|scan|row order), compiled, checked
 // against the card's memory, the adapted project saved and packed in a
 // temporary folder, and the remark built.
 // widthText and heightText are the row's width and height columns.
-AdaptiveResult MakeClientAdaptive(const AdaptiveHost &host, const QString &widthText, const QString &heightText,
-                                  const QString &moduleProperties);
+AdaptiveResult MakeClientAdaptive(AdaptiveHost &host, const QString &widthText, const QString &heightText,
+                            const QString &moduleProperties);
 
 // The media of every area of the project, as the packer takes them.
 QVector<PackArea> ProjectMedia(const ProjectModel &model);

@@ -55,6 +55,20 @@ std::array<int, ScreenCount> g_signalInterval{};
 
 void info(QWidget *w, const QString &t) { MsgBox({w, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok}); }
 
+// The main window's adaptive send with its messages shown on this window.
+class WindowMessages final : public AdaptiveHost {
+public:
+    WindowMessages(AdaptiveHost &main, QWidget *window) : m_main(main), m_window(window) {}
+    ProjectModel &model() override { return m_main.model(); }
+    CompileResult compile() override { return m_main.compile(); }
+    void info(const QString &text) override { relay::info(m_window, text); }
+    void endProgress() override { m_main.endProgress(); }
+
+private:
+    AdaptiveHost &m_main;
+    QWidget *m_window;
+};
+
 QString scanText(int m) { return m == 2 ? QStringLiteral("1/8") : (m == 0 || m == 3) ? QStringLiteral("1/16") : QStringLiteral("1/4"); }
 
 QString gprsDataPath() { return folder::inProgramFolder(QStringLiteral("GPRSDATA")); }
@@ -165,7 +179,7 @@ void fGPWD::ok()
 
 // ---- the window --------------------------------------------------------------
 
-frmGPRS::frmGPRS(const LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
+frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -398,25 +412,23 @@ void frmGPRS::showEvent(QShowEvent *e)
         return;
     m_activated = true;
     packageList->clear();
-    if (m_host.screens) {
-        for (const ScreenNode &n : m_host.screens()) {
-            const int idx = ToInt(n.key.mid(1));
-            if (!n.key.startsWith(u'R') || !n.hasAreas)
+    for (const ScreenNode &n : m_host.screens()) {
+        const int idx = ToInt(n.key.mid(1));
+        if (!n.key.startsWith(u'R') || !n.hasAreas)
+            continue;
+        if (sdmd != 0) {
+            if (idx != project().currentScreen())
                 continue;
-            if (sdmd != 0) {
-                if (idx != project().currentScreen())
-                    continue;
-            } else {
-                const ScreenRecord &s = project().screen(qBound(0, idx, ScreenCount - 1));
-                if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
-                    continue;
-            }
-            m_settingPackages = true;
-            auto *p = new QTreeWidgetItem(packageList, {n.text});
-            p->setData(0, RoleNumber, n.key);
-            p->setCheckState(0, Qt::Checked);
-            m_settingPackages = false;
+        } else {
+            const ScreenRecord &s = project().screen(qBound(0, idx, ScreenCount - 1));
+            if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
+                continue;
         }
+        m_settingPackages = true;
+        auto *p = new QTreeWidgetItem(packageList, {n.text});
+        p->setData(0, RoleNumber, n.key);
+        p->setCheckState(0, Qt::Checked);
+        m_settingPackages = false;
     }
     if (packageList->topLevelItemCount() > 0)
         packageClicked(packageList->topLevelItem(0));
@@ -576,8 +588,7 @@ void frmGPRS::transferWithoutAnswer()
 
 void frmGPRS::sendingEnded()
 {
-    if (m_host.adaptive.endProgress)
-        m_host.adaptive.endProgress();
+    m_host.adaptive().endProgress();
 }
 
 void frmGPRS::onClosed()
@@ -1396,7 +1407,7 @@ void frmGPRS::cmdSend_Click()
     }
     if (cmdType == 0) {
         QFile::remove(gprsDataPath());
-        const CompileResult r = m_host.adaptive.compile ? m_host.adaptive.compile() : CompileResult{};
+        const CompileResult r = m_host.adaptive().compile();
         if (!r.ok)
             return;
         QFile f(gprsDataPath());
@@ -1443,9 +1454,7 @@ void frmGPRS::SendZZ()
         return;
     }
     const int screen = ToInt(first->data(0, RoleNumber).toString().mid(1));
-    if (!m_host.adaptive.model)
-        return;
-    const int verdict = CheckTemplate(*m_host.adaptive.model, screen);
+    const int verdict = CheckTemplate(project(), screen);
     if (verdict > 0) {
         info(this, Text(verdict));
         return;
@@ -1460,8 +1469,7 @@ void frmGPRS::MakeAndSend(int row)
 {
     m_rowIdx = row;
     m_reqType = 1;
-    AdaptiveHost h = m_host.adaptive;
-    h.info = [this](const QString &t) { info(this, t); };
+    WindowMessages h(m_host.adaptive(), this);
     const AdaptiveResult r = MakeLegacyAdaptive(h, cellsOf(row));
     if (r.kind == AdaptiveResult::Stopped) {
         if (progress)
@@ -1511,14 +1519,12 @@ void frmGPRS::sendCommand()
     case 2: frame = CommandFrame(project().currentScreenRecord(), CmdPowerOff, {}, true); break;
     case 3:
     case 4:
-        if (m_host.cardDialog)
-            m_host.cardDialog(this, cmbCmd->currentIndex());
+        m_host.cardDialog(this, cmbCmd->currentIndex());
         break;
     case 5:
         for (;;) {
-            const QString answer = m_host.inputBox ? m_host.inputBox(Text(txt::ScanFrequencyPrompt),
-                                                         QString::number(project().currentScreenRecord().LedSM))
-                                                   : QString();
+            const QString answer =
+                m_host.inputBox(Text(txt::ScanFrequencyPrompt), QString::number(project().currentScreenRecord().LedSM));
             const int v = ToInt(answer);
             if (v == 0)
                 return; // cancelled or not a number: nothing is sent
@@ -1612,7 +1618,7 @@ void frmGPRS::cmdSave_Click()
 void frmGPRS::cmdDel_Click()
 {
     QTreeWidgetItem *r = moduleList->currentItem();
-    if (!r || !m_host.inputBox)
+    if (!r)
         return;
     // The delete code is a setting (same value as before), never logged.
     QString code = ReadIni(kComm, QStringLiteral("DelCode"));
@@ -1635,8 +1641,6 @@ void frmGPRS::cmdDel_Click()
 
 void frmGPRS::cmdFind_Click()
 {
-    if (!m_host.inputBox)
-        return;
     for (;;) {
         const QString answer = m_host.inputBox(Text(txt::FindModulePrompt), m_find);
         m_find = answer;

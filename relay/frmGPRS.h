@@ -51,19 +51,24 @@ private:
 enum class LegacyState { Offline = 0, Online = 1, Delayed = 2 };
 enum class SendState { None, Waiting, Uploading, Sent, Uploaded, Delivered, Failed, Progress, NoAnswer };
 
-struct LegacyHost {
-    std::function<QVector<ScreenNode>()> screens;
+// What the window needs of the main window.
+class LegacyHost {
+public:
+    virtual ~LegacyHost() = default;
+    // The screen nodes of the project tree, listed as program packages.
+    virtual QVector<ScreenNode> screens() = 0;
     // Input box: (prompt, default) -> answer ("" = cancel).
-    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+    virtual QString inputBox(const QString &prompt, const QString &dflt) = 0;
     // The timed-power (3) and brightness (4) dialogs, modal; they write GPRSCMD.
-    std::function<void(QWidget *owner, int which)> cardDialog;
-    AdaptiveHost adaptive;
+    virtual void cardDialog(QWidget *owner, int which) = 0;
+    // The project and the window's compile, for the adaptive send.
+    virtual AdaptiveHost &adaptive() = 0;
 };
 
 class frmGPRS : public QDialog, public ProgressDriver {
     Q_OBJECT
 public:
-    frmGPRS(const LegacyHost &host, qint16 sdmd, QWidget *parent = nullptr);
+    frmGPRS(LegacyHost &host, qint16 sdmd, QWidget *parent = nullptr);
     ~frmGPRS() override;
 
     qint16 sdmd = 0;
@@ -205,9 +210,9 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
     QString m_addNumber, m_addName, m_pendingDelete, m_find;
 
-    LegacyHost m_host;
+    LegacyHost &m_host;
     // The project the window works on (the main window's).
-    ProjectModel &project() const { return *m_host.adaptive.model; }
+    ProjectModel &project() const { return m_host.adaptive().model(); }
     direct::ReplyFramer m_framer;
     bool m_activated = false;
     bool m_settingChecks = false;

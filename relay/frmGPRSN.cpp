@@ -259,7 +259,7 @@ void fGPWD2::confirm()
 
 // ---- window ---------------------------------------------------------------
 
-frmGPRSN::frmGPRSN(const RelayHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
+frmGPRSN::frmGPRSN(RelayHost &host, qint16 mode, QWidget *parent) : QDialog(parent), sdmd(mode), m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("网络发送"));
@@ -656,7 +656,7 @@ void frmGPRSN::activate()
     m_activated = true;
     packageList->clear();
     propidx = 7;
-    const QVector<ScreenNode> nodes = m_host.screens ? m_host.screens() : QVector<ScreenNode>();
+    const QVector<ScreenNode> nodes = m_host.screens();
     for (const ScreenNode &n : nodes) {
         if (!n.key.startsWith(QLatin1Char('R')))
             continue;
@@ -1094,8 +1094,6 @@ void frmGPRSN::rowClick(int row)
 
 void frmGPRSN::cmdFind_Click()
 {
-    if (!m_host.inputBox)
-        return;
     for (;;) {
         const QString text = m_host.inputBox(Text(txt::FindModulePrompt), sFindText);
         sFindText = text;

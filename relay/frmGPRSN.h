@@ -64,24 +64,28 @@ struct ScreenNode {
 };
 
 // What the window needs of the main window.
-struct RelayHost {
-    std::function<QVector<ScreenNode>()> screens;
+// What the window needs of the main window.
+class RelayHost {
+public:
+    virtual ~RelayHost() = default;
+    // The screen nodes of the project tree, listed as program packages.
+    virtual QVector<ScreenNode> screens() = 0;
     // Input box: (prompt, default) -> answer ("" = cancel).
-    std::function<QString(const QString &prompt, const QString &dflt)> inputBox;
+    virtual QString inputBox(const QString &prompt, const QString &dflt) = 0;
     // The project and the window's compile, for the adaptive send.
-    AdaptiveHost adaptive;
+    virtual AdaptiveHost &adaptive() = 0;
     // Saves the project without questions, its media copied beside it;
     // false when the save failed.
-    std::function<bool()> saveForUpload;
+    virtual bool saveForUpload() = 0;
     // Opens a fetched project without questions; its media lie in mediaFolder.
-    std::function<bool(const QString &projectFile, const QString &mediaFolder)> openFetched;
+    virtual bool openFetched(const QString &projectFile, const QString &mediaFolder) = 0;
     // Shows the timed-power (3) or brightness (4) window modally; it writes
     // its frame to the command file.
-    std::function<void(QWidget *owner, int which)> cardDialog;
+    virtual void cardDialog(QWidget *owner, int which) = 0;
     // The open-file dialog ("" = cancelled).
-    std::function<QString()> openFile;
+    virtual QString openFile() = 0;
     // Makes a program node current in the main window (the model's select).
-    std::function<void(TreeNode *program)> selectProgram;
+    virtual void selectProgram(TreeNode *program) = 0;
 };
 
 // The password dialog of the relay window, one page by bz: 0 login (user
@@ -129,7 +133,7 @@ private:
 class frmGPRSN : public QDialog, public ProgressDriver {
     Q_OBJECT
 public:
-    frmGPRSN(const RelayHost &host, qint16 sdmd, QWidget *parent = nullptr);
+    frmGPRSN(RelayHost &host, qint16 sdmd, QWidget *parent = nullptr);
     ~frmGPRSN() override;
 
     // ---- public state -----------------------------------------------------
@@ -163,7 +167,7 @@ public:
     // The main window's input box ("" when cancelled).
     QString askText(const QString &prompt, const QString &dflt) const
     {
-        return m_host.inputBox ? m_host.inputBox(prompt, dflt) : QString();
+        return m_host.inputBox(prompt, dflt);
     }
     // The description the client left for its last failed call.
     QString lastFailure() const;
@@ -316,9 +320,9 @@ private:
     void showUserData(const QString &number, const QByteArray &data, const QString &text, const QDateTime &time,
                       bool earlierDay);
 
-    RelayHost m_host;
+    RelayHost &m_host;
     // The project the window works on (the main window's).
-    ProjectModel &project() const { return *m_host.adaptive.model; }
+    ProjectModel &project() const { return m_host.adaptive().model(); }
     Sink *m_sink = nullptr;
     std::uint32_t m_cookie = 0;
     bool m_activated = false;

@@ -96,15 +96,13 @@ void frmGPRSN::sendChosenCommand(bool interactive)
     case 3:
     case 4:
         // The timed-power (3) and brightness (4) windows write the command file.
-        if (m_host.cardDialog)
-            m_host.cardDialog(this, index);
+        m_host.cardDialog(this, index);
         break;
     case 5: {
         // The proposal is the screen's frequency index + 1 (the 1..8 of the prompt).
         const QString proposal = QString::number(int(project().currentScreenRecord().LedSM) + 1);
         for (;;) {
-            const QString answer =
-                m_host.inputBox ? m_host.inputBox(Text(txt::ScanFrequencyPrompt), proposal) : QString();
+            const QString answer = m_host.inputBox(Text(txt::ScanFrequencyPrompt), proposal);
             const int n = answer.trimmed().toInt();
             if (n == 0)
                 return;
@@ -162,7 +160,7 @@ void frmGPRSN::cmdOther_Click()
         return;
     }
     auto askText = [this](int prompt, const QString &dflt) {
-        return m_host.inputBox ? m_host.inputBox(Text(prompt), dflt) : QString();
+        return m_host.inputBox(Text(prompt), dflt);
     };
     QString text;
     switch (index) {
@@ -266,7 +264,7 @@ void frmGPRSN::cmdMore_Click()
         relayInfo(this, Text(txt::RelayNoRight));
         return;
     }
-    const QString answer = m_host.inputBox ? m_host.inputBox(Text(txt::RelayPasswordPrompt), QString()) : QString();
+    const QString answer = m_host.inputBox(Text(txt::RelayPasswordPrompt), QString());
     if (answer.isEmpty())
         return;
     // The access code is a setting (the server's rights stay the real control).

@@ -83,8 +83,6 @@ void frmGPRSN::cmdRmk_Click()
         relayInfo(this, Text(txt::NoPackageForRemark));
         return;
     }
-    if (!m_host.inputBox)
-        return;
     ProjectModel &project = this->project();
     const int screen = project.currentScreen();
     for (;;) {

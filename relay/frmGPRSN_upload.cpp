@@ -92,9 +92,7 @@ void frmGPRSN::nextEntry()
 
 QByteArray frmGPRSN::compileScreen() const
 {
-    if (!m_host.adaptive.compile)
-        return {};
-    const CompileResult c = m_host.adaptive.compile();
+    const CompileResult c = m_host.adaptive().compile();
     return c.ok ? c.image : QByteArray();
 }
 
@@ -159,16 +157,16 @@ void frmGPRSN::cmdSend_Click()
             return;
         }
         QFile::remove(ProjectPath + QStringLiteral("7z"));
-        const bool saved = m_host.saveForUpload && m_host.saveForUpload();
+        const bool saved = m_host.saveForUpload();
         // The packing may shorten a project path that ends in "7z".
-        const bool packed = saved && m_host.adaptive.model && C_And_Dec_Prj(0, QString(), ProjectMedia(*m_host.adaptive.model));
+        const bool packed = saved && C_And_Dec_Prj(0, QString(), ProjectMedia(project()));
         const QString archive = ProjectPath + QStringLiteral("7z");
         if (!packed || !QFileInfo(archive).isFile()) {
             relayInfo(this, Text(txt::PackingFailed));
             nextEntry();
             return;
         }
-        const QString remark = ScreenRemark(*m_host.adaptive.model, project().currentScreen());
+        const QString remark = ScreenRemark(project(), project().currentScreen());
         const QString props = screenProps(project(), project().currentScreen());
         const QString attachmentName = QFileInfo(ProjectPath).fileName() + QStringLiteral("7z");
         QStringList devices;
@@ -221,8 +219,7 @@ void frmGPRSN::uploadNotSent()
 
 void frmGPRSN::sendingEnded()
 {
-    if (m_host.adaptive.endProgress)
-        m_host.adaptive.endProgress();
+    m_host.adaptive().endProgress();
 }
 
 void frmGPRSN::uploadResult(bool ok)
@@ -281,7 +278,7 @@ void frmGPRSN::upSCM_Click()
 
 void frmGPRSN::uploadFirmware(UPDATE_TYPE type)
 {
-    const QString path = m_host.openFile ? m_host.openFile() : QString();
+    const QString path = m_host.openFile();
     if (path.isEmpty())
         return;
     bUpFirmware = true;
@@ -319,8 +316,7 @@ void frmGPRSN::cmdInert_Click()
     }
     int n = 0;
     for (;;) {
-        const QString a =
-            m_host.inputBox ? m_host.inputBox(Text(txt::PlayCountPrompt), QStringLiteral("5")) : QString();
+        const QString a = m_host.inputBox(Text(txt::PlayCountPrompt), QStringLiteral("5"));
         if (a.isEmpty())
             return;
         n = a.trimmed().toInt();
@@ -376,19 +372,16 @@ void frmGPRSN::cmdZZ_Click()
         return;
     }
     const int screen = package->data(0, Qt::UserRole).toInt();
-    if (!m_host.adaptive.model)
-        return;
-    const int refusal = CheckTemplate(*m_host.adaptive.model, screen);
+    const int refusal = CheckTemplate(project(), screen);
     if (refusal > 0)
         relayInfo(this, Text(refusal));
     if (refusal != 0)
         return;
     // The template's first program becomes the current one.
     const QString screenKey = QStringLiteral("R") + QString::number(screen);
-    for (TreeNode *n : m_host.adaptive.model->tree->Nodes())
+    for (TreeNode *n : project().tree->Nodes())
         if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().trimmed() == screenKey) {
-            if (m_host.selectProgram)
-                m_host.selectProgram(n);
+            m_host.selectProgram(n);
             break;
         }
     frmS::Start(progress, this, 1, this);
@@ -397,12 +390,12 @@ void frmGPRSN::cmdZZ_Click()
 void frmGPRSN::MakeAndSend(int row)
 {
     rowIdx = row;
-    if (row < 0 || row >= model->rowCount() || !m_host.adaptive.model) {
+    if (row < 0 || row >= model->rowCount()) {
         nextEntry();
         return;
     }
     const ModuleRow r = model->row(row);
-    const AdaptiveResult result = MakeClientAdaptive(m_host.adaptive, r.widthText, r.heightText, r.properties);
+    const AdaptiveResult result = MakeClientAdaptive(m_host.adaptive(), r.widthText, r.heightText, r.properties);
     if (result.uncheckRow)
         model->update(row, [](ModuleRow &m) { m.checked = false; });
     if (result.kind == AdaptiveResult::Stopped) {
@@ -541,7 +534,7 @@ void frmGPRSN::unpackFetched(const QString &archive)
         relayInfo(this, Text(txt::UnpackFailed));
         return;
     }
-    if (m_host.openFetched && m_host.openFetched(target, img)) {
+    if (m_host.openFetched(target, img)) {
         hide();
         m_activated = false;
         bShow = 2;

@@ -181,19 +181,6 @@ protected:
         ucLed::dataHooks.getBytesCnt = [](ucLed &) -> qint32 { return 1; };
         clock::install({{}, [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 45)); }, {}});
         compiler = std::make_unique<ModelCompilerHost>(m);
-        host.model = &m;
-        host.info = [this](const QString &t) { messages << t; };
-        host.compile = [this] {
-            seen = snapshot();
-            ++compiles;
-            if (fakeImageSize >= 0) {
-                CompileResult r;
-                r.ok = true;
-                r.image = QByteArray(fakeImageSize, 'x');
-                return r;
-            }
-            return MakeNewData(*compiler);
-        };
     }
     void TearDown() override
     {
@@ -253,7 +240,32 @@ protected:
     ProjectModel m;
     TreeNode *program = nullptr;
     std::unique_ptr<ModelCompilerHost> compiler;
-    AdaptiveHost host;
+    // The send's host: its messages recorded; each compile notes what the
+    // project looks like at that moment and can stand in an image of a
+    // chosen size for the real one.
+    class Host final : public AdaptiveHost {
+    public:
+        explicit Host(Adaptive &t) : t(t) {}
+        ProjectModel &model() override { return t.m; }
+        CompileResult compile() override
+        {
+            t.seen = t.snapshot();
+            ++t.compiles;
+            if (t.fakeImageSize >= 0) {
+                CompileResult r;
+                r.ok = true;
+                r.image = QByteArray(t.fakeImageSize, 'x');
+                return r;
+            }
+            return MakeNewData(*t.compiler);
+        }
+        void info(const QString &text) override { t.messages << text; }
+        void endProgress() override {}
+
+    private:
+        Adaptive &t;
+    };
+    Host host{*this};
     QStringList messages;
     Seen seen;
     int compiles = 0;

@@ -11,6 +11,7 @@
 #include "comm/commhost.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
+#include "relay/AdaptiveSend.h"
 #include "ui/panels/PanelLists.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
@@ -81,7 +82,9 @@ namespace zx::relay {
 class frmGPRS;
 class frmGPRSN;
 struct ScreenNode;
-struct AdaptiveHost;
+class AdaptiveHost;
+class RelayHost;
+class LegacyHost;
 }
 namespace zx::wifi {
 class frmWifi;
@@ -341,7 +344,7 @@ private:
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
 public:
     // The project and the window's compile, for the relay windows' adaptive send.
-    zx::relay::AdaptiveHost adaptiveHost();
+    zx::relay::AdaptiveHost &adaptiveHost();
 private:
     // The screen nodes of the project tree, as the relay windows list packages.
     QVector<zx::relay::ScreenNode> relayScreenNodes() const;
@@ -545,6 +548,12 @@ private:
     friend class MainCanvasHost;
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
     void installCanvasEditor();
+    // The relay send windows' way back into this window, made on first use
+    // (frmMain_relayhost.cpp).
+    friend class MainRelayHost;
+    std::unique_ptr<zx::relay::AdaptiveHost> m_relayHost;
+    zx::relay::RelayHost &relayHost();
+    zx::relay::LegacyHost &legacyRelayHost();
     // The window's side of the area commands, the preview and the send
     // (ui/main/frmMain_host.cpp).
     friend class MainCommUi;

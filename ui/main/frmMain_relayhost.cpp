@@ -1,0 +1,123 @@
+// What the main window offers the relay send windows: the project's screen
+// nodes, its input box and file dialog, the card dialogs that write the
+// command file, the silent save and open around an upload or a fetch, and
+// the compile of the adaptive send.
+#include "ui/main/frmMain.h"
+
+#include "app/globals.h"
+#include "area/ucLed.h"
+#include "compiler/Compiler.h"
+#include "compiler/ModelHost.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
+#include "platform/msgbox.h"
+#include "project/TreeView.h"
+#include "relay/frmGPRS.h"
+#include "relay/frmGPRSN.h"
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+using namespace zx;
+
+class MainRelayHost final : public zx::relay::RelayHost, public zx::relay::LegacyHost, public zx::relay::AdaptiveHost {
+public:
+    explicit MainRelayHost(frmMain &w) : m_w(w) {}
+
+    // The window's one host, made on first use.
+    static MainRelayHost &of(frmMain &w)
+    {
+        if (!w.m_relayHost)
+            w.m_relayHost = std::make_unique<MainRelayHost>(w);
+        return static_cast<MainRelayHost &>(*w.m_relayHost);
+    }
+
+    // ---- both relay windows ------------------------------------------------
+    QVector<zx::relay::ScreenNode> screens() override { return m_w.relayScreenNodes(); }
+    QString inputBox(const QString &prompt, const QString &dflt) override
+    {
+        return m_w.dialogs().inputBox(prompt, dflt);
+    }
+    // The timed-power (3) or brightness (4) window, which writes its frame
+    // to the command file for the relay window to send.
+    void cardDialog(QWidget *owner, int which) override
+    {
+        if (which == 3) {
+            frmClose d(m_w.model, owner);
+            d.openedByRelayWindow = true;
+            d.exec();
+        } else {
+            frmbr d(m_w.model, owner);
+            d.openedByRelayWindow = true;
+            d.exec();
+        }
+    }
+    zx::relay::AdaptiveHost &adaptive() override { return *this; }
+
+    // ---- the client library's window ---------------------------------------
+    bool saveForUpload() override
+    {
+        // The toolbar's Save, asking nothing; the media are copied beside the project.
+        const qint16 sending = IsSending;
+        SilentOpen = -1;
+        IsSending = 0;
+        m_w.runToolButton(3);
+        IsSending = sending;
+        SilentOpen = 0;
+        return QFileInfo(ProjectPath).isFile();
+    }
+    bool openFetched(const QString &file, const QString &mediaFolder) override
+    {
+        const qint16 sending = IsSending;
+        const QString previous = ProjectPath;
+        ProjectPath = file;
+        SilentOpen = -1;
+        IsSending = 0;
+        m_w.runToolButton(2);
+        SilentOpen = 0;
+        if (ProjectPath != file) {
+            IsSending = sending;
+            ProjectPath = previous;
+            return false;
+        }
+        // The fetched media lie in the project's own folder.
+        for (int i = 1; i < m_w.model.areas.size(); ++i) {
+            ucLed *a = m_w.model.area(i);
+            if (!a || a->Loc().isEmpty() || QFileInfo::exists(a->Loc()))
+                continue;
+            const QString local = mediaFolder + u'/' + QFileInfo(QString(a->Loc()).replace(u'\\', u'/')).fileName();
+            if (QFileInfo::exists(local))
+                a->setLoc(local);
+        }
+        m_w.runToolButton(25);
+        IsSending = sending;
+        return true;
+    }
+    QString openFile() override { return m_w.dialogs().fileName(false, QStringLiteral("*.*"), QString()); }
+    void selectProgram(TreeNode *program) override { m_w.model.select(program); }
+
+    // ---- the adaptive send ---------------------------------------------------
+    zx::ProjectModel &model() override { return m_w.model; }
+    // The adapted copy of the screen is compiled without showing the
+    // compile's selection: the adaptation puts the selection back itself.
+    CompileResult compile() override
+    {
+        const QScopedValueRollback<bool> quiet(m_w.m_showCompiledSelection, false);
+        return zx::MakeNewData(*m_w.m_compiler);
+    }
+    void info(const QString &text) override { zx::MsgInfo(&m_w, text); }
+    void endProgress() override
+    {
+        if (m_w.progressBox)
+            m_w.progressBox->hide();
+    }
+
+private:
+    frmMain &m_w;
+};
+
+zx::relay::AdaptiveHost &frmMain::adaptiveHost() { return MainRelayHost::of(*this); }
+
+zx::relay::RelayHost &frmMain::relayHost() { return MainRelayHost::of(*this); }
+
+zx::relay::LegacyHost &frmMain::legacyRelayHost() { return MainRelayHost::of(*this); }
