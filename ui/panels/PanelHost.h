@@ -34,6 +34,7 @@ struct PanelWidgets {
     qint16 *hbPattern = nullptr;      // pattern last chosen in the pattern list
 };
 
+// The window's services the panels call.
 class PanelHost {
 public:
     virtual ~PanelHost() = default;
