@@ -147,48 +147,6 @@ const ListSpec kLists[] = {
 static_assert(std::size(kLists) == std::size_t(PanelList::Count), "one row for each panel list");
 } // namespace
 
-// The property panels in the panel panes; the window's selection fills them.
-void frmMain::installPanels()
-{
-    zx::panels::PanelHost host;
-    host.model = &model;
-    host.window = this;
-    host.PicStatus = propertyPanels;
-    host.tree = model.tree;
-    host.canvas = model.canvas;
-    host.borderStrips = {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip};
-    host.hbPattern = &iHBPattern;
-    host.list = [this](PanelList id) { return list(id); };
-    host.selected = [this] { return model.selectedArea; };
-    host.area = [this](int i) { return model.area(i); };
-    host.areasOf = [this](const QString &programKey) { return model.areasOf(programKey); };
-    host.background = [this] { return model.background; };
-    host.activated = [this] { return WindowActivated; };
-    host.drawBorder = [this] { DrawProgramBorder(); };
-    host.calcShowTime = [this] { showPlayTime(); };
-    host.showMessage = [this](const QString &t) { notices().message(t); };
-    host.fileDialog = [this](bool save, const QString &filter, const QString &proposed) {
-        return dialogs().fileName(save, filter, proposed);
-    };
-    host.editMessage = [this](ucLed *a) { frmEdit::Edit(this, a, model.currentScreenRecord().LedType); };
-    host.resizeAllCtrl = [this] {
-        if (m_canvasEditor)
-            m_canvasEditor->ResizeAllCtrl();
-    };
-    host.editTable = [this] { cmdEditGrid_Click(); };
-    host.editRichText = [this] { cmdEditRTxt_Click(); };
-    host.showStatus = [this](const QString &text, const QString &code) { showStatus(text, code); };
-    host.fitArea = [this](ucLed *a) {
-        if (m_canvasEditor)
-            m_canvasEditor->ReSetCtrlWidth(a);
-    };
-    m_panels = std::make_unique<zx::panels::PanelHooks>(zx::panels::InstallPanels(host));
-    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(m_panels->areas)](const QString &text) {
-        if (areas)
-            areas->setSelectedMessageText(text);
-    };
-}
-
 frmMain *MainWindow() { return g_main; }
 void setMainWindow(frmMain *w) { g_main = w; }
 

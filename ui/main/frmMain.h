@@ -60,6 +60,7 @@ class CanvasHost;
 }
 namespace zx::panels {
 struct PanelHooks;
+class PanelHost;
 }
 
 // A picture box with a persistent image (the progress box, the red status
@@ -571,6 +572,9 @@ private:
     std::unique_ptr<zx::ui::UserDialogs> m_ownDialogs;
     zx::ui::UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<zx::panels::PanelHooks> m_panels;
+    // The property panels' way back into this window (frmMain_panelhost.cpp).
+    friend class MainPanelHost;
+    std::unique_ptr<zx::panels::PanelHost> m_panelHost;
     // A compile's end shows its selection (off while the adaptive relay
     // send compiles an adapted copy of the screen).
     bool m_showCompiledSelection = true;

@@ -56,7 +56,7 @@ void setText(QLineEdit *e, const QString &t)
 
 } // namespace
 
-AnalogClockPanel::AnalogClockPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 3)
+AnalogClockPanel::AnalogClockPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas) : KindPanel(widgets, host, areas, 3)
 {
     setObjectName(QStringLiteral("AnalogClockPanel"));
     txtZDBJ = box("txtZDBJ", 40);
@@ -387,7 +387,7 @@ void AnalogClockPanel::move(int step)
 void AnalogClockPanel::choosePicture()
 {
     ucLed *a = target();
-    if (!a || !m_h.fileDialog)
+    if (!a)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.bmp *.jpg"), QString());
     if (!path.isEmpty())

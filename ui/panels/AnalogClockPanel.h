@@ -18,7 +18,7 @@ namespace zx::panels {
 class AnalogClockPanel : public KindPanel {
     Q_OBJECT
 public:
-    AnalogClockPanel(const PanelHost &host, AreaPanels *areas);
+    AnalogClockPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas);
 
     // Captions of the four sizes: hour-mark and 3-6-9-mark radius, hour and
     // minute hand width (lbZDBJ, lbBJ, lbSZKD, lbFZKD).

@@ -55,14 +55,14 @@ const PanelList kBorderMove[10] = {PanelList::Count,
 
 } // namespace
 
-AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
+AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(widgets.window), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("AreaPanels"));
     chkHB.resize(10);
     posFrame.resize(10);
     kindFill.resize(10);
     for (int kind = 1; kind <= 9; ++kind) {
-        QWidget *panel = m_h.PicStatus[kind];
+        QWidget *panel = m_w.PicStatus[kind];
         auto *grid = qobject_cast<QGridLayout *>(panel->layout());
         auto *pos = new QWidget(panel);
         pos->setObjectName(QStringLiteral("posFrame%1").arg(kind));
@@ -111,7 +111,7 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     }
 
     // Subtitle panel: message list with its buttons, stay box.
-    QWidget *panel = m_h.PicStatus[1];
+    QWidget *panel = m_w.PicStatus[1];
     auto *grid = qobject_cast<QGridLayout *>(panel->layout());
     auto *msgs = new QWidget(panel);
     auto *ml = new QGridLayout(msgs);
@@ -141,15 +141,15 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     }
     connect(messageList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { selectMessage(messageList->row(it)); });
     connect(messageList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-        if (!m_h.selected())
+        if (!m_w.model->selectedArea)
             return;
-        m_h.selected()->ShowMsg(qint16(messageList->row(it)));
-        m_h.editMessage(m_h.selected());
+        m_w.model->selectedArea->ShowMsg(qint16(messageList->row(it)));
+        m_h.editMessage(m_w.model->selectedArea);
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
-        if (m_h.selected())
-            m_h.editMessage(m_h.selected());
+        if (m_w.model->selectedArea)
+            m_h.editMessage(m_w.model->selectedArea);
     });
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
@@ -158,12 +158,12 @@ AreaPanels::AreaPanels(const PanelHost &host) : QObject(host.window), m_h(host)
     connect(list(PanelList::TextSpeed), &QComboBox::activated, this, [this] { chooseTextSpeed(); });
     connect(txtStay, &QLineEdit::textChanged, this, [this] { txtStay_Change(); });
 
-    font = new SubtitleFont(m_h, this);
+    font = new SubtitleFont(m_w, m_h, this);
     font->textStored = [this](const QString &text) {
         if (messageList->currentItem())
             messageList->currentItem()->setText(text);
     };
-    media = new MediaPanels(m_h, this);
+    media = new MediaPanels(m_w, m_h, this);
     ApplyTexts();
 }
 
@@ -200,7 +200,7 @@ void AreaPanels::TrimForCard(qint16 type)
                                         "chkJB",   "frUnits", "op0", "op1",    "cmb16", "JFntColor", "cmb15"};
     for (const char *n : timer)
         for (const QString &name : {QString::fromLatin1(n), QStringLiteral("cap_") + QLatin1String(n)})
-            if (QWidget *w = m_h.PicStatus[6]->findChild<QWidget *>(name))
+            if (QWidget *w = m_w.PicStatus[6]->findChild<QWidget *>(name))
                 w->setVisible(type != 17);
 }
 
@@ -223,7 +223,7 @@ void AreaPanels::ApplyTexts()
 
 void AreaPanels::loadPosition(int kind)
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     const int i = kind - 1;
     txtX[i]->setText(QString::number(a->x()));
     txtY[i]->setText(QString::number(a->y()));
@@ -233,7 +233,7 @@ void AreaPanels::loadPosition(int kind)
 
 void AreaPanels::ShowPosition(ucLed *area)
 {
-    if (!area || area != m_h.selected())
+    if (!area || area != m_w.model->selectedArea)
         return;
     const int kind = int(area->CtrlStyle());
     if (kind >= 1 && kind <= 9)
@@ -242,16 +242,16 @@ void AreaPanels::ShowPosition(ucLed *area)
 
 void AreaPanels::GetContent()
 {
-    for (QWidget *p : m_h.PicStatus)
+    for (QWidget *p : m_w.PicStatus)
         p->hide();
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     if (!a)
         return;
     const int kind = int(a->CtrlStyle());
     if (kind < 1 || kind > 9)
         return;
     m_filling = true;
-    m_h.PicStatus[kind]->show();
+    m_w.PicStatus[kind]->show();
     loadPosition(kind);
     if (kind == 1) {
         const qint16 current = a->SIdx();
@@ -272,8 +272,7 @@ void AreaPanels::GetContent()
     borderMoveList(kind)->setCurrentIndex(a->HBStyle());
     m_filling = false;
     // The width correction; the boxes keep the values shown before it.
-    if (m_h.fitArea)
-        m_h.fitArea(a);
+    m_h.fitArea(a);
 }
 
 // ---- subtitle ----------------------------------------------------------------
@@ -281,24 +280,24 @@ void AreaPanels::GetContent()
 void AreaPanels::rebuildList()
 {
     messageList->clear();
-    if (m_h.selected())
-        messageList->addItems(m_h.selected()->GetstrMsgs());
+    if (m_w.model->selectedArea)
+        messageList->addItems(m_w.model->selectedArea->GetstrMsgs());
 }
 
-void AreaPanels::chooseTextEffect() { ChooseEffect(m_h, list(PanelList::TextEffect), m_h.selected()); }
+void AreaPanels::chooseTextEffect() { ChooseEffect(*m_w.model, m_h, list(PanelList::TextEffect), m_w.model->selectedArea); }
 
-void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_h.selected()); }
+void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_w.model->selectedArea); }
 
 void AreaPanels::txtStay_Change()
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     if (a && a->CtrlStyle() == 1)
         StayChanged(txtStay, a);
 }
 
 void AreaPanels::selectMessage(int row)
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
@@ -308,7 +307,7 @@ void AreaPanels::selectMessage(int row)
 
 void AreaPanels::cmdAdd_Click()
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     if (!a)
         return;
     a->AddMsg(Text(txt::NewMessageText));
@@ -321,7 +320,7 @@ void AreaPanels::cmdAdd_Click()
 
 void AreaPanels::cmdUp_Click()
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
@@ -332,7 +331,7 @@ void AreaPanels::cmdUp_Click()
 
 void AreaPanels::cmdDown_Click()
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     const int i = messageList->currentRow();
     if (!a || i < 0 || messageList->count() == 1)
         return;
@@ -343,7 +342,7 @@ void AreaPanels::cmdDown_Click()
 
 void AreaPanels::cmdDel_Click()
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
@@ -360,7 +359,7 @@ void AreaPanels::chkHB_Click(int kind)
     const bool on = chkHB[kind]->isChecked();
     borderColourList(kind)->setEnabled(on);
     borderMoveList(kind)->setEnabled(on);
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     if (!a || m_filling)
         return;
     a->setHBH(1);
@@ -369,13 +368,13 @@ void AreaPanels::chkHB_Click(int kind)
 
 void AreaPanels::borderColour_Click(int kind)
 {
-    if (ucLed *a = m_h.selected())
+    if (ucLed *a = m_w.model->selectedArea)
         a->setHBYS(ColorNameToCode(borderColourList(kind)->currentText()));
 }
 
 void AreaPanels::borderMove_Click(int kind)
 {
-    if (ucLed *a = m_h.selected())
+    if (ucLed *a = m_w.model->selectedArea)
         a->setHBStyle(qint16(borderMoveList(kind)->currentIndex()));
 }
 
@@ -383,8 +382,8 @@ void AreaPanels::borderMove_Click(int kind)
 
 bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **program) const
 {
-    *area = m_h.selected();
-    *program = m_h.model->currentProgramRecord();
+    *area = m_w.model->selectedArea;
+    *program = m_w.model->currentProgramRecord();
     if (!*area || !*program)
         return false;
     if (!IsNumber(box->text())) {

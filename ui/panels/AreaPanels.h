@@ -30,7 +30,7 @@ class SubtitleFont;
 class AreaPanels : public QObject {
     Q_OBJECT
 public:
-    explicit AreaPanels(const PanelHost &host);
+    explicit AreaPanels(const PanelWidgets &widgets, PanelHost &host);
 
     // Position and size boxes, index = kind - 1.
     QVector<QLineEdit *> txtX, txtY, txtH, txtW;
@@ -100,7 +100,8 @@ private:
     // The selected area and its program for a key in a size box; false (and
     // the box reset to "0") when the box holds no number.
     bool sizeBoxTarget(QLineEdit *box, ucLed **area, zx::ProgramRecord **program) const;
-    PanelHost m_h;
+    PanelWidgets m_w;
+    PanelHost &m_h;
     QVector<QLabel *> m_posLabels;
     bool m_filling = false;
     QPointer<ucLed> m_editedArea; // last area a size box changed

@@ -77,7 +77,7 @@ protected:
 
 } // namespace
 
-DigitalClockPanel::DigitalClockPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 4)
+DigitalClockPanel::DigitalClockPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas) : KindPanel(widgets, host, areas, 4)
 {
     setObjectName(QStringLiteral("DigitalClockPanel"));
     for (const char *n : {"TC1", "TC2", "TC3"}) {
@@ -171,7 +171,7 @@ void DigitalClockPanel::formatChosen(int part)
     if (!target())
         return;
     writeField(part, formatList(part)->currentText());
-    const qint16 card = m_h.model->currentScreenRecord().CurType;
+    const qint16 card = m_w.model->currentScreenRecord().CurType;
     if ((part == 0 && card == 17) || (part == 2 && IsSimpleModel(card)))
         SideBySide();
 }
@@ -179,24 +179,24 @@ void DigitalClockPanel::formatChosen(int part)
 void DigitalClockPanel::SideBySide()
 {
     ucLed *a = target();
-    if (!a || !m_h.tree || !m_h.canvas)
+    if (!a || !m_w.tree || !m_w.canvas)
         return;
-    TreeNode *n = m_h.tree->SelectedItem();
+    TreeNode *n = m_w.tree->SelectedItem();
     if (!n)
         return;
     TreeNode *program = n->Key().startsWith(u'c') ? n : n->Key().startsWith(u'm') ? n->Parent() : nullptr;
     if (!program)
         return;
     QVector<ucLed *> members;
-    for (int e : m_h.areasOf(program->Key()))
-        members << m_h.area(e);
+    for (int e : m_w.model->areasOf(program->Key()))
+        members << m_w.model->area(e);
     if (members.contains(nullptr))
         return;
     QVector<int> widths;
     for (ucLed *m : members)
         widths << m->width();
     const QVector<SideBySidePlace> places =
-        SideBySideLayout(widths, int(members.indexOf(a)), m_h.canvas->width(), MoveStepX > 0 ? MoveStepX : 8);
+        SideBySideLayout(widths, int(members.indexOf(a)), m_w.canvas->width(), MoveStepX > 0 ? MoveStepX : 8);
     for (const SideBySidePlace &p : places) {
         ucLed *m = members[p.index];
         m->setGeometry(p.left, m->y(), p.width, m->height());
@@ -224,7 +224,7 @@ void DigitalClockPanel::colourChosen()
     ucLed *a = target();
     if (!a)
         return;
-    if (m_h.model->currentScreenRecord().CurType == 17)
+    if (m_w.model->currentScreenRecord().CurType == 17)
         a->setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText())));
     else
         SetDateStyle();
@@ -268,7 +268,7 @@ void DigitalClockPanel::load(ucLed *a)
     }
     show(list(PanelList::DigitalFontSize), QString::number(a->FontSize()));
     const settings::DigitalClock d = settings::parseDigitalClock(a->PrtMsg());
-    const bool fixedLayout = m_h.model->currentScreenRecord().CurType == 17;
+    const bool fixedLayout = m_w.model->currentScreenRecord().CurType == 17;
     // The colour options follow the clock's own colour mode.
     showIndex(list(PanelList::DigitalColourMode), d.colourMode);
     fillOptions(d.colourMode);

@@ -12,7 +12,7 @@ namespace zx::panels {
 class DigitalClockPanel : public KindPanel {
     Q_OBJECT
 public:
-    DigitalClockPanel(const PanelHost &host, AreaPanels *areas);
+    DigitalClockPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas);
 
     QVector<QCheckBox *> TC;   // date, weekday, time shown (TC1..TC3)
     QRadioButton *TO1 = nullptr, *TO2 = nullptr; // one line, several lines

@@ -2,6 +2,7 @@
 
 #include "app/colors.h"
 #include "area/ucLed.h"
+#include "project/ProjectModel.h"
 #include "ui/panels/AreaPanels.h"
 
 #include <QButtonGroup>
@@ -17,8 +18,8 @@
 
 namespace zx::panels {
 
-KindPanel::KindPanel(const PanelHost &host, AreaPanels *areas, int kind)
-    : QObject(host.window), m_h(host), m_areas(areas), m_kind(kind)
+KindPanel::KindPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas, int kind)
+    : QObject(widgets.window), m_w(widgets), m_h(host), m_areas(areas), m_kind(kind)
 {
 }
 
@@ -32,7 +33,7 @@ void KindPanel::fill(ucLed *area)
 
 ucLed *KindPanel::shown() const
 {
-    ucLed *a = m_h.selected ? m_h.selected() : nullptr;
+    ucLed *a = m_w.model->selectedArea;
     if (!a || a != m_area || a->CtrlStyle() != m_kind)
         return nullptr;
     return a;
@@ -49,8 +50,7 @@ QLabel *KindPanel::caption(PanelList id) const
 
 void KindPanel::message(const QString &text) const
 {
-    if (m_h.showMessage)
-        m_h.showMessage(text);
+    m_h.showMessage(text);
 }
 
 void KindPanel::fontChanged(const std::function<void(ucLed *)> &change)
@@ -59,8 +59,7 @@ void KindPanel::fontChanged(const std::function<void(ucLed *)> &change)
     if (!a)
         return;
     change(a);
-    if (m_h.fitArea)
-        m_h.fitArea(a);
+    m_h.fitArea(a);
 }
 
 QCheckBox *KindPanel::check(const char *name)

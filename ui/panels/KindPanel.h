@@ -26,7 +26,7 @@ class AreaPanels;
 class KindPanel : public QObject {
     Q_OBJECT
 public:
-    KindPanel(const PanelHost &host, AreaPanels *areas, int kind);
+    KindPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas, int kind);
 
     // Loads the controls from the area (GetContent); the area stays as it was.
     void fill(ucLed *area);
@@ -44,7 +44,7 @@ protected:
     ucLed *shown() const;
     QComboBox *list(PanelList id) const;
     QLabel *caption(PanelList id) const; // the caption label of a list
-    QWidget *panel() const { return m_h.PicStatus[m_kind]; }
+    QWidget *panel() const { return m_w.PicStatus[m_kind]; }
     void message(const QString &text) const;
     // A font change of the shown area, then the area fitted to the grid.
     void fontChanged(const std::function<void(ucLed *)> &change);
@@ -67,7 +67,8 @@ protected:
     // Refills a colour-option list, keeping its position where it still exists.
     static void fillOptions(QComboBox *options, const QStringList &items);
 
-    PanelHost m_h;
+    PanelWidgets m_w;
+    PanelHost &m_h;
     AreaPanels *m_areas;
     int m_kind;
     bool m_filling = false;

@@ -19,7 +19,7 @@
 
 namespace zx::panels {
 
-LunarPanel::LunarPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 7)
+LunarPanel::LunarPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas) : KindPanel(widgets, host, areas, 7)
 {
     setObjectName(QStringLiteral("LunarPanel"));
     chkNB = check("chkNB");

@@ -9,7 +9,7 @@ namespace zx::panels {
 class LunarPanel : public KindPanel {
     Q_OBJECT
 public:
-    LunarPanel(const PanelHost &host, AreaPanels *areas);
+    LunarPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas);
 
     QCheckBox *chkNB = nullptr, *chkNI = nullptr;
     QLineEdit *NTxt = nullptr;

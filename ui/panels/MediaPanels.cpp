@@ -6,6 +6,7 @@
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
+#include "project/ProjectModel.h"
 #include "platform/msgbox.h"
 #include "project/ModelServices.h"
 #include "ui/panels/PanelCommon.h"
@@ -27,12 +28,12 @@ bool isFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isF
 
 } // namespace
 
-MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(parent), m_h(host)
+MediaPanels::MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *parent) : QObject(parent), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("MediaPanels"));
     // Each panel gets a column of its own controls beside its lists.
     auto column = [&](int kind) {
-        QWidget *panel = m_h.PicStatus[kind];
+        QWidget *panel = m_w.PicStatus[kind];
         auto *w = new QWidget(panel);
         w->setObjectName(QStringLiteral("frMedia%1").arg(kind));
         auto *g = new QGridLayout(w);
@@ -102,10 +103,10 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     GifFrame = edit(g, "GifFrame", 2, 1);
     GifFrame->setReadOnly(true);
     label(g, 546, 3, 0);
-    GifSpeed = m_h.PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifSpeed"));
+    GifSpeed = m_w.PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifSpeed"));
     if (!GifSpeed)
         GifSpeed = new QLineEdit(g->parentWidget());
-    if (auto *old = qobject_cast<QGridLayout *>(m_h.PicStatus[5]->layout()))
+    if (auto *old = qobject_cast<QGridLayout *>(m_w.PicStatus[5]->layout()))
         old->removeWidget(GifSpeed);
     GifSpeed->setParent(g->parentWidget());
     GifSpeed->setMaximumWidth(60);
@@ -115,10 +116,10 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
     CHKGXH = check(g, "CHKGXH", 5);
     for (PanelList n : {PanelList::AnimationBorderColour, PanelList::AnimationBorderMovement}) {
         list(n)->hide();
-        if (auto *cap = m_h.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + list(n)->objectName()))
+        if (auto *cap = m_w.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + list(n)->objectName()))
             cap->hide();
     }
-    if (auto *hb = m_h.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
+    if (auto *hb = m_w.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
         hb->hide();
 
     // Table and rich text: the file they show, the editor button, the stay.
@@ -173,7 +174,7 @@ MediaPanels::MediaPanels(const PanelHost &host, QObject *parent) : QObject(paren
         QComboBox *effect = list(t.effect), *speed = list(t.speed);
         QLineEdit *stay = t.stay;
         const int kind = t.kind;
-        connect(effect, &QComboBox::activated, this, [this, effect, kind] { ChooseEffect(m_h, effect, areaOf(kind)); });
+        connect(effect, &QComboBox::activated, this, [this, effect, kind] { ChooseEffect(*m_w.model, m_h, effect, areaOf(kind)); });
         connect(speed, &QComboBox::activated, this, [this, speed, kind] { ChooseSpeed(m_h, speed, areaOf(kind)); });
         connect(stay, &QLineEdit::textChanged, this, [this, stay, kind] {
             if (!m_filling)
@@ -194,7 +195,7 @@ QComboBox *MediaPanels::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *MediaPanels::areaOf(int kind) const
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     return a && a->CtrlStyle() == kind ? a : nullptr;
 }
 
@@ -250,7 +251,7 @@ void MediaPanels::Fill(ucLed *a)
 
 void MediaPanels::choosePicture()
 {
-    if (!areaOf(2) || !m_h.fileDialog)
+    if (!areaOf(2))
         return;
     RunTrapped(QStringLiteral("002"), [this] {
         const QString path = m_h.fileDialog(false, DialogFilter(Text(txt::PictureFileFilter)), QString());
@@ -275,9 +276,9 @@ void MediaPanels::PicPath_Change()
         a->LoadPic(path);
         if (MoveStepX > 0 && a->width() % MoveStepX != 0)
             a->resize(NearestStep(a->width(), MoveStepX), a->height());
-        QWidget *canvas = m_h.canvas;
+        QWidget *canvas = m_w.canvas;
         if (canvas && (a->width() > canvas->width() || a->height() > canvas->height())) {
-            MsgInfo(m_h.window, Text(txt::ImageTooBig));
+            MsgInfo(m_w.window, Text(txt::ImageTooBig));
             a->resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));
             a->LoadPic(QString());
             a->setLoc(QString());
@@ -302,7 +303,7 @@ void MediaPanels::showAnimation(ucLed *a, bool resetFrame)
 void MediaPanels::chooseAnimation()
 {
     ucLed *a = areaOf(5);
-    if (!a || !m_h.fileDialog)
+    if (!a)
         return;
     RunTrapped(QStringLiteral("003"), [this, a] {
         const QString path = m_h.fileDialog(false, DialogFilter(QStringLiteral("*.gif|*.gif")), QString());
@@ -364,20 +365,20 @@ void MediaPanels::GifSpeed_Change()
 void MediaPanels::cmdEditGrid_Click()
 {
     ucLed *a = areaOf(8);
-    if (!a || !m_h.editTable)
+    if (!a)
         return;
     m_h.editTable();
-    if (m_h.selected() == a)
+    if (m_w.model->selectedArea == a)
         txtGrid->setText(a->Loc());
 }
 
 void MediaPanels::cmdEditRTxt_Click()
 {
     ucLed *a = areaOf(9);
-    if (!a || !m_h.editRichText)
+    if (!a)
         return;
     m_h.editRichText();
-    if (m_h.selected() == a)
+    if (m_w.model->selectedArea == a)
         txtRtxt->setText(a->Loc());
 }
 

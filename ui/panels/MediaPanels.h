@@ -18,7 +18,7 @@ namespace zx::panels {
 class MediaPanels : public QObject {
     Q_OBJECT
 public:
-    explicit MediaPanels(const PanelHost &host, QObject *parent);
+    explicit MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *parent);
 
     static bool Shows(int kind) { return kind == 2 || kind == 5 || kind == 8 || kind == 9; }
 
@@ -59,7 +59,8 @@ private:
     QComboBox *list(PanelList id) const;
     ucLed *areaOf(int kind) const;
     void showAnimation(ucLed *area, bool resetFrame);
-    PanelHost m_h;
+    PanelWidgets m_w;
+    PanelHost &m_h;
     bool m_filling = false;
     bool m_inChange = false;
     QVector<QLabel *> m_labels; // captions with their text slot

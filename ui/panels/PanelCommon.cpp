@@ -21,15 +21,14 @@ QString EffectName(int code)
     return names.at(std::clamp(code - 1, 0, int(names.size()) - 1));
 }
 
-void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area)
+void ChooseEffect(const ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area)
 {
     if (!area)
         return;
     const QString name = box->currentText();
     const QStringList names = OptionItems(30);
-    if (host.model->currentScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
-        if (host.showMessage)
-            host.showMessage(Text(txt::DisplayNotOnCard));
+    if (model.currentScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
+        host.showMessage(Text(txt::DisplayNotOnCard));
         box->setCurrentText(EffectName(area->StyleOfEnter()));
         return;
     }
@@ -37,15 +36,14 @@ void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area)
         area->setStyleOfEnter(qint32(names.indexOf(name)) + 1);
 }
 
-void ChooseSpeed(const PanelHost &host, QComboBox *box, ucLed *area)
+void ChooseSpeed(PanelHost &host, QComboBox *box, ucLed *area)
 {
     if (!area)
         return;
     const int i = box->currentIndex();
     if (i >= 0)
         area->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
-    if (host.calcShowTime)
-        host.calcShowTime();
+    host.calcShowTime();
 }
 
 void StayChanged(QLineEdit *box, ucLed *area)

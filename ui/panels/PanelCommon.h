@@ -15,9 +15,9 @@ namespace zx::panels {
 QString EffectName(int code);
 // An effect chosen in box: stored in the area unless the screen's card
 // refuses random play (then the box shows the area's effect again).
-void ChooseEffect(const PanelHost &host, QComboBox *box, ucLed *area);
+void ChooseEffect(const ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area);
 // A speed chosen in box (index 0 is speed 1); the play time is renewed.
-void ChooseSpeed(const PanelHost &host, QComboBox *box, ucLed *area);
+void ChooseSpeed(PanelHost &host, QComboBox *box, ucLed *area);
 // A stay box changed: the area keeps 0..255 seconds, one byte of the image;
 // a number above 255 is shown as "255".
 void StayChanged(QLineEdit *box, ucLed *area);

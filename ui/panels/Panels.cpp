@@ -10,16 +10,16 @@
 
 namespace zx::panels {
 
-PanelHooks InstallPanels(const PanelHost &host)
+PanelHooks InstallPanels(const PanelWidgets &widgets, PanelHost &host)
 {
     PanelHooks h;
-    h.program = new ProgramPanel(host);
-    h.areas = new AreaPanels(host);
+    h.program = new ProgramPanel(widgets, host);
+    h.areas = new AreaPanels(widgets, host);
     ProgramPanel *program = h.program;
     AreaPanels *areas = h.areas;
     // The clock-like kinds: analog clock, digital clock, timer, lunar calendar.
-    const QVector<KindPanel *> kinds{new AnalogClockPanel(host, areas), new DigitalClockPanel(host, areas),
-                                     new TimerPanel(host, areas), new LunarPanel(host, areas)};
+    const QVector<KindPanel *> kinds{new AnalogClockPanel(widgets, host, areas), new DigitalClockPanel(widgets, host, areas),
+                                     new TimerPanel(widgets, host, areas), new LunarPanel(widgets, host, areas)};
     const int kindOf[] = {3, 4, 6, 7};
     for (int i = 0; i < kinds.size(); ++i)
         areas->kindFill[kindOf[i]] = [p = kinds[i]](ucLed *a) { p->fill(a); };

@@ -21,7 +21,7 @@ struct PanelHooks {
     ProgramPanel *program = nullptr;
 };
 
-// Builds the panels into the host's panes.
-PanelHooks InstallPanels(const PanelHost &host);
+// Builds the panels into the panes of `widgets`, answered for by `host`.
+PanelHooks InstallPanels(const PanelWidgets &widgets, PanelHost &host);
 
 } // namespace zx::panels

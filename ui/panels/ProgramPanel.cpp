@@ -31,10 +31,10 @@
 
 namespace zx::panels {
 
-ProgramPanel::ProgramPanel(const PanelHost &host) : QObject(host.window), m_h(host)
+ProgramPanel::ProgramPanel(const PanelWidgets &widgets, PanelHost &host) : QObject(widgets.window), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("ProgramPanel"));
-    QWidget *panel = m_h.PicStatus[0];
+    QWidget *panel = m_w.PicStatus[0];
     auto *grid = qobject_cast<QGridLayout *>(panel->layout());
 
     auto *mode = new QWidget(panel);
@@ -193,7 +193,7 @@ void ProgramPanel::chkBK_Click()
     for (QWidget *c : {static_cast<QWidget *>(chkBKFX), static_cast<QWidget *>(chkBKXH), static_cast<QWidget *>(lbBKSpeed),
                        static_cast<QWidget *>(txtBKSpeed)})
         c->setEnabled(on);
-    if (ProgramRecord *r = m_h.model->currentProgramRecord()) {
+    if (ProgramRecord *r = m_w.model->currentProgramRecord()) {
         r->PBKGIF = on;
         if (!on)
             r->PBKPATH.clear(); // only the reference: the file stays where it is
@@ -203,25 +203,25 @@ void ProgramPanel::chkBK_Click()
 void ProgramPanel::chkBKFX_Click()
 {
     const bool on = chkBKFX->isChecked();
-    if (m_h.background())
-        m_h.background()->setIsFX(on);
-    if (ProgramRecord *r = m_h.model->currentProgramRecord())
+    if (m_w.model->background)
+        m_w.model->background->setIsFX(on);
+    if (ProgramRecord *r = m_w.model->currentProgramRecord())
         r->PBKFX = on;
 }
 
 void ProgramPanel::chkBKXH_Click()
 {
     const bool on = chkBKXH->isChecked();
-    if (m_h.background())
-        m_h.background()->setxh(on);
-    if (ProgramRecord *r = m_h.model->currentProgramRecord())
+    if (m_w.model->background)
+        m_w.model->background->setxh(on);
+    if (ProgramRecord *r = m_w.model->currentProgramRecord())
         r->PBKXH = on;
 }
 
 void ProgramPanel::cmdBK_Click()
 {
-    ProgramRecord *r = m_h.model->currentProgramRecord();
-    if (!r || !m_h.fileDialog)
+    ProgramRecord *r = m_w.model->currentProgramRecord();
+    if (!r)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -232,16 +232,16 @@ void ProgramPanel::cmdBK_Click()
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("GIF")) {
         txtBKSpeed->show();
         lbBKSpeed->show();
-        if (m_h.background()) {
-            m_h.background()->LoadAnimatedGIF_File(path);
-            txtBKSpeed->setText(QString::number(m_h.background()->GetDelay())); // stores the frame speed
+        if (m_w.model->background) {
+            m_w.model->background->LoadAnimatedGIF_File(path);
+            txtBKSpeed->setText(QString::number(m_w.model->background->GetDelay())); // stores the frame speed
         }
     }
 }
 
 void ProgramPanel::txtBKSpeed_Change()
 {
-    ProgramRecord *r = m_h.model->currentProgramRecord();
+    ProgramRecord *r = m_w.model->currentProgramRecord();
     if (!r)
         return;
     const qint64 v = ToLong(txtBKSpeed->text());
@@ -266,7 +266,7 @@ void ProgramPanel::showBackground(const ProgramRecord &r)
 void ProgramPanel::EnableBK(bool enabled)
 {
     chkBK->setEnabled(enabled);
-    if (const ProgramRecord *r = m_h.model->currentProgramRecord())
+    if (const ProgramRecord *r = m_w.model->currentProgramRecord())
         showBackground(*r);
 }
 
@@ -302,14 +302,14 @@ void ProgramPanel::wholeCanvas(ProgramRecord &r)
 {
     r.InnerLeft = 0;
     r.InnerTop = 0;
-    r.InnerRight = qint16(m_h.canvas->width());
-    r.InnerBottom = qint16(m_h.canvas->height());
+    r.InnerRight = qint16(m_w.canvas->width());
+    r.InnerBottom = qint16(m_w.canvas->height());
 }
 
 void ProgramPanel::ShowHB(bool show)
 {
     if (!show) {
-        for (QWidget *s : m_h.borderStrips)
+        for (QWidget *s : m_w.borderStrips)
             s->hide();
         return;
     }
@@ -331,14 +331,13 @@ void ProgramPanel::selectBorderItems(const ProgramRecord &r)
 
 void ProgramPanel::chkHB_Click()
 {
-    ProgramRecord *r = m_h.model->currentProgramRecord();
+    ProgramRecord *r = m_w.model->currentProgramRecord();
     if (!r)
         return;
-    const ScreenRecord &s = m_h.model->currentScreenRecord();
+    const ScreenRecord &s = m_w.model->currentScreenRecord();
     if (chkHB->isChecked()) {
         if (s.CurType == 17 && s.Width > 416) {
-            if (m_h.showMessage)
-                m_h.showMessage(Text(txt::BorderWidthLimit).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
+            m_h.showMessage(Text(txt::BorderWidthLimit).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
             r->PHB = 0;
             chkHB->setChecked(false); // runs the switching off
             return;
@@ -359,10 +358,10 @@ void ProgramPanel::chkHB_Click()
         if (s.CurType == 17) {
             // The program's areas fill the canvas again: a clock as a square
             // at the left, with exactly two areas the other one beside it.
-            const int W = m_h.canvas->width(), H = m_h.canvas->height();
-            const QVector<int> tags = m_h.areasOf(model::TrimRight(r->PK));
+            const int W = m_w.canvas->width(), H = m_w.canvas->height();
+            const QVector<int> tags = m_w.model->areasOf(model::TrimRight(r->PK));
             for (int t : tags) {
-                ucLed *a = m_h.area(t);
+                ucLed *a = m_w.model->area(t);
                 if (!a)
                     continue;
                 if (a->CtrlStyle() == 3)
@@ -376,8 +375,7 @@ void ProgramPanel::chkHB_Click()
     }
     selectBorderItems(*r);
     ShowHB(chkHB->isChecked());
-    if (m_h.resizeAllCtrl)
-        m_h.resizeAllCtrl();
+    m_h.resizeAllCtrl();
 }
 
 void ProgramPanel::cmbHB_Click()
@@ -385,27 +383,26 @@ void ProgramPanel::cmbHB_Click()
     const int i = m_h.list(PanelList::ProgramBorderPattern)->currentIndex();
     if (i < 0)
         return;
-    (*m_h.hbPattern) = qint16(i + 1);
-    if (ProgramRecord *r = m_h.model->currentProgramRecord())
-        r->PHBT = (*m_h.hbPattern);
+    (*m_w.hbPattern) = qint16(i + 1);
+    if (ProgramRecord *r = m_w.model->currentProgramRecord())
+        r->PHBT = (*m_w.hbPattern);
     ShowHB(chkHB->isChecked());
 }
 
 void ProgramPanel::cmbHBG_Click()
 {
-    ProgramRecord *r = m_h.model->currentProgramRecord();
+    ProgramRecord *r = m_w.model->currentProgramRecord();
     const int i = m_h.list(PanelList::ProgramBorderHeight)->currentIndex();
-    if ((*m_h.hbPattern) == 0 || !r || i < 0)
+    if ((*m_w.hbPattern) == 0 || !r || i < 0)
         return;
     const int h = i + 1;
     r->PHBH = qint16(h);
     ShowHB(chkHB->isChecked());
-    if (m_h.resizeAllCtrl)
-        m_h.resizeAllCtrl();
-    if (m_h.model->currentScreenRecord().CurType == 17)
+    m_h.resizeAllCtrl();
+    if (m_w.model->currentScreenRecord().CurType == 17)
         return;
     if (r->PHB == 1) {
-        const int W = m_h.canvas->width(), H = m_h.canvas->height();
+        const int W = m_w.canvas->width(), H = m_w.canvas->height();
         r->InnerTop = qint16(h);
         r->InnerLeft = qint16(h == 8 ? 8 : 0);
         r->InnerRight = qint16(h == 8 ? W - 8 : W);
@@ -417,10 +414,10 @@ void ProgramPanel::cmbHBG_Click()
 
 ProgramRecord *ProgramPanel::selectedProgram() const
 {
-    const TreeNode *node = m_h.tree ? m_h.tree->SelectedItem() : nullptr;
+    const TreeNode *node = m_w.tree ? m_w.tree->SelectedItem() : nullptr;
     if (!node)
         return nullptr;
-    ScreenRecord &s = m_h.model->currentScreenRecord();
+    ScreenRecord &s = m_w.model->currentScreenRecord();
     for (ProgramRecord &p : s.Programs)
         if (model::TrimRight(p.PK) == node->Key())
             return &p;
@@ -449,8 +446,7 @@ void ProgramPanel::storeSegment(int n, const QString &segment)
 
 void ProgramPanel::calcShowTime()
 {
-    if (m_h.calcShowTime)
-        m_h.calcShowTime();
+    m_h.calcShowTime();
 }
 
 void ProgramPanel::EnableSchedule(bool on)
@@ -574,10 +570,10 @@ void ProgramPanel::txtPlay_KeyUp()
 
 void ProgramPanel::GetProgram()
 {
-    ScreenRecord &s = m_h.model->currentScreenRecord();
-    if (m_h.model->currentProgram() < 0 || m_h.model->currentProgram() >= s.Programs.size())
+    ScreenRecord &s = m_w.model->currentScreenRecord();
+    if (m_w.model->currentProgram() < 0 || m_w.model->currentProgram() >= s.Programs.size())
         return;
-    const ProgramRecord &r = s.Programs[m_h.model->currentProgram()];
+    const ProgramRecord &r = s.Programs[m_w.model->currentProgram()];
     QRadioButton *op = r.PT == 2 ? op2 : r.PT == 3 ? op3 : op1;
     const bool changes = !op->isChecked();
     op->setChecked(true); // runs the option's handler when the choice changes
@@ -591,7 +587,7 @@ void ProgramPanel::GetProgram()
     }
 
     // Border group.
-    ProgramRecord &rec = s.Programs[m_h.model->currentProgram()];
+    ProgramRecord &rec = s.Programs[m_w.model->currentProgram()];
     {
         const QSignalBlocker block(chkHB);
         chkHB->setChecked(rec.PHB == 1 && rec.PT != 0);
@@ -619,8 +615,8 @@ void ProgramPanel::GetProgram()
     // the background is then left as shown.
     bool clock = false;
     if (s.CurType == 17)
-        for (int t : m_h.areasOf(model::TrimRight(rec.PK)))
-            if (ucLed *a = m_h.area(t); a && a->CtrlStyle() == 4)
+        for (int t : m_w.model->areasOf(model::TrimRight(rec.PK)))
+            if (ucLed *a = m_w.model->area(t); a && a->CtrlStyle() == 4)
                 clock = true;
     setBorderGroupVisible(!clock);
     if (clock) {
@@ -629,8 +625,8 @@ void ProgramPanel::GetProgram()
         return;
     }
     showBackground(rec);
-    if (m_h.background())
-        m_h.background()->setLoc(rec.PBKPATH);
+    if (m_w.model->background)
+        m_w.model->background->setLoc(rec.PBKPATH);
 }
 
 } // namespace zx::panels

@@ -26,7 +26,7 @@ namespace zx::panels {
 class ProgramPanel : public QObject {
     Q_OBJECT
 public:
-    explicit ProgramPanel(const PanelHost &host);
+    explicit ProgramPanel(const PanelWidgets &widgets, PanelHost &host);
 
     QRadioButton *op1 = nullptr, *op2 = nullptr, *op3 = nullptr;
     QLineEdit *txtPlay = nullptr;
@@ -85,7 +85,8 @@ private:
     void selectBorderItems(const zx::ProgramRecord &r);
     void setBorderGroupVisible(bool on);
     void showBackground(const zx::ProgramRecord &r);
-    PanelHost m_h;
+    PanelWidgets m_w;
+    PanelHost &m_h;
 };
 
 } // namespace zx::panels

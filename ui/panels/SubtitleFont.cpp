@@ -7,6 +7,7 @@
 #include "app/textids.h"
 #include "area/textmeasure.h"
 #include "area/ucLed.h"
+#include "project/ProjectModel.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -23,10 +24,10 @@
 
 namespace zx::panels {
 
-SubtitleFont::SubtitleFont(const PanelHost &host, QObject *parent) : QObject(parent), m_h(host)
+SubtitleFont::SubtitleFont(const PanelWidgets &widgets, PanelHost &host, QObject *parent) : QObject(parent), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("SubtitleFont"));
-    QWidget *panel = m_h.PicStatus[1];
+    QWidget *panel = m_w.PicStatus[1];
     auto *styles = new QWidget(panel);
     styles->setObjectName(QStringLiteral("frFont"));
     auto *sl = new QGridLayout(styles);
@@ -85,7 +86,7 @@ QComboBox *SubtitleFont::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *SubtitleFont::subtitle() const
 {
-    ucLed *a = m_h.selected();
+    ucLed *a = m_w.model->selectedArea;
     return a && a->CtrlStyle() == 1 ? a : nullptr;
 }
 
@@ -199,12 +200,10 @@ void SubtitleFont::chooseFontSize()
         const QString text = list(PanelList::TextFontSize)->currentText();
         const int n = ToInt(text);
         // A size taller or wider than the area is allowed, with a warning.
-        if (m_h.showStatus) {
-            if (n > a->width() || n > a->height())
-                m_h.showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
-            else
-                m_h.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
-        }
+        if (n > a->width() || n > a->height())
+            m_h.showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
+        else
+            m_h.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         if (!SizeFits(txtStr->toPlainText(), n)) {
             refuse(a->PrtMsg()); // the list keeps showing the refused size
             return;
@@ -219,7 +218,7 @@ void SubtitleFont::chooseFontSize()
 void SubtitleFont::refuse(const QString &restore)
 {
     MsgRequest r;
-    r.parent = m_h.window;
+    r.parent = m_w.window;
     r.text = Text(txt::TextTooLong);
     r.icon = MsgIcon::Information;
     MsgBox(r);

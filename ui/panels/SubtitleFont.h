@@ -18,7 +18,7 @@ namespace zx::panels {
 class SubtitleFont : public QObject {
     Q_OBJECT
 public:
-    explicit SubtitleFont(const PanelHost &host, QObject *parent);
+    explicit SubtitleFont(const PanelWidgets &widgets, PanelHost &host, QObject *parent);
 
     QRadioButton *regularStyleOption = nullptr; // regular
     QRadioButton *customStyleOption = nullptr; // custom style
@@ -54,7 +54,8 @@ private:
     QComboBox *list(PanelList id) const;
     ucLed *subtitle() const;
     void refuse(const QString &restore);
-    PanelHost m_h;
+    PanelWidgets m_w;
+    PanelHost &m_h;
     bool m_filling = false;
     bool m_inChange = false;
     QString m_selectMarker = QStringLiteral("0"); // "0": the next press selects the whole text

@@ -38,7 +38,7 @@ QDateTime nowToTheSecond()
 
 } // namespace
 
-TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(host, areas, 6)
+TimerPanel::TimerPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas) : KindPanel(widgets, host, areas, 6)
 {
     setObjectName(QStringLiteral("TimerPanel"));
     JTM = new QDateTimeEdit(panel());
@@ -103,7 +103,7 @@ TimerPanel::TimerPanel(const PanelHost &host, AreaPanels *areas) : KindPanel(hos
     connect(list(PanelList::TimerFontSize), &QComboBox::activated, this, [this] {
         // A size taller than the screen is ignored.
         const int size = ToInt(list(PanelList::TimerFontSize)->currentText());
-        if (m_h.canvas && size > m_h.canvas->height())
+        if (m_w.canvas && size > m_w.canvas->height())
             return;
         fontChanged([size](ucLed *a) { a->setFontSize(qint16(size)); });
     });
@@ -302,8 +302,7 @@ void TimerPanel::SetTimerStyle()
     if (list(PanelList::TimerAlignment)->currentIndex() >= 0)
         t.align = list(PanelList::TimerAlignment)->currentIndex();
     a->setPrtMsg(settings::formatTimer(t));
-    if (m_h.fitArea)
-        m_h.fitArea(a);
+    m_h.fitArea(a);
 }
 
 // ---- fill ----------------------------------------------------------------------------------

@@ -16,7 +16,7 @@ namespace zx::panels {
 class TimerPanel : public KindPanel {
     Q_OBJECT
 public:
-    TimerPanel(const PanelHost &host, AreaPanels *areas);
+    TimerPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels *areas);
 
     QLabel *targetTimeLabel = nullptr, *titleLabel = nullptr; // lbJTM, lbJtxt
     QDateTimeEdit *JTM = nullptr;

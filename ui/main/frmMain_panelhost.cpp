@@ -1,0 +1,64 @@
+// What the main window offers the property panels: its panel lists, the
+// border strips and play time of the current program, its message and file
+// dialogs, the content editors, the status bar and the canvas editor's
+// layout of areas.
+#include "ui/canvas/CanvasEditor.h"
+#include "ui/main/frmEdit.h"
+#include "ui/main/frmMain.h"
+#include "ui/panels/AreaPanels.h"
+#include "ui/panels/Panels.h"
+
+#include <QPointer>
+
+using zx::ui::PanelList;
+
+class MainPanelHost final : public zx::panels::PanelHost {
+public:
+    explicit MainPanelHost(frmMain &w) : m_w(w) {}
+
+    QComboBox *list(PanelList id) const override { return m_w.list(id); }
+    bool activated() const override { return m_w.WindowActivated; }
+    void drawBorder() override { m_w.DrawProgramBorder(); }
+    void calcShowTime() override { m_w.showPlayTime(); }
+    void showMessage(const QString &text) override { m_w.notices().message(text); }
+    QString fileDialog(bool save, const QString &filter, const QString &proposed) override
+    {
+        return m_w.dialogs().fileName(save, filter, proposed);
+    }
+    void editMessage(ucLed *area) override { frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType); }
+    void resizeAllCtrl() override
+    {
+        if (m_w.m_canvasEditor)
+            m_w.m_canvasEditor->ResizeAllCtrl();
+    }
+    void editTable() override { m_w.cmdEditGrid_Click(); }
+    void editRichText() override { m_w.cmdEditRTxt_Click(); }
+    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
+    void fitArea(ucLed *area) override
+    {
+        if (m_w.m_canvasEditor)
+            m_w.m_canvasEditor->ReSetCtrlWidth(area);
+    }
+
+private:
+    frmMain &m_w;
+};
+
+// The property panels in the panel panes; the window's selection fills them.
+void frmMain::installPanels()
+{
+    m_panelHost = std::make_unique<MainPanelHost>(*this);
+    zx::panels::PanelWidgets widgets;
+    widgets.model = &model;
+    widgets.window = this;
+    widgets.PicStatus = propertyPanels;
+    widgets.tree = model.tree;
+    widgets.canvas = model.canvas;
+    widgets.borderStrips = {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip};
+    widgets.hbPattern = &iHBPattern;
+    m_panels = std::make_unique<zx::panels::PanelHooks>(zx::panels::InstallPanels(widgets, *m_panelHost));
+    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(m_panels->areas)](const QString &text) {
+        if (areas)
+            areas->setSelectedMessageText(text);
+    };
+}
