@@ -8,6 +8,8 @@
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
+#include "config/MainAccess.h"
+#include "config/RelayEntry.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 #include "ui/panels/PanelLists.h"
@@ -563,6 +565,11 @@ private:
     std::unique_ptr<zx::ui::UserDialogs> m_ownDialogs;
     zx::ui::UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<zx::panels::PanelHooks> m_panels;
+    // The configuration windows' way into this window (frmMain_confighost.cpp).
+    friend class MainConfigAccess;
+    friend class MainRelayEntry;
+    std::unique_ptr<zx::config::MainAccess> m_configAccess;
+    std::unique_ptr<zx::config::RelayEntry> m_relayEntry;
     // A compile's end shows its selection (off while the adaptive relay
     // send compiles an adapted copy of the screen).
     bool m_showCompiledSelection = true;
