@@ -109,8 +109,8 @@ quint16 Frmst::readBackPort()
     return ok && p >= 0 && p <= 65535 ? quint16(p) : quint16(25686);
 }
 
-Frmst::Frmst(const zx::config::MainAccess &main, QWidget *parent)
-    : QDialog(parent), m_main(main), m_project(*main.model)
+Frmst::Frmst(zx::config::MainAccess &main, QWidget *parent)
+    : QDialog(parent), m_main(main), m_project(main.model())
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
@@ -573,8 +573,8 @@ void Frmst::Form_Load()
         fSet->setHidden(!manual);
         box(4);
         screenList->clear();
-        if (m_main.tree) {
-            const auto &nodes = m_main.tree->Nodes();
+        if (TreeView *tree = m_main.tree()) {
+            const auto &nodes = tree->Nodes();
             for (int i = 1; i < nodes.size(); ++i) {
                 TreeNode *n = nodes[i];
                 if (!n->Key().startsWith(u'R'))
@@ -781,8 +781,8 @@ void Frmst::exitWindow()
 {
     if (Busy())
         return;
-    if (m_main.tree && m_main.select) {
-        TreeNode *n = m_main.tree->Count() >= 2 ? m_main.tree->Item(2) : m_main.tree->Item(1);
+    if (TreeView *tree = m_main.tree()) {
+        TreeNode *n = tree->Count() >= 2 ? tree->Item(2) : tree->Item(1);
         RunTrapped(QStringLiteral("038"), [&] { m_main.select(n); });
     }
     accept();
@@ -984,8 +984,7 @@ void Frmst::adaptMainWindowToModel()
 {
     ScreenRecord &r = rec();
     auto show = [this](int i, bool on) {
-        if (m_main.showToolButton)
-            m_main.showToolButton(i, on);
+        m_main.showToolButton(i, on);
     };
     if (r.CurType == 17 || r.CurType == 80) {
         for (int i : {11, 12, 13})
@@ -1295,11 +1294,12 @@ void Frmst::searchNetwork()
 
 void Frmst::setUpModem()
 {
-    if (!zx::config::openGprsSetup) {
+    zx::config::RelayEntry *entry = zx::config::relayEntry();
+    if (!entry) {
         info(this, Own(OwnText::WindowMissing));
         return;
     }
-    zx::config::openGprsSetup(this);
+    entry->openGprsSetup(this);
     if (rec().GPRSBT != 0) {
         txtGIP->setEnabled(true);
         txtGPort->setEnabled(true);

@@ -26,7 +26,7 @@ class QUdpSocket;
 class Frmst : public QDialog {
     Q_OBJECT
 public:
-    explicit Frmst(const zx::config::MainAccess &main, QWidget *parent = nullptr);
+    explicit Frmst(zx::config::MainAccess &main, QWidget *parent = nullptr);
     ~Frmst() override;
     void setVisible(bool visible) override;
 
@@ -183,7 +183,7 @@ private:
     zx::ScreenRecord &rec();
     zx::ScreenRecord &live();
 
-    zx::config::MainAccess m_main;
+    zx::config::MainAccess &m_main;
     zx::ProjectModel &m_project;
     int m_busy = 0;
     bool m_modelLocked = false;

@@ -144,11 +144,9 @@ void Frmst::save()
         if (cardFound && live().InUse == 1)
             DeliverFrame(m_project, ScreenParamFrame(live(), live()), -1);
         countScreenContents();
-        if (m_main.adaptAfterSave)
-            m_main.adaptAfterSave(1, colourList->currentText());
+        m_main.adaptAfterSave(1, colourList->currentText());
         writeConfig();
-        if (m_main.adaptAfterSave)
-            m_main.adaptAfterSave(2, colourList->currentText());
+        m_main.adaptAfterSave(2, colourList->currentText());
         setBusy(false);
         showSavedScreen();
     } catch (const RuntimeError &e) {
@@ -283,11 +281,10 @@ bool Frmst::applyScreenChanges()
         if (a != MsgResult::Yes)
             return false;
         setBusy(true);
-        if (m_main.clearSelection)
-            m_main.clearSelection();
+        m_main.clearSelection();
         applyScreenList(changed);
-        if (m_main.tree)
-            RebuildContentNumbers(*m_main.tree);
+        if (TreeView *tree = m_main.tree())
+            RebuildContentNumbers(*tree);
     }
     return true;
 }
@@ -304,13 +301,14 @@ void Frmst::switchCardBaud(const ScreenRecord &r)
 // Each screen's tree node shows its name; an unnamed screen gets the default.
 void Frmst::nameScreensInTree()
 {
-    if (!m_main.tree)
+    TreeView *tree = m_main.tree();
+    if (!tree)
         return;
     for (int n = 0; n < ScreenCount; ++n) {
         ScreenRecord &w = m_project.editScreens()[size_t(n)];
         if (w.InUse != 1)
             continue;
-        if (TreeNode *node = m_main.tree->Find(QStringLiteral("R%1").arg(n))) {
+        if (TreeNode *node = tree->Find(QStringLiteral("R%1").arg(n))) {
             if (w.CtrName.isEmpty())
                 w.CtrName = Text(txt::ScreenNamePrefix) + QString::number(n);
             node->setText(w.CtrName);
@@ -340,14 +338,15 @@ void Frmst::countScreenContents()
         s.CC = 0;
         s.PC = 0;
     }
-    if (!m_main.tree)
+    TreeView *tree = m_main.tree();
+    if (!tree)
         return;
     for (int h = 0; h < ScreenCount; ++h) {
         ScreenRecord &s = m_project.screen(h);
         if (s.InUse != 1)
             continue;
         const QString hs = QString::number(h);
-        for (TreeNode *n : m_main.tree->Nodes()) {
+        for (TreeNode *n : tree->Nodes()) {
             if (n->Key().startsWith(u'm') && n->Parent() && n->Parent()->Parent()
                 && n->Parent()->Parent()->Key().mid(1) == hs)
                 ++s.CC;
@@ -374,7 +373,7 @@ void Frmst::showSavedScreen()
 
 void Frmst::applyScreenList(const QVector<int> &changed)
 {
-    TreeView *tv = m_main.tree;
+    TreeView *tv = m_main.tree();
     if (!tv)
         return;
     for (int n : changed) {
@@ -394,17 +393,15 @@ void Frmst::applyScreenList(const QVector<int> &changed)
             TreeNode *node = tv->Item(k);
             if (!node || !node->Key().startsWith(u'c') || !node->Parent() || node->Parent()->Key() != key)
                 continue;
-            if (m_main.unloadArea)
-                for (int c = node->Children() - 1; c >= 0; --c)
-                    m_main.unloadArea(ToInt(node->ChildAt(c)->Tag));
+            for (int c = node->Children() - 1; c >= 0; --c)
+                m_main.unloadArea(ToInt(node->ChildAt(c)->Tag));
             tv->Remove(node);
         }
         w.Programs = QVector<ProgramRecord>(qMax<int>(0, w.ProgramMax) + 1);
         if (w.InUse != 1 && l.InUse == 1)
             if (TreeNode *s = tv->Find(key))
                 tv->Remove(s);
-        if (m_main.hideBorderStrips)
-            m_main.hideBorderStrips();
+        m_main.hideBorderStrips();
     }
 }
 
@@ -500,8 +497,7 @@ void Frmst::readBack()
         const SerialReadBackResult res = ReadBackSerial(live(), EditSettings.Port, baud, [&](const CardIdentity &id) {
             SetScrStyle(QByteArray(1, char(id.type)));
             setListText(modelList, ModelName(rec().CurType, 0));
-            if (m_main.showVersion)
-                m_main.showVersion(CardVersionText(id.versionHigh, id.versionLow));
+            m_main.showVersion(CardVersionText(id.versionHigh, id.versionLow));
         });
         setBusy(false);
         switch (res.status) {
@@ -559,8 +555,7 @@ void Frmst::sck_DataArrival()
                 SetScrStyle(a);
                 setListText(modelList, ModelName(ValidModelOr83(rec().CurType), 0));
                 setListText(linkList, OptionTexts(rec().CurType, 0, QStringLiteral("2")));
-                if (m_main.showVersion)
-                    m_main.showVersion(CardVersionText(quint8(a[1]), quint8(a[2])));
+                m_main.showVersion(CardVersionText(quint8(a[1]), quint8(a[2])));
             } else {
                 info(this, Text(txt::ReadBackBadAnswer));
             }

@@ -1,11 +1,9 @@
 #pragma once
 // What the configuration windows use of the main window: its project model
 // (the screens they edit) and tree, the selection, the area controls, the toolbar, the status bar and the
-// adaptation of its controls after a parameter save. The main window fills
-// this in when it opens one of the windows.
-#include <QSize>
+// adaptation of its controls after a parameter save. The main window
+// implements it once and hands it to a window when it opens one.
 #include <QString>
-#include <functional>
 
 class TreeNode;
 class TreeView;
@@ -16,19 +14,29 @@ class ProjectModel;
 
 namespace zx::config {
 
-struct MainAccess {
-    ProjectModel *model = nullptr;                          // the project
-    TreeView *tree = nullptr;                               // tvList
-    std::function<void(TreeNode *node)> select;             // the model's select
-    std::function<void()> clearSelection;                   // no area selected
-    std::function<void(int index)> unloadArea;              // destroys element index of MyContent
-    std::function<void()> hideBorderStrips;                 // the four program-border strips
-    std::function<void(int button, bool visible)> showToolButton;
-    std::function<void(const QString &text)> showVersion;   // status-bar panel 2
+class MainAccess {
+public:
+    virtual ~MainAccess() = default;
+    // The project whose screens the windows edit.
+    virtual ProjectModel &model() = 0;
+    // The main window's program tree (tvList); nullptr when there is none.
+    virtual TreeView *tree() = 0;
+    // Selects the node as the model's select does.
+    virtual void select(TreeNode *node) = 0;
+    // Leaves no area selected.
+    virtual void clearSelection() = 0;
+    // Destroys element index of the area array MyContent.
+    virtual void unloadArea(int index) = 0;
+    // Hides the four program-border strips.
+    virtual void hideBorderStrips() = 0;
+    // Shows or hides one toolbar button.
+    virtual void showToolButton(int button, bool visible) = 0;
+    // The card's version text in status-bar panel 2.
+    virtual void showVersion(const QString &text) = 0;
     // The main window's controls after a save: step 1 before LedCfg.ini is
     // written, step 2 (the rest) after it; screenType is the text of the
     // window's screen-type list.
-    std::function<void(int step, const QString &screenType)> adaptAfterSave;
+    virtual void adaptAfterSave(int step, const QString &screenType) = 0;
 };
 
 } // namespace zx::config

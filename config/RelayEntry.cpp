@@ -6,8 +6,12 @@
 
 namespace zx::config {
 
-std::function<void(QWidget *)> openGprsSetup;
-std::function<bool(const QByteArray &, bool)> relayCommand;
+namespace {
+RelayEntry *g_entry = nullptr;
+}
+
+RelayEntry *relayEntry() { return g_entry; }
+void setRelayEntry(RelayEntry *entry) { g_entry = entry; }
 
 QString GprsCmdPath() { return zx::folder::inProgramFolder(QStringLiteral("GPRSCMD")); }
 

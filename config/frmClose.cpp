@@ -145,7 +145,7 @@ void frmClose::sendAndStore()
             config::WriteGprsCmd(frame);
             if (!openedByRelayWindow) {
                 const bool clientLibrary = Gp2CardTypes.contains(s.CurType);
-                if (!(config::relayCommand && config::relayCommand(frame, clientLibrary)))
+                if (!(config::relayEntry() && config::relayEntry()->relayCommand(frame, clientLibrary)))
                     MsgBox({this, Own(OwnText::RelayWindowMissing), windowTitle(), MsgIcon::Information, MsgButtons::Ok});
             }
             accept();

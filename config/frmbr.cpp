@@ -216,7 +216,7 @@ bool frmbr::handOver(const QByteArray &frame)
     if (openedByRelayWindow)
         return true;
     const bool clientLibrary = Gp2CardTypes.contains(live().CurType);
-    if (config::relayCommand && config::relayCommand(frame, clientLibrary))
+    if (config::relayEntry() && config::relayEntry()->relayCommand(frame, clientLibrary))
         return true;
     info(this, Own(OwnText::RelayWindowMissing));
     return false;
@@ -287,7 +287,7 @@ void frmbr::sendLevel()
             if (openedByRelayWindow)
                 return; // the relay window sends the command file itself
             const bool clientLibrary = Gp2CardTypes.contains(live().CurType);
-            if (!(config::relayCommand && config::relayCommand(frame, clientLibrary))) {
+            if (!(config::relayEntry() && config::relayEntry()->relayCommand(frame, clientLibrary))) {
                 info(this, Own(OwnText::RelayWindowMissing));
                 return;
             }

@@ -31,6 +31,18 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A relay send window that takes every command frame and keeps it.
+class RecordingRelay final : public zx::config::RelayEntry {
+public:
+    QList<QPair<QByteArray, bool>> handed;
+    void openGprsSetup(QWidget *) override {}
+    bool relayCommand(const QByteArray &frame, bool clientLibrary) override
+    {
+        handed.append({frame, clientLibrary});
+        return true;
+    }
+};
+
 class CardDialogs : public ConfigWin {
 protected:
     std::unique_ptr<zxpeer::SimCard> card;
@@ -52,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        zx::config::relayCommand = nullptr;
+        zx::config::setRelayEntry(nullptr);
         card.reset();
         ConfigWin::TearDown();
     }
@@ -314,11 +326,9 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame(project().currentScreenRecord()));
     EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
 
-    QList<QPair<QByteArray, bool>> handed;
-    zx::config::relayCommand = [&](const QByteArray &f, bool lib) {
-        handed.append({f, lib});
-        return true;
-    };
+    RecordingRelay relay;
+    const QList<QPair<QByteArray, bool>> &handed = relay.handed;
+    zx::config::setRelayEntry(&relay);
     boxes.clear();
     whenShown<frmClose>([&](frmClose &d) {
         d.power1Check->click();

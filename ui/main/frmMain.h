@@ -9,6 +9,8 @@
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
+#include "config/MainAccess.h"
+#include "config/RelayEntry.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectModel.h"
 #include "relay/AdaptiveSend.h"
@@ -575,6 +577,11 @@ private:
     // The property panels' way back into this window (frmMain_panelhost.cpp).
     friend class MainPanelHost;
     std::unique_ptr<zx::panels::PanelHost> m_panelHost;
+    // The configuration windows' way into this window (frmMain_confighost.cpp).
+    friend class MainConfigAccess;
+    friend class MainRelayEntry;
+    std::unique_ptr<zx::config::MainAccess> m_configAccess;
+    std::unique_ptr<zx::config::RelayEntry> m_relayEntry;
     // A compile's end shows its selection (off while the adaptive relay
     // send compiles an adapted copy of the screen).
     bool m_showCompiledSelection = true;

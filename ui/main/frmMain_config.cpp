@@ -9,7 +9,6 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "config/Frmst.h"
-#include "config/MainAccess.h"
 #include "config/frmCKZD.h"
 #include "config/frmClose.h"
 #include "config/frmbr.h"
@@ -46,40 +45,6 @@ QList<QWidget *> withCaption(QWidget *panel, const char *name)
     return out;
 }
 } // namespace
-
-void frmMain::installConfigWindows()
-{
-    frmPwd::openScreenParameters = [this](QWidget *owner) {
-        config::MainAccess a;
-        a.model = &model;
-        a.tree = model.tree;
-        a.select = [this](TreeNode *n) { model.select(n); };
-        a.clearSelection = [this] { model.selectedArea = nullptr; };
-        a.unloadArea = [this](int idx) {
-            if (idx <= 0 || idx >= model.areas.size() || !model.areas[idx])
-                return;
-            if (posCtrl == model.areas[idx])
-                posCtrl = nullptr;
-            model.unloadArea(idx);
-        };
-        a.hideBorderStrips = [this] {
-            for (QWidget *w : {topBorderStrip, rightBorderStrip, leftBorderStrip, bottomBorderStrip})
-                if (w)
-                    w->hide();
-        };
-        a.showToolButton = [this](int i, bool on) {
-            if (i > 0 && i < toolButtons.size())
-                toolButtons[i].setVisible(on);
-        };
-        a.showVersion = [this](const QString &t) {
-            if (statusPanels.size() > 2)
-                statusPanels[2]->setText(t);
-        };
-        a.adaptAfterSave = [this](int step, const QString &type) { AdaptAfterParameterSave(step, type); };
-        Frmst f(a, owner ? owner : this);
-        f.exec();
-    };
-}
 
 void frmMain::openBrightness()
 {
@@ -127,8 +92,10 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         openTimedPower();
     else if (which == QLatin1String("diagnosis"))
         openSerialDiagnosis();
-    else if (which == QLatin1String("gprsmodule") && zx::config::openGprsSetup)
-        zx::config::openGprsSetup(this);
+    else if (which == QLatin1String("gprsmodule")) {
+        if (zx::config::RelayEntry *entry = zx::config::relayEntry())
+            entry->openGprsSetup(this);
+    }
     else if (which == QLatin1String("relay"))
         showRelayForPicture();
     QCoreApplication::exit(*ok ? 0 : 1);

@@ -13,7 +13,6 @@
 #include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
 #include "config/frmIPSelect.h"
-#include "relay/frmGPRSSet.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -291,11 +290,6 @@ void frmMain::installHosts()
     comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
-    // The screen-parameter window's GPRS module button.
-    config::openGprsSetup = [this](QWidget *owner) {
-        relay::frmGPRSSet w(model, owner);
-        w.exec();
-    };
     InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
 }
 
@@ -304,7 +298,7 @@ void uninstallHosts(frmMain *w)
     Q_UNUSED(w);
     SetErrorStatusSink({});
     comm::setAdapterChooser({});
-    config::openGprsSetup = {};
+    config::setRelayEntry(nullptr);
     comm::setCommUi(nullptr);
     comm::compiler() = comm::Compiler();
 }
