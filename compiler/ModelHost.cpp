@@ -37,55 +37,55 @@ int ModelCompilerHost::canvasHeight() { return std::max(0, int(m_model.currentSc
 bool ModelCompilerHost::liveChecks() { return m_model.liveChecks; }
 void ModelCompilerHost::progress(double percent)
 {
-    if (services.progress)
-        services.progress(percent);
+    if (m_services)
+        m_services->progress(percent);
 }
 void ModelCompilerHost::hideProgress()
 {
-    if (services.hideProgress)
-        services.hideProgress();
+    if (m_services)
+        m_services->hideProgress();
 }
 void ModelCompilerHost::doEvents()
 {
-    if (services.doEvents)
-        services.doEvents();
+    if (m_services)
+        m_services->doEvents();
 }
 QString ModelCompilerHost::FindOverlap() { return m_model.findOverlap(); }
 QString ModelCompilerHost::fixPlayTypes() { return m_model.fixPlayTypes(); }
 int ModelCompilerHost::screenOfArea(int areaIndex) { return m_model.screenOfArea(areaIndex); }
 void ModelCompilerHost::information(const QString &text)
 {
-    if (services.information)
-        services.information(text);
+    if (m_services)
+        m_services->information(text);
 }
 void ModelCompilerHost::statusText(const QString &text, const QString &colour)
 {
-    if (services.statusText)
-        services.statusText(text, colour);
+    if (m_services)
+        m_services->statusText(text, colour);
 }
 void ModelCompilerHost::hideWait()
 {
-    if (services.hideWait)
-        services.hideWait();
+    if (m_services)
+        m_services->hideWait();
 }
 void ModelCompilerHost::resetPointer()
 {
-    if (services.resetPointer)
-        services.resetPointer();
+    if (m_services)
+        m_services->resetPointer();
 }
-double ModelCompilerHost::romSize(int cardType) { return services.romSize ? services.romSize(cardType) : 0.0; }
+double ModelCompilerHost::romSize(int cardType) { return m_services ? m_services->romSize(cardType) : 0.0; }
 void ModelCompilerHost::closeLinks()
 {
-    if (services.closeLinks)
-        services.closeLinks();
+    if (m_services)
+        m_services->closeLinks();
 }
 void ModelCompilerHost::compileEnded()
 {
     if (!m_selectionMoved)
         return;
     m_selectionMoved = false;
-    if (services.selectionMoved)
-        services.selectionMoved();
+    if (m_services)
+        m_services->selectionMoved();
 }
 
 } // namespace zx

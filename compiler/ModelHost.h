@@ -2,35 +2,49 @@
 // The compiler's host over the project model: the tree, the areas and the
 // selection come from the model, the canvas size from the current screen's
 // record (never from the canvas widget); what a window shows
-// while compiling (progress, messages, the status bar) goes to the services
-// its owner fills in (unset services do nothing). The compile's selections
-// change the model alone (no selected() signal); once a compile that
-// selected something has ended, the selectionMoved service is called.
+// while compiling (progress, messages, the status bar) goes to the window's
+// CompileServices (without them those calls do nothing). The compile's
+// selections change the model alone (no selected() signal); once a compile
+// that selected something has ended, CompileServices::selectionMoved is called.
 #include "compiler/Compiler.h"
-
-#include <functional>
 
 namespace zx {
 
 class ProjectModel;
 
+// What the window that compiles shows and does while a compile runs. The
+// main window implements this once; tests hand ModelCompilerHost their own.
+class CompileServices {
+public:
+    virtual ~CompileServices() = default;
+    // Shows the progress box at `percent` (0 to 100) of the compile.
+    virtual void progress(double percent) = 0;
+    // Hides the progress box.
+    virtual void hideProgress() = 0;
+    // Lets pending window events run during a long compile.
+    virtual void doEvents() = 0;
+    // An information box with `text`.
+    virtual void information(const QString &text) = 0;
+    // Shows `text` in the status bar's fourth panel; colour code "R" shows red.
+    virtual void statusText(const QString &text, const QString &colour) = 0;
+    // Hides the please-wait cover of the window.
+    virtual void hideWait() = 0;
+    // Puts back the window's usual mouse pointer.
+    virtual void resetPointer() = 0;
+    // Memory of card type `cardType` in megabytes (the card-capability
+    // file), 0 when unknown.
+    virtual double romSize(int cardType) = 0;
+    // Closes the serial port and the socket of the current link.
+    virtual void closeLinks() = 0;
+    // The compile that has just ended moved the model's selection.
+    virtual void selectionMoved() = 0;
+};
+
 class ModelCompilerHost : public CompilerHost {
 public:
-    explicit ModelCompilerHost(ProjectModel &model) : m_model(model) {}
-
-    struct Services {
-        std::function<void(double percent)> progress;
-        std::function<void()> hideProgress;
-        std::function<void()> doEvents;
-        std::function<void(const QString &text)> information;
-        std::function<void(const QString &text, const QString &colour)> statusText;
-        std::function<void()> hideWait;
-        std::function<void()> resetPointer;
-        std::function<double(int cardType)> romSize;
-        std::function<void()> closeLinks;
-        // The compile that has just ended moved the model's selection.
-        std::function<void()> selectionMoved;
-    } services;
+    // `services` (may be nothing) outlives the host.
+    explicit ModelCompilerHost(ProjectModel &model, CompileServices *services = nullptr)
+        : m_model(model), m_services(services) {}
 
     ProjectModel &project() override { return m_model; }
     TreeView &tree() override;
@@ -60,6 +74,7 @@ public:
 
 private:
     ProjectModel &m_model;
+    CompileServices *m_services;
     bool m_selectionMoved = false;
 };
 

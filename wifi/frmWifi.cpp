@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QInputDialog>
 
 namespace zx::wifi {
 
@@ -57,7 +56,7 @@ void showMoreControls(frmWifi &f, bool on)
 }
 } // namespace
 
-frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
+frmWifi::frmWifi(ProjectModel &project, WifiHost &host, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_host(host), m_project(project)
 {
@@ -134,10 +133,6 @@ frmWifi::frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner)
     connect(wifi, &PhoneLink::phoneFound, this, [this](const QString &ip, const QString &name) { phoneFound(ip, name); });
     connect(wifi, &PhoneLink::transferDone, this, [this] { info(this, Text(txt::WifiTransferDone)); });
 
-    if (!m_host.inputBox)
-        m_host.inputBox = [this](const QString &prompt, const QString &title) {
-            return QInputDialog::getText(this, title, prompt);
-        };
     load();
     tickTimer->start();
 }
@@ -472,8 +467,7 @@ void frmWifi::cmdMore_Click()
 
 void frmWifi::runSend()
 {
-    if (m_host.send)
-        m_host.send();
+    m_host.send();
 }
 
 void frmWifi::cmdSend_Click()
@@ -543,14 +537,14 @@ void frmWifi::cmdUpdate_Click()
 {
     QString file;
     for (;;) {
-        file = m_host.openFile ? m_host.openFile() : QString();
+        file = m_host.openFile();
         if (file.isEmpty())
             return;
         if (QFile::exists(file))
             break;
     }
     strUpdateFile = file;
-    const zx::Delivery result = m_host.send ? m_host.send() : zx::Delivery::Ended;
+    const zx::Delivery result = m_host.send();
     strUpdateFile.clear();
     IsSend = false;
     // What the card answered decides the message.
@@ -623,7 +617,7 @@ void frmWifi::cmdName_Click()
     IsSend = false;
     QString name;
     for (;;) {
-        name = m_host.inputBox(Text(txt::WifiNewName), cmdName->text());
+        name = m_host.inputBox(this, Text(txt::WifiNewName), cmdName->text());
         if (name.isEmpty())
             return;
         if (ValidCardName(name))
@@ -656,7 +650,7 @@ void frmWifi::cmdPwd_Click()
     IsSend = false;
     QString pass;
     for (;;) {
-        pass = m_host.inputBox(Text(txt::WifiNewPassword), QStringLiteral("Zentrix"));
+        pass = m_host.inputBox(this, Text(txt::WifiNewPassword), QStringLiteral("Zentrix"));
         if (pass.isEmpty())
             return;
         if (pass.size() <= 20)
@@ -704,7 +698,7 @@ void frmWifi::phoneFound(const QString &ip, const QString &name)
 
 void frmWifi::phoneSend(QTreeWidgetItem *row)
 {
-    const zx::CompileResult compiled = m_host.compile ? m_host.compile() : zx::CompileResult{};
+    const zx::CompileResult compiled = m_host.compile();
     if (!compiled.ok) {
         // Nothing goes to the phone; the compile tells why.
         info(this, QStringLiteral("SND-") + compiled.error);
@@ -726,8 +720,7 @@ void frmWifi::ExportData()
     r.Type = 4;
     runSend();
     m_project.currentScreenRecord().Type = 5;
-    if (m_host.reselectScreen)
-        m_host.reselectScreen();
+    m_host.reselectScreen();
 }
 
 } // namespace zx::wifi

@@ -6,6 +6,7 @@
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "libs/wlan/IWlanHelper.h"
+#include "wifi/WifiHost.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <functional>
 
 namespace zx {
 class ProjectModel;
@@ -24,21 +24,6 @@ class ProjectModel;
 namespace zx::wifi {
 
 class PhoneLink;
-
-// What the window needs of the main window.
-struct WifiHost {
-    // The main window's send command (toolbar button 23); the delivery's result.
-    std::function<zx::Delivery()> send;
-    // Compiles the current screen (phone transfer).
-    std::function<zx::CompileResult()> compile;
-    // Makes the tree's selected screen current again (after the cable export).
-    std::function<void()> reselectScreen;
-    // Input box: (prompt, title) -> answer, "" for Cancel. Unset: the
-    // window's own input box.
-    std::function<QString(const QString &prompt, const QString &title)> inputBox;
-    // Open-file dialog for a firmware file: path or "".
-    std::function<QString()> openFile;
-};
 
 // Settings of the window (section Comm of LedCfg.ini), each with its default:
 //   WifiDefaultPwd   the cards' factory pass phrase ("59036274")
@@ -50,8 +35,8 @@ struct WifiHost {
 class frmWifi : public QDialog {
     Q_OBJECT
 public:
-    // Sends `project`'s current screen.
-    frmWifi(ProjectModel &project, const WifiHost &host, QWidget *owner = nullptr);
+    // Sends `project`'s current screen; `host` outlives the window.
+    frmWifi(ProjectModel &project, WifiHost &host, QWidget *owner = nullptr);
     ~frmWifi() override;
 
     // Public members the main window reads.
@@ -123,7 +108,7 @@ private:
     QString wlName();
     bool pingCard();
 
-    WifiHost m_host;
+    WifiHost &m_host;
     ProjectModel &m_project;
     zx::com::ComPtr<zx::wlan::IWlanHelper> wl;
     zx::wlan::WlanEventSink *m_sink = nullptr;

@@ -10,9 +10,35 @@
 #include "project/TreeView.h"
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zx;
+
+namespace {
+// The window's side of a compile: counts the progress calls and runs
+// `onSelectionMoved` when the host reports the moved selection.
+class RecordingServices final : public CompileServices {
+public:
+    int progressCalls = 0;
+    std::function<void()> onSelectionMoved;
+
+    void progress(double) override { ++progressCalls; }
+    void hideProgress() override {}
+    void doEvents() override {}
+    void information(const QString &) override {}
+    void statusText(const QString &, const QString &) override {}
+    void hideWait() override {}
+    void resetPointer() override {}
+    double romSize(int) override { return 0.0; }
+    void closeLinks() override {}
+    void selectionMoved() override
+    {
+        if (onSelectionMoved)
+            onSelectionMoved();
+    }
+};
+} // namespace
 
 TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
 {
@@ -47,10 +73,10 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
 
     QStringList selected;
     QObject::connect(&m, &ProjectModel::selected, [&](TreeNode *n) { selected << n->Key(); });
-    ModelCompilerHost host(m);
-    int progress = 0, moved = 0;
-    host.services.progress = [&](double) { ++progress; };
-    host.services.selectionMoved = [&] {
+    RecordingServices services;
+    ModelCompilerHost host(m, &services);
+    int moved = 0;
+    services.onSelectionMoved = [&] {
         ++moved;
         EXPECT_TRUE(selected.isEmpty()); // nothing was announced while compiling
     };
@@ -66,7 +92,7 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     EXPECT_EQ(m.currentProgram(), 1);
     EXPECT_EQ(m.selectedArea, a);
     EXPECT_EQ(m.tree->SelectedItem()->Key(), QStringLiteral("cR01"));
-    EXPECT_GT(progress, 0);
+    EXPECT_GT(services.progressCalls, 0);
     // The area is put back as it was.
     EXPECT_EQ(a->PrtMsg(), QStringLiteral("AB"));
     EXPECT_EQ(a->geometry(), QRect(0, 0, 64, 16));

@@ -55,6 +55,7 @@ class Document;
 }
 namespace zx {
 class ModelCompilerHost;
+class CompileServices;
 }
 namespace zx::canvas {
 class CanvasEditor;
@@ -91,6 +92,7 @@ class LegacyHost;
 }
 namespace zx::wifi {
 class frmWifi;
+class WifiHost;
 }
 
 class frmMain : public QMainWindow {
@@ -543,6 +545,12 @@ private:
     std::array<QComboBox *, std::size_t(zx::ui::PanelList::Count)> m_panelLists{};
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
+    // The window's side of the compiler and of the WiFi send window
+    // (ui/main/frmMain_wifihost.cpp); the services outlive the compiler's host.
+    friend class MainCompileServices;
+    friend class MainWifiHost;
+    std::unique_ptr<zx::CompileServices> m_compileServices;
+    std::unique_ptr<zx::wifi::WifiHost> m_wifiHost;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;

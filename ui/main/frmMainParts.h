@@ -2,10 +2,16 @@
 // Pieces of the main window shared by its source files (not for other code).
 #include "compiler/ModelHost.h"
 #include "ui/main/frmMain.h"
+#include "wifi/WifiHost.h"
 
 #include <QObject>
+#include <memory>
 
 // Removes what the window installed in the communication layer and the error log.
 void uninstallHosts(frmMain *w);
+// The window's side of the compiler and of the WiFi send window
+// (frmMain_wifihost.cpp).
+std::unique_ptr<zx::CompileServices> makeCompileServices(frmMain &w);
+std::unique_ptr<zx::wifi::WifiHost> makeWifiHost(frmMain &w);
 // The hint window of the adding of areas.
 void showHintWindow(QWidget *owner, const QString &text);

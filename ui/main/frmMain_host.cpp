@@ -259,31 +259,8 @@ void frmMain::installHosts()
     setNotices(nullptr);
     setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
-    m_compiler = std::make_unique<ModelCompilerHost>(model);
-    ModelCompilerHost::Services &cs = m_compiler->services;
-    cs.progress = [this](double percent) {
-        placeProgress();
-        progressBox->show();
-        zx::ui::drawProgress(progressBox, float(percent), true);
-    };
-    cs.hideProgress = [this] { progressBox->hide(); };
-    cs.doEvents = [] { QCoreApplication::processEvents(); };
-    cs.information = [this](const QString &text) { notices().message(text); };
-    cs.statusText = [this](const QString &text, const QString &colour) { showStatus(text, colour); };
-    cs.hideWait = [this] {
-        if (waitCover)
-            waitCover->hide();
-    };
-    cs.resetPointer = [this] { unsetCursor(); };
-    cs.romSize = [](int cardType) { return Capabilities().GetRomSize(qint16(cardType)); };
-    cs.closeLinks = [] {
-        Serial().CloseComm(-1);
-        SockClose();
-    };
-    cs.selectionMoved = [this] {
-        if (m_showCompiledSelection)
-            showCompiledSelection();
-    };
+    m_compileServices = makeCompileServices(*this);
+    m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get());
     SetErrorStatusSink([this](const QString &text, const QString &colour) { showStatus(text, colour); });
 
     m_commUi = std::make_unique<MainCommUi>(*this);

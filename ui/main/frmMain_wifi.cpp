@@ -1,10 +1,7 @@
 // The main window's WiFi send window: opened modeless by the send button of a
 // WiFi screen, sending through the main window's own send command.
-#include "ui/main/frmMain.h"
+#include "ui/main/frmMainParts.h"
 
-#include "compiler/Compiler.h"
-#include "compiler/ModelHost.h"
-#include "project/TreeView.h"
 #include "wifi/frmWifi.h"
 
 void frmMain::openWifi()
@@ -13,19 +10,9 @@ void frmMain::openWifi()
         return; // already open
     if (wifiWindow)
         delete wifiWindow.data();
-    zx::wifi::WifiHost h;
-    h.send = [this] {
-        m_send->lastDelivery = zx::Delivery::Ended;
-        runToolButton(23);
-        return m_send->lastDelivery;
-    };
-    h.compile = [this] { return zx::MakeNewData(*m_compiler); };
-    h.reselectScreen = [this] {
-        if (TreeNode *n = model.tree->SelectedItem())
-            model.select(n);
-    };
-    h.openFile = [this] { return dialogs().fileName(false, QStringLiteral("*.*"), QString()); };
-    auto *w = new zx::wifi::frmWifi(model, h, this);
+    if (!m_wifiHost)
+        m_wifiHost = makeWifiHost(*this);
+    auto *w = new zx::wifi::frmWifi(model, *m_wifiHost, this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     wifiWindow = w;
     w->show();
