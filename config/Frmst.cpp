@@ -783,7 +783,7 @@ void Frmst::exitWindow()
         return;
     if (TreeView *tree = m_main.tree()) {
         TreeNode *n = tree->Count() >= 2 ? tree->Item(2) : tree->Item(1);
-        RunTrapped(QStringLiteral("038"), [&] { m_main.select(n); });
+        RunTrapped(QStringLiteral("038"), [&] { m_main.model().select(n); });
     }
     accept();
 }

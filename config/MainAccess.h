@@ -21,8 +21,6 @@ public:
     virtual ProjectModel &model() = 0;
     // The main window's program tree (tvList); nullptr when there is none.
     virtual TreeView *tree() = 0;
-    // Selects the node as the model's select does.
-    virtual void select(TreeNode *node) = 0;
     // Leaves no area selected.
     virtual void clearSelection() = 0;
     // Destroys element index of the area array MyContent.

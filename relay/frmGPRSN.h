@@ -84,8 +84,6 @@ public:
     virtual void cardDialog(QWidget *owner, int which) = 0;
     // The open-file dialog ("" = cancelled).
     virtual QString openFile() = 0;
-    // Makes a program node current in the main window (the model's select).
-    virtual void selectProgram(TreeNode *program) = 0;
 };
 
 // The password dialog of the relay window, one page by bz: 0 login (user

@@ -381,7 +381,7 @@ void frmGPRSN::cmdZZ_Click()
     const QString screenKey = QStringLiteral("R") + QString::number(screen);
     for (TreeNode *n : project().tree->Nodes())
         if (n->Key().startsWith(u'c') && n->Parent() && n->Parent()->Key().trimmed() == screenKey) {
-            m_host.selectProgram(n);
+            project().select(n);
             break;
         }
     frmS::Start(progress, this, 1, this);

@@ -31,11 +31,6 @@ struct RecordingHost : AreaCommands::Host {
     QWidget *dialogParent() override { return &owner; }
     void showMessage(const QString &text) override { calls << QStringLiteral("message ") + text; }
     void showHint(const QString &text) override { calls << QStringLiteral("hint ") + text; }
-    void select(TreeNode *node) override
-    {
-        calls << QStringLiteral("select ") + node->Key();
-        model.select(node);
-    }
     void addProgram() override
     {
         calls << QStringLiteral("addProgram");

@@ -157,7 +157,7 @@ bool AreaCommands::deleteSelected()
     ScreenRecord *screen = nullptr;
     if (keyIs(N, u'm')) {
         TreeNode *P = N->Parent();
-        m_host.select(N);
+        m_model.select(N);
         screen = &model.currentScreenRecord();
         const int idx = ToInt(N->Tag);
         ucLed *area = model.area(idx);
@@ -191,8 +191,8 @@ bool AreaCommands::deleteSelected()
             model.tree->Remove(N);
         }
         if (T->Parent())
-            m_host.select(T->Parent());
-        m_host.select(T);
+            m_model.select(T->Parent());
+        m_model.select(T);
         screen->CC = qint16(screen->CC - 1);
         return true;
     }
@@ -229,8 +229,8 @@ bool AreaCommands::deleteSelected()
             TreeNode *T = N->Previous() ? N->Previous() : S;
             model.tree->Remove(N);
             if (T->Parent())
-                m_host.select(T->Parent());
-            m_host.select(T);
+                m_model.select(T->Parent());
+            m_model.select(T);
         }
         RebuildContentNumbers(*model.tree);
         return true;
@@ -244,10 +244,10 @@ bool AreaCommands::deleteSelected()
     }
     model.tree->Remove(N);
     if (T->Index() == 1) {
-        m_host.select(T);
+        m_model.select(T);
     } else {
-        m_host.select(T->Parent());
-        m_host.select(T);
+        m_model.select(T->Parent());
+        m_model.select(T);
     }
     return true;
 }
@@ -402,7 +402,7 @@ void AreaCommands::pasteScreen(int node)
     Settings.Scs = qint16(Settings.Scs + 1);
     TreeNode *scr = model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(slot), rec.CtrName, 4, 4);
     model.setCurrentScreen(slot);
-    m_host.select(scr);
+    m_model.select(scr);
     QVector<int> programs;
     for (int c = 0; c < src->Children(); ++c)
         programs << src->ChildAt(c)->Index();

@@ -31,8 +31,6 @@ public:
         virtual void showMessage(const QString &text) = 0;
         // The hint window shown when an area starts a new program.
         virtual void showHint(const QString &text) = 0;
-        // Selects a node as a click on the tree does.
-        virtual void select(TreeNode *node) = 0;
         // Adds a program to the selected screen (the toolbar's program command).
         virtual void addProgram() = 0;
         // Selects the area as a press on it does and fills its panel.

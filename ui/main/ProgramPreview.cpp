@@ -44,22 +44,22 @@ bool ProgramPreview::start()
             continue;
         for (TreeNode *n : model.tree->Nodes())
             if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
-                m_host.select(n);
+                m_model.select(n);
                 MsgBox({m_host.dialogParent(), Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information,
                         MsgButtons::Ok});
                 return refuse();
             }
     }
     if (keyIs(N, u'm')) {
-        m_host.select(N->Parent());
+        m_model.select(N->Parent());
     } else if (keyIs(N, u'c')) {
-        m_host.select(N);
+        m_model.select(N);
     } else {
         // The first program of the first screen; none: refused like an empty project.
         TreeNode *first = model.tree->Item(1) && model.tree->Item(1)->Child() ? model.tree->Item(1)->Child()->Child() : nullptr;
         if (!first)
             return refuse();
-        m_host.select(first);
+        m_model.select(first);
     }
     model.tree->setEnabled(false);
     m_host.setPanesEnabled(false);

@@ -38,7 +38,7 @@ bool ProjectSend::run()
             }
         if (!holder)
             continue;
-        m_host.select(holder);
+        m_model.select(holder);
         MsgBox({parent, Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
@@ -80,7 +80,7 @@ bool ProjectSend::run()
         model.setCurrentScreen(saved);
     }
     const QString shown = m_host.statusShown();
-    m_host.select(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
+    m_model.select(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
     m_host.cover(false);
     if (troubled) {
         m_host.showStatus(shown, QStringLiteral("R"));

@@ -27,8 +27,6 @@ public:
         virtual ~Host() = default;
         // Owner of the message boxes the send shows.
         virtual QWidget *dialogParent() = 0;
-        // Selects a node as a click on the tree does.
-        virtual void select(TreeNode *node) = 0;
         // Marks the areas that overlap another one (tColor 1) in every program.
         virtual void markOverlaps() = 0;
         // Stops a running preview.

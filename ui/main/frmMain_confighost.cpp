@@ -16,7 +16,6 @@ public:
 
     zx::ProjectModel &model() override { return m_w.model; }
     TreeView *tree() override { return m_w.model.tree; }
-    void select(TreeNode *node) override { m_w.model.select(node); }
     void clearSelection() override { m_w.model.selectedArea = nullptr; }
     void unloadArea(int index) override
     {

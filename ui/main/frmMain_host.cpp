@@ -180,7 +180,6 @@ public:
     QWidget *dialogParent() override { return &m_w; }
     void showMessage(const QString &text) override { m_w.notices().message(text); }
     void showHint(const QString &text) override { m_w.notices().hint(text); }
-    void select(TreeNode *node) override { m_w.model.select(node); }
     void addProgram() override { m_w.AddProgram(); }
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
     void fillAreaPanel() override { m_w.showAreaPanel(); }
@@ -205,7 +204,6 @@ public:
     explicit MainPreviewHost(frmMain &w) : m_w(w) {}
 
     QWidget *dialogParent() override { return &m_w; }
-    void select(TreeNode *node) override { m_w.model.select(node); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
     void setPanesEnabled(bool on) override { m_w.propertyPane->setEnabled(on); }
     void setPreviewPressed(bool pressed) override
@@ -226,7 +224,6 @@ public:
     explicit MainSendHost(frmMain &w) : m_w(w) {}
 
     QWidget *dialogParent() override { return &m_w; }
-    void select(TreeNode *node) override { m_w.model.select(node); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
     void stopPreview() override { m_w.m_preview->stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }

@@ -94,7 +94,6 @@ public:
         return true;
     }
     QString openFile() override { return m_w.dialogs().fileName(false, QStringLiteral("*.*"), QString()); }
-    void selectProgram(TreeNode *program) override { m_w.model.select(program); }
 
     // ---- the adaptive send ---------------------------------------------------
     zx::ProjectModel &model() override { return m_w.model; }
