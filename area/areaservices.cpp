@@ -1,7 +1,6 @@
 #include "area/areaservices.h"
 
 #include "app/base64.h"
-#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "platform/ansi.h"
@@ -40,8 +39,5 @@ QString FontOrDefault(const QString &face)
         return fonts::defaultChineseFace();
     return zx::FontOrDefault(face);
 }
-
-std::function<void(const QString &, int, const QString &)> logError =
-    [](const QString &where, int number, const QString &what) { zx::LogError(where, number, what); };
 
 } // namespace zx::area

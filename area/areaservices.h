@@ -1,13 +1,12 @@
 #pragma once
 // Small shared services the area control uses: number rounding as the
 // program's own conversions do it, byte counts for bit widths, the card-family
-// test for the border inset, the colour map of the dial texts, encoded file
-// names and an error sink. Kept in zx::area so they never clash with the
-// application core's own helpers of the same purpose.
+// test for the border inset, the colour map of the dial texts and encoded file
+// names. Kept in zx::area so they never clash with the application core's own
+// helpers of the same purpose.
 #include <QByteArray>
 #include <QColor>
 #include <QString>
-#include <functional>
 
 namespace zx::area {
 
@@ -23,8 +22,5 @@ QString EncodedFileName(const QString &text);
 // The face itself when InstalledFonts holds it (a substring test), else
 // DefaultFont (the program's Chinese face while DefaultFont is unset).
 QString FontOrDefault(const QString &face);
-// Where the area's trapped failures go (location code, number, description):
-// LogError unless a test points it elsewhere.
-extern std::function<void(const QString &, int, const QString &)> logError;
 
 } // namespace zx::area

@@ -1,5 +1,6 @@
 #include "area/richtext.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "area/areaservices.h"
@@ -341,9 +342,9 @@ void RenderRichText(RichEdit &edit, qint16 allPages, gdi::Canvas &p1, gdi::Canva
         }
         Renderer(edit, allPages, p1, p2, w, h, l, r, b, mode).run();
     } catch (const RuntimeError &e) {
-        area::logError(QStringLiteral("068"), e.number(), e.description());
+        zx::LogError(QStringLiteral("068"), e.number(), e.description());
     } catch (const std::exception &e) {
-        area::logError(QStringLiteral("068"), ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
+        zx::LogError(QStringLiteral("068"), ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
     }
 }
 

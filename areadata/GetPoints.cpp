@@ -3,6 +3,7 @@
 // picture-like kinds, the subtitle strip and the packers on the render target.
 #include "areadata/AreaData.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "areadata/AreaBitmap.h"
 #include "areadata/GlyphCanvas.h"
@@ -681,9 +682,9 @@ qint32 GetBytesCnt(ucLed &a)
         return estimateAreaBytes(in);
     } catch (const zx::RuntimeError &e) {
         if (e.number() != zx::ErrOverflow)
-            zx::area::logError(QStringLiteral("032"), e.number(), e.description());
+            zx::LogError(QStringLiteral("032"), e.number(), e.description());
     } catch (const std::exception &e) {
-        zx::area::logError(QStringLiteral("032"), zx::ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
+        zx::LogError(QStringLiteral("032"), zx::ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
     }
     return EstimateOnError;
 }

@@ -40,9 +40,30 @@ public:
         : m_address(address), m_byFile(!file.isEmpty()), m_file(file), m_rec(screen)
     {
     }
+    // Queries the card's version, checks its type, and sends the padded
+    // firmware image when the card needs it; each failure is logged to the
+    // update log and ends the run with the capabilities restored.
     void run();
 
 private:
+    struct CardVersion {
+        qint16 type = 0, high = 0, low = 0;
+    };
+    // The card type and firmware version: the detected controller's on a
+    // serial link, else the card's answer to the version query.
+    bool readVersion(CardVersion &v);
+    // Whether the card fits the screen; may switch `path` to the image of the
+    // card actually found.
+    bool matchCard(qint16 type, QString &path);
+    // The firmware file with its tail of 0xFF bytes.
+    QByteArray paddedImage(const QString &path);
+    // Announces the upgrade and sends the image once the card is ready.
+    bool announceAndSend(const QByteArray &image, const QString &path);
+    // Sends the image in pieces of `chunk` bytes, `slp` ms apart, waiting
+    // for each piece's acknowledgement when `acks`.
+    bool sendImage(const QByteArray &image, const QString &path, qint32 chunk, qint64 slp, bool acks);
+    // After a file upgrade: waits for the card to answer again.
+    void awaitCardBack();
     bool isSerial() const { return m_rec.Type == 0; }
     bool datagrams() const { return m_rec.NMODE == 2 && m_rec.Type == 2; }
     qint32 sendChunk(const QByteArray &c)
@@ -93,60 +114,19 @@ void Upgrade::run()
 {
     if (AutoMode == 1)
         return;
-    const qint32 com = comm::readCfgNumber(QStringLiteral("COMBUFF"), 512);
-    const qint32 tcp = comm::readCfgNumber(QStringLiteral("TCPBUFF"), 1460);
-    const qint32 udp = comm::readCfgNumber(QStringLiteral("UDPBUFF"), 1458);
     clsSetting &cs = Capabilities();
     QString path = m_byFile ? m_file : firmwarePath(cs.GetRomFile());
     if ((!m_byFile && cs.GetRomFile().isEmpty()) || !QFile::exists(path)) {
         AppendUpdateLog(u8("升级文件不存在，升级失败"));
         return;
     }
-    qint16 type, high, low;
-    if (isSerial()) {
-        type = DetectedController.typeCode;
-        high = DetectedController.versionHigh;
-        low = DetectedController.versionLow;
-    } else {
-        const QByteArray q = QByteArray::fromHex("AA55AA55000083");
-        if (datagrams())
-            SockSendTo(q, m_address, Endpoints().cardPort);
-        else
-            SockSend(CurSocket, q);
-        AppendUpdateLog(u8("发送查询版本号命令"));
-        const qint64 limit = m_byFile ? 500 : 5000;
-        if (!comm::pollMs(limit, [] { return SockReadable() == 1; })) {
-            AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
-            return;
-        }
-        QByteArray b;
-        const qint32 n = datagrams() ? SockRecvFrom(b, m_address, Endpoints().cardPort) : SockRecv(3, b);
-        if (n < 3) {
-            AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
-            return;
-        }
-        type = quint8(b[0]);
-        high = quint8(b[1]);
-        low = quint8(b[2]);
-    }
-    if (!m_byFile && type == 104 && m_rec.CurType == 84) {
-        cs.SetControllerType(104);
-        cs.SetScanning(m_rec.LedSMFS);
-        m_switched = true;
-        path = firmwarePath(cs.GetRomFile());
-        if (!QFile::exists(path)) {
-            AppendUpdateLog(u8("升级文件不存在，升级失败"));
-            restore();
-            return;
-        }
-    } else if (type != m_rec.CurType) {
-        AppendUpdateLog(u8("卡类型不同，升级失败"));
+    CardVersion v;
+    if (!readVersion(v) || !matchCard(v.type, path))
         return;
-    }
     bool need;
     {
         comm::ForeignScope f;
-        need = cs.NeedUpdate(high, low);
+        need = cs.NeedUpdate(v.high, v.low);
     }
     if (!need) {
         restore();
@@ -157,105 +137,10 @@ void Upgrade::run()
     if (m_byFile)
         commUi().message(cs.GetUpdateDesc(), comm::IconInformation);
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        zx::raise(zx::ErrFileNotFound, path);
-    QByteArray image = f.readAll();
-    qint32 pad = comm::toInt(comm::readCfg(QStringLiteral("Comm"), QStringLiteral("BCZJ")));
-    if (pad <= 0)
-        pad = 20;
-    image.append(QByteArray(pad, char(0xFF)));
-    const QByteArray cmd = QByteArray::fromHex("AA55AA55000070") + char(FrameClose);
-    clsComm &sc = Serial();
-    const qint32 size = qint32(image.size());
-
-    auto sendAll = [&](qint32 chunk, qint64 slp, bool acks) -> bool {
-        if (size > chunk) {
-            const qint32 n = (size - 1) / chunk;
-            AppendUpdateLog(u8("升级文件为:") + path + u8(",大小为:") + QString::number(size) + u8(",发送")
-                            + QString::number(n) + u8("次,每次") + QString::number(chunk) + u8("大小"));
-            for (qint32 j = 0; j <= n; ++j) {
-                const qint32 len = j < n ? chunk : ((size - 1) % chunk) + 1;
-                const QByteArray piece = image.mid(j * chunk, len);
-                if (isSerial()) {
-                    if (!comm::pollMs(5000, [&] { return sc.OutCnt() == 0; })) {
-                        AppendUpdateLog(u8("发送失败"));
-                        endWindow(1000);
-                        return false;
-                    }
-                    sc.ClearComm(1, 1);
-                }
-                if (sendChunk(piece) != len) {
-                    AppendUpdateLog(u8("发送失败"));
-                    endWindow(1000);
-                    return false;
-                }
-                comm::pauseMs(slp);
-                if (acks && j < n) {
-                    const bool ok = comm::pollMs(2000, [&] { return readAnswer() == ReplyChunkReceived; });
-                    if (!ok) {
-                        AppendUpdateLog(u8("擦除未返回成功"));
-                        commUi().upgradeWindow(false);
-                        return false;
-                    }
-                }
-                comm::pumpEvents();
-                if (j < n)
-                    commUi().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
-            }
-            if (isSerial())
-                comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
-        } else {
-            if (isSerial())
-                sc.ClearComm(1, 1);
-            if (sendChunk(image) != size) {
-                AppendUpdateLog(u8("发送失败"));
-                endWindow(1000);
-                return false;
-            }
-            comm::pauseMs(slp);
-            if (isSerial())
-                comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
-        }
-        return true;
-    };
-
-    if (isSerial()) {
-        sc.WriteComm(cmd);
-        AppendUpdateLog(u8("发送升级命令"));
-        if (!comm::pollMs(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
-            AppendUpdateLog(u8("超过20秒未回复，升级失败"));
-            restore();
-            return;
-        }
-        comm::pauseMs(1000);
-        commUi().upgradeWindow(true);
-        if (!sendAll(com, 0, false)) {
-            restore();
-            return;
-        }
-        sc.ClearComm(1, 1);
-    } else {
-        if (datagrams())
-            SockSendTo(cmd, m_address, Endpoints().cardPort);
-        else
-            SockSend(CurSocket, cmd);
-        AppendUpdateLog(u8("发送升级擦除命令"));
-        // The card answers the announcement (3) before it erases its memory.
-        int a = -1;
-        if (!comm::pollMs(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
-            AppendUpdateLog(u8("超过10秒未回复，升级失败"));
-            restore();
-            return;
-        }
-        if (!m_byFile)
-            comm::pauseMs(5000);
-        commUi().upgradeWindow(true);
-        const qint64 slp = comm::readCfgNumber(QStringLiteral("NetSlp"), 100);
-        if (!sendAll(m_rec.NMODE == 0 ? tcp : udp, slp, datagrams())) {
-            restore();
-            return;
-        }
+    const QByteArray image = paddedImage(path);
+    if (!announceAndSend(image, path)) {
+        restore();
+        return;
     }
     // The card answers 136 once the whole image is in.
     if (!comm::pollMs(10000, [&] { return readAnswer() == ReplyDone; })) {
@@ -274,8 +159,174 @@ void Upgrade::run()
         comm::pauseMs(500);
         return;
     }
+    awaitCardBack();
+}
+
+bool Upgrade::readVersion(CardVersion &v)
+{
+    if (isSerial()) {
+        v.type = DetectedController.typeCode;
+        v.high = DetectedController.versionHigh;
+        v.low = DetectedController.versionLow;
+        return true;
+    }
+    const QByteArray q = QByteArray::fromHex("AA55AA55000083");
+    if (datagrams())
+        SockSendTo(q, m_address, Endpoints().cardPort);
+    else
+        SockSend(CurSocket, q);
+    AppendUpdateLog(u8("发送查询版本号命令"));
+    const qint64 limit = m_byFile ? 500 : 5000;
+    if (!comm::pollMs(limit, [] { return SockReadable() == 1; })) {
+        AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+        return false;
+    }
+    QByteArray b;
+    const qint32 n = datagrams() ? SockRecvFrom(b, m_address, Endpoints().cardPort) : SockRecv(3, b);
+    if (n < 3) {
+        AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+        return false;
+    }
+    v.type = quint8(b[0]);
+    v.high = quint8(b[1]);
+    v.low = quint8(b[2]);
+    return true;
+}
+
+bool Upgrade::matchCard(qint16 type, QString &path)
+{
+    clsSetting &cs = Capabilities();
+    if (!m_byFile && type == 104 && m_rec.CurType == 84) {
+        // A type-84 screen whose card answers 104 takes the firmware of 104.
+        cs.SetControllerType(104);
+        cs.SetScanning(m_rec.LedSMFS);
+        m_switched = true;
+        path = firmwarePath(cs.GetRomFile());
+        if (!QFile::exists(path)) {
+            AppendUpdateLog(u8("升级文件不存在，升级失败"));
+            restore();
+            return false;
+        }
+        return true;
+    }
+    if (type != m_rec.CurType) {
+        AppendUpdateLog(u8("卡类型不同，升级失败"));
+        return false;
+    }
+    return true;
+}
+
+QByteArray Upgrade::paddedImage(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        zx::raise(zx::ErrFileNotFound, path);
+    QByteArray image = f.readAll();
+    qint32 pad = comm::toInt(comm::readCfg(QStringLiteral("Comm"), QStringLiteral("BCZJ")));
+    if (pad <= 0)
+        pad = 20;
+    image.append(QByteArray(pad, char(0xFF)));
+    return image;
+}
+
+bool Upgrade::announceAndSend(const QByteArray &image, const QString &path)
+{
+    const QByteArray cmd = QByteArray::fromHex("AA55AA55000070") + char(FrameClose);
+    if (isSerial()) {
+        clsComm &sc = Serial();
+        sc.WriteComm(cmd);
+        AppendUpdateLog(u8("发送升级命令"));
+        if (!comm::pollMs(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
+            AppendUpdateLog(u8("超过20秒未回复，升级失败"));
+            return false;
+        }
+        comm::pauseMs(1000);
+        commUi().upgradeWindow(true);
+        const qint32 com = comm::readCfgNumber(QStringLiteral("COMBUFF"), 512);
+        if (!sendImage(image, path, com, 0, false))
+            return false;
+        sc.ClearComm(1, 1);
+        return true;
+    }
+    if (datagrams())
+        SockSendTo(cmd, m_address, Endpoints().cardPort);
+    else
+        SockSend(CurSocket, cmd);
+    AppendUpdateLog(u8("发送升级擦除命令"));
+    // The card answers the announcement (3) before it erases its memory.
+    int a = -1;
+    if (!comm::pollMs(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
+        AppendUpdateLog(u8("超过10秒未回复，升级失败"));
+        return false;
+    }
+    if (!m_byFile)
+        comm::pauseMs(5000);
+    commUi().upgradeWindow(true);
+    const qint64 slp = comm::readCfgNumber(QStringLiteral("NetSlp"), 100);
+    const qint32 chunk = m_rec.NMODE == 0 ? comm::readCfgNumber(QStringLiteral("TCPBUFF"), 1460)
+                                          : comm::readCfgNumber(QStringLiteral("UDPBUFF"), 1458);
+    return sendImage(image, path, chunk, slp, datagrams());
+}
+
+bool Upgrade::sendImage(const QByteArray &image, const QString &path, qint32 chunk, qint64 slp, bool acks)
+{
+    clsComm &sc = Serial();
+    const qint32 size = qint32(image.size());
+    if (size <= chunk) {
+        if (isSerial())
+            sc.ClearComm(1, 1);
+        if (sendChunk(image) != size) {
+            AppendUpdateLog(u8("发送失败"));
+            endWindow(1000);
+            return false;
+        }
+        comm::pauseMs(slp);
+        if (isSerial())
+            comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
+        return true;
+    }
+    const qint32 n = (size - 1) / chunk;
+    AppendUpdateLog(u8("升级文件为:") + path + u8(",大小为:") + QString::number(size) + u8(",发送") + QString::number(n)
+                    + u8("次,每次") + QString::number(chunk) + u8("大小"));
+    for (qint32 j = 0; j <= n; ++j) {
+        const qint32 len = j < n ? chunk : ((size - 1) % chunk) + 1;
+        const QByteArray piece = image.mid(j * chunk, len);
+        if (isSerial()) {
+            if (!comm::pollMs(5000, [&] { return sc.OutCnt() == 0; })) {
+                AppendUpdateLog(u8("发送失败"));
+                endWindow(1000);
+                return false;
+            }
+            sc.ClearComm(1, 1);
+        }
+        if (sendChunk(piece) != len) {
+            AppendUpdateLog(u8("发送失败"));
+            endWindow(1000);
+            return false;
+        }
+        comm::pauseMs(slp);
+        if (acks && j < n) {
+            const bool ok = comm::pollMs(2000, [&] { return readAnswer() == ReplyChunkReceived; });
+            if (!ok) {
+                AppendUpdateLog(u8("擦除未返回成功"));
+                commUi().upgradeWindow(false);
+                return false;
+            }
+        }
+        comm::pumpEvents();
+        if (j < n)
+            commUi().upgradeProgress(int(zx::RoundHalfEven(double(j + 1) * chunk / size * 100)));
+    }
+    if (isSerial())
+        comm::pollMs(5000, [&] { return sc.OutCnt() == 0; });
+    return true;
+}
+
+void Upgrade::awaitCardBack()
+{
     AppendUpdateLog(u8("升级完成，等待与下位机通讯"));
     commUi().upgradeLabel(u8("升级完成，等待与下位机通讯"));
+    clsComm &sc = Serial();
     const bool back = comm::pollMs(20000, [&] {
         if (isSerial()) {
             sc.ClearComm(1, 1);
