@@ -314,29 +314,11 @@ CompileResult refuse(CompilerHost &host, double rom)
     return r;
 }
 
-CompileResult makeBAData(CompilerHost &host)
+// The slot of the program whose analog clock renders the shared clock block:
+// one with a single clock, or two areas one of them a clock, and the highest
+// border among them; -1 when none has a border.
+int sharedClockProgram(CompilerHost &host, const ScreenRecord &scr, const QVector<TreeNode *> &nodes)
 {
-    const ScreenRecord &scr = host.project().currentScreenRecord();
-    const double rom = host.romSize(scr.CurType);
-    const qint64 limit = static_cast<qint64>(std::floor(rom * 1048576.0));
-    const qint64 E = qint64(CountMem(host, -1).value_or(0)) + 24 * qint64(scr.PC) + 22 * qint64(scr.CC) + 323;
-    if (scr.InUse == 1) {
-        if (E > limit)
-            return refuse(host, rom);
-    }
-    host.progress(5);
-    if (scr.InUse != 1) {
-        CompileResult r;
-        r.error = QStringLiteral("Screen %1 is not in use").arg(host.project().currentScreen());
-        return r;
-    }
-
-    TreeView &tv = host.tree();
-    const QVector<TreeNode *> nodes = tv.Nodes();
-
-    // Pass 1: the program whose analog clock renders the shared clock block:
-    // one with a single clock, or two areas one of them a clock, and the
-    // highest border among them.
     int clockProgram = -1, bestHeight = 0;
     for (int i = 1; i < nodes.size(); ++i) {
         TreeNode *node = nodes[i];
@@ -357,11 +339,22 @@ CompileResult makeBAData(CompilerHost &host)
             clockProgram = r;
         }
     }
+    return clockProgram;
+}
 
-    // Pass 2: every area once (of the analog clocks only the chosen one).
+// The bytes of every area of the screen, each once: the areas' blocks by
+// element, and of the analog clocks only the chosen program's (or the first)
+// as the shared clock block. The progress runs from 5 to 23 against the
+// estimate E.
+struct BAAreaBytes {
     QHash<int, QByteArray> blocks;
     QByteArray sharedClock;
     bool clockCollected = false;
+};
+BAAreaBytes collectBAAreaBytes(CompilerHost &host, const ScreenRecord &scr, const QVector<TreeNode *> &nodes,
+                               int clockProgram, qint64 E)
+{
+    BAAreaBytes out;
     qint64 D = 0;
     forEachScreenArea(host, nodes, [&](TreeNode *progNode, int idx, ucLed &a) {
         const int r = recordIndex(scr, progNode->Key());
@@ -372,20 +365,100 @@ CompileResult makeBAData(CompilerHost &host)
         if (border)
             a.setJM(host.areasOf(progNode).size() == 2 ? 2 : 1);
         if (a.CtrlStyle() == 3) {
-            if (!clockCollected && (clockProgram < 0 || clockProgram == r)) {
-                sharedClock = areaBytes(a, idx);
-                clockCollected = true;
-                D += sharedClock.size();
+            if (!out.clockCollected && (clockProgram < 0 || clockProgram == r)) {
+                out.sharedClock = areaBytes(a, idx);
+                out.clockCollected = true;
+                D += out.sharedClock.size();
                 host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
             }
         } else {
-            blocks.insert(idx, areaBytes(a, idx));
-            D += blocks[idx].size();
+            out.blocks.insert(idx, areaBytes(a, idx));
+            D += out.blocks[idx].size();
             host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
         }
     });
+    return out;
+}
 
-    // Border strips.
+// The image entry of area element idx. A frame entry starts and ends on
+// whole bytes; the area takes that place in the project too.
+BADataArea baDataArea(CompilerHost &host, int idx, const BAAreaBytes &bytes)
+{
+    ucLed &a = areaAt(host, idx);
+    BADataArea ba;
+    ba.CtrlStyle = a.CtrlStyle();
+    ba.IsTxtGif = a.IsTxtGif() != 0;
+    ba.ForeColor = a.ForeColor();
+    ba.StyleOfEnter = a.StyleOfEnter();
+    ba.SpeedOfEnter = a.SpeedOfEnter();
+    ba.StyleOfShow = a.StyleOfShow();
+    ba.StyleOfExit = a.StyleOfExit();
+    ba.SpeedOfExit = a.SpeedOfExit();
+    ba.TimeOfShow = a.TimeOfShow();
+    ba.Left = a.x();
+    ba.Top = a.y();
+    ba.Width = a.width();
+    ba.Height = a.height();
+    ba.txtW = a.txtW();
+    ba.txtH = a.txtH();
+    ba.Scrns = a.Scrns();
+    ba.FrameCount = a.FrameCount();
+    ba.SteppedDelay = a.SteppedDelay();
+    if (a.CtrlStyle() != 3) {
+        const auto it = bytes.blocks.constFind(idx);
+        if (it == bytes.blocks.constEnd())
+            raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+        ba.data = *it;
+    } else if (!bytes.clockCollected) {
+        raise(ErrSubscript, QStringLiteral("Analog clock area %1 gave no data").arg(idx));
+    }
+    if (BAIsFrameEntry(ba)) {
+        ba.Left = BASnap8(ba.Left);
+        ba.Width = BASnap8(ba.Width);
+        if (a.x() != ba.Left || a.width() != ba.Width)
+            host.placeArea(idx, QRect(ba.Left, a.y(), ba.Width, a.height()));
+    }
+    return ba;
+}
+
+// The image entry of a program's border: its settings and its strips.
+BADataBorder baDataBorder(const ProgramRecord &rec, const BorderStripSet &b)
+{
+    BADataBorder bb;
+    bb.PHBH = rec.PHBH;
+    bb.PHBT = rec.PHBT;
+    bb.PHBST = rec.PHBST;
+    bb.PHBS = rec.PHBS;
+    bb.PHBBC = rec.PHBBC;
+    bb.top = b.strip[0];
+    bb.left = b.strip[1];
+    bb.right = b.strip[2];
+    bb.bottom = b.strip[3];
+    bb.reserve = b.reserve;
+    return bb;
+}
+
+CompileResult makeBAData(CompilerHost &host)
+{
+    const ScreenRecord &scr = host.project().currentScreenRecord();
+    const double rom = host.romSize(scr.CurType);
+    const qint64 limit = static_cast<qint64>(std::floor(rom * 1048576.0));
+    const qint64 E = qint64(CountMem(host, -1).value_or(0)) + 24 * qint64(scr.PC) + 22 * qint64(scr.CC) + 323;
+    if (scr.InUse == 1) {
+        if (E > limit)
+            return refuse(host, rom);
+    }
+    host.progress(5);
+    if (scr.InUse != 1) {
+        CompileResult r;
+        r.error = QStringLiteral("Screen %1 is not in use").arg(host.project().currentScreen());
+        return r;
+    }
+
+    TreeView &tv = host.tree();
+    const QVector<TreeNode *> nodes = tv.Nodes();
+    const BAAreaBytes bytes = collectBAAreaBytes(host, scr, nodes, sharedClockProgram(host, scr, nodes), E);
+
     QHash<int, BorderStripSet> borders;
     for (int p = 0; p < scr.Programs.size(); ++p) {
         const ProgramRecord &rec = scr.Programs[p];
@@ -401,65 +474,15 @@ CompileResult makeBAData(CompilerHost &host)
     model.SWRG = scr.LedJX;
     model.SMFS = scr.LedSMFS;
     model.HSX = scr.LedH;
-    model.sharedClock = sharedClock;
+    model.sharedClock = bytes.sharedClock;
     forEachCompiledProgram(nodes, host.project().currentScreen(), scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         BADataProgram prog;
         prog.PT = rec.PT;
         prog.PP = rec.PP;
-        for (int idx : host.areasOf(node)) {
-            ucLed &a = areaAt(host, idx);
-            BADataArea ba;
-            ba.CtrlStyle = a.CtrlStyle();
-            ba.IsTxtGif = a.IsTxtGif() != 0;
-            ba.ForeColor = a.ForeColor();
-            ba.StyleOfEnter = a.StyleOfEnter();
-            ba.SpeedOfEnter = a.SpeedOfEnter();
-            ba.StyleOfShow = a.StyleOfShow();
-            ba.StyleOfExit = a.StyleOfExit();
-            ba.SpeedOfExit = a.SpeedOfExit();
-            ba.TimeOfShow = a.TimeOfShow();
-            ba.Left = a.x();
-            ba.Top = a.y();
-            ba.Width = a.width();
-            ba.Height = a.height();
-            ba.txtW = a.txtW();
-            ba.txtH = a.txtH();
-            ba.Scrns = a.Scrns();
-            ba.FrameCount = a.FrameCount();
-            ba.SteppedDelay = a.SteppedDelay();
-            if (a.CtrlStyle() != 3) {
-                const auto it = blocks.constFind(idx);
-                if (it == blocks.constEnd())
-                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
-                ba.data = *it;
-            } else if (!clockCollected) {
-                raise(ErrSubscript, QStringLiteral("Analog clock area %1 gave no data").arg(idx));
-            }
-            if (BAIsFrameEntry(ba)) {
-                // Frame entries start and end on whole bytes; the area takes
-                // that place in the project too.
-                ba.Left = BASnap8(ba.Left);
-                ba.Width = BASnap8(ba.Width);
-                if (a.x() != ba.Left || a.width() != ba.Width)
-                    host.placeArea(idx, QRect(ba.Left, a.y(), ba.Width, a.height()));
-            }
-            prog.areas.append(ba);
-        }
-        if (borders.contains(r)) {
-            const BorderStripSet &b = borders[r];
-            BADataBorder bb;
-            bb.PHBH = rec.PHBH;
-            bb.PHBT = rec.PHBT;
-            bb.PHBST = rec.PHBST;
-            bb.PHBS = rec.PHBS;
-            bb.PHBBC = rec.PHBBC;
-            bb.top = b.strip[0];
-            bb.left = b.strip[1];
-            bb.right = b.strip[2];
-            bb.bottom = b.strip[3];
-            bb.reserve = b.reserve;
-            prog.border = bb;
-        }
+        for (int idx : host.areasOf(node))
+            prog.areas.append(baDataArea(host, idx, bytes));
+        if (borders.contains(r))
+            prog.border = baDataBorder(rec, borders[r]);
         model.programs.append(prog);
     });
 
