@@ -422,6 +422,14 @@ private:
     bool redrawAllowed() const;
     // True when drawing is put off (and remembers that it is owed).
     bool drawingPutOff();
+    // The steps of RenderPicture: the picture file into pCache (false when it
+    // failed, lastError says why), scaled to the area as StretchPic asks,
+    // laid out in pages for the entrance effect, and the page surface's
+    // final width, size and dithering.
+    bool loadPictureSource();
+    void scalePicture(int W, int H);
+    void layOutPages(int W, int H);
+    void finishPictureText(int W, int H);
     void drawContent();
     // Works out the size a self-sizing kind's drawing would give the area.
     void measureContent();

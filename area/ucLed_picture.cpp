@@ -64,48 +64,56 @@ void ucLed::RenderPicture()
     pText.clear();
     lastError.clear();
     const int W = width(), H = height();
-
-    // 3. the source
-    bool failed = false;
     if (m_ctrlStyle == 9 && m_fontSize == 1) {
         PrintREPic(m_prtMsg);
         return;
     }
-    if (m_ctrlStyle == 9) {
-        const QStringList parts = m_prtMsg.split(u'|');
-        if (parts.size() == 2) {
-            const QString &chosen = (StyleOfEnter() == 17 || StyleOfEnter() == 18) ? parts[1] : parts[0];
-            if (QFileInfo::exists(chosen)) {
-                failed = !loadInto(pCache, chosen, lastError);
-            } else {
-                pCache.clearPicture();
-                pCache.clear();
-            }
-        } else if (parts.size() == 1) {
-            if (!QFileInfo::exists(parts[0])) {
-                lastError = QStringLiteral("File not found: %1").arg(parts[0]);
-                failed = true;
-            } else {
-                failed = !loadInto(pCache, parts[0], lastError);
-            }
-        } else {
-            pCache.clearPicture();
-            pCache.clear();
-        }
-    } else {
-        const QString &path = m_ctrlStyle == 8 ? m_prtMsg : m_loc;
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            failed = !loadInto(pCache, path, lastError);
-    }
-    if (failed || W <= 0 || H <= 0) {
+    if (!loadPictureSource() || W <= 0 || H <= 0) {
         // a damaged file: the area shows empty, the reason is in lastError
         pCache.clearPicture();
         pText.clear();
         BlitToSkin();
         return;
     }
+    scalePicture(W, H);
+    layOutPages(W, H);
+    finishPictureText(W, H);
+    BlitToSkin();
+}
 
-    // 4.-5. scaling
+bool ucLed::loadPictureSource()
+{
+    if (m_ctrlStyle != 9) {
+        const QString &path = m_ctrlStyle == 8 ? m_prtMsg : m_loc;
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            return loadInto(pCache, path, lastError);
+        return true;
+    }
+    // a rich text: its page picture, or of "page|rotated page" the one the
+    // entrance effect shows
+    const QStringList parts = m_prtMsg.split(u'|');
+    if (parts.size() == 2) {
+        const QString &chosen = (StyleOfEnter() == 17 || StyleOfEnter() == 18) ? parts[1] : parts[0];
+        if (QFileInfo::exists(chosen))
+            return loadInto(pCache, chosen, lastError);
+        pCache.clearPicture();
+        pCache.clear();
+        return true;
+    }
+    if (parts.size() == 1) {
+        if (!QFileInfo::exists(parts[0])) {
+            lastError = QStringLiteral("File not found: %1").arg(parts[0]);
+            return false;
+        }
+        return loadInto(pCache, parts[0], lastError);
+    }
+    pCache.clearPicture();
+    pCache.clear();
+    return true;
+}
+
+void ucLed::scalePicture(int W, int H)
+{
     const bool smooth = m_ctrlStyle == 2 || m_ctrlStyle == 8;
     pText.resize(W, H);
     const int PW = pCache.width(), PH = pCache.height();
@@ -135,15 +143,17 @@ void ucLed::RenderPicture()
     }
     }
 
-    // 6. the scaled picture becomes the cache
+    // the scaled picture becomes the cache
     pCache.clearPicture();
     pCache.resize(pText.width(), pText.height());
     pCache.clear();
     gdi::paint(pCache.image(), pText.image(), 0, 0);
     pText.clear();
-    qint64 CW = pCache.width(), CH = pCache.height();
+}
 
-    // 7. layout for the entrance effect
+void ucLed::layOutPages(int W, int H)
+{
+    const qint64 CW = pCache.width(), CH = pCache.height();
     const bool table = m_ctrlStyle == 8;
     switch (IsUpDown()) {
     case 1:
@@ -184,32 +194,34 @@ void ucLed::RenderPicture()
         break;
     }
 
-    // 8. the laid-out content becomes the cache
+    // the laid-out content becomes the cache
     pCache.resize(pText.width(), pText.height());
     pCache.clear();
     gdi::paint(pCache.image(), pText.image(), 0, 0);
 
-    // 9. tables under the border
+    // a table sits inside its border
     if (table) {
         pText.clear();
-        const int x = bl + (dataBuild != 0 ? 1 : m_hbh);
-        const int y = bt + m_hbh;
+        const int x = textBox.left + (dataBuild != 0 ? 1 : m_hbh);
+        const int y = textBox.top + m_hbh;
         gdi::stretchBlt(pText.image(), QRect(x, y, pText.width(), pText.height()), pCache.image(),
                         QRect(0, 0, pText.width(), pText.height()));
     }
+}
 
-    // 10.-11. width limit and rounding to the editor's step
+void ucLed::finishPictureText(int W, int H)
+{
+    // width limit and rounding to the editor's step
     if (pText.width() == 16383)
         pText.setWidth(16376);
     const int step = MoveStepX > 0 ? MoveStepX : 8; // a step of 0 would divide by zero
     pText.setWidth(area::ToIntOrZero(double(pText.width()) / step) * step);
 
-    // 12. back to the area size for runs exported as frames
+    // back to the area size for runs exported as frames
     const qint32 e = StyleOfEnter();
     if (IsTxtGif() || (ControlType == 17 && (e > 20 || e < 13)))
         pText.resize(W, H);
 
-    // 13. dithering
     if (m_xh) {
         pSkin.clear();
         clsDD dd;
@@ -219,6 +231,4 @@ void ucLed::RenderPicture()
         m_txtW = pText.width();
         m_txtH = pText.height();
     }
-    // 14.
-    BlitToSkin();
 }
