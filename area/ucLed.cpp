@@ -19,10 +19,24 @@
 
 using namespace zx;
 
-// Empty until effects/ registers its factories at start-up.
-std::function<std::unique_ptr<AreaEffectEngine>(ucLed &)> ucLed::effectEngineFactory;
-std::function<AreaGifPlayer *(ucLed &)> ucLed::gifPlayerFactory;
-AreaDataHooks ucLed::dataHooks;
+std::unique_ptr<AreaEffectEngine> AreaEffectsSource::makeEffectEngine(ucLed &) { return nullptr; }
+AreaGifPlayer *AreaEffectsSource::makeGifPlayer(ucLed &) { return nullptr; }
+
+QByteArray AreaDataSource::getPoints(ucLed &) { return QByteArray(); }
+QByteArray AreaDataSource::getBAPoints(ucLed &) { return QByteArray(); }
+QByteArray AreaDataSource::getPicPoints(ucLed &, const QString &) { return QByteArray(); }
+qint32 AreaDataSource::getBytesCnt(ucLed &) { return 0; }
+
+namespace {
+// None until effects/ and areadata/ register theirs at start-up.
+AreaEffectsSource *g_effectsSource = nullptr;
+AreaDataSource *g_dataSource = nullptr;
+} // namespace
+
+void ucLed::setEffectsSource(AreaEffectsSource *source) { g_effectsSource = source; }
+AreaEffectsSource *ucLed::effectsSource() { return g_effectsSource; }
+void ucLed::setDataSource(AreaDataSource *source) { g_dataSource = source; }
+AreaDataSource *ucLed::dataSource() { return g_dataSource; }
 
 namespace {
 
@@ -153,18 +167,18 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent)
     // The animation player is made when the area first needs one (kind 5);
     // it starts with its own handle colour, as it always did.
     m_gifLPColor = QColor();
-    if (effectEngineFactory)
-        m_effects = effectEngineFactory(*this);
+    if (g_effectsSource)
+        m_effects = g_effectsSource->makeEffectEngine(*this);
 }
 
 ucLed::~ucLed() = default;
 
 void ucLed::ensureGifPlayer()
 {
-    if (m_gif || !gifPlayerFactory)
+    if (m_gif || !g_effectsSource)
         return;
     {
-        m_gif = gifPlayerFactory(*this);
+        m_gif = g_effectsSource->makeGifPlayer(*this);
         if (m_gif) {
             m_gif->setParent(this);
             m_gif->hide();
@@ -456,7 +470,7 @@ qint16 ucLed::SteppedDelay() const
     if (m_gif)
         return m_gif->SteppedDelay();
     // a player not made yet reads back what it would hold (no negative delay)
-    return gifPlayerFactory ? qMax<qint16>(0, m_steppedDelay) : m_steppedDelay;
+    return g_effectsSource ? qMax<qint16>(0, m_steppedDelay) : m_steppedDelay;
 }
 
 void ucLed::setSteppedDelay(qint16 v)
@@ -500,7 +514,7 @@ void ucLed::setStretchPic(qint16 v)
 
 qint32 ucLed::GetBytesCnt()
 {
-    if (!dataHooks.getBytesCnt)
+    if (!g_dataSource)
         return 0;
     // The estimate of a clock kind, and of a subtitle whose messages the card
     // plays itself, follows from the settings: an undrawn one stays undrawn.
@@ -511,8 +525,8 @@ qint32 ucLed::GetBytesCnt()
             fromSettings &= IsTxtGifOf(m.effect, ControlType) == 0;
     }
     if (fromSettings && m_drawOwed)
-        return dataHooks.getBytesCnt(*this);
-    return withPictures(*this, [&] { return dataHooks.getBytesCnt(*this); });
+        return g_dataSource->getBytesCnt(*this);
+    return withPictures(*this, [&] { return g_dataSource->getBytesCnt(*this); });
 }
 
 void ucLed::setHBG(qint16 v)
@@ -752,18 +766,18 @@ void ucLed::InitEffectSteps(int mode)
 
 QByteArray ucLed::GetPoints()
 {
-    return dataHooks.getPoints ? withPictures(*this, [&] { return dataHooks.getPoints(*this); }) : QByteArray();
+    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getPoints(*this); }) : QByteArray();
 }
 
 QByteArray ucLed::GetBAPoints()
 {
-    return dataHooks.getBAPoints ? withPictures(*this, [&] { return dataHooks.getBAPoints(*this); }) : QByteArray();
+    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getBAPoints(*this); }) : QByteArray();
 }
 
 QByteArray ucLed::GetPicPoints(const QString &planes)
 {
-    return dataHooks.getPicPoints ? withPictures(*this, [&] { return dataHooks.getPicPoints(*this, planes); })
-                                  : QByteArray();
+    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getPicPoints(*this, planes); })
+                        : QByteArray();
 }
 
 QStringList ucLed::defaultDialSettings()

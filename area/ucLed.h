@@ -9,12 +9,12 @@
 // Colours (ForeColor) are windows colour values: red in the low byte.
 //
 // Parts that other folders build plug in here:
-//  - the preview effect engine: an AreaEffectEngine made by
-//    ucLed::effectEngineFactory (effects/);
-//  - the animated-GIF player of kind 5: an AreaGifPlayer made by
-//    ucLed::gifPlayerFactory (effects/);
-//  - the controller bytes: ucLed::dataHooks (areadata/);
-// effects/ and areadata/ fill these in when the application object starts
+//  - the preview effect engine (AreaEffectEngine) and the animated-GIF
+//    player of kind 5 (AreaGifPlayer), made by the AreaEffectsSource that
+//    effects/ registers with ucLed::setEffectsSource;
+//  - the controller bytes, given by the AreaDataSource that areadata/
+//    registers with ucLed::setDataSource;
+// effects/ and areadata/ register theirs when the application object starts
 // (their libraries make every program that links them keep the installer);
 // without them an area has no preview, no GIF player and no bytes.
 //  - the clock, timer and lunar drawing: the member functions in
@@ -76,8 +76,8 @@ struct AreaRect {
     qint32 height() const { return bottom - top; }
 };
 
-// The preview engine of an area (effects/). ucLed owns one when the factory
-// is set; without one Play does nothing.
+// The preview engine of an area (effects/). ucLed owns one when an effects
+// source is registered; without one Play does nothing.
 class AreaEffectEngine {
 public:
     virtual ~AreaEffectEngine() = default;
@@ -121,12 +121,37 @@ signals:
     void LPMouseUp(qint16 index, qint16 button);
 };
 
-// The area-to-bytes conversion (areadata/). Unset hooks give empty results.
-struct AreaDataHooks {
-    std::function<QByteArray(ucLed &)> getPoints;
-    std::function<QByteArray(ucLed &)> getBAPoints;
-    std::function<QByteArray(ucLed &, const QString &)> getPicPoints;
-    std::function<qint32(ucLed &)> getBytesCnt;
+// Makes the parts of an area that the effects library builds. Implemented
+// once in effects/ (registered at start-up with ucLed::setEffectsSource);
+// ucLed calls it when an area is made and when a kind-5 area first needs its
+// player. The default bodies make nothing, as when no source is registered.
+class AreaEffectsSource {
+public:
+    virtual ~AreaEffectsSource() = default;
+    // The preview effect engine of the new area `led` (the area owns it), or
+    // null for none.
+    virtual std::unique_ptr<AreaEffectEngine> makeEffectEngine(ucLed &led);
+    // The animated-GIF player of `led` (the area makes it its child), or
+    // null for none.
+    virtual AreaGifPlayer *makeGifPlayer(ucLed &led);
+};
+
+// Turns an area into its controller bytes. Implemented once in areadata/
+// (registered at start-up with ucLed::setDataSource); ucLed's GetPoints,
+// GetBAPoints, GetPicPoints and GetBytesCnt call it once the area is drawn.
+// The default bodies give no bytes and an estimate of 0, as when no source
+// is registered, so a stand-in overrides only what it answers for.
+class AreaDataSource {
+public:
+    virtual ~AreaDataSource() = default;
+    // The area's bytes in the controller's layout.
+    virtual QByteArray getPoints(ucLed &a);
+    // The area's bytes in the layout of the adaptive (BA) image.
+    virtual QByteArray getBAPoints(ucLed &a);
+    // The area's picture as bitmap planes (`planes`: their count minus one).
+    virtual QByteArray getPicPoints(ucLed &a, const QString &planes);
+    // The estimate of the area's bytes for the memory figure.
+    virtual qint32 getBytesCnt(ucLed &a);
 };
 
 } // namespace zx
@@ -138,9 +163,12 @@ public:
     ~ucLed() override;
 
     // ---- plug-in points ---------------------------------------------------
-    static std::function<std::unique_ptr<zx::AreaEffectEngine>(ucLed &)> effectEngineFactory;
-    static std::function<zx::AreaGifPlayer *(ucLed &)> gifPlayerFactory;
-    static zx::AreaDataHooks dataHooks;
+    // The sources every area uses (not owned; they outlive the areas).
+    // Null: no engine, no GIF player, no bytes.
+    static void setEffectsSource(zx::AreaEffectsSource *source);
+    static zx::AreaEffectsSource *effectsSource();
+    static void setDataSource(zx::AreaDataSource *source);
+    static zx::AreaDataSource *dataSource();
     zx::AreaEffectEngine *effectEngine() { return m_effects.get(); }
     void setEffectEngine(std::unique_ptr<zx::AreaEffectEngine> engine);
     zx::AreaGifPlayer *gifPlayer() { return m_gif; }

@@ -1,7 +1,7 @@
 #pragma once
 // The data side of the area control: how an area (ucLed) turns into its
 // controller bytes. These are the bodies of ucLed's GetPoints, GetBAPoints,
-// GetPicPoints and GetBytesCnt (installed as its data hooks) and the steps
+// GetPicPoints and GetBytesCnt (registered as its data source) and the steps
 // they share. Each takes the area it works on.
 #include <QByteArray>
 #include <QImage>
@@ -10,15 +10,21 @@
 
 class ucLed;
 
+namespace zx {
+class AreaDataSource;
+}
+
 namespace zx::areadata {
 
 class DialDrawer;
 
-// Puts the builders into ucLed::dataHooks (also done when the application
-// object starts).
-void installAreaDataHooks();
+// The area control's data source: the four builders below, one instance.
+zx::AreaDataSource &areaDataBuilders();
+// Registers it with the area control (also done when the application object
+// starts).
+void installAreaDataSource();
 
-// ---- the hooks --------------------------------------------------------------
+// ---- the builders -------------------------------------------------------------
 QByteArray GetPoints(ucLed &a);
 QByteArray GetBAPoints(ucLed &a);
 QByteArray GetPicPoints(ucLed &a, const QString &planesMinusOne);

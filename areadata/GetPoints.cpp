@@ -691,13 +691,26 @@ qint32 GetBytesCnt(ucLed &a)
 
 // ---- installation -------------------------------------------------------------------
 
-void installAreaDataHooks()
+namespace {
+class AreaDataBuilders final : public zx::AreaDataSource {
+public:
+    QByteArray getPoints(ucLed &a) override { return GetPoints(a); }
+    QByteArray getBAPoints(ucLed &a) override { return GetBAPoints(a); }
+    QByteArray getPicPoints(ucLed &a, const QString &planesMinusOne) override
+    {
+        return GetPicPoints(a, planesMinusOne);
+    }
+    qint32 getBytesCnt(ucLed &a) override { return GetBytesCnt(a); }
+};
+} // namespace
+
+zx::AreaDataSource &areaDataBuilders()
 {
-    ucLed::dataHooks.getPoints = [](ucLed &a) { return GetPoints(a); };
-    ucLed::dataHooks.getBAPoints = [](ucLed &a) { return GetBAPoints(a); };
-    ucLed::dataHooks.getPicPoints = [](ucLed &a, const QString &n) { return GetPicPoints(a, n); };
-    ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return GetBytesCnt(a); };
+    static AreaDataBuilders builders;
+    return builders;
 }
+
+void installAreaDataSource() { ucLed::setDataSource(&areaDataBuilders()); }
 
 } // namespace zx::areadata
 
@@ -710,5 +723,5 @@ const int zx_areadata_linked = 1;
 
 // Installed when the application object starts, after every static object of
 // the program exists.
-static void installOnStart() { zx::areadata::installAreaDataHooks(); }
+static void installOnStart() { zx::areadata::installAreaDataSource(); }
 Q_COREAPP_STARTUP_FUNCTION(installOnStart)

@@ -20,6 +20,7 @@
 #include "project/ProjectModel.h"
 #include "areadata/AreaBitmap.h"
 #include "area/ucLed.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <QApplication>
 #include <QImage>
@@ -222,11 +223,11 @@ void compileLoop(benchmark::State &state, zxtest::TestHost &host, qint64 &bytes)
 
 void BM_MakeNewDataThroughEditor(benchmark::State &state)
 {
-    const AreaDataHooks saved = ucLed::dataHooks;
+    zxpeer::AreaDataStandIn areaData;
     zxtest::TestHost host;
     const QImage pic = picture(256, 64, 3);
     // Each area packs a picture of its size into planes, once per frame.
-    ucLed::dataHooks.getPoints = [&pic](ucLed &a) {
+    areaData.points = [&pic](ucLed &a) {
         areadata::PackSettings ps;
         ps.kind = a.CtrlStyle();
         ps.planesMinusOne = a.DoubleColor();
@@ -250,7 +251,6 @@ void BM_MakeNewDataThroughEditor(benchmark::State &state)
     });
     qint64 bytes = 0;
     compileLoop(state, host, bytes);
-    ucLed::dataHooks = saved;
 }
 BENCHMARK(BM_MakeNewDataThroughEditor)->Unit(benchmark::kMillisecond);
 
@@ -260,7 +260,7 @@ BENCHMARK(BM_MakeNewDataThroughEditor)->Unit(benchmark::kMillisecond);
 // areas themselves.
 void BM_MakeNewDataRealAreas(benchmark::State &state)
 {
-    if (!ucLed::dataHooks.getPoints) {
+    if (!ucLed::dataSource()) {
         state.SkipWithError("the area data builders are not installed");
         return;
     }

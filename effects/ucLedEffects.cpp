@@ -202,21 +202,20 @@ LedEffects *effectsOf(ucLed &led)
     return eng ? &eng->preview().effects : nullptr;
 }
 
-std::function<std::unique_ptr<zx::AreaEffectEngine>(ucLed &)> areaEffectEngineFactory()
+std::unique_ptr<zx::AreaEffectEngine> AreaEffects::makeEffectEngine(ucLed &led)
 {
-    return [](ucLed &led) -> std::unique_ptr<zx::AreaEffectEngine> { return std::make_unique<LedAreaEffects>(led); };
+    return std::make_unique<LedAreaEffects>(led);
 }
 
-std::function<zx::AreaGifPlayer *(ucLed &)> areaGifPlayerFactory()
+zx::AreaGifPlayer *AreaEffects::makeGifPlayer(ucLed &led) { return new LedGifPlayer(&led); }
+
+AreaEffects &areaEffects()
 {
-    return [](ucLed &led) -> zx::AreaGifPlayer * { return new LedGifPlayer(&led); };
+    static AreaEffects effects;
+    return effects;
 }
 
-void installAreaEffects()
-{
-    ucLed::effectEngineFactory = areaEffectEngineFactory();
-    ucLed::gifPlayerFactory = areaGifPlayerFactory();
-}
+void installAreaEffects() { ucLed::setEffectsSource(&areaEffects()); }
 
 } // namespace zx::fx
 

@@ -103,10 +103,15 @@ private:
 EffectParams effectParamsOf(ucLed &led);
 LedEffects *effectsOf(ucLed &led);
 
-// The factories of the area control that make these two.
-std::function<std::unique_ptr<zx::AreaEffectEngine>(ucLed &)> areaEffectEngineFactory();
-std::function<zx::AreaGifPlayer *(ucLed &)> areaGifPlayerFactory();
-// Puts both into the area control (also done when the application object
+// The area control's effects source: makes these two for every area.
+class AreaEffects final : public zx::AreaEffectsSource {
+public:
+    std::unique_ptr<zx::AreaEffectEngine> makeEffectEngine(ucLed &led) override;
+    zx::AreaGifPlayer *makeGifPlayer(ucLed &led) override;
+};
+// The program's one instance.
+AreaEffects &areaEffects();
+// Registers it with the area control (also done when the application object
 // starts).
 void installAreaEffects();
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/gdi.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -189,9 +190,9 @@ TEST(DrawOnDemand, PictureKindsKeepTheirPictures)
 // subtitle exported as frames), and an unseen area gives them back after.
 TEST(DrawOnDemand, EstimateDrawsOnlyWhatItReads)
 {
-    const zx::AreaDataHooks saved = ucLed::dataHooks;
+    zxpeer::AreaDataStandIn areaData;
     int drawnWidth = -1;
-    ucLed::dataHooks.getBytesCnt = [&](ucLed &a) {
+    areaData.bytesCnt = [&](ucLed &a) {
         drawnWidth = a.pText.width();
         return 1;
     };
@@ -205,5 +206,4 @@ TEST(DrawOnDemand, EstimateDrawsOnlyWhatItReads)
         EXPECT_TRUE(a->DrawingOwed());
         EXPECT_TRUE(a->pText.size().isEmpty());
     }
-    ucLed::dataHooks = saved;
 }

@@ -32,10 +32,9 @@ struct PictureArea {
 
 } // namespace
 
-TEST(AreaControlData, HooksAreInstalled)
+TEST(AreaControlData, BuildersAreRegistered)
 {
-    EXPECT_TRUE(bool(ucLed::dataHooks.getPoints));
-    EXPECT_TRUE(bool(ucLed::dataHooks.getBytesCnt));
+    EXPECT_EQ(ucLed::dataSource(), &zx::areadata::areaDataBuilders());
 }
 
 TEST(AreaControlData, PictureInEveryColourModeAndDirection)

@@ -3,6 +3,7 @@
 #include "compiler/compilerhost.h"
 #include "comm/SendNewData.h"
 #include "peers/SimCard.h"
+#include "peers/AreaDataDoubles.h"
 
 using namespace zxtest;
 
@@ -12,12 +13,9 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
 {
     // The area's own bytes come from a small maker (the area data builders are
     // not part of this); the image around them is the compiler's.
-    struct Restore {
-        zx::AreaDataHooks saved = ucLed::dataHooks;
-        ~Restore() { ucLed::dataHooks = saved; }
-    } restore;
-    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(700, char(0x5A)); };
-    ucLed::dataHooks.getBytesCnt = [](ucLed &) { return qint32(700); };
+    zxpeer::AreaDataStandIn areaData;
+    areaData.points = [](ucLed &) { return QByteArray(700, char(0x5A)); };
+    areaData.bytesCnt = [](ucLed &) { return qint32(700); };
     for (int link : {2, 0}) {
         TestHost host(project); // the project the card routines send
         auto &s = screen();

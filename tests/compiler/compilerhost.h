@@ -1,6 +1,6 @@
 #pragma once
 // A compile host over a plain project tree, real area controls on a canvas
-// and a hidden background area, with the area-data hooks replaced by small
+// and a hidden background area, with the area data source replaced by small
 // deterministic byte makers so that images can be worked out by hand.
 #include "compiler/Compiler.h"
 #include "compiler/CompilerCommon.h"

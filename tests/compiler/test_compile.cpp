@@ -8,6 +8,7 @@
 
 #include "comm/commhost.h"
 #include "platform/errors.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ protected:
     ScreenRecord &projectScreen(int n) { return host.project().screen(n); }
     void SetUp() override
     {
-        savedHooks = ucLed::dataHooks;
         Settings = LedSettings{};
         host.project().clearScreens();
         host.project().setCurrentScreen(0);
@@ -44,7 +44,7 @@ protected:
         host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
         // Area bytes: (message index + 1) bytes of A0 + message index; a
         // clock gets its fields as long data, a picture 3 bytes of its index.
-        ucLed::dataHooks.getPoints = [this](ucLed &a) -> QByteArray {
+        areaData.points = [this](ucLed &a) -> QByteArray {
             const int idx = indexOf(&a);
             log.asked << QStringLiteral("%1:%2").arg(idx).arg(a.CurMsgIdx());
             if (failOn == idx)
@@ -56,13 +56,12 @@ protected:
             default: return QByteArray(3, char(idx));
             }
         };
-        ucLed::dataHooks.getBytesCnt = [this](ucLed &a) -> qint32 {
+        areaData.bytesCnt = [this](ucLed &a) -> qint32 {
             return a.CtrlStyle() == 3 ? dialBytes : a.CtrlStyle() == 1 ? 10 * (a.CurMsgIdx() + 1) : 100;
         };
     }
     void TearDown() override
     {
-        ucLed::dataHooks = savedHooks;
         Settings = LedSettings{};
         host.project().clearScreens();
         IsSending = 0;
@@ -145,7 +144,7 @@ protected:
     HookLog log;
     int failOn = -999;
     int dialBytes = 4;
-    AreaDataHooks savedHooks;
+    zxpeer::AreaDataStandIn areaData;
 };
 
 } // namespace
@@ -247,7 +246,7 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
 
     // An area that gives no bytes fails the compile with a clear error.
     failOn = -999;
-    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(); };
+    areaData.points = [](ucLed &) { return QByteArray(); };
     const CompileResult empty = MakeNewData(host);
     EXPECT_FALSE(empty.ok);
     EXPECT_TRUE(empty.error.contains(QStringLiteral("gave no data"))) << empty.error.toStdString();
@@ -309,7 +308,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
         h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
         h.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
         ucLed *a = movingPicture(h, 1, 8, 0, 32, 16);
-        ucLed::dataHooks.getPoints = [a](ucLed &x) { return &x == a ? zxtest::hex("01 01 01") : QByteArray(); };
+        areaData.points = [a](ucLed &x) { return &x == a ? zxtest::hex("01 01 01") : QByteArray(); };
 
         const CompileResult r = MakeNewData(h);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -335,7 +334,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
     h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
     h.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     h.addArea(1, 2, 56, 0, 8, 16);
-    ucLed::dataHooks.getPoints = [](ucLed &) { return zxtest::hex("01"); };
+    areaData.points = [](ucLed &) { return zxtest::hex("01"); };
     const CompileResult r = MakeNewData(h);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errNumber, int(ErrOverflow)) << r.error.toStdString();
@@ -373,8 +372,8 @@ TEST_F(Compile, BackgroundBlocksFollowTheRecordOrder)
     movingPicture(host, 1, 0, 0, 32, 16);
     movingPicture(host, 2, 32, 0, 32, 16);
     // The background area gives A5 A5 while it holds the animation, B2 for the picture.
-    const auto areaHook = ucLed::dataHooks.getPoints;
-    ucLed::dataHooks.getPoints = [this, areaHook](ucLed &a) {
+    const auto areaHook = areaData.points;
+    areaData.points = [this, areaHook](ucLed &a) {
         if (&a != host.bk)
             return areaHook(a);
         return a.CtrlStyle() == 5 ? zxtest::hex("A5 A5") : zxtest::hex("B2");
@@ -448,7 +447,7 @@ TEST_F(Compile, CountMemAgreesWithTheImage)
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_2"), QStringLiteral("2"));
     host.addArea(1, 2, 0, 0, 32, 16);
     host.addArea(2, 2, 32, 0, 32, 16);
-    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(100, 'x'); };
+    areaData.points = [](ucLed &) { return QByteArray(100, 'x'); };
     const CompileResult r = MakeNewData(host);
     ASSERT_TRUE(r.ok);
     const qint32 est = CountMem(host, -1).value_or(0);
@@ -570,7 +569,7 @@ TEST_F(Compile, CardType17Refusals)
     // Late: no estimate (checks off, no send), the image itself is too large.
     host.live = false;
     host.infos.clear();
-    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(20000, 'x'); };
+    areaData.points = [](ucLed &) { return QByteArray(20000, 'x'); };
     r = MakeBAData(host);
     EXPECT_TRUE(r.refused);
     EXPECT_EQ(host.closed, 1);

@@ -42,7 +42,7 @@ public:
 
 TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "the area data builders are not installed";
     Settings = LedSettings{};
     QWidget owner;

@@ -31,7 +31,7 @@ protected:
     ScreenRecord &projectScreen(int n) { return host.project().screen(n); }
     void SetUp() override
     {
-        if (!ucLed::dataHooks.getPoints)
+        if (!ucLed::dataSource())
             GTEST_SKIP() << "the area data builders are not installed";
         Settings = LedSettings{};
         host.project().clearScreens();

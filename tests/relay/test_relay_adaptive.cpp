@@ -16,6 +16,7 @@
 #include "platform/programfolder.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +150,6 @@ class Adaptive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedHooks = ucLed::dataHooks;
         Settings = LedSettings{};
         ModelTable = {{QStringLiteral("KV-A"), 83}, {QStringLiteral("KV-B"), 85}};
         project().setCurrentScreen(0);
@@ -175,17 +175,16 @@ protected:
         m.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), QStringLiteral("Front"));
         program = m.tree->Add(QStringLiteral("R0"), QStringLiteral("cR01"), QStringLiteral("Shop"));
         // One byte per area and message, so images stay small.
-        ucLed::dataHooks.getPoints = [](ucLed &a) -> QByteArray {
+        areaData.points = [](ucLed &a) -> QByteArray {
             return QByteArray(1, char(0xA0 + a.CurMsgIdx()));
         };
-        ucLed::dataHooks.getBytesCnt = [](ucLed &) -> qint32 { return 1; };
+        areaData.bytesCnt = [](ucLed &) -> qint32 { return 1; };
         clock::install({{}, [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 45)); }, {}});
         compiler = std::make_unique<ModelCompilerHost>(m);
     }
     void TearDown() override
     {
         clock::reset();
-        ucLed::dataHooks = savedHooks;
         Settings = LedSettings{};
         ModelTable.clear();
         IsSending = 0;
@@ -235,7 +234,7 @@ protected:
         return s;
     }
 
-    AreaDataHooks savedHooks;
+    zxpeer::AreaDataStandIn areaData;
     QWidget owner;
     ProjectModel m;
     TreeNode *program = nullptr;

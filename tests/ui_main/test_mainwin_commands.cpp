@@ -284,7 +284,7 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
 
 TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "no area data builder in this build";
     zxpeer::SimCard card;
     cardOnCom1(card);

@@ -16,6 +16,7 @@
 #include "relay/AdaptiveSend.h"
 #include "app/mdlLan.h"
 #include "ui/main/frmMain.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,7 +30,7 @@ int be24(const QByteArray &b, qsizetype at) { return quint8(b[at]) << 16 | quint
 struct MainWindowCompile : ::testing::Test {
     std::unique_ptr<frmMain> w;
     QStringList messages;
-    AreaDataHooks savedHooks;
+    zxpeer::AreaDataStandIn areaData;
 
     void SetUp() override
     {
@@ -38,12 +39,11 @@ struct MainWindowCompile : ::testing::Test {
         DefaultFont = QStringLiteral("宋体");
         IsSending = 0;
         ResetContentNumbers();
-        savedHooks = ucLed::dataHooks;
-        ucLed::dataHooks.getPoints = [](ucLed &a) {
+        areaData.points = [](ucLed &a) {
             const bool time = a.CtrlStyle() == 3 || a.CtrlStyle() == 4 || a.CtrlStyle() == 6 || a.CtrlStyle() == 7;
             return QByteArray(time ? 520 : 16 * (a.CurMsgIdx() + 1), char(a.CtrlStyle()));
         };
-        ucLed::dataHooks.getBytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
+        areaData.bytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
         w = std::make_unique<frmMain>();
         setMainWindow(w.get());
         setMsgHandler([this](const MsgRequest &r) { messages << r.text; return MsgResult::Ok; });
@@ -52,7 +52,6 @@ struct MainWindowCompile : ::testing::Test {
     {
         setMsgHandler({});
         w.reset();
-        ucLed::dataHooks = savedHooks;
     }
     // The window's project (a fresh one per test).
     ProjectModel &project() { return w->model; }
@@ -204,8 +203,8 @@ TEST_F(MainWindowCompile, TheAdaptiveSendLeavesTheCanvasAlone)
     ASSERT_EQ(w->model.canvas->size(), QSize(256, 64));
 
     QList<QSize> canvasWhileCompiling, screenWhileCompiling;
-    const auto standIn = ucLed::dataHooks.getPoints;
-    ucLed::dataHooks.getPoints = [&](ucLed &a) {
+    const auto standIn = areaData.points;
+    areaData.points = [&](ucLed &a) {
         canvasWhileCompiling << w->model.canvas->size();
         screenWhileCompiling << QSize(w->model.currentScreenRecord().Width, w->model.currentScreenRecord().Height);
         return standIn(a);
@@ -215,7 +214,7 @@ TEST_F(MainWindowCompile, TheAdaptiveSendLeavesTheCanvasAlone)
     IsSending = -1;
     const relay::AdaptiveResult r = relay::MakeLegacyAdaptive(w->adaptiveHost(), module);
     IsSending = 0;
-    ucLed::dataHooks.getPoints = standIn;
+    areaData.points = standIn;
     ASSERT_TRUE(r) << messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(canvasWhileCompiling.isEmpty());
     for (const QSize &s : canvasWhileCompiling)

@@ -15,6 +15,7 @@
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
 #include "common/useractions.h"
+#include "peers/AreaDataDoubles.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -198,7 +199,7 @@ protected:
 
 TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     ASSERT_TRUE(f.wlanOk()) << boxes.join(u'|').toStdString();
@@ -380,7 +381,7 @@ TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
 
 TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "no area data builder in this build";
     comm("UDPBUFF", QStringLiteral("1000"));
     wifi::frmWifi &f = openWindow();
@@ -523,7 +524,7 @@ namespace {
 
 TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     const QString usb = pf(QStringLiteral("usb"));
@@ -545,7 +546,7 @@ TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
 
 TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
 {
-    if (!ucLed::dataHooks.getPoints)
+    if (!ucLed::dataSource())
         GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     f.cmdSendAll->click();
@@ -594,12 +595,13 @@ TEST_F(WifiWindow, APhoneGetsNothingFromAFailedCompile)
     const QNetworkDatagram probe = phone.receiveDatagram();
     phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
     ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-A")) != nullptr; }));
-    const auto saved = ucLed::dataHooks.getPoints;
-    ucLed::dataHooks.getPoints = [](ucLed &) { return QByteArray(); }; // every area fails
-    clickRow(f, row(f, QStringLiteral("Phone-A")));
-    boxes.clear();
-    QTest::mouseClick(f.cmdSend, Qt::LeftButton);
-    ucLed::dataHooks.getPoints = saved;
+    {
+        zxpeer::AreaDataStandIn failing; // every area fails
+        failing.points = [](ucLed &) { return QByteArray(); };
+        clickRow(f, row(f, QStringLiteral("Phone-A")));
+        boxes.clear();
+        QTest::mouseClick(f.cmdSend, Qt::LeftButton);
+    }
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("SND-")));
     EXPECT_GT(boxes[0].size(), 4) << "with the compile's description";
