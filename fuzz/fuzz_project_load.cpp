@@ -38,15 +38,13 @@ zx::ProjectModel &model()
     return *m;
 }
 
-// The load's steps as the main window gives them, less the widget work: the
-// model makes every stored area itself, each through the reader of its kind
-// (an area whose program is not in the tree is left out and reported).
-zx::ProjectModel::LoadSteps steps()
-{
-    zx::ProjectModel::LoadSteps s;
-    s.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
-    return s;
-}
+// The load's owner as the main window is, less the widget work: the model
+// makes every stored area itself, each through the reader of its kind (an
+// area whose program is not in the tree is left out and reported).
+class FuzzLoadOwner : public zx::ProjectLoadHost {
+public:
+    qint16 validCardType(qint16 type) override { return zx::ValidModelOr83(type); }
+};
 
 } // namespace
 
@@ -59,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = zxfuzz::writeFile(QStringLiteral("Project/Fuzz.LED"), bytes);
     m.clear();
     QStringList report;
-    if (!m.load(path, steps(), report)) {
+    FuzzLoadOwner owner;
+    if (!m.load(path, owner, report)) {
         // Refused: only a file that is no project file, and nothing was read.
         ZXFUZZ_CHECK(!zx::projectfile::Document::parse(bytes).ok());
         ZXFUZZ_CHECK(m.tree->Count() == 1);

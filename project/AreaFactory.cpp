@@ -10,6 +10,7 @@
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "project/ProjectFile.h"
+#include "project/RichTextRenderer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -299,7 +300,7 @@ bool isFile(const QString &p)
 } // namespace
 
 void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &serial,
-              const std::function<void(ucLed &)> &renderRichText)
+              RichTextRenderer *richText)
 {
     copyProperties(S, D);
     // Media: every copy gets files of its own, named by the time stamp; a
@@ -327,8 +328,8 @@ void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &seri
                 pages << duplicate(src[p], QString::number(p));
         D.setPrtMsg(pages.join(u'|'));
         // a copy without pictures renders its own text into its own pictures
-        if (pages.isEmpty() && !toBuffer && isFile(D.Loc()) && renderRichText)
-            renderRichText(D);
+        if (pages.isEmpty() && !toBuffer && isFile(D.Loc()) && richText)
+            richText->render(D);
     }
     if (k == 8 && isFile(S.PrtMsg()))
         D.setPrtMsg(duplicate(S.PrtMsg(), QString()));

@@ -10,9 +10,11 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
-
 class ucLed;
+
+namespace zx {
+class RichTextRenderer;
+}
 
 namespace zx::areas {
 
@@ -65,9 +67,9 @@ void copyProperties(ucLed &source, ucLed &target);
 // name of its own made from `stamp` (a time stamp), so a copy never shares
 // or replaces another area's file; a copy into the copy buffer (toBuffer)
 // gets files ending in ".cpy". `serial` numbers names taken already.
-// renderRichText renders a rich-text copy that has no page pictures (unset:
+// `richText` renders a rich-text copy that has no page pictures (nothing:
 // it is not rendered). Raises a RuntimeError when a file cannot be copied.
 void copyArea(ucLed &source, ucLed &target, bool toBuffer, const QString &stamp, int &serial,
-              const std::function<void(ucLed &)> &renderRichText);
+              RichTextRenderer *richText);
 
 } // namespace zx::areas

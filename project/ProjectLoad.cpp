@@ -85,13 +85,20 @@ QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int
     return out.join(u'|');
 }
 
+void ProjectLoadHost::addArea(ProjectModel &model, const AreaRecord &area, const pf::Document &doc,
+                              QStringList &report)
+{
+    model.addStoredArea(area, doc, report, *this);
+}
+
 int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &doc, QStringList &report)
 {
-    return addStoredArea(stored, doc, report, LoadSteps());
+    ProjectLoadHost noOwner;
+    return addStoredArea(stored, doc, report, noOwner);
 }
 
 int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &doc, QStringList &report,
-                                const LoadSteps &steps)
+                                ProjectLoadHost &host)
 {
     const int K = stored.CT;
     if (K < 1 || K > 9) {
@@ -122,29 +129,28 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     AreaRequest request;
     request.kind = K;
     request.program = progNode;
-    request.drawNow = steps.drawAreas;
+    request.drawNow = host.drawAreas();
     request.stored = &v;
     request.fillStored = [&](int i, ucLed &a) {
-        areas::readStoredArea(a, v, {doc, newAreaRoom(), report, steps.renderRichText});
+        areas::readStoredArea(a, v, {doc, newAreaRoom(), report, host.richText()});
         if (K == 3)
             emit storedDialRead(i, v.CDIAL);
     };
     return addArea(request);
 }
 
-bool ProjectModel::load(const QString &path, const LoadSteps &steps, QStringList &report)
+bool ProjectModel::load(const QString &path, ProjectLoadHost &host, QStringList &report)
 {
-    return load(pf::Document::load(path), path, steps, report);
+    return load(pf::Document::load(path), path, host, report);
 }
 
-bool ProjectModel::load(const pf::Document &doc, const QString &path, const LoadSteps &steps, QStringList &report)
+bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoadHost &host, QStringList &report)
 {
     if (!doc.ok()) {
         if (doc.status() == pf::Document::WrongRoot)
             report << Text(ptext::NotAProjectFile).arg(path, doc.rootName());
         return false;
     }
-    auto validCard = [&](qint16 type) { return steps.validCardType ? steps.validCardType(type) : type; };
     // The tree view follows the selection once, at the end: each program
     // the load selects would otherwise lay out all the rows made so far.
     tree->setViewHeld(true);
@@ -196,7 +202,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
                 break;
             }
         }
-        s.CurType = validCard(s.CurType);
+        s.CurType = host.validCardType(s.CurType);
         s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, report);
         s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, report);
         if (s.ProgramMax < 0 || s.ProgramMax > 1000)
@@ -217,8 +223,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
                     4, 4);
     }
 
-    if (steps.screensRead)
-        steps.screensRead(currentScreenRecord().CurType);
+    host.screensRead(currentScreenRecord().CurType);
 
     // Programs. Stored program keys are mapped to the keys the scheme gives
     // them, so areas find their program even when a file spelt a key oddly.
@@ -282,8 +287,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
             rec.InnerRight = qint16(std::clamp<qint32>(s.Width, 0, 32767));
             rec.InnerBottom = qint16(std::clamp<qint32>(s.Height, 0, 32767));
             TreeNode *programNode = addLoadedProgram(screenKey, pk);
-            if (steps.programAdded)
-                steps.programAdded(programNode);
+            host.programAdded(programNode);
             s.PC = qint16(s.PC - 1);
         }
     }
@@ -304,10 +308,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, const Load
         v.CTXT = mediaPaths(projectFolder, v.CTXT, v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
         try {
-            if (steps.addArea)
-                steps.addArea(v, doc);
-            else
-                addStoredArea(v, doc, report, steps);
+            host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
             report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
         }

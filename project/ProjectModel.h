@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "app/globals.h"
+#include "project/ProjectLoadHost.h"
 
 class QDateTime;
 class QWidget;
@@ -262,35 +263,16 @@ public:
     qint16 defaultExtent(qint32 val, const QString &axis) const;
 
     // ---- the project file --------------------------------------------------
-    // What a load asks of the model's owner: the widget work and the checks
-    // that belong to higher layers. Unset steps are skipped, except addArea.
-    struct LoadSteps {
-        // The card type a screen keeps (an unknown one becomes 83).
-        std::function<qint16(qint16 cardType)> validCardType;
-        // The screens are read; the card type of the current screen.
-        std::function<void(qint16 cardType)> screensRead;
-        // A program's node was added and its program is current.
-        std::function<void(TreeNode *programNode)> programAdded;
-        // Makes the area of a stored record whose media names are paths in
-        // the project's IMG folder (a subtitle reads its messages from the
-        // document); raises a RuntimeError to skip it. Unset: the model
-        // makes it (addStoredArea).
-        std::function<void(const AreaRecord &area, const projectfile::Document &doc)> addArea;
-        // Each area the model makes is drawn at once (the window is shown).
-        bool drawAreas = false;
-        // Renders a rich-text area stored without page pictures (unset: it
-        // is not rendered).
-        std::function<void(ucLed &area)> renderRichText;
-    };
     // Reads the project file at `path` into the model: the settings, every
     // screen with its programs and their nodes (program keys mapped to the
-    // keys their slots give), and every area (steps.addArea or
-    // addStoredArea); then the screens count what was built. What was
-    // skipped, replaced or corrected is added to `report`. Returns false,
-    // having read nothing, when the file cannot be read or is no project file.
-    bool load(const QString &path, const LoadSteps &steps, QStringList &report);
+    // keys their slots give), and every area (host.addArea); then the
+    // screens count what was built. `host` is asked at each step
+    // (project/ProjectLoadHost.h). What was skipped, replaced or corrected
+    // is added to `report`. Returns false, having read nothing, when the
+    // file cannot be read or is no project file.
+    bool load(const QString &path, ProjectLoadHost &host, QStringList &report);
     // The same for a document already read from `path`.
-    bool load(const projectfile::Document &doc, const QString &path, const LoadSteps &steps, QStringList &report);
+    bool load(const projectfile::Document &doc, const QString &path, ProjectLoadHost &host, QStringList &report);
     // Makes the area of a record stored in `doc` (media names already paths,
     // see mediaPaths) in its own program, which becomes current with its
     // screen: the canvas takes that screen's size, the area its properties
@@ -298,10 +280,12 @@ public:
     // the record (addArea). An area of no known kind or whose program is not
     // in the tree is left out and reported; returns its element, or 0 when
     // it was left out. A failed read (a subtitle when `doc` is no readable
-    // document) leaves nothing behind and is raised again.
+    // document) leaves nothing behind and is raised again. `host` says
+    // whether the area is drawn at once and renders a rich text stored
+    // without page pictures.
     int addStoredArea(const AreaRecord &stored, const projectfile::Document &doc, QStringList &report,
-                      const LoadSteps &steps);
-    // The same with no steps: nothing drawn at once, no rich text rendered.
+                      ProjectLoadHost &host);
+    // The same with no owner: nothing drawn at once, no rich text rendered.
     int addStoredArea(const AreaRecord &stored, const projectfile::Document &doc, QStringList &report);
     // A stored media list ("|"-separated) of an area of kind `kind` with each
     // name made the path of its file in the project's folders (a name not

@@ -11,6 +11,7 @@
 #include "project/AreaRecord.h"
 #include "project/MediaFiles.h"
 #include "project/ProjectFile.h"
+#include "project/RichTextRenderer.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -266,9 +267,9 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     if (!L.isEmpty()) {
         a.setTmpFileMsg(L);
         a.setPrtMsg(L);
-    } else if (!a.Loc().isEmpty() && w.renderRichText) {
+    } else if (!a.Loc().isEmpty() && w.richText) {
         // stored without pictures: the text is rendered again
-        w.renderRichText(a);
+        w.richText->render(a);
     }
 }
 

@@ -13,12 +13,11 @@
 
 #include <QStringList>
 
-#include <functional>
-
 class ucLed;
 
 namespace zx {
 struct AreaRecord;
+class RichTextRenderer;
 namespace projectfile {
 class Document;
 }
@@ -36,9 +35,9 @@ struct StoredRoom {
     Room room;
     // Where missing and unreadable media and damaged values are reported.
     QStringList &report;
-    // Renders a rich-text area stored without page pictures (unset: it is
-    // not rendered).
-    std::function<void(ucLed &)> renderRichText;
+    // Renders a rich-text area stored without page pictures (nothing: it
+    // is not rendered).
+    RichTextRenderer *richText = nullptr;
 };
 
 // Gives `area` the properties of the stored record `stored` of its kind

@@ -285,16 +285,24 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
     f.close();
 
     QStringList calls;
-    ProjectModel::LoadSteps steps;
-    steps.validCardType = [&](qint16 type) { return qint16(type == 83 ? 83 : 0); };
-    steps.screensRead = [&](qint16 type) { calls << QStringLiteral("screens %1").arg(type); };
-    steps.programAdded = [&](TreeNode *n) { calls << QStringLiteral("program ") + n->Key(); };
-    steps.addArea = [&](const AreaRecord &v, const projectfile::Document &) {
-        calls << QStringLiteral("area %1 %2 %3").arg(v.CT).arg(v.CPK).arg(v.CW);
-        if (v.CT == 1)
-            raise(ErrInvalidArgument, QStringLiteral("no subtitles here"));
-        addArea(1, v.CPK);
-    };
+    // The load's owner records each step, keeps card type 83 alone and makes
+    // the areas itself (a subtitle raises and is skipped).
+    using Fixture = std::remove_reference_t<decltype(*this)>;
+    struct Owner : ProjectLoadHost {
+        Owner(Fixture &t, QStringList &calls) : t(t), calls(calls) {}
+        qint16 validCardType(qint16 type) override { return qint16(type == 83 ? 83 : 0); }
+        void screensRead(qint16 type) override { calls << QStringLiteral("screens %1").arg(type); }
+        void programAdded(TreeNode *n) override { calls << QStringLiteral("program ") + n->Key(); }
+        void addArea(ProjectModel &, const AreaRecord &v, const projectfile::Document &, QStringList &) override
+        {
+            calls << QStringLiteral("area %1 %2 %3").arg(v.CT).arg(v.CPK).arg(v.CW);
+            if (v.CT == 1)
+                raise(ErrInvalidArgument, QStringLiteral("no subtitles here"));
+            t.addArea(1, v.CPK);
+        }
+        Fixture &t;
+        QStringList &calls;
+    } steps(*this, calls);
     QStringList report;
     ASSERT_TRUE(m.load(path, steps, report));
     // The stored program key is mapped to the one its slot gives.

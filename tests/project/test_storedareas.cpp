@@ -7,6 +7,7 @@
 #include "area/ucLed.h"
 #include "platform/programfolder.h"
 #include "project/ProjectModel.h"
+#include "project/RichTextRenderer.h"
 #include "project/TreeView.h"
 
 #include <QDir>
@@ -51,8 +52,13 @@ protected:
         f.write("<VaDuv>\r\n    <Scs>1</Scs>\r\n" + screen
                 + "    <SPK0>R0</SPK0>\r\n    <JMXH0>0</JMXH0>\r\n    <PT00>1</PT00>\r\n" + areas + "</VaDuv>\r\n");
         f.close();
-        ProjectModel::LoadSteps steps;
-        steps.renderRichText = [this](ucLed &a) { rendered << m.indexOfArea(&a); };
+        // The load's owner records the areas it is asked to render.
+        struct Owner : ProjectLoadHost, RichTextRenderer {
+            explicit Owner(StoredAreas &t) : t(t) {}
+            RichTextRenderer *richText() override { return this; }
+            void render(ucLed &a) override { t.rendered << t.m.indexOfArea(&a); }
+            StoredAreas &t;
+        } steps(*this);
         return m.load(path, steps, report);
     }
     void picture(const QString &name)

@@ -40,7 +40,7 @@ struct RecordingHost : AreaCommands::Host {
     void pressArea(int index) override { calls << QStringLiteral("press %1").arg(index); }
     void fillAreaPanel() override { calls << QStringLiteral("panel"); }
     void showProgramAreas(qint16 index) override { calls << QStringLiteral("show %1").arg(index); }
-    void renderRichText(ucLed &) override {}
+    RichTextRenderer *richText() override { return nullptr; }
     void forgetPositionArea() override { calls << QStringLiteral("forget position"); }
     QVector<QRect> neighbours(const ucLed *) const override { return others; }
     canvas::Bounds programBounds() const override { return bounds; }

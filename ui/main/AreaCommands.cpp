@@ -282,8 +282,7 @@ void AreaCommands::copy(int srcIdx, int desIdx)
     if (!S || !D)
         zx::raise(ErrObjectRequired);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-    areas::copyArea(*S, *D, D == m_model.copyBuffer, stamp, m_copySerial,
-                    [this](ucLed &a) { m_host.renderRichText(a); });
+    areas::copyArea(*S, *D, D == m_model.copyBuffer, stamp, m_copySerial, m_host.richText());
 }
 
 void AreaCommands::pasteArea(int srcIdx)

@@ -17,6 +17,7 @@ class ucLed;
 namespace zx {
 
 class ProjectModel;
+class RichTextRenderer;
 
 class AreaCommands {
 public:
@@ -39,8 +40,9 @@ public:
         virtual void fillAreaPanel() = 0;
         // Shows the areas of the program that holds area `index`.
         virtual void showProgramAreas(qint16 index) = 0;
-        // A copied rich-text area without pictures is rendered again.
-        virtual void renderRichText(ucLed &area) = 0;
+        // What renders a copied rich-text area that has no page pictures
+        // (nothing: it is not rendered).
+        virtual RichTextRenderer *richText() = 0;
         // The area of the position boxes is gone.
         virtual void forgetPositionArea() = 0;
         // The other areas of an area's program and the program's inner bounds

@@ -559,6 +559,10 @@ private:
     friend class MainCanvasHost;
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
     void installCanvasEditor();
+    // The window's side of a project load and its rich-text renderer
+    // (frmMain_loadhost.cpp).
+    friend class MainLoadHost;
+    std::unique_ptr<zx::ProjectLoadHost> m_loadHost;
     // The relay send windows' way back into this window, made on first use
     // (frmMain_relayhost.cpp).
     friend class MainRelayHost;

@@ -13,5 +13,8 @@ void uninstallHosts(frmMain *w);
 // (frmMain_wifihost.cpp).
 std::unique_ptr<zx::CompileServices> makeCompileServices(frmMain &w);
 std::unique_ptr<zx::wifi::WifiHost> makeWifiHost(frmMain &w);
+// The window's side of a project load and its rich-text renderer
+// (frmMain_loadhost.cpp).
+std::unique_ptr<zx::ProjectLoadHost> makeLoadHost(frmMain &w);
 // The hint window of the adding of areas.
 void showHintWindow(QWidget *owner, const QString &text);

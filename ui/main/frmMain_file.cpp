@@ -12,13 +12,11 @@
 #include "area/ucLed.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
-#include "comm/ModelTable.h"
 #include "area/settingsstrings.h"
 #include "project/MediaFiles.h"
 #include "project/ModelServices.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
-#include "ui/editors/EditorOpeners.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,25 +33,6 @@ bool frmMain::LoadProject(const QString &path)
 {
     InitModel();
     LoadReport.clear();
-    zx::ProjectModel::LoadSteps steps;
-    steps.validCardType = [](qint16 type) { return zx::ValidModelOr83(type); };
-    steps.screensRead = [this](qint16 cardType) {
-        sendAllScreensAction->setEnabled(Settings.Scs > 1);
-        // The effect lists follow the card of the screen that became current.
-        fillEffectLists(cardType);
-        AdaptToCard(cardType);
-        updateColorLists();
-    };
-    steps.programAdded = [this](TreeNode *node) {
-        showProgramPanel();
-        SetNodeColor(node->Index());
-    };
-    // The model makes the areas; a rich text stored without its page
-    // pictures is rendered again as the editor renders it.
-    steps.drawAreas = WindowActivated;
-    steps.renderRichText = [this](ucLed &a) {
-        zx::editors::RenderRichTextArea(&a, model.currentScreenRecord().LedType, RichTextPageHeight(&a));
-    };
     // While the project loads (m_loadDoc is set) window events wait.
     const pf::Document doc = pf::Document::load(path);
     m_loadDoc = &doc;
@@ -70,7 +49,10 @@ bool frmMain::LoadProject(const QString &path)
             ~Show() { m.showHeldAreas(); }
         } show{model};
         model.holdShowing();
-        loaded = model.load(doc, path, steps, LoadReport);
+        // The model makes the areas; the window follows the card, shows each
+        // program and renders a rich text stored without its page pictures
+        // (frmMain_loadhost.cpp).
+        loaded = model.load(doc, path, *m_loadHost, LoadReport);
     }
     if (!loaded) {
         LoadConfig(model.screens());

@@ -19,7 +19,6 @@
 #include "platform/programfolder.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
-#include "ui/editors/EditorOpeners.h"
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
@@ -184,10 +183,7 @@ public:
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
     void fillAreaPanel() override { m_w.showAreaPanel(); }
     void showProgramAreas(qint16 index) override { m_w.ShowProgramAreas(index); }
-    void renderRichText(ucLed &area) override
-    {
-        zx::editors::RenderRichTextArea(&area, m_w.model.currentScreenRecord().LedType, m_w.RichTextPageHeight(&area));
-    }
+    zx::RichTextRenderer *richText() override { return m_w.m_loadHost->richText(); }
     void forgetPositionArea() override { m_w.posCtrl = nullptr; }
     QVector<QRect> neighbours(const ucLed *area) const override { return m_w.m_canvasEditor->neighbours(area); }
     canvas::Bounds programBounds() const override { return m_w.m_canvasEditor->programBounds(); }
@@ -258,6 +254,8 @@ void frmMain::installHosts()
     // The compiler reads the model; the window shows its progress and messages.
     m_compileServices = makeCompileServices(*this);
     m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get());
+    // What a project load and a copied rich-text area ask of the window.
+    m_loadHost = makeLoadHost(*this);
     SetErrorStatusSink([this](const QString &text, const QString &colour) { showStatus(text, colour); });
 
     m_commUi = std::make_unique<MainCommUi>(*this);
