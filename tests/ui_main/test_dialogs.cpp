@@ -161,11 +161,11 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
 {
     MsgRecorder msgs;
     int opened = 0;
-    frmPwd::openScreenParameters = [&](QWidget *) { ++opened; };
     struct Case { QString typed; bool opens; };
     const Case cases[] = {{"452", true}, {"619", true}, {"", false}, {" 452", false}, {"619 ", false}, {"000", false}};
     for (const Case &c : cases) {
         frmPwd dlg;
+        QObject::connect(&dlg, &frmPwd::accessGranted, [&] { ++opened; });
         dlg.show();
         dlg.passwordBox->setText(c.typed);
         zxtest::clickButton(dlg.okButton);
@@ -184,7 +184,6 @@ TEST(FrmPwd, EitherCodeOpensParametersAnythingElseIsRefused)
     QTest::keyClick(dlg.passwordBox, Qt::Key_Return);
     EXPECT_TRUE(dlg.accepted());
     zx::WriteIni("Comm", "AccessCode1", "");
-    frmPwd::openScreenParameters = nullptr;
 }
 
 TEST(FrmMsg, StoresTheDoNotShowChoice)

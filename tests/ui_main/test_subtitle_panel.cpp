@@ -3,6 +3,7 @@
 // boxes change the area at once, and the saved file keeps it.
 #include "mainwin.h"
 #include "project/ProjectModel.h"
+#include "ui/main/frmEdit.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
 
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -144,6 +146,44 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
     EXPECT_EQ(p->messageList->currentRow(), 0);
     press(p->cmdDel); // the only message stays, as "字幕"
     EXPECT_EQ(a->GetstrMsgs(), QStringList({QString::fromUtf8("字幕")}));
+}
+
+TEST_F(AreaPanelTest, TextTypedInTheMessageEditorShowsInTheMessageList)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->model.selectedArea;
+    ASSERT_NE(a, nullptr);
+    // Every way a user opens the message editor on the selected subtitle.
+    struct Way { const char *name; std::function<void()> open; };
+    const Way ways[] = {
+        {"edit button", [&] { press(p->cmdEdit); }},
+        {"double-click on the row", [&] {
+             const QPoint at = p->messageList->visualItemRect(p->messageList->currentItem()).center();
+             QTest::mouseClick(p->messageList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+             QTest::mouseDClick(p->messageList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         }},
+        {"double-click on the area", [&] { QTest::mouseDClick(a, Qt::LeftButton, {}, {4, 4}); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString typed = QStringLiteral("typed %1").arg(way.name);
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *e = qobject_cast<frmEdit *>(QApplication::activeModalWidget())) {
+                edited = true;
+                e->txtStr->setFocus();
+                e->txtStr->selectAll();
+                QTest::keyClicks(e->txtStr, typed);
+                e->close();
+            }
+        });
+        way.open();
+        ASSERT_TRUE(edited) << "the message editor did not open";
+        EXPECT_EQ(a->PrtMsg(), typed);
+        ASSERT_NE(p->messageList->currentItem(), nullptr);
+        EXPECT_EQ(p->messageList->currentItem()->text(), typed);
+    }
 }
 
 TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)

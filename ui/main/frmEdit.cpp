@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/objectnames.h"
+#include "ui/panels/AreaPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +21,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-std::function<void(const QString &)> frmEdit::setMessageListRow;
-
-frmEdit::frmEdit(int colourMode, QWidget *parent) : QDialog(parent), m_colourMode(colourMode)
+frmEdit::frmEdit(int colourMode, QWidget *parent, zx::panels::AreaPanels *messages)
+    : QDialog(parent), m_messages(messages), m_colourMode(colourMode)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -163,8 +163,8 @@ void frmEdit::txtStr_Change()
             return;
         }
         ctrl->setPrtMsg(text);
-        if (setMessageListRow)
-            setMessageListRow(text);
+        if (m_messages)
+            m_messages->setSelectedMessageText(text);
     });
 }
 
@@ -249,9 +249,9 @@ void frmEdit::done(int r)
     QDialog::done(r);
 }
 
-void frmEdit::Edit(QWidget *owner, ucLed *area, int colourMode)
+void frmEdit::Edit(QWidget *owner, ucLed *area, int colourMode, zx::panels::AreaPanels *messages)
 {
-    frmEdit dlg(colourMode, owner);
+    frmEdit dlg(colourMode, owner, messages);
     dlg.ctrl = area;
     dlg.Form_Load();
     dlg.exec();

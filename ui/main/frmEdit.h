@@ -4,20 +4,23 @@
 // the area at once, which redraws itself; the dialog keeps no copy.
 #include <QDialog>
 #include <QPointer>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class ucLed;
+namespace zx::panels {
+class AreaPanels;
+}
 
 class frmEdit : public QDialog {
     Q_OBJECT
 public:
     // colourMode is the screen's colour mode (LedType), which sets the
-    // colour list.
-    explicit frmEdit(int colourMode, QWidget *parent = nullptr);
+    // colour list. Each text typed also goes into the selected row of the
+    // subtitle panel's message list in `messages` (none: only into the area).
+    explicit frmEdit(int colourMode, QWidget *parent = nullptr, zx::panels::AreaPanels *messages = nullptr);
     ~frmEdit() override;
 
     // The area whose current message is edited; set before Show.
@@ -46,12 +49,9 @@ public:
     // The size check: false when the text at that size is too large for a card.
     static bool SizeFits(const QString &text, qint64 size);
 
-    // Sets the text of the selected row of the subtitle panel's message list
-    // (the property panel installs it; it raises an error when no row is selected).
-    static std::function<void(const QString &)> setMessageListRow;
-
-    // Opens the dialog modally on an area.
-    static void Edit(QWidget *owner, ucLed *area, int colourMode);
+    // Opens the dialog modally on an area, the message list of `messages`
+    // following the text.
+    static void Edit(QWidget *owner, ucLed *area, int colourMode, zx::panels::AreaPanels *messages);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +59,9 @@ protected:
 
 private:
     void refuseTooLong();
+    // The panels whose message list shows the text typed; raises an error
+    // when that list has no selected row.
+    QPointer<zx::panels::AreaPanels> m_messages;
     bool m_loading = false;
     int m_colourMode;
     bool m_inChange = false;

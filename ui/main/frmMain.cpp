@@ -1,7 +1,6 @@
 // The main window as a window: its panes, menus, toolbar and status bar, the
 // layout, the first activation and the close.
 #include "ui/main/frmMain.h"
-#include "ui/main/frmPwd.h"
 
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -247,7 +246,6 @@ frmMain::~frmMain()
     if (ProbePending())
         FinishCardProbe();
     uninstallHosts(this);
-    frmPwd::openScreenParameters = nullptr;
     if (g_main == this)
         g_main = nullptr;
 }
@@ -555,7 +553,7 @@ void frmMain::buildLists()
 void frmMain::showAreaPanel()
 {
     if (m_panels) {
-        m_panels->getContent();
+        m_panels->fillArea();
         return;
     }
     // Until the property panels exist, the pane of the area's kind shows.
@@ -569,13 +567,13 @@ void frmMain::showProgramPanel()
     for (int i = 0; i < propertyPanels.size(); ++i)
         propertyPanels[i]->setVisible(i == 0);
     if (m_panels)
-        m_panels->getProgram();
+        m_panels->fillProgram();
 }
 
 void frmMain::applyPanelTexts()
 {
     if (m_panels)
-        m_panels->panelTexts();
+        m_panels->applyTexts();
 }
 
 void frmMain::updateColorLists()

@@ -62,7 +62,7 @@ class CanvasEditor;
 class CanvasHost;
 }
 namespace zx::panels {
-struct PanelHooks;
+class Panels;
 class PanelHost;
 }
 
@@ -585,7 +585,7 @@ private:
     zx::ui::UserNotices *m_notices = nullptr;
     std::unique_ptr<zx::ui::UserDialogs> m_ownDialogs;
     zx::ui::UserDialogs *m_dialogs = nullptr;
-    std::unique_ptr<zx::panels::PanelHooks> m_panels;
+    std::unique_ptr<zx::panels::Panels> m_panels;
     // The property panels' way back into this window (frmMain_panelhost.cpp).
     friend class MainPanelHost;
     std::unique_ptr<zx::panels::PanelHost> m_panelHost;

@@ -16,7 +16,6 @@
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "relay/frmGPRSN.h"
-#include "ui/main/frmPwd.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/ColourLists.h"
 
@@ -84,9 +83,10 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         QTimer::singleShot(1200, this, [ok] { QCoreApplication::exit(*ok ? 0 : 1); });
         return;
     }
-    if (which == QLatin1String("params") && frmPwd::openScreenParameters)
-        frmPwd::openScreenParameters(this);
-    else if (which == QLatin1String("brightness"))
+    if (which == QLatin1String("params")) {
+        Frmst f(*m_configAccess, this);
+        f.exec();
+    } else if (which == QLatin1String("brightness"))
         openBrightness();
     else if (which == QLatin1String("power"))
         openTimedPower();

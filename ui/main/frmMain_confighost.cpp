@@ -4,9 +4,8 @@
 #include "ui/main/frmMain.h"
 
 #include "area/ucLed.h"
-#include "config/Frmst.h"
+#include "config/MainAccess.h"
 #include "relay/frmGPRSSet.h"
-#include "ui/main/frmPwd.h"
 
 #include <QLabel>
 
@@ -70,8 +69,4 @@ void frmMain::installConfigWindows()
     m_configAccess = std::make_unique<MainConfigAccess>(*this);
     m_relayEntry = std::make_unique<MainRelayEntry>(*this);
     zx::config::setRelayEntry(m_relayEntry.get());
-    frmPwd::openScreenParameters = [this](QWidget *owner) {
-        Frmst f(*m_configAccess, owner ? owner : this);
-        f.exec();
-    };
 }

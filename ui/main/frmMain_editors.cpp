@@ -4,8 +4,8 @@
 #include "area/ucLed.h"
 #include "ui/editors/EditorOpeners.h"
 #include "ui/canvas/CanvasEditor.h"
-#include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/PanelHost.h"
 #include "app/errorlog.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
@@ -66,7 +66,7 @@ void frmMain::MyContent_DblClick(int index)
             return true;
         };
         switch (a->CtrlStyle()) {
-        case 1: frmEdit::Edit(this, model.selectedArea, model.currentScreenRecord().LedType); break;
+        case 1: m_panelHost->editMessage(model.selectedArea); break;
         case 2: press(2, "Command1"); break;
         case 4:
             if (!dropDown(PanelList::DigitalDateFormat) && !dropDown(PanelList::DigitalWeekFormat) &&

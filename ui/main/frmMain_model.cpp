@@ -169,7 +169,7 @@ void frmMain::showSelection(TreeNode *nodeX)
     showCardControls();
     SetNodeColor(nodeX->Index());
     if (m_panels)
-        m_panels->enableBK(zx::IsARMCard(model.currentScreenRecord().CurType));
+        m_panels->enableBackground(zx::IsARMCard(model.currentScreenRecord().CurType));
 }
 
 void frmMain::showCompiledSelection()

@@ -5,10 +5,7 @@
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
-#include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
-
-#include <QPointer>
 
 using zx::ui::PanelList;
 
@@ -25,7 +22,10 @@ public:
     {
         return m_w.dialogs().fileName(save, filter, proposed);
     }
-    void editMessage(ucLed *area) override { frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType); }
+    void editMessage(ucLed *area) override
+    {
+        frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType, m_w.m_panels ? m_w.m_panels->areas() : nullptr);
+    }
     void resizeAllCtrl() override
     {
         if (m_w.m_canvasEditor)
@@ -56,9 +56,5 @@ void frmMain::installPanels()
     widgets.canvas = model.canvas;
     widgets.borderStrips = {topBorderStrip, bottomBorderStrip, leftBorderStrip, rightBorderStrip};
     widgets.hbPattern = &iHBPattern;
-    m_panels = std::make_unique<zx::panels::PanelHooks>(zx::panels::InstallPanels(widgets, *m_panelHost));
-    frmEdit::setMessageListRow = [areas = QPointer<zx::panels::AreaPanels>(m_panels->areas)](const QString &text) {
-        if (areas)
-            areas->setSelectedMessageText(text);
-    };
+    m_panels = std::make_unique<zx::panels::Panels>(zx::panels::InstallPanels(widgets, *m_panelHost));
 }

@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-std::function<void(QWidget *)> frmPwd::openScreenParameters;
-
 frmPwd::frmPwd(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -62,7 +60,6 @@ void frmPwd::checkPassword()
     }
     hide();
     m_opened = true;
-    if (openScreenParameters)
-        openScreenParameters(parentWidget());
+    emit accessGranted();
     accept();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Asks for an access code before the screen-parameter window opens.
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -20,12 +19,15 @@ public:
     // The access codes: settings AccessCode1 and AccessCode2 of section Comm,
     // "452" and "619" when not set.
     static QStringList accessCodes();
-    // Opens the screen-parameter window modally (set by the main window).
-    static std::function<void(QWidget *owner)> openScreenParameters;
-
     void checkPassword();
     // True once a correct code opened the screen-parameter window.
     bool accepted() const { return m_opened; }
+
+signals:
+    // A correct code was typed: the box has hidden itself and closes when
+    // the receivers return. The main window opens the screen-parameter
+    // window modally from it.
+    void accessGranted();
 
 private:
     bool m_opened = false;

@@ -10,31 +10,38 @@
 
 namespace zx::panels {
 
-PanelHooks InstallPanels(const PanelWidgets &widgets, PanelHost &host)
+Panels::Panels(ProgramPanel *program, AreaPanels *areas, const QVector<KindPanel *> &kinds)
+    : m_program(program), m_areas(areas), m_kinds(kinds)
 {
-    PanelHooks h;
-    h.program = new ProgramPanel(widgets, host);
-    h.areas = new AreaPanels(widgets, host);
-    ProgramPanel *program = h.program;
-    AreaPanels *areas = h.areas;
+}
+
+void Panels::fillArea() { m_areas->GetContent(); }
+
+void Panels::fillProgram() { m_program->GetProgram(); }
+
+void Panels::enableBackground(bool on) { m_program->EnableBK(on); }
+
+void Panels::applyTexts()
+{
+    m_program->ApplyTexts();
+    m_areas->ApplyTexts();
+    for (KindPanel *p : m_kinds) {
+        p->ApplyTexts();
+        p->alignCaptions();
+    }
+}
+
+Panels InstallPanels(const PanelWidgets &widgets, PanelHost &host)
+{
+    auto *program = new ProgramPanel(widgets, host);
+    auto *areas = new AreaPanels(widgets, host);
     // The clock-like kinds: analog clock, digital clock, timer, lunar calendar.
     const QVector<KindPanel *> kinds{new AnalogClockPanel(widgets, host, areas), new DigitalClockPanel(widgets, host, areas),
                                      new TimerPanel(widgets, host, areas), new LunarPanel(widgets, host, areas)};
     const int kindOf[] = {3, 4, 6, 7};
     for (int i = 0; i < kinds.size(); ++i)
         areas->kindFill[kindOf[i]] = [p = kinds[i]](ucLed *a) { p->fill(a); };
-    h.getProgram = [program] { program->GetProgram(); };
-    h.getContent = [areas] { areas->GetContent(); };
-    h.enableBK = [program](bool on) { program->EnableBK(on); };
-    h.panelTexts = [program, areas, kinds] {
-        program->ApplyTexts();
-        areas->ApplyTexts();
-        for (KindPanel *p : kinds) {
-            p->ApplyTexts();
-            p->alignCaptions();
-        }
-    };
-    return h;
+    return Panels(program, areas, kinds);
 }
 
 } // namespace zx::panels
