@@ -144,6 +144,19 @@ bool ProjectModel::load(const QString &path, ProjectLoadHost &host, QStringList 
     return load(pf::Document::load(path), path, host, report);
 }
 
+// What the steps of a load share: the file, its reader, the report, the
+// owner, the folder the media are looked for in, the screens the file holds
+// and the program keys it stored mapped to the keys their slots give.
+struct ProjectModel::LoadPass {
+    const pf::Document &doc;
+    const KeyReader &r;
+    QStringList &report;
+    ProjectLoadHost &host;
+    QString projectFolder;
+    QVector<int> present;
+    QHash<QString, QString> programKeyOf;
+};
+
 bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoadHost &host, QStringList &report)
 {
     if (!doc.ok()) {
@@ -159,17 +172,33 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
         ~ReleaseView() { t->setViewHeld(false); }
     } releaseView{tree};
     const KeyReader r(doc, report);
-    QString projectFolder = pf::folderPart(path);
-    if (projectFolder.isEmpty())
-        projectFolder = QStringLiteral(".");
+    LoadPass pass{doc, r, report, host, pf::folderPart(path), {}, {}};
+    if (pass.projectFolder.isEmpty())
+        pass.projectFolder = QStringLiteral(".");
 
     Settings.Scs = r.i2(QStringLiteral("Scs"), QStringLiteral("1"));
     Settings.BT = r.i4(QStringLiteral("BT"), QStringLiteral("0"));
     Settings.SendMode = r.i2(QStringLiteral("SDMD"), QStringLiteral("0"));
     m_currentScreen = 0;
+    readScreens(pass);
+    host.screensRead(currentScreenRecord().CurType);
+    readPrograms(pass);
+    readAreas(pass);
+    recountScreens(pass);
+    return true;
+}
 
+// Every screen the file holds: its record through the screen key table, its
+// card type as the owner allows it, its limits, empty program slots, its
+// remark and its node. The first becomes current.
+void ProjectModel::readScreens(LoadPass &pass)
+{
+    const pf::Document &doc = pass.doc;
+    const KeyReader &r = pass.r;
+    QStringList &report = pass.report;
+    ProjectLoadHost &host = pass.host;
+    QVector<int> &present = pass.present;
     bool haveCurrent = false;
-    QVector<int> present;
     for (int n = 0; n < ScreenCount; ++n) {
         ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString sn = num(n);
@@ -222,12 +251,19 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
         tree->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(zx::txt::ScreenNamePrefix) + sn : s.CtrName,
                     4, 4);
     }
+}
 
-    host.screensRead(currentScreenRecord().CurType);
-
-    // Programs. Stored program keys are mapped to the keys the scheme gives
-    // them, so areas find their program even when a file spelt a key oddly.
-    QHash<QString, QString> programKeyOf;
+// Programs. Stored program keys are mapped to the keys the scheme gives
+// them, so areas find their program even when a file spelt a key oddly.
+void ProjectModel::readPrograms(LoadPass &pass)
+{
+    const pf::Document &doc = pass.doc;
+    const KeyReader &r = pass.r;
+    QStringList &report = pass.report;
+    ProjectLoadHost &host = pass.host;
+    const QString &projectFolder = pass.projectFolder;
+    QVector<int> &present = pass.present;
+    QHash<QString, QString> &programKeyOf = pass.programKeyOf;
     for (int n : std::as_const(present)) {
         ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString screenKey = QStringLiteral("R") + num(n);
@@ -291,8 +327,19 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
             s.PC = qint16(s.PC - 1);
         }
     }
+}
 
-    // Areas.
+// Every stored area, its program key mapped and its media names made paths;
+// the owner makes it (by default the model, addStoredArea). An area that
+// cannot be made is reported and skipped.
+void ProjectModel::readAreas(LoadPass &pass)
+{
+    const pf::Document &doc = pass.doc;
+    const KeyReader &r = pass.r;
+    QStringList &report = pass.report;
+    ProjectLoadHost &host = pass.host;
+    const QString &projectFolder = pass.projectFolder;
+    QHash<QString, QString> &programKeyOf = pass.programKeyOf;
     const int count = r.toInt(QStringLiteral("CMSGC"), QStringLiteral("0"));
     for (int k = 0; k < count; ++k) {
         const QString sk = num(k);
@@ -313,9 +360,15 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
             report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
         }
     }
-    // Counts: the programs and areas actually built. (Adding the created
-    // areas to the stored count and halving it, with ties to even, is wrong
-    // whenever the stored count was; a damaged file may also lose some.)
+}
+
+// Counts: the programs and areas actually built. (Adding the created
+// areas to the stored count and halving it, with ties to even, is wrong
+// whenever the stored count was; a damaged file may also lose some.)
+void ProjectModel::recountScreens(LoadPass &pass)
+{
+    QStringList &report = pass.report;
+    QVector<int> &present = pass.present;
     for (int n : std::as_const(present)) {
         ScreenRecord &s = (*m_screens)[size_t(n)];
         TreeNode *scr = tree->Find(QStringLiteral("R") + num(n));
@@ -331,7 +384,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
                                QString::number(programs), QString::number(built));
         s.PC = qint16(programs);
         s.CC = qint16(built);
-    }    return true;
+    }
 }
 
 } // namespace zx

@@ -325,6 +325,12 @@ public:
     enum AreaField { AreaPlace = 1, AreaContent = 2 };
 
 private:
+    // The steps of load, each over the file being read (ProjectLoad.cpp).
+    struct LoadPass;
+    void readScreens(LoadPass &pass);
+    void readPrograms(LoadPass &pass);
+    void readAreas(LoadPass &pass);
+    void recountScreens(LoadPass &pass);
     void placeNewArea(int index, ucLed &area, TreeNode *program, const AreaRecord *stored);
     void forgetNodes(const QStringList &keys);
     // Element of each live area control, kept by makeAreaControl and
