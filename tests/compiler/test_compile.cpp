@@ -668,6 +668,18 @@ TEST_F(Compile, SenderEntryPoints)
     compileEntry().makeBAData(image);
     EXPECT_TRUE(image.isEmpty());
     setCompileEntry(nullptr);
+
+    // With nothing registered a send has nothing to compile from: either
+    // compile raises "object required" and the estimate is 0.
+    for (const bool ba : {false, true}) {
+        try {
+            ba ? compileEntry().makeBAData(image) : compileEntry().makeNewData(image);
+            ADD_FAILURE() << "no error " << ba;
+        } catch (const RuntimeError &e) {
+            EXPECT_EQ(e.number(), int(ErrObjectRequired)) << ba;
+        }
+    }
+    EXPECT_EQ(compileEntry().countMem(-1), 0.0);
 }
 
 TEST_F(Compile, MissingBackgroundFileKeepsTheFlagOnly)
