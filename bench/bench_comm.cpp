@@ -12,6 +12,7 @@
 #include "comm/clsSetting.h"
 #include "comm/commhost.h"
 #include "peers/CommUiDoubles.h"
+#include "peers/CompileEntryDoubles.h"
 #include "comm/mdlSocketAPI.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -62,8 +63,10 @@ void prepare(const QByteArray &img)
     ui = zxpeer::RecordingCommUi{};
     ui.areas = 1;
     zx::comm::setCommUi(&ui);
-    zx::comm::compiler().MakeNewData = [img](QByteArray &a) { a = img; };
-    zx::comm::compiler().CountMem = [](int) { return 0.0; };
+    static zxpeer::FixedCompileEntry compiler;
+    compiler.image = img;
+    compiler.memory = 0.0;
+    zx::setCompileEntry(&compiler);
     zx::Settings = zx::LedSettings{};
     project().clearScreens();
     project().setCurrentScreen(0);

@@ -11,6 +11,7 @@
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
+#include "compiler/CompileEntry.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
@@ -148,7 +149,7 @@ QByteArray Deliverer::startCommand()
         cmd = m_wifiFile.isEmpty() ? CmdStartData : CmdFirmwareUpgrade;
         param = quint8(GetSMInt(m_rec));
     } else if (arm()) {
-        const double m = comm::compiler().CountMem ? comm::compiler().CountMem(-1) : 0.0;
+        const double m = compileEntry().countMem(-1);
         cmd = m > 2097152.0 ? CmdStartData3 : m > 1048576.0 ? CmdStartData2 : CmdStartData;
         param = quint8(GetSMInt(m_rec));
     }
@@ -628,9 +629,7 @@ Delivery Deliverer::run()
     commUi().progress(5, true);
     QByteArray image;
     if (m_rec.CurType == 17) {
-        if (!comm::compiler().MakeBAData)
-            zx::raise(zx::ErrObjectRequired, QStringLiteral("MakeBAData"));
-        comm::compiler().MakeBAData(image);
+        compileEntry().makeBAData(image);
         if (image.isEmpty() || IsSending == 0)
             return Delivery::Ended; // the compiler refused the screen and said why
     } else if (m_rec.Type == 5 && !m_wifiFile.isEmpty()) {
@@ -639,9 +638,7 @@ Delivery Deliverer::run()
             zx::raise(zx::ErrFileNotFound, m_wifiFile);
         image = f.readAll();
     } else {
-        if (!comm::compiler().MakeNewData)
-            zx::raise(zx::ErrObjectRequired, QStringLiteral("MakeNewData"));
-        comm::compiler().MakeNewData(image);
+        compileEntry().makeNewData(image);
     }
     if (image.isEmpty())
         return fail(notAnsweredText());

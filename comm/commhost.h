@@ -5,8 +5,6 @@
 // CommUi once and registers it while it is open; tests register a recorder.
 // One registration point rather than a parameter: the card routines are many
 // free functions called from windows in several layers.
-#include "compiler/Compiler.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -52,10 +50,6 @@ CommUi &commUi();
 // Registers `ui` (nothing: back to the boxes above). The caller keeps it
 // alive while it is registered.
 void setCommUi(CommUi *ui);
-
-// The compiler's entry points (compiler/Compiler.h) under the sender's name.
-using Compiler = zx::CompilerEntries;
-inline Compiler &compiler() { return zx::compilerEntries(); }
 
 // DeliveryMode of the main window: 5 while SaveGPRSData runs.
 extern qint16 DeliveryMode;

@@ -135,20 +135,4 @@ private:
 // -1 when a problem was reported.
 qint16 CheckProgram(CompilerHost &host);
 
-// The compiler's entry points as the sender calls them: they fill the array
-// with the image of the current screen. MakeBAData leaves the array empty
-// when the screen does not fit the card (it has told the user). CountMem
-// estimates the card memory the areas need (-1 = all areas of the current
-// screen). Empty until InstallCompilerEntryPoints; tests put recorders here.
-struct CompilerEntries {
-    std::function<void(QByteArray &image)> MakeNewData;
-    std::function<void(QByteArray &image)> MakeBAData;
-    std::function<double(int area)> CountMem;
-};
-CompilerEntries &compilerEntries();
-
-// Gives the sender (SendNewData and the send windows) the compile entry
-// points over the editor that `hostOf` returns at the time of the call.
-void InstallCompilerEntryPoints(std::function<CompilerHost *()> hostOf);
-
 } // namespace zx

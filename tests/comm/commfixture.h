@@ -13,6 +13,7 @@
 #include "comm/commutil.h"
 #include "comm/mdlSocketAPI.h"
 #include "peers/CommUiDoubles.h"
+#include "peers/CompileEntryDoubles.h"
 #include "peers/PeerClock.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -43,8 +44,9 @@ protected:
     std::deque<zx::comm::Answer> &answers = ui.answers; // next answers of question boxes (default No)
     QStringList &questions = ui.questions;
     std::deque<QString> &folders = ui.folders;          // next answers of the folder dialog
-    QByteArray compiled;                  // what the compiler seam hands out
-    double countMem = 0;
+    zxpeer::FixedCompileEntry compiler;   // stands in for the compiler
+    QByteArray &compiled = compiler.image; // what the compiler seam hands out
+    double &countMem = compiler.memory;
     int &timeWindows = ui.timeWindows;
     QList<QPair<bool, qint16>> &relayWindows = ui.relayWindows;
 
@@ -53,9 +55,7 @@ protected:
         zxpeer::installClock(fakeMs);
         ui.areas = 1;
         uiScope = std::make_unique<zxpeer::CommUiScope>(ui);
-        zx::comm::compiler().MakeNewData = [this](QByteArray &a) { a = compiled; };
-        zx::comm::compiler().MakeBAData = [this](QByteArray &a) { a = compiled; };
-        zx::comm::compiler().CountMem = [this](int) { return countMem; };
+        zx::setCompileEntry(&compiler);
         zx::serial::setDeviceLister([] { return QStringList(); });
         zx::net::setLocalAddressSource([] {
             return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; // 127.0.0.9/32
@@ -96,7 +96,7 @@ protected:
         zx::comm::setPingOverride({});
         zx::comm::setAdapterChooser({});
         uiScope.reset();
-        zx::comm::compiler() = {};
+        zx::setCompileEntry(nullptr);
         zx::Endpoints() = zx::CardEndpoints{};
     }
 

@@ -34,7 +34,8 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         ASSERT_TRUE(expected.ok) << expected.error.toStdString();
         ASSERT_FALSE(expected.image.isEmpty());
 
-        zx::InstallCompilerEntryPoints([&host]() -> zx::CompilerHost * { return &host; });
+        zx::HostCompileEntry entry(host);
+        zxpeer::CompileEntryScope compiling(entry);
         zxpeer::SimCard card;
         if (link == 2) {
             s.Type = 2;
@@ -52,7 +53,6 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         // the close of the connection or the port ends the image
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), expected.image);
-        zx::comm::compiler() = {};
     }
 }
 

@@ -659,7 +659,10 @@ TEST_F(DeliveryTest, ErrorsReachTheCallerWithTheLinkClosed)
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_EQ(card.connections(), 0);
     setCfg("TCPBUFF", QString());
-    zx::comm::compiler().MakeNewData = [](QByteArray &) { zx::raise(zx::ErrDiskFull); };
+    struct DiskFull : zx::CompileEntry {
+        void makeNewData(QByteArray &) override { zx::raise(zx::ErrDiskFull); }
+    } diskFull;
+    zxpeer::CompileEntryScope failing(diskFull);
     EXPECT_THROW(zx::SendNewData(project, QStringLiteral("S")), zx::RuntimeError);
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_EQ(zx::CurSocket, 0);

@@ -6,7 +6,7 @@
 #include "imagebytes.h"
 #include "effects/gifbuilder.h"
 
-#include "comm/commhost.h"
+#include "compiler/CompileEntry.h"
 #include "platform/errors.h"
 #include "peers/AreaDataDoubles.h"
 
@@ -644,18 +644,18 @@ TEST_F(Compile, SenderEntryPoints)
     host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     host.addArea(1, 2, 0, 0, 32, 16)->setStyleOfEnter(30);
-    const comm::Compiler saved = comm::compiler();
-    InstallCompilerEntryPoints([this] { return &host; });
+    HostCompileEntry entry(host);
+    setCompileEntry(&entry);
 
     QByteArray image("old");
-    comm::compiler().MakeNewData(image);
+    compileEntry().makeNewData(image);
     EXPECT_EQ(image, MakeNewData(host).image);
-    EXPECT_EQ(comm::compiler().CountMem(-1), 100 + 4 + 10240);
+    EXPECT_EQ(compileEntry().countMem(-1), 100 + 4 + 10240);
 
     // A failed compile reaches the sender's caller as its run-time error.
     failOn = 1;
     try {
-        comm::compiler().MakeNewData(image);
+        compileEntry().makeNewData(image);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), int(ErrOverflow));
@@ -664,9 +664,21 @@ TEST_F(Compile, SenderEntryPoints)
     failOn = -999;
     projectScreen(0).CurType = 17;
     host.rom = 0.001;
-    comm::compiler().MakeBAData(image);
+    compileEntry().makeBAData(image);
     EXPECT_TRUE(image.isEmpty());
-    comm::compiler() = saved;
+    setCompileEntry(nullptr);
+
+    // With nothing registered a send has nothing to compile from: either
+    // compile raises "object required" and the estimate is 0.
+    for (const bool ba : {false, true}) {
+        try {
+            ba ? compileEntry().makeBAData(image) : compileEntry().makeNewData(image);
+            ADD_FAILURE() << "no error " << ba;
+        } catch (const RuntimeError &e) {
+            EXPECT_EQ(e.number(), int(ErrObjectRequired)) << ba;
+        }
+    }
+    EXPECT_EQ(compileEntry().countMem(-1), 0.0);
 }
 
 TEST_F(Compile, MissingBackgroundFileKeepsTheFlagOnly)

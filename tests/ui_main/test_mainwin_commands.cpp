@@ -4,6 +4,7 @@
 #include "project/ProjectModel.h"
 
 #include "comm/commhost.h"
+#include "peers/CompileEntryDoubles.h"
 #include "comm/SendNewData.h"
 #include "comm/CommandFrame.h"
 #include "ui/main/frmUpdate.h"
@@ -318,8 +319,10 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
     r.NMODE = 0;
     r.STIP = QStringLiteral("127.0.0.1");
     // an image far beyond what the card takes before it drops the link
-    w->projectSend().deliver = [this](const QString &name) {
-        zx::comm::compiler().MakeNewData = [](QByteArray &a) { a = QByteArray(14000, 'x'); };
+    auto image = std::make_shared<zxpeer::FixedCompileEntry>();
+    image->image = QByteArray(14000, 'x');
+    w->projectSend().deliver = [this, image](const QString &name) {
+        zx::setCompileEntry(image.get());
         return SendNewData(w->model, name);
     };
     for (int lan : {0, 2}) {

@@ -10,7 +10,7 @@
 #include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
-#include "comm/commhost.h"
+#include "compiler/CompileEntry.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "relay/AdaptiveSend.h"
@@ -132,7 +132,7 @@ TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
     EXPECT_GE(zx::CountMem(w->compiler(), -1).value_or(0), b.size());
     // The sender's entry point gives the same image layout.
     QByteArray viaSender;
-    comm::compiler().MakeNewData(viaSender);
+    compileEntry().makeNewData(viaSender);
     EXPECT_EQ(viaSender.size(), b.size());
     IsSending = 0;
 }

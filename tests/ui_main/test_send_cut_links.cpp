@@ -3,7 +3,7 @@
 // the status bar, never "发送成功!", and a whole serial delivery ends idle.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
-#include "comm/commhost.h"
+#include "peers/CompileEntryDoubles.h"
 
 using namespace zx;
 using namespace zxtest;
@@ -20,12 +20,12 @@ protected:
         zxpeer::resetClock(); // the card's close races the real end of the send
         addProgramWith({7});
         // an image of 14684 bytes, whatever the area holds
-        w->projectSend().deliver = [this](const QString &name) {
-            zx::comm::compiler().MakeNewData = [](QByteArray &a) {
-                a = QByteArray(14684, '\0');
-                for (int i = 0; i < a.size(); ++i)
-                    a[i] = char(i * 7);
-            };
+        auto image = std::make_shared<zxpeer::FixedCompileEntry>();
+        image->image = QByteArray(14684, '\0');
+        for (int i = 0; i < image->image.size(); ++i)
+            image->image[i] = char(i * 7);
+        w->projectSend().deliver = [this, image](const QString &name) {
+            zx::setCompileEntry(image.get());
             return SendNewData(w->model, name);
         };
         w->show();

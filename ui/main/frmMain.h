@@ -54,6 +54,7 @@ namespace zx::projectfile {
 class Document;
 }
 namespace zx {
+class CompileEntry;
 class ModelCompilerHost;
 class CompileServices;
 }
@@ -552,6 +553,8 @@ private:
     std::unique_ptr<zx::CompileServices> m_compileServices;
     std::unique_ptr<zx::wifi::WifiHost> m_wifiHost;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
+    // The sender's way to the compiler over m_compiler, registered while the window is open.
+    std::unique_ptr<zx::CompileEntry> m_compileEntry;
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
     std::unique_ptr<zx::comm::CommUi> m_commUi;

@@ -13,6 +13,7 @@
 #include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
 #include "config/frmIPSelect.h"
+#include "compiler/CompileEntry.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -262,7 +263,8 @@ void frmMain::installHosts()
     comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
-    InstallCompilerEntryPoints([this]() -> CompilerHost * { return m_compiler.get(); });
+    m_compileEntry = std::make_unique<HostCompileEntry>(*m_compiler);
+    setCompileEntry(m_compileEntry.get());
 }
 
 void uninstallHosts(frmMain *w)
@@ -272,5 +274,5 @@ void uninstallHosts(frmMain *w)
     comm::setAdapterChooser({});
     config::setRelayEntry(nullptr);
     comm::setCommUi(nullptr);
-    comm::compiler() = comm::Compiler();
+    setCompileEntry(nullptr);
 }
