@@ -253,8 +253,9 @@ void ProjectModel::readScreens(LoadPass &pass)
     }
 }
 
-// Programs. Stored program keys are mapped to the keys the scheme gives
-// them, so areas find their program even when a file spelt a key oddly.
+// Every program slot each screen lists: its record and its node. Stored
+// program keys are mapped to the keys their slots give, so areas find their
+// program even when a file spelt a key oddly.
 void ProjectModel::readPrograms(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
