@@ -93,6 +93,13 @@ private:
         comm::pauseMs(pause);
         commUi().upgradeWindow(false);
     }
+    // A piece that did not go out: logged, the progress window closed.
+    bool sendFailed()
+    {
+        AppendUpdateLog(u8("发送失败"));
+        endWindow(1000);
+        return false;
+    }
 
     QString m_address;
     bool m_byFile;
@@ -276,9 +283,7 @@ bool Upgrade::sendImage(const QByteArray &image, const QString &path, qint32 chu
         if (isSerial())
             sc.ClearComm(1, 1);
         if (sendChunk(image) != size) {
-            AppendUpdateLog(u8("发送失败"));
-            endWindow(1000);
-            return false;
+            return sendFailed();
         }
         comm::pauseMs(slp);
         if (isSerial())
@@ -293,16 +298,12 @@ bool Upgrade::sendImage(const QByteArray &image, const QString &path, qint32 chu
         const QByteArray piece = image.mid(j * chunk, len);
         if (isSerial()) {
             if (!comm::pollMs(5000, [&] { return sc.OutCnt() == 0; })) {
-                AppendUpdateLog(u8("发送失败"));
-                endWindow(1000);
-                return false;
+                return sendFailed();
             }
             sc.ClearComm(1, 1);
         }
         if (sendChunk(piece) != len) {
-            AppendUpdateLog(u8("发送失败"));
-            endWindow(1000);
-            return false;
+            return sendFailed();
         }
         comm::pauseMs(slp);
         if (acks && j < n) {

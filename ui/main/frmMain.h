@@ -323,7 +323,9 @@ private:
 
     // Builds a small project through the toolbar and saves it (tools).
     void MakeSampleProject(const QString &path);
-    // The configuration windows of the Send menu and the toolbar (modal).
+    // The configuration windows of the Send menu and the toolbar (modal);
+    // the screen-parameter window once the password box has let the user in.
+    void openScreenParameters();
     void openBrightness();
     void openTimedPower();
     void openSerialDiagnosis();

@@ -45,6 +45,12 @@ QList<QWidget *> withCaption(QWidget *panel, const char *name)
 }
 } // namespace
 
+void frmMain::openScreenParameters()
+{
+    Frmst f(*m_configAccess, this);
+    f.exec();
+}
+
 void frmMain::openBrightness()
 {
     frmbr d(model, this);
@@ -83,10 +89,9 @@ void frmMain::grabConfigWindow(const QString &which, const QString &png)
         QTimer::singleShot(1200, this, [ok] { QCoreApplication::exit(*ok ? 0 : 1); });
         return;
     }
-    if (which == QLatin1String("params")) {
-        Frmst f(*m_configAccess, this);
-        f.exec();
-    } else if (which == QLatin1String("brightness"))
+    if (which == QLatin1String("params"))
+        openScreenParameters();
+    else if (which == QLatin1String("brightness"))
         openBrightness();
     else if (which == QLatin1String("power"))
         openTimedPower();

@@ -11,7 +11,6 @@
 #include "area/ucLed.h"
 #include "comm/CommandFrame.h"
 #include "comm/SendFrame.h"
-#include "config/Frmst.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/msgbox.h"
@@ -62,10 +61,7 @@ void frmMain::openScreenSettings()
 {
     frmPwd dlg(this);
     // A correct code opens the screen-parameter window.
-    connect(&dlg, &frmPwd::accessGranted, this, [this] {
-        Frmst f(*m_configAccess, this);
-        f.exec();
-    });
+    connect(&dlg, &frmPwd::accessGranted, this, &frmMain::openScreenParameters);
     dlg.exec();
     // The screen-parameter window may have changed the canvas size.
     model.canvas->resize(std::max(0, int(model.currentScreenRecord().Width)), std::max(0, int(model.currentScreenRecord().Height)));
