@@ -197,6 +197,26 @@ def mutations_of(path):
     return out
 
 
+def replayed(report):
+    """The changes that survived in a report, found again in today's files:
+    at their line, or else at the nearest line that reads as it did."""
+    out = []
+    with open(report, encoding="utf-8") as f:
+        for raw in f:
+            r = json.loads(raw)
+            if r["outcome"] != "survived":
+                continue
+            path = ROOT / r["file"]
+            lines = path.read_text(encoding="utf-8", errors="surrogateescape").split("\n")
+            at = [i + 1 for i, l in enumerate(lines) if l == r["before"]]
+            if not at:
+                print("%s:%d: the line is gone; change not replayed" % (r["file"], r["line"]))
+                continue
+            no = min(at, key=lambda i: abs(i - r["line"]))
+            out.append((path, {"line": no, "op": r["op"], "before": r["before"], "after": r["after"]}))
+    return out
+
+
 # ------------------------------------------------------------- build and run
 
 def ninja(build, *args, capture=True):
@@ -290,7 +310,7 @@ class Restorer:
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("files", nargs="+", help="source files to change (relative to the project)")
+    ap.add_argument("files", nargs="*", help="source files to change (relative to the project)")
     ap.add_argument("--build", default=os.environ.get("ZENTRIX_BUILD_DIR", str(ROOT / "build")))
     ap.add_argument("--tests", help="test programs to run, comma separated, each NAME or NAME:GTEST_FILTER")
     ap.add_argument("--ops", default="cmp,bound,const,bool,logic,guard,negate,drop,return",
@@ -303,7 +323,10 @@ def main():
                     help="test programs run side by side")
     ap.add_argument("--list", action="store_true", help="list the changes and run nothing")
     ap.add_argument("--report", help="append one JSON line per change to this file")
+    ap.add_argument("--replay", help="run again the changes that survived in this report (after new tests)")
     args = ap.parse_args()
+    if not args.files and not args.replay:
+        ap.error("name the files to change, or --replay a report")
 
     build = Path(args.build).resolve()
     ops = set(args.ops.split(","))
@@ -317,7 +340,9 @@ def main():
         per_file.append((path, muts))
 
     chosen = []
-    if args.max:
+    if args.replay:
+        chosen = replayed(args.replay)
+    elif args.max:
         rng = random.Random(args.seed)
         pools = [(p, rng.sample(ms, len(ms))) for p, ms in per_file if ms]
         # round robin over the files, so every file gets its share
