@@ -31,7 +31,8 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
     EXPECT_EQ(ProjectPath, lastLed()); // cancelled
     w->show();
     zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "lcw"));
-    EXPECT_EQ(proposals.last(), QStringLiteral("LEDPrj2.LED"));
+    // Save As opens in the Project folder too, not where the program was started.
+    EXPECT_EQ(proposals.last(), pf(QStringLiteral("Project/LEDPrj2.LED")));
     EXPECT_EQ(ProjectPath, lastLed());
 
     // A name given: the project is written there and copied to Last.LED.

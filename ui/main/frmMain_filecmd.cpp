@@ -216,7 +216,7 @@ void frmMain::saveAs()
         for (const QString &f : QDir(dir).entryList(QDir::Files))
             if (f.left(6).toUpper() == QLatin1String("LEDPRJ"))
                 ++n;
-        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), QStringLiteral("LEDPrj%1.LED").arg(n));
+        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
         if (chosen.isEmpty())
             return; // cancelled: nothing changes
         ProjectPath = chosen;
