@@ -363,15 +363,16 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
     answers = {MsgResult::Cancel};
     zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);
-    // A file that is no project: the default screen, ProjectPath back to Last.LED, no copy.
+    // A file that is no project: the open project stays with its path, no copy.
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.LED")), "not xml at all"));
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("bad.LED"))};
     zxtest::clickTool(*w, "tb_Open");
-    EXPECT_EQ(ProjectPath, lastLed());
+    EXPECT_EQ(ProjectPath, pf(QStringLiteral("two.LED")));
     EXPECT_EQ(zxtest::readFile(lastLed()), last);
-    EXPECT_EQ(areas(), 0);
+    EXPECT_EQ(areas(), 2);
     // The saved project comes back with its areas and becomes Last.LED.
+    answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("two.LED"))};
     zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);
