@@ -46,6 +46,10 @@ enum : int {
     AreaKindUnknown = 1049, AreaProgramMissing, SubtitleCountMissing, PictureUnreadable, PictureMissing,
     DialPictureMissing, AnimationMissing, TableFileMissing, TablePictureUnreadable, TablePictureMissing,
     RichTextFileMissing, RichTextPageMissing,
+    // A project file that could not be opened: what the user is told, and
+    // why the file gave no project.
+    ProjectNotOpened = 1070, ProjectLeftAsItWas, FileMissing, FileUnreadable, XmlCutShort, XmlNotWellFormed,
+    XmlWrongRoot,
 };
 }
 

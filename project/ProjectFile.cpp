@@ -255,14 +255,23 @@ QString invalidValueLine(const QString &key, const QString &text, const QString 
     return Text(ptext::ValueNotValid).arg(key, text, dflt.isEmpty() ? QStringLiteral("0") : dflt);
 }
 
-QString Document::error() const { return m_reason ? Text(m_reason) : m_error; }
+QString Document::error() const
+{
+    if (m_status == WrongRoot)
+        return Text(ptext::XmlWrongRoot).arg(m_root);
+    if (m_reason == ptext::XmlCutShort)
+        return Text(m_reason).arg(m_line);
+    if (m_reason == ptext::XmlNotWellFormed)
+        return Text(m_reason).arg(m_line).arg(m_column);
+    return m_reason ? Text(m_reason) : QString();
+}
 
 Document Document::load(const QString &path)
 {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         Document d;
-        d.m_error = f.errorString();
+        d.m_reason = path.isEmpty() || !QFileInfo::exists(path) ? ptext::FileMissing : ptext::FileUnreadable;
         return d;
     }
     return parse(f.readAll());
@@ -339,10 +348,16 @@ Document Document::parse(const QByteArray &bytes)
         }
     }
     if (xml.hasError() || d.m_root.isEmpty()) {
-        if (xml.hasError())
-            d.m_error = xml.errorString();
-        else
+        if (xml.hasError()) {
+            // A file that ends inside the document was cut short (a copy or a
+            // save that broke off); anything else is not XML of this kind.
+            d.m_reason = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? ptext::XmlCutShort
+                                                                                        : ptext::XmlNotWellFormed;
+            d.m_line = xml.lineNumber();
+            d.m_column = xml.columnNumber();
+        } else {
             d.m_reason = ptext::XmlNoRoot;
+        }
         d.m_status = NoDocument;
         return d;
     }

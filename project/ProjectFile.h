@@ -86,8 +86,8 @@ public:
     Status status() const { return m_status; }
     bool ok() const { return m_status == Ok; }
     QString rootName() const { return m_root; }
-    // Why the file could not be read, in the user's language where the
-    // reason is this reader's own.
+    // Why the file gave no project (missing, unreadable, empty, cut short,
+    // not well-formed, another root), in the user's language; "" when it did.
     QString error() const;
 
     // The text of the first element named key below the root (its whole
@@ -105,8 +105,8 @@ private:
     };
     Status m_status = NoDocument;
     QString m_root;
-    QString m_error;
     int m_reason = 0; // a program text number, read only when error() is asked
+    qint64 m_line = 0, m_column = 0; // where the XML went wrong
     QString m_text; // the character data of the file, in document order
     QHash<QString, Span> m_index;
 };

@@ -1,5 +1,6 @@
 // The project file at byte level: the written layout, the value codings and
 // the reader's index, checked against bytes worked out by hand.
+#include "app/globals.h"
 #include "platform/ansi.h"
 #include "project/ProjectFile.h"
 #include "tests/common/testutil.h"
@@ -172,6 +173,36 @@ TEST(ProjectFileReader, DocumentsThatAreRefused)
     const Document other = Document::parse("<Other><A>1</A></Other>");
     EXPECT_EQ(other.status(), Document::WrongRoot);
     EXPECT_EQ(Document::load("/nonexistent/x.LED").status(), Document::NoDocument);
+}
+
+// Why a file gave no project, in the user's language (English here).
+TEST(ProjectFileReader, RefusedDocumentsSayWhy)
+{
+    const int language = zx::LanIndex;
+    zx::LanIndex = 2;
+    const struct {
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"", "empty file"},
+        {"<VaDuv>\r\n    <H0>32</H0>\r\n    <W0>1", "the file is incomplete: it breaks off at line 3"},
+        {"<VaDuv>\n<A>1</B>\n</VaDuv>", "the content is not valid XML (line 2, column 8)"},
+        {"\x89PNG\r\n\x1a\n", "the content is not valid XML (line 1, column 1)"},
+        {"<Other><A>1</A></Other>", "it is not a project file (its root element is Other)"},
+        {"<!-- nothing -->", "the file is incomplete: it breaks off at line 1"},
+    };
+    for (const auto &c : cases) {
+        const Document d = Document::parse(c.bytes);
+        EXPECT_FALSE(d.ok()) << c.reason;
+        EXPECT_EQ(d.error(), QString::fromUtf8(c.reason));
+    }
+    EXPECT_EQ(Document::parse("<VaDuv/>").error(), QString());
+    QTemporaryDir dir;
+    EXPECT_EQ(Document::load(dir.filePath("gone.LED")).error(), QStringLiteral("the file does not exist"));
+    EXPECT_EQ(Document::load(dir.path()).error(), QStringLiteral("the file cannot be read")); // a folder
+    zx::LanIndex = 0;
+    EXPECT_EQ(Document::parse("<VaDuv>\r\n<W0>1").error(), QString::fromUtf8("文件不完整，在第 2 行中断"));
+    zx::LanIndex = language;
 }
 
 TEST(ProjectFileWriter, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)

@@ -31,7 +31,8 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
     EXPECT_EQ(ProjectPath, lastLed()); // cancelled
     w->show();
     zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "lcw"));
-    EXPECT_EQ(proposals.last(), QStringLiteral("LEDPrj2.LED"));
+    // Save As opens in the Project folder too, not where the program was started.
+    EXPECT_EQ(proposals.last(), pf(QStringLiteral("Project/LEDPrj2.LED")));
     EXPECT_EQ(ProjectPath, lastLed());
 
     // A name given: the project is written there and copied to Last.LED.
@@ -362,15 +363,16 @@ TEST_F(MainWin, OpenAsksBeforeDroppingAreasAndAFailedLoadKeepsLastLed)
     answers = {MsgResult::Cancel};
     zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);
-    // A file that is no project: the default screen, ProjectPath back to Last.LED, no copy.
+    // A file that is no project: the open project stays with its path, no copy.
     ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("bad.LED")), "not xml at all"));
     answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("bad.LED"))};
     zxtest::clickTool(*w, "tb_Open");
-    EXPECT_EQ(ProjectPath, lastLed());
+    EXPECT_EQ(ProjectPath, pf(QStringLiteral("two.LED")));
     EXPECT_EQ(zxtest::readFile(lastLed()), last);
-    EXPECT_EQ(areas(), 0);
+    EXPECT_EQ(areas(), 2);
     // The saved project comes back with its areas and becomes Last.LED.
+    answers = {MsgResult::No};
     dialogs = {pf(QStringLiteral("two.LED"))};
     zxtest::clickTool(*w, "tb_Open");
     EXPECT_EQ(areas(), 2);

@@ -484,6 +484,9 @@ public:
     // Opens a project file into the model with the window's part of the load
     // (menus, panels, the report); the model itself saves (model.save).
     bool LoadProject(const QString &path);
+    // The same for a file already read (File Open reads it before it lets
+    // the open project go).
+    bool LoadProject(const zx::projectfile::Document &doc, const QString &path);
 
 private:
     void fillEffectLists(qint16 cardType);
@@ -541,6 +544,7 @@ private:
     void saveCommand();
     void openCommand();
     void reportLoadLosses(const QString &path);
+    void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);
     void keepLossyOriginal(const QString &path);
     void newCommand();
     void placeButtons();

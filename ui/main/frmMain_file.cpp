@@ -31,10 +31,15 @@ using zx::model::TrimRight;
 // ---- reading ---------------------------------------------------------------------
 bool frmMain::LoadProject(const QString &path)
 {
+    const pf::Document doc = pf::Document::load(path);
+    return LoadProject(doc, path);
+}
+
+bool frmMain::LoadProject(const pf::Document &doc, const QString &path)
+{
     InitModel();
     LoadReport.clear();
     // While the project loads (m_loadDoc is set) window events wait.
-    const pf::Document doc = pf::Document::load(path);
     m_loadDoc = &doc;
     struct Reset {
         const pf::Document *&p;

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "project/MediaFiles.h"
+#include "project/ProjectFile.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
 
@@ -23,12 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <optional>
 #include <utility>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
 using namespace zx;
+namespace pf = zx::projectfile;
 
 namespace {
 
@@ -216,7 +219,7 @@ void frmMain::saveAs()
         for (const QString &f : QDir(dir).entryList(QDir::Files))
             if (f.left(6).toUpper() == QLatin1String("LEDPRJ"))
                 ++n;
-        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), QStringLiteral("LEDPrj%1.LED").arg(n));
+        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
         if (chosen.isEmpty())
             return; // cancelled: nothing changes
         ProjectPath = chosen;
@@ -236,22 +239,53 @@ void frmMain::openCommand()
             if (a == MsgResult::Yes)
                 saveCommand();
         }
-        for (QWidget *s : {topBorderStrip, leftBorderStrip, rightBorderStrip, bottomBorderStrip})
-            s->hide();
+        const bool asked = !AutoProjectIO && SilentOpen == 0;
+        const QString previous = ProjectPath;
         bool cancelled = false;
-        if (!AutoProjectIO && SilentOpen == 0) {
+        if (asked) {
             const QString chosen = dialogs().fileName(false, QStringLiteral("*.LED"), QString());
             if (chosen.isEmpty())
                 cancelled = true;
             else
                 ProjectPath = chosen;
         }
+        // The file is read before anything of the open project goes: a file
+        // that gives no project leaves the tree, the areas, the canvas and
+        // their unsaved changes as they are.
+        std::optional<pf::Document> doc;
         if (!cancelled && !ProjectPath.isEmpty()) {
+            setCursor(Qt::WaitCursor);
+            doc.emplace(pf::Document::load(ProjectPath));
+            unsetCursor();
+            if (!doc->ok()) {
+                const QString failed = ProjectPath;
+                // A file the user chose: the open project keeps its own path.
+                // One opened without asking goes back to Last.LED (the relay
+                // window sees the failure by that change).
+                ProjectPath = asked ? previous : lastLed();
+                if (!AutoProjectIO) {
+                    reportUnreadable(*doc, failed, Text(ptext::ProjectLeftAsItWas));
+                    return;
+                }
+                // At start the screens of the settings stay; an unreadable
+                // Last.LED is kept aside before the first save over it.
+                QString note;
+                if (failed.toUpper() == lastLed().toUpper() && QFileInfo(failed).isFile()) {
+                    LossyProject = QFileInfo(failed).absoluteFilePath();
+                    note = Own(OwnText::OriginalWillBeKept).arg(QFileInfo(failed).fileName() + QStringLiteral(".bak"));
+                }
+                reportUnreadable(*doc, failed, note);
+                doc.reset();
+            }
+        }
+        for (QWidget *s : {topBorderStrip, leftBorderStrip, rightBorderStrip, bottomBorderStrip})
+            s->hide();
+        if (doc) {
             ClearProject();
             posCtrl = nullptr;
             setCursor(Qt::WaitCursor);
             LossyProject.clear();
-            if (LoadProject(ProjectPath)) {
+            if (LoadProject(*doc, ProjectPath)) {
                 EditSettings = Settings;
                 OpenFailed = 0;
                 unsetCursor();
@@ -281,6 +315,21 @@ void frmMain::openCommand()
         LogError(QStringLiteral("013"), e.number(), e.description());
         OpenFailed = -1;
     }
+}
+
+// A file that gave no project: a warning that names it, says why and adds
+// the note, over the main window (at start it waits until the window shows).
+void frmMain::reportUnreadable(const pf::Document &doc, const QString &path, const QString &note)
+{
+    QString text = Text(txt::OpenFileError) + QStringLiteral("\n\n")
+        + Text(ptext::ProjectNotOpened).arg(QDir::toNativeSeparators(path), doc.error());
+    if (!note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    if (AutoProjectIO && !isVisible()) {
+        PendingLoadReport = text;
+        return;
+    }
+    MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 
 void frmMain::newCommand()
