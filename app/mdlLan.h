@@ -46,6 +46,8 @@ enum : int {
     AreaKindUnknown = 1049, AreaProgramMissing, SubtitleCountMissing, PictureUnreadable, PictureMissing,
     DialPictureMissing, AnimationMissing, TableFileMissing, TablePictureUnreadable, TablePictureMissing,
     RichTextFileMissing, RichTextPageMissing,
+    // Why a firmware upgrade started from the menu failed.
+    UpgradeFileMissing = 1080, UpgradeCardDiffers, UpgradeNoAnswer, UpgradeSendFailed, UpgradeUnconfirmed,
 };
 }
 
