@@ -50,6 +50,8 @@ enum : int {
     // why the file gave no project.
     ProjectNotOpened = 1070, ProjectLeftAsItWas, FileMissing, FileUnreadable, XmlCutShort, XmlNotWellFormed,
     XmlWrongRoot,
+    // Why a firmware upgrade started from the menu failed.
+    UpgradeFileMissing = 1080, UpgradeCardDiffers, UpgradeNoAnswer, UpgradeSendFailed, UpgradeUnconfirmed,
 };
 }
 

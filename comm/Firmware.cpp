@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 #include "comm/CardDetect.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
@@ -98,7 +99,16 @@ private:
     {
         AppendUpdateLog(u8("发送失败"));
         endWindow(1000);
+        tell(ptext::UpgradeSendFailed);
         return false;
+    }
+    // A failure of an upgrade the user started from the menu is told in a
+    // box in the user's language as well as logged; an upgrade by file runs
+    // inside a send, which goes on and reports for itself.
+    void tell(int textId)
+    {
+        if (!m_byFile)
+            commUi().message(comm::text(textId), comm::IconInformation);
     }
 
     QString m_address;
@@ -125,6 +135,7 @@ void Upgrade::run()
     QString path = m_byFile ? m_file : firmwarePath(cs.GetRomFile());
     if ((!m_byFile && cs.GetRomFile().isEmpty()) || !QFile::exists(path)) {
         AppendUpdateLog(u8("升级文件不存在，升级失败"));
+        tell(ptext::UpgradeFileMissing);
         return;
     }
     CardVersion v;
@@ -155,6 +166,7 @@ void Upgrade::run()
         commUi().upgradeLabel(u8("升级后超过10秒未返回成功，升级可能失败，将继续发送数据!"));
         endWindow(1000);
         restore();
+        tell(ptext::UpgradeUnconfirmed);
         return;
     }
     commUi().upgradeProgress(100);
@@ -186,12 +198,14 @@ bool Upgrade::readVersion(CardVersion &v)
     const qint64 limit = m_byFile ? 500 : 5000;
     if (!comm::pollMs(limit, [] { return SockReadable() == 1; })) {
         AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+        tell(ptext::UpgradeNoAnswer);
         return false;
     }
     QByteArray b;
     const qint32 n = datagrams() ? SockRecvFrom(b, m_address, Endpoints().cardPort) : SockRecv(3, b);
     if (n < 3) {
         AppendUpdateLog(u8("超过500毫秒未回复，升级失败"));
+        tell(ptext::UpgradeNoAnswer);
         return false;
     }
     v.type = quint8(b[0]);
@@ -212,12 +226,14 @@ bool Upgrade::matchCard(qint16 type, QString &path)
         if (!QFile::exists(path)) {
             AppendUpdateLog(u8("升级文件不存在，升级失败"));
             restore();
+            tell(ptext::UpgradeFileMissing);
             return false;
         }
         return true;
     }
     if (type != m_rec.CurType) {
         AppendUpdateLog(u8("卡类型不同，升级失败"));
+        tell(ptext::UpgradeCardDiffers);
         return false;
     }
     return true;
@@ -245,6 +261,7 @@ bool Upgrade::announceAndSend(const QByteArray &image, const QString &path)
         AppendUpdateLog(u8("发送升级命令"));
         if (!comm::pollMs(20000, [&] { return readAnswer() == ReplyUpgradeReady; })) {
             AppendUpdateLog(u8("超过20秒未回复，升级失败"));
+            tell(ptext::UpgradeNoAnswer);
             return false;
         }
         comm::pauseMs(1000);
@@ -264,6 +281,7 @@ bool Upgrade::announceAndSend(const QByteArray &image, const QString &path)
     int a = -1;
     if (!comm::pollMs(10000, [&] { a = readAnswer(); return a >= 0 || a == -2; }) || a == -2) {
         AppendUpdateLog(u8("超过10秒未回复，升级失败"));
+        tell(ptext::UpgradeNoAnswer);
         return false;
     }
     if (!m_byFile)
@@ -311,6 +329,7 @@ bool Upgrade::sendImage(const QByteArray &image, const QString &path, qint32 chu
             if (!ok) {
                 AppendUpdateLog(u8("擦除未返回成功"));
                 commUi().upgradeWindow(false);
+                tell(ptext::UpgradeNoAnswer);
                 return false;
             }
         }
@@ -390,6 +409,9 @@ void updateD2BU_Click(ProjectModel &project)
                 if (sc.InitComm(Settings.Port, baud, -1)) {
                     UpdateController(r, QString());
                 }
+            } else {
+                // No card answered the query: nothing was sent.
+                commUi().message(comm::text(ptext::UpgradeNoAnswer), comm::IconInformation);
             }
             sc.CloseComm(-1);
             return;

@@ -297,13 +297,38 @@ QString DirectedBroadcast(const QString &ip, const QString &mask)
     return IpToString((a & m) | ~m);
 }
 
-void GetLocalBroadcast(QString &broadcast, QString &ipMask)
+QString AdapterHolding(const QString &address)
+{
+    quint32 a = 0;
+    if (!net::parseIPv4(address.trimmed(), &a))
+        return QString();
+    const QString table = GetLocalIpTable();
+    if (table.isEmpty())
+        return QString();
+    for (const QString &e : table.split(u'|')) {
+        quint32 ip = 0, mask = 0;
+        if (net::parseIPv4(e.section(u',', 0, 0), &ip) && net::parseIPv4(e.section(u',', 1, 1), &mask) && mask != 0
+            && (ip & mask) == (a & mask))
+            return e;
+    }
+    return QString();
+}
+
+void GetLocalBroadcast(QString &broadcast, QString &ipMask, const QString &cardAddress)
 {
     broadcast.clear();
     if (!Endpoints().subnetBroadcast.isEmpty()) {
-        // A broadcast target set in the settings replaces the adapter's.
+        // A broadcast target set in the settings replaces the adapter's, and
+        // no adapter needs choosing for it. The address and mask are still a
+        // real adapter's: the one whose subnet holds the card, else the
+        // broadcast target, else the first one.
         broadcast = Endpoints().subnetBroadcast;
-        ipMask = QStringLiteral("0.0.0.0,0.0.0.0");
+        QString chosen = AdapterHolding(cardAddress);
+        if (chosen.isEmpty())
+            chosen = AdapterHolding(broadcast);
+        if (chosen.isEmpty())
+            chosen = GetLocalIpTable().section(u'|', 0, 0);
+        ipMask = chosen.isEmpty() ? QStringLiteral("0.0.0.0,0.0.0.0") : chosen;
         return;
     }
     const QString table = GetLocalIpTable();

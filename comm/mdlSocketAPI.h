@@ -65,7 +65,14 @@ bool PingHost(const QString &ip);
 QString IpToString(quint32 addr);
 QString GetLocalIpTable();
 QString DirectedBroadcast(const QString &ip, const QString &mask);
-void GetLocalBroadcast(QString &broadcast, QString &ipMask);
+// The entry "address,mask" of the local adapter whose subnet holds
+// `address`; "" when none does.
+QString AdapterHolding(const QString &address);
+// The subnet broadcast target and the adapter's "address,mask". With
+// several adapters the user chooses one (setAdapterChooser); with
+// SubnetBroadcast set that address is the target and the adapter is the one
+// whose subnet holds `cardAddress` (or the target), without a choice.
+void GetLocalBroadcast(QString &broadcast, QString &ipMask, const QString &cardAddress = QString());
 void GetAllLocalBroadcasts(QString &broadcasts, QString &ipMasks);
 
 namespace comm {

@@ -304,7 +304,8 @@ void frmNet::modifyCard()
     QTreeWidgetItem *row = selectedRow();
     if (!row)
         return;
-    zx::GetLocalBroadcast(zx::SubnetBroadcast, strComputerIP);
+    // The proposal comes from the adapter that reaches this card.
+    zx::GetLocalBroadcast(zx::SubnetBroadcast, strComputerIP, row->data(0, CardAddressRole).toString());
     const QString pcIP = strComputerIP.section(u',', 0, 0);
     const QString pcMask = strComputerIP.section(u',', 1, 1);
     const qint16 nmode = editRecord().NMODE;

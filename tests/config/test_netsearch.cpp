@@ -1,5 +1,6 @@
 // The network search window against network cards on loopback.
 #include "configfixture.h"
+#include "app/mdlIni.h"
 #include "common/useractions.h"
 #include "config/frmCHGIP.h"
 #include "config/frmNet.h"
@@ -267,6 +268,47 @@ TEST_F(NetSearch, ALocalNetworkCardIsProposedAnAddressInThePcsSubnet)
     EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("172.16.1.255"));
     EXPECT_EQ(frmNet::strComputerIP, QStringLiteral("172.16.1.5,255.255.255.0"));
     EXPECT_EQ(w.cardList->topLevelItem(0)->text(0), QStringLiteral("172.16.0.20"));
+}
+
+// A broadcast target set in the settings (the card's own loopback address
+// here) takes nothing from what is proposed: the address and mask come from
+// the adapter whose subnet holds the card, not the first one, no adapter is
+// asked for, and the card takes the saved settings.
+TEST_F(NetSearch, ASetSubnetBroadcastStillProposesTheCardsAdapter)
+{
+    ASSERT_TRUE(zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("SubnetBroadcast"), QStringLiteral("127.0.0.9")));
+    zx::LoadEndpointSettings();
+    ASSERT_EQ(zx::Endpoints().subnetBroadcast, QStringLiteral("127.0.0.9"));
+    zx::net::setLocalAddressSource([] {
+        // 10.0.0.7/16 first, then 127.0.0.5/24, the one that reaches the card
+        return QList<zx::net::LocalAddress>{{0x0A000007u, 0xFFFF0000u}, {0x7F000005u, 0xFFFFFF00u}};
+    });
+    int asked = 0;
+    zx::comm::setAdapterChooser([&](const QString &table) {
+        ++asked;
+        return table.section(u'|', 0, 0);
+    });
+    card.setProbeAnswers({named("001A2B0C4D5E", "Hall").bytes()});
+    card.setConfigAnswer("ok");
+    edit().NMODE = 0;
+    frmNet w(project());
+    search(w);
+    ASSERT_EQ(w.cardList->topLevelItemCount(), 1);
+    click(w, w.cardList->topLevelItem(0));
+    QStringList seen;
+    whenShown<frmCHGIP>([&](frmCHGIP *d) {
+        seen << d->txtIP->Text() << d->txtSub->Text();
+        d->saveButton->click();
+    });
+    w.modifyButton->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("127.0.0.9"), QStringLiteral("255.255.255.0")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(zx::SubnetBroadcast, QStringLiteral("127.0.0.9"));
+    ASSERT_TRUE(card.waitConfigFrames(1, zxtest::kEventWait));
+    // address 127.0.0.9, mask 255.255.255.0 in the frame the card took
+    EXPECT_EQ(card.configFrames().last().mid(14, 8), hex("7F 00 00 09 FF FF FF 00"));
+    EXPECT_EQ(w.cardList->topLevelItem(0)->text(frmNet::ColMask), QStringLiteral("255.255.255.0"));
 }
 
 } // namespace

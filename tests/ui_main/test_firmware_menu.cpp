@@ -97,26 +97,35 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     EXPECT_FALSE(Serial().PortOpen());
 }
 
-TEST_F(FirmwareMenu, RefusalsAreLoggedAndNothingIsSent)
+TEST_F(FirmwareMenu, RefusalsAreLoggedToldAndNothingIsSent)
 {
     openOn(83, 0);
-    // Missing firmware file, a card of another type; an old card (version
-    // high 1) is never upgraded and nothing is logged.
+    // Missing firmware file, a card of another type, a card that does not
+    // answer, each told in a box in the user's language; an old card
+    // (version high 1) is never upgraded and nothing is logged or told.
     const struct {
         bool withFile;
         qint16 type, versionHigh;
-        const char *logged;
+        bool silent;
+        qint16 language;
+        const char *logged, *told;
     } cases[] = {
-        {false, 83, 3, "升级文件不存在，升级失败"},
-        {true, 84, 3, "卡类型不同，升级失败"},
-        {true, 83, 1, nullptr},
+        {false, 83, 3, false, 0, "升级文件不存在，升级失败", "升级文件不存在，升级失败！"},
+        {false, 83, 3, false, 1, "升级文件不存在，升级失败", "升級文件不存在，升級失敗！"},
+        {false, 83, 3, false, 2, "升级文件不存在，升级失败", "The firmware file for this controller is missing; the upgrade failed."},
+        {true, 84, 3, false, 0, "卡类型不同，升级失败", "控制卡类型不同，升级失败！"},
+        {true, 83, 3, true, 2, nullptr, "The controller did not answer; the upgrade failed."},
+        {true, 83, 1, false, 0, nullptr, nullptr},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.told ? c.told : "old card");
+        LanIndex = c.language;
         if (c.withFile)
             ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D1.bin"), pattern(100, 7)));
         zxpeer::CardBehaviour b;
         b.type = c.type;
         b.versionHigh = c.versionHigh;
+        b.silent = c.silent;
         zxpeer::SimCard card(b);
         zxtest::cardOnCom1(card);
         const int before = int(log().size());
@@ -125,8 +134,11 @@ TEST_F(FirmwareMenu, RefusalsAreLoggedAndNothingIsSent)
             EXPECT_TRUE(log().last().endsWith(QString::fromUtf8(c.logged))) << c.logged;
         else
             EXPECT_EQ(log().size(), before);
+        EXPECT_EQ(boxes, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
         EXPECT_EQ(card.startCommand(), 0);
+        EXPECT_FALSE(Serial().PortOpen());
     }
+    LanIndex = 0;
     // Links that cannot be upgraded from here.
     QStringList said;
     for (qint16 t : {1, 2, 3}) {

@@ -1,6 +1,7 @@
 // The Send button against a card that cuts the link, with the card and the
 // program on real time: what the user is left with is the lost-link text in
-// the status bar, never "发送成功!", and a whole serial delivery ends idle.
+// the status bar (painted, and in the label a screen reader reads), never
+// "发送成功!", and a whole serial delivery ends idle.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
 #include "peers/CompileEntryDoubles.h"
@@ -49,6 +50,10 @@ protected:
         EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->printed.startsWith(QStringLiteral("【") + name + QStringLiteral("】") + text))
             << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString() << " | " << boxes.join(u'|').toStdString();
         EXPECT_FALSE(boxes.contains(Text(623))) << boxes.join(u'|').toStdString();
+        // What a screen reader reads says what is painted, not the sending text beneath.
+        const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
+        EXPECT_EQ(zxtest::panelText(*w, 4), painted);
+        EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->accessibleName(), painted);
     }
 };
 

@@ -25,6 +25,12 @@ bool ProjectSend::run()
     ProjectModel &model = m_model;
     QWidget *parent = m_host.dialogParent();
     const qint16 saved = model.currentScreen();
+    // A refusal has told the user in its box; the status bar then goes back
+    // to idle instead of keeping the "checking" text of the pre-send check.
+    auto refused = [this] {
+        m_host.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+        return false;
+    };
     m_host.markOverlaps();
     for (int i = 1; i < model.areas.size(); ++i) {
         ucLed *a = model.area(i);
@@ -40,7 +46,7 @@ bool ProjectSend::run()
             continue;
         m_model.select(holder);
         MsgBox({parent, Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-        return false;
+        return refused();
     }
     const std::optional<qint32> need = CountMem(m_compiler, -1);
     const double rom = Capabilities().GetRomSize(model.currentScreenRecord().CurType);
@@ -50,12 +56,12 @@ bool ProjectSend::run()
         t.replace(QStringLiteral("@C"), QString::number(model.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
         MsgBox({parent, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-        return false;
+        return refused();
     }
     m_host.stopPreview();
     model.setCurrentScreen(saved);
     if (CheckProgram(m_compiler) == -1)
-        return false;
+        return refused();
     m_host.cover(true);
     log.clear();
     // A delivery that failed or ended unconfirmed has put its red status

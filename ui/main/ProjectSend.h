@@ -40,8 +40,9 @@ public:
 
     ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host);
 
-    // Runs the send command; false when it was refused or a delivery failed
-    // or ended unconfirmed (the red status text then stays up).
+    // Runs the send command; false when it was refused (its box told why and
+    // the status is back to idle) or a delivery failed or ended unconfirmed
+    // (the red status text then stays up).
     bool run();
 
     // Delivers one screen (SendNewData by default); tests may replace it.

@@ -44,6 +44,10 @@ void frmMain::showStatus(const QString &text, const QString &code)
         p.drawText(QRect(x, y - 2, img.width() - x, img.height() - y + 2), Qt::AlignLeft | Qt::AlignTop, text);
         p.end();
         statusOverlay->printed = text;
+        // The red text is painted over panel 4; the panel (what a screen
+        // reader reads) and the overlay's own name say the same text.
+        statusOverlay->setAccessibleName(text);
+        statusPanels[4]->setText(text);
         statusOverlay->show();
         statusOverlay->raise();
         statusOverlay->update();
