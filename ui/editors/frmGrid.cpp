@@ -50,8 +50,8 @@ constexpr QRgb RedText = 0xFFFF0000, YellowText = 0xFFFFFF00;
 
 const QString ImgFolder = QStringLiteral("Project/IMG");
 
-// A workbook with more data cells than this shows its progress while the
-// grid is filled (about a second's work).
+// A workbook with more data cells than this shows its progress while its
+// table file is stored, the grid filled and the picture made.
 constexpr qint64 ProgressFromCells = 20000;
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
