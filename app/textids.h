@@ -654,17 +654,17 @@ enum : int {
     UsbDiskNotFound = 932,
 
     // Texts of the program itself (resources/texts/program_texts.tsv).
-    PictureTooLarge = 1070, // %1 the file, %2 x %3 its pixels, %4 the largest number of pixels
+    PictureTooLarge = 1100, // %1 the file, %2 x %3 its pixels, %4 the largest number of pixels
     // The table editor; %1 is the user's file.
-    XlsUnreadable = 1071,
-    XlsProtected = 1072,
-    XlsTooLarge = 1073,
-    TablePictureCut = 1074, // %2 the largest side in pixels
-    TableCannotShow = 1075,
-    TableTooManyCells = 1076, // %1 the number of cells
-    TableReading = 1077,      // %2 the number of rows
-    FileUnreadable = 1078,
-    FileUnwritable = 1079,
+    XlsUnreadable = 1101,
+    XlsProtected = 1102,
+    XlsTooLarge = 1103,
+    TablePictureCut = 1104, // %2 the largest side in pixels
+    TableCannotShow = 1105,
+    TableTooManyCells = 1106, // %1 the number of cells
+    TableReading = 1107,      // %2 the number of rows
+    FileUnreadable = 1108,
+    FileUnwritable = 1109,
 
     // The project tree's node names and the start-up window.
     ProgramNamePrefix = 454,
