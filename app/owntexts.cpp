@@ -47,12 +47,6 @@ QString Own(OwnText id)
          "沒有找到幫助文件（help.html、help.htm 或 help.pdf），請將它放在 %1 中。",
          "No help file (help.html, help.htm or help.pdf) was found in %1."},
         {"版本 %1", "版本 %1", "Version %1"},
-        {"无法读取此文件：它不是可读的 Excel 工作簿（.xls）。", "無法讀取此文件：它不是可讀的 Excel 工作簿（.xls）。",
-         "Cannot read this file: it is not a readable Excel workbook (.xls)."},
-        {"无法读取此文件：工作簿受密码保护。", "無法讀取此文件：工作簿受密碼保護。",
-         "Cannot read this file: the workbook is protected by a password."},
-        {"无法读取此文件：工作表太大，表格放不下。", "無法讀取此文件：工作表太大，表格放不下。",
-         "Cannot read this file: the sheet is larger than a table can hold."},
     };
     const Row &r = rows[int(id)];
     return QString::fromUtf8(LanIndex == 0 ? r.sc : LanIndex == 1 ? r.tc : r.en);

@@ -26,9 +26,6 @@ enum class OwnText {
     RelayServerClosed,   // the relay server closed the connection
     NoHelpFile,          // %1: the program folder, where no help file was found
     VersionCaption,      // %1: the program's version numbers, as in About and the splash window
-    XlsUnreadable,       // a spreadsheet import that cannot read the file
-    XlsProtected,        // a spreadsheet import of a workbook with a password
-    XlsTooLarge,         // a spreadsheet import of a sheet larger than a table may be
 };
 
 QString Own(OwnText id);

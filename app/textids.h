@@ -653,6 +653,19 @@ enum : int {
     UsbDiskCancel = 931,
     UsbDiskNotFound = 932,
 
+    // Texts of the program itself (resources/texts/program_texts.tsv).
+    PictureTooLarge = 1100, // %1 the file, %2 x %3 its pixels, %4 the largest number of pixels
+    // The table editor; %1 is the user's file.
+    XlsUnreadable = 1101,
+    XlsProtected = 1102,
+    XlsTooLarge = 1103,
+    TablePictureCut = 1104, // %2 the largest side in pixels
+    TableCannotShow = 1105,
+    TableTooManyCells = 1106, // %1 the number of cells
+    TableReading = 1107,      // %2 the number of rows
+    FileUnreadable = 1108,
+    FileUnwritable = 1109,
+
     // The project tree's node names and the start-up window.
     ProgramNamePrefix = 454,
     SplashLoading = 704,

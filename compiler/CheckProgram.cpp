@@ -86,7 +86,7 @@ qint16 checkProgram(CompilerHost &host)
         const qint64 l = a->x(), t = a->y(), w = a->width(), h = a->height();
         if (l >= 0 && t >= 0 && l + w <= scr.Width && t + h <= scr.Height)
             continue;
-        const QString nl = QStringLiteral("\n\r");
+        const QString nl = QStringLiteral("\n");
         host.information(host.text(629) + nl + host.text(631) + QString::number(t) + nl + host.text(633) +
                          QString::number(t + h) + nl + host.text(630) + QString::number(l) + nl + host.text(632) +
                          QString::number(l + w));

@@ -51,7 +51,7 @@ using namespace zx;
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString kBreak = QStringLiteral("\n");
 
 void info(QWidget *parent, const QString &text)
 {

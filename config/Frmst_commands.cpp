@@ -43,7 +43,7 @@ using namespace zx;
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
+const QString kBreak = QStringLiteral("\n");
 
 void info(QWidget *parent, const QString &text)
 {

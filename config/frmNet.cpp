@@ -188,7 +188,7 @@ void frmNet::closeSocket()
 void frmNet::socketError(int number, const QString &description)
 {
     zx::MsgBox({this,
-                text(txt::SocketErrorNumber) + QString::number(number) + QStringLiteral("\n\r")
+                text(txt::SocketErrorNumber) + QString::number(number) + QStringLiteral("\n")
                     + text(txt::SocketErrorText) + description,
                 QStringLiteral("Zentrix"), zx::MsgIcon::Information, zx::MsgButtons::Ok});
 }

@@ -172,27 +172,35 @@ bool bitmapTruncated(const QByteArray &h, qint64 fileSize)
 }
 
 namespace {
+// The decoder's own allocation limit, in MB: room for the largest picture
+// at eight bytes a pixel (16-bit channels), so that the pixel limit above
+// decides, not the decoder's default.
+constexpr int DecoderLimitMB = int(MaxLoadedPicturePixels * 8 / (1024 * 1024));
+
 QImage readFrom(QIODevice &dev, const QString &what, QString *error)
 {
     const qint64 start = dev.pos();
     const QByteArray head = dev.peek(54);
+    QImageReader r(&dev);
+    r.setAutoTransform(false);
+    r.setAllocationLimit(DecoderLimitMB);
+    if (!r.canRead()) {
+        if (error)
+            *error = bitmapTruncated(head, dev.size() - start) ? QStringLiteral("damaged picture (truncated): %1").arg(what)
+                                                               : QStringLiteral("not a picture: %1").arg(what);
+        return {};
+    }
+    // The declared size is checked before the rows: a header that promises
+    // too large a picture is told as such, whether the rows follow or not.
+    const QSize s = r.size();
+    if (s.isValid() && pictureTooLarge(s)) {
+        if (error)
+            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(what);
+        return {};
+    }
     if (bitmapTruncated(head, dev.size() - start)) {
         if (error)
             *error = QStringLiteral("damaged picture (truncated): %1").arg(what);
-        return {};
-    }
-    QImageReader r(&dev);
-    r.setAutoTransform(false);
-    if (!r.canRead()) {
-        if (error)
-            *error = QStringLiteral("not a picture: %1").arg(what);
-        return {};
-    }
-    const QSize s = r.size();
-    if (s.isValid() && (s.width() > MaxBitmapSide || s.height() > MaxBitmapSide
-                        || qint64(s.width()) * s.height() > MaxPicturePixels)) {
-        if (error)
-            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(what);
         return {};
     }
     QImage img = r.read();
@@ -201,14 +209,26 @@ QImage readFrom(QIODevice &dev, const QString &what, QString *error)
             *error = QStringLiteral("damaged picture: %1 (%2)").arg(what, r.errorString());
         return {};
     }
-    if (img.width() > MaxBitmapSide || img.height() > MaxBitmapSide) {
+    if (pictureTooLarge(img.size())) {
         if (error)
-            *error = QStringLiteral("picture too large: %1").arg(what);
+            *error = QStringLiteral("picture too large (%1 x %2): %3").arg(img.width()).arg(img.height()).arg(what);
         return {};
     }
     return img.convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
+
+bool pictureTooLarge(QSize s)
+{
+    return s.width() > MaxBitmapSide || s.height() > MaxBitmapSide || qint64(s.width()) * s.height() > MaxLoadedPicturePixels;
+}
+
+QSize pictureFileSize(const QString &path)
+{
+    QImageReader r(path);
+    r.setAutoTransform(false);
+    return r.canRead() ? r.size() : QSize();
+}
 
 QImage decodePicture(const QByteArray &bytes, QString *error)
 {

@@ -15,8 +15,12 @@ namespace zx::gdi {
 
 // Largest side accepted for any bitmap the program makes or loads.
 constexpr int MaxBitmapSide = 16383;
-// Largest number of pixels of one loaded picture (64 M pixels, 256 MB as RGB32).
+// Largest number of pixels of one bitmap the program makes (64 M pixels, 256 MB as RGB32).
 constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
+// Largest number of pixels of one picture read from a file (32 M pixels,
+// 128 MB as RGB32): the picture is held several times over while it is
+// scaled and sliced.
+constexpr qint64 MaxLoadedPicturePixels = 32LL * 1024 * 1024;
 
 // A black RGB32 bitmap; sides are clamped to 0..MaxBitmapSide.
 QImage newBitmap(int w, int h);
@@ -44,6 +48,13 @@ void invertRect(QImage &img, const QRect &r);
 void stretchBlt(QImage &dst, const QRect &dstRect, const QImage &src, const QRect &srcRect, bool smooth = false);
 // One-to-one copy of src onto dst with src's top-left at (x, y).
 void paint(QImage &dst, const QImage &src, int x, int y);
+
+// The size a picture file declares, read from its header without decoding
+// the picture; an invalid size when the file is no picture it can read.
+QSize pictureFileSize(const QString &path);
+// True for a size larger than a picture read from a file may be: a side
+// above MaxBitmapSide or more than MaxLoadedPicturePixels pixels.
+bool pictureTooLarge(QSize size);
 
 // Reads a picture file (BMP, JPEG, GIF, PNG ...) with size checks. On failure
 // returns a null image and sets *error to a readable reason.

@@ -243,9 +243,9 @@ private:
         else if (w == "f") { flush(); gr.ch.font = p; }
         else if (w == "fs") { flush(); gr.ch.halfPoints = hasParam ? qBound(1, p, 3276) : 24; }
         else if (w == "cf") { flush(); gr.ch.color = qMax(0, p); }
-        else if (w == "expnd") { flush(); gr.ch.spacing = p / 4.0; }
-        else if (w == "expndtw") { flush(); gr.ch.spacing = p / 20.0; }
-        else if (w == "sl") { flush(); gr.para.sl = p; updateLine(gr.para); }
+        else if (w == "expnd") { flush(); gr.ch.spacing = qBound(-MaxCharSpacingPt, p / 4.0, MaxCharSpacingPt); }
+        else if (w == "expndtw") { flush(); gr.ch.spacing = qBound(-MaxCharSpacingPt, p / 20.0, MaxCharSpacingPt); }
+        else if (w == "sl") { flush(); gr.para.sl = qBound(-int(MaxLineMultiple * 240), p, int(MaxLineMultiple * 240)); updateLine(gr.para); }
         else if (w == "slmult") { flush(); gr.para.slMult = p != 0; updateLine(gr.para); }
         else if (w == "ql") { flush(); gr.para.align = Qt::AlignLeft; }
         else if (w == "qr") { flush(); gr.para.align = Qt::AlignRight; }
@@ -479,6 +479,11 @@ QByteArray write(const QTextDocument &doc)
         double mult = bf.hasProperty(PropLineMult) ? bf.property(PropLineMult).toDouble()
                       : bf.lineHeightType() == QTextBlockFormat::ProportionalHeight ? bf.lineHeight() / 100.0
                                                                                     : 1.0;
+        // Values set in the editor are held to what a file may carry, so
+        // the products below fit in an int.
+        if (!(mult > 0))
+            mult = 1.0;
+        mult = qMin(mult, MaxLineMultiple);
         if (mult != 1.0)
             body += "\\sl" + QByteArray::number(qRound(mult * 240)) + "\\slmult1";
         body += ' ';
@@ -487,7 +492,7 @@ QByteArray write(const QTextDocument &doc)
             if (face.isEmpty() && !f.fontFamilies().toStringList().isEmpty())
                 face = f.fontFamilies().toStringList().first();
             body += "\\plain\\f" + QByteArray::number(fontIndex(face));
-            const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : 12;
+            const double pt = f.fontPointSize() > 0 ? qMin(f.fontPointSize(), MaxFontPt) : 12;
             body += "\\fs" + QByteArray::number(qRound(pt * 2));
             if (f.fontWeight() >= QFont::Bold) body += "\\b";
             if (f.fontItalic()) body += "\\i";
@@ -495,7 +500,8 @@ QByteArray write(const QTextDocument &doc)
             const int ci = colorIndex(f);
             if (ci)
                 body += "\\cf" + QByteArray::number(ci);
-            const double sp = f.property(PropSpacing).toDouble();
+            double sp = f.property(PropSpacing).toDouble();
+            sp = std::isfinite(sp) ? qBound(-MaxCharSpacingPt, sp, MaxCharSpacingPt) : 0;
             if (sp != 0)
                 body += "\\expndtw" + QByteArray::number(qRound(sp * 20));
             body += ' ';

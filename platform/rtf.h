@@ -24,6 +24,13 @@ constexpr int PropLineMult = QTextFormat::UserProperty + 3;
 constexpr qint64 MaxRtfBytes = 16LL * 1024 * 1024;
 // Deepest group nesting accepted.
 constexpr int MaxGroupDepth = 256;
+// Bounds of what a file may set, so that every later product fits: the
+// character spacing in points either way (1584 pt, 31680 twips), the line
+// spacing as a multiple (\sl of at most 31680 twips over 240) and the font
+// size in points (\fs of at most 3276 half-points).
+constexpr double MaxCharSpacingPt = 1584;
+constexpr double MaxLineMultiple = 132;
+constexpr double MaxFontPt = 1638;
 
 // Parses RTF into doc (replacing its content). Returns false with a reason
 // for input that is not RTF or is damaged beyond reading; doc is then empty.

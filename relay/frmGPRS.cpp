@@ -1397,7 +1397,7 @@ void frmGPRS::cmdSend_Click()
         }
     }
     if (!busy.isEmpty()) {
-        info(this, busy.join(QStringLiteral("\n\r")) + QStringLiteral("\n\r") + Text(txt::StillReceiving));
+        info(this, busy.join(u'\n') + u'\n' + Text(txt::StillReceiving));
         if (counted == 0)
             return;
     }

@@ -123,6 +123,10 @@ def texts():
     put('regress', 'rtf', 'closing-pars.rtf', r'{\rtf1 A\par\par}')
     put('regress', 'rtf', 'euro-hex.rtf', r"{\rtf1\ansi\ansicpg936 5\'80}")
     put('regress', 'rtf', 'deep-groups.rtf', '{\\rtf1 ' + '{' * 300 + 'x' + '}' * 300 + '}')
+    # numbers far outside what a document holds, each bounded before use
+    put('regress', 'rtf', 'huge-spacing.rtf', r'{\rtf1\ansi \expnd2000000000 A\par}')
+    put('regress', 'rtf', 'huge-numbers.rtf',
+        r'{\rtf1\ansi \expndtw-99999999999 A\sl2147483647\slmult1\fs99999999 B\par\sl-2147483648 C\par}')
 
     put('corpus', 'cp936', 'mixed.txt', b'Zentrix \xd6\xd0\xce\xc4 LED 12:00')
     put('corpus', 'cp936', 'lead-pairs.txt', b'\x81\x40\xfe\xfe\xa1\xa1\x80')

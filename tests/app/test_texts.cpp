@@ -52,8 +52,20 @@ TEST_F(Texts, SlotRulesOfTheBuiltInTables)
         EXPECT_TRUE(TextOf(s, 567).isEmpty());
         EXPECT_TRUE(TextOf(s, 23).isEmpty());
     }
-    // Escapes: "\n\r" line breaks and a quoted backslash.
-    EXPECT_EQ(TextOf(0, 46), QStringLiteral("修改【@NAME】的名称\n\r请输入名称!"));
+    // Line breaks are "\n" alone (screen readers read "\n\r" as it stands);
+    // a quoted backslash stays.
+    EXPECT_EQ(TextOf(0, 46), QStringLiteral("修改【@NAME】的名称\n请输入名称!"));
+    QList<int> numbers;
+    for (int n = 0; n < TextCount; ++n)
+        numbers << n;
+    for (int n = ProgramTextBase; n < ProgramTextBase + 200; ++n)
+        numbers << n;
+    for (int s = 0; s < 3; ++s)
+        for (int n : numbers) {
+            const QString t = TextOf(s, n);
+            // a carriage return only as part of "\r\n"
+            EXPECT_EQ(t.count(u'\r'), t.count(QStringLiteral("\r\n"))) << s << " " << n << " " << t.toStdString();
+        }
     EXPECT_EQ(TextOf(0, 234), QStringLiteral("总数\\在线\\离线"));
     EXPECT_EQ(TextOf(2, 878), QStringLiteral("\" + \"Add"));
     EXPECT_TRUE(TextOf(0, 933).isEmpty());

@@ -115,3 +115,35 @@ TEST(Rtf, ParagraphMarksAndTheEuroSurviveWritingBack)
         EXPECT_EQ(back.toPlainText(), c.text) << c.rtf;
     }
 }
+
+TEST(Rtf, NumbersFromTheFileAreBoundedBeforeTheyAreWrittenBack)
+{
+    // {input, bytes the written RTF must hold}. Spacing is bounded to
+    // 1584 pt either way (31680 twips), the line spacing to 31680 twips
+    // (a multiple of 132), the size to 3276 half-points; ordinary values
+    // pass unchanged (-7 quarter points = -35 twips).
+    const struct {
+        const char *rtf;
+        const char *written;
+    } cases[] = {
+        {"{\\rtf1\\ansi \\expnd2000000000 A\\par}", "\\plain\\f0\\fs24\\expndtw31680 A"},
+        {"{\\rtf1\\ansi \\expndtw-99999999999 A\\par}", "\\plain\\f0\\fs24\\expndtw-31680 A"},
+        {"{\\rtf1\\ansi \\expnd-7 A\\par}", "\\plain\\f0\\fs24\\expndtw-35 A"},
+        {"{\\rtf1\\ansi \\sl2147483647\\slmult1 A\\par}", "\\pard\\sl31680\\slmult1 \\plain"},
+        {"{\\rtf1\\ansi \\sl-2147483648\\slmult1 A\\par}", "\\pard \\plain\\f0\\fs24 A"},
+        {"{\\rtf1\\ansi \\fs99999999 A\\par}", "\\plain\\f0\\fs3276 A"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        ASSERT_TRUE(rtf::read(c.rtf, doc)) << c.rtf;
+        const QByteArray out = rtf::write(doc);
+        EXPECT_TRUE(out.contains(c.written)) << c.rtf << "\n" << out.toStdString();
+    }
+    // what the renderer reads of the first case
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.rtf");
+    ASSERT_TRUE(zxtest::writeFile(path, "{\\rtf1\\ansi \\expnd2000000000 A\\par}"));
+    RichEdit e;
+    ASSERT_TRUE(e.LoadFile(path));
+    EXPECT_DOUBLE_EQ(e.charAt(0).spacing, 1584);
+}

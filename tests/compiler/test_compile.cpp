@@ -612,7 +612,7 @@ TEST_F(Compile, CheckProgramTidiesAndStops)
     host.areas[2]->setGeometry(33, 0, 32, 16);
     EXPECT_EQ(CheckProgram(host), -1);
     ASSERT_EQ(host.infos.size(), 1);
-    EXPECT_EQ(host.infos[0], QStringLiteral("<629>\n\r<631>0\n\r<633>16\n\r<630>33\n\r<632>65"));
+    EXPECT_EQ(host.infos[0], QStringLiteral("<629>\n<631>0\n<633>16\n<630>33\n<632>65"));
     EXPECT_EQ(host.selected.mid(host.selected.size() - 2), QStringList({"c01", "m_c01_2"}));
     EXPECT_EQ(IsSending, 0);
 

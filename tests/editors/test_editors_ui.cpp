@@ -19,10 +19,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QProcess>
+#include <QProgressBar>
+#include <QLabel>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -278,11 +283,13 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
         // a crafted workbook (a string longer than its record) is refused in
         // the user's language; the table, its file and the area stay as they were
         const QByteArray tableFile = zxtest::readFile(before);
-        files = {QStringLiteral(ZX_FIXTURES "/hostile/workbook-string-underflow.xls")};
+        const QString crafted = QStringLiteral(ZX_FIXTURES "/hostile/workbook-string-underflow.xls");
+        files = {crafted};
         boxes.clear();
         g.button(QStringLiteral("打开"))->trigger();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0], QStringLiteral("无法读取此文件：它不是可读的 Excel 工作簿（.xls）。"));
+        // named by the user's file, not the copy the editor read
+        EXPECT_EQ(boxes[0], QStringLiteral("无法读取 %1：它不是可读的 Excel 工作簿（.xls）。").arg(QDir::toNativeSeparators(crafted)));
         EXPECT_EQ(g.table().rows(), 11);
         EXPECT_EQ(g.txtRows->text(), "10");
         EXPECT_EQ(a->Loc(), before);
@@ -942,4 +949,95 @@ TEST(PagedText, ALineThatExactlyFillsThePageStaysOnIt)
         SCOPED_TRACE(k.pageHeight);
         EXPECT_EQ(renderPages(doc, 32, k.pageHeight).pageStarts, k.starts);
     }
+}
+
+namespace {
+// Records each picture of the editor's progress bar as it is painted: its
+// caption and value.
+struct ProgressWatch : QObject {
+    QStringList captions;
+    QList<int> values;
+    int maximum = -1;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            if (auto *bar = qobject_cast<QProgressBar *>(o)) {
+                if (auto *caption = bar->parentWidget()->findChild<QLabel *>())
+                    captions << caption->text();
+                values << bar->value();
+                maximum = bar->maximum();
+            }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(Editors, ALargeWorkbookShowsItsProgressAndIsToldInTheUsersLanguage)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    // 3000 rows of 10 columns (30000 cells, over the 20000 that show
+    // progress; the picture over 16376 pixels high): the first and last
+    // cells give the sheet its size
+    const QString big = pf(QStringLiteral("大表.xls"));
+    writeXls(big, QStringLiteral("s.write(0, 0, 'top')\ns.write(2999, 9, 'end')"));
+    ProgressWatch watch;
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g)); // as the user sees it before choosing a file
+        auto *row = g.findChild<QWidget *>(QStringLiteral("importProgress"));
+        ASSERT_NE(row, nullptr);
+        auto *bar = row->findChild<QProgressBar *>();
+        ASSERT_NE(bar, nullptr);
+        bar->installEventFilter(&watch);
+        boxes.clear();
+        files = {big};
+        clickTool(g.Toolbar1, g.button(QStringLiteral("打开")));
+        ASSERT_EQ(g.txtRows->text(), "3000");
+        EXPECT_EQ(g.table().cell(3000, 10).text, "end");
+        // the picture is cut to its largest side; the user is told in
+        // Chinese, with the name of the workbook
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes[0], QStringLiteral("表格 %1 大于 16376 像素，其图片已截为该尺寸。").arg(big));
+        // the progress was painted as it went, named the workbook and its
+        // rows, and is gone
+        ASSERT_GE(watch.values.size(), 3);
+        for (const QString &c : std::as_const(watch.captions))
+            EXPECT_EQ(c, QStringLiteral("正在读入 %1（3000 行）……").arg(big));
+        EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end()));
+        EXPECT_EQ(watch.maximum, 3002);
+        EXPECT_EQ(watch.values.last(), 3001);
+        EXPECT_FALSE(row->isVisible());
+        bar->removeEventFilter(&watch);
+    });
+}
+
+TEST_F(Editors, TheTableEditorsFontBoxAndRowHeaderShowTheirWholeText)
+{
+    open();
+    addProgramWith({9});
+    ucLed *a = areaOfKind(8);
+    doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
+        QApplication::processEvents();
+        // the row header shows "10" whole in its font
+        QHeaderView *rows = g.Grid->verticalHeader();
+        const int margin = rows->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+        EXPECT_GE(rows->width(), QFontMetrics(rows->font()).horizontalAdvance(QStringLiteral("10")) + 2 * margin);
+
+        // the font box's edit field holds the whole name (with the line
+        // edit's two pixels a side): the default font, then the longest
+        // name of the list, chosen as a user does
+        QLineEdit *edit = g.cmbFont->lineEdit();
+        const QFontMetrics fm(edit->font());
+        EXPECT_GE(edit->width(), fm.horizontalAdvance(g.cmbFont->currentText()) + 4) << g.cmbFont->currentText().toStdString();
+        QString longest;
+        for (int i = 0; i < g.cmbFont->count(); ++i)
+            if (fm.horizontalAdvance(g.cmbFont->itemText(i)) > fm.horizontalAdvance(longest))
+                longest = g.cmbFont->itemText(i);
+        ASSERT_FALSE(longest.isEmpty());
+        choose(g.cmbFont, longest);
+        QApplication::processEvents();
+        EXPECT_EQ(g.table().cell(1, 1).fontName, longest);
+        EXPECT_GE(edit->width(), fm.horizontalAdvance(longest) + 4) << longest.toStdString();
+    });
 }

@@ -631,8 +631,11 @@ TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
         GridTable out = t;
         QString why;
         EXPECT_FALSE(importXls(path, out, &why));
-        EXPECT_EQ(why, l == 0 ? QStringLiteral("无法读取此文件：工作簿受密码保护。")
-                              : QStringLiteral("Cannot read this file: the workbook is protected by a password."));
+        EXPECT_EQ(why, l == 0 ? QStringLiteral("无法读取 %1：工作簿受密码保护。").arg(path)
+                              : QStringLiteral("Cannot read %1: the workbook is protected by a password.").arg(path));
+        // the editor reads a copy and names the user's file
+        EXPECT_FALSE(importXls(path, out, &why, QStringLiteral("/home/u/mine.xls")));
+        EXPECT_TRUE(why.contains(QStringLiteral("/home/u/mine.xls"))) << why.toStdString();
     }
     zx::LanIndex = lan;
 }

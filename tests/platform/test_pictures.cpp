@@ -4,6 +4,7 @@
 #include "platform/gdi.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -67,4 +68,33 @@ TEST(Pictures, HostileBitmapIsRefusedWithAReason)
     // rows are stored bottom row first: red (00 00 FF) then green
     EXPECT_EQ(ok.pixel(0, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(ok.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(Pictures, TooLargeIsToldFromTheHeaderBeforeTheRows)
+{
+    // 32 M pixels and 16383 a side are the most a picture file may hold.
+    const struct {
+        QSize size;
+        bool tooLarge;
+    } sizes[] = {{{4096, 8192}, false}, {{4097, 8192}, true}, {{8000, 8000}, true},
+                 {{16383, 1}, false},   {{16384, 1}, true},   {{1, 16384}, true}};
+    for (const auto &c : sizes)
+        EXPECT_EQ(gdi::pictureTooLarge(c.size), c.tooLarge) << c.size.width() << "x" << c.size.height();
+
+    // A header alone: an 8000 x 8000 picture is too large, not truncated; a
+    // smaller one whose rows are missing is truncated.
+    QString why;
+    EXPECT_TRUE(gdi::decodePicture(header(8000, 8000, 24), &why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("too large (8000 x 8000)"))) << why.toStdString();
+    EXPECT_TRUE(gdi::decodePicture(header(4000, 4000, 24), &why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("truncated"))) << why.toStdString();
+
+    // pictureFileSize reads the header without the rows
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("big.bmp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(header(8000, 6000, 24));
+    f.close();
+    EXPECT_EQ(gdi::pictureFileSize(f.fileName()), QSize(8000, 6000));
+    EXPECT_FALSE(gdi::pictureFileSize(dir.filePath(QStringLiteral("none.bmp"))).isValid());
 }

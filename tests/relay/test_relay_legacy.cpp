@@ -488,8 +488,8 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
     ASSERT_TRUE(waitFor([&] { return !f->progress; }));
     EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
     EXPECT_EQ(ten->text(Col::ColSend), TextOf(0, 175));
-    const QString busyBoth = QStringLiteral("front\n\r10\n\r") + TextOf(0, 274);
-    const QString busyFront = QStringLiteral("front\n\r") + TextOf(0, 274);
+    const QString busyBoth = QStringLiteral("front\n10\n") + TextOf(0, 274);
+    const QString busyFront = QStringLiteral("front\n") + TextOf(0, 274);
 
     // The group send again: both busy, only the message; the progress window ends.
     boxes.clear();
@@ -524,7 +524,7 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
     front->setCheckState(0, Qt::Checked);
     boxes.clear();
     f->cmdXT->click();
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("back\n\r") + TextOf(0, 274)});
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("back\n") + TextOf(0, 274)});
     ASSERT_TRUE(waitFor([&] { return sendRequests() == 3; }));
     EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
 }

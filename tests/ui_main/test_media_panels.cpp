@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 using namespace zx;
 using zx::panels::AreaPanels;
@@ -178,6 +179,62 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
     EXPECT_EQ(a->Loc(), QString());
     EXPECT_EQ(m->PicPath->text(), QString());
     EXPECT_TRUE(QFile::exists(pic));
+}
+
+TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsItsOwn)
+{
+    start(kPictureButton);
+    ucLed *a = w->model.selectedArea;
+    const QString pic = picture(QStringLiteral("small.bmp"), 8, 8);
+    dialogs = {pic};
+    press(m->choosePictureButton);
+    ASSERT_EQ(a->Loc(), pic);
+    const QImage shown = a->pText.image().copy();
+
+    // A 24-bit bitmap header that declares 8000 x 8000 (64 M pixels, above
+    // the 32 M a picture may have); the rows need not follow, the header
+    // alone is refused.
+    QByteArray head(54, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    qToLittleEndian<quint32>(54, head.data() + 10);
+    qToLittleEndian<quint32>(40, head.data() + 14);
+    qToLittleEndian<qint32>(8000, head.data() + 18);
+    qToLittleEndian<qint32>(8000, head.data() + 22);
+    qToLittleEndian<quint16>(1, head.data() + 26);
+    qToLittleEndian<quint16>(24, head.data() + 28);
+    const QString big = pf(QStringLiteral("big.bmp"));
+    ASSERT_TRUE(zxtest::writeFile(big, head));
+
+    const struct {
+        int lan;
+        const char *words;
+    } languages[] = {{0, "太大"}, {1, "太大"}, {2, "too large"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        LanIndex = qint16(l.lan);
+        boxes.clear();
+        dialogs = {big};
+        press(m->choosePictureButton);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.words))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(big)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("8000 × 8000"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("33554432"))) << boxes[0].toStdString(); // the limit
+        EXPECT_EQ(a->Loc(), pic);
+        EXPECT_EQ(m->PicPath->text(), pic);
+        EXPECT_EQ(a->pText.image(), shown);
+        EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->printed.contains(QStringLiteral("00000481")));
+    }
+    LanIndex = 0;
+
+    // A damaged picture is logged; the box too goes back to the area's own file.
+    const QString bad = pf(QStringLiteral("bad.bmp"));
+    ASSERT_TRUE(zxtest::writeFile(bad, "BM not a picture"));
+    dialogs = {bad};
+    press(m->choosePictureButton);
+    EXPECT_EQ(a->Loc(), pic);
+    EXPECT_EQ(m->PicPath->text(), pic);
 }
 
 TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)

@@ -1,8 +1,10 @@
 #include "ui/editors/XlsImport.h"
 
-#include "app/owntexts.h"
+#include "app/mdlLan.h"
+#include "app/textids.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -664,13 +666,14 @@ XlsError readXls(const QByteArray &bytes, GridTable &out, QString *detail)
     return XlsError::None;
 }
 
-bool importXls(const QString &path, GridTable &out, QString *error)
+bool importXls(const QString &path, GridTable &out, QString *error, const QString &shownName)
 {
     auto fail = [&](XlsError why) {
         if (error)
-            *error = Own(why == XlsError::Protected ? OwnText::XlsProtected
-                         : why == XlsError::TooLarge ? OwnText::XlsTooLarge
-                                                     : OwnText::XlsUnreadable);
+            *error = Text(why == XlsError::Protected  ? txt::XlsProtected
+                          : why == XlsError::TooLarge ? txt::XlsTooLarge
+                                                      : txt::XlsUnreadable)
+                         .arg(QDir::toNativeSeparators(shownName.isEmpty() ? path : shownName));
         return false;
     };
     const QFileInfo fi(path);

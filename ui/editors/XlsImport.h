@@ -27,7 +27,8 @@ enum class XlsError { None, Unreadable, Protected, TooLarge };
 XlsError readXls(const QByteArray &bytes, GridTable &out, QString *detail = nullptr);
 
 // The workbook in a file. On failure returns false with the reason in the
-// user's language and leaves out unchanged.
-bool importXls(const QString &path, GridTable &out, QString *error = nullptr);
+// user's language, naming the file as `shownName` (the path when empty: the
+// editor reads a copy but names the user's file), and leaves out unchanged.
+bool importXls(const QString &path, GridTable &out, QString *error = nullptr, const QString &shownName = QString());
 
 } // namespace zx::editors

@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,7 +30,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QTimer>
@@ -45,6 +50,49 @@ constexpr QRgb RedText = 0xFFFF0000, YellowText = 0xFFFFFF00;
 
 const QString ImgFolder = QStringLiteral("Project/IMG");
 
+// A workbook with more data cells than this shows its progress while its
+// table file is stored, the grid filled and the picture made.
+constexpr qint64 ProgressFromCells = 20000;
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+constexpr int FontBoxWidth = 120;
+
+// Widens an editable list so that its whole text shows, never below least;
+// a text set from outside shows from its start.
+void fitToText(QComboBox *box, int least)
+{
+    QLineEdit *edit = box->lineEdit();
+    if (!edit)
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = true;
+    opt.frame = box->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    // the text, the line edit's own margins (2 pixels a side) and one more for the cursor
+    const QFontMetrics fm(edit->font());
+    const QSize text(fm.horizontalAdvance(box->currentText()) + 2 * 2 + 1, fm.height());
+    const int need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
+    // the edit field is what is left of the box beside its arrow and frame
+    opt.rect = QRect(0, 0, need, box->height());
+    const int field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+    box->setMinimumWidth(std::max(least, need + std::max(0, text.width() - field)));
+    if (!edit->hasFocus()) // not while the user types in it
+        edit->setCursorPosition(0);
+}
+
+// Width of a row header that shows the largest row number whole.
+int rowHeaderWidth(QHeaderView *header, int lastRow)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Vertical;
+    opt.text = QString::number(std::max(1, lastRow));
+    const QSize text = QFontMetrics(header->font()).size(0, opt.text);
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, text, header).width();
+}
+
 void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e.number(), e.description()); }
 
 } // namespace
@@ -59,7 +107,9 @@ frmGrid::frmGrid(ucLed *area, int colourMode, QWidget *owner)
     lay->setContentsMargins(0, 0, 0, 0);
     Toolbar1 = makeEditorToolbar(this, [this](const QString &key) { Toolbar1_ButtonClick(key); });
     lay->addWidget(Toolbar1);
-    cmbFont = addEditorCombo(Toolbar1, "cmbFont", 120);
+    cmbFont = addEditorCombo(Toolbar1, "cmbFont", FontBoxWidth);
+    // the font box grows to show the whole name it holds
+    connect(cmbFont, &QComboBox::editTextChanged, this, [this] { fitToText(cmbFont, FontBoxWidth); });
     cmbSize = addEditorCombo(Toolbar1, "cmbSize", 50);
     // The colour lists, the counts and Set take a second row, so that every
     // command shows at the window's first size.
@@ -94,6 +144,17 @@ frmGrid::frmGrid(ucLed *area, int colourMode, QWidget *owner)
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     lay->addWidget(Grid);
+
+    progressRow = new QWidget(this);
+    progressRow->setObjectName(QStringLiteral("importProgress"));
+    auto *pl = new QHBoxLayout(progressRow);
+    pl->setContentsMargins(4, 2, 4, 2);
+    progressLabel = new QLabel(progressRow);
+    progressBar = new QProgressBar(progressRow);
+    pl->addWidget(progressLabel);
+    pl->addWidget(progressBar, 1);
+    progressRow->hide();
+    lay->addWidget(progressRow);
 
     mnu = new QMenu(QStringLiteral("合并单元格"), this);
     colAction = mnu->addAction(QStringLiteral("列合并"));
@@ -223,7 +284,9 @@ void frmGrid::Form_Load()
                 loaded = true;
             } else {
                 // the damaged file stays as it is; the editor starts a new table under a new name
-                MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+                MsgBox({this, Text(txt::FileUnreadable).arg(native(strGridAddr)), QStringLiteral("Zentrix"), MsgIcon::Information,
+                        MsgButtons::Ok});
+                LogError(QString(loc::GridLoad), ErrInvalidArgument, why);
                 strGridAddr.clear();
             }
         }
@@ -341,7 +404,10 @@ void frmGrid::refreshView()
     const int cr = Grid->currentRow(), cc = Grid->currentColumn();
     Grid->setRowCount(std::max(0, m_table.rows() - 1));
     Grid->setColumnCount(std::max(0, m_table.cols() - 1));
-    Grid->verticalHeader()->setFixedWidth(std::max(1, m_table.colWidth(0) / TwipsPerPixel));
+    // the header column keeps its width from the table, but is never so
+    // narrow that it cuts its row numbers
+    Grid->verticalHeader()->setFixedWidth(
+        std::max({1, m_table.colWidth(0) / TwipsPerPixel, rowHeaderWidth(Grid->verticalHeader(), m_table.rows() - 1)}));
     Grid->horizontalHeader()->setFixedHeight(std::max(1, m_table.rowHeight(0) / TwipsPerPixel));
     for (int c = 1; c < m_table.cols(); ++c)
         Grid->setColumnWidth(c - 1, columnPixels(m_table, c));
@@ -349,7 +415,10 @@ void frmGrid::refreshView()
         Grid->setRowHeight(r - 1, rowPixels(m_table, r));
         for (int c = 1; c < m_table.cols(); ++c)
             refreshCell(r, c);
+        if (r % 256 == 0)
+            stepProgress(r + 1);
     }
+    stepProgress(m_table.rows());
     QPalette pal = Grid->palette();
     Grid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: %1; }").arg(QColor(m_table.gridColor()).name()));
     Q_UNUSED(pal);
@@ -391,6 +460,7 @@ void frmGrid::PrintGridPic()
     try {
         makePicture();
     } catch (const RuntimeError &e) {
+        endProgress();
         logError(loc::GridToolbar, e);
     }
 }
@@ -402,22 +472,48 @@ void frmGrid::makePicture()
         strPicAddr = newEditorFile(ImgFolder, QStringLiteral("GridTmp"), QStringLiteral(".jpg"));
     TablePicture pic = renderTable(m_table);
     if (pic.image.isNull()) {
+        endProgress();
+        const QString name = shownName();
         resetTable();
-        MsgBox({this, QStringLiteral("该表格无法显示！"), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, Text(txt::TableCannotShow).arg(name), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;
-    }
-    if (pic.capped && !m_toldCap) {
-        m_toldCap = true;
-        MsgBox({this, QStringLiteral("The table is larger than %1 pixels; its picture is cut to that size.").arg(MaxTablePictureSide),
-                QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
     }
     drawTableFrame(pic.image, m_table.gridColor());
     QSaveFile f(strPicAddr);
     if (!f.open(QIODevice::WriteOnly) || !pic.image.save(&f, "BMP") || !f.commit())
-        zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(strPicAddr));
+        zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(strPicAddr)));
     if (m_area)
         m_area->LoadPic(strPicAddr);
+    // the work is done before the user is told
+    endProgress();
+    if (pic.capped && !m_toldCap) {
+        m_toldCap = true;
+        MsgBox({this, Text(txt::TablePictureCut).arg(shownName()).arg(MaxTablePictureSide), QStringLiteral("Zentrix"),
+                MsgIcon::Information, MsgButtons::Ok});
+    }
 }
+
+void frmGrid::beginProgress(const QString &text, int steps)
+{
+    progressLabel->setText(text);
+    progressBar->setRange(0, steps);
+    progressBar->setValue(0);
+    progressRow->show();
+    layout()->activate();
+    progressRow->repaint();
+}
+
+void frmGrid::stepProgress(int step)
+{
+    if (!progressRow->isVisible())
+        return;
+    progressBar->setValue(step);
+    progressBar->repaint(); // the work runs on: no event loop paints it
+}
+
+void frmGrid::endProgress() { progressRow->hide(); }
+
+QString frmGrid::shownName() const { return native(m_source.isEmpty() ? strGridAddr : m_source); }
 
 void frmGrid::resetTable()
 {
@@ -472,6 +568,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
 {
     try {
         if (key == QStringLiteral("新建")) {
+            m_source.clear();
             m_table.clear();
             strGridAddr.clear();
             strPicAddr.clear();
@@ -486,11 +583,14 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 return;
             // the workbook is read from a copy; the table changes only when it reads
             const QString tmp = newEditorFile(QStringLiteral("Project/TMP"), QStringLiteral("GridXls"), QStringLiteral(".xls"));
-            if (!QFile::copy(chosen, tmp))
-                zx::raise(ErrPermissionDenied, QStringLiteral("cannot copy %1").arg(chosen));
+            if (!QFile::copy(chosen, tmp)) {
+                const QString why = Text(txt::FileUnreadable).arg(native(chosen));
+                MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+                zx::raise(ErrPermissionDenied, why);
+            }
             GridTable t;
             QString why;
-            const bool ok = importXls(tmp, t, &why);
+            const bool ok = importXls(tmp, t, &why, chosen);
             QFile::remove(tmp);
             if (!ok) {
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
@@ -502,7 +602,12 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             // its list shows.
             const int oldHeaderCol = m_table.colWidth(0);
             const QRgb gridLines = m_table.gridColor();
+            if (qint64(t.rows() - 1) * (t.cols() - 1) > ProgressFromCells)
+                // a step a row, one for the table file and one for the picture
+                beginProgress(Text(txt::TableReading).arg(native(chosen)).arg(t.rows() - 1), t.rows() + 1);
             m_table = t;
+            m_source = chosen;
+            m_toldCap = false; // a new workbook is told of its own size
             m_table.setColWidth(0, oldHeaderCol);
             m_table.setGridColor(gridLines);
             strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
@@ -510,10 +615,12 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 QFile::remove(previous);
             if (!saveGridFile(strGridAddr, m_table, &why))
                 zx::raise(ErrPermissionDenied, why);
+            stepProgress(1);
             if (m_area)
                 m_area->setLoc(strGridAddr);
             if (m_table.cols() < 2 || m_table.rows() < 2) {
                 refreshView();
+                endProgress();
                 return;
             }
             txtRows->setText(QString::number(m_table.rows() - 1));
@@ -535,7 +642,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 zx::raise(ErrPermissionDenied, why);
             QSaveFile f(chosen);
             if (!f.open(QIODevice::WriteOnly) || f.write(xls) != xls.size() || !f.commit())
-                zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(chosen));
+                zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(chosen)));
         } else if (key == QStringLiteral("粗体") || key == QStringLiteral("斜体") || key == QStringLiteral("下划线")) {
             const bool on = button(key)->isChecked();
             forSelection([&](GridCell &c) {
@@ -554,15 +661,16 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
         }
         PrintGridPic();
     } catch (const RuntimeError &e) {
+        endProgress();
         logError(loc::GridToolbar, e);
     }
+    endProgress();
 }
 
 void frmGrid::setCounts(int rows, int cols)
 {
     if (!GridTable::sizeAllowed(rows, cols)) {
-        MsgBox({this, QStringLiteral("A table holds at most %1 cells.").arg(MaxGridCells), QStringLiteral("Zentrix"),
-                MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, Text(txt::TableTooManyCells).arg(MaxGridCells), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         txtRows->setText(QString::number(m_table.rows() - 1));
         txtCols->setText(QString::number(m_table.cols() - 1));
         return;

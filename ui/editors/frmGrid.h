@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <functional>
 
+class QLabel;
+class QProgressBar;
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -81,6 +84,9 @@ private:
     QRgb colourOf(const QString &name) const;
     QString nameOf(QRgb c) const;
     void resetTable();
+    // The file the user knows the table by, for messages: the workbook it
+    // was read from, else its table file.
+    QString shownName() const;
 
     QPointer<ucLed> m_area;
     int m_colourMode;
@@ -88,4 +94,13 @@ private:
     bool m_sync = false;       // the view is being set from the table
     bool m_unloaded = false;
     bool m_toldCap = false;
+    QString m_source; // the workbook the table was read from ("" for none)
+    // Shown at the foot of the editor while a large workbook is stored,
+    // fills the grid and has its picture made; painted at once at each step.
+    QWidget *progressRow = nullptr;
+    QLabel *progressLabel = nullptr;
+    QProgressBar *progressBar = nullptr;
+    void beginProgress(const QString &text, int steps);
+    void stepProgress(int step);
+    void endProgress();
 };

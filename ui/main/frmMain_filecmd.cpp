@@ -55,7 +55,7 @@ void frmMain::saveCommand()
 {
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && model.currentScreenRecord().Type != 0) {
-            const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\r\n\r") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
+            const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
                 runToolButton(23);

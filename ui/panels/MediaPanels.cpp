@@ -7,12 +7,15 @@
 #include "app/textids.h"
 #include "area/ucLed.h"
 #include "project/ProjectModel.h"
+#include "platform/errors.h"
+#include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "project/ModelServices.h"
 #include "ui/panels/PanelCommon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -273,7 +276,24 @@ void MediaPanels::PicPath_Change()
                 a->LoadPic(QString());
             return;
         }
-        a->LoadPic(path);
+        // A picture larger than may be read is told in the user's language;
+        // the area keeps its picture and the box its path.
+        const QSize declared = gdi::pictureFileSize(path);
+        if (declared.isValid() && gdi::pictureTooLarge(declared)) {
+            restorePicturePath(a);
+            MsgInfo(m_w.window, Text(txt::PictureTooLarge)
+                                    .arg(QDir::toNativeSeparators(path))
+                                    .arg(declared.width())
+                                    .arg(declared.height())
+                                    .arg(gdi::MaxLoadedPicturePixels));
+            return;
+        }
+        try {
+            a->LoadPic(path);
+        } catch (const RuntimeError &) {
+            restorePicturePath(a); // nothing was loaded: the box names what the area shows
+            throw;
+        }
         if (MoveStepX > 0 && a->width() % MoveStepX != 0)
             a->resize(NearestStep(a->width(), MoveStepX), a->height());
         QWidget *canvas = m_w.canvas;
@@ -285,6 +305,14 @@ void MediaPanels::PicPath_Change()
             PicPath->clear(); // clears the picture once more
         }
     });
+}
+
+void MediaPanels::restorePicturePath(ucLed *a)
+{
+    const bool was = m_filling;
+    m_filling = true;
+    PicPath->setText(a->Loc());
+    m_filling = was;
 }
 
 // ---- animation ----------------------------------------------------------------------------

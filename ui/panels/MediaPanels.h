@@ -46,6 +46,8 @@ public:
     // such an area does.
     void choosePicture();
     void PicPath_Change();
+    // Puts the area's own picture path back in the box without loading it.
+    void restorePicturePath(ucLed *a);
     void chooseAnimation();
     void GifPath_KeyUp();
     void GifSpeed_Change();
