@@ -344,49 +344,52 @@ TEST_F(SlowCardBrightness, AClickOnTheTrackIsOneStepAndOneFrame)
     whenShown<frmbr>([&](frmbr &d) {
         QSlider *s = d.levelSlider;
         QTest::mouseClick(d.manualOption, Qt::LeftButton);
-        ASSERT_TRUE(s->isEnabled());
-        ASSERT_EQ(s->value(), 0);
-        const struct {
-            const char *how;
-            int heldMs;
-            bool above; // the click is above the handle (the high end), else below it
-            int level;  // the level after the click: one page step on
-        } clicks[] = {{"tap above", 0, true, 10}, {"press held 40 ms below", 40, false, 0}};
-        int sent = 0;
-        for (const auto &c : clicks) {
-            SCOPED_TRACE(c.how);
-            const QRect groove = sliderPart(s, QStyle::SC_SliderGroove);
-            const QPoint at(groove.center().x(), c.above ? groove.top() + 2 : groove.bottom() - 2);
-            ASSERT_FALSE(sliderPart(s, QStyle::SC_SliderHandle).contains(at));
-            // The frames the card has when a timer started now runs out.
-            auto framesAtTick = std::make_shared<qsizetype>(-1);
-            QTimer::singleShot(50, &d, [this, framesAtTick] { *framesAtTick = card->frames().size(); });
-            if (c.heldMs == 0) {
-                // A tap: the release already waits in the queue when the
-                // press is handled.
-                auto released = std::make_shared<bool>(false);
-                QTimer::singleShot(0, s, [s, at, released] {
+        // Run as a step of its own so that a failed check still closes the window.
+        [&] {
+            ASSERT_TRUE(s->isEnabled());
+            ASSERT_EQ(s->value(), 0);
+            const struct {
+                const char *how;
+                int heldMs;
+                bool above; // the click is above the handle (the high end), else below it
+                int level;  // the level after the click: one page step on
+            } clicks[] = {{"tap above", 0, true, 10}, {"press held 40 ms below", 40, false, 0}};
+            int sent = 0;
+            for (const auto &c : clicks) {
+                SCOPED_TRACE(c.how);
+                const QRect groove = sliderPart(s, QStyle::SC_SliderGroove);
+                const QPoint at(groove.center().x(), c.above ? groove.top() + 2 : groove.bottom() - 2);
+                ASSERT_FALSE(sliderPart(s, QStyle::SC_SliderHandle).contains(at));
+                // The frames the card has when a timer started now runs out.
+                auto framesAtTick = std::make_shared<qsizetype>(-1);
+                QTimer::singleShot(50, &d, [this, framesAtTick] { *framesAtTick = card->frames().size(); });
+                if (c.heldMs == 0) {
+                    // A tap: the release already waits in the queue when the
+                    // press is handled.
+                    auto released = std::make_shared<bool>(false);
+                    QTimer::singleShot(0, s, [s, at, released] {
+                        QTest::mouseRelease(s, Qt::LeftButton, {}, at);
+                        *released = true;
+                    });
+                    QTest::mousePress(s, Qt::LeftButton, {}, at);
+                    ASSERT_TRUE(zxtest::waitFor([&] { return *released; }));
+                } else {
+                    QTest::mousePress(s, Qt::LeftButton, {}, at);
+                    QTest::qWait(c.heldMs);
                     QTest::mouseRelease(s, Qt::LeftButton, {}, at);
-                    *released = true;
-                });
-                QTest::mousePress(s, Qt::LeftButton, {}, at);
-                ASSERT_TRUE(zxtest::waitFor([&] { return *released; }));
-            } else {
-                QTest::mousePress(s, Qt::LeftButton, {}, at);
-                QTest::qWait(c.heldMs);
-                QTest::mouseRelease(s, Qt::LeftButton, {}, at);
+                }
+                EXPECT_EQ(s->value(), c.level);
+                ++sent;
+                ASSERT_TRUE(levelFramesArrive(*card, sent));
+                EXPECT_EQ(*framesAtTick, sent - 1); // handled before the frame was out
+                // Well past the slider's page-step repeat: nothing more moved or sent.
+                QTest::qWait(1000);
+                EXPECT_EQ(s->value(), c.level);
+                ASSERT_EQ(card->frames().size(), sent);
+                EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A") + levelByte(c.level) + char(0x04));
+                EXPECT_EQ(project().screen(0).STRBR, QString::number(c.level));
             }
-            EXPECT_EQ(s->value(), c.level);
-            ++sent;
-            ASSERT_TRUE(levelFramesArrive(*card, sent));
-            EXPECT_EQ(*framesAtTick, sent - 1); // handled before the frame was out
-            // Well past the slider's page-step repeat: nothing more moved or sent.
-            QTest::qWait(1000);
-            EXPECT_EQ(s->value(), c.level);
-            ASSERT_EQ(card->frames().size(), sent);
-            EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A") + levelByte(c.level) + char(0x04));
-            EXPECT_EQ(project().screen(0).STRBR, QString::number(c.level));
-        }
+        }();
         d.closeButton->click();
     });
     zxtest::actionNamed(*w, "mnubright")->trigger();
