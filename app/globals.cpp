@@ -67,7 +67,7 @@ void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType)
     r.MaxP = r.MaxC = r.Btns = r.TBZ = r.TSX = r.TH = r.TS = 0;
     r.LedSJ = r.LedH = 1;
     r.Height = 64;
-    r.Width = 512;
+    r.Width = 256; // the widest the default card drives at 64 rows
     r.LedRL = 0;
     r.LedSM = 7;
     r.MaxW = 1;

@@ -146,9 +146,10 @@ extern DetectedCard DetectedController;
 LedSettings &ActiveSettings();
 
 // Fills entry n (0..213) of `screens` with its defaults for card type
-// cardType (name: text 453 of the current language and n; 512 x 64; program
-// and area limits from the option lists) and sets BT 2, Port 1, Scs 1 and
-// ShowMsg 0. Another n raises 9 before anything changes.
+// cardType (name: text 453 of the current language and n; 256 x 64, a size
+// the default card 83 drives at 64 rows; program and area limits from the
+// option lists) and sets BT 2, Port 1, Scs 1 and ShowMsg 0. Another n raises
+// 9 before anything changes.
 void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType);
 
 // `count` empty program slots (none when count < 1). The screens given as

@@ -542,6 +542,7 @@ enum : int {
     FirmwareNotSent = 1004,
     ModuleSizeTooLarge = 1007,
     ModuleNumberRefused = 1008, // @N: the numbers
+    SizeBeyondCard = 1061,      // %1: the screen size (width × height), %2: the card model
     // The main window's panels, editors, canvas pop-ups, commands and messages,
     // and its small dialogs (about, password, message, USB disk).
     AboutCaption = 22,

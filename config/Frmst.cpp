@@ -255,6 +255,11 @@ void Frmst::build()
     fa->addWidget(dataPolarityList, 3, 1, 1, 3);
     fa->addWidget(oePolarityCaption, 4, 0);
     fa->addWidget(oePolarityList, 4, 1, 1, 3);
+    sizeWarning = new QLabel(fAuto);
+    sizeWarning->setWordWrap(true);
+    sizeWarning->setStyleSheet(QStringLiteral("color: #c00000"));
+    sizeWarning->hide();
+    fa->addWidget(sizeWarning, 5, 0, 1, 4);
     fSet = new QGroupBox(screenFrame);
     auto *fse = new QGridLayout(fSet);
     manualWidthCaption = new QLabel(fSet);
@@ -377,6 +382,7 @@ void Frmst::build()
                         {directConnectCheck, "Check6"}, {autoUpdateCheck, "Check7"}, {serialFrame, "Frame5"},
                         {wifiFrame, "Frame3"}, {baudLockFrame, "Frame10"}, {addressLabel, "Label12"},
                         {screenListLabel, "Label7"}, {modemLabel, "Label13"}, {widthLabel, "Label3"},
+                        {sizeWarning, "lSizeWarning"},
                         {heightLabel, "Label6"}, {screenNameLabel, "Label5"}, {screenAddressLabel, "Label10"},
                         {serverLabel, "Label1_0"}, {serverPortLabel, "Label2"}, {dipDiagramLabel, "Label1_1"},
                         {hardwareFrame, "Frame1_0"}, {screenFrame, "Frame1_1"}, {descriptionFrame, "Frame1_2"},
@@ -690,6 +696,7 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         lvH->setText(QString::number(rec().Height));
         setCountText(cmbW, numberText(double(rec().Width) / moduleWidth()));
         setCountText(cmbH, numberText(double(rec().Height) / moduleHeight()));
+        showSizeWarning();
         ShowLinkSettings();
         if (rec().Type == 0 && rec().CurType != 17)
             SearchSerialCard();
@@ -1087,13 +1094,18 @@ void Frmst::cmbMK_Click()
         oePolarityList->setCurrentIndex(r.LedOE);
     }
     showDip(7, oePolarityList->currentIndex() == 1);
+    // A scanning the user chooses lowers the size to what the card drives in
+    // it. While a screen is only being shown its size stays as stored: a save
+    // with nothing touched must not resize the screen (and so drop its
+    // programs); the warning below the counts names what the card cannot drive.
+    const bool fitToCard = ScreenLoaded;
     const int w = moduleWidth(), h = moduleHeight();
     const int maxW = cs.GetMaxW(r.Height);
-    if (maxW < r.Width)
+    if (fitToCard && maxW < r.Width)
         r.Width = maxW;
     fillCount(cmbW, maxW / w);
     const int maxH = cs.GetMaxH(r.Width);
-    if (maxH < r.Height)
+    if (fitToCard && maxH < r.Height)
         r.Height = maxH;
     fillCount(cmbH, qMax(1, maxH / h));
     const qint32 cw = r.Width / w + (r.Width % w ? 1 : 0);
@@ -1102,26 +1114,45 @@ void Frmst::cmbMK_Click()
     setCountText(cmbH, QString::number(ch));
     lvW->setText(QString::number(rec().Width));
     lvH->setText(QString::number(rec().Height));
+    showSizeWarning();
+}
+
+void Frmst::showSizeWarning()
+{
+    const ScreenRecord &r = rec();
+    clsSetting &cs = Capabilities();
+    const int maxW = cs.GetMaxW(r.Height), maxH = cs.GetMaxH(r.Width);
+    // No limits at all (no capability entry) is told elsewhere.
+    const bool beyond = maxW > 0 && maxH > 0 && (r.Width > maxW || r.Height > maxH);
+    if (beyond)
+        sizeWarning->setText(Text(txt::SizeBeyondCard)
+                                 .arg(QStringLiteral("%1 × %2").arg(r.Width).arg(r.Height),
+                                      ModelName(ValidModelOr83(r.CurType), 0)));
+    sizeWarning->setVisible(beyond);
 }
 
 namespace {
 int lastEntry(const QComboBox *b) { return b->count() ? ToInt(b->itemText(b->count() - 1)) : 0; }
 } // namespace
 
+// A count the user types is held to the list; a count shown for a stored
+// screen (while it loads) is shown as it is.
 void Frmst::cmbW_Change()
 {
-    if (ToInt(cmbW->currentText()) > lastEntry(cmbW))
+    if (ScreenLoaded && ToInt(cmbW->currentText()) > lastEntry(cmbW))
         cmbW->setEditText(cmbW->itemText(cmbW->count() - 1));
     lvW->setText(QString::number(qint64(ToLong(QString::number(moduleWidth()))) * ToLong(cmbW->currentText())));
     rec().Width = ToInt(lvW->text());
+    showSizeWarning();
 }
 
 void Frmst::cmbH_Change()
 {
-    if (ToInt(cmbH->currentText()) > lastEntry(cmbH))
+    if (ScreenLoaded && ToInt(cmbH->currentText()) > lastEntry(cmbH))
         cmbH->setEditText(cmbH->itemText(cmbH->count() - 1));
     lvH->setText(QString::number(qint64(moduleHeight()) * ToLong(cmbH->currentText())));
     rec().Height = ToInt(lvH->text());
+    showSizeWarning();
 }
 
 void Frmst::cmbW_LostFocus()
@@ -1131,6 +1162,7 @@ void Frmst::cmbW_LostFocus()
         cmbW->setEditText(cmbW->itemText(cmbW->count() - 1));
     lvW->setText(QString::number(moduleWidth() * ToInt(cmbW->currentText())));
     rec().Width = ToInt(lvW->text());
+    showSizeWarning();
 }
 
 void Frmst::cmbH_LostFocus()
@@ -1140,6 +1172,7 @@ void Frmst::cmbH_LostFocus()
         cmbH->setEditText(cmbH->itemText(cmbH->count() - 1));
     lvH->setText(QString::number(moduleHeight() * ToInt(cmbH->currentText())));
     rec().Height = ToInt(lvH->text());
+    showSizeWarning();
 }
 
 void Frmst::cmbW_Click()
@@ -1160,6 +1193,7 @@ void Frmst::cmbW_Click()
     r.Height = mh * shown;
     lvW->setText(QString::number(w));
     r.Width = w;
+    showSizeWarning();
 }
 
 void Frmst::cmbH_Click()
@@ -1180,6 +1214,7 @@ void Frmst::cmbH_Click()
     r.Width = mw * shown;
     lvH->setText(QString::number(h));
     r.Height = h;
+    showSizeWarning();
 }
 
 bool Frmst::eventFilter(QObject *o, QEvent *e)

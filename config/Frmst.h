@@ -40,6 +40,9 @@ public:
               *rowOrderList = nullptr, *oePolarityList = nullptr, *memoryList = nullptr, *dotFrequencyList = nullptr;
     QComboBox *cmbMK = nullptr, *cmbW = nullptr, *cmbH = nullptr;
     QLabel *lvW = nullptr, *lvH = nullptr, *lPro = nullptr, *lbSerch = nullptr, *lU = nullptr, *addressLabel = nullptr;
+    // Names the screen size and the card when the card cannot drive that size
+    // in the chosen scanning (hidden otherwise).
+    QLabel *sizeWarning = nullptr;
     QGroupBox *fAuto = nullptr, *fSet = nullptr;
     QGroupBox *serialFrame = nullptr, *frameIP = nullptr, *fGPRS = nullptr, *fGPRSA = nullptr, *frameU = nullptr,
               *wifiFrame = nullptr, *baudLockFrame = nullptr, *DipFrame = nullptr;
@@ -111,6 +114,7 @@ public:
     void cmbH_Click();
     void cmbW_LostFocus();
     void cmbH_LostFocus();
+    void showSizeWarning();
     void oE_Click();
     void oI_Click();
     void chooseDirectConnect();

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QMouseEvent>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zx;
@@ -107,8 +109,16 @@ frmbr::frmbr(ProjectModel &project, QWidget *parent) : QDialog(parent), m_projec
     connect(removeRowButton, &QPushButton::clicked, this, [this] { removeScheduleRow(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { clearSchedule(); });
     // The level goes to the card once per change the user makes: at the end of
-    // a drag of the handle, and at once for a click on the track, the wheel or
-    // a key (the slider is not held down then).
+    // a drag of the handle, at the release of a click on the track, and at
+    // once for the wheel or a key. The frame leaves from the event loop: sent
+    // from the press of a click on the track, the wait for the card would hold
+    // the release back until the slider's page-step repeat came due, and one
+    // click would move two steps and send two frames.
+    m_levelTimer = new QTimer(this);
+    m_levelTimer->setSingleShot(true);
+    m_levelTimer->setInterval(0);
+    connect(m_levelTimer, &QTimer::timeout, this, [this] { deliverLevel(); });
+    levelSlider->installEventFilter(this);
     connect(levelSlider, &QSlider::sliderReleased, this, [this] { sendLevel(); });
     connect(levelSlider, &QSlider::valueChanged, this, [this] {
         if (!levelSlider->isSliderDown())
@@ -274,27 +284,69 @@ void frmbr::clearSchedule()
     });
 }
 
+bool frmbr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == levelSlider) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            m_pointerDown = true;
+        } else if (event->type() == QEvent::MouseButtonRelease
+                   && !static_cast<QMouseEvent *>(event)->buttons()) {
+            m_pointerDown = false;
+            // Runs after the slider has handled the release.
+            if (m_levelDue)
+                m_levelTimer->start();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmbr::done(int r)
+{
+    // A level still due goes out before the window closes.
+    m_pointerDown = false;
+    if (m_levelDue && !m_delivering)
+        deliverLevel();
+    QDialog::done(r);
+}
+
 void frmbr::sendLevel()
 {
     if (!manualOption->isChecked())
         return;
-    RunTrapped(QStringLiteral("028"), [&] {
-        const QByteArray frame = BrightnessManualFrame(live(), levelSlider->value());
-        if (!relayLinked(live())) {
-            DeliverFrame(m_project, frame, -1);
-        } else {
-            config::WriteGprsCmd(frame);
-            if (openedByRelayWindow)
-                return; // the relay window sends the command file itself
-            const bool clientLibrary = Gp2CardTypes.contains(live().CurType);
-            if (!(config::relayEntry() && config::relayEntry()->relayCommand(frame, clientLibrary))) {
-                info(this, Own(OwnText::RelayWindowMissing));
-                return;
+    m_levelDue = true;
+    if (!m_pointerDown && !m_delivering)
+        m_levelTimer->start();
+}
+
+void frmbr::deliverLevel()
+{
+    // A change made while a frame is on its way (the link's waits let window
+    // events through) is sent by this loop once that frame is out.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    while (m_levelDue && !m_pointerDown && manualOption->isChecked()) {
+        m_levelDue = false;
+        const int level = levelSlider->value();
+        RunTrapped(QStringLiteral("028"), [&] {
+            const QByteArray frame = BrightnessManualFrame(live(), level);
+            if (!relayLinked(live())) {
+                DeliverFrame(m_project, frame, -1);
+            } else {
+                config::WriteGprsCmd(frame);
+                if (openedByRelayWindow)
+                    return; // the relay window sends the command file itself
+                const bool clientLibrary = Gp2CardTypes.contains(live().CurType);
+                if (!(config::relayEntry() && config::relayEntry()->relayCommand(frame, clientLibrary))) {
+                    info(this, Own(OwnText::RelayWindowMissing));
+                    return;
+                }
+                if (clientLibrary)
+                    return; // the client-library window keeps BR as it was
             }
-            if (clientLibrary)
-                return; // the client-library window keeps BR as it was
-        }
-        live().BR = 1;
-        live().STRBR = QString::number(levelSlider->value());
-    });
+            live().BR = 1;
+            live().STRBR = QString::number(level);
+        });
+    }
+    m_delivering = false;
 }

@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTimer;
 class QTimeEdit;
 class QTreeWidget;
 
@@ -43,9 +44,23 @@ public:
     void addScheduleRow();
     void removeScheduleRow(); // the selected row
     void clearSchedule(); // on the card
-    void sendLevel(); // the level changed by the user: send it (manual mode only)
+    // The level changed by the user: sent to the card (manual mode only) from
+    // the event loop, once the mouse button on the slider is up, so that the
+    // press and release of one click are handled before the frame goes out.
+    void sendLevel();
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTimer *m_levelTimer = nullptr; // starts the delivery of a due level
+    bool m_levelDue = false;        // a level change not yet sent
+    bool m_delivering = false;      // a level frame is on its way
+    bool m_pointerDown = false;     // a mouse button is held on the slider
+    // Sends the slider's level while one is due and no button is held.
+    void deliverLevel();
+
     zx::ProjectModel &m_project;
     zx::ScreenRecord &live();
     void setNoOption();

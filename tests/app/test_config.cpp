@@ -55,7 +55,7 @@ TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
         "sAddr=0\r\n"
         "CurType=83\r\n"
         "Type=0\r\n"
-        "Width=512\r\n"
+        "Width=256\r\n"
         "Height=64\r\n"
         "LedType=0\r\n"
         "LedPnt=0\r\n"
@@ -78,7 +78,7 @@ TEST_F(Config, FirstStartWritesTheDefaultFileByteForByte)
     EXPECT_EQ(r.InUse, 1);
     EXPECT_EQ(r.CtrName, QStringLiteral("显示屏0"));
     EXPECT_EQ(r.CurType, 83);
-    EXPECT_EQ(r.Width, 512);
+    EXPECT_EQ(r.Width, 256);
     EXPECT_EQ(r.Height, 64);
     EXPECT_EQ(r.LedSM, 7.0f);
     EXPECT_EQ(r.ProgramMax, 1000);
@@ -132,7 +132,7 @@ TEST_F(Config, FileWithoutScreenSectionsStartsWithTheDefaultScreen)
         const ScreenRecord &r = projectScreen(0);
         EXPECT_EQ(Settings.Scs, 1) << c.file.constData();
         EXPECT_EQ(r.InUse, 1);
-        EXPECT_EQ(r.Width, 512);
+        EXPECT_EQ(r.Width, 256);
         EXPECT_EQ(r.Height, 64);
         EXPECT_EQ(r.CurType, 83);
         EXPECT_EQ(r.Programs.size(), 1001);
@@ -140,7 +140,7 @@ TEST_F(Config, FileWithoutScreenSectionsStartsWithTheDefaultScreen)
         EXPECT_EQ(Settings.Port, c.port);
         // written as the only screen, so the next start reads the same
         EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("Screens")), QStringLiteral("0"));
-        EXPECT_EQ(ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+        EXPECT_EQ(ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("256"));
     }
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QString()); // the last file had none
     writeCfg("[Comm]\r\nCURLAN=2\r\n");
@@ -293,7 +293,7 @@ TEST_F(Config, ResetScreenRecordDefaults)
     EXPECT_EQ(r.CtrName, QStringLiteral("Screen0"));
     EXPECT_EQ(r.CurType, 83);
     EXPECT_EQ(r.Height, 64);
-    EXPECT_EQ(r.Width, 512);
+    EXPECT_EQ(r.Width, 256);
     EXPECT_EQ(r.LedSM, 7.0f);
     EXPECT_EQ(r.LedSJ, 1);
     EXPECT_EQ(r.STPORT, QStringLiteral("8003"));

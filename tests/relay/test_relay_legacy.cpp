@@ -473,7 +473,7 @@ TEST_F(LegacyRelayWindow, ProgressWindowSendsEachPackageInTurn)
 TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
 {
     // The screen's own properties: a tick binds without a question.
-    threeModules(QStringLiteral("512,64,0,1,0,1,83,0"), 0);
+    threeModules(QStringLiteral("256,64,0,1,0,1,83,0"), 0);
     relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
     QTreeWidgetItem *front = row(f, "1001"), *ten = row(f, "10"), *back = row(f, "1002");

@@ -177,6 +177,7 @@ TEST_F(Canvas, ClickOnTheEmptyCanvasPicksAProgramOfTheScreen)
 
 TEST_F(Canvas, HeadBarShowsTheRamp)
 {
+    project().screen(0).Width = 512; // the ramp's colours below are worked out for this width
     oneArea();
     const QImage img = zxtest::pane(*w, "pHead")->grab().toImage();
     ASSERT_EQ(img.width(), w->model.canvas->width());

@@ -19,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace zxtest;
@@ -42,6 +43,29 @@ public:
         return true;
     }
 };
+
+// Where a part of a slider (its groove, its handle) is drawn.
+QRect sliderPart(QSlider *s, QStyle::SubControl sc)
+{
+    QStyleOptionSlider o;
+    o.initFrom(s);
+    o.orientation = s->orientation();
+    o.minimum = s->minimum();
+    o.maximum = s->maximum();
+    o.sliderPosition = s->sliderPosition();
+    o.sliderValue = s->value();
+    o.singleStep = s->singleStep();
+    o.pageStep = s->pageStep();
+    o.upsideDown = s->orientation() == Qt::Vertical ? !s->invertedAppearance() : s->invertedAppearance();
+    o.subControls = QStyle::SC_None;
+    return s->style()->subControlRect(QStyle::CC_Slider, &o, sc, s);
+}
+
+// The level frames leave from the dialog's event loop: wait with it running.
+bool levelFramesArrive(const zxpeer::SimCard &card, int count)
+{
+    return zxtest::waitFor([&] { return card.frames().size() >= count; });
+}
 
 class CardDialogs : public ConfigWin {
 protected:
@@ -163,7 +187,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
         EXPECT_FALSE(d.levelSlider->isEnabled());
         d.manualOption->click();
         QTest::keyClick(d.levelSlider, Qt::Key_Up);
-        ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
+        ASSERT_TRUE(levelFramesArrive(*card, 1));
         EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A 0F 04"));
         EXPECT_EQ(project().screen(0).BR, 1);
         EXPECT_EQ(project().screen(0).STRBR, QStringLiteral("1"));
@@ -217,20 +241,7 @@ TEST_F(CardDialogs, BrightnessSliderScheduleAndClear)
 TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
 {
     auto levelByte = [](int l) { return char(l == 0 ? 0 : l * 16 - 1); };
-    auto part = [](QSlider *s, QStyle::SubControl sc) {
-        QStyleOptionSlider o;
-        o.initFrom(s);
-        o.orientation = s->orientation();
-        o.minimum = s->minimum();
-        o.maximum = s->maximum();
-        o.sliderPosition = s->sliderPosition();
-        o.sliderValue = s->value();
-        o.singleStep = s->singleStep();
-        o.pageStep = s->pageStep();
-        o.upsideDown = s->orientation() == Qt::Vertical ? !s->invertedAppearance() : s->invertedAppearance();
-        o.subControls = QStyle::SC_None;
-        return s->style()->subControlRect(QStyle::CC_Slider, &o, sc, s);
-    };
+    auto part = sliderPart;
     auto handleCentre = [&](QSlider *s) { return part(s, QStyle::SC_SliderHandle).center(); };
     auto settle = [] { QTest::qWait(150); };
     whenShown<frmbr>([&](frmbr &d) {
@@ -242,7 +253,7 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
             SCOPED_TRACE(how);
             EXPECT_NE(s->value(), before);
             ++sent;
-            ASSERT_TRUE(card->waitFrames(sent, zxtest::kEventWait));
+            ASSERT_TRUE(levelFramesArrive(*card, sent));
             settle();
             ASSERT_EQ(card->frames().size(), sent);
             EXPECT_EQ(card->frames().last().bytes,
@@ -294,6 +305,95 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
     project().screen(0).STRBR = QStringLiteral("9");
     zxtest::actionNamed(*w, "mnubright")->trigger();
     EXPECT_EQ(card->frames().size(), sent); // the stored level is shown, not sent
+}
+
+// The card on the serial line answers every query 300 ms late in real time,
+// as a card on a slow line does; the program runs on real time too.
+class SlowCardBrightness : public ConfigWin {
+protected:
+    std::unique_ptr<zxpeer::SimCard> card;
+    void SetUp() override
+    {
+        ConfigWin::SetUp();
+        zxpeer::resetClock();
+        zxpeer::CardBehaviour b;
+        b.baud = 9600;
+        b.lateMs = 300;
+        card = std::make_unique<zxpeer::SimCard>(b);
+        mapPort(1, card->openSerial());
+        card->start();
+        comm("BT", QStringLiteral("2"));
+        loadConfig();
+        zx::ShowMsg = 1;
+        open();
+        ASSERT_TRUE(zxtest::waitFor([this] { return !w->ProbePending(); }));
+    }
+    void TearDown() override
+    {
+        card.reset();
+        ConfigWin::TearDown();
+    }
+};
+
+// A click on the track, a tap (press and release queued together) as well as
+// a press held a while, moves the level one page step and sends one frame;
+// while that frame waits for the card's answer the window handles events.
+TEST_F(SlowCardBrightness, AClickOnTheTrackIsOneStepAndOneFrame)
+{
+    auto levelByte = [](int l) { return char(l == 0 ? 0 : l * 16 - 1); };
+    whenShown<frmbr>([&](frmbr &d) {
+        QSlider *s = d.levelSlider;
+        QTest::mouseClick(d.manualOption, Qt::LeftButton);
+        // Run as a step of its own so that a failed check still closes the window.
+        [&] {
+            ASSERT_TRUE(s->isEnabled());
+            ASSERT_EQ(s->value(), 0);
+            const struct {
+                const char *how;
+                int heldMs;
+                bool above; // the click is above the handle (the high end), else below it
+                int level;  // the level after the click: one page step on
+            } clicks[] = {{"tap above", 0, true, 10}, {"press held 40 ms below", 40, false, 0}};
+            int sent = 0;
+            for (const auto &c : clicks) {
+                SCOPED_TRACE(c.how);
+                const QRect groove = sliderPart(s, QStyle::SC_SliderGroove);
+                const QPoint at(groove.center().x(), c.above ? groove.top() + 2 : groove.bottom() - 2);
+                ASSERT_FALSE(sliderPart(s, QStyle::SC_SliderHandle).contains(at));
+                // The frames the card has when a timer started now runs out.
+                auto framesAtTick = std::make_shared<qsizetype>(-1);
+                QTimer::singleShot(50, &d, [this, framesAtTick] { *framesAtTick = card->frames().size(); });
+                if (c.heldMs == 0) {
+                    // A tap: the release already waits in the queue when the
+                    // press is handled.
+                    auto released = std::make_shared<bool>(false);
+                    QTimer::singleShot(0, s, [s, at, released] {
+                        QTest::mouseRelease(s, Qt::LeftButton, {}, at);
+                        *released = true;
+                    });
+                    QTest::mousePress(s, Qt::LeftButton, {}, at);
+                    ASSERT_TRUE(zxtest::waitFor([&] { return *released; }));
+                } else {
+                    QTest::mousePress(s, Qt::LeftButton, {}, at);
+                    QTest::qWait(c.heldMs);
+                    QTest::mouseRelease(s, Qt::LeftButton, {}, at);
+                }
+                EXPECT_EQ(s->value(), c.level);
+                ++sent;
+                ASSERT_TRUE(levelFramesArrive(*card, sent));
+                EXPECT_EQ(*framesAtTick, sent - 1); // handled before the frame was out
+                // Well past the slider's page-step repeat: nothing more moved or sent.
+                QTest::qWait(1000);
+                EXPECT_EQ(s->value(), c.level);
+                ASSERT_EQ(card->frames().size(), sent);
+                EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 0A") + levelByte(c.level) + char(0x04));
+                EXPECT_EQ(project().screen(0).STRBR, QString::number(c.level));
+            }
+        }();
+        d.closeButton->click();
+    });
+    zxtest::actionNamed(*w, "mnubright")->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
 }
 
 TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)

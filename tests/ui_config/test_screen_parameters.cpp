@@ -6,6 +6,7 @@
 #include "project/ProjectModel.h"
 
 #include "app/mdlIni.h"
+#include "app/textids.h"
 #include "comm/ConfigFrames.h"
 #include "comm/mdlSocketAPI.h"
 
@@ -134,6 +135,80 @@ TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
     EXPECT_EQ(project().screen(0).Width, 64);
     EXPECT_EQ(w->model.tree->Count(), 2);
     EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
+}
+
+// Whether a box asked to clear the programs.
+bool askedToClearPrograms(const QStringList &boxes)
+{
+    const QString question = zx::Text(zx::txt::ChangeClearsPrograms).section(QStringLiteral("@MSG"), 0, 0);
+    for (const QString &b : boxes)
+        if (b.startsWith(question) || b.contains(zx::Text(zx::txt::ChangeResizesScreen)))
+            return true;
+    return false;
+}
+
+// On a first start the screen is one the default card drives: saving the
+// parameters with nothing touched asks nothing and keeps the programs.
+TEST_F(ConfigWin, FirstStartSaveWithNothingTouchedKeepsThePrograms)
+{
+    open();
+    addProgramWith({8});
+    const int areasBefore = areas();
+    ASSERT_GT(areasBefore, 0);
+    withParameters([&](Frmst &f) {
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("256"));
+        EXPECT_EQ(f.lvH->text(), QStringLiteral("64"));
+        EXPECT_FALSE(f.sizeWarning->isVisibleTo(&f));
+        boxes.clear();
+        f.saveButton->click();
+        EXPECT_FALSE(askedToClearPrograms(boxes)) << qPrintable(boxes.join(u'|'));
+    });
+    EXPECT_EQ(areas(), areasBefore);
+    EXPECT_EQ(project().screen(0).Width, 256);
+    EXPECT_EQ(project().screen(0).Height, 64);
+}
+
+// A stored screen wider than its card drives (512 x 64 on KV-D1, which
+// drives 256 at 64 rows) is shown at its size with a warning naming the size
+// and the card in the user's language; an untouched save keeps size and
+// programs. Counts the user chooses within the card's range end the warning.
+TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotClearedUnasked)
+{
+    project().screen(0).Width = 512;
+    open();
+    addProgramWith({8});
+    const int areasBefore = areas();
+    ASSERT_GT(areasBefore, 0);
+    const struct {
+        int language;
+        const char *says;
+    } languages[] = {{0, "不能驱动"}, {1, "不能驅動"}, {2, "cannot drive"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        zx::LanIndex = l.language;
+        withParameters([&](Frmst &f) {
+            EXPECT_EQ(f.lvW->text(), QStringLiteral("512"));
+            EXPECT_EQ(f.lvH->text(), QStringLiteral("64"));
+            EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("16"));
+            ASSERT_TRUE(f.sizeWarning->isVisibleTo(&f));
+            const QString warning = f.sizeWarning->text();
+            const QString parts[] = {QStringLiteral("512 × 64"), QStringLiteral("KV-D1"), QString::fromUtf8(l.says)};
+            for (const QString &part : parts)
+                EXPECT_TRUE(warning.contains(part)) << qPrintable(warning);
+            boxes.clear();
+            f.saveButton->click();
+            EXPECT_FALSE(askedToClearPrograms(boxes)) << qPrintable(boxes.join(u'|'));
+        });
+        EXPECT_EQ(areas(), areasBefore);
+        EXPECT_EQ(project().screen(0).Width, 512);
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+    }
+    zx::LanIndex = 0;
+    withParameters([&](Frmst &f) {
+        choose(f.cmbW, QStringLiteral("8"));
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("256"));
+        EXPECT_FALSE(f.sizeWarning->isVisibleTo(&f));
+    });
 }
 
 TEST_F(ConfigWin, RefusedBoxesChangeNothing)
@@ -331,7 +406,7 @@ TEST_F(ConfigWin, CountBoxesFollowTheModule)
 {
     open();
     withParameters([&](Frmst &f) {
-        // 512 x 64 on 32 x 16 modules, cut to the 256 the card offers at 64 rows.
+        // The first start's 256 x 64 on 32 x 16 modules.
         EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("8"));
         EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("4"));
         // A width that is not a whole number of modules, shown from the list.

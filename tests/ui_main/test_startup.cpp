@@ -136,7 +136,7 @@ TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
     frmMain *main = MainWindow();
     ASSERT_TRUE(main != nullptr);
     EXPECT_EQ(LanIndex, 2);
-    EXPECT_EQ(main->model.canvas->size(), QSize(512, 64));
+    EXPECT_EQ(main->model.canvas->size(), QSize(256, 64));
     TreeNode *screen = main->model.tree->Find(QStringLiteral("R0"));
     ASSERT_TRUE(screen != nullptr);
     EXPECT_EQ(screen->Text(), QStringLiteral("Screen0"));
