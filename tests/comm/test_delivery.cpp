@@ -405,6 +405,25 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
     }
 }
 
+// Subnet-broadcast pieces are UDPBUFF bytes long; without the key, 1458.
+TEST_F(DeliveryTest, UdpPieceSizeFromItsKeyOrItsDefault)
+{
+    for (const int key : {0, 700}) {
+        if (key)
+            setCfg("UDPBUFF", QString::number(key));
+        compiled = pattern(3000);
+        zxpeer::CardBehaviour b;
+        b.imageSize = compiled.size();
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
+        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed) << key;
+        const QList<int> expected = key ? QList<int>{8, 700, 700, 700, 700, 200} : QList<int>{8, 1458, 1458, 84};
+        EXPECT_EQ(card.datagramSizes(), expected) << key;
+        ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
+        EXPECT_EQ(card.image(), compiled);
+    }
+}
+
 // A subnet-broadcast card answers each piece; only its 128 counts. A piece
 // answered with another byte (a refusal) is a piece not taken: in the middle
 // the delivery stops there and says so, at the end it is left unconfirmed.
