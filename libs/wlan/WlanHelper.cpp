@@ -283,8 +283,13 @@ private:
         w[QStringLiteral("mode")] = ap.mode == 1 ? QStringLiteral("adhoc") : QStringLiteral("infrastructure");
         s[QStringLiteral("802-11-wireless")] = w;
         if (ap.wpaFlags || ap.rsnFlags) {
+            // A network that offers only WPA3 personal (SAE) takes the pass
+            // phrase through SAE; one that offers a pre-shared key too takes WPA-PSK.
+            constexpr uint kKeyMgmtPsk = 0x100, kKeyMgmtSae = 0x400;
+            const bool saeOnly = (ap.rsnFlags & kKeyMgmtSae) && !((ap.wpaFlags | ap.rsnFlags) & kKeyMgmtPsk);
             s[QStringLiteral("802-11-wireless-security")] = QVariantMap{
-                {QStringLiteral("key-mgmt"), QStringLiteral("wpa-psk")}, {QStringLiteral("psk"), pass}};
+                {QStringLiteral("key-mgmt"), saeOnly ? QStringLiteral("sae") : QStringLiteral("wpa-psk")},
+                {QStringLiteral("psk"), pass}};
         } else if (ap.flags & 1) {
             s[QStringLiteral("802-11-wireless-security")] = QVariantMap{
                 {QStringLiteral("key-mgmt"), QStringLiteral("none")},

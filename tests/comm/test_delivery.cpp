@@ -405,6 +405,63 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
     }
 }
 
+// Subnet-broadcast pieces are UDPBUFF bytes long; without the key, 1458.
+TEST_F(DeliveryTest, UdpPieceSizeFromItsKeyOrItsDefault)
+{
+    for (const int key : {0, 700}) {
+        if (key)
+            setCfg("UDPBUFF", QString::number(key));
+        compiled = pattern(3000);
+        zxpeer::CardBehaviour b;
+        b.imageSize = compiled.size();
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
+        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed) << key;
+        const QList<int> expected = key ? QList<int>{8, 700, 700, 700, 700, 200} : QList<int>{8, 1458, 1458, 84};
+        EXPECT_EQ(card.datagramSizes(), expected) << key;
+        ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
+        EXPECT_EQ(card.image(), compiled);
+    }
+}
+
+// A subnet-broadcast card answers each piece; only its 128 counts. A piece
+// answered with another byte (a refusal) is a piece not taken: in the middle
+// the delivery stops there and says so, at the end it is left unconfirmed.
+TEST_F(DeliveryTest, UdpPieceRefusedOrUnansweredByTheCard)
+{
+    setCfg("UDPBUFF", QStringLiteral("1000"));
+    zx::comm::setPingOverride([](const QString &) { return true; }); // a ping never stands in for an answer
+    struct Case {
+        const char *what;
+        int size, piece, answer;
+        Delivery result;
+        int datagrams; // start command included
+    };
+    const Case cases[] = {
+        {"second of six refused", 5500, 1, 0x81, Delivery::Failed, 1 + 2},
+        {"first of six answered with the stored mark", 5500, 0, 136, Delivery::Failed, 1 + 1},
+        {"fourth of six unanswered", 5500, 3, -1, Delivery::Failed, 1 + 4},
+        {"last of two refused", 2000, 1, 0x81, Delivery::Unconfirmed, 1 + 2},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        statuses.clear();
+        zxpeer::CardBehaviour b;
+        b.chunkAnswerAt.insert(c.piece, c.answer);
+        zxpeer::SimCard card(b);
+        connect(card, LinkKind::Udp);
+        compiled = pattern(c.size);
+        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), c.result) << c.what;
+        EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!"))) << c.what;
+        if (c.result == Delivery::Failed)
+            EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")}) << c.what;
+        else
+            EXPECT_TRUE(statusContains(QStringLiteral("控制卡未确认收到节目"))) << c.what;
+        EXPECT_EQ(card.datagramSizes().size(), c.datagrams) << c.what << ": nothing goes after a refused piece";
+    }
+    zx::comm::setPingOverride({});
+}
+
 TEST_F(DeliveryTest, ChunkBoundaries)
 {
     // TCP: exactly TCPBUFF bytes go in one send without the sending text.

@@ -143,6 +143,15 @@ QString NmMock::addAccessPoint(const QString &device, const QString &apName, con
     return r.value(0).toString();
 }
 
+void NmMock::setAccessPointSecurity(const QString &accessPoint, const ApSecurity &sec)
+{
+    const QString iface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
+    const std::pair<const char *, uint> props[] = {{"Flags", sec.flags}, {"WpaFlags", sec.wpa}, {"RsnFlags", sec.rsn}};
+    for (const auto &[name, value] : props)
+        call(accessPoint, kMock, QStringLiteral("SetProperty"),
+             {accessPoint, iface, QString::fromLatin1(name), QVariant::fromValue(QDBusVariant(QVariant::fromValue(value)))});
+}
+
 QString NmMock::addWifiConnection(const QString &device, const QString &name, const QString &ssid)
 {
     return call(kRoot, kMock, QStringLiteral("AddWiFiConnection"), {device, name, ssid, QStringLiteral("wpa-psk")})

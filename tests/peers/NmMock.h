@@ -25,9 +25,19 @@ public:
     void reset();
     // A WiFi device whose Disconnect method ends its active connection.
     QString addWifiDevice(const QString &name = QStringLiteral("wlan0"), uint state = 30);
-    // security 0: open; 0x100: WPA-PSK.
+    // security 0: open; 0x100: WPA-PSK (the same flags for WPA and RSN).
     QString addAccessPoint(const QString &device, const QString &apName, const QString &ssid, uint strength,
                            uint security = 0x100);
+    // What an access point announces, as NetworkManager gives it: the privacy
+    // flag and the WPA and RSN (WPA2/WPA3) security flags apart, so that every
+    // kind can be had (WEP: privacy alone; WPA2: RSN alone; WPA3: SAE 0x400;
+    // enterprise: 802.1X 0x200).
+    struct ApSecurity {
+        uint flags = 0;
+        uint wpa = 0;
+        uint rsn = 0;
+    };
+    void setAccessPointSecurity(const QString &accessPoint, const ApSecurity &sec);
     // A stored connection for an SSID that has an access point.
     QString addWifiConnection(const QString &device, const QString &name, const QString &ssid);
     // Brings up a stored connection on the device (the device reports "activated").

@@ -608,8 +608,9 @@ void SimCard::run()
                 if (m_udpS->inImage) {
                     feed(*m_udpS, buf, int(n));
                     const int idx = m_udpS->dgramIndex++;
-                    if (idx != m_b.dropChunkAnswer) {
-                        answer(*m_udpS, 128);
+                    const int reply = m_b.chunkAnswerAt.value(idx, idx == m_b.dropChunkAnswer ? -1 : 128);
+                    if (reply >= 0) {
+                        answer(*m_udpS, quint8(reply));
                         std::lock_guard<std::mutex> l(m_mx);
                         ++m_chunkAnswers;
                     }

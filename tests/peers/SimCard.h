@@ -5,8 +5,9 @@
 // 3 (4 for a firmware announcement on serial), every data datagram with a
 // datagram starting with 128, and a finished image with 136. It collects the
 // image for the test, confirms the WiFi card's rename and pass-phrase
-// commands with 136, and can stay silent, answer late, drop one chunk answer
-// or close the connection in the middle of a transfer.
+// commands with 136, and can stay silent, answer late, leave a chunk
+// unanswered or answer it with another byte, or close the connection in the
+// middle of a transfer.
 //
 // An image ends when it has the length the test gave (imageSize), when the
 // program closes the connection or the serial port, or, failing both, after
@@ -23,6 +24,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <atomic>
@@ -39,6 +41,9 @@ struct CardBehaviour {
     bool silent = false;        // answers nothing, still collects
     int lateMs = 0;             // delay before every answer (delays are program time on a program clock)
     int dropChunkAnswer = -1;   // index (from 0) of the data datagram left unanswered
+    // Data datagrams answered otherwise than with 128: index (from 0) -> the
+    // byte the card answers with (a refusal), or -1 for no answer at all.
+    QMap<int, int> chunkAnswerAt;
     qint64 closeAfter = -1;     // TCP and serial: drop the link after this many image bytes
     int closeDelayMs = 0;       // with closeAfter: read no further byte and drop the link this much later
     bool resetLink = false;     // TCP: the drop is a reset, whatever is unread

@@ -529,6 +529,27 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
     EXPECT_EQ(front->text(Col::ColSend), TextOf(0, 175));
 }
 
+// A group send in which the server reports one module's delivery failed:
+// each row tells its own outcome, the failed one is not shown as delivered.
+TEST_F(LegacyRelayWindow, OneModuleOfAGroupSendFailsAndOnlyItsRowSaysSo)
+{
+    threeModules(QStringLiteral("512,64,0,1,0,1,83,0"), 1);
+    server.setFailing({QStringLiteral("1002")});
+    relay::frmGPRS *f = listed();
+    ASSERT_TRUE(f);
+    QTreeWidgetItem *front = row(f, "1001"), *back = row(f, "1002"), *ten = row(f, "10");
+    front->setCheckState(0, Qt::Checked);
+    back->setCheckState(0, Qt::Checked);
+    ten->setCheckState(0, Qt::Unchecked);
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return !f->progress && back->text(Col::ColSend) == TextOf(0, 167); }))
+        << back->text(Col::ColSend).toStdString() << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return front->text(Col::ColSend) == TextOf(0, 169); })) << front->text(Col::ColSend).toStdString();
+    QStringList targets = server.lastTargets().split(u'|', Qt::SkipEmptyParts);
+    targets.sort();
+    EXPECT_EQ(targets, (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+}
+
 // allPackagesCheck ticks or clears every package with its bound modules; a package's own
 // tick does the same for its modules; packageModulesCheck ticks the selected package's
 // online modules (every module when there is one package). None of these runs

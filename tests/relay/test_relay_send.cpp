@@ -138,6 +138,22 @@ TEST_F(RelaySend, UploadPacksTheProjectAndTheProgressWindowFollowsTheResult)
     EXPECT_TRUE(QDir(pf(QStringLiteral("Project/TMP/GPRSDataFile"))).isEmpty());
 }
 
+// The server refuses the upload (result 0): the row says it failed, nothing
+// is taken as stored, and the progress window ends all the same.
+TEST_F(RelaySend, AnUploadTheServerRefusesIsMarkedFailed)
+{
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(row(f, "12").checked);
+    server.setForcedResult(0);
+    f->SendAll->click();
+    ASSERT_TRUE(waitFor([&] { return !server.framesWith(20).isEmpty(); }, 20000)) << boxes.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return row(f, "12").sendState == TextOf(0, 199); })) << row(f, "12").sendState.toStdString();
+    EXPECT_FALSE(row(f, "12").master.stored);
+    EXPECT_TRUE(row(f, "12").master.attachment.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !f->progress; }));
+}
+
 TEST_F(RelaySend, DeletingAStoredProgramLocksTheRowForAMinute)
 {
     RelayServer::Device d = server.device(QStringLiteral("12"));

@@ -368,6 +368,25 @@ TEST_F(RelayWindow, AddsRenamesAndDeletesModules)
     EXPECT_TRUE(server.framesWith(17).last().destination.isEmpty());
 }
 
+// The server refuses to add a module: the user is told and no row appears.
+TEST_F(RelayWindow, AnAddTheServerRefusesIsToldAndAddsNoRow)
+{
+    relay::frmGPRSN *f = openWindow();
+    ASSERT_TRUE(f);
+    logIn(f);
+    ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
+    server.setForcedResult(0);
+    boxes.clear();
+    f->cmdAdd->click();
+    ASSERT_TRUE(f->inputDialog);
+    f->inputDialog->txtNum->setText(QStringLiteral("555"));
+    f->inputDialog->cmdOK->click();
+    ASSERT_TRUE(waitFor([&] { return boxes.contains(TextOf(0, 325)); })) << boxes.join(u'\n').toStdString();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_LT(f->model->rowOfNumber(QStringLiteral("555")), 0);
+    EXPECT_EQ(f->model->rowCount(), 3);
+}
+
 TEST_F(RelayWindow, TerminalUserDataWithNamesFromTheDatabase)
 {
     useNamesDb({{QStringLiteral("123"), QStringLiteral("Alice")}});

@@ -86,6 +86,43 @@ TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
     EXPECT_TRUE(card.waitImage(kEventWait));
 }
 
+// All screens, each on a card of its own: a card that cuts the link does
+// not keep the other screen from its program, and its failure is what the
+// status bar is left with, whichever of the two came last.
+TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
+{
+    ScreenRecord &r = project().currentScreenRecord();
+    r.Type = 2;
+    r.NMODE = 0;
+    r.STIP = QStringLiteral("127.0.0.1");
+    r.CtrName = QStringLiteral("S1");
+    project().screen(2) = r;
+    project().screen(2).CtrName = QStringLiteral("S3");
+    project().screen(2).Programs.clear();
+    Settings.SendMode = 1;
+    for (int cutIndex : {0, 2}) {
+        SCOPED_TRACE(cutIndex);
+        zxpeer::CardBehaviour cutting;
+        cutting.closeAfter = 2000;
+        cutting.closeDelayMs = 400;
+        zxpeer::SimCard cut(cutting), whole;
+        const int wholeIndex = 2 - cutIndex;
+        project().screen(cutIndex).STPORT = QString::number(cut.listenTcp());
+        project().screen(wholeIndex).STPORT = QString::number(whole.listenTcp());
+        cut.start();
+        whole.start();
+        clickSend();
+        EXPECT_EQ(project().currentScreen(), 0);
+        ASSERT_TRUE(whole.waitImage(kEventWait));
+        EXPECT_EQ(whole.image().size(), 14684);
+        const QString shown = zxtest::pictureBox(*w, "pSysSta")->printed;
+        EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
+        EXPECT_TRUE(shown.contains(QStringLiteral("【") + project().screen(cutIndex).CtrName + QStringLiteral("】") + Text(ptext::LinkLost)))
+            << shown.toStdString() << " | " << boxes.join(u'|').toStdString();
+        EXPECT_FALSE(boxes.contains(Text(623))) << boxes.join(u'|').toStdString();
+    }
+}
+
 TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 {
     AutoMode = 1; // the configured port, no card search

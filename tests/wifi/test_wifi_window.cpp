@@ -558,6 +558,34 @@ TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
     EXPECT_EQ(calls.count(QStringLiteral("ActivateConnection")), 4) << calls.join(u',').toStdString(); // office at start, two cards, office again
 }
 
+// Send to every checked card when one card's join fails (its pass phrase is
+// wrong): the user is told once, the other card still gets its program and
+// the office network comes back.
+TEST_F(WifiWindow, SendToEveryCheckedCardGoesOnPastAFailedJoin)
+{
+    if (!ucLed::dataSource())
+        GTEST_SKIP() << "no area data builder in this build";
+    wifi::frmWifi &f = openWindow();
+    nm().addMethod(QStringLiteral("/org/freedesktop/NetworkManager"), QStringLiteral("org.freedesktop.NetworkManager"),
+                   QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+                   QStringLiteral("ssid = bytes(objects[args[0]].settings['802-11-wireless']['ssid'])\n"
+                                  "if ssid == b'QVK-12':\n"
+                                  "    d = objects[args[1]]\n"
+                                  "    for to, frm in ((40, 30), (60, 40), (120, 60), (30, 120)):\n"
+                                  "        d.EmitSignal('org.freedesktop.NetworkManager.Device', 'StateChanged', 'uuu', "
+                                  "[dbus.UInt32(to), dbus.UInt32(frm), dbus.UInt32(7)])\n"
+                                  "    ret = '/'\n"
+                                  "else:\n"
+                                  "    ret = self.activate_connection(self, args[0], args[1], args[2])\n"));
+    boxes.clear();
+    f.cmdSendAll->click();
+    EXPECT_EQ(boxes.count(Text(863)), 1) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(card.connections(), 1) << "the card after the failed one still gets its program";
+    EXPECT_EQ(row(f, QStringLiteral("QVK-12"))->text(2), QString());
+    EXPECT_FALSE(f.IsSend);
+    ASSERT_TRUE(waitFor([&] { return activeSsid() == QLatin1String("Office"); }));
+}
+
 } // namespace
 
 namespace {

@@ -188,6 +188,44 @@ TEST_F(Wlan, JoinsTheCardWithExactlyItsNameThroughAConnectionOfThisUser)
               QStringLiteral("newpass99"));
 }
 
+// A card's access point may announce any kind of security; the connection
+// made for it must use the key management that kind needs, or the service
+// never brings it up.
+TEST_F(Wlan, EachSecurityKindOfACardGetsItsKeyManagement)
+{
+    struct Case {
+        const char *ssid;
+        NmMock::ApSecurity sec;
+        const char *keyMgmt; // "" : no security settings at all
+        const char *secretKey;
+    };
+    const Case cases[] = {
+        {"QVK-OPEN", {0, 0, 0}, "", ""},
+        {"QVK-WEP", {1, 0, 0}, "none", "wep-key0"},
+        {"QVK-WPA", {1, 0x144, 0}, "wpa-psk", "psk"},     // WPA only, TKIP
+        {"QVK-WPA2", {1, 0, 0x188}, "wpa-psk", "psk"},    // RSN only, CCMP
+        {"QVK-MIXED", {1, 0, 0x588}, "wpa-psk", "psk"},   // WPA2 and WPA3 side by side
+        {"QVK-WPA3", {1, 0, 0x488}, "sae", "psk"},        // WPA3 personal alone
+    };
+    for (const Case &c : cases) {
+        // A fresh service per kind: one card on the air.
+        helper.reset();
+        nm().reset();
+        dev = nm().addWifiDevice();
+        const QString ssid = QString::fromLatin1(c.ssid);
+        nm().setAccessPointSecurity(nm().addAccessPoint(dev, QStringLiteral("sec"), ssid, 50), c.sec);
+        create();
+        ASSERT_EQ(helper->Connect(ssid, QStringLiteral("pass-1234")), S_OK) << c.ssid << " " << qPrintable(errorText(helper.get()));
+        ASSERT_EQ(connectionsFor(ssid).size(), 1) << c.ssid;
+        const QVariantMap sec = nm().settings(connectionsFor(ssid).value(0)).value(QStringLiteral("802-11-wireless-security"));
+        EXPECT_EQ(sec.value(QStringLiteral("key-mgmt")).toString(), QString::fromLatin1(c.keyMgmt)) << c.ssid;
+        if (*c.secretKey)
+            EXPECT_EQ(sec.value(QString::fromLatin1(c.secretKey)).toString(), QStringLiteral("pass-1234")) << c.ssid;
+        else
+            EXPECT_TRUE(sec.isEmpty()) << c.ssid << ": an open network takes no key";
+    }
+}
+
 TEST_F(Wlan, OtherNetworksOnlyThroughTheirStoredConnection)
 {
     cards();

@@ -66,12 +66,18 @@ bool ProjectSend::run()
     log.clear();
     // A delivery that failed or ended unconfirmed has put its red status
     // text up; it stays until the next command instead of the idle text.
+    // In the all-screens mode a later screen's own status must not hide the
+    // failure of an earlier one: the text of the last troubled delivery is kept.
     bool troubled = false;
+    QString troubledText;
     auto one = [&] {
         log << model.currentScreenRecord().CtrName;
         const Delivery d = deliver(model.currentScreenRecord().CtrName);
         lastDelivery = d;
-        troubled = troubled || d == Delivery::Failed || d == Delivery::Unconfirmed;
+        if (d == Delivery::Failed || d == Delivery::Unconfirmed) {
+            troubled = true;
+            troubledText = m_host.statusShown();
+        }
     };
     if (Settings.SendMode == 0) {
         one();
@@ -85,11 +91,10 @@ bool ProjectSend::run()
         }
         model.setCurrentScreen(saved);
     }
-    const QString shown = m_host.statusShown();
     m_model.select(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
     m_host.cover(false);
     if (troubled) {
-        m_host.showStatus(shown, QStringLiteral("R"));
+        m_host.showStatus(troubledText, QStringLiteral("R"));
         return false;
     }
     return true;
