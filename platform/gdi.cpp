@@ -1,4 +1,5 @@
 #include "platform/gdi.h"
+#include "platform/picturefault.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -189,8 +190,7 @@ QImage readFrom(QIODevice &dev, const QString &what, QString *error)
         return {};
     }
     const QSize s = r.size();
-    if (s.isValid() && (s.width() > MaxBitmapSide || s.height() > MaxBitmapSide
-                        || qint64(s.width()) * s.height() > MaxPicturePixels)) {
+    if (s.isValid() && pictureTooLarge(s)) {
         if (error)
             *error = QStringLiteral("picture too large (%1 x %2): %3").arg(s.width()).arg(s.height()).arg(what);
         return {};
@@ -268,6 +268,29 @@ QImage readPicture(const QString &path, QString *error)
         return {};
     }
     return readFrom(f, path, error);
+}
+
+bool pictureTooLarge(const QSize &size)
+{
+    return size.width() > MaxBitmapSide || size.height() > MaxBitmapSide
+           || qint64(size.width()) * size.height() > MaxPicturePixels;
+}
+
+PictureFault pictureFault(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {PictureFault::NotAPicture, {}};
+    if (bitmapTruncated(f.peek(54), f.size()))
+        return {PictureFault::Damaged, {}};
+    QImageReader r(&f);
+    r.setAutoTransform(false);
+    if (!r.canRead())
+        return {PictureFault::NotAPicture, {}};
+    const QSize s = r.size();
+    if (s.isValid() && pictureTooLarge(s))
+        return {PictureFault::TooLarge, s};
+    return {PictureFault::Damaged, s};
 }
 
 Canvas::Canvas() : m_img(newBitmap(0, 0)) {}

@@ -1,0 +1,19 @@
+#pragma once
+// Why gdi::loadPicture refuses a picture file, worked out from its header.
+#include <QSize>
+#include <QString>
+
+namespace zx::gdi {
+
+struct PictureFault {
+    // It cannot be opened or is no picture the reader knows; it is larger
+    // than MaxBitmapSide or MaxPicturePixels (`size` its size); or else its
+    // contents are damaged.
+    enum Kind { NotAPicture, TooLarge, Damaged } kind = Damaged;
+    QSize size;
+};
+PictureFault pictureFault(const QString &path);
+// True when a picture of that size is beyond MaxBitmapSide or MaxPicturePixels.
+bool pictureTooLarge(const QSize &size);
+
+} // namespace zx::gdi
