@@ -171,10 +171,12 @@ QSize largestDrivenScreen()
         }
         addDrivenSizes(f.readAll(), largest);
     }
+    // A screen may be turned on its side: the longest side bounds both.
+    const int side = std::max(largest.width(), largest.height());
     // No capability file at all: the largest side a screen may have.
-    if (largest.width() <= 0 || largest.height() <= 0)
+    if (side <= 0)
         return QSize(32767, 32767);
-    return largest;
+    return QSize(side, side);
 }
 
 bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report)

@@ -57,13 +57,14 @@ void setText(ScreenRecord &r, const Key &key, const QString &value);
 // The size of a new screen (ResetScreenRecord).
 constexpr qint32 NewScreenWidth = 512, NewScreenHeight = 64;
 
-// The widest and the highest screen any card of the capability files
-// (Scanning0.ini and Scanning1.ini in the program folder, else the built-in
-// copies: the sizes each card offers, as Size and MaxWH entries) drives.
+// The largest screen a project may hold: as wide and as high as the longest
+// side of any size a card of the capability files (Scanning0.ini and
+// Scanning1.ini in the program folder, else the built-in copies: the sizes
+// each card offers, as Size and MaxWH entries) drives.
 QSize largestDrivenScreen();
 
-// A screen width or height read from a file that no card drives (below 0 or
-// above largestDrivenScreen) is replaced by that of a new screen (512 x 64),
+// A screen width or height read from a file beyond what any card drives
+// (below 0 or above largestDrivenScreen) is replaced by that of a new screen (512 x 64),
 // with one line in `report` naming `widthKey` or `heightKey`; a side that is
 // driven is kept. Returns whether anything was replaced.
 bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report);

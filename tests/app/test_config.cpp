@@ -394,9 +394,9 @@ TEST_F(Config, ScreenListSectionsByIndex)
     EXPECT_EQ(projectScreen(2).CtrName, QStringLiteral("C"));
 }
 
-// A screen size no card of the capability files drives (the widest any card
-// offers is 4096, the highest 256) is logged in the user's language and
-// replaced by a new screen's; the largest driven size loads as it stands.
+// A screen side beyond any size a card of the capability files drives (the
+// longest side any card offers is 4096) is logged in the user's language and
+// replaced by a new screen's; the largest side loads as it stands.
 TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
 {
     struct Case {
@@ -405,9 +405,9 @@ TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
         bool widthLogged, heightLogged;
     };
     const Case cases[] = {
-        {"4096", "256", 4096, 256, false, false},
-        {"4097", "256", 512, 256, true, false},
-        {"4096", "257", 4096, 64, false, true},
+        {"4096", "4096", 4096, 4096, false, false},
+        {"4097", "4096", 512, 4096, true, false},
+        {"4096", "4097", 4096, 64, false, true},
         {"65535", "65535", 512, 64, true, true},
     };
     for (const Case &c : cases) {
@@ -422,7 +422,7 @@ TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
                                   .arg(QStringLiteral("[LedCfg0] Width"), QLatin1String(c.width), QStringLiteral("4096"),
                                        QStringLiteral("512"));
         const QString height = Text(ptext::ScreenSideNotDriven)
-                                   .arg(QStringLiteral("[LedCfg0] Height"), QLatin1String(c.height), QStringLiteral("256"),
+                                   .arg(QStringLiteral("[LedCfg0] Height"), QLatin1String(c.height), QStringLiteral("4096"),
                                         QStringLiteral("64"));
         EXPECT_EQ(log.contains(width), c.widthLogged) << log.toStdString();
         EXPECT_EQ(log.contains(height), c.heightLogged) << log.toStdString();

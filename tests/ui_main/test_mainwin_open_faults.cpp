@@ -216,9 +216,9 @@ TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
     }
 }
 
-// A screen size no card drives (the widest any card offers is 4096, the
-// highest 256) is reported and replaced by a new screen's; the largest
-// driven size loads as it stands.
+// A screen side beyond any size a card drives (the longest side any card
+// offers is 4096) is reported and replaced by a new screen's; the largest
+// side loads as it stands.
 TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
 {
     open();
@@ -228,9 +228,9 @@ TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
         bool widthReported, heightReported;
     };
     const Case cases[] = {
-        {"4096", "256", 4096, 256, false, false},
-        {"4097", "256", 512, 256, true, false},
-        {"4096", "257", 4096, 64, false, true},
+        {"4096", "4096", 4096, 4096, false, false},
+        {"4097", "4096", 512, 4096, true, false},
+        {"4096", "4097", 4096, 64, false, true},
         {"65535", "65535", 512, 64, true, true},
     };
     for (const Case &c : cases) {
@@ -244,7 +244,7 @@ TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
         EXPECT_EQ(w->model.screen(0).Width, c.loadedWidth);
         EXPECT_EQ(w->model.screen(0).Height, c.loadedHeight);
         const QString width = QString::fromUtf8("W0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 512").arg(QLatin1String(c.width));
-        const QString height = QString::fromUtf8("H0：“%1”超出控制卡所能驱动的范围（0 到 256），已改用 64").arg(QLatin1String(c.height));
+        const QString height = QString::fromUtf8("H0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 64").arg(QLatin1String(c.height));
         EXPECT_EQ(w->loadReport().contains(width), c.widthReported) << w->loadReport().join(u'\n').toStdString();
         EXPECT_EQ(w->loadReport().contains(height), c.heightReported) << w->loadReport().join(u'\n').toStdString();
         if (c.widthReported || c.heightReported) {
