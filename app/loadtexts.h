@@ -5,13 +5,13 @@
 namespace zx::ptext {
 enum : int {
     // Why a picture file was refused (%1 names the user's file).
-    PictureTooLarge = 1080, PictureNotAPicture, PictureDamaged,
+    PictureTooLarge = 1120, PictureNotAPicture, PictureDamaged,
     // A screen side no card of the capability files drives.
     ScreenSideNotDriven,
     // Values of LedCfg.ini that could not be used.
     IniValueOutOfRange, IniRelayPortNotNumber, IniLimitNoChoice, IniScreenNotListed, IniScreenCountAbove,
     IniDefaultNotWritten, IniNoLanguage,
     // A subtitle's messages when the project file cannot be read a second time.
-    ProjectFileUnreadableAgain = 1091,
+    ProjectFileUnreadableAgain = 1131,
 };
 } // namespace zx::ptext
