@@ -1,7 +1,13 @@
 #include "app/ScreenKeys.h"
 
+#include "app/loadtexts.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
+
+#include "platform/programfolder.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -130,6 +136,64 @@ void setText(ScreenRecord &r, const Key &key, const QString &value)
 {
     if (auto member = std::get_if<QString R::*>(&key.field))
         r.**member = value;
+}
+
+namespace {
+
+// The height*width pairs of every Size and MaxWH entry of a capability file.
+void addDrivenSizes(const QByteArray &bytes, QSize &largest)
+{
+    static const QRegularExpression entry(QStringLiteral("^[ \\t]*(?:Size|MaxWH)[ \\t]*=(.*)$"),
+                                          QRegularExpression::MultilineOption
+                                              | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pair(QStringLiteral("(\\d{1,9})\\*(\\d{1,9})"));
+    const QString text = QString::fromLatin1(bytes);
+    for (auto e = entry.globalMatch(text); e.hasNext();) {
+        const QString value = e.next().captured(1);
+        for (auto p = pair.globalMatch(value); p.hasNext();) {
+            const auto m = p.next();
+            largest = largest.expandedTo(QSize(m.captured(2).toInt(), m.captured(1).toInt()));
+        }
+    }
+}
+
+} // namespace
+
+QSize largestDrivenScreen()
+{
+    QSize largest(0, 0);
+    for (const char *name : {"Scanning0.ini", "Scanning1.ini"}) {
+        QFile f(folder::inProgramFolder(QLatin1String(name)));
+        if (!f.open(QIODevice::ReadOnly)) {
+            f.setFileName(QStringLiteral(":/") + QLatin1String(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+        }
+        addDrivenSizes(f.readAll(), largest);
+    }
+    // A screen may be turned on its side: the longest side bounds both.
+    const int side = std::max(largest.width(), largest.height());
+    // No capability file at all: the largest side a screen may have.
+    if (side <= 0)
+        return QSize(32767, 32767);
+    return QSize(side, side);
+}
+
+bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report)
+{
+    const QSize largest = largestDrivenScreen();
+    bool replaced = false;
+    auto bound = [&](qint32 &side, qint32 most, qint32 newSide, const QString &key) {
+        if (side >= 0 && side <= most)
+            return;
+        report << Text(ptext::ScreenSideNotDriven).arg(key, QString::number(side), QString::number(most),
+                                                         QString::number(newSide));
+        side = newSide;
+        replaced = true;
+    };
+    bound(r.Width, largest.width(), NewScreenWidth, widthKey);
+    bound(r.Height, largest.height(), NewScreenHeight, heightKey);
+    return replaced;
 }
 
 } // namespace zx::screenkeys

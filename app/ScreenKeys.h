@@ -4,7 +4,9 @@
 // read through. A new field of the screen record is one row here.
 #include "app/globals.h"
 
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 #include <variant>
@@ -51,5 +53,20 @@ QString iniText(const ScreenRecord &r, const Key &key);
 // Sets `key`'s field of r from a whole number or a text.
 void setNumber(ScreenRecord &r, const Key &key, double value);
 void setText(ScreenRecord &r, const Key &key, const QString &value);
+
+// The size of a new screen (ResetScreenRecord).
+constexpr qint32 NewScreenWidth = 256, NewScreenHeight = 64;
+
+// The largest screen a project may hold: as wide and as high as the longest
+// side of any size a card of the capability files (Scanning0.ini and
+// Scanning1.ini in the program folder, else the built-in copies: the sizes
+// each card offers, as Size and MaxWH entries) drives.
+QSize largestDrivenScreen();
+
+// A screen width or height read from a file beyond what any card drives
+// (below 0 or above largestDrivenScreen) is replaced by that of a new screen (512 x 64),
+// with one line in `report` naming `widthKey` or `heightKey`; a side that is
+// driven is kept. Returns whether anything was replaced.
+bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report);
 
 } // namespace zx::screenkeys

@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/ScreenKeys.h"
+
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
@@ -66,8 +68,8 @@ void ResetScreenRecord(ScreenTable &screens, qint16 n, qint16 cardType)
     r.Type = r.LedType = r.LedPnt = r.LedJX = r.LedOE = r.LedSMFS = r.LedSMFSMX = 0;
     r.MaxP = r.MaxC = r.Btns = r.TBZ = r.TSX = r.TH = r.TS = 0;
     r.LedSJ = r.LedH = 1;
-    r.Height = 64;
-    r.Width = 256; // the widest the default card drives at 64 rows
+    r.Height = screenkeys::NewScreenHeight;
+    r.Width = screenkeys::NewScreenWidth;
     r.LedRL = 0;
     r.LedSM = 7;
     r.MaxW = 1;

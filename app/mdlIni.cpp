@@ -5,6 +5,7 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/mdMain.h"
+#include "app/loadtexts.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "platform/errors.h"
@@ -112,8 +113,7 @@ qint16 intKey(const QString &section, const QString &key)
     try {
         return ToInt(v);
     } catch (const RuntimeError &e) {
-        complain(e.number(), QStringLiteral("[%1] %2=\"%3\" is out of range; 0 is used")
-                                 .arg(section, key, shown(v)));
+        complain(e.number(), Text(ptext::IniValueOutOfRange).arg(section, key, shown(v)));
         return 0;
     }
 }
@@ -124,8 +124,7 @@ qint32 longKey(const QString &section, const QString &key)
     try {
         return ToLong(v);
     } catch (const RuntimeError &e) {
-        complain(e.number(), QStringLiteral("[%1] %2=\"%3\" is out of range; 0 is used")
-                                 .arg(section, key, shown(v)));
+        complain(e.number(), Text(ptext::IniValueOutOfRange).arg(section, key, shown(v)));
         return 0;
     }
 }
@@ -147,9 +146,7 @@ bool readRelayKey(const QString &key, QString *ip, qint32 *port)
         ok = d >= -2147483648.0 && d <= 2147483647.0;
     }
     if (!ok) {
-        complain(ErrTypeMismatch, QStringLiteral("[Comm] %1 holds the port \"%2\", which is not a number; "
-                                                 "the built-in relay server is used")
-                                      .arg(key, shown(p)));
+        complain(ErrTypeMismatch, Text(ptext::IniRelayPortNotNumber).arg(key, shown(p)));
         return false;
     }
     *ip = parts.at(0);
@@ -162,10 +159,8 @@ qint16 limitFromList(qint16 cardType, int listId, qint16 index, int screen, cons
     try {
         return ToInt(OptionTexts(cardType, listId, QString::number(index)));
     } catch (const RuntimeError &e) {
-        complain(e.number(), QStringLiteral("[LedCfg%1] %2=%3 names no choice; the first one is used")
-                                 .arg(screen)
-                                 .arg(QLatin1String(key))
-                                 .arg(index));
+        complain(e.number(), Text(ptext::IniLimitNoChoice)
+                                 .arg(QString::number(screen), QLatin1String(key), QString::number(index)));
         return ToInt(OptionTexts(cardType, listId, QStringLiteral("0")));
     }
 }
@@ -320,8 +315,7 @@ QVector<int> ConfiguredScreens()
             bool ok = false;
             const int n = part.trimmed().toInt(&ok);
             if (!ok || n < 0 || n >= ScreenCount || out.contains(n)) {
-                complain(ErrSubscript, QStringLiteral("[Comm] Screens names \"%1\", which is no screen; it is skipped")
-                                           .arg(shown(part)));
+                complain(ErrSubscript, Text(ptext::IniScreenNotListed).arg(shown(part)));
                 continue;
             }
             out << n;
@@ -425,7 +419,7 @@ void LoadConfig(ScreenTable &table)
         WriteDefaultConfig(table, 83);
         writtenDefault = true;
         if (!QFile::exists(file))
-            complain(ErrPermissionDenied, QStringLiteral("the default file cannot be written to ") + file);
+            complain(ErrPermissionDenied, Text(ptext::IniDefaultNotWritten).arg(file));
     }
     const SnapshotScope snapshot(file);
 
@@ -440,7 +434,7 @@ void LoadConfig(ScreenTable &table)
         try {
             v = ToInt(part);
         } catch (const RuntimeError &e) {
-            complain(e.number(), QStringLiteral("[Comm] GP2 holds \"%1\", out of range; 0 is used").arg(shown(part)));
+            complain(e.number(), Text(ptext::IniValueOutOfRange).arg(kComm, QStringLiteral("GP2"), shown(part)));
         }
         Gp2CardTypes.append(v);
     }
@@ -472,9 +466,8 @@ void LoadConfig(ScreenTable &table)
         DefaultGprsServer2();
 
     if (Settings.Scs > ScreenCount) {
-        complain(ErrSubscript, QStringLiteral("[Comm] Scs=%1 is above %2; the first %2 screens are loaded")
-                                   .arg(Settings.Scs)
-                                   .arg(ScreenCount));
+        complain(ErrSubscript, Text(ptext::IniScreenCountAbove)
+                                   .arg(QString::number(Settings.Scs), QString::number(ScreenCount)));
         Settings.Scs = ScreenCount;
     }
     QVector<int> screens = ConfiguredScreens();
@@ -502,9 +495,17 @@ void LoadConfig(ScreenTable &table)
             const QString name = QLatin1String(k->iniName);
             if (std::holds_alternative<QString ScreenRecord::*>(k->field))
                 screenkeys::setText(r, *k, ReadIni(sec, name));
+            else if (std::holds_alternative<qint32 ScreenRecord::*>(k->field))
+                screenkeys::setNumber(r, *k, longKey(sec, name));
             else
                 screenkeys::setNumber(r, *k, intKey(sec, name));
         }
+        // A size no card drives would cost all memory to show.
+        QStringList lines;
+        screenkeys::boundScreenSize(r, u'[' + sec + QStringLiteral("] Width"), u'[' + sec + QStringLiteral("] Height"),
+                                    lines);
+        for (const QString &line : std::as_const(lines))
+            complain(ErrInvalidArgument, line);
         r.ProgramMax = limitFromList(r.CurType, 19, r.MaxP, n, "MaxP");
         r.Programs = EmptyProgramSlots(r.ProgramMax < 0 ? 1 : r.ProgramMax + 1);
         r.AreaMax = limitFromList(r.CurType, 20, r.MaxC, n, "MaxC");

@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "app/loadtexts.h"
 #include "app/mdlIni.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
@@ -261,9 +262,9 @@ void BuildTexts()
         lan = SlotForLocale(QLocale::system().name());
     EnsureBuiltInTexts();
     if (lan < 0 || lan > 3 || (lan == 3 && curlan != QLatin1String("3"))) {
+        // Said in the language the program then speaks.
         LogError(loc::StartUp, ErrInvalidArgument,
-                 QStringLiteral("LedCfg.ini [Comm] CURLAN=\"%1\" names no language; Simplified Chinese is used")
-                     .arg(curlan.left(40)));
+                 QStringLiteral("LedCfg.ini: ") + TextOf(0, ptext::IniNoLanguage).arg(curlan.left(40)));
         lan = 0;
     }
     LanIndex = lan;

@@ -1,4 +1,5 @@
 #include "platform/gdi.h"
+#include "platform/picturefault.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -288,6 +289,23 @@ QImage readPicture(const QString &path, QString *error)
         return {};
     }
     return readFrom(f, path, error);
+}
+
+PictureFault pictureFault(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {PictureFault::NotAPicture, {}};
+    if (bitmapTruncated(f.peek(54), f.size()))
+        return {PictureFault::Damaged, {}};
+    QImageReader r(&f);
+    r.setAutoTransform(false);
+    if (!r.canRead())
+        return {PictureFault::NotAPicture, {}};
+    const QSize s = r.size();
+    if (s.isValid() && pictureTooLarge(s))
+        return {PictureFault::TooLarge, s};
+    return {PictureFault::Damaged, s};
 }
 
 Canvas::Canvas() : m_img(newBitmap(0, 0)) {}

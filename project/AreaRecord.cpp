@@ -2,6 +2,7 @@
 
 #include "app/colors.h"
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
@@ -25,7 +26,8 @@ enum class Part { Head, Content, Tail };
 // How a value is written and read.
 enum class Kind {
     Whole,       // a number; read leniently (fractions rounded, junk 0)
-    Position,    // written as a single-precision number, read as Whole
+    Position,    // written as a single-precision number, read as Whole; a
+                 // value that is no number or out of that range is reported
     Long,        // a 32-bit number; a value that does not convert is reported
     Short,       // a 16-bit number; a value that does not convert is reported
     Flag,        // True / False; anything but True reads false
@@ -98,6 +100,19 @@ const std::array<Key, 29> kKeys{{
     {"CDIAL", Part::Tail, Kind::Text, &R::CDIAL, dial},
 }};
 
+// A place or size as fileToInt reads it; none for a text that is no number
+// or lies where fileToInt gives 0 in its place (above 30000, below -32768).
+std::optional<qint16> readPosition(const QString &text)
+{
+    const auto v = parseNumber(text);
+    if (!v || *v > 30000.0)
+        return std::nullopt;
+    const double r = RoundHalfEven(*v);
+    if (r < -32768.0)
+        return std::nullopt;
+    return qint16(r);
+}
+
 QString valueText(const Key &k, const AreaRecord &a)
 {
     if (auto m = std::get_if<QString R::*>(&k.member))
@@ -132,7 +147,9 @@ void readValue(Kind kind, const Member &member, const QString &dflt, const Docum
         break;
     }
     qint32 v = 0;
-    if (kind == Kind::Long)
+    if (kind == Kind::Position)
+        v = readReported<qint16>(doc, key, dflt, report, readPosition);
+    else if (kind == Kind::Long)
         v = readReported<qint32>(doc, key, dflt, report, readI4);
     else if (kind == Kind::Short)
         v = readReported<qint16>(doc, key, dflt, report, readI2);

@@ -122,7 +122,6 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     if (canvas->width() != own.Width || canvas->height() != own.Height)
         canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     AreaRecord v = stored;
-    v.CTXT.replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" "));
     if (K == 4 && v.CTXT.size() <= 10)
         v.CTXT = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
 
@@ -231,6 +230,8 @@ void ProjectModel::readScreens(LoadPass &pass)
                 break;
             }
         }
+        // A size no card drives would cost all memory to show.
+        screenkeys::boundScreenSize(s, key("W"), key("H"), report);
         s.CurType = host.validCardType(s.CurType);
         s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, report);
         s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, report);
@@ -352,8 +353,10 @@ void ProjectModel::readAreas(LoadPass &pass)
         AreaRecord v = pf::readArea(doc, sk, report);
         const QString cpk = TrimRight(v.CPK);
         v.CPK = programKeyOf.value(cpk, cpk);
-        // Spaces of the content text are restored by the area maker.
-        v.CTXT = mediaPaths(projectFolder, v.CTXT, v.CT, false);
+        // The content text's blanks are restored before its media names are
+        // looked up ("grid 7.bmp" is stored as grid_CHR(_32_)_7.bmp); the
+        // area maker takes the text as it is then.
+        v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
         try {
             host.addArea(*this, v, doc, report);

@@ -3,10 +3,13 @@
 #include "app/colors.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "app/loadtexts.h"
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/picturefault.h"
 #include "platform/programfolder.h"
 #include "project/AreaRecord.h"
 #include "project/MediaFiles.h"
@@ -31,6 +34,27 @@ QString keptMedia(const QString &name)
 {
     return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
                                            folder::inProgramFolder(QStringLiteral("Project/TMP")));
+}
+
+// The report line, in the user's language, for a picture an area refused:
+// it names the user's file `stored`, not its working copy `copy`.
+QString refusedPicture(const QString &stored, const QString &copy)
+{
+    const gdi::PictureFault f = gdi::pictureFault(copy);
+    switch (f.kind) {
+    case gdi::PictureFault::TooLarge: {
+        const bool side = f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide;
+        const QString limit = side ? QStringLiteral("%1 x %1").arg(gdi::MaxBitmapSide)
+                                   : QString::number(gdi::MaxLoadedPicturePixels);
+        return Text(ptext::PictureTooLarge)
+            .arg(stored, QString::number(f.size.width()), QString::number(f.size.height()), limit);
+    }
+    case gdi::PictureFault::NotAPicture:
+        return Text(ptext::PictureNotAPicture).arg(stored);
+    case gdi::PictureFault::Damaged:
+        break;
+    }
+    return Text(ptext::PictureDamaged).arg(stored);
 }
 
 void storedSize(ucLed &a, const AreaRecord &v)
@@ -62,7 +86,7 @@ void storedTextFont(ucLed &a, const AreaRecord &v)
 void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
     if (!w.doc.ok())
-        zx::raise(ErrFileNotFound, QStringLiteral("the project file cannot be read again"));
+        zx::raise(ErrFileNotFound, Text(ptext::ProjectFileUnreadableAgain));
     const QStringList parts = v.CTXT.split(u'|');
     const QString k = parts.value(0);
     int count = 0;
@@ -107,8 +131,8 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     if (!p.isEmpty()) {
         try {
             a.LoadPic(p);
-        } catch (const RuntimeError &e) {
-            w.report << Text(ptext::PictureUnreadable).arg(v.CLOC, e.description());
+        } catch (const RuntimeError &) {
+            w.report << refusedPicture(v.CLOC, p);
         }
     } else if (!v.CLOC.isEmpty()) {
         w.report << Text(ptext::PictureMissing).arg(v.CLOC);
@@ -228,8 +252,8 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     if (!P.isEmpty() && QFile::exists(P)) {
         try {
             a.LoadPic(P);
-        } catch (const RuntimeError &e) {
-            w.report << Text(ptext::TablePictureUnreadable).arg(v.CTXT, e.description());
+        } catch (const RuntimeError &) {
+            w.report << refusedPicture(v.CTXT, P);
         }
     } else if (!v.CTXT.isEmpty()) {
         w.report << Text(ptext::TablePictureMissing).arg(v.CTXT);

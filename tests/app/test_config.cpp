@@ -1,7 +1,9 @@
 #include "apptest.h"
 
 #include "app/base64.h"
+#include "app/loadtexts.h"
 #include "app/mdlIni.h"
+#include "platform/ansi.h"
 #include "platform/errors.h"
 #include "common/testutil.h"
 
@@ -22,6 +24,7 @@ protected:
     void writeCfg(const QByteArray &bytes) { ASSERT_TRUE(zxtest::writeFile(LedCfgPath(), bytes)); }
     QByteArray cfg() const { return zxtest::readFile(LedCfgPath()); }
     QByteArray errorLog() const { return zxtest::readFile(path(QStringLiteral("Error.log"))); }
+    QString errorLogText() const { return ansi::decode(errorLog()); }
 
     // The screens the settings file is read into and written from.
     std::unique_ptr<ScreenTable> table = std::make_unique<ScreenTable>();
@@ -199,7 +202,7 @@ TEST_F(Config, Gp2AndRelayKeys)
     LoadConfig();
     EXPECT_EQ(GprsServerIP, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(GprsServerPort, 25601);
-    EXPECT_TRUE(errorLog().contains("SN holds the port \"x\""));
+    EXPECT_TRUE(errorLogText().contains(Text(ptext::IniRelayPortNotNumber).arg(QStringLiteral("SN"), QStringLiteral("x"))));
 }
 
 TEST_F(Config, ScreenSections)
@@ -216,7 +219,7 @@ TEST_F(Config, ScreenSections)
     EXPECT_EQ(ProgCap, QStringLiteral("ACME"));
     const ScreenRecord &r0 = projectScreen(0);
     EXPECT_EQ(r0.CtrName, QStringLiteral("Hall"));
-    EXPECT_EQ(r0.Width, 0);
+    EXPECT_EQ(r0.Width, 256); // wider than any card drives: a new screen's width
     EXPECT_EQ(r0.sAddr, 0);
     EXPECT_EQ(r0.Height, 32);
     EXPECT_EQ(r0.LedSM, 3.0f);
@@ -268,15 +271,19 @@ TEST_F(Config, DamagedFileStartsWithWhatCanBeRead)
     EXPECT_EQ(Settings.Port, 2);
     const ScreenRecord &r0 = projectScreen(0);
     EXPECT_EQ(r0.CtrName, QString(999, u'N'));
-    EXPECT_EQ(r0.Width, 0);
+    EXPECT_EQ(r0.Width, 256);
     EXPECT_EQ(r0.Height, 48);
     EXPECT_EQ(r0.ProgramMax, 1000);
     EXPECT_EQ(projectScreen(213).CtrName, QStringLiteral("Last"));
     EXPECT_EQ(projectScreen(213).InUse, 1);
-    const QByteArray log = errorLog();
-    EXPECT_TRUE(log.contains("070-00000009  LedCfg.ini: [Comm] Scs=500 is above 214"));
-    EXPECT_TRUE(log.contains("070-00000006  LedCfg.ini: [LedCfg0] Width=\"-99999\" is out of range"));
-    EXPECT_TRUE(log.contains("[LedCfg0] MaxP=-3 names no choice"));
+    const QString log = errorLogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("070-00000009  LedCfg.ini: ") + QString::fromUtf8("[Comm] Scs=500 超过 214，只载入前 214 个显示屏")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("070-00000005  LedCfg.ini: ")
+                             + Text(ptext::ScreenSideNotDriven)
+                                   .arg(QStringLiteral("[LedCfg0] Width"), QStringLiteral("-99999"), QStringLiteral("4096"),
+                                        QStringLiteral("256"))));
+    EXPECT_TRUE(log.contains(Text(ptext::IniLimitNoChoice).arg(QStringLiteral("0"), QStringLiteral("MaxP"), QStringLiteral("-3"))));
     EXPECT_TRUE(cfg().contains("CtrName=" + longName)); // nothing was rewritten
 }
 
@@ -385,4 +392,66 @@ TEST_F(Config, ScreenListSectionsByIndex)
     LoadConfig();
     EXPECT_EQ(Settings.Scs, 1);
     EXPECT_EQ(projectScreen(2).CtrName, QStringLiteral("C"));
+}
+
+// A screen side beyond any size a card of the capability files drives (the
+// longest side any card offers is 4096) is logged in the user's language and
+// replaced by a new screen's; the largest side loads as it stands.
+TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
+{
+    struct Case {
+        const char *width, *height;
+        qint32 loadedWidth, loadedHeight;
+        bool widthLogged, heightLogged;
+    };
+    const Case cases[] = {
+        {"4096", "4096", 4096, 4096, false, false},
+        {"4097", "4096", 256, 4096, true, false},
+        {"4096", "4097", 4096, 64, false, true},
+        {"65535", "65535", 256, 64, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        QFile::remove(path(QStringLiteral("Error.log")));
+        writeCfg(QByteArray("[Comm]\r\nScreens=0\r\n[LedCfg0]\r\nWidth=") + c.width + "\r\nHeight=" + c.height + "\r\n");
+        LoadConfig();
+        EXPECT_EQ(projectScreen(0).Width, c.loadedWidth);
+        EXPECT_EQ(projectScreen(0).Height, c.loadedHeight);
+        const QString log = errorLogText();
+        const QString width = Text(ptext::ScreenSideNotDriven)
+                                  .arg(QStringLiteral("[LedCfg0] Width"), QLatin1String(c.width), QStringLiteral("4096"),
+                                       QStringLiteral("256"));
+        const QString height = Text(ptext::ScreenSideNotDriven)
+                                   .arg(QStringLiteral("[LedCfg0] Height"), QLatin1String(c.height), QStringLiteral("4096"),
+                                        QStringLiteral("64"));
+        EXPECT_EQ(log.contains(width), c.widthLogged) << log.toStdString();
+        EXPECT_EQ(log.contains(height), c.heightLogged) << log.toStdString();
+    }
+    EXPECT_TRUE(Text(ptext::ScreenSideNotDriven).startsWith(QStringLiteral("%1："))) << "Chinese wording";
+}
+
+// What LedCfg.ini could not use is logged in the user's language.
+TEST_F(Config, ProblemsOfTheSettingsFileAreLoggedInTheUsersLanguage)
+{
+    for (int lan : {0, 1, 2}) {
+        LanIndex = lan;
+        QFile::remove(path(QStringLiteral("Error.log")));
+        writeCfg("[Comm]\r\nScreens=0|274\r\nGP2=97,-99999\r\n[LedCfg0]\r\nWidth=64\r\nLedSJ=-99999\r\n");
+        LoadConfig();
+        const QString log = errorLogText();
+        const struct {
+            const char *sc, *tc, *en;
+        } lines[] = {
+            {"[Comm] Screens 中的“274”不是显示屏，已略去", "[Comm] Screens 中的「274」不是顯示屏，已略去",
+             "[Comm] Screens names \"274\", which is no screen; it is skipped"},
+            {"[Comm] GP2=“-99999”超出范围，已改用 0", "[Comm] GP2=「-99999」超出範圍，已改用 0",
+             "[Comm] GP2=\"-99999\" is out of range; 0 is used"},
+            {"[LedCfg0] LedSJ=“-99999”超出范围，已改用 0", "[LedCfg0] LedSJ=「-99999」超出範圍，已改用 0",
+             "[LedCfg0] LedSJ=\"-99999\" is out of range; 0 is used"},
+        };
+        for (const auto &l : lines) {
+            const QString want = QString::fromUtf8(lan == 0 ? l.sc : lan == 1 ? l.tc : l.en);
+            EXPECT_TRUE(log.contains(QStringLiteral("LedCfg.ini: ") + want)) << lan << " " << log.toStdString();
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
+#include "platform/ansi.h"
 #include "platform/errors.h"
 #include "common/testutil.h"
 
@@ -234,7 +235,8 @@ TEST_F(Texts, BuildTextsTakesTheSlotFromCurlan)
         EXPECT_EQ(LanIndex, c.slot) << (c.curlan ? c.curlan : "(none)");
     }
     // The out-of-range values were logged, and the program went on.
-    EXPECT_TRUE(zxtest::readFile(path(QStringLiteral("Error.log"))).contains("CURLAN"));
+    EXPECT_TRUE(zx::ansi::decode(zxtest::readFile(path(QStringLiteral("Error.log"))))
+                    .contains(QString::fromUtf8("LedCfg.ini: [Comm] CURLAN=“7”不是可用的语言，已改用简体中文")));
 }
 
 TEST_F(Texts, BuildTextsWithALanguageFile)

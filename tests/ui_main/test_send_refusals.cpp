@@ -63,7 +63,7 @@ TEST_F(SendRefusals, EveryRefusalEndsWithTheIdleStatus)
          },
          [this] {
              const int width = project().currentScreenRecord().Width;
-             const QString nl = QStringLiteral("\n\r");
+             const QString nl = QStringLiteral("\n");
              return Text(629) + nl + Text(631) + u'0' + nl + Text(633) + QStringLiteral("16") + nl + Text(630)
                     + QString::number(width - 20) + nl + Text(632) + QString::number(width + 20);
          }},

@@ -1,0 +1,17 @@
+#pragma once
+// Names of the program texts (resources/texts/program_texts.tsv, read through
+// Text() in mdlLan.h) that the project load and the LedCfg.ini load write to
+// the load report and to Error.log, beyond those named in mdlLan.h.
+namespace zx::ptext {
+enum : int {
+    // Why a picture file was refused (%1 names the user's file).
+    PictureTooLarge = 1120, PictureNotAPicture, PictureDamaged,
+    // A screen side no card of the capability files drives.
+    ScreenSideNotDriven,
+    // Values of LedCfg.ini that could not be used.
+    IniValueOutOfRange, IniRelayPortNotNumber, IniLimitNoChoice, IniScreenNotListed, IniScreenCountAbove,
+    IniDefaultNotWritten, IniNoLanguage,
+    // A subtitle's messages when the project file cannot be read a second time.
+    ProjectFileUnreadableAgain = 1131,
+};
+} // namespace zx::ptext

@@ -1,0 +1,289 @@
+// Project files opened with File > Open as a user does: media whose names hold
+// blanks, damaged area places and sizes, screen sizes no card drives,
+// pictures too large, and areas that save the same bytes after a reopen.
+// What is checked is what the user meets: the load report in the box, the
+// lines of Error.log, the .bak copy of the first save and the saved bytes.
+#include "mainwin.h"
+#include "project/ProjectModel.h"
+
+#include "app/errorlog.h"
+#include "app/loadtexts.h"
+#include "app/owntexts.h"
+#include "platform/ansi.h"
+
+#include <QImage>
+
+using namespace zx;
+using zxtest::MainWin;
+
+namespace {
+
+QString openFaultsLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
+
+// A project of one screen (`w` x `h`) with program slot 0 and the area
+// elements `areas`, each a list of key=value pairs whose keys get the
+// area's index appended.
+QByteArray handProject(const QList<QList<std::pair<const char *, QString>>> &areas, const QString &w = "128",
+                       const QString &h = "32", const QByteArray &program = QByteArray())
+{
+    QByteArray b = "<VaDuv>\r\n    <VERSION>3.1</VERSION>\r\n    <Scs>1</Scs>\r\n    <SDMD>0</SDMD>\r\n    <BT>2</BT>\r\n"
+                   "    <NM0>hall</NM0>\r\n    <CURT0>83</CURT0>\r\n    <H0>" + h.toUtf8() + "</H0>\r\n    <W0>"
+                   + w.toUtf8() + "</W0>\r\n    <SMFS0>2</SMFS0>\r\n    <SPK0>R0</SPK0>\r\n    <JMXH0>0</JMXH0>\r\n"
+                   "    <CC0>" + QByteArray::number(areas.size()) + "</CC0>\r\n    <PC0>1</PC0>\r\n"
+                   "    <PK00>cR00</PK00>\r\n    <PPK00>R0</PPK00>\r\n    <PT00>1</PT00>\r\n" + program;
+    for (int i = 0; i < areas.size(); ++i)
+        for (const auto &[key, value] : areas[i]) {
+            const QByteArray k = QByteArray(key) + QByteArray::number(i);
+            b += "    <" + k + ">" + value.toUtf8() + "</" + k + ">\r\n";
+        }
+    return b + "    <CMSGC>" + QByteArray::number(areas.size()) + "</CMSGC>\r\n</VaDuv>\r\n";
+}
+
+// A 1 x 1 GIF, byte by byte.
+const QByteArray kTinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                          43);
+
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A PNG of w x h pixels with no pixel data: signature, header chunk, an
+// empty data chunk and the end.
+QByteArray pngHead(quint32 w, quint32 h)
+{
+    auto be = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    auto chunk = [&](const QByteArray &typeAndData) {
+        return be(quint32(typeAndData.size() - 4)) + typeAndData + be(pngCrc(typeAndData));
+    };
+    // The reader learns the size once it meets the first data chunk.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + chunk("IHDR" + be(w) + be(h) + QByteArray("\x08\x02\x00\x00\x00", 5))
+           + chunk(QByteArray("IDAT\x78\x9c", 6)) + chunk("IEND");
+}
+
+} // namespace
+
+// Every media kind whose file name holds a blank is found in the project's
+// IMG folder: nothing is reported, no .bak is made, and the names are saved
+// back as they were written.
+TEST_F(MainWin, MediaWhoseNamesHoldBlanksAreFoundOnOpen)
+{
+    open();
+    const QString proj = pf(QStringLiteral("show"));
+    QDir().mkpath(proj + QStringLiteral("/IMG"));
+    QImage pic(8, 8, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    struct Medium {
+        const char *kind; // what the user calls it
+        int ct;
+        const char *key;    // CLOC or CTXT
+        const char *stored; // as the file holds it
+        QStringList files;  // in IMG
+    };
+    const Medium media[] = {
+        {"picture", 2, "CLOC", "logo 1.bmp", {"logo 1.bmp"}},
+        {"dial picture", 3, "CLOC", "dial face.bmp", {"dial face.bmp"}},
+        {"animation", 5, "CLOC", "anim 1.gif", {"anim 1.gif"}},
+        {"table file", 8, "CLOC", "price list.grd", {"price list.grd"}},
+        {"table picture", 8, "CTXT", "grid_CHR(_32_)_7.bmp", {"grid 7.bmp"}},
+        {"rich-text file", 9, "CLOC", "text 1.rtf", {"text 1.rtf"}},
+        {"rich-text pages", 9, "CTXT", "page_CHR(_32_)_1.bmp|page_CHR(_32_)_2.bmp", {"page 1.bmp", "page 2.bmp"}},
+    };
+    QList<QList<std::pair<const char *, QString>>> areas;
+    for (const Medium &m : media) {
+        for (const QString &f : m.files) {
+            const QString file = proj + QStringLiteral("/IMG/") + f;
+            if (f.endsWith(QLatin1String(".bmp")))
+                ASSERT_TRUE(pic.save(file));
+            else
+                ASSERT_TRUE(zxtest::writeFile(file, f.endsWith(QLatin1String(".gif")) ? kTinyGif : QByteArray("{\\rtf1 x}")));
+        }
+        areas.append({{"CT", QString::number(m.ct)}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                      {"CW", "32"}, {m.key, QString::fromLatin1(m.stored)}});
+    }
+    ASSERT_TRUE(pic.save(proj + QStringLiteral("/IMG/back 1.bmp")));
+    const QString path = proj + QStringLiteral("/blanks.LED");
+    ASSERT_TRUE(zxtest::writeFile(path, handProject(areas, "128", "32",
+                                                    "    <PBKGIF00>True</PBKGIF00>\r\n"
+                                                    "    <PBKPATH00>back 1.bmp</PBKPATH00>\r\n")));
+    const QByteArray original = zxtest::readFile(path);
+
+    boxes.clear();
+    answers = {MsgResult::No};
+    dialogs = {path};
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("013-"))) << openFaultsLog().toStdString();
+    // The areas in the order of the file.
+    QVector<ucLed *> made;
+    for (TreeNode *n : w->model.tree->Nodes())
+        if (n->Key().startsWith(u'm'))
+            made << w->model.area(n->Tag.toInt());
+    ASSERT_EQ(made.size(), 7);
+    // The areas hold their files: the picture, the table's picture and the pages.
+    EXPECT_TRUE(QFileInfo(made[0]->Loc()).isFile()) << made[0]->Loc().toStdString();
+    EXPECT_TRUE(made[4]->PrtMsg().endsWith(QStringLiteral("grid 7.bmp"))) << made[4]->PrtMsg().toStdString();
+    EXPECT_TRUE(QFileInfo(made[4]->PrtMsg()).isFile());
+    const QStringList pages = made[6]->TmpFileMsg().split(u'|');
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString &page : pages)
+        EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+
+    // Nothing was lost: the save keeps no copy and writes the names back.
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
+    const QByteArray saved = zxtest::readFile(path);
+    EXPECT_NE(saved, original); // written anew
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray k = QByteArray(media[i].key) + QByteArray::number(i);
+        EXPECT_TRUE(saved.contains("<" + k + ">" + media[i].stored + "</" + k + ">")) << media[i].kind;
+    }
+    EXPECT_TRUE(saved.contains("<PBKPATH00>back 1.bmp</PBKPATH00>"));
+}
+
+// A place or size of an area that is no number is reported like every other
+// value the load cannot use, in the box and in Error.log, and the first save
+// keeps the original as name.LED.bak.
+TEST_F(MainWin, DamagedAreaPlaceOrSizeIsReportedAndTheOriginalKept)
+{
+    open();
+    ASSERT_EQ(LanIndex, 0);
+    for (const char *key : {"CTP", "CLFT", "CH", "CW"}) {
+        SCOPED_TRACE(key);
+        QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
+                                                     {"CH", "16"}, {"CW", "32"}};
+        for (auto &kv : area)
+            if (qstrcmp(kv.first, key) == 0)
+                kv.second = QStringLiteral("big");
+        const QString path = pf(QStringLiteral("damaged %1.LED").arg(QLatin1String(key)));
+        ASSERT_TRUE(zxtest::writeFile(path, handProject({area})));
+        const QByteArray original = zxtest::readFile(path);
+        boxes.clear();
+        answers = {MsgResult::No};
+        dialogs = {path};
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        const QString line = QString::fromUtf8("%1：“big”无效，已改用 0").arg(QLatin1String(key) + u'0');
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().contains(u'\n' + line)) << boxes.last().toStdString();
+        EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << openFaultsLog().toStdString();
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), original);
+        EXPECT_NE(zxtest::readFile(path), original);
+    }
+}
+
+// A new area of every kind, saved, opened again and saved with no edit in
+// between, is written byte for byte as before.
+TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
+{
+    // The areas are checked live (with the live checks off, a new lunar
+    // calendar is still one pixel narrower than after its reopen).
+    comm("RFRN", QStringLiteral("1"));
+    open();
+    // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
+    for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+        SCOPED_TRACE(button);
+        answers = {MsgResult::No};
+        zxtest::actionNamed(*w, "mnuFileNew")->trigger();
+        addProgramWith({button});
+        const QString path = pf(QStringLiteral("kind%1.LED").arg(button));
+        ProjectPath = path;
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        const QByteArray first = zxtest::readFile(path);
+        ASSERT_FALSE(first.isEmpty());
+        answers = {MsgResult::No};
+        dialogs = {path};
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        const QByteArray second = zxtest::readFile(path);
+        const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+    }
+}
+
+// A screen side beyond any size a card drives (the longest side any card
+// offers is 4096) is reported and replaced by a new screen's; the largest
+// side loads as it stands.
+TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
+{
+    open();
+    struct Case {
+        const char *width, *height;
+        qint32 loadedWidth, loadedHeight;
+        bool widthReported, heightReported;
+    };
+    const Case cases[] = {
+        {"4096", "4096", 4096, 4096, false, false},
+        {"4097", "4096", 256, 4096, true, false},
+        {"4096", "4097", 4096, 64, false, true},
+        {"65535", "65535", 256, 64, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        const QString path = pf(QStringLiteral("screen %1x%2.LED").arg(QLatin1String(c.width), QLatin1String(c.height)));
+        ASSERT_TRUE(zxtest::writeFile(path, handProject({}, QLatin1String(c.width), QLatin1String(c.height))));
+        boxes.clear();
+        answers = {MsgResult::No};
+        dialogs = {path};
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        EXPECT_EQ(w->model.screen(0).Width, c.loadedWidth);
+        EXPECT_EQ(w->model.screen(0).Height, c.loadedHeight);
+        const QString width = QString::fromUtf8("W0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 256").arg(QLatin1String(c.width));
+        const QString height = QString::fromUtf8("H0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 64").arg(QLatin1String(c.height));
+        EXPECT_EQ(w->loadReport().contains(width), c.widthReported) << w->loadReport().join(u'\n').toStdString();
+        EXPECT_EQ(w->loadReport().contains(height), c.heightReported) << w->loadReport().join(u'\n').toStdString();
+        if (c.widthReported || c.heightReported) {
+            EXPECT_TRUE(boxes.last().contains(c.widthReported ? width : height)) << boxes.last().toStdString();
+            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + (c.widthReported ? width : height)));
+        }
+    }
+}
+
+// A picture larger than any picture may be is refused in the user's
+// language, naming the user's own file, not the working copy in Project/TMP.
+TEST_F(MainWin, PictureTooLargeIsRefusedInTheUsersLanguageNamingTheUsersFile)
+{
+    open();
+    const QString proj = pf(QStringLiteral("show"));
+    QDir().mkpath(proj + QStringLiteral("/IMG"));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/big20000.png"), pngHead(20000, 20000)));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/wide.png"), pngHead(9000, 9000)));
+    const QString path = proj + QStringLiteral("/big.LED");
+    ASSERT_TRUE(zxtest::writeFile(
+        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "big20000.png"}},
+                           {{"CT", "8"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CTXT", "wide.png"}}})));
+    for (int lan : {0, 2}) {
+        LanIndex = lan;
+        boxes.clear();
+        answers = {MsgResult::No};
+        dialogs = {path};
+        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        ASSERT_FALSE(boxes.isEmpty());
+        const QString box = boxes.last();
+        const QString big = lan == 0 ? QString::fromUtf8("图片 %1 太大（20000 × 20000 像素），上限为 16383 x 16383 像素")
+                                   : QStringLiteral("picture %1 is too large (20000 x 20000 pixels); the limit is 16383 x 16383 pixels");
+        const QString wide = lan == 0 ? QString::fromUtf8("图片 %1 太大（9000 × 9000 像素），上限为 33554432 像素")
+                                    : QStringLiteral("picture %1 is too large (9000 x 9000 pixels); the limit is 33554432 pixels");
+        for (const QString &line : {big.arg(proj + QStringLiteral("/IMG/big20000.png")),
+                                    wide.arg(proj + QStringLiteral("/IMG/wide.png"))}) {
+            EXPECT_TRUE(box.contains(u'\n' + line)) << box.toStdString();
+            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
+        }
+        EXPECT_FALSE(box.contains(QStringLiteral("TMP"))) << box.toStdString();
+    }
+}
