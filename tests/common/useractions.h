@@ -281,8 +281,9 @@ inline void clickTool(QWidget &window, const QString &name)
 // captions of its buttons without the shortcut's '&', in the order of the
 // standard buttons: Ok, Yes, No, Cancel) and answered with a click on the
 // next button of `clicks`; once they are used up, on its escape button.
-// `whileOpen` runs with each box open, before the click (the box's own event
-// loop turns meanwhile, as it does while a user reads it).
+// `onOpen` runs once with each box open; while `answerWhen` is set and says
+// false, the box stays open (its own event loop turning, as while a user
+// reads it) and is looked at again 10 ms later.
 class BoxClicker {
 public:
     struct Box {
@@ -296,7 +297,8 @@ public:
         m_timer.start();
     }
     QList<Box> boxes;
-    std::function<void(QMessageBox &)> whileOpen;
+    std::function<void(QMessageBox &)> onOpen;
+    std::function<bool()> answerWhen;
 
 private:
     void answer()
@@ -304,24 +306,29 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box->property("zxtestAnswered").toBool())
             return;
-        box->setProperty("zxtestAnswered", true);
         QList<QAbstractButton *> buttons = box->buttons();
         std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton *a, QAbstractButton *b) {
             return box->standardButton(a) < box->standardButton(b);
         });
-        Box seen{box->text(), {}};
-        for (QAbstractButton *b : buttons)
-            seen.buttons << b->text().remove(u'&');
-        boxes << seen;
-        if (whileOpen)
-            whileOpen(*box);
+        if (!box->property("zxtestSeen").toBool()) {
+            box->setProperty("zxtestSeen", true);
+            Box seen{box->text(), {}};
+            for (QAbstractButton *b : buttons)
+                seen.buttons << b->text().remove(u'&');
+            boxes << seen;
+            if (onOpen)
+                onOpen(*box);
+        }
+        if (answerWhen && !answerWhen())
+            return;
+        box->setProperty("zxtestAnswered", true);
         QAbstractButton *click = box->escapeButton() ? box->escapeButton() : buttons.value(0);
         if (!m_clicks.empty()) {
             click = box->button(m_clicks.front());
             m_clicks.pop_front();
         }
         if (!click) {
-            ADD_FAILURE() << "the box \"" << seen.text.toStdString() << "\" has no such button";
+            ADD_FAILURE() << "the box \"" << box->text().toStdString() << "\" has no such button";
             box->reject();
             return;
         }
