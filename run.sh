@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its libraries, and starts
-# Zentrix. (./test.sh builds the rest: tests, benchmarks, fuzz harnesses.)
+# Installs what is missing to build and run Zentrix (tools/debian-packages.txt),
+# builds the program and its libraries, and starts it. (./test.sh installs
+# the test tools and builds the rest: tests, benchmarks, fuzz harnesses.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # Zentrix is a desktop program: without a display there is nothing to show

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless. Arguments
-# are CMake options for the build folder (./test.sh -DZENTRIX_BENCH=OFF
-# leaves out the benchmarks, as CI does).
+# Installs what is missing (the packages to build and run Zentrix and those of
+# the tests), builds, and runs every test headless. Arguments are CMake
+# options for the build folder (./test.sh -DZENTRIX_BENCH=OFF leaves out the
+# benchmarks, as CI does).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/tools/setup.sh" "$@"
+ZENTRIX_SETUP_TESTS=1 "$here/tools/setup.sh" "$@"
 export QT_QPA_PLATFORM=offscreen
 cd "${ZENTRIX_BUILD_DIR:-$here/build}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900

@@ -223,6 +223,39 @@ public:
 
 } // namespace
 
+namespace {
+// The file of Qt's own translations for a slot (none for English and a
+// language file).
+const char *qtTranslationName(int slot)
+{
+    return slot == 0 ? "qtbase_zh_CN" : slot == 1 ? "qtbase_zh_TW" : nullptr;
+}
+} // namespace
+
+QString QtTextIn(int slot, const char *context, const char *source)
+{
+    const QString plain = QString::fromUtf8(source);
+    const char *name = qtTranslationName(slot);
+    if (!name)
+        return plain;
+    // Loaded once per slot and kept for the life of the program; not
+    // installed, so the interface's own language stays as it is.
+    static QHash<int, QtTexts *> loaded;
+    auto it = loaded.find(slot);
+    if (it == loaded.end()) {
+        auto *t = new QtTexts;
+        if (!t->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete t;
+            t = nullptr;
+        }
+        it = loaded.insert(slot, t);
+    }
+    if (!*it)
+        return plain;
+    const QString t = (*it)->translate(context, source, nullptr, -1);
+    return t.isEmpty() ? plain : t;
+}
+
 bool ApplyQtTranslations(int slot)
 {
     static QTranslator *installed = nullptr;
@@ -235,7 +268,7 @@ bool ApplyQtTranslations(int slot)
     QLocale::setDefault(slot == 0   ? QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China)
                         : slot == 1 ? QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan)
                                     : QLocale::system());
-    const char *name = slot == 0 ? "qtbase_zh_CN" : slot == 1 ? "qtbase_zh_TW" : nullptr;
+    const char *name = qtTranslationName(slot);
     if (!name)
         return true;
     auto *t = new QtTexts;

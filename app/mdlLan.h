@@ -98,6 +98,13 @@ void BuildTexts();
 // installed on this system.
 bool ApplyQtTranslations(int slot);
 
+// One of Qt's own texts (context and source as Qt looks them up, e.g.
+// "QPlatformTheme", "&Yes") in the language of a slot, whatever the
+// interface speaks now: for a question asked in another language than the
+// current one. The source itself for English, a language file, or a
+// translation that is not installed.
+QString QtTextIn(int slot, const char *context, const char *source);
+
 // Fills slot 3 from a language file (ini format, GBK). False when no file
 // exists at path or it cannot be read (then nothing changes). Keys that are
 // missing leave empty texts. Never changes LanIndex.

@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace zx {
@@ -36,6 +37,16 @@ MsgResult MsgBox(const MsgRequest &r)
         break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    QList<QMessageBox::StandardButton> order;
+    switch (r.buttons) {
+    case MsgButtons::Ok: order = {QMessageBox::Ok}; break;
+    case MsgButtons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+    case MsgButtons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case MsgButtons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    }
+    for (qsizetype i = 0; i < order.size() && i < r.buttonTexts.size(); ++i)
+        if (QAbstractButton *b = box.button(order.at(i)); b && !r.buttonTexts.at(i).isEmpty())
+            b->setText(r.buttonTexts.at(i));
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;

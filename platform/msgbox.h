@@ -2,6 +2,7 @@
 // Message boxes of the program. Every window asks through here, so tests
 // (and unattended runs) can answer in place of a user.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -18,6 +19,10 @@ struct MsgRequest {
     QString title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // Captions of the buttons in the order of `buttons` (Yes, No, Cancel;
+    // Ok, Cancel), for a question in another language than the interface's;
+    // empty (or shorter): Qt's own captions in the interface's language.
+    QStringList buttonTexts;
 };
 
 MsgResult MsgBox(const MsgRequest &request);

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -875,24 +876,32 @@ QList<QTreeWidgetItem *> frmGPRS::targetRows() const
 
 void frmGPRS::dataArrival()
 {
-    const QVector<QByteArray> pieces = m_framer.take(socket->readAll());
-    if (pieces.isEmpty())
+    if (m_reading)
         return;
-    SetUI(true);
-    for (const QByteArray &p : pieces) {
-        if (p.size() < 2)
+    const QScopedValueRollback<bool> reading(m_reading, true);
+    // The socket announces no bytes that come in while a reply is handled
+    // (a box of that reply is open): read again until none are left, or
+    // they would wait for the server's next bytes.
+    do {
+        const QVector<QByteArray> pieces = m_framer.take(socket->readAll());
+        if (pieces.isEmpty())
             continue;
-        try {
-            handle(p);
-        } catch (const std::exception &) {
-            cmdClose->setEnabled(true);
-            LogError(QStringLiteral("054"), 0, Text(txt::ReceiveFailed));
-            SetUI(true);
-            return;
+        SetUI(true);
+        for (const QByteArray &p : pieces) {
+            if (p.size() < 2)
+                continue;
+            try {
+                handle(p);
+            } catch (const std::exception &) {
+                cmdClose->setEnabled(true);
+                LogError(QStringLiteral("054"), 0, Text(txt::ReceiveFailed));
+                SetUI(true);
+                return;
+            }
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
         }
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            return;
-    }
+    } while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() > 0);
 }
 
 namespace {

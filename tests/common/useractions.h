@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -23,9 +24,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -269,5 +274,68 @@ inline void clickTool(QWidget &window, const QString &name)
     ASSERT_TRUE(a->isVisible()) << "toolbar button " << name.toStdString() << " is not shown";
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
 }
+
+// Answers the real message boxes that come up while it lives, as a user
+// does, for tests that read what the box itself shows (with no box handler
+// installed: zx::setMsgHandler({})). Each box is recorded (its text and the
+// captions of its buttons without the shortcut's '&', in the order of the
+// standard buttons: Ok, Yes, No, Cancel) and answered with a click on the
+// next button of `clicks`; once they are used up, on its escape button.
+// `onOpen` runs once with each box open; while `answerWhen` is set and says
+// false, the box stays open (its own event loop turning, as while a user
+// reads it) and is looked at again 10 ms later.
+class BoxClicker {
+public:
+    struct Box {
+        QString text;
+        QStringList buttons;
+    };
+    explicit BoxClicker(std::deque<QMessageBox::StandardButton> clicks = {}) : m_clicks(std::move(clicks))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+    QList<Box> boxes;
+    std::function<void(QMessageBox &)> onOpen;
+    std::function<bool()> answerWhen;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("zxtestAnswered").toBool())
+            return;
+        QList<QAbstractButton *> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton *a, QAbstractButton *b) {
+            return box->standardButton(a) < box->standardButton(b);
+        });
+        if (!box->property("zxtestSeen").toBool()) {
+            box->setProperty("zxtestSeen", true);
+            Box seen{box->text(), {}};
+            for (QAbstractButton *b : buttons)
+                seen.buttons << b->text().remove(u'&');
+            boxes << seen;
+            if (onOpen)
+                onOpen(*box);
+        }
+        if (answerWhen && !answerWhen())
+            return;
+        box->setProperty("zxtestAnswered", true);
+        QAbstractButton *click = box->escapeButton() ? box->escapeButton() : buttons.value(0);
+        if (!m_clicks.empty()) {
+            click = box->button(m_clicks.front());
+            m_clicks.pop_front();
+        }
+        if (!click) {
+            ADD_FAILURE() << "the box \"" << box->text().toStdString() << "\" has no such button";
+            box->reject();
+            return;
+        }
+        QTest::mouseClick(click, Qt::LeftButton, Qt::NoModifier, click->rect().center());
+    }
+    std::deque<QMessageBox::StandardButton> m_clicks;
+    QTimer m_timer;
+};
 
 } // namespace zxtest

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -895,4 +896,41 @@ TEST_F(LegacyRelayWindow, AModuleReportedOfflineIsUntickedAndLosesItsSendState)
     EXPECT_EQ(front->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(front->text(Col::ColSend).isEmpty()) << front->text(Col::ColSend).toStdString();
     EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":3\\1\\2"));
+}
+
+// A reply that comes in while the box of an earlier one is open is handled
+// once the box is answered, without waiting for more bytes from the server:
+// here a status push after "data not sent".
+TEST_F(LegacyRelayWindow, AReplyThatArrivesWhileABoxIsOpenIsHandledAfterIt)
+{
+    relay::frmGPRS *f = listed();
+    ASSERT_TRUE(f);
+    QTreeWidgetItem *back = row(f, "1002");
+    ASSERT_EQ(back->text(Col::ColState), TextOf(0, 163));
+    setMsgHandler({}); // the real box, open while the push comes in
+    const auto answerAgain = qScopeGuard([this] { answerBoxes(); }); // the test's answers for what follows
+    zxtest::BoxClicker clicker;
+    QElapsedTimer open;
+    bool pushArrived = false;
+    clicker.onOpen = [&](QMessageBox &) {
+        server.push(hex("FF 14 01") + "1002" + hex("00")); // 1002 online
+        open.start();
+    };
+    // Answered once the push has reached the window's socket.
+    clicker.answerWhen = [&] {
+        pushArrived = f->socket->bytesAvailable() > 0;
+        return pushArrived || open.elapsed() > 5000;
+    };
+    server.push(hex("FF 0A")); // data not sent
+    ASSERT_TRUE(waitFor([&] { return !clicker.boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(clicker.boxes[0].text, TextOf(0, 253));
+    ASSERT_TRUE(waitFor([&] { return !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 10000))
+        << "the box was not answered";
+    ASSERT_TRUE(pushArrived) << "the push did not reach the window while its box was open";
+    // The bytes are in the window's socket already: their handling needs
+    // no more time than the return from the box.
+    EXPECT_TRUE(waitFor([&] { return back->text(Col::ColState) == TextOf(0, 164); }, 3000))
+        << back->text(Col::ColState).toStdString();
+    EXPECT_EQ(f->socket->bytesAvailable(), 0);
+    EXPECT_EQ(clicker.boxes.size(), 1);
 }

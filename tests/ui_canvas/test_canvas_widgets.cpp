@@ -818,3 +818,56 @@ TEST_F(Canvas, AClickOnABorderStripSelectsTheProgram)
     QTest::mouseClick(zxtest::pane(*w, "picTHB"), Qt::LeftButton, {}, {zxtest::pane(*w, "picTHB")->width() / 2, 0});
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
 }
+
+// Every entry of the area's pop-up and of the empty canvas's pop-up speaks
+// the language chosen in the language menu, after each change.
+TEST_F(Canvas, PopUpsSpeakTheLanguageChosenInTheMenu)
+{
+    struct Language {
+        const char *item;
+        QStringList area, canvas;
+    };
+    const Language languages[] = {
+        {"mnu_l_e",
+         {"Up stretch", "Down stretch", "Left stretch", "Right stretch", "Up and Down stretch",
+          "Left and right stretch", "Use all space", "Switch", "Optimization", "Cut", "Copy"},
+         {"Copy", "Paste"}},
+        {"mnu_l_fc",
+         {"向上擴大", "向下擴大", "向左擴大", "向右擴大", "上下擴大", "左右擴大", "四周擴大", "反顯", "細化", "剪切",
+          "複製"},
+         {"複製", "粘貼"}},
+        {"mnu_lan_sc",
+         {"向上扩大", "向下扩大", "向左扩大", "向右扩大", "上下扩大", "左右扩大", "四周扩大", "反显", "细化", "剪切",
+          "复制"},
+         {"复制", "粘贴"}},
+    };
+    ASSERT_TRUE(oneArea());
+    QMenu *languageMenu = zxtest::named<QMenu>(*w, "mnu_lan");
+    auto entries = [](QMenu *m) {
+        QStringList out;
+        for (QAction *a : m->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    };
+    for (const Language &l : languages) {
+        SCOPED_TRACE(l.item);
+        answers = {MsgResult::Yes, MsgResult::No}; // change and clear the programs, save nothing
+        zxtest::chooseMenuItem(languageMenu, zxtest::actionNamed(*w, l.item));
+        ASSERT_EQ(areas(), 0) << "the change of language was not made";
+        addProgramWith({10});
+        ucLed *a = w->model.area(1);
+        ASSERT_TRUE(a);
+        a->setGeometry(0, 0, 32, 16);
+        QCoreApplication::processEvents();
+        QMenu *pop = rightClick(*w, a);
+        ASSERT_TRUE(pop->isVisible());
+        EXPECT_EQ(entries(pop), l.area);
+        pop->hide();
+        QMenu *canvasMenu = zxtest::canvasEditor(*w)->canvasMenu;
+        QTest::mouseClick(w->model.canvas, Qt::RightButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
+        ASSERT_TRUE(canvasMenu->isVisible());
+        EXPECT_EQ(entries(canvasMenu), l.canvas);
+        canvasMenu->hide();
+    }
+}

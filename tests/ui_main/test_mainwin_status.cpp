@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -192,6 +193,37 @@ TEST_F(MainWin, LanguageItemsRecaptionAndClearTheProject)
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("3"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE")), pf(QStringLiteral("missing.lan")));
+}
+
+// The question before a change of language speaks the language chosen, its
+// buttons too, whatever language the interface spoke until then.
+TEST_F(MainWin, LanguageQuestionAndItsButtonsSpeakTheLanguageChosen)
+{
+    struct Case {
+        const char *item;
+        const char *question;
+        QStringList buttons;
+        int language;
+    };
+    const Case cases[] = {
+        {"mnu_l_e", "Change Language will clear programs,continue?", {"Yes", "No"}, 2},
+        {"mnu_l_fc", "更改語言將清除已編輯節目，是否繼續！", {"是(Y)", "否(N)"}, 1},
+        {"mnu_lan_sc", "更改语言将清除已编辑节目，是否继续！", {"是(Y)", "否(N)"}, 0},
+    };
+    open();
+    w->show();
+    zx::setMsgHandler({}); // the real boxes, read and clicked as a user does
+    QMenu *languageMenu = zxtest::named<QMenu>(*w, "mnu_lan");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        addProgramWith({7});
+        zxtest::BoxClicker clicker({QMessageBox::Yes, QMessageBox::No}); // change; do not save
+        zxtest::chooseMenuItem(languageMenu, zxtest::actionNamed(*w, c.item));
+        ASSERT_FALSE(clicker.boxes.isEmpty()) << "no question";
+        EXPECT_EQ(clicker.boxes[0].text, QString::fromUtf8(c.question));
+        EXPECT_EQ(clicker.boxes[0].buttons, c.buttons);
+        EXPECT_EQ(LanIndex, c.language);
+    }
 }
 
 TEST_F(MainWin, SkinsAttachWithTheirPasswordAndNoSkinRemovesThem)

@@ -646,9 +646,9 @@ void CanvasEditor::buildMenus()
 {
     canvasMenu = new QMenu(m_widgets.window);
     canvasMenu->setObjectName(QStringLiteral("CPY"));
-    mnu_cpy = canvasMenu->addAction(Text(txt::CopyArea));
+    mnu_cpy = canvasMenu->addAction(QString());
     mnu_cpy->setObjectName(QStringLiteral("mnu_cpy"));
-    mnu_paste = canvasMenu->addAction(Text(txt::PasteArea));
+    mnu_paste = canvasMenu->addAction(QString());
     mnu_paste->setObjectName(QStringLiteral("mnu_paste"));
     connect(mnu_cpy, &QAction::triggered, this, [this] { copyNode(); });
     connect(mnu_paste, &QAction::triggered, this, [this] { pasteNode(); });
@@ -659,7 +659,7 @@ void CanvasEditor::buildMenus()
     for (int code = 1; code <= 7; ++code) {
         if (code == 5 || code == 7)
             mnuPop->addSeparator();
-        QAction *act = mnuPop->addAction(Text(txt::StretchUp - 1 + code));
+        QAction *act = mnuPop->addAction(QString());
         act->setObjectName(QString::fromLatin1(names[code - 1]));
         connect(act, &QAction::triggered, this, [this, code] {
             if (m_popArea)
@@ -668,10 +668,10 @@ void CanvasEditor::buildMenus()
         stretchItems << act;
     }
     sp5 = mnuPop->addSeparator();
-    mnu_fx = mnuPop->addAction(QStringLiteral("反显"));
+    mnu_fx = mnuPop->addAction(QString());
     mnu_fx->setObjectName(QStringLiteral("mnu_fx"));
     mnu_fx->setCheckable(true);
-    mnu_xh = mnuPop->addAction(QStringLiteral("细化"));
+    mnu_xh = mnuPop->addAction(QString());
     mnu_xh->setObjectName(QStringLiteral("mnu_xh"));
     mnu_xh->setCheckable(true);
     connect(mnu_fx, &QAction::triggered, this, [this](bool on) {
@@ -684,12 +684,13 @@ void CanvasEditor::buildMenus()
         if (m_popArea)
             m_popArea->setxh(on);
     });
-    mnu_x_cut = mnuPop->addAction(Text(txt::CutArea));
+    mnu_x_cut = mnuPop->addAction(QString());
     mnu_x_cut->setObjectName(QStringLiteral("mnu_x_cut"));
-    mnu_x_cpy = mnuPop->addAction(Text(txt::CopyArea));
+    mnu_x_cpy = mnuPop->addAction(QString());
     mnu_x_cpy->setObjectName(QStringLiteral("mnu_x_cpy"));
     connect(mnu_x_cut, &QAction::triggered, this, [this] { copyArea(true); });
     connect(mnu_x_cpy, &QAction::triggered, this, [this] { copyArea(false); });
+    applyTexts();
 
     // The tree's pop-up is the canvas's: copy the node under the cursor, paste.
     TreeView *tv = m_model.tree;
@@ -715,6 +716,20 @@ void CanvasEditor::buildMenus()
             m_host.holdNode(-1);
         }
     });
+}
+
+void CanvasEditor::applyTexts()
+{
+    mnu_cpy->setText(Text(txt::CopyArea));
+    mnu_paste->setText(Text(txt::PasteArea));
+    for (int i = 0; i < stretchItems.size(); ++i)
+        stretchItems[i]->setText(Text(txt::StretchUp + i));
+    // The short captions of the program panel's background boxes name the
+    // same two switches.
+    mnu_fx->setText(Text(txt::BackgroundInvert));
+    mnu_xh->setText(Text(txt::BackgroundRefine));
+    mnu_x_cut->setText(Text(txt::CutArea));
+    mnu_x_cpy->setText(Text(txt::CopyArea));
 }
 
 void CanvasEditor::openAreaMenu(ucLed *a, QPoint globalPos)

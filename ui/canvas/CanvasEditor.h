@@ -61,6 +61,9 @@ public:
     QVector<QAction *> stretchItems; // codes 1..7 at 0..6
     QAction *mnu_fx = nullptr, *mnu_xh = nullptr, *mnu_x_cut = nullptr, *mnu_x_cpy = nullptr;
     QAction *sp5 = nullptr;
+    // Captions both pop-ups in the current language (at start and at each
+    // change of language).
+    void applyTexts();
     // The canvas's scroll bars in the free space, hidden until the canvas
     // leaves it: horizontal 0..100, vertical 0 (top place) or 1 (bottom place).
     QScrollBar *hScrollBar = nullptr, *vScrollBar = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/programfolder.h"
 #include "platform/secrets.h"
 #include "project/TreeView.h"
+#include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/mdlAutoSize.h"
 #include "ui/panels/ColourLists.h"
@@ -239,6 +240,8 @@ void frmMain::applyMenuTexts()
     set(usbTimedPowerAction, 426);
     set(usbBrightnessAction, 427);
     set(usbScanAction, 428);
+    if (m_canvasEditor)
+        m_canvasEditor->applyTexts();
 
     // Toolbar: icon-only in English, captions and tooltips otherwise.
     const bool english = LanIndex == 2;

@@ -181,8 +181,11 @@ void frmMain::ChooseLanguage(int n)
     }
     static const char *const questions[3] = {"更改语言将清除已编辑节目，是否继续！", "更改語言將清除已編輯節目，是否繼續！",
                                              "Change Language will clear programs,continue?"};
+    // The question and its buttons speak the language chosen.
     if (model.areas.size() > 1
-        && MsgBox({this, QString::fromUtf8(questions[n]), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNo})
+        && MsgBox({this, QString::fromUtf8(questions[n]), QStringLiteral("Zentrix"), MsgIcon::Question,
+                   MsgButtons::YesNo,
+                   {QtTextIn(n, "QPlatformTheme", "&Yes"), QtTextIn(n, "QPlatformTheme", "&No")}})
                != MsgResult::Yes) {
         SetLanguageMenu();
         return;
