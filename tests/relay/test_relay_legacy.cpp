@@ -534,7 +534,8 @@ TEST_F(LegacyRelayWindow, BusyModulesAreLeftOutOfEverySend)
 // each row tells its own outcome, the failed one is not shown as delivered.
 TEST_F(LegacyRelayWindow, OneModuleOfAGroupSendFailsAndOnlyItsRowSaysSo)
 {
-    threeModules(QStringLiteral("512,64,0,1,0,1,83,0"), 1);
+    // The screen's own properties (the first-start size): a tick binds without a question.
+    threeModules(QStringLiteral("256,64,0,1,0,1,83,0"), 1);
     server.setFailing({QStringLiteral("1002")});
     relay::frmGPRS *f = listed();
     ASSERT_TRUE(f);
