@@ -126,6 +126,69 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     EXPECT_TRUE(node(QStringLiteral("R0")));
 }
 
+// A time area needs a screen of at least 64 x 16 dots: either side alone
+// below it refuses the area with the message; the edge itself is enough.
+TEST_F(MainWin, ATimeAreaNeedsAScreenOfAtLeast64By16)
+{
+    const struct {
+        int width, height;
+        bool added;
+    } cases[] = {{64, 16, true}, {63, 16, false}, {64, 15, false}, {65, 17, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        w.reset();
+        QFile::remove(lastLed());
+        start.screen(0).Width = c.width;
+        start.screen(0).Height = c.height;
+        open();
+        ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
+        boxes.clear();
+        addProgramWith({13});
+        EXPECT_EQ(areas(), c.added ? 1 : 0);
+        EXPECT_EQ(boxes.contains(Text(627)), !c.added);
+    }
+}
+
+// Of a simple card's two areas, deleting the clock (either clock kind) gives
+// the other area the whole width; deleting the other area, or the clock on
+// any other card, leaves the remaining area where it was.
+TEST_F(MainWin, DeletingTheClockOfASimpleCardWidensTheOtherArea)
+{
+    const struct {
+        qint16 type;
+        int clockButton; // 12: analog clock, 13: time
+        bool deleteClock, widened;
+    } cases[] = {{17, 13, true, true}, {17, 12, true, true}, {17, 13, false, false}, {83, 13, true, false}, {83, 12, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " button " + std::to_string(c.clockButton) + (c.deleteClock ? " clock" : " other"));
+        w.reset();
+        QFile::remove(lastLed());
+        open();
+        project().screen(0).CurType = c.type;
+        addProgramWith({7, c.clockButton});
+        TreeNode *prog = node(QStringLiteral("cR00"));
+        ASSERT_TRUE(prog);
+        ASSERT_EQ(prog->Children(), 2);
+        TreeNode *clock = nullptr, *other = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            const int kind = w->model.area(prog->ChildAt(k)->Tag.toInt())->CtrlStyle();
+            (kind == 3 || kind == 4 ? clock : other) = prog->ChildAt(k);
+        }
+        ASSERT_TRUE(clock && other);
+        TreeNode *gone = c.deleteClock ? clock : other;
+        ucLed *kept = w->model.area((c.deleteClock ? other : clock)->Tag.toInt());
+        w->model.select(gone);
+        kept->setGeometry(16, kept->y(), 40, kept->height());
+        const QRect before = kept->geometry();
+        zxtest::clickTool(*w, "tb_sc");
+        ASSERT_EQ(areas(), 1);
+        if (c.widened)
+            EXPECT_EQ(kept->geometry(), QRect(0, before.y(), w->model.canvas->width(), before.height()));
+        else
+            EXPECT_EQ(kept->geometry(), before);
+    }
+}
+
 TEST_F(MainWin, DeletingAProgramAsksAndRemovesItsAreas)
 {
     open();
@@ -594,6 +657,8 @@ TEST_F(MainWin, ErrorsOfACommandEndInTheErrorPathAndTheWindowStaysUsable)
     EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible() || !zxtest::pictureBox(*w, "pSysSta")->printed.isEmpty());
     EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->printed.startsWith(QStringLiteral("018-")));
     EXPECT_TRUE(zxtest::readFile(pf(QStringLiteral("Error.log"))).contains("018-"));
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_TRUE(zxtest::propertyPanel(*w, k)->isEnabled()) << "property panel " << k;
     zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 2);
 }

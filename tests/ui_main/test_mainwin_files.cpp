@@ -111,6 +111,40 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
 }
 
+// Every kind that keeps a media file has it copied beside the saved project:
+// pictures, analog clocks (their dial), animations, rich texts and tables.
+// The kinds without one keep their empty name.
+TEST_F(MainWin, SaveCopiesTheMediaOfEveryKindThatHasOne)
+{
+    open();
+    // Buttons 10 picture, 12 analog clock, 11 animation, 9 rich text, 8 table, 7 subtitle.
+    addProgramWith({10, 12, 11, 9, 8});
+    addProgramWith({7});
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QMap<int, QString> names; // area -> its own file
+    for (int i = 1; i <= 5; ++i) {
+        ucLed *a = w->model.area(i);
+        ASSERT_TRUE(a) << i;
+        names[i] = QStringLiteral("kind%1").arg(a->CtrlStyle());
+        ASSERT_TRUE(green.save(pf(QStringLiteral("pics/") + names[i] + QStringLiteral(".bmp"))));
+        a->setLoc(pf(QStringLiteral("pics/") + names[i] + QStringLiteral(".bmp")));
+    }
+    QDir().mkpath(pf(QStringLiteral("proj")));
+    ProjectPath = pf(QStringLiteral("proj/a.LED"));
+    zxtest::clickTool(*w, "tb_Save");
+    const QString media = pf(QStringLiteral("proj/IMG/"));
+    const QString stamp = EncodedFileName(QStringLiteral("241117032736"));
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString copy = media + names[i] + stamp + QStringLiteral(".bmp");
+        EXPECT_EQ(w->model.area(i)->TmpFileLoc(), copy);
+        EXPECT_EQ(QImage(copy).pixelColor(0, 0), QColor(Qt::green));
+    }
+    EXPECT_TRUE(w->model.area(6)->TmpFileLoc().isEmpty());
+}
+
 namespace {
 
 QString errorLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
@@ -395,13 +429,19 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     EXPECT_EQ(Settings.Scs, 1);
     EXPECT_FALSE(zxtest::actionNamed(*w, "mnu_mult")->isEnabled());
     EXPECT_TRUE(zxtest::actionNamed(*w, "mnussend")->isChecked());
-    addProgramWith({7});
+    EXPECT_TRUE(w->model.tree->Item(1)->isExpanded()); // the new screen shows under the root
+    addProgramWith({7, 10});
+    const QPointer<ucLed> first = w->model.area(1), second = w->model.area(2);
     answers = {MsgResult::No};
     zxtest::clickTool(*w, "tb_New");
     EXPECT_EQ(boxes.last(), Text(615));
     EXPECT_EQ(areas(), 0);
     EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_EQ(ProjectPath, lastLed());
+    // The old areas are gone from the canvas, not only from the list.
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(w->model.tree->Item(1)->isExpanded());
 }
 
 TEST_F(MainWin, CloseAsksRefusesWhileSendingAndCleansUp)

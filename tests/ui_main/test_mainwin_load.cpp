@@ -265,6 +265,41 @@ TEST_F(MainWin, FixedListsHoldTheirTextSlots)
         EXPECT_EQ(shown, expected) << c.name;
         EXPECT_EQ(box->currentIndex(), c.selected) << c.name;
     }
+    // Each list has its own caption; the analog clock's lists take
+    // neighbouring slots, so a caption of the neighbour shows here.
+    const struct {
+        const char *name;
+        int caption; // 0: none
+    } captions[] = {{"cmb4", 587}, {"cmb6", 588}, {"cmb2", 589}, {"cmb7", 590}, {"cmb5", 591}, {"cmb3", 592},
+                    {"cmb14", 578}, {"CC1", 568}, {"CC2", 569}, {"CCH", 570}, {"CCM", 571}, {"CCS", 572},
+                    {"cmbZD", 0}, {"cmb0", 0}};
+    for (const auto &c : captions) {
+        const QLabel *cap = w->findChild<QLabel *>(QStringLiteral("cap_") + QLatin1String(c.name));
+        ASSERT_TRUE(cap) << c.name;
+        EXPECT_EQ(cap->text(), c.caption ? Text(c.caption) : QString()) << c.name;
+    }
+}
+
+// The send-mode items show the mode the settings give at start: exactly one
+// of the three is ticked.
+TEST_F(MainWin, SendModeItemsShowTheStartMode)
+{
+    const struct {
+        qint16 mode;
+        bool current, all, broadcast;
+    } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        w.reset();
+        QFile::remove(lastLed());
+        project().screen(3) = project().screen(0);
+        Settings.Scs = 2;
+        Settings.SendMode = c.mode;
+        open();
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnussend")->isChecked(), c.current);
+        EXPECT_EQ(zxtest::actionNamed(*w, "mnu_mult")->isChecked(), c.all);
+        EXPECT_EQ(zxtest::actionNamed(*w, "menubast")->isChecked(), c.broadcast);
+    }
 }
 
 TEST_F(MainWin, ProbeShowsTheCardVersionOrTheNoAnswerText)

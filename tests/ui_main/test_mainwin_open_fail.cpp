@@ -146,6 +146,12 @@ TEST_F(MainWin, UnreadableStartProjectIsNamedOverTheShownWindow)
         EXPECT_EQ(keys(), (QStringList{QStringLiteral("Root"), QStringLiteral("R0")}));
         EXPECT_EQ(ProjectPath, lastLed());
         EXPECT_EQ(OpenFailed, 0);
+        // The canvas has the first screen's size and the effect lists start
+        // at their first entry.
+        ASSERT_NE(start.screen(0).Height, start.screen(1).Height);
+        EXPECT_EQ(w->model.canvas->size(), QSize(start.screen(0).Width, start.screen(0).Height));
+        EXPECT_EQ(w->list(zx::ui::PanelList::TextEffect)->currentIndex(), 0);
+        EXPECT_EQ(w->list(zx::ui::PanelList::PictureEffect)->currentIndex(), 0);
 
         // Work done and the window closed: the save goes to Last.LED, and the
         // damaged file is still there as it was.

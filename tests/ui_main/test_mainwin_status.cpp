@@ -21,6 +21,9 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
     open();
     w->resize(1200, 800);
     w->show();
+    // A window just shown has neither the red overlay nor the progress box up.
+    EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
+    EXPECT_FALSE(zxtest::pictureBox(*w, "psv")->isVisible());
     zx::comm::commUi().showStatus(QStringLiteral("broken"), QStringLiteral("r"));
     EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, QStringLiteral("broken"));
@@ -101,6 +104,27 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     w->model.select(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));
+}
+
+// Of a program with a text area, one of fixed length (type 3) counts its
+// length and one played by its dates (type 2) counts nothing.
+TEST_F(MainWin, PlayTimeEstimateCountsEachProgramTypeItsOwnWay)
+{
+    open();
+    addProgramWith({7});
+    ProgramRecord &r = project().screen(0).Programs[0];
+    r.PP = QStringLiteral("100000000000000000|21111111|3000000000000|420");
+    const struct {
+        qint16 type;
+        double seconds;
+    } cases[] = {{2, 0}, {3, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        r.PT = c.type;
+        project().screen(0).CurType = 97;
+        w->model.select(node(QStringLiteral("R0")));
+        EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("运行时间大约:") + QLocale().toString(c.seconds, 'g', 15) + QStringLiteral("秒"));
+    }
 }
 
 TEST_F(MainWin, WeatherWordsAreFilledAndPutBack)

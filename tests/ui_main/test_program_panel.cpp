@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTransform>
 
 using namespace zx;
 using zx::panels::ProgramPanel;
@@ -296,6 +297,11 @@ TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
         const QImage top = zxtest::pane(*w, "picTHB")->grab().toImage();
         for (int x = 0; x + 16 < top.width(); ++x)
             ASSERT_EQ(top.pixel(x, 3), top.pixel(x + 16, 3)) << x;
+        // The bottom strip is the top one turned half round, the left one the
+        // right one turned half round: each tile's top row lies on the edge.
+        const auto turned = [](const QImage &img) { return img.transformed(QTransform().rotate(180)); };
+        EXPECT_EQ(zxtest::pane(*w, "picBHB")->grab().toImage(), turned(top));
+        EXPECT_EQ(zxtest::pane(*w, "picLHB")->grab().toImage(), turned(zxtest::pane(*w, "picRHB")->grab().toImage()));
     }
 }
 
@@ -366,6 +372,26 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
         EXPECT_FALSE(zxtest::borderTimer(*w)->isActive());
         EXPECT_EQ(topRow(), still);
     }
+
+    // Stopped between two whole tiles (3 ticks of 2 pixels), the preview
+    // leaves no running copy of a strip on any edge.
+    pick(w->list(zx::ui::PanelList::ProgramBorderStyle), 1);
+    auto edges = [this] {
+        const QImage img = w->model.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVector<QRgb> e;
+        for (int x = 0; x < img.width(); ++x)
+            e << img.pixel(x, 0) << img.pixel(x, img.height() - 1);
+        for (int y = 0; y < img.height(); ++y)
+            e << img.pixel(0, y) << img.pixel(img.width() - 1, y);
+        return e;
+    };
+    const QVector<QRgb> stillEdges = edges();
+    QSignalSpy ticks(zxtest::borderTimer(*w), &QTimer::timeout);
+    QTest::mouseClick(button(25), Qt::LeftButton);
+    while (ticks.count() < 3)
+        ASSERT_TRUE(ticks.wait(2000));
+    QTest::mouseClick(button(26), Qt::LeftButton);
+    EXPECT_EQ(edges(), stillEdges);
 }
 
 TEST_F(ProgramPanelTest, BorderOfAWideSimpleCardIsRefused)
