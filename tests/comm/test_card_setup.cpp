@@ -347,8 +347,8 @@ TEST_F(CommTest, FrameOutcomesByLink)
     bool reachable = true;
     zx::comm::setPingOverride([&](const QString &) { return reachable; });
     messages.clear();
-    EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 5), -1), zx::FrameOutcome::Sent);
-    ASSERT_TRUE(lan.waitFrames(1, zxtest::kEventWait));
+    ASSERT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 5), -1), zx::FrameOutcome::Sent);
+    ASSERT_TRUE(lan.waitFrames(1, 3000)); // a datagram on loopback
     EXPECT_EQ(lan.frames()[0].bytes, hex("AA 55 AA 55 00 00 0A 4F 04"));
     reachable = false;
     EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 6), -1), zx::FrameOutcome::Failed);
