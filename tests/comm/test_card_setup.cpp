@@ -66,6 +66,21 @@ TEST_F(CommTest, AnswersAndVersionText)
     EXPECT_EQ(p->rowOrder, 2);
 }
 
+TEST_F(CommTest, TimeSyncFrames)
+{
+    // Second, minute, hour, day, month, weekday (Monday 1) and the year's last
+    // digits, each a different value, then the closing byte.
+    zx::ScreenRecord r;
+    EXPECT_EQ(zx::TimeSyncFrame(r, QDateTime(QDate(2025, 12, 9), QTime(14, 5, 59))), // a Tuesday
+              hex("AA 55 AA 55 00 00 07 3B 05 0E 09 0C 02 19 04"));
+    r.Type = 1; // RS-485: the card address 300 in the header
+    r.sAddr = 300;
+    EXPECT_EQ(zx::TimeSyncFrame(r, QDateTime(QDate(2000, 2, 29), QTime(23, 59, 0))), // a Tuesday
+              hex("AA 55 AA 55 01 2C 07 00 3B 17 1D 02 02 00 04"));
+    EXPECT_EQ(zx::TimeSyncFrame(r, QDateTime(QDate(2031, 8, 17), QTime(0, 0, 1))), // a Sunday
+              hex("AA 55 AA 55 01 2C 07 01 00 00 11 08 07 1F 04"));
+}
+
 TEST_F(CommTest, BrightnessFrames)
 {
     EXPECT_EQ(zx::BrightnessManualFrame(screen(), 0), hex("AA 55 AA 55 00 00 0A 00 04"));
@@ -320,6 +335,27 @@ TEST_F(CommTest, FrameOutcomesByLink)
     EXPECT_EQ(messages.size(), 2);
     QThread::msleep(50);
     EXPECT_FALSE(listener.hasPendingDatagrams());
+
+    // A network screen by its address: the frame goes to the card's command
+    // port; a card that does not answer the ping is told and gets nothing.
+    zxpeer::SimCard lan;
+    const quint16 lanPort = lan.listenUdp();
+    lan.start();
+    zx::Endpoints().commandPort = QString::number(lanPort);
+    screen().NMODE = 0;
+    screen().STIP = QStringLiteral("127.0.0.1");
+    bool reachable = true;
+    zx::comm::setPingOverride([&](const QString &) { return reachable; });
+    messages.clear();
+    ASSERT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 5), -1), zx::FrameOutcome::Sent);
+    ASSERT_TRUE(lan.waitFrames(1, 3000)); // a datagram on loopback
+    EXPECT_EQ(lan.frames()[0].bytes, hex("AA 55 AA 55 00 00 0A 4F 04"));
+    reachable = false;
+    EXPECT_EQ(zx::DeliverFrame(project, zx::BrightnessManualFrame(screen(), 6), -1), zx::FrameOutcome::Failed);
+    EXPECT_EQ(messages, QStringList{zx::comm::text(799)});
+    QThread::msleep(50);
+    EXPECT_EQ(lan.frames().size(), 1);
+    zx::comm::setPingOverride({});
 }
 
 } // namespace
