@@ -43,23 +43,7 @@ void logError(const QString &where, int number, const QString &description)
     zx::LogError(where, number, description);
 }
 
-namespace {
-std::function<QString(int)> &textSource()
-{
-    static std::function<QString(int)> s;
-    return s;
-}
-
-} // namespace
-
-QString text(int slot)
-{
-    if (textSource())
-        return textSource()(slot);
-    return zx::Text(slot);
-}
-
-void setTextSource(const std::function<QString(int)> &source) { textSource() = source; }
+QString text(int slot) { return zx::Text(slot); }
 
 qint32 baudOfIndex(qint32 index)
 {
