@@ -371,49 +371,34 @@ void ucLed::setStyleOfExit(qint32 v)
     InitEffectSteps(2);
 }
 
+template <typename T, typename M>
+void ucLed::setFontProperty(T &own, const T &v, M zx::SubtitleMessage::*inMessage, const M &messageValue)
+{
+    if (m_ctrlStyle == 1)
+        m_msgs[m_curMsg].*inMessage = messageValue;
+    own = v;
+    RedrawContent();
+}
+
 void ucLed::setFontSize(qint16 v)
 {
     if (m_ctrlStyle == 9) {
         m_fontSize = v;
         return;
     }
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].fontSize = v;
-    m_fontSize = v;
-    RedrawContent();
+    setFontProperty(m_fontSize, v, &SubtitleMessage::fontSize, v);
 }
 
-void ucLed::setFontBold(bool v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].bold = v ? -1 : 0;
-    m_fontBold = v;
-    RedrawContent();
-}
+void ucLed::setFontBold(bool v) { setFontProperty(m_fontBold, v, &SubtitleMessage::bold, qint16(v ? -1 : 0)); }
 
-void ucLed::setFontName(const QString &v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].fontName = v;
-    m_fontName = v;
-    RedrawContent();
-}
+void ucLed::setFontName(const QString &v) { setFontProperty(m_fontName, v, &SubtitleMessage::fontName, v); }
 
 void ucLed::setFontUnderLine(bool v)
 {
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].underline = v ? -1 : 0;
-    m_fontUnderline = v;
-    RedrawContent();
+    setFontProperty(m_fontUnderline, v, &SubtitleMessage::underline, qint16(v ? -1 : 0));
 }
 
-void ucLed::setFontItalic(bool v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].italic = v ? -1 : 0;
-    m_fontItalic = v;
-    RedrawContent();
-}
+void ucLed::setFontItalic(bool v) { setFontProperty(m_fontItalic, v, &SubtitleMessage::italic, qint16(v ? -1 : 0)); }
 
 void ucLed::setForeColor(qint32 colorRef)
 {
