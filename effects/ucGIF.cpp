@@ -572,6 +572,16 @@ void ucGIF::SetLPColor(QRgb clr)
 // ---------------------------------------------------------------------------
 // Palettes
 
+zx::gif::Palette *ucGIF::paletteOf(qint32 index)
+{
+    int slot = -1;
+    if (index == 0)
+        slot = 0;
+    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
+        slot = m_anim.frame(index).palette;
+    return slot >= 0 && slot < m_anim.palettes.size() ? &m_anim.palettes[slot] : nullptr;
+}
+
 bool ucGIF::GetPalette(qint32 index, QVector<quint32> &entries)
 {
     if (FrameCount() == 0 || index < 0)
@@ -580,14 +590,8 @@ bool ucGIF::GetPalette(qint32 index, QVector<quint32> &entries)
     if (wasPlaying)
         setAction(2);
     bool ok = false;
-    int slot = -1;
-    if (index == 0)
-        slot = 0;
-    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
-        slot = m_anim.frame(index).palette;
-    if (slot >= 0 && slot < m_anim.palettes.size()) {
-        const zx::gif::Palette &p = m_anim.palettes[slot];
-        entries = p.colors.mid(0, p.count);
+    if (const zx::gif::Palette *p = paletteOf(index)) {
+        entries = p->colors.mid(0, p->count);
         ok = true;
     }
     if (wasPlaying)
@@ -603,16 +607,10 @@ bool ucGIF::SetPalette(qint32 index, const QVector<quint32> &entries)
     if (wasPlaying)
         setAction(2);
     bool ok = false;
-    int slot = -1;
-    if (index == 0)
-        slot = 0;
-    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
-        slot = m_anim.frame(index).palette;
-    if (slot >= 0 && slot < m_anim.palettes.size()) {
-        zx::gif::Palette &p = m_anim.palettes[slot];
-        if (entries.size() >= p.count) {
-            for (int i = 0; i < p.count; ++i)
-                p.colors[i] = entries[i] & 0xFFFFFF;
+    if (zx::gif::Palette *p = paletteOf(index)) {
+        if (entries.size() >= p->count) {
+            for (int i = 0; i < p->count; ++i)
+                p->colors[i] = entries[i] & 0xFFFFFF;
             ok = true;
         }
     }
