@@ -25,7 +25,7 @@ inline constexpr QLatin1String MainPowerOn{"011"};           // menu menuton
 inline constexpr QLatin1String MainEditMenu{"012"};          // mnu_edit_a
 inline constexpr QLatin1String MainFileOpen{"013"};          // mnuFileOpen
 inline constexpr QLatin1String MainFileSave{"014"};          // mnuFileSave
-inline constexpr QLatin1String MainAreaDoubleClick{"015"};   // double click on an area MyContent
+inline constexpr QLatin1String MainAreaDoubleClick{"015"};   // double click on an area (ucLed)
 inline constexpr QLatin1String MainLunarFont{"016"};         // NFntName
 inline constexpr QLatin1String MainPicPathChange{"017"};     // change of PicPath
 inline constexpr QLatin1String MainToolbar{"018"};           // tbToolBar (runToolCommand)

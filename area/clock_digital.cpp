@@ -133,6 +133,20 @@ void drawByByteLength(QImage &img, const QFont &font, int cell, int x, int y, co
     }
 }
 
+// The gap above, between and below n lines of height h stacked in `height`
+// (the room left shared evenly, halves to even); a height too small for the
+// lines grows to fit them, with no gap.
+int stackGap(int &height, int n, int h)
+{
+    if (n <= 0)
+        return 0;
+    if (height < n * h) {
+        height = n * h;
+        return 0;
+    }
+    return zx::RoundHalfEvenInt(double(height - n * h) / (n + 1));
+}
+
 ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
 {
     ClockOutput out;
@@ -176,15 +190,9 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
         }
         const int step = in.moveStepX > 0 ? in.moveStepX : 8;
         w = step * zx::RoundHalfEvenInt(double(w) / step);
-        int height = in.current.height();
         const int n = int(lines.size());
-        int g = 0;
-        if (n > 0) {
-            if (height >= n * h)
-                g = zx::RoundHalfEvenInt(double(height - n * h) / (n + 1));
-            else
-                height = n * h;
-        }
+        int height = in.current.height();
+        const int g = stackGap(height, n, h);
         out.areaSize = QSize(w, height);
         out.drawn = true;
         if (in.measureOnly)
@@ -261,13 +269,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         }
         const int n = int(lines.size());
         int height = in.current.height();
-        int g = 0;
-        if (n > 0) {
-            if (height >= n * h)
-                g = zx::RoundHalfEvenInt(double(height - n * h) / (n + 1));
-            else
-                height = n * h;
-        }
+        const int g = stackGap(height, n, h);
         out.areaSize = QSize(w, height);
         out.drawn = true;
         if (in.measureOnly)

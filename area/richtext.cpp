@@ -159,6 +159,21 @@ private:
         return true;
     }
 
+    // Moves down past the line just drawn, which ran up to run i (ri): a
+    // break starts the next line after it, any other run starts it.
+    void nextLine(const Run &ri, int i, int &first)
+    {
+        x = 0;
+        y += lineH + lineH * ri.extra;
+        if (ri.isBreak()) {
+            first = i + 1;
+            lineW = 0;
+        } else {
+            first = i;
+            lineW = ri.width + ri.spacing;
+        }
+    }
+
     void flushPage()
     {
         const int p2h = P2.height();
@@ -218,16 +233,7 @@ private:
             }
             if (!drawn && !drawLine(P2, first, i, gap, count, lineH, true))
                 return;
-            // line advance
-            x = 0;
-            y += lineH + lineH * ri.extra;
-            if (ri.isBreak()) {
-                first = i + 1;
-                lineW = 0;
-            } else {
-                first = i;
-                lineW = ri.width + ri.spacing;
-            }
+            nextLine(ri, i, first);
             if ((y > H && M != 0) || i == n - 1)
                 flushPage();
             lineH = 0;
@@ -257,15 +263,7 @@ private:
                 lineH = ri.height;
             if (!drawLine(P1, first, i, gap, count, lineH, false))
                 return;
-            x = 0;
-            y += lineH + lineH * ri.extra;
-            if (ri.isBreak()) {
-                first = i + 1;
-                lineW = 0;
-            } else {
-                first = i;
-                lineW = ri.width + ri.spacing;
-            }
+            nextLine(ri, i, first);
             lineH = ri.height;
             if (y > 16383)
                 return;

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "area/areaservices.h"
+#include "area/inputcodes.h"
 #include "area/textmeasure.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
@@ -44,24 +45,6 @@ const char *const kDefaultDialStyle = "0,北京|0,YYYY-MM-DD|0,Mon|0,0,System,16
 constexpr int kHandleSize = 4; // 60 twips at 15 twips per pixel
 constexpr qint32 kRed = 0x0000FF;
 constexpr qint32 kYellow = 0x00FFFF;
-
-qint16 mouseButton(Qt::MouseButtons b)
-{
-    qint16 v = 0;
-    if (b & Qt::LeftButton) v |= 1;
-    if (b & Qt::RightButton) v |= 2;
-    if (b & Qt::MiddleButton) v |= 4;
-    return v;
-}
-
-qint16 shiftState(Qt::KeyboardModifiers m)
-{
-    qint16 v = 0;
-    if (m & Qt::ShiftModifier) v |= 1;
-    if (m & Qt::ControlModifier) v |= 2;
-    if (m & Qt::AltModifier) v |= 4;
-    return v;
-}
 
 // Key codes as the handlers expect them (the windows virtual-key numbers).
 qint16 keyCode(int key)
@@ -388,49 +371,34 @@ void ucLed::setStyleOfExit(qint32 v)
     InitEffectSteps(2);
 }
 
+template <typename T, typename M>
+void ucLed::setFontProperty(T &own, const T &v, M zx::SubtitleMessage::*inMessage, const M &messageValue)
+{
+    if (m_ctrlStyle == 1)
+        m_msgs[m_curMsg].*inMessage = messageValue;
+    own = v;
+    RedrawContent();
+}
+
 void ucLed::setFontSize(qint16 v)
 {
     if (m_ctrlStyle == 9) {
         m_fontSize = v;
         return;
     }
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].fontSize = v;
-    m_fontSize = v;
-    RedrawContent();
+    setFontProperty(m_fontSize, v, &SubtitleMessage::fontSize, v);
 }
 
-void ucLed::setFontBold(bool v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].bold = v ? -1 : 0;
-    m_fontBold = v;
-    RedrawContent();
-}
+void ucLed::setFontBold(bool v) { setFontProperty(m_fontBold, v, &SubtitleMessage::bold, qint16(v ? -1 : 0)); }
 
-void ucLed::setFontName(const QString &v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].fontName = v;
-    m_fontName = v;
-    RedrawContent();
-}
+void ucLed::setFontName(const QString &v) { setFontProperty(m_fontName, v, &SubtitleMessage::fontName, v); }
 
 void ucLed::setFontUnderLine(bool v)
 {
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].underline = v ? -1 : 0;
-    m_fontUnderline = v;
-    RedrawContent();
+    setFontProperty(m_fontUnderline, v, &SubtitleMessage::underline, qint16(v ? -1 : 0));
 }
 
-void ucLed::setFontItalic(bool v)
-{
-    if (m_ctrlStyle == 1)
-        m_msgs[m_curMsg].italic = v ? -1 : 0;
-    m_fontItalic = v;
-    RedrawContent();
-}
+void ucLed::setFontItalic(bool v) { setFontProperty(m_fontItalic, v, &SubtitleMessage::italic, qint16(v ? -1 : 0)); }
 
 void ucLed::setForeColor(qint32 colorRef)
 {
@@ -1244,25 +1212,25 @@ void ucLed::paintEvent(QPaintEvent *)
 
 void ucLed::mousePressEvent(QMouseEvent *e)
 {
-    emit MouseDown(mouseButton(e->button()), shiftState(e->modifiers()), float(int(e->position().x())),
+    emit MouseDown(mouseButtonCode(e->button()), shiftStateCode(e->modifiers()), float(int(e->position().x())),
                    float(int(e->position().y())));
 }
 
 void ucLed::mouseMoveEvent(QMouseEvent *e)
 {
-    emit MouseMove(mouseButton(e->buttons()), shiftState(e->modifiers()), float(int(e->position().x())),
+    emit MouseMove(mouseButtonCode(e->buttons()), shiftStateCode(e->modifiers()), float(int(e->position().x())),
                    float(int(e->position().y())));
 }
 
 void ucLed::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit MouseUp(mouseButton(e->button()), shiftState(e->modifiers()), float(int(e->position().x())),
+    emit MouseUp(mouseButtonCode(e->button()), shiftStateCode(e->modifiers()), float(int(e->position().x())),
                  float(int(e->position().y())));
 }
 
 void ucLed::mouseDoubleClickEvent(QMouseEvent *) { emit DblClick(); }
 
-void ucLed::keyPressEvent(QKeyEvent *e) { emit KeyDown(keyCode(e->key()), shiftState(e->modifiers())); }
+void ucLed::keyPressEvent(QKeyEvent *e) { emit KeyDown(keyCode(e->key()), shiftStateCode(e->modifiers())); }
 
 bool ucLed::eventFilter(QObject *o, QEvent *e)
 {
@@ -1270,18 +1238,18 @@ bool ucLed::eventFilter(QObject *o, QEvent *e)
         if (o != m_lp[size_t(i)])
             continue;
         if (e->type() == QEvent::MouseButtonPress)
-            emit lPMouseDown(qint16(i), mouseButton(static_cast<QMouseEvent *>(e)->button()));
+            emit lPMouseDown(qint16(i), mouseButtonCode(static_cast<QMouseEvent *>(e)->button()));
         else if (e->type() == QEvent::MouseMove)
-            emit lPMouseMove(qint16(i), mouseButton(static_cast<QMouseEvent *>(e)->buttons()));
+            emit lPMouseMove(qint16(i), mouseButtonCode(static_cast<QMouseEvent *>(e)->buttons()));
         else if (e->type() == QEvent::MouseButtonRelease)
-            emit LPMouseUp(qint16(i), mouseButton(static_cast<QMouseEvent *>(e)->button()));
+            emit LPMouseUp(qint16(i), mouseButtonCode(static_cast<QMouseEvent *>(e)->button()));
         else
             return false;
         return true;
     }
     if (o == m_gif && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        emit KeyDown(keyCode(k->key()), shiftState(k->modifiers()));
+        emit KeyDown(keyCode(k->key()), shiftStateCode(k->modifiers()));
     }
     return false;
 }

@@ -462,6 +462,11 @@ private:
     // Works out the size a self-sizing kind's drawing would give the area.
     void measureContent();
     void applyFontToCanvases();
+    // A font property set from outside: the area's own value and, on a
+    // subtitle, the current message's copy (inMessage, as the message keeps
+    // it); then the content is drawn again.
+    template <typename T, typename M>
+    void setFontProperty(T &own, const T &v, M zx::SubtitleMessage::*inMessage, const M &messageValue);
     void saveRenderedPage(QStringList &list);
     bool ownsTempFile(const QString &path) const;
     void renderPictureSteps();

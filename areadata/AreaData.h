@@ -39,9 +39,9 @@ QImage AreaPixels(ucLed &a, int kind);
 // The current subtitle message laid out as one strip.
 QImage RasteriseSubtitle(ucLed &a);
 
-// Scan-layout packers working on the area's render target.
-QByteArray PackScanMode0(ucLed &a);
-QByteArray PackScanMode1(ucLed &a);
+// Scan-layout packers working on the area's render target. PackScanMode
+// packs in scan mode 0 or 1 (`mode`; any other value packs as 0).
+QByteArray PackScanMode(ucLed &a, int mode);
 QByteArray PackScanMode2(ucLed &a, bool pack);
 QByteArray PackRows(ucLed &a);
 // The packer the area's scan mode chooses (empty for an unknown mode).

@@ -575,7 +575,7 @@ QImage RasteriseSubtitle(ucLed &a)
     return S;
 }
 
-QByteArray PackScanMode0(ucLed &a)
+QByteArray PackScanMode(ucLed &a, int mode)
 {
     prepareScanTarget(a.pText.image());
     a.settxtH(64);
@@ -584,25 +584,13 @@ QByteArray PackScanMode0(ucLed &a)
         a.settxtW(px.width());
         a.settxtH(64);
     }
-    return packScanMode0(px, scanSettings(a));
-}
-
-QByteArray PackScanMode1(ucLed &a)
-{
-    prepareScanTarget(a.pText.image());
-    a.settxtH(64);
-    const QImage px = AreaPixels(a, a.CtrlStyle());
-    if (a.CtrlStyle() == KindSubtitle) {
-        a.settxtW(px.width());
-        a.settxtH(64);
-    }
-    return packScanMode1(px, scanSettings(a));
+    return mode == 1 ? packScanMode1(px, scanSettings(a)) : packScanMode0(px, scanSettings(a));
 }
 
 QByteArray PackScanMode2(ucLed &a, bool pack)
 {
     doubleScanBands(a.pText.image());
-    return pack ? PackScanMode0(a) : QByteArray();
+    return pack ? PackScanMode(a, 0) : QByteArray();
 }
 
 QByteArray PackRows(ucLed &a)
@@ -623,8 +611,8 @@ QByteArray PackRows(ucLed &a)
 QByteArray ScanPack(ucLed &a)
 {
     switch (a.iSM) {
-    case 0: return PackScanMode0(a);
-    case 1: return PackScanMode1(a);
+    case 0: return PackScanMode(a, 0);
+    case 1: return PackScanMode(a, 1);
     case 2: return PackScanMode2(a, true);
     default: return {};
     }

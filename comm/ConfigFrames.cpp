@@ -42,14 +42,19 @@ QByteArray ReadParamsFrame(const ScreenRecord &screen, bool closing) { return Co
 
 std::optional<CardIdentity> ParseIdentity(const QByteArray &answer)
 {
-    if (answer.size() != 3)
+    const CardIdentity id = parseCardIdentity(answer);
+    if (!id.valid)
         return std::nullopt;
-    return CardIdentity{quint8(answer[0]), quint8(answer[1]), quint8(answer[2])};
+    return id;
 }
 
 QString CardVersionText(quint8 high, quint8 low)
 {
-    return comm::text(465) + QString::number(high) + u'.' + QStringLiteral("%1").arg(low, 2, 10, QLatin1Char('0'));
+    CardIdentity id;
+    id.valid = true;
+    id.versionHigh = high;
+    id.versionLow = low;
+    return comm::text(465) + cardVersionText(id);
 }
 
 std::optional<CardParams> ParseCardParams(const QByteArray &a)

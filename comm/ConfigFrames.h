@@ -6,6 +6,7 @@
 // are the frame header of the screen the frame goes to (`screen`,
 // BuildFrameHeader, no forcing).
 #include "app/globals.h"
+#include "comm/CardReply.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,12 +30,10 @@ QByteArray ScreenParamFrameShort(const ScreenRecord &screen, const ScreenRecord 
 QByteArray QueryCardFrame(const ScreenRecord &screen, bool closing = false);
 QByteArray ReadParamsFrame(const ScreenRecord &screen, bool closing = false);
 
-// The type answer (exactly 3 bytes: type, version high, version low).
-struct CardIdentity {
-    quint8 type = 0, versionHigh = 0, versionLow = 0;
-};
+// The type answer (exactly 3 bytes: type, version high, version low), as
+// parseCardIdentity reads it; nothing for any other answer.
 std::optional<CardIdentity> ParseIdentity(const QByteArray &answer);
-// "下位机版本：" and the version, e.g. 3.05.
+// "下位机版本：" and the version as cardVersionText shows it, e.g. 3.05.
 QString CardVersionText(quint8 high, quint8 low);
 
 // The parameter answer (exactly 9 bytes): width and height in pixels

@@ -141,32 +141,34 @@ QList<QPair<qint16, qint16>> maxPairs(const QString &maxWH, qint16 scanning, boo
     }
     return pairs;
 }
+
+// The largest other side among the pairs of the scanning whose given side
+// (the height when givenIsHeight, else the width) reaches `given`; the last
+// pair's other side when none is larger than 0; 0 when the scanning has no pairs.
+qint16 largestFitting(const QString &maxWH, qint16 scanning, qint32 given, bool givenIsHeight)
+{
+    bool found = false;
+    const auto pairs = maxPairs(maxWH, scanning, &found);
+    if (!found || pairs.isEmpty())
+        return 0;
+    auto givenOf = [givenIsHeight](const QPair<qint16, qint16> &p) { return givenIsHeight ? p.first : p.second; };
+    auto otherOf = [givenIsHeight](const QPair<qint16, qint16> &p) { return givenIsHeight ? p.second : p.first; };
+    qint16 r = 0;
+    for (const auto &p : pairs)
+        if (givenOf(p) >= given && otherOf(p) > r)
+            r = otherOf(p);
+    return r == 0 ? otherOf(pairs.last()) : r;
+}
 } // namespace
 
 qint16 clsSetting::GetMaxW(qint32 height)
 {
-    bool found = false;
-    const auto pairs = maxPairs(card(m_type, QStringLiteral("MaxWH")), m_scanning, &found);
-    if (!found || pairs.isEmpty())
-        return 0;
-    qint16 r = 0;
-    for (const auto &p : pairs)
-        if (p.first >= height && p.second > r)
-            r = p.second;
-    return r == 0 ? pairs.last().second : r;
+    return largestFitting(card(m_type, QStringLiteral("MaxWH")), m_scanning, height, true);
 }
 
 qint16 clsSetting::GetMaxH(qint32 width)
 {
-    bool found = false;
-    const auto pairs = maxPairs(card(m_type, QStringLiteral("MaxWH")), m_scanning, &found);
-    if (!found || pairs.isEmpty())
-        return 0;
-    qint16 r = 0;
-    for (const auto &p : pairs)
-        if (p.second >= width && p.first > r)
-            r = p.first;
-    return r == 0 ? pairs.last().first : r;
+    return largestFitting(card(m_type, QStringLiteral("MaxWH")), m_scanning, width, false);
 }
 
 qint16 clsSetting::GetVer() const { return qint16(zx::RoundHalfEven(m_version)); }

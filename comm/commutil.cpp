@@ -43,23 +43,7 @@ void logError(const QString &where, int number, const QString &description)
     zx::LogError(where, number, description);
 }
 
-namespace {
-std::function<QString(int)> &textSource()
-{
-    static std::function<QString(int)> s;
-    return s;
-}
-
-} // namespace
-
-QString text(int slot)
-{
-    if (textSource())
-        return textSource()(slot);
-    return zx::Text(slot);
-}
-
-void setTextSource(const std::function<QString(int)> &source) { textSource() = source; }
+QString text(int slot) { return zx::Text(slot); }
 
 qint32 baudOfIndex(qint32 index)
 {
@@ -98,7 +82,11 @@ bool waitMs(qint64 ms, const std::function<bool()> &done)
     return zx::clock::wait(ms, done);
 }
 
-bool pollFor(qint64 ms, const std::function<bool()> &done)
+namespace {
+// Polls `done` on the program's clock until it answers true (true) or more
+// than `ms` milliseconds have passed (false). With onSocket, each wait between
+// polls waits up to a millisecond for data on the current socket first.
+bool pollUntil(qint64 ms, const std::function<bool()> &done, bool onSocket)
 {
     const qint64 start = zx::clock::ms();
     for (;;) {
@@ -106,7 +94,7 @@ bool pollFor(qint64 ms, const std::function<bool()> &done)
             return true;
         if (zx::clock::ms() - start > ms)
             return false;
-        if (CurSocket > 0) {
+        if (onSocket && CurSocket > 0) {
             const qint64 before = zx::clock::ms();
             if (zx::net::readable(CurSocket - 1, 1000) != 0)
                 continue;
@@ -118,6 +106,9 @@ bool pollFor(qint64 ms, const std::function<bool()> &done)
         zx::clock::sleep(1);
     }
 }
+} // namespace
+
+bool pollFor(qint64 ms, const std::function<bool()> &done) { return pollUntil(ms, done, true); }
 
 void pauseMs(qint64 ms)
 {
@@ -125,17 +116,7 @@ void pauseMs(qint64 ms)
         zx::clock::sleep(ms);
 }
 
-bool pollMs(qint64 ms, const std::function<bool()> &done)
-{
-    const qint64 start = zx::clock::ms();
-    for (;;) {
-        if (done())
-            return true;
-        if (zx::clock::ms() - start > ms)
-            return false;
-        zx::clock::sleep(1);
-    }
-}
+bool pollMs(qint64 ms, const std::function<bool()> &done) { return pollUntil(ms, done, false); }
 
 void pumpEvents()
 {

@@ -37,10 +37,8 @@ private:
 // Status bar text and the error log (location code, number, description).
 void logError(const QString &where, int number, const QString &description);
 
-// Text slot of the current language (the program's text table; tests and
-// tools may register another source).
+// Text slot of the current language (the program's text table).
 QString text(int slot);
-void setTextSource(const std::function<QString(int)> &source);
 
 // Entry `index` of the baud-rate list (past the end: the last entry).
 qint32 baudOfIndex(qint32 index);

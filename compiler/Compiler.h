@@ -45,9 +45,10 @@ public:
     // The project whose current screen is compiled: its screens, programs
     // and current screen.
     virtual ProjectModel &project() = 0;
-    // The project tree tvList.
+    // The project's program tree (ProjectModel::tree).
     virtual TreeView &tree() = 0;
-    // The area of MyContent at an index, nothing when no area is loaded there.
+    // The area at an index of the project's areas (ProjectModel::areas),
+    // nothing when no area is loaded there.
     virtual ucLed *area(int index) = 0;
     virtual int areaUpperBound() = 0;
     // Makes the node the project's selection (the tree's selected node, the

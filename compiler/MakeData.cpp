@@ -78,6 +78,20 @@ void copyScreenValues(ucLed &a, const ScreenRecord &scr)
     a.setSJJX(scr.LedJX);
 }
 
+// The screen's size and wiring as both image layouts (NewDataScreen,
+// BADataScreen) carry them.
+template <typename Model>
+void copyScreenFields(Model &model, const ScreenRecord &scr)
+{
+    model.W = scr.Width;
+    model.H = scr.Height;
+    model.CDP = scr.LedType;
+    model.IOE = scr.LedOE;
+    model.SWRG = scr.LedJX;
+    model.SMFS = scr.LedSMFS;
+    model.HSX = scr.LedH;
+}
+
 // Calls fn(program node, area index, area) for every area node of the current
 // screen in tree order. An area that fails is put back as it was before fn
 // ran, and the failure goes on to the caller. Afterwards, failed or not, the
@@ -220,13 +234,7 @@ CompileResult makeNewData(CompilerHost &host)
     // The programs in tree order, each area's records as the area shows them.
     NewDataScreen model;
     model.CURT = scr.CurType;
-    model.W = scr.Width;
-    model.H = scr.Height;
-    model.CDP = scr.LedType;
-    model.IOE = scr.LedOE;
-    model.SWRG = scr.LedJX;
-    model.SMFS = scr.LedSMFS;
-    model.HSX = scr.LedH;
+    copyScreenFields(model, scr);
     model.CDZ = scr.LedPnt;
     model.canvasWidth = host.canvasWidth();
     forEachCompiledProgram(nodes, host.project().currentScreen(), scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
@@ -467,13 +475,7 @@ CompileResult makeBAData(CompilerHost &host)
     }
 
     BADataScreen model;
-    model.W = scr.Width;
-    model.H = scr.Height;
-    model.CDP = scr.LedType;
-    model.IOE = scr.LedOE;
-    model.SWRG = scr.LedJX;
-    model.SMFS = scr.LedSMFS;
-    model.HSX = scr.LedH;
+    copyScreenFields(model, scr);
     model.sharedClock = bytes.sharedClock;
     forEachCompiledProgram(nodes, host.project().currentScreen(), scr, [&](TreeNode *node, int r, const ProgramRecord &rec) {
         BADataProgram prog;

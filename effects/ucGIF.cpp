@@ -1,6 +1,7 @@
 #include "effects/ucGIF.h"
 
 #include "app/mdMain.h"
+#include "area/inputcodes.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -8,26 +9,11 @@
 #include <QPainter>
 #include <cmath>
 
+using zx::mouseButtonCode;
+using zx::shiftStateCode;
+
 namespace {
 constexpr qint64 kMaxFileBytes = qint64(256) << 20;
-
-int buttonCode(Qt::MouseButtons b)
-{
-    int v = 0;
-    if (b & Qt::LeftButton) v |= 1;
-    if (b & Qt::RightButton) v |= 2;
-    if (b & Qt::MiddleButton) v |= 4;
-    return v;
-}
-
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    int v = 0;
-    if (m & Qt::ShiftModifier) v |= 1;
-    if (m & Qt::ControlModifier) v |= 2;
-    if (m & Qt::AltModifier) v |= 4;
-    return v;
-}
 } // namespace
 
 ucGIF::ucGIF(QWidget *parent) : QWidget(parent)
@@ -586,6 +572,16 @@ void ucGIF::SetLPColor(QRgb clr)
 // ---------------------------------------------------------------------------
 // Palettes
 
+zx::gif::Palette *ucGIF::paletteOf(qint32 index)
+{
+    int slot = -1;
+    if (index == 0)
+        slot = 0;
+    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
+        slot = m_anim.frame(index).palette;
+    return slot >= 0 && slot < m_anim.palettes.size() ? &m_anim.palettes[slot] : nullptr;
+}
+
 bool ucGIF::GetPalette(qint32 index, QVector<quint32> &entries)
 {
     if (FrameCount() == 0 || index < 0)
@@ -594,14 +590,8 @@ bool ucGIF::GetPalette(qint32 index, QVector<quint32> &entries)
     if (wasPlaying)
         setAction(2);
     bool ok = false;
-    int slot = -1;
-    if (index == 0)
-        slot = 0;
-    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
-        slot = m_anim.frame(index).palette;
-    if (slot >= 0 && slot < m_anim.palettes.size()) {
-        const zx::gif::Palette &p = m_anim.palettes[slot];
-        entries = p.colors.mid(0, p.count);
+    if (const zx::gif::Palette *p = paletteOf(index)) {
+        entries = p->colors.mid(0, p->count);
         ok = true;
     }
     if (wasPlaying)
@@ -617,16 +607,10 @@ bool ucGIF::SetPalette(qint32 index, const QVector<quint32> &entries)
     if (wasPlaying)
         setAction(2);
     bool ok = false;
-    int slot = -1;
-    if (index == 0)
-        slot = 0;
-    else if (index <= FrameCount() && m_anim.frame(index).palette != 0)
-        slot = m_anim.frame(index).palette;
-    if (slot >= 0 && slot < m_anim.palettes.size()) {
-        zx::gif::Palette &p = m_anim.palettes[slot];
-        if (entries.size() >= p.count) {
-            for (int i = 0; i < p.count; ++i)
-                p.colors[i] = entries[i] & 0xFFFFFF;
+    if (zx::gif::Palette *p = paletteOf(index)) {
+        if (entries.size() >= p->count) {
+            for (int i = 0; i < p->count; ++i)
+                p->colors[i] = entries[i] & 0xFFFFFF;
             ok = true;
         }
     }
@@ -716,13 +700,13 @@ void ucGIF::restoreState(const QVariantMap &s)
 
 void ucGIF::mousePressEvent(QMouseEvent *e)
 {
-    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), float(std::floor(e->position().x())),
+    emit MouseDown(mouseButtonCode(e->button()), shiftStateCode(e->modifiers()), float(std::floor(e->position().x())),
                    float(std::floor(e->position().y())));
 }
 
 void ucGIF::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), float(std::floor(e->position().x())),
+    emit MouseUp(mouseButtonCode(e->button()), shiftStateCode(e->modifiers()), float(std::floor(e->position().x())),
                  float(std::floor(e->position().y())));
     if (rect().contains(e->position().toPoint()))
         emit Click();
@@ -730,13 +714,13 @@ void ucGIF::mouseReleaseEvent(QMouseEvent *e)
 
 void ucGIF::mouseMoveEvent(QMouseEvent *e)
 {
-    emit MouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()), float(std::floor(e->position().x())),
+    emit MouseMove(mouseButtonCode(e->buttons()), shiftStateCode(e->modifiers()), float(std::floor(e->position().x())),
                    float(std::floor(e->position().y())));
 }
 
 void ucGIF::mouseDoubleClickEvent(QMouseEvent *) { emit DbClick(); }
 
-void ucGIF::keyPressEvent(QKeyEvent *e) { emit KeyDown(e->key(), shiftCode(e->modifiers())); }
+void ucGIF::keyPressEvent(QKeyEvent *e) { emit KeyDown(e->key(), shiftStateCode(e->modifiers())); }
 
 bool ucGIF::eventFilter(QObject *watched, QEvent *event)
 {
@@ -744,11 +728,11 @@ bool ucGIF::eventFilter(QObject *watched, QEvent *event)
         if (watched != m_lp[size_t(i)])
             continue;
         if (event->type() == QEvent::MouseButtonPress)
-            emit LPMD(i, buttonCode(static_cast<QMouseEvent *>(event)->button()));
+            emit LPMD(i, mouseButtonCode(static_cast<QMouseEvent *>(event)->button()));
         else if (event->type() == QEvent::MouseMove)
-            emit LPMM(i, buttonCode(static_cast<QMouseEvent *>(event)->buttons()));
+            emit LPMM(i, mouseButtonCode(static_cast<QMouseEvent *>(event)->buttons()));
         else if (event->type() == QEvent::MouseButtonRelease)
-            emit LPMU(i, buttonCode(static_cast<QMouseEvent *>(event)->button()));
+            emit LPMU(i, mouseButtonCode(static_cast<QMouseEvent *>(event)->button()));
         break;
     }
     return QWidget::eventFilter(watched, event);

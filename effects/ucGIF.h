@@ -127,6 +127,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The colour table of palette index (0 the global one, k the one of
+    // frame k when it has its own); nullptr when there is none.
+    zx::gif::Palette *paletteOf(qint32 index);
     bool loadGifData();
     void resetGif();
     bool firstPass();

@@ -115,6 +115,8 @@ QString formatR4(float value)
     return s;
 }
 
+QString formatInt(qint64 value) { return QString::number(value); }
+
 QString formatBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 QString encodeSpaces(const QString &text)

@@ -40,6 +40,8 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
 // A 32-bit float, 7 significant digits, trailing zeros and a trailing point
 // dropped, always "." as the decimal separator ("7", "2.5", "0.05").
 QString formatR4(float value);
+// A whole number: its decimal digits, "-" before a negative one.
+QString formatInt(qint64 value);
 // "True" for any value other than 0, "False" for 0.
 QString formatBool(bool value);
 // Every space as "_CHR(_32_)_", and back.

@@ -27,7 +27,7 @@ using model::TrimRight;
 
 namespace {
 
-QString num(qint64 v) { return QString::number(v); }
+constexpr QString (&num)(qint64) = pf::formatInt;
 
 // Reads keys of one document with the defaults and conversions of the
 // format; a value that does not convert takes the default and is reported.

@@ -16,7 +16,7 @@ namespace zx {
 namespace pf = projectfile;
 
 namespace {
-QString num(qint64 v) { return QString::number(v); }
+constexpr QString (&num)(qint64) = pf::formatInt;
 } // namespace
 
 QByteArray ProjectModel::projectBytes()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <functional>
 
 TEST(AreaDefaults, NewControlHoldsTheDefaultState)
 {
@@ -163,4 +164,53 @@ TEST(FontRouting, OnlyASubtitleAreaWritesItsMessage)
         EXPECT_EQ(a.Messages()[0].bold, want) << "kind " << kind;
         EXPECT_TRUE(a.FontUnderLine());
     }
+}
+
+// Each font setter on a subtitle writes its own field of the current message
+// (flags as -1 / 0) and no other, and the area's own value follows.
+TEST(FontRouting, EachSetterWritesItsOwnMessageField)
+{
+    auto fields = [](const zx::SubtitleMessage &m) {
+        return QStringList{m.fontName, QString::number(m.fontSize), QString::number(m.bold),
+                           QString::number(m.underline), QString::number(m.italic)};
+    };
+    struct Case {
+        const char *name;
+        std::function<void(ucLed &, bool)> set; // true: the changed value, false: back
+        int field;                              // index in fields()
+        QString changed, back;
+    };
+    const Case cases[] = {
+        {"name", [](ucLed &a, bool on) { a.setFontName(on ? QStringLiteral("Serif") : QStringLiteral("Sans")); }, 0,
+         QStringLiteral("Serif"), QStringLiteral("Sans")},
+        {"size", [](ucLed &a, bool on) { a.setFontSize(on ? 24 : 12); }, 1, QStringLiteral("24"), QStringLiteral("12")},
+        {"bold", [](ucLed &a, bool on) { a.setFontBold(on); }, 2, QStringLiteral("-1"), QStringLiteral("0")},
+        {"underline", [](ucLed &a, bool on) { a.setFontUnderLine(on); }, 3, QStringLiteral("-1"), QStringLiteral("0")},
+        {"italic", [](ucLed &a, bool on) { a.setFontItalic(on); }, 4, QStringLiteral("-1"), QStringLiteral("0")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ucLed a;
+        a.setCtrlStyle(1);
+        const QStringList before = fields(a.Messages()[0]);
+        c.set(a, true);
+        QStringList want = before;
+        want[c.field] = c.changed;
+        EXPECT_EQ(fields(a.Messages()[0]), want);
+        c.set(a, false);
+        want[c.field] = c.back;
+        EXPECT_EQ(fields(a.Messages()[0]), want);
+    }
+    ucLed a;
+    a.setCtrlStyle(1);
+    a.setFontName(QStringLiteral("Serif"));
+    a.setFontSize(24);
+    a.setFontBold(true);
+    a.setFontUnderLine(true);
+    a.setFontItalic(true);
+    EXPECT_EQ(a.FontName(), QStringLiteral("Serif"));
+    EXPECT_EQ(a.FontSize(), 24);
+    EXPECT_TRUE(a.FontBold());
+    EXPECT_TRUE(a.FontUnderLine());
+    EXPECT_TRUE(a.FontItalic());
 }

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -547,6 +548,46 @@ TEST(GifControl, HandlesAndSavedState)
     EXPECT_EQ(other.DelayAnimation(), 1);
     EXPECT_EQ(other.FrameCount(), 4);
     EXPECT_EQ(other.Loops(), 3);
+}
+
+// Buttons and shift keys arrive as sums of flags: buttons 1 left, 2 right,
+// 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt (the numbers the area controls use).
+TEST(GifControl, MouseButtonsAndShiftKeysArriveAsTheirFlagSums)
+{
+    GifFixture fx(40, 20);
+    fx.parent.show();
+    fx.gif->HideLP(true);
+    QSignalSpy down(fx.gif, &ucGIF::MouseDown);
+    QSignalSpy up(fx.gif, &ucGIF::MouseUp);
+    QSignalSpy handleDown(fx.gif, &ucGIF::LPMD);
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int buttonCode, shiftCode;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, 1, 0},
+        {Qt::RightButton, Qt::ShiftModifier, 2, 1},
+        {Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, 4, 6},
+        {Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 1, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.buttonCode * 10 + c.shiftCode);
+        down.clear();
+        up.clear();
+        QTest::mousePress(fx.gif, c.button, c.mods, QPoint(9, 5));
+        QTest::mouseRelease(fx.gif, c.button, c.mods, QPoint(9, 5));
+        ASSERT_EQ(down.count(), 1);
+        EXPECT_EQ(down[0][0].toInt(), c.buttonCode);
+        EXPECT_EQ(down[0][1].toInt(), c.shiftCode);
+        ASSERT_EQ(up.count(), 1);
+        EXPECT_EQ(up[0][0].toInt(), c.buttonCode);
+        EXPECT_EQ(up[0][1].toInt(), c.shiftCode);
+    }
+    QTest::mousePress(fx.gif->handle(3), Qt::RightButton);
+    ASSERT_EQ(handleDown.count(), 1);
+    EXPECT_EQ(handleDown[0][0].toInt(), 3);
+    EXPECT_EQ(handleDown[0][1].toInt(), 2);
 }
 
 TEST(GifDecode, ShrinkingAveragesLikeTheHalftoneMode)
