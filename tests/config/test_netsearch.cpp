@@ -203,12 +203,19 @@ TEST_F(NetSearch, ModifyChangesTheCardsAddressAndServer)
     EXPECT_EQ(row->text(frmNet::ColIP), QStringLiteral("自动获取"));
     EXPECT_EQ(row->text(frmNet::ColGate), QString());
     bool ticked = false;
+    bool stayedOpen = false;
     whenShown<frmCHGIP>([&](frmCHGIP *d) {
         ticked = d->chkAt->isChecked() && !d->txtIP->field(0)->isEnabled();
+        // Enter in a box saves nothing: only the save button sends.
+        d->txtPort->setFocus();
+        QTest::keyClick(d->txtPort, Qt::Key_Return);
+        stayedOpen = d->isVisible();
         d->closeButton->click();
     });
     w.modifyButton->click();
     EXPECT_TRUE(ticked);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(card.waitConfigFrames(2, 300));
     EXPECT_EQ(row->text(frmNet::ColIP), QStringLiteral("自动获取")); // closed: unchanged
 
     // The card answers the next search with its address; now a fixed address,

@@ -620,6 +620,47 @@ TEST_F(RelayWindow, ModuleNumbersThatCannotNameASectionAreNotListed)
     EXPECT_FALSE(QFile::exists(relay::StartupTextsPath()));
 }
 
+// The package list of each send mode, on a project of four screens with
+// programs: R0 and R1 through the relay server, R2 a network screen on the
+// local network and R3 a network screen through the server. A group send
+// offers every relay screen, an adaptive send only the current one.
+TEST_F(RelayWindow, EachSendModeListsItsPackages)
+{
+    const struct {
+        bool adaptive;
+        int current;
+        QList<int> packages;
+    } cases[] = {{false, 0, {0, 1, 3}}, {false, 1, {0, 1, 3}}, {true, 1, {1}}, {true, 0, {0}}};
+    const ScreenRecord first = relayScreen();
+    for (int i = 1; i <= 3; ++i) {
+        w->areaCommands().holdNode(node(QStringLiteral("R0"))->Index());
+        w->areaCommands().pasteScreen(node(QStringLiteral("R0"))->Index());
+    }
+    ASSERT_TRUE(node(QStringLiteral("R3")));
+    for (int i = 1; i <= 3; ++i) {
+        ScreenRecord &s = project().screen(i);
+        s.Type = i == 1 ? 3 : 2;
+        s.NMODE = i == 3 ? 1 : 0;
+        s.GPRSBT = first.GPRSBT;
+        s.STIP = first.STIP;
+        s.STPORT = first.STPORT;
+        s.CurType = first.CurType;
+    }
+    for (const auto &c : cases) {
+        delete zxtest::openWindow<zx::relay::frmGPRSN>();
+        w->model.select(node(QStringLiteral("R%1").arg(c.current)));
+        zxtest::actionNamed(*w, "m_gprs_fz")->setChecked(!c.adaptive);
+        zxtest::actionNamed(*w, "m_gprs_zz")->setChecked(c.adaptive);
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
+        ASSERT_TRUE(waitFor([&] { return bool(zxtest::openWindow<zx::relay::frmGPRSN>()); }));
+        relay::frmGPRSN *f = zxtest::openWindow<zx::relay::frmGPRSN>();
+        QList<int> listed;
+        for (int i = 0; i < f->packageList->topLevelItemCount(); ++i)
+            listed << f->packageList->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+        EXPECT_EQ(listed, c.packages) << c.adaptive << " " << c.current;
+    }
+}
+
 // Each box of the password dialog selects its whole text when it gets the
 // focus: from code, by Enter from the box before and by a click.
 TEST_F(RelayWindow, PasswordBoxesSelectTheirTextOnFocus)

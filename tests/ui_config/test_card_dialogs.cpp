@@ -476,6 +476,61 @@ TEST_F(CardDialogs, TimedPowerStoresAndSends)
     zxtest::actionNamed(*w, "menukgjds")->trigger();
 }
 
+// Each row alone and both together: the frame carries the ticked rows' times
+// in time order with the "on" flags, the record keeps each row's tick and
+// times, and the reopened window ticks and enables exactly those rows.
+TEST_F(CardDialogs, TimedPowerRowsAloneAndTogether)
+{
+    const struct {
+        bool row1, row2;
+        const char *frame;
+    } cases[] = {
+        {true, false, "AA 55 AA 55 00 00 0D 07 05 0C 28 FF FF FF FF 08 04"},
+        {false, true, "AA 55 AA 55 00 00 0D 0E 0A 16 32 FF FF FF FF 08 04"},
+        {true, true, "AA 55 AA 55 00 00 0D 07 05 0C 28 0E 0A 16 32 0A 04"},
+    };
+    for (const auto &c : cases) {
+        project().screen(0).ZDKJ1 = 0;
+        project().screen(0).ZDKJ2 = 0;
+        whenShown<frmClose>([&](frmClose &d) {
+            if (c.row1) {
+                d.power1Check->click();
+                d.on1Time->setTime(QTime(7, 5));
+                d.off1Time->setTime(QTime(12, 40));
+            }
+            if (c.row2) {
+                d.power2Check->click();
+                d.on2Time->setTime(QTime(14, 10));
+                d.off2Time->setTime(QTime(22, 50));
+            }
+            d.setButton->click();
+        });
+        const int before = int(card->frames().size());
+        zxtest::actionNamed(*w, "menukgjds")->trigger();
+        ASSERT_TRUE(card->waitFrames(before + 1, zxtest::kEventWait)) << c.frame;
+        EXPECT_EQ(card->frames().last().bytes, hex(c.frame));
+        EXPECT_EQ(project().screen(0).ZDKJ1, c.row1 ? 1 : 0) << c.frame;
+        EXPECT_EQ(project().screen(0).ZDKJ2, c.row2 ? 1 : 0) << c.frame;
+        bool reopened = false;
+        whenShown<frmClose>([&](frmClose &d) {
+            reopened = true;
+            EXPECT_EQ(d.power1Check->isChecked(), c.row1) << c.frame;
+            EXPECT_EQ(d.on1Time->isEnabled(), c.row1) << c.frame;
+            EXPECT_EQ(d.off1Time->isEnabled(), c.row1) << c.frame;
+            EXPECT_EQ(d.power2Check->isChecked(), c.row2) << c.frame;
+            EXPECT_EQ(d.on2Time->isEnabled(), c.row2) << c.frame;
+            EXPECT_EQ(d.off2Time->isEnabled(), c.row2) << c.frame;
+            if (c.row1)
+                EXPECT_EQ(d.off1Time->time(), QTime(12, 40));
+            if (c.row2)
+                EXPECT_EQ(d.on2Time->time(), QTime(14, 10));
+            d.exitButton->click();
+        });
+        zxtest::actionNamed(*w, "menukgjds")->trigger();
+        EXPECT_TRUE(reopened);
+    }
+}
+
 TEST_F(CardDialogs, SerialDiagnosis)
 {
     auto run = [&](const zxpeer::CardBehaviour &b) {
@@ -509,6 +564,27 @@ TEST_F(CardDialogs, SerialDiagnosis)
     log = run(b);
     EXPECT_TRUE(log.contains(zx::Text(100)));
     EXPECT_TRUE(log.contains(zx::Text(112) + QStringLiteral("01 02 03 04 05 06 07 08 09 0A")));
+
+    // The parameter answer passes at 9 and 11 bytes only; any other length
+    // fails step two with the noise advice.
+    for (int n : {8, 9, 11, 12}) {
+        b.params = QByteArray(n, '\x01');
+        log = run(b);
+        const bool passes = n == 9 || n == 11;
+        EXPECT_EQ(log.contains(zx::Text(99)), passes) << n;
+        EXPECT_EQ(log.contains(zx::Text(100)), !passes) << n;
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last(), zx::Text(passes ? 104 : 108)) << n;
+    }
+
+    // A card that tells its type but never answers the parameter read: step
+    // two fails with the no-card advice, and the port is given back (the
+    // start button is enabled again, checked in run()).
+    b.params.clear();
+    log = run(b);
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(log.size() - 3), (QStringList{zx::Text(100), zx::Text(109), zx::Text(110)}));
+    EXPECT_TRUE(log.contains(zx::Text(96)));
 
     // An RS-485 screen cannot be diagnosed.
     project().screen(0).Type = 1;

@@ -287,6 +287,30 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
     EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
 }
 
+// A serial screen saved while no card answers on the ports: the user is
+// told, no parameter frame goes out and the chosen baud rate is saved.
+TEST_F(ConfigWin, SaveWithNoCardOnThePortsSendsNoParameters)
+{
+    zxpeer::CardBehaviour b;
+    b.silent = true; // collects what it is sent, answers nothing
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    comm("BT", QStringLiteral("2"));
+    loadConfig();
+    open();
+    withParameters([&](Frmst &f) {
+        boxes.clear();
+        f.saveButton->click();
+    });
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.first(), zx::Text(918));
+    for (const zxpeer::CardFrame &fr : card.frames())
+        EXPECT_NE(fr.command, 0x84);
+    // The chosen rate is kept: no failed delivery reset it.
+    EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
+}
+
 TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
 {
     zxpeer::CardBehaviour b;
