@@ -15,24 +15,20 @@ namespace zx {
 
 namespace pf = projectfile;
 
-namespace {
-constexpr QString (&num)(qint64) = pf::formatInt;
-} // namespace
-
 QByteArray ProjectModel::projectBytes()
 {
     const QVector<TreeNode *> nodes = tree ? tree->Nodes() : QVector<TreeNode *>();
     pf::Writer w;
     w.add(QStringLiteral("VERSION"), QStringLiteral("3.1"));
-    w.add(QStringLiteral("Scs"), num(Settings.Scs));
-    w.add(QStringLiteral("SDMD"), num(Settings.SendMode));
-    w.add(QStringLiteral("BT"), num(Settings.BT));
+    w.add(QStringLiteral("Scs"), pf::formatInt(Settings.Scs));
+    w.add(QStringLiteral("SDMD"), pf::formatInt(Settings.SendMode));
+    w.add(QStringLiteral("BT"), pf::formatInt(Settings.BT));
 
     for (int n = 0; n < ScreenCount; ++n) {
         const ScreenRecord &s = (*m_screens)[size_t(n)];
         if (s.InUse != 1)
             continue;
-        const QString sn = num(n);
+        const QString sn = pf::formatInt(n);
         auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sn, value); };
         for (const screenkeys::Key &k : screenkeys::keys()) {
             QString value;
@@ -62,24 +58,24 @@ QByteArray ProjectModel::projectBytes()
             const ProgramRecord &r = s.Programs[p];
             if (r.PT == 0)
                 continue;
-            const QString sfx = num(n) + num(p);
+            const QString sfx = pf::formatInt(n) + pf::formatInt(p);
             auto add = [&](const char *key, const QString &value) { w.add(QLatin1String(key) + sfx, value); };
             add("PK", r.PK);
             add("PPK", r.PPK);
-            add("PT", num(r.PT));
+            add("PT", pf::formatInt(r.PT));
             add("PP", r.PP);
-            add("PHB", num(r.PHB));
-            add("PHBS", num(r.PHBS));
-            add("PHBH", num(r.PHBH));
-            add("PHBT", num(r.PHBT));
-            add("PHBY", num(r.PHBY));
-            add("PHBBC", num(r.PHBBC));
-            add("PHBST", num(r.PHBST));
+            add("PHB", pf::formatInt(r.PHB));
+            add("PHBS", pf::formatInt(r.PHBS));
+            add("PHBH", pf::formatInt(r.PHBH));
+            add("PHBT", pf::formatInt(r.PHBT));
+            add("PHBY", pf::formatInt(r.PHBY));
+            add("PHBBC", pf::formatInt(r.PHBBC));
+            add("PHBST", pf::formatInt(r.PHBST));
             add("PBKGIF", pf::formatBool(r.PBKGIF));
             add("PBKPATH", media::storedMediaName(r.PBKPATH));
             add("PBKFX", pf::formatBool(r.PBKFX));
             add("PBKXH", pf::formatBool(r.PBKXH));
-            add("PBKZSD", num(r.PBKZSD));
+            add("PBKZSD", pf::formatInt(r.PBKZSD));
         }
     }
 
@@ -90,7 +86,7 @@ QByteArray ProjectModel::projectBytes()
         ucLed *a = area(node->Tag.toInt());
         if (!a)
             zx::raise(ErrObjectRequired, QStringLiteral("the area of node %1 is not loaded").arg(node->Key()));
-        const QString sk = num(k);
+        const QString sk = pf::formatInt(k);
         AreaRecord rec = storedPropertiesOf(*a);
         const int kind = a->CtrlStyle();
         if (kind == 1) {
@@ -133,7 +129,7 @@ QByteArray ProjectModel::projectBytes()
         }
         ++k;
     }
-    w.add(QStringLiteral("CMSGC"), num(k));
+    w.add(QStringLiteral("CMSGC"), pf::formatInt(k));
     return w.bytes();
 }
 
