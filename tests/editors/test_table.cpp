@@ -207,8 +207,19 @@ TEST(GridFile, DamagedFilesAreRefusedAndChangeNothing)
             cells[1] = QJsonArray{};
             o["cells"] = cells;
         }),
+        edited([](QJsonObject &o) { o["version"] = 0; }),
+        edited([](QJsonObject &o) { o["backColor"] = "no colour"; }),
     };
-    for (const QByteArray &b : bad) {
+    // Each list one entry short, alone: every length is checked by itself.
+    const char *lists[] = {"colWidths", "colMerge", "rowHeights", "rowMerge", "cells"};
+    QList<QByteArray> shortLists;
+    for (const char *name : lists)
+        shortLists << edited([name](QJsonObject &o) {
+            QJsonArray a = o[QLatin1String(name)].toArray();
+            a.removeLast();
+            o[QLatin1String(name)] = a;
+        });
+    for (const QByteArray &b : bad + shortLists) {
         GridTable t(3, 3);
         t.cell(1, 1).text = QStringLiteral("kept");
         QString why;
@@ -610,6 +621,9 @@ TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
          XlsError::Unreadable},
         {"70000 rows declared",
          withStream([](QByteArray &w) { qToLittleEndian<quint32>(70000, w.data() + recordAt(w, 0x0200) + 8); }),
+         XlsError::TooLarge},
+        {"4294967295 rows declared",
+         withStream([](QByteArray &w) { qToLittleEndian<quint32>(0xFFFFFFFFu, w.data() + recordAt(w, 0x0200) + 8); }),
          XlsError::TooLarge},
         {"no sheet", withStream([](QByteArray &w) { qToLittleEndian<quint16>(0x7777, w.data() + recordAt(w, 0x0085)); }),
          XlsError::Unreadable},

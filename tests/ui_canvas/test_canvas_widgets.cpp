@@ -135,6 +135,15 @@ TEST_F(Canvas, HandlesResizeOnTheGrid)
     QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, far));
     EXPECT_EQ(a->geometry(), QRect(8, 8, w->model.canvas->width() - 8, w->model.canvas->height() - 8));
     QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, far));
+    // While a send runs a pulled handle changes nothing and the cursor waits.
+    const QRect before = a->geometry();
+    IsSending = -1;
+    QTest::mousePress(h7, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, pressInCanvas + QPoint(-16, -8)));
+    EXPECT_EQ(a->geometry(), before);
+    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+    IsSending = 0;
+    QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, pressInCanvas));
 }
 
 TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
