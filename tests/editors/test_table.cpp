@@ -653,3 +653,32 @@ TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
     }
     zx::LanIndex = lan;
 }
+
+TEST(Xls, ADeclaredSheetMayFillTheCellLimitExactly)
+{
+    // 999 x 999 cells and the headers make 1000 x 1000, the limit; one
+    // column more is refused.
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QStringLiteral("corner");
+    const QByteArray wb = biff::workbookStream(t);
+    const struct {
+        quint32 rows;
+        quint16 cols;
+        XlsError want;
+    } cases[] = {{999, 999, XlsError::None}, {999, 1000, XlsError::TooLarge}, {1000, 999, XlsError::TooLarge}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+        QByteArray w = wb;
+        const qsizetype dim = recordAt(w, 0x0200);
+        qToLittleEndian<quint32>(c.rows, w.data() + dim + 8);
+        qToLittleEndian<quint16>(c.cols, w.data() + dim + 14);
+        GridTable out;
+        QString detail;
+        ASSERT_EQ(readXls(biff::compoundFile(QStringLiteral("Workbook"), w), out, &detail), c.want) << detail.toStdString();
+        if (c.want == XlsError::None) {
+            EXPECT_EQ(out.rows(), 1000);
+            EXPECT_EQ(out.cols(), 1000);
+            EXPECT_EQ(out.cell(1, 1).text, "corner");
+        }
+    }
+}

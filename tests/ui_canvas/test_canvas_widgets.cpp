@@ -112,6 +112,11 @@ TEST_F(Canvas, ArrowKeysNudgeAndDeleteRemoves)
         QTest::keyClick(a, k.key);
         EXPECT_EQ(a->pos(), k.want) << k.key;
     }
+    // While a send runs the keys move nothing.
+    IsSending = -1;
+    QTest::keyClick(a, Qt::Key_Left);
+    EXPECT_EQ(a->pos(), QPoint(8, 4));
+    IsSending = 0;
     QTest::keyClick(a, Qt::Key_Delete);
     EXPECT_FALSE(w->model.isArea(1));
     EXPECT_EQ(w->model.selectedArea, nullptr);

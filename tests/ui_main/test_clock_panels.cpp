@@ -652,6 +652,10 @@ TEST_F(ClockPanelTest, TimerTitleUnitsLayoutAndColours)
     EXPECT_EQ(a->PrtMsg().section(u'|', 6, 7), "10|14");
     press(p->op1);
     EXPECT_TRUE(list("cmb16")->isEnabled());
+    for (int i : {1, 0}) { // each entry, the first too
+        choose(list("cmb16"), i);
+        EXPECT_EQ(a->PrtMsg().section(u'|', 13, 13), QString::number(i));
+    }
     choose(list("cmb16"), 2);
     press(p->op0); // single line keeps the alignment
     EXPECT_FALSE(list("cmb16")->isEnabled());

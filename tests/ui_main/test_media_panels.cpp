@@ -349,6 +349,13 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     dialogs = {pf(QStringLiteral("gone.gif"))};
     press(m->chooseAnimationButton);
     EXPECT_EQ(m->GifPath->text(), second);
+    // The reverse box shows what the area holds, on and off.
+    for (bool fx : {true, false}) {
+        a->setIsFX(fx);
+        clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+        clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
+        EXPECT_EQ(m->chkGifFX->isChecked(), fx);
+    }
     EXPECT_EQ(a->Loc(), second);
 
     const struct {

@@ -144,6 +144,7 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
     press(p->cmdDel);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({first}));
     EXPECT_EQ(p->messageList->currentRow(), 0);
+    EXPECT_EQ(a->SIdx(), 0);
     press(p->cmdDel); // the only message stays, as "字幕"
     EXPECT_EQ(a->GetstrMsgs(), QStringList({QString::fromUtf8("字幕")}));
 }
