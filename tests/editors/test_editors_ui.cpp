@@ -301,6 +301,14 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
         EXPECT_EQ(g.txtCols->text(), "4");
         EXPECT_EQ(g.table().cell(3, 4).text, "表");
         EXPECT_EQ(g.table().cell(1, 1).foreColor, 0xFFFF0000u);
+        // every imported cell is red on black, the headers narrow
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                EXPECT_EQ(g.table().cell(r, c).backColor, 0xFF000000u) << r << "," << c;
+                EXPECT_EQ(g.table().cell(r, c).foreColor, 0xFFFF0000u) << r << "," << c;
+            }
+        EXPECT_EQ(g.table().colWidth(0), 200);
+        EXPECT_EQ(g.table().rowHeight(0), 200);
         EXPECT_NE(a->Loc(), before);
         EXPECT_FALSE(QFileInfo::exists(before));
         g.applySizeButton->click(); // Set right after the import keeps the size

@@ -207,8 +207,19 @@ TEST(GridFile, DamagedFilesAreRefusedAndChangeNothing)
             cells[1] = QJsonArray{};
             o["cells"] = cells;
         }),
+        edited([](QJsonObject &o) { o["version"] = 0; }),
+        edited([](QJsonObject &o) { o["backColor"] = "no colour"; }),
     };
-    for (const QByteArray &b : bad) {
+    // Each list one entry short, alone: every length is checked by itself.
+    const char *lists[] = {"colWidths", "colMerge", "rowHeights", "rowMerge", "cells"};
+    QList<QByteArray> shortLists;
+    for (const char *name : lists)
+        shortLists << edited([name](QJsonObject &o) {
+            QJsonArray a = o[QLatin1String(name)].toArray();
+            a.removeLast();
+            o[QLatin1String(name)] = a;
+        });
+    for (const QByteArray &b : bad + shortLists) {
         GridTable t(3, 3);
         t.cell(1, 1).text = QStringLiteral("kept");
         QString why;
@@ -611,6 +622,9 @@ TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
         {"70000 rows declared",
          withStream([](QByteArray &w) { qToLittleEndian<quint32>(70000, w.data() + recordAt(w, 0x0200) + 8); }),
          XlsError::TooLarge},
+        {"4294967295 rows declared",
+         withStream([](QByteArray &w) { qToLittleEndian<quint32>(0xFFFFFFFFu, w.data() + recordAt(w, 0x0200) + 8); }),
+         XlsError::TooLarge},
         {"no sheet", withStream([](QByteArray &w) { qToLittleEndian<quint16>(0x7777, w.data() + recordAt(w, 0x0085)); }),
          XlsError::Unreadable},
     };
@@ -638,4 +652,33 @@ TEST(Xls, CraftedWorkbooksAreRefusedWithTheirReason)
         EXPECT_TRUE(why.contains(QStringLiteral("/home/u/mine.xls"))) << why.toStdString();
     }
     zx::LanIndex = lan;
+}
+
+TEST(Xls, ADeclaredSheetMayFillTheCellLimitExactly)
+{
+    // 999 x 999 cells and the headers make 1000 x 1000, the limit; one
+    // column more is refused.
+    GridTable t(2, 2);
+    t.cell(1, 1).text = QStringLiteral("corner");
+    const QByteArray wb = biff::workbookStream(t);
+    const struct {
+        quint32 rows;
+        quint16 cols;
+        XlsError want;
+    } cases[] = {{999, 999, XlsError::None}, {999, 1000, XlsError::TooLarge}, {1000, 999, XlsError::TooLarge}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+        QByteArray w = wb;
+        const qsizetype dim = recordAt(w, 0x0200);
+        qToLittleEndian<quint32>(c.rows, w.data() + dim + 8);
+        qToLittleEndian<quint16>(c.cols, w.data() + dim + 14);
+        GridTable out;
+        QString detail;
+        ASSERT_EQ(readXls(biff::compoundFile(QStringLiteral("Workbook"), w), out, &detail), c.want) << detail.toStdString();
+        if (c.want == XlsError::None) {
+            EXPECT_EQ(out.rows(), 1000);
+            EXPECT_EQ(out.cols(), 1000);
+            EXPECT_EQ(out.cell(1, 1).text, "corner");
+        }
+    }
 }

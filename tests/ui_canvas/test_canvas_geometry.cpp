@@ -94,6 +94,9 @@ TEST(CanvasGeometry, GetPosAgainstNeighboursAndBounds)
         {"covered neighbour", {{40, 50, 8, 4}}, 2, kScreen, 34},
         {"left neighbour", {{0, 30, 16, 4}}, 3, kScreen, 16},
         {"right neighbour", {{100, 20, 8, 40}}, 4, kScreen, 68},
+        // Sideways only neighbours that share rows with me block.
+        {"left neighbour wholly above my rows", {{0, 0, 16, 8}}, 3, kScreen, 0},
+        {"right neighbour wholly below my rows", {{100, 48, 8, 8}}, 4, kScreen, 96},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetPos(me, c.others, c.fx, false, c.b), c.want) << c.what;
@@ -126,6 +129,15 @@ TEST(CanvasGeometry, HandleResize)
         {"analog cap 91", 7, {0, 0, 64, 64}, {136, 136}, 3, 91, tall, QRect(0, 0, 200, 200)},
         {"border snap", 6, {8, 10, 32, 40}, {0, 10}, 1, 1, {2, 2, 126, 62}, QRect(8, 10, 32, 52)},
         {"right edge stays inside a border off the grid", 4, {64, 8, 32, 8}, {40, 0}, 1, 1, kBorder2, QRect(64, 8, 56, 8)},
+        // Every handle moves its own edges only (8 across, 4 down).
+        {"handle 0, top left", 0, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(40, 20, 24, 12)},
+        {"handle 1, top", 1, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(32, 20, 32, 12)},
+        {"handle 2, top right", 2, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(32, 20, 40, 12)},
+        {"handle 3, left", 3, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(40, 16, 24, 16)},
+        {"handle 4, right", 4, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(32, 16, 40, 16)},
+        {"handle 5, bottom left", 5, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(40, 16, 24, 20)},
+        {"handle 6, bottom", 6, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(32, 16, 32, 20)},
+        {"handle 7, bottom right", 7, {32, 16, 32, 16}, {8, 4}, 1, 1, kScreen, QRect(32, 16, 40, 20)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HandleResize(c.handle, c.start, c.start, c.d, c.kind, c.card, c.b), c.want) << c.what;
@@ -137,6 +149,8 @@ TEST(CanvasGeometry, SizeBoxesAndReset)
     EXPECT_EQ(HeightBoxValue(20, 0, 1, kScreen), 20);
     EXPECT_EQ(HeightBoxValue(100, 0, 3, {0, 0, 128, 128}), 88);
     EXPECT_EQ(HeightBoxValue(100, 40, 1, kScreen), 24); // limited by the area's top
+    EXPECT_EQ(HeightBoxValue(100, 62, 1, kScreen), 2);  // one row above the bottom and the last one
+    EXPECT_EQ(HeightBoxValue(10, 64, 1, kScreen), 0);   // a top on the bottom leaves no room at all
     EXPECT_EQ(ReSetCtrlWidth({120, 60, 30, 80}, {128, 64}, 0), QRect(96, 0, 32, 64));
     EXPECT_EQ(ReSetCtrlWidth({-4, 0, 16, 8}, {128, 64}, 2), QRect(0, 2, 16, 8));
     EXPECT_EQ(ReSetPos({0, 0, 16, 8}, kBorder2), QRect(2, 2, 16, 8));

@@ -112,6 +112,11 @@ TEST_F(Canvas, ArrowKeysNudgeAndDeleteRemoves)
         QTest::keyClick(a, k.key);
         EXPECT_EQ(a->pos(), k.want) << k.key;
     }
+    // While a send runs the keys move nothing.
+    IsSending = -1;
+    QTest::keyClick(a, Qt::Key_Left);
+    EXPECT_EQ(a->pos(), QPoint(8, 4));
+    IsSending = 0;
     QTest::keyClick(a, Qt::Key_Delete);
     EXPECT_FALSE(w->model.isArea(1));
     EXPECT_EQ(w->model.selectedArea, nullptr);
@@ -135,6 +140,15 @@ TEST_F(Canvas, HandlesResizeOnTheGrid)
     QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, far));
     EXPECT_EQ(a->geometry(), QRect(8, 8, w->model.canvas->width() - 8, w->model.canvas->height() - 8));
     QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, far));
+    // While a send runs a pulled handle changes nothing and the cursor waits.
+    const QRect before = a->geometry();
+    IsSending = -1;
+    QTest::mousePress(h7, Qt::LeftButton, {}, {1, 1});
+    QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, pressInCanvas + QPoint(-16, -8)));
+    EXPECT_EQ(a->geometry(), before);
+    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+    IsSending = 0;
+    QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, pressInCanvas));
 }
 
 TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)

@@ -472,6 +472,45 @@ TEST_F(ClockPanelTest, ATimeFormatOnCard80LaysTheOtherAreaOut)
     EXPECT_EQ(clock->x(), 0);
 }
 
+TEST_F(ClockPanelTest, OnFixedLayoutCardsOnlyTheirOwnFormatListLaysTheOtherAreaOut)
+{
+    start({13, 7});
+    const auto *p = panel<DigitalClockPanel>();
+    ucLed *clock = w->model.area(1), *text = w->model.area(2);
+    // Card 17 lays out after a date format, card 80 after a time format; a
+    // weekday lays out on neither.
+    const struct {
+        qint16 card;
+        int part;
+        const char *list, *format;
+        bool laysOut;
+    } cases[] = {
+        {17, 0, "Tnian", "YY.MM.DD", true},
+        {17, 1, "Txq", "Mon", false},
+        {80, 1, "Txq", "Mon", false},
+        {80, 0, "Tnian", "YY.MM.DD", false},
+        {80, 2, "TR", "HH:mm", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.card << " " << c.list);
+        project().currentScreenRecord().CurType = c.card;
+        // Every part shown (card 17 does not let the user switch parts).
+        clock->setPrtMsg(QStringLiteral("YYYY-MM-DD|Mon|hh:mm|1|0|12|12|12"));
+        clock->setGeometry(0, 0, 80, clock->height());
+        text->setGeometry(8, 0, 16, text->height());
+        ASSERT_EQ(select(0), clock);
+        ASSERT_TRUE(p->TC[c.part]->isChecked());
+        choose(list(c.list), QString::fromLatin1(c.format));
+        if (c.laysOut) {
+            EXPECT_EQ(text->x(), clock->width());
+            EXPECT_EQ(text->width(), std::max(0, w->model.canvas->width() - clock->width()));
+        } else {
+            EXPECT_EQ(text->geometry().left(), 8);
+            EXPECT_EQ(text->width(), 16);
+        }
+    }
+}
+
 // ---- right press -----------------------------------------------------------------------
 
 TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
@@ -613,6 +652,10 @@ TEST_F(ClockPanelTest, TimerTitleUnitsLayoutAndColours)
     EXPECT_EQ(a->PrtMsg().section(u'|', 6, 7), "10|14");
     press(p->op1);
     EXPECT_TRUE(list("cmb16")->isEnabled());
+    for (int i : {1, 0}) { // each entry, the first too
+        choose(list("cmb16"), i);
+        EXPECT_EQ(a->PrtMsg().section(u'|', 13, 13), QString::number(i));
+    }
     choose(list("cmb16"), 2);
     press(p->op0); // single line keeps the alignment
     EXPECT_FALSE(list("cmb16")->isEnabled());

@@ -181,6 +181,33 @@ TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrows
     EXPECT_TRUE(QFile::exists(pic));
 }
 
+TEST_F(MediaPanelTest, ARefusedPictureLeavesAnAreaOfEightyDotsOrTheScreensSide)
+{
+    start(kPictureButton);
+    const QString pic = picture(QStringLiteral("p.bmp"), 8, 8);
+    const struct {
+        int width, height;
+        QSize after;
+    } screens[] = {{128, 200, {80, 80}}, {64, 200, {64, 80}}, {200, 48, {80, 48}}};
+    for (const auto &c : screens) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        project().screen(0).Width = c.width;
+        project().screen(0).Height = c.height;
+        clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+        ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
+        clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
+        ucLed *a = w->model.selectedArea;
+        ASSERT_NE(a, nullptr);
+        a->resize(c.width + 8, 16);
+        boxes.clear();
+        dialogs = {pic};
+        press(m->choosePictureButton);
+        EXPECT_TRUE(boxes.contains(Text(635)));
+        EXPECT_EQ(a->size(), c.after);
+        EXPECT_EQ(a->Loc(), QString());
+    }
+}
+
 TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsItsOwn)
 {
     start(kPictureButton);
@@ -322,6 +349,13 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     dialogs = {pf(QStringLiteral("gone.gif"))};
     press(m->chooseAnimationButton);
     EXPECT_EQ(m->GifPath->text(), second);
+    // The reverse box shows what the area holds, on and off.
+    for (bool fx : {true, false}) {
+        a->setIsFX(fx);
+        clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+        clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
+        EXPECT_EQ(m->chkGifFX->isChecked(), fx);
+    }
     EXPECT_EQ(a->Loc(), second);
 
     const struct {

@@ -492,3 +492,27 @@ TEST_F(ProgramPanelTest, BackgroundBoxesStoreIntoTheProgramAndKeepTheFile)
     EXPECT_FALSE(prog(0).PBKFX);
     EXPECT_TRUE(QFileInfo::exists(bmp)); // the picture itself stays
 }
+
+TEST_F(ProgramPanelTest, EveryCaptionSpeaksTheUsersLanguage)
+{
+    for (qint16 lan : {qint16(0), qint16(2)}) {
+        SCOPED_TRACE(lan);
+        LanIndex = lan;
+        start();
+        std::vector<std::pair<QString, int>> shown = {
+            {p->op1->text(), txt::PlayInOrder},       {p->op2->text(), txt::PlayOnDates},
+            {p->op3->text(), txt::PlayFixedLength},   {p->CSX->text(), txt::PlayDates},
+            {p->CSD->text(), txt::PlayTimes},         {p->chkHB->text(), txt::ProgramBorderSwitch},
+            {p->chkBK->text(), txt::ProgramBackground}, {p->cmdBK->text(), txt::ChooseBackground},
+            {p->chkBKFX->text(), txt::BackgroundInvert}, {p->chkBKXH->text(), txt::BackgroundRefine},
+            {p->lbBKSpeed->text(), txt::BackgroundSpeed}};
+        for (int k = 0; k < 7; ++k)
+            shown.emplace_back(p->CXQ[k]->text(), txt::Monday + k);
+        for (const auto &[text, id] : shown) {
+            EXPECT_EQ(text, Text(id)) << id;
+            EXPECT_FALSE(text.isEmpty()) << id;
+        }
+        w.reset();
+    }
+    LanIndex = 0;
+}

@@ -199,6 +199,10 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
         EXPECT_EQ(h->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(a->height(), c.height);
     }
+    // Leaving the box applies the last value once more.
+    a->resize(a->width(), 40);
+    w->model.tree->setFocus();
+    EXPECT_EQ(a->height(), 48);
 
     // The dial panel stops at 88 dots, however high the program.
     addProgramWith({12});

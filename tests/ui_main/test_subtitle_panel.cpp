@@ -144,8 +144,21 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
     press(p->cmdDel);
     EXPECT_EQ(a->GetstrMsgs(), QStringList({first}));
     EXPECT_EQ(p->messageList->currentRow(), 0);
+    EXPECT_EQ(a->SIdx(), 0);
     press(p->cmdDel); // the only message stays, as "字幕"
     EXPECT_EQ(a->GetstrMsgs(), QStringList({QString::fromUtf8("字幕")}));
+
+    // Of three, the middle one deleted: the first message becomes current.
+    for (int k = 0; k < 2; ++k) {
+        closeEditorWhenShown();
+        press(p->cmdAdd);
+    }
+    ASSERT_EQ(a->GetstrMsgs().size(), 3);
+    p->messageList->setCurrentRow(1);
+    press(p->cmdDel);
+    ASSERT_EQ(a->GetstrMsgs().size(), 2);
+    EXPECT_EQ(p->messageList->currentRow(), 0);
+    EXPECT_EQ(a->SIdx(), 0);
 }
 
 TEST_F(AreaPanelTest, TextTypedInTheMessageEditorShowsInTheMessageList)
