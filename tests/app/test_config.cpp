@@ -1,3 +1,4 @@
+#include "common/screenbounds.h"
 #include "apptest.h"
 
 #include "app/base64.h"
@@ -399,18 +400,7 @@ TEST_F(Config, ScreenListSectionsByIndex)
 // replaced by a new screen's; the largest side loads as it stands.
 TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
 {
-    struct Case {
-        const char *width, *height;
-        qint32 loadedWidth, loadedHeight;
-        bool widthLogged, heightLogged;
-    };
-    const Case cases[] = {
-        {"4096", "4096", 4096, 4096, false, false},
-        {"4097", "4096", 256, 4096, true, false},
-        {"4096", "4097", 4096, 64, false, true},
-        {"65535", "65535", 256, 64, true, true},
-    };
-    for (const Case &c : cases) {
+    for (const zxtest::ScreenBoundCase &c : zxtest::screenBoundCases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         QFile::remove(path(QStringLiteral("Error.log")));
         writeCfg(QByteArray("[Comm]\r\nScreens=0\r\n[LedCfg0]\r\nWidth=") + c.width + "\r\nHeight=" + c.height + "\r\n");
@@ -424,8 +414,8 @@ TEST_F(Config, ScreenSizeNoCardDrivesIsLoggedAndReplaced)
         const QString height = Text(ptext::ScreenSideNotDriven)
                                    .arg(QStringLiteral("[LedCfg0] Height"), QLatin1String(c.height), QStringLiteral("4096"),
                                         QStringLiteral("64"));
-        EXPECT_EQ(log.contains(width), c.widthLogged) << log.toStdString();
-        EXPECT_EQ(log.contains(height), c.heightLogged) << log.toStdString();
+        EXPECT_EQ(log.contains(width), c.widthReplaced) << log.toStdString();
+        EXPECT_EQ(log.contains(height), c.heightReplaced) << log.toStdString();
     }
     EXPECT_TRUE(Text(ptext::ScreenSideNotDriven).startsWith(QStringLiteral("%1："))) << "Chinese wording";
 }

@@ -70,11 +70,17 @@ bool levelFramesArrive(const zxpeer::SimCard &card, int count)
 class CardDialogs : public ConfigWin {
 protected:
     std::unique_ptr<zxpeer::SimCard> card;
+    // How late the card answers, in ms; a late card runs on real time, the
+    // program too.
+    int cardLateMs = 0;
     void SetUp() override
     {
         ConfigWin::SetUp();
+        if (cardLateMs > 0)
+            zxpeer::resetClock();
         zxpeer::CardBehaviour b;
         b.baud = 9600;
+        b.lateMs = cardLateMs;
         card = std::make_unique<zxpeer::SimCard>(b);
         mapPort(1, card->openSerial());
         card->start();
@@ -309,29 +315,12 @@ TEST_F(CardDialogs, EveryLevelChangeOfTheSliderSendsOneFrame)
 
 // The card on the serial line answers every query 300 ms late in real time,
 // as a card on a slow line does; the program runs on real time too.
-class SlowCardBrightness : public ConfigWin {
+class SlowCardBrightness : public CardDialogs {
 protected:
-    std::unique_ptr<zxpeer::SimCard> card;
     void SetUp() override
     {
-        ConfigWin::SetUp();
-        zxpeer::resetClock();
-        zxpeer::CardBehaviour b;
-        b.baud = 9600;
-        b.lateMs = 300;
-        card = std::make_unique<zxpeer::SimCard>(b);
-        mapPort(1, card->openSerial());
-        card->start();
-        comm("BT", QStringLiteral("2"));
-        loadConfig();
-        zx::ShowMsg = 1;
-        open();
-        ASSERT_TRUE(zxtest::waitFor([this] { return !w->ProbePending(); }));
-    }
-    void TearDown() override
-    {
-        card.reset();
-        ConfigWin::TearDown();
+        cardLateMs = 300;
+        CardDialogs::SetUp();
     }
 };
 

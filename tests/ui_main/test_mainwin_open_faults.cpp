@@ -3,6 +3,7 @@
 // pictures too large, and areas that save the same bytes after a reopen.
 // What is checked is what the user meets: the load report in the box, the
 // lines of Error.log, the .bak copy of the first save and the saved bytes.
+#include "common/screenbounds.h"
 #include "mainwin.h"
 #include "project/ProjectModel.h"
 
@@ -222,18 +223,7 @@ TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
 TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
 {
     open();
-    struct Case {
-        const char *width, *height;
-        qint32 loadedWidth, loadedHeight;
-        bool widthReported, heightReported;
-    };
-    const Case cases[] = {
-        {"4096", "4096", 4096, 4096, false, false},
-        {"4097", "4096", 256, 4096, true, false},
-        {"4096", "4097", 4096, 64, false, true},
-        {"65535", "65535", 256, 64, true, true},
-    };
-    for (const Case &c : cases) {
+    for (const zxtest::ScreenBoundCase &c : zxtest::screenBoundCases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         const QString path = pf(QStringLiteral("screen %1x%2.LED").arg(QLatin1String(c.width), QLatin1String(c.height)));
         ASSERT_TRUE(zxtest::writeFile(path, handProject({}, QLatin1String(c.width), QLatin1String(c.height))));
@@ -245,11 +235,11 @@ TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
         EXPECT_EQ(w->model.screen(0).Height, c.loadedHeight);
         const QString width = QString::fromUtf8("W0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 256").arg(QLatin1String(c.width));
         const QString height = QString::fromUtf8("H0：“%1”超出控制卡所能驱动的范围（0 到 4096），已改用 64").arg(QLatin1String(c.height));
-        EXPECT_EQ(w->loadReport().contains(width), c.widthReported) << w->loadReport().join(u'\n').toStdString();
-        EXPECT_EQ(w->loadReport().contains(height), c.heightReported) << w->loadReport().join(u'\n').toStdString();
-        if (c.widthReported || c.heightReported) {
-            EXPECT_TRUE(boxes.last().contains(c.widthReported ? width : height)) << boxes.last().toStdString();
-            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + (c.widthReported ? width : height)));
+        EXPECT_EQ(w->loadReport().contains(width), c.widthReplaced) << w->loadReport().join(u'\n').toStdString();
+        EXPECT_EQ(w->loadReport().contains(height), c.heightReplaced) << w->loadReport().join(u'\n').toStdString();
+        if (c.widthReplaced || c.heightReplaced) {
+            EXPECT_TRUE(boxes.last().contains(c.widthReplaced ? width : height)) << boxes.last().toStdString();
+            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + (c.widthReplaced ? width : height)));
         }
     }
 }
