@@ -1,4 +1,5 @@
 #include "config/Frmst.h"
+#include "config/Frmst_shared.h"
 
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
@@ -48,15 +49,9 @@
 #include <QVBoxLayout>
 
 using namespace zx;
+namespace frmst = zx::config::frmst;
 
 namespace {
-
-const QString kBreak = QStringLiteral("\n");
-
-void info(QWidget *parent, const QString &text)
-{
-    MsgBox({parent, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-}
 
 MsgResult askYesNo(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon::Question)
 {
@@ -289,7 +284,7 @@ void Frmst::Form_Activate()
     } catch (const RuntimeError &e) {
         m_modelLocked = false;
         ScreenLoaded = true;
-        info(this, e.description());
+        frmst::info(this, e.description());
     }
 }
 
@@ -484,7 +479,7 @@ void Frmst::SetProMsg()
     clsSetting &cs = Capabilities();
     CapabilityText.clear();
     auto add = [&](int kind, const QString &positions) {
-        QString line = kBreak + Text(txt::CapabilityTitle + kind);
+        QString line = frmst::kBreak + Text(txt::CapabilityTitle + kind);
         if (kind == 8)
             line += numberText(cs.GetRomSize(r.CurType)) + QStringLiteral("MBytes");
         else
@@ -519,7 +514,7 @@ qint16 Frmst::SelectedScanning()
             zx::raise(ErrSubscript);
         return ToInt(nums[i]);
     } catch (const RuntimeError &e) {
-        info(this, e.description());
+        frmst::info(this, e.description());
         return 0;
     }
 }
@@ -586,11 +581,11 @@ void Frmst::modelChange()
     QStringList offered;
     for (int i = 0; i < linkList->count(); ++i)
         offered << linkList->itemText(i);
-    d += kBreak + Text(txt::CapabilityTitle) + offered.join(u',');
+    d += frmst::kBreak + Text(txt::CapabilityTitle) + offered.join(u',');
     if (LanIndex == 0 || LanIndex == 1)
-        d += kBreak + QStringLiteral("可用大小:");
+        d += frmst::kBreak + QStringLiteral("可用大小:");
     else if (LanIndex == 2)
-        d += kBreak + QStringLiteral("Size:");
+        d += frmst::kBreak + QStringLiteral("Size:");
     // The size list follows in every language; a language file has no heading for it.
     const QStringList sizes = cs.GetAreaDesc().split(u',', Qt::SkipEmptyParts);
     const QString indent(LanIndex <= 1 ? 10 : 5, u' ');
@@ -598,7 +593,7 @@ void Frmst::modelChange()
     for (int i = 0; i < sizes.size(); ++i) {
         list += sizes[i] + u',';
         if ((i + 1) % 3 == 0 && sizes.size() - (i + 1) >= 2)
-            list += kBreak + indent;
+            list += frmst::kBreak + indent;
     }
     if (list.endsWith(u','))
         list.chop(1);
@@ -708,7 +703,7 @@ void Frmst::cmbMK_Click()
     r.LedSMFS = scan;
     const int mw = cs.PerW(), mh = cs.perH(), oe = cs.oE();
     if (mw <= 0 || mh <= 0)
-        info(this, Own(OwnText::ModuleSizeMissing));
+        frmst::info(this, Own(OwnText::ModuleSizeMissing));
     cmbMK->setProperty("mw", mw);
     cmbMK->setProperty("mh", mh);
     cmbMK->setToolTip(QStringLiteral("%1|%2").arg(mw).arg(mh));
@@ -905,7 +900,7 @@ void Frmst::chooseDirectConnect()
 {
     txtIP->setEnabled(!directConnectCheck->isChecked());
     if (directConnectCheck->isChecked() && !Opening && ShowMsg == 0)
-        info(this, Text(txt::DirectConnectNote));
+        frmst::info(this, Text(txt::DirectConnectNote));
 }
 
 // ---- searches ---------------------------------------------------------------------------
@@ -950,7 +945,7 @@ void Frmst::searchNetwork()
     RunTrapped(QStringLiteral("037"), [&] {
         QString description;
         if (!SockStartup(&description)) {
-            info(this, description);
+            frmst::info(this, description);
             return;
         }
         zx::config::ShowNetworkSearch(m_project, this);
@@ -963,7 +958,7 @@ void Frmst::setUpModem()
 {
     zx::config::RelayEntry *entry = zx::config::relayEntry();
     if (!entry) {
-        info(this, Own(OwnText::WindowMissing));
+        frmst::info(this, Own(OwnText::WindowMissing));
         return;
     }
     entry->openGprsSetup(this);
