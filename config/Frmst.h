@@ -155,7 +155,18 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The layout (Frmst_layout.cpp): one builder for each group box.
     void build();
+    void createLists();
+    QGroupBox *buildHardwareFrame(QWidget *tab);
+    QGroupBox *buildScreenFrame(QWidget *tab);
+    QGroupBox *buildDescriptionFrame(QWidget *tab);
+    QGroupBox *buildAdvancedFrame(QWidget *tab);
+    QGroupBox *buildScreenIdFrame(QWidget *tab);
+    QGroupBox *buildOptionsFrame(QWidget *tab);
+    QGroupBox *buildBaudLockFrame(QWidget *tab);
+    void nameControls();
+    void connectControls();
     void setCaptions();
     void modelChange();
     void linkChange();

@@ -3,6 +3,7 @@
 // read-back over the serial port or the network, the dot frequency, the
 // repair of the serial baud and the baud lock.
 #include "config/Frmst.h"
+#include "config/Frmst_shared.h"
 
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
@@ -40,15 +41,9 @@
 #include <QUdpSocket>
 
 using namespace zx;
+namespace frmst = zx::config::frmst;
 
 namespace {
-
-const QString kBreak = QStringLiteral("\n");
-
-void info(QWidget *parent, const QString &text)
-{
-    MsgBox({parent, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-}
 
 // A text box's value fit for a private-profile file: no control character.
 bool cleanText(const QString &t) { return !HasControlCharacter(t); }
@@ -59,7 +54,7 @@ void Frmst::findCardOnPorts(qint16 &port, qint32 &baud)
 {
     listSerialPorts();
     if (ComPortList.isEmpty())
-        info(this, Text(txt::NoSerialPorts));
+        frmst::info(this, Text(txt::NoSerialPorts));
     FindCardPort(live(), ComPortList, port, baud);
     const int pi = portList->findText(QStringLiteral("COM%1").arg(EditSettings.Port));
     if (pi >= 0)
@@ -75,11 +70,11 @@ bool Frmst::validateBoxes()
 {
     if (networkSelected()) {
         if (GetLocalIpTable().isEmpty())
-            info(this, Own(OwnText::NoLocalAddress));
+            frmst::info(this, Own(OwnText::NoLocalAddress));
         if (!directConnectCheck->isChecked()) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty()) {
-                info(this, Text(txt::IpAddressEmpty));
+                frmst::info(this, Text(txt::IpAddressEmpty));
                 return false;
             }
             if (oE->isChecked()) {
@@ -89,7 +84,7 @@ bool Frmst::validateBoxes()
                     if (!bad && ToInt(p) > 254)
                         bad = true;
                 if (bad) {
-                    info(this, Text(txt::IpAddressInvalid));
+                    frmst::info(this, Text(txt::IpAddressInvalid));
                     return false;
                 }
             }
@@ -101,18 +96,18 @@ bool Frmst::validateBoxes()
         bool ok = true;
         const int p = port.toInt(&ok);
         if (!port.isEmpty() && (!ok || p < 1 || p > 65535)) {
-            info(this, Own(OwnText::PortRange));
+            frmst::info(this, Own(OwnText::PortRange));
             return false;
         }
     }
     for (const QString &t : {txtName->text(), txtIP->text(), txtGIP->text(), txtGPort->text()})
         if (!cleanText(t)) {
-            info(this, Own(OwnText::ControlCharacters));
+            frmst::info(this, Own(OwnText::ControlCharacters));
             return false;
         }
     for (const ScreenRecord &r : m_project.editScreens())
         if (r.InUse == 1 && (!cleanText(r.CtrName) || !cleanText(r.STIP) || !cleanText(r.STPORT))) {
-            info(this, Own(OwnText::ControlCharacters));
+            frmst::info(this, Own(OwnText::ControlCharacters));
             return false;
         }
     return true;
@@ -180,7 +175,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     qint32 baud = 0;
     findCardOnPorts(port, baud);
     if (port == 0 && baud == 0) {
-        info(this, Text(txt::NoCardOnPorts));
+        frmst::info(this, Text(txt::NoCardOnPorts));
         return true;
     }
     cardFound = true;
@@ -191,7 +186,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     clsComm &sc = Serial();
     if (!sc.InitComm(EditSettings.Port, comm::baudOfIndex(EditSettings.BT), -1)) {
         sc.CloseComm(-1);
-        info(this, sc.ErrMsg());
+        frmst::info(this, sc.ErrMsg());
         return true;
     }
     sc.WriteComm(QueryCardFrame(live()));
@@ -241,21 +236,21 @@ int Frmst::screenChanges(QString &changes, QVector<int> &changed)
         int kinds = 0;
         if (w.InUse == 0 && l.InUse == 1) {
             kinds |= 1;
-            changes += kBreak + Text(txt::ChangeDeletesScreen);
+            changes += frmst::kBreak + Text(txt::ChangeDeletesScreen);
         }
         if ((w.Width != l.Width || w.Height != l.Height) && w.InUse == 1 && l.InUse == 1) {
             kinds |= 2;
-            changes += kBreak + Text(txt::ChangeResizesScreen);
+            changes += frmst::kBreak + Text(txt::ChangeResizesScreen);
         }
         if (w.InUse == 1 && l.InUse == 0)
             kinds |= 8;
         if (w.LedType == 0 && l.LedType == 1) {
             kinds |= 16;
-            changes += kBreak + Text(txt::ChangeScreenColour);
+            changes += frmst::kBreak + Text(txt::ChangeScreenColour);
         }
         if (w.CurType != l.CurType && (IsSimpleModel(w.CurType) || IsSimpleModel(l.CurType))) {
             kinds |= 4;
-            changes += kBreak + Text(txt::ChangeCardModel);
+            changes += frmst::kBreak + Text(txt::ChangeCardModel);
         }
         if (kinds) {
             changed << n;
@@ -428,7 +423,7 @@ void Frmst::readBack()
         if (r.Type == 0) {
             listSerialPorts();
             if (ComPortList.isEmpty()) {
-                info(this, Text(txt::NoSerialPorts));
+                frmst::info(this, Text(txt::NoSerialPorts));
                 setBusy(false);
                 return;
             }
@@ -436,7 +431,7 @@ void Frmst::readBack()
             qint32 baud = 0;
             FindCardPort(live(), ComPortList, port, baud);
             if (port == 0 && baud == 0) {
-                info(this, Text(txt::NoCardOnPorts));
+                frmst::info(this, Text(txt::NoCardOnPorts));
                 setBusy(false);
                 return;
             }
@@ -452,7 +447,7 @@ void Frmst::readBack()
         if (networkSelected() && r.NMODE != 1) {
             const QString ip = txtIP->text().trimmed();
             if (ip.isEmpty() && r.NMODE != 2) {
-                info(this, Text(txt::IpAddressEmpty));
+                frmst::info(this, Text(txt::IpAddressEmpty));
                 setBusy(false);
                 return;
             }
@@ -464,12 +459,12 @@ void Frmst::readBack()
             }
             if (address.split(u'.').size() != 4) {
                 setBusy(false);
-                info(this, Text(txt::IpAddressInvalid));
+                frmst::info(this, Text(txt::IpAddressInvalid));
                 return;
             }
             if (r.NMODE == 0 && !PingHost(ip)) {
                 setBusy(false);
-                info(this, Text(txt::CardIpUnreachable));
+                frmst::info(this, Text(txt::CardIpUnreachable));
                 return;
             }
             closeSocket();
@@ -478,7 +473,7 @@ void Frmst::readBack()
                 const QString why = sck->errorString();
                 closeSocket();
                 setBusy(false);
-                info(this, why);
+                frmst::info(this, why);
                 return;
             }
             connect(sck, &QUdpSocket::readyRead, this, [this] { sck_DataArrival(); });
@@ -502,15 +497,15 @@ void Frmst::readBack()
         setBusy(false);
         switch (res.status) {
         case SerialReadBackResult::OpenFailed:
-            info(this, res.error);
-            info(this, Text(txt::ReadBackNoConnection));
+            frmst::info(this, res.error);
+            frmst::info(this, Text(txt::ReadBackNoConnection));
             break;
         case SerialReadBackResult::NoAnswer:
         case SerialReadBackResult::NoParams:
-            info(this, Text(txt::ReadBackNoConnection));
+            frmst::info(this, Text(txt::ReadBackNoConnection));
             break;
         case SerialReadBackResult::UnknownType:
-            info(this, Text(txt::ReadBackWrongModel));
+            frmst::info(this, Text(txt::ReadBackWrongModel));
             break;
         case SerialReadBackResult::Done: {
             QByteArray a(9, '\0');
@@ -557,7 +552,7 @@ void Frmst::sck_DataArrival()
                 setListText(linkList, OptionTexts(rec().CurType, 0, QStringLiteral("2")));
                 m_main.showVersion(CardVersionText(quint8(a[1]), quint8(a[2])));
             } else {
-                info(this, Text(txt::ReadBackBadAnswer));
+                frmst::info(this, Text(txt::ReadBackBadAnswer));
             }
         });
         ReplyDone = true;
@@ -598,7 +593,7 @@ void Frmst::cmdCBR_Click()
         qint32 baud = 0;
         findCardOnPorts(port, baud);
         if (port == 0 && baud == 0)
-            info(this, Text(txt::NoCardOnPorts));
+            frmst::info(this, Text(txt::NoCardOnPorts));
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
             ChgBaudRate(live(), port, baud, baudList->currentIndex() + 1);
     } catch (const RuntimeError &e) {
@@ -612,10 +607,10 @@ void Frmst::cmdUnlock_Click()
     const QString caption = cmdUnlock->text();
     const int mode = caption == Text(txt::LockBaud) ? 1 : 2;
     if (LockBaud(live(), EditSettings.Port, ToLong(baudList->currentText()), mode)) {
-        info(this, caption + Text(txt::Success));
+        frmst::info(this, caption + Text(txt::Success));
         cmdUnlock->setText(mode == 1 ? Text(txt::UnlockBaud) : Text(txt::LockBaud));
         baudList->setEnabled(mode != 1);
     } else {
-        info(this, caption + Text(txt::Failure));
+        frmst::info(this, caption + Text(txt::Failure));
     }
 }

@@ -40,6 +40,23 @@ void enable(std::initializer_list<QWidget *> widgets, bool on)
     for (QWidget *w : widgets)
         w->setEnabled(on);
 }
+
+// Every control keeps its object name.
+template <class W>
+W *withName(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel *namedLabel(const char *name, QWidget *parent) { return withName(new QLabel(parent), name); }
+
+QTimeEdit *namedTimeEdit(const char *name, QWidget *parent)
+{
+    auto *t = withName(new QTimeEdit(parent), name);
+    t->setDisplayFormat(QStringLiteral("HH:mm"));
+    return t;
+}
 } // namespace
 
 frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
@@ -48,125 +65,10 @@ frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTime"));
     setModal(true);
-    auto named = [](QWidget *w, const char *name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    auto label = [&](const char *name, QWidget *parent) { return static_cast<QLabel *>(named(new QLabel(parent), name)); };
-    auto time = [&](const char *name, QWidget *parent) {
-        auto *t = static_cast<QTimeEdit *>(named(new QTimeEdit(parent), name));
-        t->setDisplayFormat(QStringLiteral("HH:mm"));
-        return t;
-    };
-
-    // Clock correction.
-    clockCheck = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check4"));
-    clockFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame1"));
-    fixedTimeOption = static_cast<QRadioButton *>(named(new QRadioButton(clockFrame), "Option1"));
-    shiftOption = static_cast<QRadioButton *>(named(new QRadioButton(clockFrame), "Option2"));
-    fixedTimeFrame = static_cast<QGroupBox *>(named(new QGroupBox(clockFrame), "Frame2"));
-    insertDiskLabel = label("Label1", fixedTimeFrame);
-    insertDiskLabel->setWordWrap(true);
-    fixedTimePicker = static_cast<QDateTimeEdit *>(named(new QDateTimeEdit(fixedTimeFrame), "DTPicker1"));
-    fixedTimePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    shiftFrame = static_cast<QGroupBox *>(named(new QGroupBox(clockFrame), "Frame3"));
-    directionList = static_cast<QComboBox *>(named(new QComboBox(shiftFrame), "Combo1"));
-    shiftHoursBox = static_cast<QSpinBox *>(named(new QSpinBox(shiftFrame), "txt3"));
-    shiftHoursBox->setRange(0, 23);
-    shiftMinutesBox = static_cast<QSpinBox *>(named(new QSpinBox(shiftFrame), "txt4"));
-    shiftMinutesBox->setRange(0, 59);
-    hoursLabel = label("Label5", shiftFrame);
-    minutesLabel = label("Label6", shiftFrame);
-    addLabel = label("Label7", shiftFrame);
-    reduceLabel = label("Label8", shiftFrame);
-    {
-        auto *f2 = new QVBoxLayout(fixedTimeFrame);
-        f2->addWidget(insertDiskLabel);
-        f2->addWidget(fixedTimePicker);
-        auto *f3 = new QGridLayout(shiftFrame);
-        f3->addWidget(addLabel, 0, 0, 1, 2);
-        f3->addWidget(reduceLabel, 0, 2, 1, 2);
-        f3->addWidget(directionList, 1, 0);
-        f3->addWidget(shiftHoursBox, 1, 1);
-        f3->addWidget(hoursLabel, 1, 2);
-        f3->addWidget(shiftMinutesBox, 1, 3);
-        f3->addWidget(minutesLabel, 1, 4);
-        auto *f1 = new QVBoxLayout(clockFrame);
-        f1->addWidget(fixedTimeOption);
-        f1->addWidget(fixedTimeFrame);
-        f1->addWidget(shiftOption);
-        f1->addWidget(shiftFrame);
-    }
-
-    // Timed power.
-    powerFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame4"));
-    power1Check = static_cast<QCheckBox *>(named(new QCheckBox(powerFrame), "Check1"));
-    power2Check = static_cast<QCheckBox *>(named(new QCheckBox(powerFrame), "Check2"));
-    on1Time = time("DT1", powerFrame);
-    off1Time = time("DT2", powerFrame);
-    on2Time = time("DT3", powerFrame);
-    off2Time = time("DT4", powerFrame);
-    on1Label = label("Label11", powerFrame);
-    off1Label = label("Label9", powerFrame);
-    on2Label = label("Label10", powerFrame);
-    off2Label = label("Label4", powerFrame);
-    {
-        auto *g = new QGridLayout(powerFrame);
-        g->addWidget(power1Check, 0, 0);
-        g->addWidget(on1Label, 0, 1);
-        g->addWidget(on1Time, 0, 2);
-        g->addWidget(off1Label, 0, 3);
-        g->addWidget(off1Time, 0, 4);
-        g->addWidget(power2Check, 1, 0);
-        g->addWidget(on2Label, 1, 1);
-        g->addWidget(on2Time, 1, 2);
-        g->addWidget(off2Label, 1, 3);
-        g->addWidget(off2Time, 1, 4);
-    }
-
-    // Brightness.
-    brightnessCheck = static_cast<QCheckBox *>(named(new QCheckBox(this), "Check6"));
-    brightnessFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame6"));
-    manualLevelOption = static_cast<QRadioButton *>(named(new QRadioButton(brightnessFrame), "Option3"));
-    scheduleOption = static_cast<QRadioButton *>(named(new QRadioButton(brightnessFrame), "Option4"));
-    startTimePicker = time("DTPicker2", brightnessFrame);
-    startTimeLabel = label("Label12", brightnessFrame);
-    scheduleList = static_cast<QTreeWidget *>(named(new QTreeWidget(brightnessFrame), "lv"));
-    scheduleList->setColumnCount(2);
-    scheduleList->setRootIsDecorated(false);
-    addRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("<<"), brightnessFrame), "Command3"));
-    removeRowButton = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral(">>"), brightnessFrame), "Command4"));
-    levelSlider = static_cast<QSlider *>(named(new QSlider(Qt::Vertical, brightnessFrame), "Slider1"));
-    levelSlider->setRange(0, 16);
-    levelSlider->setTickPosition(QSlider::TicksRight);
-    highLabel = label("Label13", brightnessFrame);
-    lowLabel = label("Label14", brightnessFrame);
-    levelLabel = label("Label15", brightnessFrame);
-    {
-        auto *g = new QGridLayout(brightnessFrame);
-        g->addWidget(manualLevelOption, 0, 0);
-        g->addWidget(scheduleOption, 1, 0);
-        g->addWidget(startTimeLabel, 2, 0);
-        g->addWidget(startTimePicker, 3, 0);
-        g->addWidget(scheduleList, 0, 1, 5, 1);
-        auto *moves = new QVBoxLayout;
-        moves->addWidget(addRowButton);
-        moves->addWidget(removeRowButton);
-        g->addLayout(moves, 0, 2, 5, 1);
-        g->addWidget(levelLabel, 0, 3);
-        g->addWidget(highLabel, 1, 3);
-        g->addWidget(levelSlider, 2, 3, 2, 1);
-        g->addWidget(lowLabel, 4, 3);
-    }
-
-    // Dot frequency and the buttons.
-    dotFrequencyFrame = static_cast<QGroupBox *>(named(new QGroupBox(this), "Frame7"));
-    dotFrequencyList = static_cast<QComboBox *>(named(new QComboBox(dotFrequencyFrame), "cmbDP"));
-    (new QHBoxLayout(dotFrequencyFrame))->addWidget(dotFrequencyList);
-    saveButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command1"));
-    closeButton = static_cast<QPushButton *>(named(new QPushButton(this), "Command2"));
-    saveButton->setAutoDefault(false);
-    closeButton->setAutoDefault(false);
+    buildClockFrame();
+    buildPowerFrame();
+    buildBrightnessFrame();
+    buildDotFrequencyFrame();
 
     auto *left = new QVBoxLayout;
     left->addWidget(clockCheck);
@@ -185,6 +87,126 @@ frmTime::frmTime(zx::ProjectModel &project, QWidget *parent)
     top->addLayout(left);
     top->addLayout(right);
 
+    connectControls();
+}
+
+// Clock correction: the check box and the frame of its two options.
+void frmTime::buildClockFrame()
+{
+    clockCheck = withName(new QCheckBox(this), "Check4");
+    clockFrame = withName(new QGroupBox(this), "Frame1");
+    fixedTimeOption = withName(new QRadioButton(clockFrame), "Option1");
+    shiftOption = withName(new QRadioButton(clockFrame), "Option2");
+    fixedTimeFrame = withName(new QGroupBox(clockFrame), "Frame2");
+    insertDiskLabel = namedLabel("Label1", fixedTimeFrame);
+    insertDiskLabel->setWordWrap(true);
+    fixedTimePicker = withName(new QDateTimeEdit(fixedTimeFrame), "DTPicker1");
+    fixedTimePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    shiftFrame = withName(new QGroupBox(clockFrame), "Frame3");
+    directionList = withName(new QComboBox(shiftFrame), "Combo1");
+    shiftHoursBox = withName(new QSpinBox(shiftFrame), "txt3");
+    shiftHoursBox->setRange(0, 23);
+    shiftMinutesBox = withName(new QSpinBox(shiftFrame), "txt4");
+    shiftMinutesBox->setRange(0, 59);
+    hoursLabel = namedLabel("Label5", shiftFrame);
+    minutesLabel = namedLabel("Label6", shiftFrame);
+    addLabel = namedLabel("Label7", shiftFrame);
+    reduceLabel = namedLabel("Label8", shiftFrame);
+    auto *f2 = new QVBoxLayout(fixedTimeFrame);
+    f2->addWidget(insertDiskLabel);
+    f2->addWidget(fixedTimePicker);
+    auto *f3 = new QGridLayout(shiftFrame);
+    f3->addWidget(addLabel, 0, 0, 1, 2);
+    f3->addWidget(reduceLabel, 0, 2, 1, 2);
+    f3->addWidget(directionList, 1, 0);
+    f3->addWidget(shiftHoursBox, 1, 1);
+    f3->addWidget(hoursLabel, 1, 2);
+    f3->addWidget(shiftMinutesBox, 1, 3);
+    f3->addWidget(minutesLabel, 1, 4);
+    auto *f1 = new QVBoxLayout(clockFrame);
+    f1->addWidget(fixedTimeOption);
+    f1->addWidget(fixedTimeFrame);
+    f1->addWidget(shiftOption);
+    f1->addWidget(shiftFrame);
+}
+
+// Timed power.
+void frmTime::buildPowerFrame()
+{
+    powerFrame = withName(new QGroupBox(this), "Frame4");
+    power1Check = withName(new QCheckBox(powerFrame), "Check1");
+    power2Check = withName(new QCheckBox(powerFrame), "Check2");
+    on1Time = namedTimeEdit("DT1", powerFrame);
+    off1Time = namedTimeEdit("DT2", powerFrame);
+    on2Time = namedTimeEdit("DT3", powerFrame);
+    off2Time = namedTimeEdit("DT4", powerFrame);
+    on1Label = namedLabel("Label11", powerFrame);
+    off1Label = namedLabel("Label9", powerFrame);
+    on2Label = namedLabel("Label10", powerFrame);
+    off2Label = namedLabel("Label4", powerFrame);
+    auto *g = new QGridLayout(powerFrame);
+    g->addWidget(power1Check, 0, 0);
+    g->addWidget(on1Label, 0, 1);
+    g->addWidget(on1Time, 0, 2);
+    g->addWidget(off1Label, 0, 3);
+    g->addWidget(off1Time, 0, 4);
+    g->addWidget(power2Check, 1, 0);
+    g->addWidget(on2Label, 1, 1);
+    g->addWidget(on2Time, 1, 2);
+    g->addWidget(off2Label, 1, 3);
+    g->addWidget(off2Time, 1, 4);
+}
+
+// Brightness: the check box and the frame of the level and the schedule.
+void frmTime::buildBrightnessFrame()
+{
+    brightnessCheck = withName(new QCheckBox(this), "Check6");
+    brightnessFrame = withName(new QGroupBox(this), "Frame6");
+    manualLevelOption = withName(new QRadioButton(brightnessFrame), "Option3");
+    scheduleOption = withName(new QRadioButton(brightnessFrame), "Option4");
+    startTimePicker = namedTimeEdit("DTPicker2", brightnessFrame);
+    startTimeLabel = namedLabel("Label12", brightnessFrame);
+    scheduleList = withName(new QTreeWidget(brightnessFrame), "lv");
+    scheduleList->setColumnCount(2);
+    scheduleList->setRootIsDecorated(false);
+    addRowButton = withName(new QPushButton(QStringLiteral("<<"), brightnessFrame), "Command3");
+    removeRowButton = withName(new QPushButton(QStringLiteral(">>"), brightnessFrame), "Command4");
+    levelSlider = withName(new QSlider(Qt::Vertical, brightnessFrame), "Slider1");
+    levelSlider->setRange(0, 16);
+    levelSlider->setTickPosition(QSlider::TicksRight);
+    highLabel = namedLabel("Label13", brightnessFrame);
+    lowLabel = namedLabel("Label14", brightnessFrame);
+    levelLabel = namedLabel("Label15", brightnessFrame);
+    auto *g = new QGridLayout(brightnessFrame);
+    g->addWidget(manualLevelOption, 0, 0);
+    g->addWidget(scheduleOption, 1, 0);
+    g->addWidget(startTimeLabel, 2, 0);
+    g->addWidget(startTimePicker, 3, 0);
+    g->addWidget(scheduleList, 0, 1, 5, 1);
+    auto *moves = new QVBoxLayout;
+    moves->addWidget(addRowButton);
+    moves->addWidget(removeRowButton);
+    g->addLayout(moves, 0, 2, 5, 1);
+    g->addWidget(levelLabel, 0, 3);
+    g->addWidget(highLabel, 1, 3);
+    g->addWidget(levelSlider, 2, 3, 2, 1);
+    g->addWidget(lowLabel, 4, 3);
+}
+
+// Dot frequency and the buttons.
+void frmTime::buildDotFrequencyFrame()
+{
+    dotFrequencyFrame = withName(new QGroupBox(this), "Frame7");
+    dotFrequencyList = withName(new QComboBox(dotFrequencyFrame), "cmbDP");
+    (new QHBoxLayout(dotFrequencyFrame))->addWidget(dotFrequencyList);
+    saveButton = withName(new QPushButton(this), "Command1");
+    closeButton = withName(new QPushButton(this), "Command2");
+    saveButton->setAutoDefault(false);
+    closeButton->setAutoDefault(false);
+}
+
+void frmTime::connectControls()
+{
     // A check box's handler runs on every change of its tick, an option's
     // whenever it becomes selected, also when code changes them.
     connect(clockCheck, &QCheckBox::toggled, this, &frmTime::showClockCorrection);

@@ -87,6 +87,12 @@ public:
 
 private:
     zx::ProjectModel &m_project;
+    // The layout, one builder for each group box, and the user's actions.
+    void buildClockFrame();
+    void buildPowerFrame();
+    void buildBrightnessFrame();
+    void buildDotFrequencyFrame();
+    void connectControls();
     void info(const QString &text);
     void clearOptions(QRadioButton *a, QRadioButton *b);
     // Fixed time (false) or shift (true): the controls of the chosen one work.

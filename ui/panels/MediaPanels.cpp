@@ -34,78 +34,103 @@ bool isFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isF
 MediaPanels::MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *parent) : QObject(parent), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("MediaPanels"));
-    // Each panel gets a column of its own controls beside its lists.
-    auto column = [&](int kind) {
-        QWidget *panel = m_w.PicStatus[kind];
-        auto *w = new QWidget(panel);
-        w->setObjectName(QStringLiteral("frMedia%1").arg(kind));
-        auto *g = new QGridLayout(w);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->setVerticalSpacing(3);
-        g->setColumnStretch(4, 1);
-        if (auto *grid = qobject_cast<QGridLayout *>(panel->layout()))
-            grid->addWidget(w, 0, grid->columnCount(), 5, 1, Qt::AlignTop);
-        return g;
-    };
-    auto label = [&](QGridLayout *g, int slot, int row, int col) {
-        auto *l = new QLabel(g->parentWidget());
-        l->setProperty("slot", slot);
-        g->addWidget(l, row, col);
-        m_labels << l;
-        return l;
-    };
-    // A box is 60 wide, or (width 0) spans the next three columns, so that
-    // the unit labels beside the short boxes stay close to them.
-    auto edit = [&](QGridLayout *g, const char *name, int row, int col, int width = 60) {
-        auto *e = new QLineEdit(g->parentWidget());
-        e->setObjectName(QLatin1String(name));
-        if (width)
-            e->setMaximumWidth(width);
-        g->addWidget(e, row, col, 1, width ? 1 : 3);
-        return e;
-    };
-    auto button = [&](QGridLayout *g, const char *name, int row, int col, int span = 1) {
-        auto *b = new QPushButton(g->parentWidget());
-        b->setObjectName(QLatin1String(name));
-        g->addWidget(b, row, col, 1, span);
-        return b;
-    };
-    auto check = [&](QGridLayout *g, const char *name, int row) {
-        auto *c = new QCheckBox(g->parentWidget());
-        c->setObjectName(QLatin1String(name));
-        g->addWidget(c, row, 0, 1, 4);
-        return c;
-    };
-    auto fileRow = [&](QGridLayout *g, const char *box, const char *cmd, int slot) {
-        label(g, slot, 0, 0);
-        QLineEdit *e = edit(g, box, 0, 1, 0);
-        e->setMinimumWidth(180);
-        QPushButton *b = button(g, cmd, 0, 4);
-        b->setText(QStringLiteral("..."));
-        b->setMaximumWidth(32);
-        return std::make_pair(e, b);
-    };
+    buildPicturePanel();
+    buildAnimationPanel();
+    // Table and rich text: the file they show, the editor button, the stay.
+    std::tie(txtGrid, cmdEditGrid, txtGridTime) = addEditorPanel(8, "txtGrid", "cmdEditGrid", "txtGridTime");
+    std::tie(txtRtxt, cmdEditRTxt, txtRtxtTime) = addEditorPanel(9, "txtRtxt", "cmdEditRTxt", "txtRtxtTime");
+    connectControls();
+    ApplyTexts();
+}
 
-    // Picture.
-    QGridLayout *g = column(2);
-    std::tie(PicPath, choosePictureButton) = fileRow(g, "PicPath", "Command1", 523);
-    chkPicFX = check(g, "chkPicFX", 1);
-    CHKPXH = check(g, "CHKPXH", 2);
-    label(g, 485, 3, 0);
-    PicStay = edit(g, "PicStay", 3, 1);
-    label(g, 486, 3, 2);
+// Each panel gets a column of its own controls beside its lists.
+QGridLayout *MediaPanels::addColumn(int kind)
+{
+    QWidget *panel = m_w.PicStatus[kind];
+    auto *w = new QWidget(panel);
+    w->setObjectName(QStringLiteral("frMedia%1").arg(kind));
+    auto *g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(3);
+    g->setColumnStretch(4, 1);
+    if (auto *grid = qobject_cast<QGridLayout *>(panel->layout()))
+        grid->addWidget(w, 0, grid->columnCount(), 5, 1, Qt::AlignTop);
+    return g;
+}
 
-    // Animation: its border block sits in a hidden frame.
-    g = column(5);
-    std::tie(GifPath, chooseAnimationButton) = fileRow(g, "GifPath", "Command2", 544);
-    label(g, 547, 1, 0);
+QLabel *MediaPanels::addCaption(QGridLayout *g, int slot, int row, int col)
+{
+    auto *l = new QLabel(g->parentWidget());
+    l->setProperty("slot", slot);
+    g->addWidget(l, row, col);
+    m_labels << l;
+    return l;
+}
+
+// A box is 60 wide, or (width 0) spans the next three columns, so that the
+// unit labels beside the short boxes stay close to them.
+QLineEdit *MediaPanels::addEdit(QGridLayout *g, const char *name, int row, int col, int width)
+{
+    auto *e = new QLineEdit(g->parentWidget());
+    e->setObjectName(QLatin1String(name));
+    if (width)
+        e->setMaximumWidth(width);
+    g->addWidget(e, row, col, 1, width ? 1 : 3);
+    return e;
+}
+
+QPushButton *MediaPanels::addButton(QGridLayout *g, const char *name, int row, int col, int span)
+{
+    auto *b = new QPushButton(g->parentWidget());
+    b->setObjectName(QLatin1String(name));
+    g->addWidget(b, row, col, 1, span);
+    return b;
+}
+
+QCheckBox *MediaPanels::addCheck(QGridLayout *g, const char *name, int row)
+{
+    auto *c = new QCheckBox(g->parentWidget());
+    c->setObjectName(QLatin1String(name));
+    g->addWidget(c, row, 0, 1, 4);
+    return c;
+}
+
+// A caption, the path box and its "..." button.
+std::pair<QLineEdit *, QPushButton *> MediaPanels::addFileRow(QGridLayout *g, const char *box, const char *cmd, int slot)
+{
+    addCaption(g, slot, 0, 0);
+    QLineEdit *e = addEdit(g, box, 0, 1, 0);
+    e->setMinimumWidth(180);
+    QPushButton *b = addButton(g, cmd, 0, 4);
+    b->setText(QStringLiteral("..."));
+    b->setMaximumWidth(32);
+    return std::make_pair(e, b);
+}
+
+void MediaPanels::buildPicturePanel()
+{
+    QGridLayout *g = addColumn(2);
+    std::tie(PicPath, choosePictureButton) = addFileRow(g, "PicPath", "Command1", 523);
+    chkPicFX = addCheck(g, "chkPicFX", 1);
+    CHKPXH = addCheck(g, "CHKPXH", 2);
+    addCaption(g, 485, 3, 0);
+    PicStay = addEdit(g, "PicStay", 3, 1);
+    addCaption(g, 486, 3, 2);
+}
+
+// Animation: its border block sits in a hidden frame.
+void MediaPanels::buildAnimationPanel()
+{
+    QGridLayout *g = addColumn(5);
+    std::tie(GifPath, chooseAnimationButton) = addFileRow(g, "GifPath", "Command2", 544);
+    addCaption(g, 547, 1, 0);
     lFrame = new QLabel(g->parentWidget());
     lFrame->setObjectName(QStringLiteral("lFrame"));
     g->addWidget(lFrame, 1, 1);
-    label(g, 545, 2, 0);
-    GifFrame = edit(g, "GifFrame", 2, 1);
+    addCaption(g, 545, 2, 0);
+    GifFrame = addEdit(g, "GifFrame", 2, 1);
     GifFrame->setReadOnly(true);
-    label(g, 546, 3, 0);
+    addCaption(g, 546, 3, 0);
     GifSpeed = m_w.PicStatus[5]->findChild<QLineEdit *>(QStringLiteral("GifSpeed"));
     if (!GifSpeed)
         GifSpeed = new QLineEdit(g->parentWidget());
@@ -114,9 +139,9 @@ MediaPanels::MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *
     GifSpeed->setParent(g->parentWidget());
     GifSpeed->setMaximumWidth(60);
     g->addWidget(GifSpeed, 3, 1);
-    label(g, 548, 3, 2);
-    chkGifFX = check(g, "chkGifFX", 4);
-    CHKGXH = check(g, "CHKGXH", 5);
+    addCaption(g, 548, 3, 2);
+    chkGifFX = addCheck(g, "chkGifFX", 4);
+    CHKGXH = addCheck(g, "CHKGXH", 5);
     for (PanelList n : {PanelList::AnimationBorderColour, PanelList::AnimationBorderMovement}) {
         list(n)->hide();
         if (auto *cap = m_w.PicStatus[5]->findChild<QLabel *>(QStringLiteral("cap_") + list(n)->objectName()))
@@ -124,25 +149,29 @@ MediaPanels::MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *
     }
     if (auto *hb = m_w.PicStatus[5]->findChild<QCheckBox *>(QStringLiteral("chkHB5")))
         hb->hide();
+}
 
-    // Table and rich text: the file they show, the editor button, the stay.
-    auto editorPanel = [&](int kind, const char *file, const char *cmd, const char *stay) {
-        QGridLayout *eg = column(kind);
-        label(eg, 523, 0, 0);
-        QLineEdit *shown = edit(eg, file, 0, 1, 0);
-        shown->setMinimumWidth(180);
-        shown->setReadOnly(true);
-        shown->setEnabled(false);
-        QPushButton *b = button(eg, cmd, 1, 1, 3);
-        label(eg, 485, 2, 0);
-        QLineEdit *s = edit(eg, stay, 2, 1);
-        label(eg, 486, 2, 2);
-        return std::make_tuple(shown, b, s);
-    };
-    std::tie(txtGrid, cmdEditGrid, txtGridTime) = editorPanel(8, "txtGrid", "cmdEditGrid", "txtGridTime");
-    std::tie(txtRtxt, cmdEditRTxt, txtRtxtTime) = editorPanel(9, "txtRtxt", "cmdEditRTxt", "txtRtxtTime");
+// The panel of a table or of rich text: the file it shows, the editor button
+// and the stay.
+std::tuple<QLineEdit *, QPushButton *, QLineEdit *> MediaPanels::addEditorPanel(int kind, const char *file,
+                                                                               const char *cmd, const char *stay)
+{
+    QGridLayout *eg = addColumn(kind);
+    addCaption(eg, 523, 0, 0);
+    QLineEdit *shown = addEdit(eg, file, 0, 1, 0);
+    shown->setMinimumWidth(180);
+    shown->setReadOnly(true);
+    shown->setEnabled(false);
+    QPushButton *b = addButton(eg, cmd, 1, 1, 3);
+    addCaption(eg, 485, 2, 0);
+    QLineEdit *s = addEdit(eg, stay, 2, 1);
+    addCaption(eg, 486, 2, 2);
+    return std::make_tuple(shown, b, s);
+}
 
-    // Handlers.
+// Handlers.
+void MediaPanels::connectControls()
+{
     connect(choosePictureButton, &QPushButton::clicked, this, [this] { choosePicture(); });
     connect(PicPath, &QLineEdit::textChanged, this, [this] { PicPath_Change(); });
     connect(chooseAnimationButton, &QPushButton::clicked, this, [this] { chooseAnimation(); });
@@ -191,7 +220,6 @@ MediaPanels::MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *
             if (ucLed *a = areaOf(kind); a && i >= 0)
                 a->setStretchPic(qint16(i));
         });
-    ApplyTexts();
 }
 
 QComboBox *MediaPanels::list(PanelList id) const { return m_h.list(id); }

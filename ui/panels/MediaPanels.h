@@ -7,8 +7,12 @@
 
 #include <QObject>
 
+#include <tuple>
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +62,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The layout: a column of controls beside each panel's lists.
+    void buildPicturePanel();
+    void buildAnimationPanel();
+    std::tuple<QLineEdit *, QPushButton *, QLineEdit *> addEditorPanel(int kind, const char *file, const char *cmd,
+                                                                       const char *stay);
+    void connectControls();
+    QGridLayout *addColumn(int kind);
+    QLabel *addCaption(QGridLayout *g, int slot, int row, int col);
+    static QLineEdit *addEdit(QGridLayout *g, const char *name, int row, int col, int width = 60);
+    static QPushButton *addButton(QGridLayout *g, const char *name, int row, int col, int span = 1);
+    static QCheckBox *addCheck(QGridLayout *g, const char *name, int row);
+    std::pair<QLineEdit *, QPushButton *> addFileRow(QGridLayout *g, const char *box, const char *cmd, int slot);
     QComboBox *list(PanelList id) const;
     ucLed *areaOf(int kind) const;
     void showAnimation(ucLed *area, bool resetFrame);
