@@ -52,6 +52,35 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *root = new QVBoxLayout(this);
+    buildLists(root);
+    lCount = new QLabel(this);
+    root->addWidget(lCount);
+    buildButtons(root);
+    buildCommands(root);
+    resize(900, 500);
+    buildConnection();
+
+    // Keys of other features of the relay server, written when missing.
+    if (ReadIni(legacywin::kComm, QStringLiteral("City")).isEmpty())
+        WriteIni(legacywin::kComm, QStringLiteral("City"), QStringLiteral("北京"));
+    if (ReadIni(legacywin::kComm, QStringLiteral("SendDate")).isEmpty())
+        WriteIni(legacywin::kComm, QStringLiteral("SendDate"),
+                 QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat));
+    if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGYC"))) == 0)
+        WriteIni(legacywin::kComm, QStringLiteral("JGYC"), QStringLiteral("5"));
+    if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGLX"))) == 0)
+        WriteIni(legacywin::kComm, QStringLiteral("JGLX"), QStringLiteral("20"));
+    setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
+        Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
+    bShow = 1;
+    SetUI(false);
+    ShowCount();
+    connectToServer();
+}
+
+// The package list and the module list with their select boxes.
+void frmGPRS::buildLists(QVBoxLayout *root)
+{
     auto *lists = new QHBoxLayout;
     packageList = new QTreeWidget(this);
     packageList->setHeaderLabels({Text(txt::PackageListTitle)});
@@ -90,8 +119,17 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
                         {packageList, "lvData"}});
     connect(packageModulesCheck, &QCheckBox::clicked, this, [this] { tickPackageModules(); });
     connect(allPackagesCheck, &QCheckBox::clicked, this, [this] { tickAllPackages(); });
-    lCount = new QLabel(this);
-    root->addWidget(lCount);
+    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { packageClicked(i); });
+    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
+        if (!m_settingPackages && col == 0)
+            packageTicked(i);
+    });
+    connect(moduleList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
+}
+
+// The connection buttons and the module management row.
+void frmGPRS::buildButtons(QVBoxLayout *root)
+{
     auto *buttons = new QHBoxLayout;
     cmdConn = new QPushButton(Text(txt::ConnectServerButton), this);
     cmdGet = new QPushButton(Text(txt::RefreshModulesButton), this);
@@ -125,7 +163,16 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
     connect(accessPasswordButton, &QPushButton::clicked, this, [this] { changePassword(0); });
     connect(secondPasswordButton, &QPushButton::clicked, this, [this] { changePassword(1); });
     moduleList->installEventFilter(this);
-    // The device commands and the signal interval, shown or hidden by the more button.
+    connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
+    connect(cmdGet, &QPushButton::clicked, this, [this] { cmdGet_Click(); });
+    connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
+}
+
+// The device commands and the signal interval, shown or hidden by the more button.
+void frmGPRS::buildCommands(QVBoxLayout *root)
+{
     moreFrame = new QWidget(this);
     auto *commands = new QHBoxLayout(moreFrame);
     commands->setContentsMargins(0, 0, 0, 0);
@@ -166,8 +213,11 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
             interval = 30;
         intervalList->setCurrentText(QString::number(interval));
     }
-    resize(900, 500);
+}
 
+// The connection to the relay server and the wait for its answers.
+void frmGPRS::buildConnection()
+{
     socket = new QTcpSocket(this);
     socket->setObjectName(QStringLiteral("c"));
     connect(socket, &QTcpSocket::connected, this, [this] {
@@ -201,34 +251,6 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
         legacywin::info(this, socket->errorString());
     });
     connect(socket, &QTcpSocket::readyRead, this, [this] { dataArrival(); });
-    connect(cmdConn, &QPushButton::clicked, this, [this] { cmdConn_Click(); });
-    connect(cmdGet, &QPushButton::clicked, this, [this] { cmdGet_Click(); });
-    connect(SendAll, &QPushButton::clicked, this, [this] { SendAll_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
-    connect(packageList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { packageClicked(i); });
-    connect(packageList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) {
-        if (!m_settingPackages && col == 0)
-            packageTicked(i);
-    });
-    connect(moduleList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *i, int col) { itemChanged(i, col); });
-
-    // Keys of other features of the relay server, written when missing.
-    if (ReadIni(legacywin::kComm, QStringLiteral("City")).isEmpty())
-        WriteIni(legacywin::kComm, QStringLiteral("City"), QStringLiteral("北京"));
-    if (ReadIni(legacywin::kComm, QStringLiteral("SendDate")).isEmpty())
-        WriteIni(legacywin::kComm, QStringLiteral("SendDate"),
-                 QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat));
-    if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGYC"))) == 0)
-        WriteIni(legacywin::kComm, QStringLiteral("JGYC"), QStringLiteral("5"));
-    if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGLX"))) == 0)
-        WriteIni(legacywin::kComm, QStringLiteral("JGLX"), QStringLiteral("20"));
-    setWindowTitle(Text(txt::RelaySendCaption) + QStringLiteral("---") +
-        Text(sdmd == 0 ? txt::SendByGroup : txt::SendAdaptiveSize));
-    bShow = 1;
-    SetUI(false);
-    ShowCount();
-    connectToServer();
 }
 
 frmGPRS::~frmGPRS() = default;
