@@ -3,46 +3,16 @@
 #include "relay/frmGPRS.h"
 #include "relay/frmGPRS_p.h"
 
-#include "app/errorlog.h"
-#include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
-#include "app/mdlIni.h"
 #include "app/mdlLan.h"
-#include "app/owntexts.h"
 #include "app/textids.h"
-#include "comm/CommandFrame.h"
-#include "comm/ConfigFrames.h"
-#include "comm/ModelTable.h"
-#include "config/RelayEntry.h"
-#include "platform/clock.h"
 #include "platform/ansi.h"
-#include "platform/msgbox.h"
-#include "platform/programfolder.h"
-#include "platform/secrets.h"
-#include "relay/ModuleBinding.h"
-#include "relay/ModuleList.h"
-#include "relay/RelayDialogs.h"
-#include "relay/StartupTexts.h"
-#include "platform/objectnames.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QTimer>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QDateTime>
 #include <QFile>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace zx::relay {
 
