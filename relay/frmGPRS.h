@@ -24,6 +24,7 @@ class QTcpSocket;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace zx::relay {
 
@@ -155,6 +156,11 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The constructor's parts, by the groups of controls they build.
+    void buildLists(QVBoxLayout *root);
+    void buildButtons(QVBoxLayout *root);
+    void buildCommands(QVBoxLayout *root);
+    void buildConnection();
     void connectToServer();
     void dataArrival();
     void handle(const QByteArray &piece);

@@ -509,7 +509,13 @@ void frmGPRSN::buildControls()
     packageList = new QTreeWidget(this);
     packageList->setHeaderHidden(true);
     packageList->setRootIsDecorated(false);
+    layOutControls();
+    connectControls();
+}
 
+// The rows of buttons, the advanced frame, the command row and the two lists, in the window.
+void frmGPRSN::layOutControls()
+{
     auto *top = new QHBoxLayout;
     for (QWidget *x : {static_cast<QWidget *>(cmdConn), static_cast<QWidget *>(cmdDY), static_cast<QWidget *>(cmdGet),
                        static_cast<QWidget *>(SendAll), static_cast<QWidget *>(cmdInert), static_cast<QWidget *>(cmdKQ),
@@ -559,7 +565,11 @@ void frmGPRSN::buildControls()
     m_group = {moduleList, packageModulesCheck, allPackagesCheck, cmdGet, cmdSave, SendAll, cmbCmd, sendCommandButton,
         cmdDel, packageList, cmdAdd, cmdDY, cmdOpenRB, cmdCloseRB, cmdInit, cmdStartupMsg, cmdPara, cmdFind, cmdGetFile,
         cmdDelFile, cmdMore, cmdKQ, accessPasswordButton, secondPasswordButton, Update, upSCM, cmdInert, cmdRmk};
+}
 
+// The buttons, lists, menu and timers, wired to what they do.
+void frmGPRSN::connectControls()
+{
     connect(cmdConn, &QPushButton::clicked, this, &frmGPRSN::cmdConn_Click);
     connect(cmdGet, &QPushButton::clicked, this, &frmGPRSN::cmdGet_Click);
     connect(cmdFind, &QPushButton::clicked, this, &frmGPRSN::cmdFind_Click);

@@ -297,6 +297,9 @@ private:
     class Sink;
     void createClient();
     void buildControls();
+    // buildControls' second and third parts: the layout, and the connections.
+    void layOutControls();
+    void connectControls();
     bool refuseWithout(bool right);
     void allOffline();
     void showCount();
