@@ -34,7 +34,7 @@ void frmGPRS::sendCommand()
     QFile::remove(path);
     QByteArray frame;
     switch (cmbCmd->currentIndex()) {
-    case 0: frame = TimeSyncFrame(project().currentScreenRecord(), clock::now()); break;
+    case 0: frame = zx::TimeSyncFrame(project().currentScreenRecord(), clock::now()); break;
     case 1: frame = CommandFrame(project().currentScreenRecord(), CmdPowerOn, {}, true); break;
     case 2: frame = CommandFrame(project().currentScreenRecord(), CmdPowerOff, {}, true); break;
     case 3:
@@ -49,7 +49,7 @@ void frmGPRS::sendCommand()
             if (v == 0)
                 return; // cancelled or not a number: nothing is sent
             if (v >= 1 && v <= 8) {
-                frame = DotFrequencyFrame(project().currentScreenRecord(), v - 1);
+                frame = zx::DotFrequencyFrame(project().currentScreenRecord(), v - 1);
                 break;
             }
         }
