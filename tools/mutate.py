@@ -366,8 +366,8 @@ def main():
     programs = {}
     if args.tests:
         fixed = []
-        for spec in args.tests.split(","):
-            name, _, gfilter = spec.partition(":")
+        for entry in args.tests.split(","):
+            name, _, gfilter = entry.partition(":")
             fixed.append(("tests/" + name if "/" not in name else name, gfilter))
     restorer = Restorer()
     results = {"killed": 0, "survived": 0, "no-build": 0}
