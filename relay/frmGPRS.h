@@ -161,6 +161,8 @@ private:
     void buildButtons(QVBoxLayout *root);
     void buildCommands(QVBoxLayout *root);
     void buildConnection();
+    // True when a module is ticked; otherwise the user is told to choose one.
+    bool moduleChosen();
     void connectToServer();
     void dataArrival();
     void handle(const QByteArray &piece);

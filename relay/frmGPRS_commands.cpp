@@ -23,13 +23,8 @@ namespace zx::relay {
 
 void frmGPRS::sendCommand()
 {
-    bool any = false;
-    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
-        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
-    if (!any) {
-        legacywin::info(this, Text(txt::NoModuleChosen));
+    if (!moduleChosen())
         return;
-    }
     const QString path = config::GprsCmdPath();
     QFile::remove(path);
     QByteArray frame;

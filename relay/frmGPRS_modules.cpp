@@ -402,4 +402,13 @@ void frmGPRS::cmdDY_Click()
     legacywin::info(this, Text(txt::BindingSaved));
 }
 
+bool frmGPRS::moduleChosen()
+{
+    for (int i = 0; i < moduleList->topLevelItemCount(); ++i)
+        if (moduleList->topLevelItem(i)->checkState(0) == Qt::Checked)
+            return true;
+    legacywin::info(this, Text(txt::NoModuleChosen));
+    return false;
+}
+
 } // namespace zx::relay

@@ -21,13 +21,8 @@ namespace zx::relay {
 void frmGPRS::SendAll_Click()
 {
     cmdType = 0;
-    bool any = false;
-    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
-        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
-    if (!any) {
-        legacywin::info(this, Text(txt::NoModuleChosen));
+    if (!moduleChosen())
         return;
-    }
     if (sdmd != 0) {
         SendZZ();
         return;
@@ -155,13 +150,8 @@ void frmGPRS::SendZZ()
         legacywin::info(this, Text(txt::ChooseTemplate));
         return;
     }
-    bool any = false;
-    for (int i = 0; i < moduleList->topLevelItemCount() && !any; ++i)
-        any = moduleList->topLevelItem(i)->checkState(0) == Qt::Checked;
-    if (!any) {
-        legacywin::info(this, Text(txt::NoModuleChosen));
+    if (!moduleChosen())
         return;
-    }
     const int screen = ToInt(first->data(0, legacywin::RoleNumber).toString().mid(1));
     const int verdict = CheckTemplate(project(), screen);
     if (verdict > 0) {
