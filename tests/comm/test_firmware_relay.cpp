@@ -59,58 +59,6 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     EXPECT_EQ(labels.last(), QStringLiteral("通讯成功，继续发送节目"));
 }
 
-TEST_F(FirmwareTest, A104CardOnAType84ScreenTakesThe104ImageAndTheScreenKeepsItsOwn)
-{
-    // A type-84 screen whose card answers 104 is upgraded with the image of
-    // 104 (D2X.bin); whatever the outcome, the capabilities are the screen's
-    // card again afterwards (its firmware D2.bin, not D2X.bin).
-    zx::ModelTable.append({QStringLiteral("KV-D2X"), 104});
-    const QByteArray d2x = pattern(900, 5);
-    const struct {
-        const char *what;
-        bool withFile;
-        quint8 high, low;
-        bool sent;
-        const char *told;
-        int asked;
-    } cases[] = {
-        {"older card", true, 130, 5, true, "升级完成", 0},
-        {"same version, not forced", true, 130, 7, false, nullptr, 1},
-        {"no 104 image", false, 130, 5, false, "升级文件不存在，升级失败！", 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(fwDir() + QStringLiteral("/D2X.bin"));
-        ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D2.bin"), pattern(700, 9)));
-        if (c.withFile)
-            ASSERT_TRUE(writeFile(fwDir() + QStringLiteral("/D2X.bin"), d2x));
-        zxpeer::CardBehaviour b;
-        b.type = 104;
-        b.versionHigh = c.high;
-        b.versionLow = c.low;
-        b.imageSize = d2x.size() + 20;
-        zxpeer::SimCard card(b);
-        mapPort(1, card.openSerial());
-        card.start();
-        screen().Type = 0;
-        screen().CurType = 84;
-        screen().LedSMFS = 1;
-        zx::Capabilities().SetControllerType(84);
-        zx::Capabilities().SetScanning(1);
-        messages.clear();
-        questions.clear();
-
-        zx::updateD2BU_Click(project);
-
-        EXPECT_EQ(card.image(), c.sent ? d2x + QByteArray(20, char(0xFF)) : QByteArray());
-        EXPECT_EQ(messages, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
-        EXPECT_EQ(questions.size(), c.asked);
-        EXPECT_EQ(zx::Capabilities().GetRomFile(), QStringLiteral("D2.bin"));
-        EXPECT_EQ(zx::Capabilities().GetUpdateDesc(), QStringLiteral("D2 控制卡固件 V3.15"));
-        EXPECT_FALSE(zx::Serial().PortOpen());
-    }
-}
-
 // ---- relay hand-over ---------------------------------------------------------
 
 TEST_F(CommTest, AdaptiveTemplateLayouts)

@@ -110,7 +110,7 @@ TEST_F(CardDialogs, MenusOpenTheirWindows)
     whenShown<frmCKZD>([&](frmCKZD &d) { ++opened; d.exitButton->click(); });
     zxtest::actionNamed(*w, "mnu_ckjc")->trigger();
     EXPECT_EQ(opened, 3);
-    EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("not part of this build")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString(); // each menu opened its window, nothing else
 }
 
 // Each control is found by its object name (tests and accessibility tools

@@ -97,6 +97,60 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     EXPECT_FALSE(Serial().PortOpen());
 }
 
+TEST_F(FirmwareMenu, A104CardOnAType84ScreenTakesThe104ImageAndTheScreenKeepsItsOwn)
+{
+    // A type-84 screen whose card answers 104 is upgraded with the image of
+    // 104 (D2X.bin); whatever the outcome, the capabilities are the screen's
+    // card again afterwards (its firmware D2.bin, not D2X.bin).
+    openOn(84, 0);
+    const QVector<ControllerModel> models = ModelTable;
+    ModelTable.append({QStringLiteral("KV-D2X"), 104});
+    const QByteArray d2x = pattern(900, 5);
+    const struct {
+        const char *what;
+        bool withFile;
+        quint8 high, low;
+        bool sent;
+        const char *told; // the box after the upgrade (none when nullptr)
+        bool asked;       // asked whether to force the same version (answered No)
+    } cases[] = {
+        {"older card", true, 130, 5, true, "升级完成", false},
+        {"same version, not forced", true, 130, 7, false, nullptr, true},
+        {"no 104 image", false, 130, 5, false, "升级文件不存在，升级失败！", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(fwDir() + QStringLiteral("/D2X.bin"));
+        ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D2.bin"), pattern(700, 9)));
+        if (c.withFile)
+            ASSERT_TRUE(zxtest::writeFile(fwDir() + QStringLiteral("/D2X.bin"), d2x));
+        zxpeer::CardBehaviour b;
+        b.type = 104;
+        b.versionHigh = c.high;
+        b.versionLow = c.low;
+        b.imageSize = d2x.size() + 20;
+        zxpeer::SimCard card(b);
+        zxtest::cardOnCom1(card);
+        Capabilities().SetControllerType(84);
+        Capabilities().SetScanning(1);
+        answers.clear();
+        if (c.asked)
+            answers = {MsgResult::No};
+
+        upgrade();
+
+        EXPECT_EQ(card.image(), c.sent ? d2x + QByteArray(20, char(0xFF)) : QByteArray());
+        if (c.told)
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.told)});
+        else
+            EXPECT_EQ(boxes.size(), c.asked ? 1 : 0) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(Capabilities().GetRomFile(), QStringLiteral("D2.bin"));
+        EXPECT_EQ(Capabilities().GetUpdateDesc(), QStringLiteral("D2 控制卡固件 V3.15"));
+        EXPECT_FALSE(Serial().PortOpen());
+    }
+    ModelTable = models;
+}
+
 TEST_F(FirmwareMenu, RefusalsAreLoggedToldAndNothingIsSent)
 {
     openOn(83, 0);
