@@ -179,9 +179,9 @@ QSize largestDrivenScreen()
     return QSize(side, side);
 }
 
-bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report)
+bool boundScreenSize(ScreenRecord &r, const QSize &largest, const QString &widthKey, const QString &heightKey,
+                     QStringList &report)
 {
-    const QSize largest = largestDrivenScreen();
     bool replaced = false;
     auto bound = [&](qint32 &side, qint32 most, qint32 newSide, const QString &key) {
         if (side >= 0 && side <= most)

@@ -64,9 +64,12 @@ constexpr qint32 NewScreenWidth = 256, NewScreenHeight = 64;
 QSize largestDrivenScreen();
 
 // A screen width or height read from a file beyond what any card drives
-// (below 0 or above largestDrivenScreen) is replaced by that of a new screen (512 x 64),
-// with one line in `report` naming `widthKey` or `heightKey`; a side that is
-// driven is kept. Returns whether anything was replaced.
-bool boundScreenSize(ScreenRecord &r, const QString &widthKey, const QString &heightKey, QStringList &report);
+// (below 0 or above `largest`, the caller's largestDrivenScreen, read once
+// for all its screens) is replaced by that of a new screen (NewScreenWidth x
+// NewScreenHeight), with one line in `report` naming `widthKey` or
+// `heightKey`; a side that is driven is kept. Returns whether anything was
+// replaced.
+bool boundScreenSize(ScreenRecord &r, const QSize &largest, const QString &widthKey, const QString &heightKey,
+                     QStringList &report);
 
 } // namespace zx::screenkeys

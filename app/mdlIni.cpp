@@ -483,6 +483,7 @@ void LoadConfig(ScreenTable &table)
         defaultInMemory = !hasScreenSection(file, screens);
     }
     const QVector<const screenkeys::Key *> screenKeys = screenkeys::iniKeys(false);
+    const QSize largestScreen = screenkeys::largestDrivenScreen();
     for (int n : screens) {
         const QString sec = QStringLiteral("LedCfg") + QString::number(n);
         ScreenRecord &r = table[size_t(n)];
@@ -502,7 +503,7 @@ void LoadConfig(ScreenTable &table)
         }
         // A size no card drives would cost all memory to show.
         QStringList lines;
-        screenkeys::boundScreenSize(r, u'[' + sec + QStringLiteral("] Width"), u'[' + sec + QStringLiteral("] Height"),
+        screenkeys::boundScreenSize(r, largestScreen, u'[' + sec + QStringLiteral("] Width"), u'[' + sec + QStringLiteral("] Height"),
                                     lines);
         for (const QString &line : std::as_const(lines))
             complain(ErrInvalidArgument, line);

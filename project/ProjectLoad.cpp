@@ -198,6 +198,7 @@ void ProjectModel::readScreens(LoadPass &pass)
     ProjectLoadHost &host = pass.host;
     QVector<int> &present = pass.present;
     bool haveCurrent = false;
+    const QSize largestScreen = screenkeys::largestDrivenScreen();
     for (int n = 0; n < ScreenCount; ++n) {
         ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString sn = num(n);
@@ -231,7 +232,7 @@ void ProjectModel::readScreens(LoadPass &pass)
             }
         }
         // A size no card drives would cost all memory to show.
-        screenkeys::boundScreenSize(s, key("W"), key("H"), report);
+        screenkeys::boundScreenSize(s, largestScreen, key("W"), key("H"), report);
         s.CurType = host.validCardType(s.CurType);
         s.AreaMax = limitOf(s.CurType, 20, s.MaxC, 8, report);
         s.ProgramMax = limitOf(s.CurType, 19, s.MaxP, 1000, report);

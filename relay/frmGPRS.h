@@ -222,9 +222,6 @@ private:
     // The project the window works on (the main window's).
     ProjectModel &project() const { return m_host.adaptive().model(); }
     direct::ReplyFramer m_framer;
-    // True while dataArrival reads; a call from inside a reply's handler
-    // leaves the bytes to the running read, which keeps them in order.
-    bool m_reading = false;
     bool m_activated = false;
     bool m_settingChecks = false;
     bool m_settingPackages = false;

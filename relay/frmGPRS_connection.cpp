@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTreeWidget>
 
@@ -181,12 +180,10 @@ void frmGPRS::onClosed()
 
 void frmGPRS::dataArrival()
 {
-    if (m_reading)
-        return;
-    const QScopedValueRollback<bool> reading(m_reading, true);
     // The socket announces no bytes that come in while a reply is handled
-    // (a box of that reply is open): read again until none are left, or
-    // they would wait for the server's next bytes.
+    // (a box of that reply is open; readyRead is never emitted again from
+    // inside its own handler): read again until none are left, or they would
+    // wait for the server's next bytes.
     do {
         const QVector<QByteArray> pieces = m_framer.take(socket->readAll());
         if (pieces.isEmpty())
