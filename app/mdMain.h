@@ -42,6 +42,11 @@ double ToDouble(const char *value);
 double RoundHalfEven(double v);
 // The same as a whole number (v within the 64-bit range).
 inline qint64 RoundHalfEvenInt(double v) { return qint64(RoundHalfEven(v)); }
+
+// The horizontal grid step of area moves and widths on the canvas.
+inline constexpr int GridStep = 8;
+// Nearest multiple of the grid, halves to the even multiple (12 and 20 give 16).
+inline int SnapToGrid(double v) { return int(RoundHalfEven(v / GridStep)) * GridStep; }
 // x, or 0 for a negative x.
 inline float ClampToZero(float x) { return x < 0 ? 0.0f : x; }
 

@@ -1,4 +1,5 @@
 #include "project/ProjectModel.h"
+#include "project/StoredAreas.h"
 
 #include "app/contentnumbers.h"
 #include "app/globals.h"
@@ -257,6 +258,8 @@ int ProjectModel::addArea(const AreaRequest &r)
         }
         if (drawLater)
             a->EndHoldDrawing();
+        if (stored)
+            areas::keepStoredFit(*a, *r.stored);
         selectedArea = a;
         ScreenRecord &own = currentScreenRecord();
         own.CC = qint16(own.CC + 1);

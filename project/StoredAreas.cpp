@@ -303,6 +303,12 @@ constexpr Reader readers[] = {readSubtitle, readPicture,       readAnalogClock, 
 
 } // namespace
 
+void keepStoredFit(ucLed &area, const AreaRecord &stored)
+{
+    if (ucLed::SizesItself(area.CtrlStyle()) && stored.CW != area.width() && stored.CW == SnapToGrid(area.width()))
+        area.resize(stored.CW, area.height());
+}
+
 void readStoredArea(ucLed &area, const AreaRecord &stored, const StoredRoom &where)
 {
     if (stored.CT >= 1 && stored.CT <= 9)

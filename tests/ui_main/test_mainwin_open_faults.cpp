@@ -189,31 +189,33 @@ TEST_F(MainWin, DamagedAreaPlaceOrSizeIsReportedAndTheOriginalKept)
 // between, is written byte for byte as before.
 TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
 {
-    // The areas are checked live (with the live checks off, a new lunar
-    // calendar is still one pixel narrower than after its reopen).
-    comm("RFRN", QStringLiteral("1"));
-    open();
-    // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
-    for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
-        SCOPED_TRACE(button);
-        answers = {MsgResult::No};
-        zxtest::actionNamed(*w, "mnuFileNew")->trigger();
-        addProgramWith({button});
-        const QString path = pf(QStringLiteral("kind%1.LED").arg(button));
-        ProjectPath = path;
-        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-        const QByteArray first = zxtest::readFile(path);
-        ASSERT_FALSE(first.isEmpty());
-        answers = {MsgResult::No};
-        dialogs = {path};
-        zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
-        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-        const QByteArray second = zxtest::readFile(path);
-        const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
-        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-            if (a.value(i) != b.value(i))
-                ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+    // With the live area checks on and off, and two areas of the kind: the
+    // press at load fits only the first area.
+    for (const char *live : {"1", "0"}) {
+        comm("RFRN", QLatin1String(live));
+        open();
+        // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
+        for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
+            SCOPED_TRACE(std::string("RFRN=") + live + ", button " + std::to_string(button));
+            answers = {MsgResult::No};
+            zxtest::actionNamed(*w, "mnuFileNew")->trigger();
+            addProgramWith({button, button});
+            const QString path = pf(QStringLiteral("kind%1.LED").arg(button));
+            ProjectPath = path;
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            const QByteArray first = zxtest::readFile(path);
+            ASSERT_FALSE(first.isEmpty());
+            answers = {MsgResult::No};
+            dialogs = {path};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            const QByteArray second = zxtest::readFile(path);
+            const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
+            for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+                if (a.value(i) != b.value(i))
+                    ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+        }
     }
 }
 

@@ -29,7 +29,6 @@ double LimitPos(double value, int edge, QSize size, const Bounds &bounds)
     }
 }
 
-int SnapToGrid(double v) { return int(zx::RoundHalfEven(v / kGrid)) * kGrid; }
 
 namespace {
 

@@ -3,6 +3,8 @@
 // resized area goes, kept on the 8-dot grid and inside its program's inner
 // bounds. Plain functions on rectangles so that the window and the tests
 // share one copy.
+#include "app/mdMain.h"
+
 #include <QImage>
 #include <QRect>
 #include <QVector>
@@ -12,7 +14,7 @@
 namespace zx::canvas {
 
 // The horizontal grid step of moves and widths.
-inline constexpr int kGrid = 8;
+inline constexpr int kGrid = zx::GridStep;
 
 // The rectangle a program's areas must lie in (canvas pixels).
 struct Bounds {
@@ -25,8 +27,7 @@ struct Bounds {
 // `bounds.bottom`; any other edge gives 0.
 double LimitPos(double value, int edge, QSize size, const Bounds &bounds);
 
-// Nearest multiple of the grid, halves to the even multiple (12 and 20 give 16).
-int SnapToGrid(double v);
+using zx::SnapToGrid;
 
 // One mouse move of an area drag. `start` is the area's top-left at the press,
 // `press` and `cursor` the cursor at the press and now (any fixed frame).

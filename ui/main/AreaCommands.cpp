@@ -112,6 +112,13 @@ void AreaCommands::add(int kind)
     if (model.liveChecks) {
         m_host.fillAreaPanel();
         m_host.pressArea(i);
+    } else if (ucLed *a = model.area(i)) {
+        // Not pressed, but fitted as a press would fit it: the area's size
+        // must not depend on the live checks, nor change at its first reopen
+        // (the reopen presses the first area).
+        const QRect r = canvas::ReSetCtrlWidth(a->geometry(), model.canvas->size(), m_host.programBounds().top);
+        if (r != a->geometry())
+            model.placeArea(i, r);
     }
     if (!m_host.unattended())
         m_host.showProgramAreas(qint16(i));
