@@ -14,6 +14,7 @@
 namespace zx {
 
 enum ContentKind : int {
+    KindNone = 0, // a new area before its kind is given: no row
     KindSubtitle = 1,
     KindPicture = 2,
     KindAnalogClock = 3,
@@ -60,9 +61,9 @@ struct ContentKindInfo {
     // Drawn from a picture that may be shown negative or dithered; lit by
     // the picture threshold (picture, analog clock face, animation).
     bool pictureLook;
-    // Keeps the size of its drawn text picture (all but subtitle, animation,
-    // rich text, which keep their own measures).
-    bool keepsPictureSize;
+    // Keeps its own text measures: the size of its drawn text picture is not
+    // taken as its content size (subtitle, animation, rich text).
+    bool ownTextMeasures;
     // Its location names a file that travels with the project (media folder,
     // relay archive, stored as a media name).
     bool locationIsMedia;
@@ -77,16 +78,16 @@ struct ContentKindInfo {
 
 // clang-format off
 inline constexpr std::array<ContentKindInfo, ContentKindCount> ContentKinds{{
-//   kind              prefix image key     settings time  clock  sizes  fixed  page   scaled pages  look   keeps  media  owns   files  border
-    {KindSubtitle,     0,     7,    "zm",   true,    false, false, false, false, false, false, true,  false, false, false, false, false, true},
-    {KindPicture,      1,     8,    "tp",   false,   false, false, false, false, true,  true,  true,  true,  true,  true,  true,  false, true},
-    {KindAnalogClock,  5,     11,   "bp",   true,    true,  true,  false, false, false, false, false, true,  true,  true,  false, false, true},
-    {KindDigitalClock, 4,     10,   "time", true,    true,  true,  true,  false, false, false, false, false, true,  false, false, false, true},
-    {KindAnimation,    8,     9,    "ani",  false,   false, false, false, false, false, false, false, true,  false, true,  true,  false, false},
-    {KindTimer,        6,     13,   "djs",  true,    true,  false, true,  true,  false, false, false, false, true,  false, false, false, true},
-    {KindLunar,        7,     11,   "nl",   true,    true,  false, true,  true,  false, false, false, false, true,  false, false, false, true},
-    {KindTable,        2,     29,   "bg",   false,   false, false, false, false, true,  true,  true,  false, true,  true,  true,  true,  true},
-    {KindRichText,     3,     28,   "wb",   false,   false, false, false, false, true,  false, true,  false, false, true,  true,  true,  true},
+//   kind              prefix image key     settings time   clock  sizes  fixed  page   scaled pages  look   own    media  owns   files  border
+    {KindSubtitle,     0,     7,    "zm",   true,    false, false, false, false, false, false, true,  false, true,  false, false, false, true},
+    {KindPicture,      1,     8,    "tp",   false,   false, false, false, false, true,  true,  true,  true,  false, true,  true,  false, true},
+    {KindAnalogClock,  5,     11,   "bp",   true,    true,  true,  false, false, false, false, false, true,  false, true,  false, false, true},
+    {KindDigitalClock, 4,     10,   "time", true,    true,  true,  true,  false, false, false, false, false, false, false, false, false, true},
+    {KindAnimation,    8,     9,    "ani",  false,   false, false, false, false, false, false, false, true,  true,  true,  true,  false, false},
+    {KindTimer,        6,     13,   "djs",  true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, true},
+    {KindLunar,        7,     11,   "nl",   true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, true},
+    {KindTable,        2,     29,   "bg",   false,   false, false, false, false, true,  true,  true,  false, false, true,  true,  true,  true},
+    {KindRichText,     3,     28,   "wb",   false,   false, false, false, false, true,  false, true,  false, true,  true,  true,  true,  true},
 }};
 // clang-format on
 

@@ -28,7 +28,7 @@ const KindColumn kKindColumns[] = {
     {"scaledPicture", &ContentKindInfo::scaledPicture, {2, 8}},
     {"playsPages", &ContentKindInfo::playsPages, {1, 2, 8, 9}},
     {"pictureLook", &ContentKindInfo::pictureLook, {2, 3, 5}},
-    {"keepsPictureSize", &ContentKindInfo::keepsPictureSize, {2, 3, 4, 6, 7, 8}},
+    {"ownTextMeasures", &ContentKindInfo::ownTextMeasures, {1, 5, 9}},
     {"locationIsMedia", &ContentKindInfo::locationIsMedia, {2, 3, 5, 8, 9}},
     {"ownsMedia", &ContentKindInfo::ownsMedia, {2, 5, 8, 9}},
     {"contentNamesFiles", &ContentKindInfo::contentNamesFiles, {8, 9}},
