@@ -951,7 +951,6 @@ void ucLed::HandleResize()
         if (SizesItself(m_ctrlStyle))
             SizeTextPicture(w, h); // still the shared blank picture: no memory
         if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
-
             m_txtW = m_stretchPic == 2 ? pText.width() : w;
             m_txtH = m_stretchPic == 1 ? pText.height() : h;
         }
@@ -973,7 +972,6 @@ void ucLed::HandleResize()
     // 2. pText by StretchPic
     SizeTextPicture(w, h);
     if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
-
         m_txtW = pText.width();
         m_txtH = pText.height();
     }

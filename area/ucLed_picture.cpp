@@ -228,7 +228,6 @@ void ucLed::finishPictureText(int W, int H)
         dd.GetDDPic(pText.image(), pText.width(), pText.height(), m_doubleColor);
     }
     if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
-
         m_txtW = pText.width();
         m_txtH = pText.height();
     }

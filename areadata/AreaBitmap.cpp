@@ -31,7 +31,6 @@ int roundEven16(double v)
 bool pixelOn(int kind, int isFX, int v)
 {
     if (KindHas(kind, &ContentKindInfo::pictureLook))
-
         return isFX == -1 ? v <= 128 : v > 128;
     return v > 0;
 }

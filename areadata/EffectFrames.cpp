@@ -783,7 +783,6 @@ QByteArray ExportEffectFrames(ucLed &a, bool scan)
                 a.RenderPicture();
             }
         } else if (KindHas(kind, &ContentKindInfo::scaledPicture)) {
-
             a.RenderPicture();
         }
         return result;

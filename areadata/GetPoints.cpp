@@ -325,7 +325,6 @@ QByteArray buildByKind(ucLed &a, QByteArray &result)
         break;
     }
     if (KindHas(kind, &ContentKindInfo::scaledPicture)) {
-
         const qint32 tw = a.txtW(), th = a.txtH();
         a.RenderPicture();
         a.settxtW(tw);

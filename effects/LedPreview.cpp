@@ -318,7 +318,6 @@ void LedPreview::tick()
         return;
     }
     if (!KindHas(kind, &ContentKindInfo::playsPages))
-
         return;
 
     // 4.1 overshoot
