@@ -1,5 +1,6 @@
 #include "app/contentnumbers.h"
 
+#include "app/ContentKind.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "platform/errors.h"
@@ -9,8 +10,8 @@
 namespace zx {
 namespace {
 // -1 free, 1 used; index [kind - 1][number].
-std::array<std::array<qint16, ContentNumberMax + 1>, 9> g_pool = [] {
-    std::array<std::array<qint16, ContentNumberMax + 1>, 9> p{};
+std::array<std::array<qint16, ContentNumberMax + 1>, ContentKindCount> g_pool = [] {
+    std::array<std::array<qint16, ContentNumberMax + 1>, ContentKindCount> p{};
     for (auto &k : p)
         k.fill(-1);
     return p;
@@ -38,7 +39,7 @@ bool kindAndNumber(const QString &name, int *kind, int *number)
 
 int ContentKindOfName(const QString &name)
 {
-    for (int k = 1; k <= 9; ++k)
+    for (int k = ContentKindFirst; k <= ContentKindLast; ++k)
         if (name.startsWith(ContentKindPrefix(k), Qt::CaseSensitive))
             return k;
     return 0;
@@ -46,16 +47,16 @@ int ContentKindOfName(const QString &name)
 
 bool ContentNumberUsed(int kind, int number)
 {
-    if (kind < 1 || kind > 9 || number < 0 || number > ContentNumberMax)
+    if (!IsContentKind(kind) || number < 0 || number > ContentNumberMax)
         return false;
-    return g_pool[size_t(kind - 1)][size_t(number)] == 1;
+    return g_pool[size_t(kind - ContentKindFirst)][size_t(number)] == 1;
 }
 
 qint16 AllocContentNumber(int kind)
 {
-    if (kind < 1 || kind > 9)
+    if (!IsContentKind(kind))
         raise(ErrSubscript);
-    auto &row = g_pool[size_t(kind - 1)];
+    auto &row = g_pool[size_t(kind - ContentKindFirst)];
     for (int n = 0; n <= ContentNumberMax; ++n) {
         if (row[size_t(n)] == -1) {
             row[size_t(n)] = 1;
@@ -70,7 +71,7 @@ void FreeContentNumber(const QString &name)
     int kind = 0, number = 0;
     if (!kindAndNumber(name, &kind, &number))
         raise(ErrSubscript);
-    g_pool[size_t(kind - 1)][size_t(number)] = -1;
+    g_pool[size_t(kind - ContentKindFirst)][size_t(number)] = -1;
 }
 
 void ResetContentNumbers()
@@ -88,7 +89,7 @@ void RebuildContentNumbers(const QVector<QPair<QString, QString>> &nodes)
         int kind = 0, number = 0;
         try {
             if (kindAndNumber(nodes.at(i).second, &kind, &number))
-                g_pool[size_t(kind - 1)][size_t(number)] = 1;
+                g_pool[size_t(kind - ContentKindFirst)][size_t(number)] = 1;
         } catch (const RuntimeError &) {
             // a number below -32768 in a hand-made name: passed over
         }

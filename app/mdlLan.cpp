@@ -1,5 +1,6 @@
 #include "app/mdlLan.h"
 
+#include "app/ContentKind.h"
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -56,9 +57,6 @@ void fillSlots(std::array<std::array<QString, N>, LanguageSlotCount> &table, con
 }
 
 int slot() { return (LanIndex >= 0 && LanIndex < LanguageSlotCount) ? LanIndex : 0; }
-
-// ContentKind 1..9 -> position of its name prefix.
-constexpr int kPrefixOfKind[10] = {-1, 0, 1, 5, 4, 8, 6, 7, 2, 3};
 
 } // namespace
 
@@ -127,9 +125,8 @@ QString ContentKindName(int name)
 
 QString ContentKindPrefix(int contentKind)
 {
-    if (contentKind < 1 || contentKind > 9)
-        return {};
-    return ContentKindName(kPrefixOfKind[contentKind]);
+    const ContentKindInfo *row = ContentKindRow(contentKind);
+    return row ? ContentKindName(row->prefixSlot) : QString();
 }
 
 QString EffectName(int code)

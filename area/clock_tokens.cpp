@@ -46,13 +46,13 @@ static QString part(const QStringList &l, int i)
 
 QString GetDateTokens(int kind, const QString &prtMsg, const QString &dialStyle)
 {
-    if (kind == 3) {
+    if (kind == KindAnalogClock) {
         const QStringList item = part(fields(dialStyle), 1).split(QLatin1Char(','));
         if (part(item, 0) != QLatin1String("1"))
             return QString();
         return dateFormatTokens(part(item, 1));
     }
-    if (kind == 4) {
+    if (kind == KindDigitalClock) {
         const QString f = part(fields(prtMsg), 0);
         return f == QLatin1String("-1") ? QString() : dateFormatTokens(f);
     }
@@ -61,7 +61,7 @@ QString GetDateTokens(int kind, const QString &prtMsg, const QString &dialStyle)
 
 QString GetTimeTokens(int kind, const QString &prtMsg, int lanIndex)
 {
-    if (kind != 4)
+    if (kind != KindDigitalClock)
         return QString();
     const QString f = part(fields(prtMsg), 2);
     return f == QLatin1String("-1") ? QString() : timeFormatTokens(f, lanIndex);
@@ -108,7 +108,7 @@ GlyphBlock BuildClockGlyphs(const GlyphInput &in)
     GlyphBlock b;
     QString fontText;
     QString source;
-    if (in.kind == 3) {
+    if (in.kind == KindAnalogClock) {
         const QStringList items = fields(in.dialStyle);
         fontText = part(part(items, 3).split(QLatin1Char('$')), 1);
         const QStringList date = part(items, 1).split(QLatin1Char(','));
@@ -153,13 +153,13 @@ GlyphBlock BuildClockGlyphs(const GlyphInput &in)
     QStringList half;
     for (int d = 0; d < 10; ++d)
         half << QString::number(d);
-    half << b.separator << (in.kind == 3 ? b.separator : QStringLiteral(":"));
+    half << b.separator << (in.kind == KindAnalogClock ? b.separator : QStringLiteral(":"));
     const QString fullChars = QStringLiteral("年月日时分秒星期一二三四五六日");
     const QFont qf = font.qfont();
     auto glyph = [&](int w, const QString &text) {
         QImage img = blankSurface(w, hf);
         drawText(img, qf, QColor(255, 0, 0), 0, 0, text);
-        return packRedPlane(img, in.dataFX, in.kind == 3 ? litAnalog : litOther, in.isFX);
+        return packRedPlane(img, in.dataFX, in.kind == KindAnalogClock ? litAnalog : litOther, in.isFX);
     };
     for (const QString &t : half)
         b.data += glyph(b.halfWidth, t);

@@ -2,6 +2,7 @@
 // What a clock area (analog or digital) carries to the card instead of
 // pictures of its date and time: its formats rewritten into card tokens and a
 // block of 27 character bitmaps in the clock's font.
+#include "app/ContentKind.h"
 #include "area/clock_common.h"
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ QString GetTimeTokens(int kind, const QString &prtMsg, int lanIndex);
 QString SwapRedGreenCode(const QString &code);
 
 struct GlyphInput {
-    int kind = 4;
+    int kind = KindDigitalClock;
     QString prtMsg;
     QString dialStyle;
     // the area font properties (the digital clock's font)

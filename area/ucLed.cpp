@@ -201,7 +201,7 @@ const QImage &ucLed::visibleImage() const { return pShow.visible ? pShow.image()
 
 // ---------------------------------------------------------------- drawing on demand
 
-bool ucLed::DrawsFromSettings(qint32 kind) { return kind == 1 || (kind >= 3 && kind <= 7 && kind != 5); }
+bool ucLed::DrawsFromSettings(qint32 kind) { return KindHas(kind, &ContentKindInfo::drawsFromSettings); }
 
 bool ucLed::drawingPutOff()
 {
@@ -214,14 +214,14 @@ bool ucLed::drawingPutOff()
     return m_drawOwed && DrawsFromSettings(m_ctrlStyle);
 }
 
-bool ucLed::SizesItself(qint32 kind) { return kind == 4 || kind == 6 || kind == 7; }
+bool ucLed::SizesItself(qint32 kind) { return KindHas(kind, &ContentKindInfo::sizesItself); }
 
 void ucLed::measureContent()
 {
     switch (m_ctrlStyle) {
-    case 4: RenderDigitalClock(); break;
-    case 6: RenderTimer(); break;
-    case 7: RenderLunar(); break;
+    case KindDigitalClock: RenderDigitalClock(); break;
+    case KindTimer: RenderTimer(); break;
+    case KindLunar: RenderLunar(); break;
     default: break;
     }
 }
@@ -297,11 +297,11 @@ void ucLed::setCtrlStyle(qint32 v)
     ApplyKindDefaults();
 }
 
-QString ucLed::PrtMsg() const { return m_ctrlStyle == 1 ? m_msgs[m_curMsg].text : m_prtMsg; }
+QString ucLed::PrtMsg() const { return m_ctrlStyle == KindSubtitle ? m_msgs[m_curMsg].text : m_prtMsg; }
 
 void ucLed::setPrtMsg(const QString &v)
 {
-    if (m_ctrlStyle == 1) {
+    if (m_ctrlStyle == KindSubtitle) {
         m_msgs[m_curMsg].text = v;
         m_prtMsg = v;
         SavedText = v;
@@ -312,35 +312,35 @@ void ucLed::setPrtMsg(const QString &v)
     RedrawContent();
 }
 
-qint32 ucLed::StyleOfEnter() const { return m_ctrlStyle == 1 ? m_msgs[m_curMsg].effect : m_styleOfEnter; }
+qint32 ucLed::StyleOfEnter() const { return m_ctrlStyle == KindSubtitle ? m_msgs[m_curMsg].effect : m_styleOfEnter; }
 
 void ucLed::setStyleOfEnter(qint32 v)
 {
     if (v == m_styleOfEnter)
         return;
     m_scrns = 0;
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         m_msgs[m_curMsg].effect = v;
     m_styleOfEnter = v;
     RandomEffect = v == 2 ? -1 : 0;
-    if ((v == 13 || v == 14) && (m_ctrlStyle == 2 || m_ctrlStyle == 8 || m_ctrlStyle == 9))
+    if ((v == 13 || v == 14) && KindHas(m_ctrlStyle, &ContentKindInfo::picturePage))
         RenderPicture();
     InitEffectSteps(1);
     switch (m_ctrlStyle) {
-    case 1: RenderSubtitle(); break;
-    case 2: case 8: RenderPicture(); break;
-    case 9: PrintToPic(0); break;
+    case KindSubtitle: RenderSubtitle(); break;
+    case KindPicture: case KindTable: RenderPicture(); break;
+    case KindRichText: PrintToPic(0); break;
     default: break;
     }
     BlitToSkin();
     emit ReCount();
 }
 
-qint16 ucLed::SpeedOfEnter() const { return m_ctrlStyle == 1 ? m_msgs[m_curMsg].speed : m_speedOfEnter; }
+qint16 ucLed::SpeedOfEnter() const { return m_ctrlStyle == KindSubtitle ? m_msgs[m_curMsg].speed : m_speedOfEnter; }
 
 void ucLed::setSpeedOfEnter(qint16 v)
 {
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         m_msgs[m_curMsg].speed = v;
     m_speedOfEnter = v;
     // computed in 32 bits: speeds above 1310 no longer wrap; 0 ticks as 1
@@ -350,15 +350,15 @@ void ucLed::setSpeedOfEnter(qint16 v)
 void ucLed::setStyleOfShow(qint32 v)
 {
     m_styleOfShow = v;
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         RenderSubtitle();
 }
 
-qint32 ucLed::TimeOfShow() const { return m_ctrlStyle == 1 ? m_msgs[m_curMsg].holdTime : m_timeOfShow; }
+qint32 ucLed::TimeOfShow() const { return m_ctrlStyle == KindSubtitle ? m_msgs[m_curMsg].holdTime : m_timeOfShow; }
 
 void ucLed::setTimeOfShow(qint32 v)
 {
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         m_msgs[m_curMsg].holdTime = v;
     m_timeOfShow = v;
 }
@@ -366,7 +366,7 @@ void ucLed::setTimeOfShow(qint32 v)
 void ucLed::setStyleOfExit(qint32 v)
 {
     m_styleOfExit = v;
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         RenderSubtitle();
     InitEffectSteps(2);
 }
@@ -374,7 +374,7 @@ void ucLed::setStyleOfExit(qint32 v)
 template <typename T, typename M>
 void ucLed::setFontProperty(T &own, const T &v, M zx::SubtitleMessage::*inMessage, const M &messageValue)
 {
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         m_msgs[m_curMsg].*inMessage = messageValue;
     own = v;
     RedrawContent();
@@ -382,7 +382,7 @@ void ucLed::setFontProperty(T &own, const T &v, M zx::SubtitleMessage::*inMessag
 
 void ucLed::setFontSize(qint16 v)
 {
-    if (m_ctrlStyle == 9) {
+    if (m_ctrlStyle == KindRichText) {
         m_fontSize = v;
         return;
     }
@@ -402,7 +402,7 @@ void ucLed::setFontItalic(bool v) { setFontProperty(m_fontItalic, v, &SubtitleMe
 
 void ucLed::setForeColor(qint32 colorRef)
 {
-    if (m_ctrlStyle == 1)
+    if (m_ctrlStyle == KindSubtitle)
         m_msgs[m_curMsg].color = colorRef;
     m_foreColor = colorRef;
     pText.foreColor = gdi::fromColorRef(colorRef);
@@ -422,13 +422,13 @@ bool ucLed::Play() const { return m_effects && m_effects->playing(); }
 qint16 ucLed::FrameCount()
 {
     if (ControlType != 17) {
-        if (m_ctrlStyle == 5 && m_gif)
+        if (m_ctrlStyle == KindAnimation && m_gif)
             m_frameCount = m_gif->FrameCount();
-        else if (m_ctrlStyle == 1)
+        else if (m_ctrlStyle == KindSubtitle)
             m_frameCount = m_msgs[m_curMsg].frameCount;
         return m_frameCount;
     }
-    if (m_ctrlStyle == 5)
+    if (m_ctrlStyle == KindAnimation)
         return m_gif ? m_gif->FrameCount() : 0;
     return m_frameCount;
 }
@@ -462,14 +462,14 @@ qint16 ucLed::GetDelay() const { return m_gif ? m_gif->GetDelay() : 0; }
 void ucLed::setLoc(const QString &v)
 {
     m_loc = v;
-    if (m_ctrlStyle == 3) {
+    if (m_ctrlStyle == KindAnalogClock) {
         RedrawContent();
-    } else if (m_ctrlStyle == 9) {
+    } else if (m_ctrlStyle == KindRichText) {
         QString why;
         if (QFile::exists(v) && !txt().LoadFile(v, &why))
             lastError = why;
         emit ReCount();
-    } else if (m_ctrlStyle == 8) {
+    } else if (m_ctrlStyle == KindTable) {
         RenderPicture();
     }
 }
@@ -486,8 +486,8 @@ qint32 ucLed::GetBytesCnt()
         return 0;
     // The estimate of a clock kind, and of a subtitle whose messages the card
     // plays itself, follows from the settings: an undrawn one stays undrawn.
-    bool fromSettings = m_ctrlStyle == 3 || m_ctrlStyle == 4 || m_ctrlStyle == 6 || m_ctrlStyle == 7;
-    if (m_ctrlStyle == 1) {
+    bool fromSettings = KindHas(m_ctrlStyle, &ContentKindInfo::showsTime);
+    if (m_ctrlStyle == KindSubtitle) {
         fromSettings = true;
         for (const SubtitleMessage &m : m_msgs)
             fromSettings &= IsTxtGifOf(m.effect, ControlType) == 0;
@@ -503,7 +503,7 @@ void ucLed::setHBG(qint16 v)
     drawRect = {m_hbg, m_hbg, width() - m_hbg, height() - m_hbg};
     if (m_jm == 2)
         drawRect.left = 0;
-    if (m_ctrlStyle == 5 && m_gif)
+    if (m_ctrlStyle == KindAnimation && m_gif)
         m_gif->setGifHBG(m_hbg);
 }
 
@@ -525,9 +525,9 @@ void ucLed::setxh(bool v)
 {
     m_xh = v;
     // only the picture kinds draw from a picture; other kinds keep their content
-    if (m_ctrlStyle == 0 || m_ctrlStyle == 2 || m_ctrlStyle == 8 || m_ctrlStyle == 9)
+    if (m_ctrlStyle == KindNone || KindHas(m_ctrlStyle, &ContentKindInfo::picturePage))
         RenderPicture();
-    else if (m_ctrlStyle == 3)
+    else if (m_ctrlStyle == KindAnalogClock)
         RedrawContent(); // the clock face picture is dithered (or not) at once
 }
 
@@ -546,7 +546,7 @@ void ucLed::setLeftMargin(qint16 v)
     if (m_lp[0])
         for (int i : {0, 3, 5})
             m_lp[size_t(i)]->move(v, m_lp[size_t(i)]->y());
-    if (m_ctrlStyle == 9)
+    if (m_ctrlStyle == KindRichText)
         PrintToPic(0);
 }
 
@@ -561,7 +561,7 @@ void ucLed::setRightMargin(qint16 v)
     if (m_lp[0])
         for (int i : {2, 4, 7})
             m_lp[size_t(i)]->move(x, m_lp[size_t(i)]->y());
-    if (m_ctrlStyle == 9)
+    if (m_ctrlStyle == KindRichText)
         PrintToPic(0);
 }
 
@@ -838,15 +838,15 @@ void ucLed::ShowMsg(qint16 index, bool redraw)
 void ucLed::ApplyKindDefaults()
 {
     switch (m_ctrlStyle) {
-    case 3:
+    case KindAnalogClock:
         resize(80, 80);
         DrawDial(defaultDialSettings());
         break;
-    case 4:
+    case KindDigitalClock:
         m_prtMsg = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
         RenderDigitalClock();
         break;
-    case 5:
+    case KindAnimation:
         pSkin.visible = false;
         ensureGifPlayer();
         if (m_gif) {
@@ -854,11 +854,11 @@ void ucLed::ApplyKindDefaults()
             m_gif->show();
         }
         break;
-    case 6:
+    case KindTimer:
         m_prtMsg = clock::now().addDays(30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                    + QStringLiteral("|1|0|0|0|1|12|12|天|时|分|秒|0|0");
         break;
-    case 7:
+    case KindLunar:
         m_prtMsg = QStringLiteral("0|1|1");
         RenderLunar();
         break;
@@ -886,20 +886,20 @@ void ucLed::drawContent()
 {
     pText.clear();
     switch (m_ctrlStyle) {
-    case 1: RenderSubtitle(); break;
-    case 2: case 8: case 9: RenderPicture(); break;
-    case 3: {
+    case KindSubtitle: RenderSubtitle(); break;
+    case KindPicture: case KindTable: case KindRichText: RenderPicture(); break;
+    case KindAnalogClock: {
         const QStringList f = PrtMsg().split(u'|');
         DrawDial(f.size() == 12 ? f : defaultDialSettings());
         break;
     }
-    case 4: RenderDigitalClock(); break;
-    case 5:
+    case KindDigitalClock: RenderDigitalClock(); break;
+    case KindAnimation:
         if (m_gif)
             m_gif->Refresh();
         break;
-    case 6: RenderTimer(); break;
-    case 7: RenderLunar(); break;
+    case KindTimer: RenderTimer(); break;
+    case KindLunar: RenderLunar(); break;
     default: break;
     }
     BlitToSkin();
@@ -950,7 +950,7 @@ void ucLed::HandleResize()
         // the area's size.
         if (SizesItself(m_ctrlStyle))
             SizeTextPicture(w, h); // still the shared blank picture: no memory
-        if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
+        if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
             m_txtW = m_stretchPic == 2 ? pText.width() : w;
             m_txtH = m_stretchPic == 1 ? pText.height() : h;
         }
@@ -959,7 +959,7 @@ void ucLed::HandleResize()
         if (m_gif)
             m_gif->setGeometry(0, 0, w, h);
         // a digital clock fits itself to its new size as its redraw would
-        if (m_ctrlStyle == 4)
+        if (m_ctrlStyle == KindDigitalClock)
             RenderDigitalClock();
         LayoutHandles();
         m_handledSize = size();
@@ -971,7 +971,7 @@ void ucLed::HandleResize()
     }
     // 2. pText by StretchPic
     SizeTextPicture(w, h);
-    if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
+    if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
         m_txtW = pText.width();
         m_txtH = pText.height();
     }
@@ -985,19 +985,19 @@ void ucLed::HandleResize()
     drawRect = {0, 0, w, h};
     // 5.
     switch (m_ctrlStyle) {
-    case 1: RenderSubtitle(); break;
-    case 3: {
+    case KindSubtitle: RenderSubtitle(); break;
+    case KindAnalogClock: {
         const QStringList f = PrtMsg().split(u'|');
         DrawDial(f.size() == 12 ? f : defaultDialSettings());
         break;
     }
-    case 4: RenderDigitalClock(); break;
-    case 5:
+    case KindDigitalClock: RenderDigitalClock(); break;
+    case KindAnimation:
         if (m_gif)
             m_gif->Refresh();
         break;
-    case 2: case 8: RenderPicture(); break;
-    case 9:
+    case KindPicture: case KindTable: RenderPicture(); break;
+    case KindRichText:
         PrintToPic(0);
         RenderPicture();
         break;
@@ -1023,12 +1023,12 @@ void ucLed::BlitToSkin()
     const int W = width(), H = height();
     pSkin.resize(W, H);
     pSkin.clear();
-    if (m_ctrlStyle == 3 || m_ctrlStyle == 8) {
+    if (m_ctrlStyle == KindAnalogClock || m_ctrlStyle == KindTable) {
         gdi::stretchBlt(pSkin.image(), QRect(textBox.left, textBox.top, textBox.width(), textBox.height()),
                         pText.image(), QRect(0, 0, W, H));
-        if (m_ctrlStyle == 3)
+        if (m_ctrlStyle == KindAnalogClock)
             PrintClockText();
-    } else if (m_ctrlStyle == 5) {
+    } else if (m_ctrlStyle == KindAnimation) {
         pSkin.visible = false;
     } else {
         gdi::stretchBlt(pSkin.image(), QRect(0, 0, W, H), pText.image(), QRect(0, 0, W, H));
@@ -1069,7 +1069,7 @@ void ucLed::DrawBorder()
 
 void ucLed::ChangeBK(qint16 flag)
 {
-    if (m_ctrlStyle == 5 && m_gif) {
+    if (m_ctrlStyle == KindAnimation && m_gif) {
         if (QImage *img = m_gif->frameImage())
             gdi::invertRect(*img, QRect(0, 0, m_gif->width(), m_gif->height()));
         m_gif->update();
@@ -1087,7 +1087,7 @@ void ucLed::ChangeBK(qint16 flag)
 QImage *ucLed::hDC()
 {
     EnsureDrawn();
-    if (m_ctrlStyle == 5 && m_gif)
+    if (m_ctrlStyle == KindAnimation && m_gif)
         if (QImage *img = m_gif->frameImage())
             return img;
     return &pSkin.image();
@@ -1095,7 +1095,7 @@ QImage *ucLed::hDC()
 
 void ucLed::rf()
 {
-    if (m_ctrlStyle == 5 && m_gif)
+    if (m_ctrlStyle == KindAnimation && m_gif)
         m_gif->update();
     else
         update();
@@ -1103,7 +1103,7 @@ void ucLed::rf()
 
 void ucLed::HideLP(bool visible)
 {
-    if (m_ctrlStyle == 5 && m_gif) {
+    if (m_ctrlStyle == KindAnimation && m_gif) {
         m_gif->HideLP(visible);
         return;
     }
@@ -1203,7 +1203,7 @@ void ucLed::paintEvent(QPaintEvent *)
 {
     EnsureDrawn();
     QPainter p(this);
-    if (m_ctrlStyle == 5 && m_gif && !pShow.visible)
+    if (m_ctrlStyle == KindAnimation && m_gif && !pShow.visible)
         return;
     p.drawImage(0, 0, visibleImage());
 }

@@ -22,6 +22,7 @@
 //    RenderLunar, PrintClockText).
 // The render pictures and the layout state are public so those parts can
 // read and draw them.
+#include "app/ContentKind.h"
 #include "platform/gdi.h"
 
 #include <QPoint>

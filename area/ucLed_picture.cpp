@@ -35,9 +35,9 @@ void ucLed::LoadPic(const QString &path)
         pCache.setPicture(img);
     }
     pText.resize(pSkin.width(), pSkin.height());
-    if (m_ctrlStyle == 2)
+    if (m_ctrlStyle == KindPicture)
         m_loc = path;
-    else if (m_ctrlStyle == 8 || m_ctrlStyle == 9)
+    else if (KindHas(m_ctrlStyle, &ContentKindInfo::contentNamesFiles))
         m_prtMsg = path;
     RenderPicture();
 }
@@ -64,7 +64,7 @@ void ucLed::RenderPicture()
     pText.clear();
     lastError.clear();
     const int W = width(), H = height();
-    if (m_ctrlStyle == 9 && m_fontSize == 1) {
+    if (m_ctrlStyle == KindRichText && m_fontSize == 1) {
         PrintREPic(m_prtMsg);
         return;
     }
@@ -83,8 +83,8 @@ void ucLed::RenderPicture()
 
 bool ucLed::loadPictureSource()
 {
-    if (m_ctrlStyle != 9) {
-        const QString &path = m_ctrlStyle == 8 ? m_prtMsg : m_loc;
+    if (m_ctrlStyle != KindRichText) {
+        const QString &path = m_ctrlStyle == KindTable ? m_prtMsg : m_loc;
         if (!path.isEmpty() && QFileInfo::exists(path))
             return loadInto(pCache, path, lastError);
         return true;
@@ -114,10 +114,10 @@ bool ucLed::loadPictureSource()
 
 void ucLed::scalePicture(int W, int H)
 {
-    const bool smooth = m_ctrlStyle == 2 || m_ctrlStyle == 8;
+    const bool smooth = KindHas(m_ctrlStyle, &ContentKindInfo::scaledPicture);
     pText.resize(W, H);
     const int PW = pCache.width(), PH = pCache.height();
-    const bool boxCol = dataBuild != 0 && m_ctrlStyle != 2;
+    const bool boxCol = dataBuild != 0 && m_ctrlStyle != KindPicture;
     const int bl = textBox.left, bt = textBox.top, bw = textBox.width(), bh = textBox.height();
     const QRect src(0, 0, PW, PH);
     switch (m_stretchPic) {
@@ -154,7 +154,7 @@ void ucLed::scalePicture(int W, int H)
 void ucLed::layOutPages(int W, int H)
 {
     const qint64 CW = pCache.width(), CH = pCache.height();
-    const bool table = m_ctrlStyle == 8;
+    const bool table = m_ctrlStyle == KindTable;
     switch (IsUpDown()) {
     case 1:
     case 2: {
@@ -227,7 +227,7 @@ void ucLed::finishPictureText(int W, int H)
         clsDD dd;
         dd.GetDDPic(pText.image(), pText.width(), pText.height(), m_doubleColor);
     }
-    if (m_ctrlStyle != 1 && m_ctrlStyle != 5 && m_ctrlStyle != 9) {
+    if (!KindHas(m_ctrlStyle, &ContentKindInfo::ownTextMeasures)) {
         m_txtW = pText.width();
         m_txtH = pText.height();
     }

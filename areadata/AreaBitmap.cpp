@@ -30,7 +30,7 @@ int roundEven16(double v)
 
 bool pixelOn(int kind, int isFX, int v)
 {
-    if (kind == KindPicture || kind == KindAnalogClock || kind == KindAnimation)
+    if (KindHas(kind, &ContentKindInfo::pictureLook))
         return isFX == -1 ? v <= 128 : v > 128;
     return v > 0;
 }

@@ -3,24 +3,13 @@
 // (the AreaBitmap layout), and the small helpers every area-data builder
 // shares. Everything here works on plain values so the builders can be tested
 // without an area control.
+#include "app/ContentKind.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace zx::areadata {
-
-// Content kinds of an area (CtrlStyle).
-enum ContentKind : int {
-    KindSubtitle = 1,
-    KindPicture = 2,
-    KindAnalogClock = 3,
-    KindDigitalClock = 4,
-    KindAnimation = 5,
-    KindTimer = 6,
-    KindLunar = 7,
-    KindTable = 8,
-    KindRichText = 9,
-};
 
 // RoundHalfEvenInt for values that must be finite and within 64 bits
 // (overflow error 6 otherwise).

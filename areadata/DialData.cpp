@@ -91,7 +91,7 @@ QByteArray assembleDialData(const DialDataInput &in, DialDrawer &drawer, GlyphCa
 
     // the face, with the area's negative flag
     PackSettings face;
-    face.kind = 3;
+    face.kind = KindAnalogClock;
     face.planesMinusOne = in.doubleColor;
     face.dataFX = in.dataFX;
     face.dzData = in.dzData;
@@ -174,7 +174,7 @@ QByteArray assembleDialData(const DialDataInput &in, DialDrawer &drawer, GlyphCa
         putByte(buf, pos++, fh);
         const QStringList english = QStringLiteral("Mon,Tues,Wed,Thur,Fri,Sat,Sun").split(QLatin1Char(','));
         PackSettings g;
-        g.kind = 3;
+        g.kind = KindAnalogClock;
         g.dataFX = in.dataFX;
         for (int k = 0; k < 7; ++k) {
             const QString text = weekStyle == QStringLiteral("星期")

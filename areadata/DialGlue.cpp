@@ -102,7 +102,7 @@ QByteArray BuildDialData(ucLed &a, const QStringList &settings)
     in.today = zx::clock::now().date();
     in.clockGlyphs = [&a](int *offset) {
         zx::clocks::GlyphInput gi;
-        gi.kind = 3;
+        gi.kind = KindAnalogClock;
         gi.prtMsg = a.PrtMsg();
         gi.dialStyle = a.DialStyle();
         gi.fontName = a.FontName();

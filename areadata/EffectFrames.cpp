@@ -46,7 +46,7 @@ EffectStepRoutines engineRoutines()
     };
     r.drawRotateStep = [](ucLed &a, double angle, QImage &surface) {
         const int kind = a.CtrlStyle();
-        if (kind == KindPicture || kind == KindTable || kind == KindRichText)
+        if (KindHas(kind, &ContentKindInfo::picturePage))
             a.RenderPicture();
         const QImage text = a.pText.image().copy();
         engineOf(a).drawRotateStep(qint32(angle), paramsOf(a), text, surface);
@@ -653,7 +653,7 @@ struct Exporter {
             }
         }
         const int kind = a.CtrlStyle();
-        a.setScrns(qint16(kind == KindPicture || kind == KindTable ? 0 : roundEven16((H - 2 * B) / 2.0)));
+        a.setScrns(qint16(KindHas(kind, &ContentKindInfo::scaledPicture) ? 0 : roundEven16((H - 2 * B) / 2.0)));
         a.setStoredFrameCount(qint16(F));
         return page.isNull() ? QByteArray(0, '\0') : page;
     }
@@ -697,7 +697,7 @@ QByteArray ExportEffectFrames(ucLed &a, bool scan)
     try {
         // 1. the render surface, and the content for pictures, tables and rich text
         a.pText.resize(W, simple ? 64 : H);
-        if (kind == KindPicture || kind == KindTable || kind == KindRichText)
+        if (KindHas(kind, &ContentKindInfo::picturePage))
             a.RenderPicture();
         if (simple)
             a.pText.setHeight(64);
@@ -782,7 +782,7 @@ QByteArray ExportEffectFrames(ucLed &a, bool scan)
             } else {
                 a.RenderPicture();
             }
-        } else if (kind == KindPicture || kind == KindTable) {
+        } else if (KindHas(kind, &ContentKindInfo::scaledPicture)) {
             a.RenderPicture();
         }
         return result;

@@ -268,8 +268,7 @@ QByteArray buildByKind(ucLed &a, QByteArray &result)
 {
     const int kind = a.CtrlStyle();
     const int e = a.StyleOfEnter();
-    if ((kind == KindSubtitle || kind == KindPicture || kind == KindTable || kind == KindRichText) &&
-        effectPlayedByCard(e)) {
+    if (KindHas(kind, &ContentKindInfo::playsPages) && effectPlayedByCard(e)) {
         result = kind == KindSubtitle ? subtitlePages(a) : contentTiles(a);
         if (kind == KindRichText) {
             a.PrintToPic(0);
@@ -325,7 +324,7 @@ QByteArray buildByKind(ucLed &a, QByteArray &result)
     default:
         break;
     }
-    if (kind == KindPicture || kind == KindTable) {
+    if (KindHas(kind, &ContentKindInfo::scaledPicture)) {
         const qint32 tw = a.txtW(), th = a.txtH();
         a.RenderPicture();
         a.settxtW(tw);

@@ -4,13 +4,16 @@
 // bands first), and plain rows for glyphs and border strips. Pixels come in
 // as an RGB32 picture; only the red plane, and the green plane on two-plane
 // screens, are ever stored.
+#include "app/ContentKind.h"
+
 #include <QByteArray>
 #include <QImage>
 
 namespace zx::areadata {
 
 struct ScanSettings {
-    int kind = 2;        // CtrlStyle (chooses the lit threshold)
+    // CtrlStyle (chooses the lit threshold)
+    int kind = KindPicture;
     int isFX = 0;        // -1 negative
     int doubleColor = 0; // 1: two planes (red and green); anything else: red only
     int dzData = 0;      // 0: red is the first plane string, 1: green; other: nothing

@@ -16,7 +16,7 @@ void BM_AreaBitmapThreeColours(benchmark::State &state)
 {
     const QImage img = noisePicture(512, 256);
     zx::areadata::PackSettings s;
-    s.kind = zx::areadata::KindPicture;
+    s.kind = zx::KindPicture;
     s.planesMinusOne = 2;
     s.dataFX = int(state.range(0));
     for (auto _ : state) {

@@ -39,9 +39,9 @@ bool CanAdpGPRS(TemplateScreen &s, ScreenRecord &record)
         if (areas.size() == 1) {
             TemplateArea &a = *areas[0];
             switch (a.kind) {
-            case 1: a.width = 512; a.height = 64; a.left = 0; a.top = 0; break;
-            case 3: a.width = 64; a.height = 64; a.left = 448; a.top = 0; break;
-            case 4:
+            case KindSubtitle: a.width = 512; a.height = 64; a.left = 0; a.top = 0; break;
+            case KindAnalogClock: a.width = 64; a.height = 64; a.left = 448; a.top = 0; break;
+            case KindDigitalClock:
                 a.height = 64;
                 a.prtMsg = QString::fromUtf8(kClockFormat);
                 a.left = 512 - a.width;
@@ -51,19 +51,19 @@ bool CanAdpGPRS(TemplateScreen &s, ScreenRecord &record)
             }
         } else if (areas.size() == 2) {
             TemplateArea *a0 = areas[0], *a1 = areas[1];
-            auto isClock = [](const TemplateArea *a) { return a->kind == 3 || a->kind == 4; };
+            auto isClock = [](const TemplateArea *a) { return KindHas(a->kind, &ContentKindInfo::clock); };
             TemplateArea *clock = nullptr, *sub = nullptr;
-            if (a0->kind == 1 && isClock(a1)) {
+            if (a0->kind == KindSubtitle && isClock(a1)) {
                 clock = a1;
                 sub = a0;
-            } else if (a1->kind == 1 && isClock(a0)) {
+            } else if (a1->kind == KindSubtitle && isClock(a0)) {
                 clock = a0;
                 sub = a1;
             } else {
                 refuse("自适应模式目前只支持一个字幕分区和一个时钟分区，请修改分区后继续");
                 return false;
             }
-            if (clock->kind == 4) {
+            if (clock->kind == KindDigitalClock) {
                 clock->prtMsg = QString::fromUtf8(kClockFormat);
             } else {
                 clock->width = 64;
@@ -174,15 +174,15 @@ bool C_And_Dec_Prj(qint16 bz, const QString &strPrj, const QVector<PackArea> &ar
             files << f;
     };
     for (const PackArea &a : areas) {
-        if (a.kind != 2 && a.kind != 3 && a.kind != 5 && a.kind != 8 && a.kind != 9)
+        if (!KindHas(a.kind, &ContentKindInfo::locationIsMedia))
             continue;
         if (QFileInfo(a.loc).isFile() && !files.contains(a.loc))
             files << a.loc;
-        if (a.kind == 9 && a.prtMsg.contains(u'|')) {
+        if (a.kind == KindRichText && a.prtMsg.contains(u'|')) {
             const QStringList pages = a.prtMsg.split(u'|');
             addIfExists(pages.value(0));
             addIfExists(pages.value(1));
-        } else if (a.kind == 8 || a.kind == 9) {
+        } else if (KindHas(a.kind, &ContentKindInfo::contentNamesFiles)) {
             addIfExists(a.prtMsg);
         }
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "app/ContentKind.h"
 #include "app/globals.h"
 
 namespace zx {

@@ -20,9 +20,11 @@ int kindByte(const BADataArea &a)
 {
     if (a.IsTxtGif)
         return 5;
-    if (a.CtrlStyle == 8 || a.CtrlStyle == 9)
-        return 1;
-    return a.CtrlStyle;
+    switch (a.CtrlStyle) {
+    case KindTable:
+    case KindRichText: return 1;
+    default: return a.CtrlStyle;
+    }
 }
 
 // Offsets of the 4-byte fields in a time area's data that hold offsets
@@ -30,9 +32,9 @@ int kindByte(const BADataArea &a)
 QVector<int> timeFields(int kind)
 {
     switch (kind) {
-    case 4: return {2, 9};
-    case 6: return {2, 8, 14};
-    case 7: return {3};
+    case KindDigitalClock: return {2, 9};
+    case KindTimer: return {2, 8, 14};
+    case KindLunar: return {3};
     default: return {};
     }
 }
@@ -58,7 +60,7 @@ qint64 imageLength(const BADataScreen &s)
         C += p.areas.size();
         need += 1 + 21 * p.areas.size();
         for (const auto &a : p.areas) {
-            if (a.CtrlStyle == 3) {
+            if (a.CtrlStyle == KindAnalogClock) {
                 if (!clock)
                     D += s.sharedClock.size(), need += s.sharedClock.size();
                 clock = true;
@@ -144,7 +146,7 @@ QByteArray BuildBADataImage(const BADataScreen &s)
         qint64 h = w.pos() + 21 * n;
         for (const auto &a : p.areas) {
             w.byte(0, "");
-            if (a.CtrlStyle == 3) {
+            if (a.CtrlStyle == KindAnalogClock) {
                 if (sharedPos < 0) {
                     sharedPos = h;
                     h += s.sharedClock.size();
@@ -156,13 +158,13 @@ QByteArray BuildBADataImage(const BADataScreen &s)
             }
         }
         for (const auto &a : p.areas)
-            w.byte(a.CtrlStyle == 5 ? 0 : a.TimeOfShow, "stay time");
+            w.byte(a.CtrlStyle == KindAnimation ? 0 : a.TimeOfShow, "stay time");
         for (const auto &a : p.areas) {
             const bool frames = BAIsFrameEntry(a);
             const int left = frames ? BASnap8(a.Left) : a.Left;
             const int width = frames ? BASnap8(a.Width) : a.Width;
             w.byte(kindByte(a), "");
-            w.byte(a.CtrlStyle == 4 ? digitalClockColour(a.ForeColor) : a.StyleOfEnter, "entrance effect");
+            w.byte(a.CtrlStyle == KindDigitalClock ? digitalClockColour(a.ForeColor) : a.StyleOfEnter, "entrance effect");
             w.byte(a.SpeedOfEnter, "speed");
             w.byte(a.StyleOfShow, "show style");
             if (frames) {
@@ -170,7 +172,7 @@ QByteArray BuildBADataImage(const BADataScreen &s)
                 w.be16(width / 8, "area width");
                 w.be16(qint64(a.Height) * h2, "area height");
                 w.be16(a.FrameCount == 0 ? 1 : a.FrameCount, "frame count");
-                if (a.CtrlStyle == 5)
+                if (a.CtrlStyle == KindAnimation)
                     w.be16((a.SteppedDelay == 0 ? 50 : a.SteppedDelay) / 4, "frame delay");
                 else
                     w.be16(a.SpeedOfEnter == 0 ? 50 : a.SpeedOfEnter, "frame delay");
@@ -186,7 +188,7 @@ QByteArray BuildBADataImage(const BADataScreen &s)
             w.byte(a.Top, "area top");
         }
         for (const auto &a : p.areas) {
-            if (a.CtrlStyle == 3) {
+            if (a.CtrlStyle == KindAnalogClock) {
                 if (!sharedWritten)
                     w.bytes(s.sharedClock);
                 sharedWritten = true;

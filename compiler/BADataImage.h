@@ -5,6 +5,8 @@
 // blocks and the end byte 4. Numbers are big-endian; a 24-bit position names
 // the byte just before its target. All analog clock areas share one data
 // block, stored once.
+#include "app/ContentKind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -13,7 +15,7 @@
 namespace zx {
 
 struct BADataArea {
-    int CtrlStyle = 1;
+    int CtrlStyle = KindSubtitle;
     bool IsTxtGif = false;  // entrance exported as frames
     int ForeColor = 255;    // RGB, red in the low byte (digital clocks)
     int StyleOfEnter = 0;

@@ -196,7 +196,7 @@ BorderStripSet MakePictureStrips(int PHBT, int PHBH, int CDP, int CDZ)
 {
     const BorderStripPictures p = DrawBorderStrips(PHBT, PHBH);
     areadata::PackSettings ps;
-    ps.kind = areadata::KindPicture;
+    ps.kind = KindPicture;
     ps.planesMinusOne = CDP;
     ps.dzData = CDZ;
     BorderStripSet s;
@@ -250,7 +250,7 @@ BorderStripSet MakePictureStripsBA(int PHBT, int PHBH, int CDP, int CDZ)
 {
     const BorderStripPictures p = DrawBorderStrips(PHBT, PHBH);
     areadata::ScanSettings ss;
-    ss.kind = areadata::KindPicture;
+    ss.kind = KindPicture;
     ss.doubleColor = CDP;
     ss.dzData = CDZ == 1 ? 1 : 0;
     BorderStripSet s;

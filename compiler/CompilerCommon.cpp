@@ -68,7 +68,7 @@ void SavedArea::restore()
         area.setHBG(HBG);
     if (area.JM() != JM)
         area.setJM(JM);
-    if (area.CtrlStyle() == 1 && area.CurMsgIdx() != message)
+    if (area.CtrlStyle() == KindSubtitle && area.CurMsgIdx() != message)
         area.ShowMsg(message);
 }
 

@@ -34,7 +34,7 @@ void applyScreenValues(ucLed &a, const ScreenRecord &scr)
 qint64 screenShare(ucLed &a, const ScreenRecord &scr)
 {
     applyScreenValues(a, scr);
-    if (!isSimpleCard(scr) && a.CtrlStyle() == 1) {
+    if (!isSimpleCard(scr) && a.CtrlStyle() == KindSubtitle) {
         const qint16 shown = a.CurMsgIdx();
         const qint64 n = a.GetBytesCnt();
         a.ShowMsg(shown);
@@ -56,11 +56,11 @@ qint64 backgroundsAndHead(CompilerHost &host, const ScreenRecord &scr)
         bk.ControlType = scr.CurType;
         bk.setDoubleColor(scr.LedType);
         if (isGifFile(rec.PBKPATH)) {
-            bk.setCtrlStyle(5);
+            bk.setCtrlStyle(KindAnimation);
             if (bk.LoadAnimatedGIF_File(rec.PBKPATH))
                 sum += bk.GetBytesCnt();
         } else {
-            bk.setCtrlStyle(2);
+            bk.setCtrlStyle(KindPicture);
             try {
                 bk.LoadPic(rec.PBKPATH);
             } catch (const RuntimeError &) {
@@ -102,7 +102,7 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx)
         if (!a)
             continue;
         // a card with a fixed layout shows one dial for all its programs
-        if (simple && a->CtrlStyle() == 3) {
+        if (simple && a->CtrlStyle() == KindAnalogClock) {
             if (!clockSeen)
                 sum += screenShare(*a, scr);
             else

@@ -172,13 +172,13 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
     NewDataBackground bg;
     bg.recordIndex = p;
     if (isGifFile(rec.PBKPATH)) {
-        bk.setCtrlStyle(5);
+        bk.setCtrlStyle(KindAnimation);
         bk.setSteppedDelay(rec.PBKZSD);
         bk.LoadAnimatedGIF_File(rec.PBKPATH);
         bg.frameCount = bk.FrameCount();
         bg.delay = rec.PBKZSD < 0 ? 0 : rec.PBKZSD;
     } else {
-        bk.setCtrlStyle(2);
+        bk.setCtrlStyle(KindPicture);
         bk.LoadPic(rec.PBKPATH);
         bg.frameCount = 1;
         bg.delay = 1;
@@ -202,7 +202,7 @@ CompileResult makeNewData(CompilerHost &host)
     const QVector<TreeNode *> nodes = tv.Nodes();
     forEachScreenArea(host, nodes, [&](TreeNode *, int idx, ucLed &a) {
         copyScreenValues(a, scr);
-        if (a.CtrlStyle() == 1) {
+        if (a.CtrlStyle() == KindSubtitle) {
             const int n = a.GetstrMsgs().size();
             QVector<QByteArray> blocks;
             for (int j = 0; j < n; ++j) {
@@ -254,7 +254,7 @@ CompileResult makeNewData(CompilerHost &host)
             na.HasHB = a.HasHB();
             na.HBYS = a.HBYS();
             na.HBStyle = a.HBStyle();
-            if (a.CtrlStyle() == 1) {
+            if (a.CtrlStyle() == KindSubtitle) {
                 const auto it = messageBlocks.constFind(idx);
                 if (it == messageBlocks.constEnd())
                     raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
@@ -333,7 +333,10 @@ int sharedClockProgram(CompilerHost &host, const ScreenRecord &scr, const QVecto
         if (!isProgramOf(node, host.project().currentScreen()))
             continue;
         const QVector<int> list = host.areasOf(node);
-        auto isClock = [&](int idx) { ucLed *a = idx >= 0 ? host.area(idx) : nullptr; return a && a->CtrlStyle() == 3; };
+        auto isClock = [&](int idx) {
+            ucLed *a = idx >= 0 ? host.area(idx) : nullptr;
+            return a && a->CtrlStyle() == KindAnalogClock;
+        };
         const bool qualifies = (list.size() == 1 && isClock(list[0])) ||
                                (list.size() == 2 && (isClock(list[0]) || isClock(list[1])));
         if (!qualifies)
@@ -372,7 +375,7 @@ BAAreaBytes collectBAAreaBytes(CompilerHost &host, const ScreenRecord &scr, cons
         a.setHBG(border ? rec->PHBH : 0);
         if (border)
             a.setJM(host.areasOf(progNode).size() == 2 ? 2 : 1);
-        if (a.CtrlStyle() == 3) {
+        if (a.CtrlStyle() == KindAnalogClock) {
             if (!out.clockCollected && (clockProgram < 0 || clockProgram == r)) {
                 out.sharedClock = areaBytes(a, idx);
                 out.clockCollected = true;
@@ -412,7 +415,7 @@ BADataArea baDataArea(CompilerHost &host, int idx, const BAAreaBytes &bytes)
     ba.Scrns = a.Scrns();
     ba.FrameCount = a.FrameCount();
     ba.SteppedDelay = a.SteppedDelay();
-    if (a.CtrlStyle() != 3) {
+    if (a.CtrlStyle() != KindAnalogClock) {
         const auto it = bytes.blocks.constFind(idx);
         if (it == bytes.blocks.constEnd())
             raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));

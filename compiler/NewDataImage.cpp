@@ -18,11 +18,11 @@ namespace {
 // Two-character number at 1-based character `at` of a segment.
 int twoDigits(const QString &seg, int at) { return image::textToInt(seg.mid(at - 1, 2)); }
 
-bool isTimeKind(int k) { return k == 3 || k == 4 || k == 6 || k == 7; }
+bool isTimeKind(int k) { return KindHas(k, &ContentKindInfo::showsTime); }
 
 int speedByte(const NewDataArea &a, const NewDataMessage &m)
 {
-    if (a.CtrlStyle == 5)
+    if (a.CtrlStyle == KindAnimation)
         return std::min(m.SteppedDelay / 4, 255);
     return m.SpeedOfEnter;
 }
@@ -30,7 +30,7 @@ int speedByte(const NewDataArea &a, const NewDataMessage &m)
 int countOrHeight(const NewDataArea &a, const NewDataMessage &m)
 {
     const int frames = m.FrameCount == 0 ? 1 : m.FrameCount;
-    if (a.CtrlStyle == 5)
+    if (a.CtrlStyle == KindAnimation)
         return frames;
     if (isTimeKind(a.CtrlStyle))
         return m.txtH;
@@ -133,12 +133,12 @@ quint8 NewDataAreaBorderByte(int HBYS, int HBStyle, int CDZ)
 int NewDataKindCode(int CtrlStyle)
 {
     switch (CtrlStyle) {
-    case 1: case 2: case 8: case 9: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    case 6: return 5;
-    case 7: return 6;
+    case KindSubtitle: case KindPicture: case KindTable: case KindRichText: return 1;
+    case KindAnalogClock: return 2;
+    case KindDigitalClock: return 3;
+    case KindAnimation: return 4;
+    case KindTimer: return 5;
+    case KindLunar: return 6;
     default: raise(ErrInvalidArgument, QStringLiteral("Unknown content kind %1").arg(CtrlStyle));
     }
 }
@@ -174,7 +174,7 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
                 const qint64 len = a.messages[j].data.size();
                 need += len;
                 S += len;
-                if (a.CtrlStyle == 1)
+                if (a.CtrlStyle == KindSubtitle)
                     S += 4 + (j > 0 ? 13 : 0);
             }
         }

@@ -6,6 +6,7 @@
 // message records, data blocks, border blocks, background blocks and the
 // trailer with its sums. Numbers are big-endian; a 24-bit position names the
 // byte just before its target.
+#include "app/ContentKind.h"
 #include "area/settingsstrings.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ struct NewDataMessage {
 };
 
 struct NewDataArea {
-    int CtrlStyle = 1;      // content kind 1..9
+    int CtrlStyle = KindSubtitle; // content kind 1..9
     int Width = 0;          // pixels
     int Height = 0;
     int Left = 0;

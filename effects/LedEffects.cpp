@@ -37,7 +37,7 @@ StepRange initEffectSteps(int mode, int code, const StepSizes &s, StepRange r)
         r.End = RoundHalfEvenInt(end);
         r.Step = RoundHalfEvenInt(step);
     };
-    const qint32 moveEnd = s.kind == 1 ? upToEven(s.TH) : (s.CH >= H ? upToEven(s.CH) : upToEven(H));
+    const qint32 moveEnd = s.kind == KindSubtitle ? upToEven(s.TH) : (s.CH >= H ? upToEven(s.CH) : upToEven(H));
     if (mode == 1) {
         switch (code) {
         case 1: set(0, 1, 1); break;
@@ -323,7 +323,7 @@ LedEffects::LedEffects()
 
 QRgb LedEffects::litColor(const EffectParams &e) const
 {
-    return e.kind == 1 ? (e.foreColor | 0xFF000000) : qRgb(255, 255, 255);
+    return e.kind == KindSubtitle ? (e.foreColor | 0xFF000000) : qRgb(255, 255, 255);
 }
 
 void LedEffects::revealMask(const EffectParams &e, QImage &dst, const QImage &src, int andW, int andH)
@@ -364,7 +364,7 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
     const int L = e.leftMargin;
     auto copy = [&](int x, int y, int w, int h) { copyRect(canvas, text, x, y, w, h); };
     auto render = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, Rop rop = Rop::Copy) {
-        if (e.kind == 8 && sw > 0 && sh > 0 && dw != 0 && dh != 0 && (std::abs(dw) != sw || std::abs(dh) != sh)) {
+        if (e.kind == KindTable && sw > 0 && sh > 0 && dw != 0 && dh != 0 && (std::abs(dw) != sw || std::abs(dh) != sh)) {
             // tables stretch in the halftone mode: averaged, not sampled
             const QImage part = text.copy(sx, sy, sw, sh)
                                     .scaled(std::abs(dw), std::abs(dh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -855,7 +855,7 @@ QImage LedEffects::rotatePicture(const QImage &src, float theta, int w, int h)
 void LedEffects::drawRotateStep(qint32 angle, const EffectParams &e, const QImage &text, QImage &target)
 {
     const float theta = angleRadians(qint16(angle));
-    if (e.kind != 1) {
+    if (e.kind != KindSubtitle) {
         QImage scratch = text.convertToFormat(QImage::Format_RGB32);
         resizeKeep(scratch, e.W, e.H);
         const QImage rotated = rotatePicture(scratch, theta, e.W, e.H);

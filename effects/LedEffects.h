@@ -4,6 +4,8 @@
 // effect canvas (pShow). Everything works on explicit inputs, so the preview
 // engine of the area control and the effect-frame exporters of the area data
 // share the same drawing.
+#include "app/ContentKind.h"
+
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -23,7 +25,7 @@ struct StepRange {
 
 // The sizes InitEffectSteps reads, in pixels.
 struct StepSizes {
-    int kind = 1;       // content kind (CtrlStyle)
+    int kind = KindSubtitle; // content kind (CtrlStyle)
     double W = 0, H = 0;   // area inner size
     double TW = 0, TH = 0; // render picture
     double CH = 0;         // cached picture height
@@ -49,7 +51,7 @@ struct SnowFlake {
 // What one effect frame reads of its area.
 struct EffectParams {
     int code = 1;             // entrance effect 1..59
-    int kind = 1;             // content kind
+    int kind = KindSubtitle;  // content kind
     int W = 0, H = 0;         // area inner size (= canvas size)
     int borderInset = 0;      // HBG
     int leftMargin = 0;       // left side of the text box

@@ -81,10 +81,10 @@ void LedPreview::drawStep(qint32 p)
     EffectParams e = params();
     const int code = e.code;
     if ((code == 32 || code == 33)) {
-        if (e.kind == 1) {
+        if (e.kind == KindSubtitle) {
             const QStringList pages = m_host->splitPages();
             e.rotText = pages.value(0, m_host->prtMsg());
-        } else if (e.kind == 2 || e.kind == 8 || e.kind == 9) {
+        } else if (KindHas(e.kind, &ContentKindInfo::picturePage)) {
             m_host->renderPicture();
         }
     }
@@ -131,7 +131,7 @@ void LedPreview::setPlay(bool on)
         m_play = true;
         startStopCommon();
         EffectPos = range.Start;
-        if (kind == 1) {
+        if (kind == KindSubtitle) {
             m_host->showMessage(0);
             setSpeed(m_host->speedOfEnter());
             PageIdx = 0;
@@ -146,14 +146,14 @@ void LedPreview::setPlay(bool on)
             if (!(code >= 17 && code <= 20) && m_host->controlType() != 17)
                 m_host->setShownText(Pages.value(0));
             m_host->renderSubtitle();
-        } else if (kind == 2 || kind == 8) {
+        } else if (KindHas(kind, &ContentKindInfo::scaledPicture)) {
             m_host->renderPicture();
-        } else if (kind == 9) {
+        } else if (kind == KindRichText) {
             m_host->printREPic();
         }
         initEffectSteps(1);
         m_host->setPreviewShown(true);
-        if (kind >= 3 && kind <= 7) {
+        if (IsContentKind(kind) && !KindHas(kind, &ContentKindInfo::playsPages)) {
             range.Start = 0;
             range.End = 1;
             QImage &show = m_host->showPic();
@@ -161,7 +161,7 @@ void LedPreview::setPlay(bool on)
             stretchBlt(show, 0, 0, show.width(), show.height(), text, 0, 0, text.width(), text.height());
             m_host->canvasChanged();
             setInterval(1000);
-            if (kind == 5)
+            if (kind == KindAnimation)
                 m_host->gifAction(1);
             else
                 m_timer->start();
@@ -177,7 +177,7 @@ void LedPreview::setPlay(bool on)
             } else {
                 m_timer->start();
                 EffectPos = range.Start;
-                if (kind == 2 || kind == 8 || kind == 9) {
+                if (KindHas(kind, &ContentKindInfo::picturePage)) {
                     const int sw = qMax(1, m_host->showPic().width());
                     LastPage = RoundHalfEvenInt(double(m_host->textPic().width()) / sw - 1);
                 }
@@ -195,11 +195,11 @@ void LedPreview::setPlay(bool on)
             initEffectSteps(1);
         }
         m_host->setPreviewShown(false);
-        if (kind == 5)
+        if (kind == KindAnimation)
             m_host->gifAction(0);
         m_timer->stop();
         PageIdx = 0;
-        if (kind == 1 && wasPlaying) {
+        if (kind == KindSubtitle && wasPlaying) {
             // Back to the message the preview started with, showing its whole
             // text again.
             if (m_host->currentMessage() != 0 && m_host->messageCount() > 0)
@@ -241,7 +241,7 @@ void LedPreview::nextScreen(int code)
 void LedPreview::endOfRun()
 {
     const int kind = m_host->kind();
-    if (kind == 1) {
+    if (kind == KindSubtitle) {
         const int count = m_host->messageCount();
         const int next = m_host->currentMessage() < count - 1 ? m_host->currentMessage() + 1 : 0;
         m_host->showMessage(next);
@@ -281,7 +281,7 @@ void LedPreview::continuousTick(int code)
     m_host->canvasChanged();
     if (std::abs(EffectPos - range.End) <= 1) {
         HoldStart = 0;
-        if (m_host->kind() == 1) {
+        if (m_host->kind() == KindSubtitle) {
             const int count = m_host->messageCount();
             const int next = m_host->currentMessage() < count - 1 ? m_host->currentMessage() + 1 : 0;
             m_host->showMessage(next);
@@ -310,14 +310,14 @@ void LedPreview::tick()
         return;
     }
     // 2, 3: clocks redraw for the current time
-    if (kind == 3 || kind == 4 || kind == 6 || kind == 7) {
+    if (KindHas(kind, &ContentKindInfo::showsTime)) {
         const QImage pic = m_host->redrawClock();
         QImage &show = m_host->showPic();
         stretchBlt(show, 0, 0, pic.width(), pic.height(), pic, 0, 0, pic.width(), pic.height());
         m_host->canvasChanged();
         return;
     }
-    if (!(kind == 1 || kind == 2 || kind == 8 || kind == 9))
+    if (!KindHas(kind, &ContentKindInfo::playsPages))
         return;
 
     // 4.1 overshoot
@@ -343,7 +343,7 @@ void LedPreview::tick()
         RunEnded = false;
         EffectPos = range.Start;
         HoldStart = 0;
-        if (kind == 1) {
+        if (kind == KindSubtitle) {
             PageIdx = 0;
             m_host->renderSubtitle();
         }
@@ -355,7 +355,7 @@ void LedPreview::tick()
     if (drawn) {
         const int W = m_host->effectParams().W, H = m_host->effectParams().H;
         if ((code == 14 || code == 16) && PageIdx == 0) {
-            if (kind == 1) {
+            if (kind == KindSubtitle) {
                 m_host->setShownText(Pages.value(Pages.size() - 1));
                 m_host->renderSubtitle();
             } else {
@@ -382,7 +382,7 @@ void LedPreview::tick()
                 drawRandom(false);
             initEffectSteps(1);
             EffectPos = range.Start;
-            if (kind == 1) {
+            if (kind == KindSubtitle) {
                 ++PageIdx;
                 if (PageIdx > Pages.size() - 1) {
                     PageIdx = 0;
@@ -405,7 +405,7 @@ void LedPreview::tick()
     } else {
         // 5b: runs whose frames the card gets as pictures
         if (EffectPos == range.End || ((code == 25 || code == 31) && EffectPos > range.End)) {
-            if (kind == 2 || kind == 8 || kind == 9) {
+            if (KindHas(kind, &ContentKindInfo::picturePage)) {
                 QImage &show = m_host->showPic();
                 show.fill(0xFF000000);
                 const QImage &cache = m_host->cachePic();

@@ -15,14 +15,14 @@ void LedAreaEffects::initEffectSteps(int mode)
 
 void LedAreaEffects::setPlay(bool on)
 {
-    if (on && m_led.CtrlStyle() == 1 && !m_preview.playing()) {
+    if (on && m_led.CtrlStyle() == KindSubtitle && !m_preview.playing()) {
         m_originals.clear();
         for (const SubtitleMessage &m : m_led.Messages())
             m_originals.append({m.text, m.effect});
     }
     const bool wasPlaying = m_preview.playing();
     m_preview.setPlay(on);
-    if (!on && wasPlaying && m_led.CtrlStyle() == 1) {
+    if (!on && wasPlaying && m_led.CtrlStyle() == KindSubtitle) {
         // only the current message is ever changed by the preview
         restoreMessage(m_led.CurMsgIdx());
         m_originals.clear();
@@ -49,7 +49,7 @@ void LedAreaEffects::storeEnterCode(int code)
 {
     // The area's own copy; on a subtitle the current message carries it while
     // the preview runs (put back when it stops or moves on).
-    if (m_led.CtrlStyle() == 1)
+    if (m_led.CtrlStyle() == KindSubtitle)
         m_led.currentMessage().effect = code;
     m_led.storeStyleOfEnter(code);
 }
@@ -93,14 +93,14 @@ void LedAreaEffects::setShownText(const QString &text)
 {
     // The renderers draw the current message's text: it holds the page while
     // the preview runs and gets its whole text back afterwards.
-    if (m_led.CtrlStyle() == 1)
+    if (m_led.CtrlStyle() == KindSubtitle)
         m_led.currentMessage().text = text;
 }
 
 QImage LedAreaEffects::redrawClock()
 {
     switch (m_led.CtrlStyle()) {
-    case 3: {
+    case KindAnalogClock: {
         const QStringList f = m_led.PrtMsg().split(u'|');
         m_led.DrawDial(f.size() == 12 ? f : ucLed::defaultDialSettings());
         const bool shown = m_led.pShow.visible;
@@ -108,9 +108,9 @@ QImage LedAreaEffects::redrawClock()
         m_led.pShow.visible = shown;
         return m_led.pSkin.image();
     }
-    case 4: m_led.RenderDigitalClock(); break;
-    case 6: m_led.RenderTimer(); break;
-    case 7: m_led.RenderLunar(); break;
+    case KindDigitalClock: m_led.RenderDigitalClock(); break;
+    case KindTimer: m_led.RenderTimer(); break;
+    case KindLunar: m_led.RenderLunar(); break;
     default: break;
     }
     return m_led.pText.image();
@@ -126,7 +126,7 @@ void LedAreaEffects::gifAction(int action)
 void LedAreaEffects::setPreviewShown(bool canvasShown)
 {
     m_led.pShow.visible = canvasShown;
-    if (m_led.CtrlStyle() != 5)
+    if (m_led.CtrlStyle() != KindAnimation)
         m_led.pSkin.visible = !canvasShown;
     m_led.update();
 }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zx::areas {
 
@@ -76,7 +77,7 @@ void subtitleDefaults(ucLed &a, const Room &room)
     a.setFontBold(false);
     a.setFontItalic(false);
     a.setFontUnderLine(false);
-    a.setCtrlStyle(1);
+    a.setCtrlStyle(KindSubtitle);
     setWidth(a, fittedWidth(room, 200));
     setHeight(a, fittedHeight(room, 64));
     a.setPrtMsg(Text(zx::txt::NewMessageText));
@@ -84,7 +85,7 @@ void subtitleDefaults(ucLed &a, const Room &room)
 
 void pictureDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(2);
+    a.setCtrlStyle(KindPicture);
     setHeight(a, fittedHeight(room, 80));
     setWidth(a, fittedWidth(room, 80));
     a.setIsFX(false);
@@ -95,7 +96,7 @@ void pictureDefaults(ucLed &a, const Room &room)
 
 void analogClockDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(3);
+    a.setCtrlStyle(KindAnalogClock);
     if (room.fixedLayout) {
         // a square dial as high as the screen
         setHeight(a, room.canvas.height());
@@ -112,7 +113,7 @@ void analogClockDefaults(ucLed &a, const Room &room)
 void digitalClockDefaults(ucLed &a, const Room &room)
 {
     defaultFont(a, 16);
-    a.setCtrlStyle(4);
+    a.setCtrlStyle(KindDigitalClock);
     noBorder(a);
     if (!room.fixedLayout) {
         setHeight(a, fittedHeight(room, a.TextHeight(todayText())));
@@ -143,7 +144,7 @@ void digitalClockDefaults(ucLed &a, const Room &room)
 
 void animationDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(5);
+    a.setCtrlStyle(KindAnimation);
     setHeight(a, fittedHeight(room, 80));
     setWidth(a, fittedWidth(room, 80));
     a.setIsFX(true);
@@ -153,7 +154,7 @@ void animationDefaults(ucLed &a, const Room &room)
 
 void timerDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(6);
+    a.setCtrlStyle(KindTimer);
     defaultFont(a, 16);
     const QString sample = QStringLiteral("  0天");
     setHeight(a, fittedHeight(room, a.TextHeight(sample)));
@@ -165,7 +166,7 @@ void timerDefaults(ucLed &a, const Room &room)
 
 void lunarCalendarDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(7);
+    a.setCtrlStyle(KindLunar);
     defaultFont(a, 16);
     setHeight(a, fittedHeight(room, a.height()));
     setWidth(a, fittedWidth(room, a.width()));
@@ -175,7 +176,7 @@ void lunarCalendarDefaults(ucLed &a, const Room &room)
 
 void tableDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(8);
+    a.setCtrlStyle(KindTable);
     defaultFont(a, 16);
     setHeight(a, fittedHeight(room, 64));
     setWidth(a, fittedWidth(room, 200));
@@ -185,7 +186,7 @@ void tableDefaults(ucLed &a, const Room &room)
 
 void richTextDefaults(ucLed &a, const Room &room)
 {
-    a.setCtrlStyle(9);
+    a.setCtrlStyle(KindRichText);
     defaultFont(a, 0);
     setHeight(a, fittedHeight(room, 64));
     setWidth(a, fittedWidth(room, 200));
@@ -199,7 +200,8 @@ KindDefaults kindDefaults(int kind)
     static constexpr KindDefaults table[] = {subtitleDefaults,     pictureDefaults,      analogClockDefaults,
                                              digitalClockDefaults, animationDefaults,    timerDefaults,
                                              lunarCalendarDefaults, tableDefaults,       richTextDefaults};
-    return kind >= 1 && kind <= 9 ? table[kind - 1] : nullptr;
+    static_assert(std::size(table) == ContentKindCount, "one set of defaults per content kind");
+    return IsContentKind(kind) ? table[kind - ContentKindFirst] : nullptr;
 }
 
 void applyDefaults(ucLed &area, int kind, const Room &room)
@@ -212,13 +214,13 @@ void applyColourModeDefaults(ucLed &a)
 {
     const int k = a.CtrlStyle();
     QString t = a.PrtMsg();
-    if (k == 1 || k == 7)
+    if (k == KindSubtitle || k == KindLunar)
         a.setForeColor(0x00FFFF);
-    else if (k == 4)
+    else if (k == KindDigitalClock)
         a.setPrtMsg(t.replace(QStringLiteral("12|12|12"), QStringLiteral("14|14|14")));
-    else if (k == 3)
+    else if (k == KindAnalogClock)
         a.setPrtMsg(t.replace(QStringLiteral("12"), QStringLiteral("14")));
-    else if (k == 6)
+    else if (k == KindTimer)
         a.setPrtMsg(t.replace(QStringLiteral("|12|12|"), QStringLiteral("|14|14|")));
 }
 
@@ -226,7 +228,7 @@ void applyColourModeDefaults(ucLed &a)
 
 void copyProperties(ucLed &S, ucLed &D)
 {
-    if (D.CtrlStyle() == 1)
+    if (D.CtrlStyle() == KindSubtitle)
         for (int m = int(D.GetstrMsgs().size()) - 1; m >= 0; --m)
             D.DelMsg(qint16(m));
     D.setCtrlStyle(S.CtrlStyle());
@@ -238,7 +240,7 @@ void copyProperties(ucLed &S, ucLed &D)
         D.setFontUnderLine(S.FontUnderLine());
         D.setForeColor(S.ForeColor());
     };
-    if (S.CtrlStyle() == 1) {
+    if (S.CtrlStyle() == KindSubtitle) {
         const QStringList msgs = S.GetstrMsgs();
         for (int m = 0; m < msgs.size(); ++m) {
             if (m == 0)
@@ -318,9 +320,9 @@ void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &seri
         return target;
     };
     const int k = S.CtrlStyle();
-    if ((k == 2 || k == 8 || k == 9) && isFile(S.Loc()))
+    if (KindHas(k, &ContentKindInfo::picturePage) && isFile(S.Loc()))
         D.setLoc(duplicate(S.Loc(), QString()));
-    if (k == 9) {
+    if (k == KindRichText) {
         QStringList pages;
         const QStringList src = S.PrtMsg().split(u'|');
         for (int p = 0; p < src.size(); ++p)
@@ -331,7 +333,7 @@ void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &seri
         if (pages.isEmpty() && !toBuffer && isFile(D.Loc()) && richText)
             richText->render(D);
     }
-    if (k == 8 && isFile(S.PrtMsg()))
+    if (k == KindTable && isFile(S.PrtMsg()))
         D.setPrtMsg(duplicate(S.PrtMsg(), QString()));
 }
 

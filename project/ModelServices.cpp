@@ -1,6 +1,8 @@
 #include "project/ModelServices.h"
 
+#include "app/ContentKind.h"
 #include "project/ProjectFile.h"
+
 #include "project/TreeView.h"
 
 namespace zx::model {
@@ -33,8 +35,8 @@ QString TrimRight(const QString &s)
 
 int KindImage(int kind)
 {
-    static const int images[] = {0, 7, 8, 11, 10, 9, 13, 11, 29, 28};
-    return kind >= 1 && kind <= 9 ? images[kind] : 0;
+    const ContentKindInfo *row = ContentKindRow(kind);
+    return row ? row->treeImage : 0;
 }
 
 bool KeyStarts(const TreeNode *node, QChar c) { return node && !node->Key().isEmpty() && node->Key()[0] == c; }

@@ -70,7 +70,10 @@ qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QS
 
 QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation)
 {
-    if (!(kind == 2 || kind == 5 || kind == 8 || kind == 9 || (kind == 3 && isLocation)))
+    // an analog clock keeps a media file in its location (its dial), not in its text
+    const bool media = isLocation ? KindHas(kind, &ContentKindInfo::locationIsMedia)
+                                  : KindHas(kind, &ContentKindInfo::ownsMedia);
+    if (!media)
         return list;
     if (list.isEmpty())
         return QString();
@@ -122,7 +125,7 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     if (canvas->width() != own.Width || canvas->height() != own.Height)
         canvas->resize(std::max(0, int(own.Width)), std::max(0, int(own.Height)));
     AreaRecord v = stored;
-    if (K == 4 && v.CTXT.size() <= 10)
+    if (K == KindDigitalClock && v.CTXT.size() <= 10)
         v.CTXT = QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12");
 
     AreaRequest request;
@@ -132,7 +135,7 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     request.stored = &v;
     request.fillStored = [&](int i, ucLed &a) {
         areas::readStoredArea(a, v, {doc, newAreaRoom(), report, host.richText()});
-        if (K == 3)
+        if (K == KindAnalogClock)
             emit storedDialRead(i, v.CDIAL);
     };
     return addArea(request);

@@ -240,7 +240,7 @@ int ProjectModel::addArea(const AreaRequest &r)
                 rollback(); // left out: its node and number go too
                 return 0;
             }
-            if (K != 1) {
+            if (K != KindSubtitle) {
                 a->setStyleOfEnter(r.stored->CSTOE);
                 a->setSpeedOfEnter(r.stored->CSPOE);
                 a->setStyleOfShow(r.stored->CSTOS);
@@ -741,7 +741,7 @@ QString ProjectModel::fixPlayTypes()
             for (int id : areasOf(TrimRight(r.PK)))
                 if (const ucLed *a = area(id)) {
                         const int k = a->CtrlStyle();
-                        if (k == 1 || k == 2 || k == 5 || k == 8 || k == 9)
+                        if (IsContentKind(k) && !KindHas(k, &ContentKindInfo::showsTime))
                             ends = true;
                     }
             if (r.PT != 3 && !ends) {

@@ -21,6 +21,8 @@
 //
 // Code that needs the project is handed its model; there is no model of the
 // process.
+#include "app/ContentKind.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -255,7 +257,7 @@ public:
     // The layout class of a program node by its areas: 0 one clock, 1 one
     // other area, 2 two areas one a clock, 3 two others, 4 three, -1 else.
     qint16 childStyle(const TreeNode *programNode) const;
-    static bool isClockKind(int kind) { return kind == 3 || kind == 4; }
+    static bool isClockKind(int kind) { return KindHas(kind, &ContentKindInfo::clock); }
     // A size `val` on the axis "W" or "H" (any case) as the current program
     // allows it: on a card of the simple models the canvas's width or
     // height, else at most the program's inner width or height; `val` on any

@@ -89,7 +89,7 @@ QByteArray ProjectModel::projectBytes()
         const QString sk = pf::formatInt(k);
         AreaRecord rec = storedPropertiesOf(*a);
         const int kind = a->CtrlStyle();
-        if (kind == 1) {
+        if (kind == KindSubtitle) {
             const QStringList msgs = a->GetstrMsgs();
             const qint16 current = a->CurMsgIdx();
             QVector<AreaRecord> messages;
@@ -103,9 +103,9 @@ QByteArray ProjectModel::projectBytes()
             pf::writeArea(w, sk, rec, &messages);
         } else {
             QString content;
-            if (kind == 8) {
+            if (kind == KindTable) {
                 content = media::storedMediaName(a->PrtMsg());
-            } else if (kind == 9) {
+            } else if (kind == KindRichText) {
                 const QString pages = a->TmpFileMsg().trimmed();
                 if (!pages.isEmpty()) {
                     QStringList names;
@@ -117,9 +117,9 @@ QByteArray ProjectModel::projectBytes()
                 content = a->PrtMsg().trimmed();
             }
             QString loc;
-            if (kind == 9)
+            if (kind == KindRichText)
                 loc = media::storedMediaName(a->TmpFileLoc().trimmed());
-            else if (kind == 2 || kind == 3 || kind == 5 || kind == 8)
+            else if (KindHas(kind, &ContentKindInfo::locationIsMedia))
                 loc = media::storedMediaName(a->Loc());
             else
                 loc = a->Loc().trimmed();

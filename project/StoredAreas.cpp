@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zx::areas {
 
@@ -94,7 +95,7 @@ void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         w.report << Text(ptext::SubtitleCountMissing).arg(k, v.CTXT);
     else
         count = std::max<int>(0, *pf::readI2(parts[1]));
-    a.setCtrlStyle(1);
+    a.setCtrlStyle(KindSubtitle);
     for (int m = 0; m < count; ++m) {
         const AreaRecord msg = pf::readMessage(w.doc, k, m, w.report);
         if (m > 0)
@@ -121,7 +122,7 @@ void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 
 void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
-    a.setCtrlStyle(2);
+    a.setCtrlStyle(KindPicture);
     storedSize(a, v);
     a.setIsFX(v.CFX);
     a.setStretchPic(v.CSTRETCH);
@@ -142,7 +143,7 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 
 void readAnalogClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
-    a.setCtrlStyle(3);
+    a.setCtrlStyle(KindAnalogClock);
     if (w.room.fixedLayout) {
         const int ch = w.room.canvas.height();
         a.resize(a.width(), std::max(0, ch));
@@ -171,7 +172,7 @@ void readAnalogClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 void readDigitalClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
     storedTextFont(a, v);
-    a.setCtrlStyle(4);
+    a.setCtrlStyle(KindDigitalClock);
     storedBorder(a, v);
     if (w.room.fixedLayout) {
         // as high as the screen; too wide for it: the short date and time forms
@@ -195,7 +196,7 @@ void readDigitalClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 
 void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
-    a.setCtrlStyle(5);
+    a.setCtrlStyle(KindAnimation);
     storedSize(a, v);
     a.setIsFX(v.CFX);
     a.setxh(v.CXH);
@@ -211,7 +212,7 @@ void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 
 void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
 {
-    a.setCtrlStyle(6);
+    a.setCtrlStyle(KindTimer);
     storedTextFont(a, v);
     storedSize(a, v);
     storedBorder(a, v);
@@ -225,7 +226,7 @@ void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
 
 void readLunarCalendar(ucLed &a, const AreaRecord &v, const StoredRoom &)
 {
-    a.setCtrlStyle(7);
+    a.setCtrlStyle(KindLunar);
     storedTextFont(a, v);
     storedSize(a, v);
     a.setPrtMsg(zx::settings::formatLunar(zx::settings::parseLunar(v.CTXT)));
@@ -235,7 +236,7 @@ void readLunarCalendar(ucLed &a, const AreaRecord &v, const StoredRoom &)
 
 void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
-    a.setCtrlStyle(8);
+    a.setCtrlStyle(KindTable);
     storedTextFont(a, v);
     storedSize(a, v);
     a.setStretchPic(v.CSTRETCH);
@@ -263,7 +264,7 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 
 void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
-    a.setCtrlStyle(9);
+    a.setCtrlStyle(KindRichText);
     storedTextFont(a, v);
     storedSize(a, v);
     a.setStretchPic(0);
@@ -297,10 +298,6 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     }
 }
 
-using Reader = void (*)(ucLed &, const AreaRecord &, const StoredRoom &);
-constexpr Reader readers[] = {readSubtitle, readPicture,       readAnalogClock, readDigitalClock, readAnimation,
-                              readTimer,    readLunarCalendar, readTable,       readRichText};
-
 } // namespace
 
 void keepStoredFit(ucLed &area, const AreaRecord &stored)
@@ -309,10 +306,19 @@ void keepStoredFit(ucLed &area, const AreaRecord &stored)
         area.resize(stored.CW, area.height());
 }
 
+StoredReader storedReader(int kind)
+{
+    static constexpr StoredReader readers[] = {readSubtitle,  readPicture, readAnalogClock,   readDigitalClock,
+                                               readAnimation, readTimer,   readLunarCalendar, readTable,
+                                               readRichText};
+    static_assert(std::size(readers) == ContentKindCount, "one reader per content kind");
+    return IsContentKind(kind) ? readers[kind - ContentKindFirst] : nullptr;
+}
+
 void readStoredArea(ucLed &area, const AreaRecord &stored, const StoredRoom &where)
 {
-    if (stored.CT >= 1 && stored.CT <= 9)
-        readers[stored.CT - 1](area, stored, where);
+    if (StoredReader read = storedReader(stored.CT))
+        read(area, stored, where);
 }
 
 } // namespace zx::areas

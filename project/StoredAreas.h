@@ -53,4 +53,8 @@ void keepStoredFit(ucLed &area, const AreaRecord &stored);
 // given: spaces coded in it are the caller's to restore.
 void readStoredArea(ucLed &area, const AreaRecord &stored, const StoredRoom &where);
 
+// The reader of a stored area of `kind` (1..9); nothing for another kind.
+using StoredReader = void (*)(ucLed &area, const AreaRecord &stored, const StoredRoom &where);
+StoredReader storedReader(int kind);
+
 } // namespace zx::areas

@@ -176,14 +176,15 @@ int CheckTemplate(const ProjectModel &m, int screen)
         const QStringList e = entriesOf(m, p);
         if (e.size() == 1) {
             const ucLed *a = areaOf(m, e[0]);
-            if (!a || a->CtrlStyle() != 1)
+            if (!a || a->CtrlStyle() != KindSubtitle)
                 return txt::TemplateOnlySubtitles;
         } else if (e.size() == 2) {
             const ucLed *a = areaOf(m, e[0]), *b = areaOf(m, e[1]);
             if (!a || !b)
                 continue; // an entry that names no area: the program is passed over
             const int k0 = a->CtrlStyle(), k1 = b->CtrlStyle();
-            const bool ok = (k0 == 1 && (k1 == 3 || k1 == 4)) || (k1 == 1 && (k0 == 3 || k0 == 4));
+            auto isClock = [](int k) { return KindHas(k, &ContentKindInfo::clock); };
+            const bool ok = (k0 == KindSubtitle && isClock(k1)) || (k1 == KindSubtitle && isClock(k0));
             if (!ok)
                 return txt::TemplateAreaPairs;
         } else {
@@ -218,9 +219,9 @@ QString ScreenRemark(const ProjectModel &m, int screen)
             if (!a)
                 continue;
             const int kind = a->CtrlStyle();
-            if (kind == 1)
-                out += ContentKindPrefix(1) + u'(' + a->PrtMsg() + QStringLiteral(");");
-            else if (kind >= 2 && kind <= 9)
+            if (kind == KindSubtitle)
+                out += ContentKindPrefix(KindSubtitle) + u'(' + a->PrtMsg() + QStringLiteral(");");
+            else if (IsContentKind(kind))
                 out += ContentKindPrefix(kind) + u';';
         }
         out += u'\n';
@@ -271,7 +272,7 @@ private:
     static AreaState capture(ucLed *a)
     {
         AreaState s{a, a->geometry(), a->PrtMsg(), a->DialStyle(), a->FontSize(), a->ForeColor(), a->CurMsgIdx(), {}};
-        if (a->CtrlStyle() == 1)
+        if (a->CtrlStyle() == KindSubtitle)
             for (const SubtitleMessage &m : a->Messages())
                 s.messages.push_back({m.fontSize, m.color});
         return s;
@@ -279,7 +280,7 @@ private:
     static void restore(const AreaState &s)
     {
         ucLed *a = s.area;
-        if (a->CtrlStyle() == 1) {
+        if (a->CtrlStyle() == KindSubtitle) {
             for (qsizetype m = 0; m < s.messages.size() && m < a->Messages().size(); ++m) {
                 a->ShowMsg(qint16(m), false);
                 if (a->FontSize() != s.messages[m].first)
@@ -331,7 +332,7 @@ int Relayout(ProjectModel &m, int screen, int entries, int W, int H)
             continue; // another shape than the first program's: left as it is
         if (entries == 1) {
             ucLed *a = areaOf(m, e[0]);
-            if (!a || a->CtrlStyle() != 1)
+            if (!a || a->CtrlStyle() != KindSubtitle)
                 continue;
             place(a, 0, 0, W, H);
             fillMessages(a, H);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace zx::areadata;
+using namespace zx;
 using zxtest::bytes;
 
 using zxtest::diagonals;

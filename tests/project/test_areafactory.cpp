@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "project/AreaFactory.h"
 #include "project/AreaRecord.h"
+#include "project/StoredAreas.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
 
@@ -311,3 +312,18 @@ TEST(AreaCopy, ACopyTakesTheSourcesPropertiesAndFilesOfItsOwn)
 }
 
 } // namespace
+
+// Each per-kind table of this layer (defaults of a new area, reader of a
+// stored one) has a row for every kind of the kinds table and none beyond.
+TEST(KindTables, DefaultsAndStoredReadersCoverEveryKind)
+{
+    for (const ContentKindInfo &row : ContentKinds) {
+        SCOPED_TRACE(int(row.kind));
+        EXPECT_NE(areas::kindDefaults(row.kind), nullptr);
+        EXPECT_NE(areas::storedReader(row.kind), nullptr);
+    }
+    for (int k : {ContentKindFirst - 1, ContentKindLast + 1}) {
+        EXPECT_EQ(areas::kindDefaults(k), nullptr);
+        EXPECT_EQ(areas::storedReader(k), nullptr);
+    }
+}

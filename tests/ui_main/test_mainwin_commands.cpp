@@ -8,6 +8,7 @@
 #include "comm/SendNewData.h"
 #include "comm/CommandFrame.h"
 #include "ui/main/frmUpdate.h"
+#include "ui/panels/AreaPanels.h"
 
 #include <QProgressBar>
 #include "peers/SimCard.h"
@@ -34,6 +35,22 @@ TEST_F(MainWin, ToolbarAddsAnAreaOfEveryKind)
             kinds << a->CtrlStyle();
     EXPECT_EQ(kinds, (QList<int>{1, 9, 8, 2, 5, 3, 4, 6, 7}));
     EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
+}
+
+// The property panels are a table indexed by the kind: a panel and a fill
+// for every kind of the kinds table, and none beyond.
+TEST_F(MainWin, EveryContentKindHasAPropertyPanel)
+{
+    open();
+    auto *panels = w->findChild<zx::panels::AreaPanels *>();
+    ASSERT_NE(panels, nullptr);
+    ASSERT_EQ(panels->kindFill.size(), ContentKindLast + 1);
+    EXPECT_FALSE(panels->kindFill[0]);
+    for (const ContentKindInfo &row : ContentKinds) {
+        EXPECT_TRUE(panels->kindFill[row.kind]) << row.kind;
+        EXPECT_NE(w->findChild<QWidget *>(QStringLiteral("PicStatus%1").arg(row.kind)), nullptr) << row.kind;
+    }
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("PicStatus%1").arg(ContentKindLast + 1)), nullptr);
 }
 
 TEST_F(MainWin, BusyAndPreviewRefuseCommands)

@@ -113,7 +113,7 @@ void CanvasEditor::areaPressed(ucLed *a, int button, QPoint canvasPos)
     // Selects the area, shows its handles and fills its panel.
     m_host.areaPressed(i, button);
     const bool fixed = zx::IsSimpleModel(qint16(cardType()));
-    if (button == 2 && (fixed || a->CtrlStyle() == 6 || a->CtrlStyle() == 7))
+    if (button == 2 && (fixed || KindHas(a->CtrlStyle(), &ContentKindInfo::fixedSize)))
         return;
     // The area's node becomes the tree's selection, also for a right press,
     // so that the pop-up's commands act on the clicked area.
@@ -225,10 +225,11 @@ void CanvasEditor::handleMoved(ucLed *a, int h, int buttons, QPoint canvasPos)
     place(a, *r);
     setMargins(a);
     // Analog clocks of one program share one size.
-    if (a->CtrlStyle() == 3)
+    if (a->CtrlStyle() == KindAnalogClock)
         for (int i = 1; i < m_model.areas.size(); ++i) {
             ucLed *o = m_model.area(i);
-            if (o && o != a && o->CtrlStyle() == 3 && o->PKey() == a->PKey() && o->isVisibleTo(m_model.canvas))
+            if (o && o != a && o->CtrlStyle() == KindAnalogClock && o->PKey() == a->PKey() &&
+                o->isVisibleTo(m_model.canvas))
                 place(o, QRect(o->pos(), a->size()));
         }
     finishEdit(a);
@@ -736,7 +737,7 @@ void CanvasEditor::openAreaMenu(ucLed *a, QPoint globalPos)
 {
     m_popArea = a;
     const int kind = a->CtrlStyle();
-    const bool pictureLike = kind == 2 || kind == 3 || kind == 5;
+    const bool pictureLike = KindHas(kind, &ContentKindInfo::pictureLook);
     sp5->setEnabled(pictureLike);
     mnu_fx->setEnabled(pictureLike);
     mnu_xh->setEnabled(pictureLike);
@@ -817,7 +818,7 @@ void CanvasEditor::StretchArea(int index, int code)
     for (int fx = 1; fx <= 4; ++fx)
         g[size_t(fx - 1)] = GetPos(a->geometry(), others, fx, true, b);
     QRect r = Stretch(a->geometry(), code, g);
-    if (a->CtrlStyle() == 3)
+    if (a->CtrlStyle() == KindAnalogClock)
         r.setSize(StretchedClockSize(r.size(), cardType()));
     if (r != a->geometry())
         place(a, r);

@@ -1,5 +1,6 @@
 #include "ui/canvas/CanvasGeometry.h"
 
+#include "app/ContentKind.h"
 #include "app/mdMain.h"
 #include "comm/ModelTable.h"
 
@@ -144,7 +145,7 @@ int AnalogClockCap(int cardType) { return cardType == 91 || cardType == 92 ? 256
 std::optional<QRect> HandleResize(int handle, const QRect &s, const QRect &cur, QPoint d, int kind, int cardType,
                                   const Bounds &b)
 {
-    if (zx::IsSimpleModel(qint16(cardType)) || kind == 6 || kind == 7 || handle < 0 || handle > 7)
+    if (zx::IsSimpleModel(qint16(cardType)) || KindHas(kind, &ContentKindInfo::fixedSize) || handle < 0 || handle > 7)
         return std::nullopt;
     double T = cur.y(), L = cur.x(), H = cur.height(), W = cur.width();
     const QSize sz = cur.size();
@@ -165,7 +166,7 @@ std::optional<QRect> HandleResize(int handle, const QRect &s, const QRect &cur, 
     }
     if (right)
         W = LimitPos(W0 + dx, 0, sz, b);
-    if (kind == 3) {
+    if (kind == KindAnalogClock) {
         const int cap = AnalogClockCap(cardType);
         H = std::min<double>(H, cap);
         W = std::min<double>(W, cap);
@@ -188,7 +189,7 @@ std::optional<QRect> HandleResize(int handle, const QRect &s, const QRect &cur, 
         w -= kGrid;
     h = std::clamp(h, 0, std::max(0, b.bottom - t));
     w = std::max(w, 0);
-    if (kind == 4)
+    if (kind == KindDigitalClock)
         return QRect(cur.x(), t, cur.width(), h);
     return QRect(l, t, w, h);
 }
@@ -255,7 +256,7 @@ std::optional<int> HeightBoxValue(int v, int areaTop, int kind, const Bounds &b)
         return std::nullopt;
     const int room = std::max(0, b.bottom - std::max(areaTop, b.top));
     v = std::min(v, room);
-    if (kind == 3)
+    if (kind == KindAnalogClock)
         v = std::min(v, 88);
     return std::max(v, 0);
 }

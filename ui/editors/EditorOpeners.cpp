@@ -54,7 +54,7 @@ void EditRichTextArea(ucLed *area, int colourMode, QWidget *owner, int picH)
 
 void RenderRichTextArea(ucLed *area, int colourMode, int picH)
 {
-    if (!area || area->CtrlStyle() != 9)
+    if (!area || area->CtrlStyle() != KindRichText)
         return;
     if (area->FontSize() != 0) {
         frmTxt t(area, colourMode);

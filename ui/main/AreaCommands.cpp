@@ -48,13 +48,13 @@ AreaCommands::AreaCommands(ProjectModel &model, Host &host) : m_model(model), m_
 // ---- new areas -------------------------------------------------------------------
 void AreaCommands::add(int kind)
 {
-    if (kind < 1 || kind > 9)
+    if (!IsContentKind(kind))
         zx::raise(ErrSubscript);
     ProjectModel &model = m_model;
     model.create(m_host.dialogParent());
 
     // Checks and the target program.
-    if (kind == 4 && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
+    if (kind == KindDigitalClock && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
         m_host.showMessage(Text(txt::ScreenTooShortForTime));
         return;
     }
@@ -170,14 +170,14 @@ bool AreaCommands::deleteSelected()
         ucLed *area = model.area(idx);
         if (area) {
             const int kind = area->CtrlStyle();
-            if (IsSimpleModel(screen->CurType) && P->Children() == 2 && (kind == 3 || kind == 4)) {
+            if (IsSimpleModel(screen->CurType) && P->Children() == 2 && KindHas(kind, &ContentKindInfo::clock)) {
                 TreeNode *other = N->Previous() ? N->Previous() : N->Next();
                 if (ucLed *o = other ? model.area(ToInt(other->Tag)) : nullptr)
                     o->setGeometry(0, o->y(), model.canvas->width(), o->height());
             }
-            if (kind == 2 || kind == 5 || kind == 8 || kind == 9)
+            if (KindHas(kind, &ContentKindInfo::ownsMedia))
                 deleteMedia(area->Loc());
-            if (kind == 8 || kind == 9)
+            if (KindHas(kind, &ContentKindInfo::contentNamesFiles))
                 for (const QString &page : area->PrtMsg().split(u'|'))
                     deleteMedia(page);
             model.unloadArea(idx);
@@ -299,7 +299,7 @@ void AreaCommands::pasteArea(int srcIdx)
     if (!S)
         zx::raise(ErrObjectRequired);
     const int kind = S->CtrlStyle();
-    if (kind < 1 || kind > 9)
+    if (!IsContentKind(kind))
         return; // nothing with a kind was copied
     add(kind);
     const int i = model.indexOfArea(model.selectedArea);

@@ -72,14 +72,14 @@ bool ProgramPreview::start()
         const QString path = r->PBKPATH.trimmed();
         bool shown = false;
         if (QFileInfo(path).suffix().toUpper() != QLatin1String("GIF")) {
-            model.background->setCtrlStyle(2);
+            model.background->setCtrlStyle(KindPicture);
             if (QFileInfo::exists(path)) {
                 model.background->LoadPic(path);
                 model.background->setStretchPic(3);
                 shown = true;
             }
         } else {
-            model.background->setCtrlStyle(5);
+            model.background->setCtrlStyle(KindAnimation);
             shown = model.background->LoadAnimatedGIF_File(path);
         }
         if (shown) {

@@ -424,7 +424,8 @@ void frmMain::buildPanes()
     propertyPane->setFixedHeight(212); // 3180 twips
     auto *sl = new QGridLayout(propertyPane);
     sl->setContentsMargins(4, 2, 4, 2);
-    for (int k = 0; k <= 9; ++k) {
+    // the program's panel, then one per content kind
+    for (int k = 0; k <= ContentKindLast; ++k) {
         auto *panel = new QWidget(propertyPane);
         panel->setObjectName(QStringLiteral("PicStatus%1").arg(k));
         sl->addWidget(panel, 0, 0);

@@ -68,11 +68,11 @@ void frmMain::runToolCommand(ToolButton &button)
     const QString key = button.Key;
     if (m_preview->running() && key != QLatin1String("sent") && key != QLatin1String("stop") && key != QLatin1String("pre"))
         return;
-    static const QHash<QString, int> kinds{{QStringLiteral("zm"), 1},  {QStringLiteral("tp"), 2},
-                                           {QStringLiteral("bp"), 3},  {QStringLiteral("time"), 4},
-                                           {QStringLiteral("ani"), 5}, {QStringLiteral("djs"), 6},
-                                           {QStringLiteral("nl"), 7},  {QStringLiteral("bg"), 8},
-                                           {QStringLiteral("wb"), 9}};
+    // the button that adds an area of a kind carries the kind's toolbar key
+    const ContentKindInfo *kindRow = nullptr;
+    for (const ContentKindInfo &row : ContentKinds)
+        if (key == QLatin1String(row.toolbarKey))
+            kindRow = &row;
     try {
         bool end = true;
         if (key == QLatin1String("New")) {
@@ -85,8 +85,8 @@ void frmMain::runToolCommand(ToolButton &button)
             saveCommand();
         } else if (key == QLatin1String("pjm")) {
             AddProgram();
-        } else if (kinds.contains(key)) {
-            m_areaCommands->add(kinds.value(key));
+        } else if (kindRow) {
+            m_areaCommands->add(kindRow->kind);
         } else if (key == QLatin1String("tbset")) {
             openTimeWindow();
         } else if (key == QLatin1String("sc")) {

@@ -34,13 +34,13 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
 
 void frmMain::cmdEditGrid_Click()
 {
-    if (model.selectedArea && model.selectedArea->CtrlStyle() == 8)
+    if (model.selectedArea && model.selectedArea->CtrlStyle() == KindTable)
         editors::EditTableArea(model.selectedArea, model.currentScreenRecord().LedType, this);
 }
 
 void frmMain::cmdEditRTxt_Click()
 {
-    if (model.selectedArea && model.selectedArea->CtrlStyle() == 9)
+    if (model.selectedArea && model.selectedArea->CtrlStyle() == KindRichText)
         editors::EditRichTextArea(model.selectedArea, model.currentScreenRecord().LedType, this, RichTextPageHeight(model.selectedArea));
 }
 
@@ -112,7 +112,7 @@ void frmMain::MyContent_Resize(int index)
         showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
     else
         showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
-    if (a->CtrlStyle() == 9 && IsSending == 0 && !a->Loc().isEmpty())
+    if (a->CtrlStyle() == KindRichText && IsSending == 0 && !a->Loc().isEmpty())
         editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a));
     if (m_canvasEditor)
         emit m_canvasEditor->areaGeometryChanged(a);

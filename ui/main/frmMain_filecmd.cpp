@@ -86,7 +86,7 @@ void frmMain::saveCommand()
             if (!a)
                 continue;
             const int kind = a->CtrlStyle();
-            if (!(kind == 2 || kind == 3 || kind == 5 || kind == 8 || kind == 9) || a->Loc().isEmpty())
+            if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
                 continue;
             QString p = a->Loc();
             while (p.endsWith(u' '))
@@ -106,7 +106,7 @@ void frmMain::saveCommand()
             if (RelocatingMedia)
                 a->setLoc(copy);
             a->setTmpFileLoc(copy);
-            if (kind == 8) {
+            if (kind == KindTable) {
                 const QString q = a->PrtMsg().trimmed();
                 QString target = q;
                 if (QFileInfo(q).isFile() && QFileInfo(q).path() != media)
@@ -114,7 +114,7 @@ void frmMain::saveCommand()
                 if (RelocatingMedia)
                     a->setPrtMsg(target);
                 a->setTmpFileMsg(target);
-            } else if (kind == 9) {
+            } else if (kind == KindRichText) {
                 QString list;
                 for (const QString &page : a->PrtMsg().split(u'|')) {
                     if (page.isEmpty())

@@ -537,7 +537,7 @@ void frmMain::Form_Load()
         // 8. Area defaults.
         model.selectedArea = nullptr;
         bDialReady = true;
-        model.background->setCtrlStyle(5);
+        model.background->setCtrlStyle(KindAnimation);
         // 9. Folders.
         QDir base(folder::programFolder());
         for (const char *sub : {"Project", "Project/IMG", "Project/TMP"})
@@ -594,7 +594,7 @@ void frmMain::Form_Load()
         if (TreeNode *root = model.tree->Item(1))
             root->setExpanded(true);
         powerMenu->menuAction()->setVisible(true);
-        model.borderStrips->setCtrlStyle(2);
+        model.borderStrips->setCtrlStyle(KindPicture);
         broadcastAction->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
         sendAllScreensAction->setEnabled(Settings.Scs > 1);
         sendAllScreensAction->setChecked(Settings.SendMode == 1);

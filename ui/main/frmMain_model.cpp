@@ -194,7 +194,7 @@ void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
     model.selectedArea->HideLP(!fixed);
     // A right press on a timer or lunar calendar, or on a card with a fixed
     // layout, selects the area and stops: the property panel stays as it was.
-    if (button == 2 && (fixed || model.selectedArea->CtrlStyle() == 6 || model.selectedArea->CtrlStyle() == 7))
+    if (button == 2 && (fixed || KindHas(model.selectedArea->CtrlStyle(), &ContentKindInfo::fixedSize)))
         return;
     showAreaPanel();
 }

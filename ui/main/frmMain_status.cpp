@@ -132,7 +132,7 @@ void frmMain::showPlayTime()
     auto playLength = [](const ProgramRecord &r) {
         return double(zx::settings::schedulePlaySeconds(r.PP));
     };
-    auto isTime = [](int k) { return k == 3 || k == 4 || k == 6 || k == 7; };
+    auto isTime = [](int k) { return KindHas(k, &ContentKindInfo::showsTime); };
     double total = 0;
     for (int c = 0; c < screen->Children(); ++c) {
         TreeNode *prog = screen->ChildAt(c);
@@ -196,7 +196,7 @@ void frmMain::MakeWeather(const QStringList &values)
     const QString v0 = values.value(0), v1 = values.value(1), v2 = values.value(2);
     for (int i = 1; i < model.areas.size(); ++i) {
         ucLed *a = model.area(i);
-        if (!a || a->CtrlStyle() != 1)
+        if (!a || a->CtrlStyle() != KindSubtitle)
             continue;
         QString t = a->PrtMsg();
         m_weatherSaved[i] = t;
@@ -215,7 +215,7 @@ void frmMain::ResetWeth()
         return;
     for (int i = 1; i < model.areas.size() && i < m_weatherSaved.size(); ++i) {
         ucLed *a = model.area(i);
-        if (a && a->CtrlStyle() == 1)
+        if (a && a->CtrlStyle() == KindSubtitle)
             a->setPrtMsg(m_weatherSaved[i]);
     }
 }

@@ -58,10 +58,10 @@ const PanelList kBorderMove[10] = {PanelList::Count,
 AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(widgets.window), m_w(widgets), m_h(host)
 {
     setObjectName(QStringLiteral("AreaPanels"));
-    chkHB.resize(10);
-    posFrame.resize(10);
-    kindFill.resize(10);
-    for (int kind = 1; kind <= 9; ++kind) {
+    chkHB.resize(ContentKindLast + 1);
+    posFrame.resize(ContentKindLast + 1);
+    kindFill.resize(ContentKindLast + 1);
+    for (int kind = ContentKindFirst; kind <= ContentKindLast; ++kind) {
         QWidget *panel = m_w.PicStatus[kind];
         auto *grid = qobject_cast<QGridLayout *>(panel->layout());
         auto *pos = new QWidget(panel);
@@ -86,7 +86,7 @@ AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(w
         box("txtY", txtY, 457);
         box("txtH", txtH, 458);
         box("txtW", txtW, 459);
-        if (kind == 6 || kind == 7) {
+        if (KindHas(kind, &ContentKindInfo::fixedSize)) {
             txtH.last()->setReadOnly(true);
             txtW.last()->setReadOnly(true);
             txtH.last()->setEnabled(false);
@@ -164,6 +164,12 @@ AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(w
             messageList->currentItem()->setText(text);
     };
     media = new MediaPanels(m_w, m_h, this);
+    // The subtitle and the file kinds fill from here; the clock-like kinds'
+    // panels add their fills when they are installed.
+    kindFill[KindSubtitle] = [this](ucLed *a) { fillSubtitle(a); };
+    for (const ContentKindInfo &row : ContentKinds)
+        if (MediaPanels::Shows(row.kind))
+            kindFill[row.kind] = [this](ucLed *a) { media->Fill(a); };
     ApplyTexts();
 }
 
@@ -176,15 +182,15 @@ void AreaPanels::setSelectedMessageText(const QString &text)
 }
 
 QComboBox *AreaPanels::list(PanelList id) const { return m_h.list(id); }
-QComboBox *AreaPanels::borderColourList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderColour[kind]) : nullptr; }
-QComboBox *AreaPanels::borderMoveList(int kind) const { return kind >= 1 && kind <= 9 ? list(kBorderMove[kind]) : nullptr; }
+QComboBox *AreaPanels::borderColourList(int kind) const { return IsContentKind(kind) ? list(kBorderColour[kind]) : nullptr; }
+QComboBox *AreaPanels::borderMoveList(int kind) const { return IsContentKind(kind) ? list(kBorderMove[kind]) : nullptr; }
 
 void AreaPanels::TrimForCard(qint16 type)
 {
     for (QPushButton *b : {cmdUp, cmdEdit, cmdAdd, cmdDown, cmdDel})
         b->setVisible(type != 17 || b == cmdEdit);
-    for (int kind = 1; kind <= 9; ++kind) {
-        const bool border = type != 17 && type != 80 && kind != 5;
+    for (int kind = ContentKindFirst; kind <= ContentKindLast; ++kind) {
+        const bool border = type != 17 && type != 80 && KindHas(kind, &ContentKindInfo::hasBorder);
         QWidget *parts[3] = {chkHB[kind], borderColourList(kind), borderMoveList(kind)};
         for (QWidget *w : parts) {
             if (!w)
@@ -211,7 +217,7 @@ void AreaPanels::ApplyTexts()
     cmdUp->setText(Text(txt::MessageUp));
     cmdDown->setText(Text(txt::MessageDown));
     cmdDel->setText(Text(txt::MessageDelete));
-    for (int kind = 1; kind <= 9; ++kind)
+    for (int kind = ContentKindFirst; kind <= ContentKindLast; ++kind)
         chkHB[kind]->setText(Text(txt::ShowAreaBorder));
     for (QLabel *l : std::as_const(m_posLabels))
         l->setText(Text(l->property("slot").toInt()));
@@ -236,7 +242,7 @@ void AreaPanels::ShowPosition(ucLed *area)
     if (!area || area != m_w.model->selectedArea)
         return;
     const int kind = int(area->CtrlStyle());
-    if (kind >= 1 && kind <= 9)
+    if (IsContentKind(kind))
         loadPosition(kind);
 }
 
@@ -248,21 +254,11 @@ void AreaPanels::GetContent()
     if (!a)
         return;
     const int kind = int(a->CtrlStyle());
-    if (kind < 1 || kind > 9)
+    if (!IsContentKind(kind))
         return;
     m_filling = true;
     m_w.PicStatus[kind]->show();
     loadPosition(kind);
-    if (kind == 1) {
-        const qint16 current = a->SIdx();
-        rebuildList();
-        messageList->setCurrentRow(current);
-        a->ShowMsg(current);
-        LoadTiming(list(PanelList::TextEffect), list(PanelList::TextSpeed), txtStay, a); // a stay above 255 comes back as 255
-        font->Fill(a);
-    } else if (MediaPanels::Shows(kind)) {
-        media->Fill(a);
-    }
     if (kindFill[kind])
         kindFill[kind](a);
     // Border block.
@@ -276,6 +272,17 @@ void AreaPanels::GetContent()
 }
 
 // ---- subtitle ----------------------------------------------------------------
+
+void AreaPanels::fillSubtitle(ucLed *a)
+{
+    const qint16 current = a->SIdx();
+    rebuildList();
+    messageList->setCurrentRow(current);
+    a->ShowMsg(current);
+    LoadTiming(list(PanelList::TextEffect), list(PanelList::TextSpeed), txtStay, a); // a stay above 255 comes back as 255
+    font->Fill(a);
+}
+
 
 void AreaPanels::rebuildList()
 {
@@ -291,7 +298,7 @@ void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed)
 void AreaPanels::txtStay_Change()
 {
     ucLed *a = m_w.model->selectedArea;
-    if (a && a->CtrlStyle() == 1)
+    if (a && a->CtrlStyle() == KindSubtitle)
         StayChanged(txtStay, a);
 }
 

@@ -36,9 +36,8 @@ public:
     QVector<QLineEdit *> txtX, txtY, txtH, txtW;
     // Border block per kind (index = kind; 0 unused).
     QVector<QCheckBox *> chkHB;
-    // Fills of the kinds whose controls live in panels of their own (index =
-    // kind): each loads its controls from the selected area, which it leaves
-    // as it was.
+    // Fill of each kind's panel (index = kind; 0 unused): each loads its
+    // controls from the selected area, which it leaves as it was.
     QVector<std::function<void(ucLed *)>> kindFill;
 
     // Subtitle panel.
@@ -96,6 +95,7 @@ protected:
 private:
     QComboBox *list(PanelList id) const;
     void rebuildList();
+    void fillSubtitle(ucLed *a);
     void loadPosition(int kind);
     // The selected area and its program for a key in a size box; false (and
     // the box reset to "0") when the box holds no number.

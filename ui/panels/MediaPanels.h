@@ -3,6 +3,7 @@
 // animation (5), table (8) and rich text (9). Filled from the selected area;
 // each control writes its change into the area at once. The table and
 // rich-text panels open their editors; the panels never delete a file.
+#include "app/ContentKind.h"
 #include "ui/panels/PanelHost.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ class MediaPanels : public QObject {
 public:
     explicit MediaPanels(const PanelWidgets &widgets, PanelHost &host, QObject *parent);
 
-    static bool Shows(int kind) { return kind == 2 || kind == 5 || kind == 8 || kind == 9; }
+    static bool Shows(int kind) { return KindHas(kind, &ContentKindInfo::ownsMedia); }
 
     // Picture.
     QLineEdit *PicPath = nullptr, *PicStay = nullptr;

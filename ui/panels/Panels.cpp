@@ -38,7 +38,7 @@ Panels InstallPanels(const PanelWidgets &widgets, PanelHost &host)
     // The clock-like kinds: analog clock, digital clock, timer, lunar calendar.
     const QVector<KindPanel *> kinds{new AnalogClockPanel(widgets, host, areas), new DigitalClockPanel(widgets, host, areas),
                                      new TimerPanel(widgets, host, areas), new LunarPanel(widgets, host, areas)};
-    const int kindOf[] = {3, 4, 6, 7};
+    const int kindOf[] = {KindAnalogClock, KindDigitalClock, KindTimer, KindLunar};
     for (int i = 0; i < kinds.size(); ++i)
         areas->kindFill[kindOf[i]] = [p = kinds[i]](ucLed *a) { p->fill(a); };
     return Panels(program, areas, kinds);

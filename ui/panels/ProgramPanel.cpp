@@ -364,7 +364,7 @@ void ProgramPanel::chkHB_Click()
                 ucLed *a = m_w.model->area(t);
                 if (!a)
                     continue;
-                if (a->CtrlStyle() == 3)
+                if (a->CtrlStyle() == KindAnalogClock)
                     a->setGeometry(0, 0, H, H);
                 else if (tags.size() == 2)
                     a->setGeometry(H, 0, W - H, H);
@@ -616,7 +616,7 @@ void ProgramPanel::GetProgram()
     bool clock = false;
     if (s.CurType == 17)
         for (int t : m_w.model->areasOf(model::TrimRight(rec.PK)))
-            if (ucLed *a = m_w.model->area(t); a && a->CtrlStyle() == 4)
+            if (ucLed *a = m_w.model->area(t); a && a->CtrlStyle() == KindDigitalClock)
                 clock = true;
     setBorderGroupVisible(!clock);
     if (clock) {

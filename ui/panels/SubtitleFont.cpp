@@ -87,7 +87,7 @@ QComboBox *SubtitleFont::list(PanelList id) const { return m_h.list(id); }
 ucLed *SubtitleFont::subtitle() const
 {
     ucLed *a = m_w.model->selectedArea;
-    return a && a->CtrlStyle() == 1 ? a : nullptr;
+    return a && a->CtrlStyle() == KindSubtitle ? a : nullptr;
 }
 
 void SubtitleFont::ApplyTexts()
