@@ -1,5 +1,6 @@
 #include "comm/SendNewData.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
@@ -145,7 +146,7 @@ QByteArray Deliverer::startCommand()
 {
     quint8 cmd = CmdStartData;
     quint8 param = FrameClose;
-    if (m_rec.Type == 5) {
+    if (isLink(m_rec, LinkType::Wifi)) {
         cmd = m_wifiFile.isEmpty() ? CmdStartData : CmdFirmwareUpgrade;
         param = quint8(GetSMInt(m_rec));
     } else if (arm()) {
@@ -154,7 +155,7 @@ QByteArray Deliverer::startCommand()
         param = quint8(GetSMInt(m_rec));
     }
     QByteArray f(8, '\0');
-    BuildFrameHeader(f, m_rec, m_rec.Type == 1 ? qint16(-1) : qint16(0));
+    BuildFrameHeader(f, m_rec, isLink(m_rec, LinkType::Rs485) ? qint16(-1) : qint16(0));
     f[6] = char(cmd);
     f[7] = char(param);
     return f;
@@ -210,14 +211,14 @@ bool Deliverer::chooseUsbTarget()
 
 bool Deliverer::openAndAnnounce(Delivery *out)
 {
-    switch (m_rec.Type) {
-    case 4:
+    switch (linkType(m_rec)) {
+    case LinkType::UsbDisk:
         if (!chooseUsbTarget()) {
             *out = Delivery::Ended;
             return false;
         }
         return true;
-    case 2:
+    case LinkType::Network:
         if (m_rec.NMODE == 0) {
             if (SockOpen(m_rec.STIP, m_rec.STPORT, 1) != 0) {
                 *out = Delivery::Ended;
@@ -242,12 +243,12 @@ bool Deliverer::openAndAnnounce(Delivery *out)
             return true;
         }
         [[fallthrough]];
-    case 3:
-        if (m_rec.Type == 3 && comm::DeliveryMode == 5)
+    case LinkType::Relay:
+        if (isLink(m_rec, LinkType::Relay) && comm::DeliveryMode == 5)
             return true;
         *out = relayHandOver();
         return false;
-    case 5:
+    case LinkType::Wifi:
         if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0) {
             *out = Delivery::Ended;
             return false;
@@ -258,9 +259,9 @@ bool Deliverer::openAndAnnounce(Delivery *out)
             return false;
         }
         return true;
-    case 0:
-    case 1: {
-        if (m_rec.Type == 0 && GetWorkingComPort(m_project, -1) < 1) {
+    case LinkType::Rs232:
+    case LinkType::Rs485: {
+        if (isLink(m_rec, LinkType::Rs232) && GetWorkingComPort(m_project, -1) < 1) {
             *out = Delivery::Ended;
             return false;
         }
@@ -289,8 +290,8 @@ bool Deliverer::waitReady()
     clsComm &sc = Serial();
     auto poll = [&]() -> bool {
         commUi().progress(25 + double(k++) * 0.5 / double(t), true);
-        switch (m_rec.Type) {
-        case 0:
+        switch (linkType(m_rec)) {
+        case LinkType::Rs232:
             // The card's ready answer may follow other bytes on the line (a
             // late answer to an earlier query): it is the last byte read.
             if (sc.InCnt() >= 1) {
@@ -298,7 +299,7 @@ bool Deliverer::waitReady()
                 return !b.isEmpty() && quint8(b.back()) == ReplyReady;
             }
             return false;
-        case 1:
+        case LinkType::Rs485:
             return false; // a bus of cards: nobody answers, the whole time is waited
         default:
             // The first rounds wait on the link itself for a moment, so a
@@ -308,7 +309,7 @@ bool Deliverer::waitReady()
                 zx::net::readable(CurSocket - 1, 1000);
             if (SockReadable() == 1) {
                 QByteArray b;
-                const qint32 n = m_rec.Type == 2 && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
+                const qint32 n = isLink(m_rec, LinkType::Network) && m_rec.NMODE != 0 ? SockRecvFrom(b, m_bcast, Endpoints().cardPort)
                                                                      : SockRecv(1, b);
                 return n > 0 && quint8(b[0]) == ReplyReady;
             }
@@ -316,7 +317,7 @@ bool Deliverer::waitReady()
         }
     };
     const bool ok = comm::waitMs(t, poll);
-    return ok || m_rec.Type == 1;
+    return ok || isLink(m_rec, LinkType::Rs485);
 }
 
 Delivery Deliverer::sendSerial(const QByteArray &image)
@@ -359,7 +360,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
     m_link.close();
     if (!held)
         return fail(comm::text(ptext::SerialCut));
-    if (m_rec.Type == 1)
+    if (isLink(m_rec, LinkType::Rs485))
         return Delivery::Sent; // cards on a bus do not answer
     // RS-232: a card may close the delivery with 136; most do not answer at all.
     return unconfirmedOr(done);
@@ -382,7 +383,7 @@ bool Deliverer::serialHeld(qint64 size, qint64 firstMs, bool *done)
             lost = true;
             return true;
         }
-        if (m_rec.Type == 0 && sc.InCnt() >= 1 && sc.ReadComm().contains(char(ReplyDone)))
+        if (isLink(m_rec, LinkType::Rs232) && sc.InCnt() >= 1 && sc.ReadComm().contains(char(ReplyDone)))
             *done = true;
         return *done;
     });
@@ -460,7 +461,7 @@ LinkEnd Deliverer::watchConnection(qint64 wait, bool ping, bool *pinged)
 Delivery Deliverer::sendNet(const QByteArray &image)
 {
     const qint64 slp = m_cfg.number(QStringLiteral("NetSlp"), 0);
-    const bool datagrams = m_rec.Type == 2 && m_rec.NMODE != 0;
+    const bool datagrams = isLink(m_rec, LinkType::Network) && m_rec.NMODE != 0;
     const qint32 q = m_rec.NMODE == 0 ? m_tcp : m_udp;
     if (q <= 0)
         zx::raise(zx::ErrOverflow, QStringLiteral("TCPBUFF/UDPBUFF"));
@@ -522,7 +523,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
 
 Delivery Deliverer::finish()
 {
-    if (m_rec.Type == 2 && m_rec.NMODE != 0) {
+    if (isLink(m_rec, LinkType::Network) && m_rec.NMODE != 0) {
         // Subnet broadcast: the card's answers to the chunks confirm the
         // image; nothing is pinged (the card's address is not used here).
         m_link.close();
@@ -536,7 +537,7 @@ Delivery Deliverer::finish()
     // the one-screen mode is also taken to have its program when it answers
     // a ping of its address, once NetWait has passed without a reset.
     const qint64 wait = m_cfg.number(QStringLiteral("NetWait"), 2000);
-    const bool ping = m_rec.Type == 2 && Settings.SendMode == 0;
+    const bool ping = isLink(m_rec, LinkType::Network) && Settings.SendMode == 0;
     bool pinged = false;
     const LinkEnd end = watchConnection(wait, ping, &pinged);
     m_link.close();
@@ -545,7 +546,7 @@ Delivery Deliverer::finish()
     if (!ping) {
         // all-screens mode and WiFi cards: no final text; a WiFi card closes
         // a firmware image with 136
-        const bool firmware = m_rec.Type == 5 && !m_wifiFile.isEmpty();
+        const bool firmware = isLink(m_rec, LinkType::Wifi) && !m_wifiFile.isEmpty();
         return unconfirmedOr(firmware && end == LinkEnd::Done);
     }
     if (end == LinkEnd::Quiet && !pinged) {
@@ -613,7 +614,7 @@ Delivery Deliverer::run()
     if (m_rec.PC == 0 || commUi().areaCount() == 0)
         return Delivery::Ended;
 
-    if (m_rec.Type == 5) {
+    if (isLink(m_rec, LinkType::Wifi)) {
         m_wifiFile = commUi().wifiUpdateFile();
         // A firmware announcement must be followed by the firmware itself.
         if (!m_wifiFile.isEmpty() && (m_rec.CurType == 17 || !QFile::exists(m_wifiFile))) {
@@ -632,7 +633,7 @@ Delivery Deliverer::run()
         compileEntry().makeBAData(image);
         if (image.isEmpty() || IsSending == 0)
             return Delivery::Ended; // the compiler refused the screen and said why
-    } else if (m_rec.Type == 5 && !m_wifiFile.isEmpty()) {
+    } else if (isLink(m_rec, LinkType::Wifi) && !m_wifiFile.isEmpty()) {
         QFile f(m_wifiFile);
         if (!f.open(QIODevice::ReadOnly))
             zx::raise(zx::ErrFileNotFound, m_wifiFile);
@@ -662,13 +663,13 @@ Delivery Deliverer::run()
         commUi().progress(100, false);
         return Delivery::Sent;
     }
-    if (m_rec.Type == 4)
+    if (isLink(m_rec, LinkType::UsbDisk))
         return writeLedRom(image);
 
     // A card that does not answer in time gets the image all the same; the
     // delivery is then never reported as a success.
     m_readyMissing = !waitReady();
-    if (m_rec.Type == 0 || m_rec.Type == 1)
+    if (serialLink(m_rec))
         return sendSerial(image);
     return sendNet(image);
 }
