@@ -1,5 +1,6 @@
 #include "comm/CardDetect.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "comm/CardReply.h"
 #include "comm/CommandFrame.h"
@@ -188,7 +189,7 @@ qint16 GetWorkingComPort(ProjectModel &project, qint16 ask)
     const LedSettings &block = ActiveSettings();
     const ScreenRecord &rec = project.activeScreens()[size_t(project.currentScreen())];
     const ScreenRecord &screen = project.currentScreenRecord();
-    if (rec.CurType == 17 || rec.Type == 1)
+    if (rec.CurType == 17 || isLink(rec, LinkType::Rs485))
         return block.Port;
     clsComm &sc = Serial();
     qint16 result;

@@ -1,5 +1,6 @@
 #include "comm/CommandFrame.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "platform/errors.h"
@@ -11,7 +12,7 @@ void BuildFrameHeader(QByteArray &frame, const ScreenRecord &s, qint16 force)
     if (frame.size() < FrameHeaderSize)
         zx::raise(zx::ErrSubscript);
     quint8 hi = 0, lo = 0;
-    if (s.Type == 1 && (Settings.SendMode != 1 || force != 0)) {
+    if (isLink(s, LinkType::Rs485) && (Settings.SendMode != 1 || force != 0)) {
         if (s.sAddr < 0 || s.sAddr > 65535)
             zx::raise(zx::ErrOverflow);
         hi = quint8(s.sAddr / 256);

@@ -1,5 +1,6 @@
 #include "comm/Firmware.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -65,8 +66,8 @@ private:
     bool sendImage(const QByteArray &image, const QString &path, qint32 chunk, qint64 slp, bool acks);
     // After a file upgrade: waits for the card to answer again.
     void awaitCardBack();
-    bool isSerial() const { return m_rec.Type == 0; }
-    bool datagrams() const { return m_rec.NMODE == 2 && m_rec.Type == 2; }
+    bool isSerial() const { return isLink(m_rec, LinkType::Rs232); }
+    bool datagrams() const { return m_rec.NMODE == 2 && isLink(m_rec, LinkType::Network); }
     qint32 sendChunk(const QByteArray &c)
     {
         if (isSerial())
@@ -397,8 +398,8 @@ void updateD2BU_Click(ProjectModel &project)
     const ScreenRecord &r = project.currentScreenRecord();
     clsComm &sc = Serial();
     try {
-        switch (r.Type) {
-        case 0: {
+        switch (linkType(r)) {
+        case LinkType::Rs232: {
             const qint32 baud = comm::baudOfIndex(Settings.BT);
             if (!sc.InitComm(Settings.Port, baud, -1)) {
                 commUi().message(sc.ErrMsg(), comm::IconInformation);
@@ -416,10 +417,10 @@ void updateD2BU_Click(ProjectModel &project)
             sc.CloseComm(-1);
             return;
         }
-        case 1:
-        case 2: commUi().message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
-        case 3: commUi().message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
-        case 4: {
+        case LinkType::Rs485:
+        case LinkType::Network: commUi().message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
+        case LinkType::Relay: commUi().message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
+        case LinkType::UsbDisk: {
             const QString dir = folder::inProgramFolder(QStringLiteral("Scanning"));
             if (r.CurType == 84 || r.CurType == 104) {
                 const QString d2 = dir + QStringLiteral("/D2.bin"), d2x = dir + QStringLiteral("/D2X.bin");
@@ -447,7 +448,7 @@ void updateD2BU_Click(ProjectModel &project)
             QFile::copy(dir + u'/' + rom, dest);
             return;
         }
-        case 5:
+        case LinkType::Wifi:
             if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0)
                 return; // no card to talk to: nothing is sent into a dead socket
             UpdateController(r, r.STIP);

@@ -1,5 +1,6 @@
 #include "comm/SendFrame.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
@@ -27,9 +28,9 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
     }
     {
         const ScreenRecord &s = project.currentScreenRecord();
-        if (s.Type == 3 || s.Type == 4)
+        if (isLink(s, LinkType::Relay) || isLink(s, LinkType::UsbDisk))
             return FrameOutcome::NothingToSend;
-        if (s.Type == 2 && s.NMODE == 1) {
+        if (isLink(s, LinkType::Network) && s.NMODE == 1) {
             comm::commUi().message(Own(OwnText::WideAreaCommand), comm::IconInformation);
             return FrameOutcome::Failed;
         }
@@ -39,7 +40,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
     bool socketOpen = false;
     try {
         const ScreenRecord &s = project.currentScreenRecord();
-        if (s.Type == 0 && s.CurType != 17) {
+        if (isLink(s, LinkType::Rs232) && s.CurType != 17) {
             if (GetWorkingComPort(project, ask) < 1) {
                 Settings.BT = 0;
                 sc.CloseComm(-1);
@@ -47,9 +48,9 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
             }
         }
         comm::pauseMs(100);
-        switch (s.Type) {
-        case 0:
-        case 1: {
+        switch (linkType(s)) {
+        case LinkType::Rs232:
+        case LinkType::Rs485: {
             if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
                 comm::commUi().message(sc.ErrMsg(), comm::IconInformation);
                 sc.CloseComm(-1);
@@ -65,7 +66,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
             result = n == frame.size() ? FrameOutcome::Sent : FrameOutcome::Failed;
             break;
         }
-        case 2: {
+        case LinkType::Network: {
             QString target;
             QString port;
             if (s.NMODE != 0) {
@@ -92,7 +93,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
             result = n == frame.size() ? FrameOutcome::Sent : FrameOutcome::Failed;
             break;
         }
-        case 5: {
+        case LinkType::Wifi: {
             if (SockOpen(Endpoints().wifiIp, Endpoints().wifiPort, 1) != 0)
                 return FrameOutcome::Failed;
             socketOpen = true;

@@ -1,6 +1,7 @@
 #include "config/Frmst.h"
 #include "config/Frmst_shared.h"
 
+#include "app/LinkType.h"
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -60,8 +61,7 @@ MsgResult askYesNo(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon:
 
 QString linkName(int cmod)
 {
-    const QStringList names = OptionItems(1);
-    return cmod >= 0 && cmod < names.size() ? names[cmod] : QString();
+    return OptionItems(1).value(cmod);
 }
 
 int indexOfText(const QComboBox *box, const QString &text, bool last = false)
@@ -275,7 +275,7 @@ void Frmst::Form_Activate()
         if (rec().SetPra == 0)
             setListText(cmbMK, Capabilities().GetScanningText(-1, -1));
         const QString found = DetectedController.model;
-        if (!found.isEmpty() && OptionList(0).contains(found) && found != modelList->currentText() && rec().Type == 0) {
+        if (!found.isEmpty() && OptionList(0).contains(found) && found != modelList->currentText() && isLink(rec(), LinkType::Rs232)) {
             if (askYesNo(this, Text(txt::UseFoundCardModel)) == MsgResult::Yes)
                 setListText(modelList, found);
         }
@@ -325,7 +325,7 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         setCountText(cmbH, numberText(double(rec().Height) / moduleHeight()));
         showSizeWarning();
         ShowLinkSettings();
-        if (rec().Type == 0 && rec().CurType != 17)
+        if (isLink(rec(), LinkType::Rs232) && rec().CurType != 17)
             SearchSerialCard();
     } catch (const RuntimeError &e) {
         setBusy(false);
@@ -364,7 +364,7 @@ void Frmst::newScreen()
     r.InUse = 1;
     // The defaults of a new screen.
     r.CurType = 84;
-    r.Type = 4;
+    setLink(r, LinkType::UsbDisk);
     r.LedType = 0;
     r.LedRL = 0;
     r.Height = 64;
@@ -634,7 +634,7 @@ void Frmst::adaptMainWindowToModel()
     } else {
         for (int i : {11, 12, 13, 14, 15, 28, 29, 30, 31})
             show(i, true);
-        show(19, r.Type != 4);
+        show(19, !isLink(r, LinkType::UsbDisk));
         if (IsARMCard(r.CurType)) {
             if (r.LedSMFS == 2)
                 r.LedSMFS = 0;
@@ -647,11 +647,11 @@ void Frmst::linkChange()
 {
     ScreenRecord &r = rec();
     r.Type = OptionIndex(0, linkList->currentText());
-    DipFrame->setVisible(r.Type == 1);
+    DipFrame->setVisible(isLink(r, LinkType::Rs485));
     for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
         f->hide();
-    switch (r.Type) {
-    case 2:
+    switch (linkType(r)) {
+    case LinkType::Network:
         portList->setEnabled(false);
         baudList->setEnabled(false);
         findPortsButton->setEnabled(false);
@@ -670,7 +670,7 @@ void Frmst::linkChange()
             txtIP->setEnabled(r.NMODE == 0);
         }
         break;
-    case 3:
+    case LinkType::Relay:
         if (r.STPORT.trimmed().isEmpty())
             r.STPORT = QString::number(GprsServerPort);
         txtGIP->setText(r.STIP);
@@ -679,10 +679,10 @@ void Frmst::linkChange()
         txtGPort->setEnabled(r.GPRSBT != 0);
         fGPRS->show();
         break;
-    case 4:
+    case LinkType::UsbDisk:
         frameU->show();
         break;
-    case 5:
+    case LinkType::Wifi:
         wifiFrame->show();
         break;
     default:
@@ -916,7 +916,7 @@ void Frmst::listSerialPorts()
 
 void Frmst::SearchSerialCard()
 {
-    if (rec().Type != 0)
+    if (!isLink(rec(), LinkType::Rs232))
         return;
     lbSerch->setVisible(AutoMode == 0);
     lbSerch->setText(Text(txt::SerialSearchRunning));
@@ -1045,14 +1045,14 @@ void Frmst::SetCurSX()
     r.LedRL = OptionIndex(8, numberText(leadingNumber(memoryList->currentText())));
     r.LedSM = OptionIndex(9, numberText(leadingNumber(dotFrequencyList->currentText())));
     r.sAddr = ToLong(txtAddr->text().trimmed());
-    if (r.Type == 2) {
+    if (isLink(r, LinkType::Network)) {
         r.STIP = txtIP->text().trimmed();
         // A LAN card keeps its port (8003 unless set); a wide-area screen
         // keeps the server port chosen for it, the default server's port
         // only when it has none.
         if (r.STPORT.trimmed().isEmpty())
             r.STPORT = r.NMODE == 1 ? QString::number(GprsServerPort) : QStringLiteral("8003");
-    } else if (r.Type == 3) {
+    } else if (isLink(r, LinkType::Relay)) {
         r.STIP = txtGIP->text().trimmed();
         r.STPORT = txtGPort->text().trimmed();
         if (r.STPORT.isEmpty())
@@ -1115,7 +1115,7 @@ qint16 Frmst::SendScreenParams(qint16 ask)
 {
     try {
         const ScreenRecord &r = rec();
-        if (r.Type == 3 || (r.Type == 2 && r.NMODE == 1) || r.Type == 4)
+        if (relayLinked(r) || isLink(r, LinkType::UsbDisk))
             return -1;
         return DeliverFrame(m_project, ScreenParamFrameShort(live(), r), ask) == FrameOutcome::Failed ? 0 : -1;
     } catch (const RuntimeError &e) {

@@ -5,6 +5,7 @@
 #include "config/Frmst.h"
 #include "config/Frmst_shared.h"
 
+#include "app/LinkType.h"
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -159,7 +160,7 @@ void Frmst::prepareSave()
         fAuto->hide();
         fSet->show();
     }
-    if (rec().Type == 0)
+    if (isLink(rec(), LinkType::Rs232))
         baudList->setCurrentIndex(2);
 }
 
@@ -169,7 +170,7 @@ void Frmst::prepareSave()
 bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
 {
     cardFound = false;
-    if (r.Type != 0 || r.CurType == 17)
+    if (!isLink(r, LinkType::Rs232) || r.CurType == 17)
         return true;
     qint16 port = 0;
     qint32 baud = 0;
@@ -214,7 +215,7 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
 // A network screen with a fixed LAN address must be reachable there.
 bool Frmst::checkNetworkAddress(const ScreenRecord &r)
 {
-    if (r.Type != 2 || !oE->isChecked() || directConnectCheck->isChecked())
+    if (!isLink(r, LinkType::Network) || !oE->isChecked() || directConnectCheck->isChecked())
         return true;
     if (SockOpen(r.STIP, r.STPORT, 0) == -1)
         return false;
@@ -287,7 +288,7 @@ bool Frmst::applyScreenChanges()
 // The timed baud switch of a type-17 card, once the save is certain.
 void Frmst::switchCardBaud(const ScreenRecord &r)
 {
-    if (r.CurType == 17 && r.Type == 0 && EditSettings.BT != Settings.BT && baudList->isEnabled()) {
+    if (r.CurType == 17 && isLink(r, LinkType::Rs232) && EditSettings.BT != Settings.BT && baudList->isEnabled()) {
         ChgBABaudRate(EditSettings.Port, comm::baudOfIndex(EditSettings.BT));
         Settings.BT = EditSettings.BT;
     }
@@ -420,7 +421,7 @@ void Frmst::readBack()
             setBusy(false);
             return;
         }
-        if (r.Type == 0) {
+        if (isLink(r, LinkType::Rs232)) {
             listSerialPorts();
             if (ComPortList.isEmpty()) {
                 frmst::info(this, Text(txt::NoSerialPorts));

@@ -1,5 +1,6 @@
 #include "config/frmCKZD.h"
 
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -155,12 +156,12 @@ void frmCKZD::AddError(int kind)
 void frmCKZD::diagnose()
 {
     const ScreenRecord &s = m_project.currentScreenRecord();
-    if (s.Type == 1) {
+    if (isLink(s, LinkType::Rs485)) {
         MsgBox({this, Text(txt::DiagnosisNotOnRs485), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return;
     }
     outputList->clear();
-    if (s.Type == 2)
+    if (isLink(s, LinkType::Network))
         add(Text(txt::DiagnosisNetworkLink));
     SetCtrlState(0);
     const QString c = portList->currentText();

@@ -1,5 +1,6 @@
 #include "config/frmClose.h"
 
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -140,7 +141,7 @@ void frmClose::sendAndStore()
         s.GJSJ1 = storedText(off1Time->time());
         s.KJSJ2 = storedText(on2Time->time());
         s.GJSJ2 = storedText(off2Time->time());
-        const bool relay = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+        const bool relay = relayLinked(s);
         if (relay) {
             config::WriteGprsCmd(frame);
             if (!openedByRelayWindow) {

@@ -1,5 +1,6 @@
 #include "config/frmbr.h"
 
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -29,11 +30,6 @@
 using namespace zx;
 
 namespace {
-
-bool relayLinked(const ScreenRecord &s)
-{
-    return s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
-}
 
 void info(QWidget *parent, const QString &text)
 {
@@ -188,7 +184,7 @@ void frmbr::chooseManual()
 {
     startTimePicker->setEnabled(false);
     scheduleList->setEnabled(false);
-    sendButton->setEnabled(live().Type == 3);
+    sendButton->setEnabled(isLink(live(), LinkType::Relay));
     addRowButton->setEnabled(false);
     removeRowButton->setEnabled(false);
     clearButton->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "relay/frmGPRS_p.h"
 
 #include "project/ProjectModel.h"
+#include "app/LinkType.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -182,7 +183,7 @@ void frmGPRS::buildCommands(QVBoxLayout *root)
     connect(sendCommandButton, &QPushButton::clicked, this, [this] { sendCommand(); });
     connect(cmdXT, &QPushButton::clicked, this, [this] { cmdXT_Click(); });
     ScreenRecord &cur = project().currentScreenRecord();
-    if (cur.Type == 2) {
+    if (isLink(cur, LinkType::Network)) {
         for (QWidget *x : std::initializer_list<QWidget *>{intervalList, cmdXT, intervalLabel, secondsLabel})
             x->hide();
         moduleList->setColumnHidden(ColSignal, true);
@@ -260,7 +261,7 @@ void frmGPRS::showEvent(QShowEvent *e)
                 continue;
         } else {
             const ScreenRecord &s = project().screen(qBound(0, idx, ScreenCount - 1));
-            if (!(s.Type == 3 || (s.Type == 2 && s.NMODE == 1)))
+            if (!relayLinked(s))
                 continue;
         }
         m_settingPackages = true;

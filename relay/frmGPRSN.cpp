@@ -1,5 +1,6 @@
 #include "relay/frmGPRSN.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
@@ -676,7 +677,7 @@ void frmGPRSN::activate()
             take = index == project().currentScreen();
         } else if (index >= 0 && index < int(project().screens().size())) {
             const ScreenRecord &s = project().screen(index);
-            take = (s.Type == 3 || (s.Type == 2 && s.NMODE == 1)) && n.hasAreas;
+            take = relayLinked(s) && n.hasAreas;
         }
         if (!take)
             continue;
@@ -726,7 +727,7 @@ void frmGPRSN::cmdConn_Click()
     const ScreenRecord &rec = project().currentScreenRecord();
     QString server;
     qint32 port = 0;
-    if (rec.Type == 3 && rec.GPRSBT == 0) {
+    if (isLink(rec, LinkType::Relay) && rec.GPRSBT == 0) {
         server = GprsServerIP2;
         port = GprsServerPort2;
     } else {

@@ -3,6 +3,7 @@
 #include "relay/frmGPRS.h"
 #include "relay/frmGPRS_p.h"
 
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "project/ProjectModel.h"
 #include "app/mdlLan.h"
@@ -23,10 +24,9 @@ void frmGPRS::connectToServer()
     QString host;
     int port = 0;
     // Only a screen that goes through the relay server has one to connect to.
-    const bool relayLinked = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
-    if (!relayLinked) {
+    if (!relayLinked(s)) {
         host.clear();
-    } else if (s.Type == 3 && s.GPRSBT == 0) {
+    } else if (isLink(s, LinkType::Relay) && s.GPRSBT == 0) {
         host = GprsServerIP;
         port = GprsServerPort;
     } else {
@@ -90,7 +90,7 @@ void frmGPRS::cmdGet_Click()
         return;
     }
     const ScreenRecord &s = project().currentScreenRecord();
-    send(direct::ListModulesPacket(s.Type == 2 && s.NMODE == 1));
+    send(direct::ListModulesPacket(isLink(s, LinkType::Network) && s.NMODE == 1));
     SetUI(false);
     awaitAnswer(Awaiting::List);
 }

@@ -1,5 +1,6 @@
 #include "wifi/frmWifi.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
@@ -717,9 +718,9 @@ void frmWifi::phoneSend(QTreeWidgetItem *row)
 void frmWifi::ExportData()
 {
     ScreenRecord &r = m_project.currentScreenRecord();
-    r.Type = 4;
+    setLink(r, LinkType::UsbDisk);
     runSend();
-    m_project.currentScreenRecord().Type = 5;
+    setLink(m_project.currentScreenRecord(), LinkType::Wifi);
     m_host.reselectScreen();
 }
 

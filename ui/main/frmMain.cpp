@@ -2,6 +2,7 @@
 // layout, the first activation and the close.
 #include "ui/main/frmMain.h"
 
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
@@ -605,10 +606,10 @@ void frmMain::showScreenSummary()
 void frmMain::showCardControls()
 {
     const ScreenRecord &s = model.currentScreenRecord();
-    const bool usb = s.Type == 4;
+    const bool usb = isLink(s, LinkType::UsbDisk);
     // Relay links and network mode 1 go through the relay windows: the
     // direct card commands (18-21) do not apply to them.
-    const bool relayLink = s.Type == 3 || (s.Type == 2 && s.NMODE == 1);
+    const bool relayLink = relayLinked(s);
     const bool cardCommands = !usb && !relayLink;
     for (int i = 18; i <= 21; ++i)
         toolButtons[i].setVisible(cardCommands);
@@ -619,8 +620,8 @@ void frmMain::showCardControls()
     usbDiskMenu->menuAction()->setVisible(usb);
     communicationMenu->menuAction()->setVisible(!usb);
     brightnessAction->setVisible(s.CurType != 17);
-    relaySendModeMenu->menuAction()->setVisible(s.Type == 3);
-    if (s.Type == 3) {
+    relaySendModeMenu->menuAction()->setVisible(isLink(s, LinkType::Relay));
+    if (isLink(s, LinkType::Relay)) {
         const bool adaptive = ReadIni(QStringLiteral("Comm"), QStringLiteral("GPRSMD")) == QLatin1String("1");
         if (adaptive != adaptiveSizeAction->isChecked()) {
             if (adaptive)

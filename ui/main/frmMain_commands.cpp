@@ -2,6 +2,7 @@
 // area commands, the preview and the send to their classes (AreaCommands,
 // ProgramPreview, ProjectSend); the window's cover while a send runs and the
 // program border strips on the canvas.
+#include "app/LinkType.h"
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -93,7 +94,7 @@ void frmMain::runToolCommand(ToolButton &button)
             end = m_areaCommands->deleteSelected();
         } else if (key == QLatin1String("jzsj") || key == QLatin1String("ld") || key == QLatin1String("kj")
                    || key == QLatin1String("gj")) {
-            if (model.currentScreenRecord().Type == 3) {
+            if (isLink(model.currentScreenRecord(), LinkType::Relay)) {
                 if (Gp2CardTypes.contains(model.currentScreenRecord().CurType))
                     openRelay(0);
                 else

@@ -4,6 +4,7 @@
 
 #include "config/RelayEntry.h"
 
+#include "app/LinkType.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -137,7 +138,7 @@ void frmMain::showRelayForPicture()
     // shows its controls without a connection, and the refused connection's
     // message is not shown.
     ScreenRecord &s = model.currentScreenRecord();
-    s.Type = 3;
+    setLink(s, LinkType::Relay);
     s.GPRSBT = 1;
     s.STIP = QStringLiteral("127.0.0.1");
     s.STPORT = QStringLiteral("1");
@@ -191,7 +192,7 @@ void frmMain::AdaptAfterParameterSave(int step, const QString &screenType)
     sendCurrentScreenAction->setChecked(false);
     sendAllScreensAction->setChecked(false);
     broadcastAction->setChecked(false);
-    const bool broadcast = s.Type == 2 && Settings.Scs == 1;
+    const bool broadcast = isLink(s, LinkType::Network) && Settings.Scs == 1;
     broadcastAction->setEnabled(broadcast);
     if (!broadcast && Settings.SendMode == 2)
         Settings.SendMode = 0;

@@ -1,5 +1,6 @@
 // The File commands New, Open, Save and Save As with the media of the areas,
 // and the two buttons on the toolbar (send, link).
+#include "app/LinkType.h"
 #include "app/base64.h"
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
@@ -54,7 +55,7 @@ void copyToLast(const QString &from)
 void frmMain::saveCommand()
 {
     try {
-        if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && model.currentScreenRecord().Type != 0) {
+        if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && !isLink(model.currentScreenRecord(), LinkType::Rs232)) {
             const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
@@ -378,7 +379,7 @@ void frmMain::newCommand()
 
 void frmMain::sendOrShowWifi()
 {
-    if (model.currentScreenRecord().Type == 5) {
+    if (isLink(model.currentScreenRecord(), LinkType::Wifi)) {
         openWifi();
         return;
     }

@@ -1,6 +1,7 @@
 // The load of the main window: its settings keys, fonts, captions in the
 // current language, the lists of the property panels, the tree, the start
 // project, the send-mode menus, the skin and the probe of an RS-232 card.
+#include "app/LinkType.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
@@ -267,7 +268,7 @@ void frmMain::applyMenuTexts()
     // The send button's picture: btn<L>.bmp, or btn<L><L>.bmp on a USB-disk screen.
     const QString digit = QString::number(LanIndex);
     const QString pic = folder::inProgramFolder(
-        QStringLiteral("Images/btn") + digit + (model.currentScreenRecord().Type == 4 ? digit : QString()) + QStringLiteral(".bmp"));
+        QStringLiteral("Images/btn") + digit + (isLink(model.currentScreenRecord(), LinkType::UsbDisk) ? digit : QString()) + QStringLiteral(".bmp"));
     if (QFileInfo::exists(pic)) {
         const QIcon icon(pic);
         if (!icon.isNull())
@@ -582,7 +583,7 @@ void frmMain::Form_Load()
                 model.setCurrentScreen(i);
                 break;
             }
-        if (model.currentScreenRecord().Type == 2) {
+        if (isLink(model.currentScreenRecord(), LinkType::Network)) {
             QString description;
             if (!SockStartup(&description))
                 MsgInfo(this, description);
@@ -595,7 +596,7 @@ void frmMain::Form_Load()
             root->setExpanded(true);
         powerMenu->menuAction()->setVisible(true);
         model.borderStrips->setCtrlStyle(KindPicture);
-        broadcastAction->setEnabled(model.currentScreenRecord().Type == 2 && Settings.Scs == 1);
+        broadcastAction->setEnabled(isLink(model.currentScreenRecord(), LinkType::Network) && Settings.Scs == 1);
         sendAllScreensAction->setEnabled(Settings.Scs > 1);
         sendAllScreensAction->setChecked(Settings.SendMode == 1);
         broadcastAction->setChecked(Settings.SendMode == 2);
@@ -616,7 +617,7 @@ void frmMain::Form_Load()
             if (toolBar->widgetForAction(a) == linkButton)
                 a->setVisible(url);
         // 25. The card on an RS-232 link.
-        if (model.currentScreenRecord().Type == 0)
+        if (isLink(model.currentScreenRecord(), LinkType::Rs232))
             ProbeCard();
     } catch (const RuntimeError &e) {
         if (Serial().CommHandle() != 0)
