@@ -530,6 +530,11 @@ void frmMain::buildLists()
     connect(&model, &zx::ProjectModel::areaChanged, this, [this](int index, int) { m_memory.mark(index); });
     connect(&model, &zx::ProjectModel::areaRemoved, this, [this](int index) { m_memory.forget(index); });
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { m_memory.reset(); });
+    // The play time in the status bar follows an area's entrance speed.
+    connect(&model, &zx::ProjectModel::areaChanged, this, [this](int, int fields) {
+        if (fields & zx::ProjectModel::AreaSpeed)
+            showPlayTime();
+    });
     // Every area the model makes: its events reach the window.
     connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
         ucLed *a = model.area(index);
@@ -558,7 +563,7 @@ void frmMain::showAreaPanel()
         return;
     }
     // Until the property panels exist, the pane of the area's kind shows.
-    const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
+    const int k = model.selectedArea() ? int(model.selectedArea()->CtrlStyle()) : 0;
     for (int i = 0; i < propertyPanels.size(); ++i)
         propertyPanels[i]->setVisible(i == k);
 }

@@ -141,15 +141,15 @@ AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(w
     }
     connect(messageList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { selectMessage(messageList->row(it)); });
     connect(messageList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-        if (!m_w.model->selectedArea)
+        if (!m_w.model->selectedArea())
             return;
-        m_w.model->selectedArea->ShowMsg(qint16(messageList->row(it)));
-        m_h.editMessage(m_w.model->selectedArea);
+        m_w.model->selectedArea()->ShowMsg(qint16(messageList->row(it)));
+        m_h.editMessage(m_w.model->selectedArea());
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
-        if (m_w.model->selectedArea)
-            m_h.editMessage(m_w.model->selectedArea);
+        if (m_w.model->selectedArea())
+            m_h.editMessage(m_w.model->selectedArea());
     });
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
@@ -223,7 +223,7 @@ void AreaPanels::ApplyTexts()
 
 void AreaPanels::loadPosition(int kind)
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = kind - 1;
     txtX[i]->setText(QString::number(a->x()));
     txtY[i]->setText(QString::number(a->y()));
@@ -233,7 +233,7 @@ void AreaPanels::loadPosition(int kind)
 
 void AreaPanels::ShowPosition(ucLed *area)
 {
-    if (!area || area != m_w.model->selectedArea)
+    if (!area || area != m_w.model->selectedArea())
         return;
     const int kind = int(area->CtrlStyle());
     if (kind >= 1 && kind <= 9)
@@ -244,7 +244,7 @@ void AreaPanels::GetContent()
 {
     for (QWidget *p : m_w.PicStatus)
         p->hide();
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a)
         return;
     const int kind = int(a->CtrlStyle());
@@ -280,24 +280,24 @@ void AreaPanels::GetContent()
 void AreaPanels::rebuildList()
 {
     messageList->clear();
-    if (m_w.model->selectedArea)
-        messageList->addItems(m_w.model->selectedArea->GetstrMsgs());
+    if (m_w.model->selectedArea())
+        messageList->addItems(m_w.model->selectedArea()->GetstrMsgs());
 }
 
-void AreaPanels::chooseTextEffect() { ChooseEffect(*m_w.model, m_h, list(PanelList::TextEffect), m_w.model->selectedArea); }
+void AreaPanels::chooseTextEffect() { ChooseEffect(*m_w.model, m_h, list(PanelList::TextEffect), m_w.model->selectedArea()); }
 
-void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_w.model->selectedArea); }
+void AreaPanels::chooseTextSpeed() { ChooseSpeed(*m_w.model, list(PanelList::TextSpeed), m_w.model->selectedArea()); }
 
 void AreaPanels::txtStay_Change()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (a && a->CtrlStyle() == 1)
-        StayChanged(txtStay, a);
+        StayChanged(*m_w.model, txtStay, a);
 }
 
 void AreaPanels::selectMessage(int row)
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
@@ -307,10 +307,10 @@ void AreaPanels::selectMessage(int row)
 
 void AreaPanels::cmdAdd_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a)
         return;
-    a->AddMsg(Text(txt::NewMessageText));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [](ucLed &x) { x.AddMsg(Text(txt::NewMessageText)); });
     rebuildList();
     const int last = messageList->count() - 1;
     a->ShowMsg(qint16(last));
@@ -320,33 +320,33 @@ void AreaPanels::cmdAdd_Click()
 
 void AreaPanels::cmdUp_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
-    a->MoveIdx(qint16(i), QStringLiteral("UP"));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("UP")); });
     rebuildList();
     messageList->setCurrentRow(i == 0 ? 0 : i - 1);
 }
 
 void AreaPanels::cmdDown_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0 || messageList->count() == 1)
         return;
-    a->MoveIdx(qint16(i), QStringLiteral("DOWN"));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("DOWN")); });
     rebuildList();
     messageList->setCurrentRow(std::min(i + 1, messageList->count() - 1));
 }
 
 void AreaPanels::cmdDel_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
-    a->DelMsg(qint16(i));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.DelMsg(qint16(i)); });
     rebuildList();
     messageList->setCurrentRow(0);
     selectMessage(0);
@@ -359,30 +359,42 @@ void AreaPanels::chkHB_Click(int kind)
     const bool on = chkHB[kind]->isChecked();
     borderColourList(kind)->setEnabled(on);
     borderMoveList(kind)->setEnabled(on);
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a || m_filling)
         return;
-    a->setHBH(1);
-    a->setHasHB(on);
+    m_w.model->editArea(a, ProjectModel::AreaBorder, [on](ucLed &x) {
+        x.setHBH(1);
+        x.setHasHB(on);
+    });
 }
 
 void AreaPanels::borderColour_Click(int kind)
 {
-    if (ucLed *a = m_w.model->selectedArea)
-        a->setHBYS(ColorNameToCode(borderColourList(kind)->currentText()));
+    const qint32 code = ColorNameToCode(borderColourList(kind)->currentText());
+    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder, [code](ucLed &x) { x.setHBYS(code); });
 }
 
 void AreaPanels::borderMove_Click(int kind)
 {
-    if (ucLed *a = m_w.model->selectedArea)
-        a->setHBStyle(qint16(borderMoveList(kind)->currentIndex()));
+    const int style = borderMoveList(kind)->currentIndex();
+    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder, [style](ucLed &x) { x.setHBStyle(qint16(style)); });
 }
 
 // ---- position and size boxes -------------------------------------------------------
 
+void AreaPanels::moveTo(ucLed *area, int x, int y)
+{
+    m_w.model->editArea(area, ProjectModel::AreaPlace, [x, y](ucLed &a) { a.move(x, y); });
+}
+
+void AreaPanels::sizeTo(ucLed *area, int width, int height)
+{
+    m_w.model->editArea(area, ProjectModel::AreaPlace, [width, height](ucLed &a) { a.resize(width, height); });
+}
+
 bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **program) const
 {
-    *area = m_w.model->selectedArea;
+    *area = m_w.model->selectedArea();
     *program = m_w.model->currentProgramRecord();
     if (!*area || !*program)
         return false;
@@ -406,7 +418,7 @@ void AreaPanels::txtX_KeyUp(int i)
         box->setText(QString::number(r->InnerLeft));
     if (a->width() + v > r->InnerRight)
         box->setText(QString::number(r->InnerRight - a->width()));
-    a->move(ToInt(box->text()), a->y());
+    moveTo(a, ToInt(box->text()), a->y());
     m_editedArea = a;
     m_pending = v;
 }
@@ -422,7 +434,7 @@ void AreaPanels::txtY_KeyUp(int i)
     if (v <= r->InnerTop)
         box->setText(QString::number(r->InnerTop));
     m_editedArea = a;
-    a->move(a->x(), ToInt(box->text()));
+    moveTo(a, a->x(), ToInt(box->text()));
     m_pending = v;
 }
 
@@ -446,7 +458,7 @@ void AreaPanels::txtW_KeyUp(int i)
     v = ToInt(box->text());
     m_editedArea = a;
     m_pending = v;
-    a->resize(v, a->height());
+    sizeTo(a, v, a->height());
 }
 
 void AreaPanels::txtH_KeyUp(int i)
@@ -466,7 +478,7 @@ void AreaPanels::txtH_KeyUp(int i)
     box->setText(QString::number(*v));
     m_editedArea = a;
     m_pending = *v;
-    a->resize(a->width(), *v);
+    sizeTo(a, a->width(), *v);
 }
 
 void AreaPanels::txtH_LostFocus(int i)
@@ -478,7 +490,7 @@ void AreaPanels::txtH_LostFocus(int i)
     if (ToInt(box->text()) < 0)
         box->setText(QStringLiteral("0"));
     if (m_pending != -1) {
-        m_editedArea->resize(m_editedArea->width(), m_pending);
+        sizeTo(m_editedArea, m_editedArea->width(), m_pending);
         m_pending = -1;
     }
 }
@@ -493,7 +505,7 @@ void AreaPanels::txtX_LostFocus(int i)
     if (v % MoveStepX != 0)
         box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
-        m_editedArea->move(m_pending, m_editedArea->y());
+        moveTo(m_editedArea, m_pending, m_editedArea->y());
         m_pending = -1;
     }
 }
@@ -504,7 +516,7 @@ void AreaPanels::txtY_LostFocus(int i)
     if (!m_editedArea)
         return;
     if (m_pending != -1) {
-        m_editedArea->move(m_editedArea->x(), m_pending);
+        moveTo(m_editedArea, m_editedArea->x(), m_pending);
         m_pending = -1;
     }
 }
@@ -526,7 +538,7 @@ void AreaPanels::txtW_LostFocus(int i)
     else if (v % MoveStepX != 0)
         box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
-        m_editedArea->resize(m_pending, m_editedArea->height());
+        sizeTo(m_editedArea, m_pending, m_editedArea->height());
         m_pending = -1;
     }
 }
