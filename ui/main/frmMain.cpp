@@ -208,6 +208,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(927, 420);
     InitModel();
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
+    // The tree marks the selected node once the selection's widget work is done.
+    connect(&model, &zx::ProjectModel::selected, this, [this](TreeNode *node) { SetNodeColor(node->Index()); });
     // Saved screen parameters: the project is saved at exit even without programs.
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { ScreensChanged = true; });
     // The canvas shows the current screen at its size.

@@ -166,8 +166,8 @@ void frmMain::showSelection(TreeNode *nodeX)
     if (model.selectedArea())
         model.selectedArea()->raise();
     // Menus and toolbar by the link, then the border strips over the area.
+    // (The tree marks the node as the selected() signal arrives.)
     showCardControls();
-    SetNodeColor(nodeX->Index());
     if (m_panels)
         m_panels->enableBackground(zx::IsARMCard(model.currentScreenRecord().CurType));
 }
@@ -179,9 +179,12 @@ void frmMain::showCompiledSelection()
         return;
     // A compile stops on an area after making its program current: the
     // program's areas are shown first, then the area.
-    if (model::KeyStarts(node, u'm') && node->Parent())
+    if (model::KeyStarts(node, u'm') && node->Parent()) {
         showSelection(node->Parent());
+        SetNodeColor(node->Parent()->Index());
+    }
     showSelection(node);
+    SetNodeColor(node->Index());
 }
 
 void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
