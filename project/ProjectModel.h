@@ -206,7 +206,7 @@ public:
         AreaStay = 256,       // stay time
         AreaBorder = 512,     // the area's own border: on/off, colour, movement
         AreaPlayback = 1024,  // how a picture or animation plays: effect, loop, stretch, frames and delays
-        AreaDial = 2048,      // an analog clock's dial
+        AreaDial = 2048,      // an analog clock's dial: its marks, hands and texts
     };
     // A property edit of `area`: `change` sets the value on the area control,
     // then areaChanged(element, field) is emitted. Nothing for no area. An

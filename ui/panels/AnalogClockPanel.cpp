@@ -210,7 +210,7 @@ void AnalogClockPanel::writeField(int field, int value)
     settings::AnalogDial d = settings::parseAnalogDial(a->PrtMsg());
     d.hasShapes = true;
     d.f[size_t(field)] = value;
-    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatAnalogDial(d)); });
+    edit(a, ProjectModel::AreaDial, [&](ucLed &x) { x.setPrtMsg(settings::formatAnalogDial(d)); });
 }
 
 void AnalogClockPanel::colourChosen(int field, QComboBox *box) { writeField(field, ColorNameToCode(box->currentText())); }

@@ -377,7 +377,8 @@ void AreaPanels::borderColour_Click(int kind)
 void AreaPanels::borderMove_Click(int kind)
 {
     const int style = borderMoveList(kind)->currentIndex();
-    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder, [style](ucLed &x) { x.setHBStyle(qint16(style)); });
+    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder,
+                        [style](ucLed &x) { x.setHBStyle(qint16(style)); });
 }
 
 // ---- position and size boxes -------------------------------------------------------

@@ -225,7 +225,9 @@ void DigitalClockPanel::colourChosen()
     if (!a)
         return;
     if (m_w.model->currentScreenRecord().CurType == 17)
-        edit(a, ProjectModel::AreaColour, [&](ucLed &x) { x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText()))); });
+        edit(a, ProjectModel::AreaColour, [&](ucLed &x) {
+            x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText())));
+        });
     else
         SetDateStyle();
 }

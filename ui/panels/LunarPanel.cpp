@@ -50,7 +50,9 @@ LunarPanel::LunarPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels 
     });
     connect(list(PanelList::LunarColour), &QComboBox::activated, this, [this] {
         if (ucLed *a = target())
-            edit(a, ProjectModel::AreaColour, [&](ucLed &x) { x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::LunarColour)->currentText()))); });
+            edit(a, ProjectModel::AreaColour, [&](ucLed &x) {
+                x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::LunarColour)->currentText())));
+            });
     });
     connect(chkNB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontBold(on); }); });
     connect(chkNI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontItalic(on); }); });

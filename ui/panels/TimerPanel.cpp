@@ -205,7 +205,9 @@ void TimerPanel::titleChanged()
     a->Refresh();
     const int step = MoveStepX > 0 ? MoveStepX : 8;
     if (a->width() % step != 0)
-        edit(a, ProjectModel::AreaPlace, [&](ucLed &x) { x.resize(int(RoundHalfEvenInt(double(a->width()) / step)) * step, a->height()); });
+        edit(a, ProjectModel::AreaPlace, [step](ucLed &x) {
+            x.resize(int(RoundHalfEvenInt(double(x.width()) / step)) * step, x.height());
+        });
 }
 
 
