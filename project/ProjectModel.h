@@ -220,6 +220,7 @@ public:
     // The background shows the picture stored for the program being shown
     // (no signal: nothing changed).
     void showBackground(const QString &path);
+
     QSize canvasSize() const;
     // Gives screen n a new size in LEDs (its record's Width and Height) and
     // emits screenResized(n); a subscript error for another n.
