@@ -56,8 +56,8 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
     for (int i = 0; i < count; ++i) {
         w->model.select(prog);
         w->areaCommands().add(1);
-        if (w->model.selectedArea)
-            w->model.selectedArea->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
+        if (w->model.selectedArea())
+            w->model.selectedArea()->setGeometry(16 * (i % 120), 8 * (i / 120), 16, 8);
     }
     w->model.liveChecks = live;
     w->model.select(prog);
@@ -68,7 +68,7 @@ std::unique_ptr<frmMain> windowWithAreas(int count)
 void BM_DragStep(benchmark::State &state)
 {
     auto w = windowWithAreas(200);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     if (!a) {
         state.SkipWithError("no area");
         return;

@@ -179,10 +179,10 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
     }
     w.model.select(program);
     w.findChild<QAction *>(QLatin1String(kKindButtons[a % 5]))->trigger();
-    const int index = w.model.indexOfArea(w.model.selectedArea);
+    const int index = w.model.indexOfArea(w.model.selectedArea());
     if (index < 1)
         return;
-    ucLed *area = w.model.selectedArea;
+    ucLed *area = w.model.selectedArea();
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;

@@ -58,7 +58,7 @@ QString makeProject(int n)
         }
         w.areaCommands().add(kinds[i % 5]);
         if (kinds[i % 5] == 1)
-            w.model.selectedArea->AddMsg(QStringLiteral("second message %1").arg(i));
+            w.model.selectedArea()->AddMsg(QStringLiteral("second message %1").arg(i));
     }
     const QString path = g_home + QStringLiteral("/bench%1.LED").arg(n);
     w.model.save(path);

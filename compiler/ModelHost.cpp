@@ -21,7 +21,7 @@ void ModelCompilerHost::select(TreeNode *node)
     m_model.setSelection(node);
     m_selectionMoved = true;
 }
-void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectedArea = area; }
+void ModelCompilerHost::setSelectedArea(ucLed *area) { m_model.selectArea(area); }
 QVector<int> ModelCompilerHost::areasOf(const TreeNode *programNode) { return m_model.areasOf(programNode); }
 void ModelCompilerHost::placeArea(int index, const QRect &place) { m_model.placeArea(index, place); }
 ucLed &ModelCompilerHost::backgroundArea()

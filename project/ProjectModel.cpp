@@ -169,7 +169,7 @@ int ProjectModel::addAreaControl(bool holdDrawing)
     else
         areas[i] = a;
     m_areaIndex.insert(a, i);
-    selectedArea = a;
+    m_selectedArea = a;
     return i;
 }
 
@@ -260,7 +260,7 @@ int ProjectModel::addArea(const AreaRequest &r)
             a->EndHoldDrawing();
         if (stored)
             areas::keepStoredFit(*a, *r.stored);
-        selectedArea = a;
+        m_selectedArea = a;
         ScreenRecord &own = currentScreenRecord();
         own.CC = qint16(own.CC + 1);
     } catch (...) {
@@ -367,8 +367,8 @@ void ProjectModel::unloadArea(int i)
     ucLed *a = area(i);
     if (!a)
         return;
-    if (selectedArea == a)
-        selectedArea = nullptr;
+    if (m_selectedArea == a)
+        m_selectedArea = nullptr;
     m_areaIndex.remove(a);
     delete a;
     areas[i] = nullptr;
@@ -388,6 +388,29 @@ void ProjectModel::placeArea(int index, const QRect &place)
     }
 }
 
+void ProjectModel::editArea(ucLed *area, AreaField field, const std::function<void(ucLed &)> &change)
+{
+    if (!area)
+        return;
+    change(*area);
+    // A hidden area (no element) has no element to name.
+    const int index = indexOfArea(area);
+    if (index >= 1)
+        emit areaChanged(index, field);
+}
+
+void ProjectModel::editBackground(const std::function<void(ucLed *)> &change)
+{
+    change(background);
+    emit programChanged(m_currentScreen, m_currentProgram);
+}
+
+void ProjectModel::showBackground(const QString &path)
+{
+    if (background)
+        background->setLoc(path);
+}
+
 QSize ProjectModel::canvasSize() const { return canvas ? canvas->size() : QSize(); }
 
 void ProjectModel::setScreenSize(int n, int width, int height)
@@ -400,7 +423,7 @@ void ProjectModel::setScreenSize(int n, int width, int height)
 
 void ProjectModel::clear()
 {
-    selectedArea = nullptr;
+    m_selectedArea = nullptr;
     // Last first: each area leaves the end of the canvas's list of children
     // (from the front, every removal would move all the others).
     for (int i = int(areas.size()) - 1; i >= 1; --i)
@@ -626,9 +649,9 @@ void ProjectModel::setSelection(TreeNode *node)
         const int p = slotOfKey(currentScreenRecord(), prog->Key());
         if (p >= 0)
             setCurrentProgram(p);
-        selectedArea = area(node->Tag.toInt());
+        m_selectedArea = area(node->Tag.toInt());
     } else if (model::KeyStarts(node, u'c')) {
-        selectedArea = nullptr;
+        m_selectedArea = nullptr;
         if (!node->Parent())
             raise(ErrObjectRequired);
         setCurrentScreen(model::ScreenOfKey(node->Parent()->Key()));
@@ -636,9 +659,9 @@ void ProjectModel::setSelection(TreeNode *node)
         if (p >= 0)
             setCurrentProgram(p);
         if (node->Children() > 0)
-            selectedArea = firstAreaOf(key);
+            m_selectedArea = firstAreaOf(key);
     } else if (key != QLatin1String("Root") && model::KeyStarts(node, u'R')) {
-        selectedArea = nullptr;
+        m_selectedArea = nullptr;
         setCurrentScreen(model::ScreenOfKey(key));
         const ScreenRecord &s = currentScreenRecord();
         if (node->Children() > 0) {
@@ -652,7 +675,7 @@ void ProjectModel::setSelection(TreeNode *node)
         // may lie outside this screen's table.
         if (node->Children() > 0)
             if (const ProgramRecord *p = currentProgramRecord())
-                selectedArea = firstAreaOf(p->PK.trimmed());
+                m_selectedArea = firstAreaOf(p->PK.trimmed());
     }
 }
 

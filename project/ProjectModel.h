@@ -111,8 +111,11 @@ public:
     ucLed *background = nullptr;
     ucLed *borderStrips = nullptr;
     ucLed *copyBuffer = nullptr;
-    // The selected area, or nothing.
-    ucLed *selectedArea = nullptr;
+    // The selected area, or nothing. select() and setSelection() set it from
+    // a node; selectArea sets it alone (a press on an area, an area about to
+    // go), without the tree and without the selected() signal.
+    ucLed *selectedArea() const { return m_selectedArea; }
+    void selectArea(ucLed *area) { m_selectedArea = area; }
     // Checks while editing (key RFRN of the settings): the memory estimate
     // is only worked out while this is on or a send runs.
     bool liveChecks = true;
@@ -191,6 +194,35 @@ public:
     // Gives area element `index` a new place and size (canvas pixels); raises
     // a subscript error when no area lives there.
     void placeArea(int index, const QRect &place);
+
+    // The fields an areaChanged signal names (one or more, or-ed).
+    enum AreaField {
+        AreaPlace = 1,        // place or size
+        AreaContent = 2,      // what the area shows: the message text, the clock, timer or calendar settings
+        AreaMessages = 4,     // the subtitle's list of messages (added, moved, deleted)
+        AreaPicture = 8,      // the picture, animation or file the area shows
+        AreaFont = 16,        // face, size, bold, italic, underline
+        AreaColour = 32,      // text colour
+        AreaEntrance = 64,    // entrance effect
+        AreaSpeed = 128,      // entrance speed
+        AreaStay = 256,       // stay time
+        AreaBorder = 512,     // the area's own border: on/off, colour, movement
+        AreaPlayback = 1024,  // how a picture or animation plays: effect, loop, stretch, frames and delays
+        AreaDial = 2048,      // an analog clock's dial: its marks, hands and texts
+    };
+    // A property edit of `area`: `change` sets the value on the area control,
+    // then areaChanged(element, field) is emitted. Nothing for no area. An
+    // area of no element (a hidden area) is changed without the signal.
+    void editArea(ucLed *area, AreaField field, const std::function<void(ucLed &)> &change);
+    // An edit of the current program's background (its picture and how it
+    // plays): `change` gets the background area (nothing before create())
+    // and writes the program's record, then programChanged is emitted for
+    // the current program.
+    void editBackground(const std::function<void(ucLed *)> &change);
+    // The background shows the picture stored for the program being shown
+    // (no signal: nothing changed).
+    void showBackground(const QString &path);
+
     QSize canvasSize() const;
     // Gives screen n a new size in LEDs (its record's Width and Height) and
     // emits screenResized(n); a subscript error for another n.
@@ -315,16 +347,12 @@ signals:
     void areaRemoved(int index);
     // The model changed area `index` in the fields of `fields` (AreaField).
     void areaChanged(int index, int fields);
-    // A program was added to the project or made current by the model (its
-    // screen and slot).
+    // A program was added to the project or made current by the model, or
+    // its background was edited (editBackground) (its screen and slot).
     void programChanged(int screen, int slot);
     // A stored analog clock was read into area `index`: its dial settings
     // as the file gave them, for the clock panel.
     void storedDialRead(int index, const QString &dialText);
-
-public:
-    // The fields an areaChanged signal names.
-    enum AreaField { AreaPlace = 1, AreaContent = 2 };
 
 private:
     // The steps of load, each over the file being read (ProjectLoad.cpp).
@@ -348,6 +376,7 @@ private:
     std::array<QString, ScreenCount> m_remarks;
     qint16 m_currentScreen = 0;
     qint16 m_currentProgram = 0;
+    ucLed *m_selectedArea = nullptr;
 };
 
 } // namespace zx

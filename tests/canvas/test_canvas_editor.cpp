@@ -33,7 +33,7 @@ public:
     void areaPressed(int index, int button) override
     {
         // The window's answer as far as the model goes: the area is selected.
-        m_m.selectedArea = m_m.area(index);
+        m_m.selectArea(m_m.area(index));
         log(QStringLiteral("pressed %1 %2").arg(index).arg(button));
     }
     void fitToCard(qint16 cardType) override { log(QStringLiteral("card %1").arg(cardType)); }
@@ -143,7 +143,7 @@ TEST_F(CanvasEditorAlone, DraggingAnAreaMovesItThroughTheModelAndTellsTheHost)
     ASSERT_EQ(placed.count(), 1);
     EXPECT_EQ(placed.at(0).at(0).value<ucLed *>(), area);
     // The press selected the area and its node; the move asked for the marks.
-    EXPECT_EQ(m.selectedArea, area);
+    EXPECT_EQ(m.selectedArea(), area);
     EXPECT_EQ(m.tree->SelectedItem(), node("m_cR00_1"));
     const QString highlight = QStringLiteral("highlight %1").arg(node("m_cR00_1")->Index());
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("pressed 1 1"), QStringLiteral("card 83"),

@@ -90,7 +90,7 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     EXPECT_TRUE(selected.isEmpty());
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(m.currentProgram(), 1);
-    EXPECT_EQ(m.selectedArea, a);
+    EXPECT_EQ(m.selectedArea(), a);
     EXPECT_EQ(m.tree->SelectedItem()->Key(), QStringLiteral("cR01"));
     EXPECT_GT(services.progressCalls, 0);
     // The area is put back as it was.

@@ -522,7 +522,7 @@ TEST_F(Editors, RichTextWithoutPicturesIsRenderedAgainOnLoadAndCopy)
     const int before = areas();
     w->areaCommands().pasteArea(w->model.indexOfArea(back));
     ASSERT_EQ(areas(), before + 1);
-    ucLed *copy = w->model.selectedArea;
+    ucLed *copy = w->model.selectedArea();
     ASSERT_NE(copy, back);
     const QStringList own = copy->PrtMsg().split(u'|');
     ASSERT_EQ(own.size(), 2);

@@ -185,7 +185,7 @@ TEST_F(AreaAdding, TheModelAnnouncesAddedAndRemovedAreas)
     EXPECT_EQ(added.at(1).at(0).toInt(), 2);
     EXPECT_EQ(m.indexOfArea(b), 2);
     EXPECT_EQ(m.areasOf(QStringLiteral("cR00")), (QVector<int>{1, 2}));
-    EXPECT_EQ(m.selectedArea, b);
+    EXPECT_EQ(m.selectedArea(), b);
 
     m.placeArea(1, QRect(3, 4, 20, 10));
     ASSERT_EQ(changed.count(), 1);

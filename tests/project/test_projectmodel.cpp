@@ -143,7 +143,7 @@ TEST_F(ModelOps, SelectingMakesScreenProgramAndAreaCurrent)
         m.select(node(QString::fromLatin1(c.key)));
         EXPECT_EQ(m.currentScreen(), c.screen) << c.key;
         EXPECT_EQ(m.currentProgram(), c.program) << c.key;
-        EXPECT_EQ(m.selectedArea, c.area) << c.key;
+        EXPECT_EQ(m.selectedArea(), c.area) << c.key;
         EXPECT_EQ(m.tree->SelectedItem(), node(QString::fromLatin1(c.key))) << c.key;
     }
     EXPECT_EQ(emitted, QStringList({"m_cR01_3", "cR01", "R1", "m_cR00_1", "cR11"}));
@@ -151,7 +151,7 @@ TEST_F(ModelOps, SelectingMakesScreenProgramAndAreaCurrent)
     // A program without areas selects no area; nothing happens for no node.
     m.tree->Remove(QStringLiteral("m_cR11_4"));
     m.select(node(QStringLiteral("cR11")));
-    EXPECT_EQ(m.selectedArea, nullptr);
+    EXPECT_EQ(m.selectedArea(), nullptr);
     m.select(nullptr);
     EXPECT_EQ(emitted.size(), 6);
 }
@@ -338,7 +338,7 @@ TEST_F(ModelOps, AreasTakeTheLowestFreeElementAndGiveItBack)
     m.areas[0]->setGeometry(4, 2, 40, 20);
     const QVector<int> made{m.addAreaControl(), m.addAreaControl(), m.addAreaControl()};
     EXPECT_EQ(made, QVector<int>({1, 2, 3}));
-    EXPECT_EQ(m.selectedArea, m.area(3));
+    EXPECT_EQ(m.selectedArea(), m.area(3));
     EXPECT_EQ(m.area(2)->geometry(), QRect(4, 2, 40, 20)); // the template's place
     EXPECT_EQ(m.area(2)->parentWidget(), m.canvas);
 
@@ -347,7 +347,7 @@ TEST_F(ModelOps, AreasTakeTheLowestFreeElementAndGiveItBack)
     EXPECT_EQ(m.areas.size(), 4); // a free element inside the list stays
     EXPECT_EQ(m.addAreaControl(), 2);    // and is reused first
     m.unloadArea(2);              // the selected area
-    EXPECT_EQ(m.selectedArea, nullptr);
+    EXPECT_EQ(m.selectedArea(), nullptr);
     m.unloadArea(3);              // free elements at the end are dropped
     EXPECT_EQ(m.areas.size(), 2);
     m.unloadArea(3);              // nothing: free already

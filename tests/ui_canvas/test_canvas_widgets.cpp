@@ -59,7 +59,7 @@ TEST_F(Canvas, DraggingMovesOnTheGridInsideTheProgram)
     const int W = w->model.canvas->width();
     // The press selects the area and shows its handles.
     QTest::mousePress(a, Qt::LeftButton, {}, {4, 4});
-    EXPECT_EQ(w->model.selectedArea, a);
+    EXPECT_EQ(w->model.selectedArea(), a);
     EXPECT_TRUE(a->handle(0)->isVisible());
     EXPECT_EQ(w->model.tree->SelectedItem()->Tag.toInt(), 1);
     // Moves are measured from the press point in the canvas, not from the
@@ -119,7 +119,7 @@ TEST_F(Canvas, ArrowKeysNudgeAndDeleteRemoves)
     IsSending = 0;
     QTest::keyClick(a, Qt::Key_Delete);
     EXPECT_FALSE(w->model.isArea(1));
-    EXPECT_EQ(w->model.selectedArea, nullptr);
+    EXPECT_EQ(w->model.selectedArea(), nullptr);
 }
 
 TEST_F(Canvas, HandlesResizeOnTheGrid)
@@ -157,7 +157,7 @@ TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
     ASSERT_TRUE(a);
     project().screen(project().currentScreen()).CurType = 17;
     QTest::mousePress(a, Qt::LeftButton, {}, {2, 2});
-    EXPECT_EQ(w->model.selectedArea, a);
+    EXPECT_EQ(w->model.selectedArea(), a);
     EXPECT_FALSE(a->handle(0)->isVisible());
     QTest::mouseMove(a, {40, 20});
     QTest::mouseRelease(a, Qt::LeftButton, {}, {40, 20});
@@ -173,7 +173,7 @@ TEST_F(Canvas, TouchingNeighbourStopsTheAlignCommand)
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 16, 16);
     b->setGeometry(16, 0, 16, 16);
-    w->model.selectedArea = b;
+    w->model.selectArea(b);
     zxtest::clickTool(*w, "tb_lf"); // align left: a touches b already
     EXPECT_EQ(b->x(), 16);
 }
@@ -183,7 +183,7 @@ TEST_F(Canvas, ClickOnTheEmptyCanvasPicksAProgramOfTheScreen)
     ucLed *a = oneArea({0, 0, 16, 8});
     ASSERT_TRUE(a);
     w->model.select(node(QStringLiteral("R0")));
-    w->model.selectedArea = nullptr; // nothing selected on the canvas
+    w->model.selectArea(nullptr); // nothing selected on the canvas
     QTest::mouseClick(w->model.canvas, Qt::LeftButton, {}, {w->model.canvas->width() - 2, w->model.canvas->height() - 2});
     ASSERT_TRUE(w->model.tree->SelectedItem());
     EXPECT_EQ(w->model.tree->SelectedItem()->Key(), QStringLiteral("cR00"));
@@ -247,10 +247,10 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     zxtest::canvasEditor(*w)->canvasMenu->hide();
     zxtest::canvasEditor(*w)->mnu_paste->trigger();
     EXPECT_EQ(areas(), 2);
-    EXPECT_NE(w->model.selectedArea, a);
-    EXPECT_EQ(w->model.selectedArea->CtrlStyle(), a->CtrlStyle());
-    EXPECT_EQ(w->model.selectedArea->size(), QSize(16, 8));
-    EXPECT_TRUE(w->model.selectedArea->IsFX());
+    EXPECT_NE(w->model.selectedArea(), a);
+    EXPECT_EQ(w->model.selectedArea()->CtrlStyle(), a->CtrlStyle());
+    EXPECT_EQ(w->model.selectedArea()->size(), QSize(16, 8));
+    EXPECT_TRUE(w->model.selectedArea()->IsFX());
 }
 
 // However the program on show changes (a program or a screen clicked in
@@ -294,7 +294,7 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     clickNode(node(QStringLiteral("cR01")));
     expectShown(QStringLiteral("cR01"), "back on the first screen");
     zxtest::clickTool(*w, "tb_zm");
-    const int added = w->model.indexOfArea(w->model.selectedArea);
+    const int added = w->model.indexOfArea(w->model.selectedArea());
     ASSERT_GE(added, 1);
     expectShown(QStringLiteral("cR01"), "area added");
     clickNode(node(QStringLiteral("cR00")));
@@ -308,7 +308,7 @@ TEST_F(Canvas, OnlyTheProgramOnShowIsVisibleThroughEdits)
     zxtest::canvasEditor(*w)->mnu_x_cpy->trigger();
     clickNode(node(QStringLiteral("cR01")));
     zxtest::canvasEditor(*w)->mnu_paste->trigger();
-    const int pasted = w->model.indexOfArea(w->model.selectedArea);
+    const int pasted = w->model.indexOfArea(w->model.selectedArea());
     ASSERT_GE(pasted, 1);
     EXPECT_EQ(w->model.area(pasted)->PKey().trimmed(), QStringLiteral("cR01"));
     expectShown(QStringLiteral("cR01"), "area pasted");
@@ -561,7 +561,7 @@ TEST_F(Canvas, DoubleClickOpensTheToolOfTheKind)
     digital->setPrtMsg(QStringLiteral("-1|-1|HH:mm:ss|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TR"));
-    EXPECT_EQ(w->model.selectedArea, digital);
+    EXPECT_EQ(w->model.selectedArea(), digital);
     digital->setPrtMsg(QStringLiteral("-1|-1|-1|1|0|12|12|12"));
     QTest::mouseDClick(digital, Qt::LeftButton, {}, {4, 4});
     EXPECT_TRUE(popped("TimeFntName"));
@@ -713,7 +713,7 @@ TEST_F(Canvas, ClickingAnAreaNodeOfAnotherProgramShowsThatProgram)
     ASSERT_TRUE(first->isHidden());
     TreeNode *n = node(QStringLiteral("cR00"))->ChildAt(0);
     QTest::mouseClick(w->model.tree->viewport(), Qt::LeftButton, {}, w->model.tree->visualItemRect(n).center());
-    EXPECT_EQ(w->model.selectedArea, first);
+    EXPECT_EQ(w->model.selectedArea(), first);
     EXPECT_FALSE(first->isHidden());
     EXPECT_TRUE(second->isHidden());
     EXPECT_EQ(w->model.tree->SelectedItem(), n);
@@ -793,7 +793,7 @@ TEST_F(Canvas, DoubleClickOnAPictureOrAnimationAsksForItsFile)
         const qsizetype asked = proposals.size();
         QTest::mouseDClick(a, Qt::LeftButton, {}, {4, 4});
         EXPECT_EQ(proposals.size(), asked + 1) << a->CtrlStyle();
-        EXPECT_EQ(w->model.selectedArea, a);
+        EXPECT_EQ(w->model.selectedArea(), a);
     }
 }
 

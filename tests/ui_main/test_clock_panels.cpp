@@ -57,7 +57,7 @@ struct ClockPanelTest : zxtest::MainWin {
     ucLed *select(int i)
     {
         click(program()->ChildAt(i));
-        return w->model.selectedArea;
+        return w->model.selectedArea();
     }
     // Picks an item from a list's drop-down, as a user does.
     static void choose(QComboBox *box, int index)
@@ -309,7 +309,7 @@ TEST_F(ClockPanelTest, OnlyThePanelShowingAClockRewritesItsDialTexts)
     first->setDialStyle(own);
     select(1); // the panel shows the second clock
     click(program());
-    ASSERT_EQ(w->model.selectedArea, first); // a program's first area is the selected one
+    ASSERT_EQ(w->model.selectedArea(), first); // a program's first area is the selected one
     press(prog->chkBK);        // the shared check-box handler of the program panel
     press(prog->chkBK);
     EXPECT_EQ(first->DialStyle(), own);
@@ -521,14 +521,14 @@ TEST_F(ClockPanelTest, RightPressOnATimerOrLunarAreaLeavesThePanelAsItWas)
     for (int i = 1; i <= 3; ++i)
         w->model.area(i)->setGeometry((i - 1) * 32, 0, 24, 16);
     QTest::mouseClick(text, Qt::LeftButton, {}, {2, 2});
-    ASSERT_EQ(w->model.selectedArea, text);
+    ASSERT_EQ(w->model.selectedArea(), text);
     ASSERT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
     const TreeNode *selected = w->model.tree->SelectedItem();
     for (int i : {2, 3}) {
         SCOPED_TRACE(i);
         ucLed *a = w->model.area(i);
         QTest::mouseClick(a, Qt::RightButton, {}, {2, 2});
-        EXPECT_EQ(w->model.selectedArea, a);
+        EXPECT_EQ(w->model.selectedArea(), a);
         EXPECT_TRUE(a->handle(0)->isVisible());
         EXPECT_FALSE(zxtest::canvasEditor(*w)->mnuPop->isVisible());
         EXPECT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());

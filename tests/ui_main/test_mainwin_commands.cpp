@@ -89,7 +89,7 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     open();
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_pjm");
-    w->model.selectedArea = nullptr;
+    w->model.selectArea(nullptr);
     zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     boxes.clear();
     zxtest::clickTool(*w, "tb_up");
@@ -101,7 +101,7 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     ASSERT_TRUE(a && b);
     a->setGeometry(0, 0, 20, 16);
     b->setGeometry(60, 0, 20, 16);
-    w->model.selectedArea = b;
+    w->model.selectArea(b);
     zxtest::clickTool(*w, "tb_lf"); // left: stops at the right edge of a
     EXPECT_EQ(b->x(), 20);
     zxtest::clickTool(*w, "tb_rt"); // right: stops at the canvas edge
@@ -603,7 +603,7 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
         auto key = [](QTreeWidgetItem *i) { return i ? static_cast<TreeNode *>(i)->Key() : QStringLiteral("-"); };
         int area = 0;
         for (int i = 1; i < w->model.areas.size(); ++i)
-            if (w->model.selectedArea && w->model.area(i) == w->model.selectedArea)
+            if (w->model.selectedArea() && w->model.area(i) == w->model.selectedArea())
                 area = i;
         QString panels;
         for (QWidget *p : zxtest::propertyPanels(*w))

@@ -98,7 +98,7 @@ struct MainWindowCompile : ::testing::Test {
             for (int kind : groups[p]) {
                 w->model.select(node(key));
                 w->areaCommands().add(kind);
-                ucLed *a = w->model.selectedArea;
+                ucLed *a = w->model.selectedArea();
                 ASSERT_NE(a, nullptr);
                 a->setGeometry(x, 0, std::max(8, std::min(a->width(), 128) / 8 * 8), std::min(a->height(), 64));
                 x += 128;
@@ -196,7 +196,7 @@ TEST_F(MainWindowCompile, TheAdaptiveSendLeavesTheCanvasAlone)
     w->AddProgram();
     w->model.select(node(QStringLiteral("cR00")));
     w->areaCommands().add(1);
-    ucLed *subtitle = w->model.selectedArea;
+    ucLed *subtitle = w->model.selectedArea();
     ASSERT_NE(subtitle, nullptr);
     subtitle->setGeometry(0, 0, 256, 64);
     w->model.select(node(QStringLiteral("cR00")));

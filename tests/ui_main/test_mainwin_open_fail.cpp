@@ -48,7 +48,7 @@ TEST_F(MainWin, FailedOpenLeavesTheOpenProjectAndItsUnsavedChanges)
     ASSERT_EQ(areas(), 2);
     const QStringList treeBefore = keys();
     TreeNode *selected = w->model.tree->SelectedItem();
-    ucLed *area = w->model.selectedArea;
+    ucLed *area = w->model.selectedArea();
     ASSERT_TRUE(selected && area);
     const QSize canvas = w->model.canvas->size();
     const QByteArray last = zxtest::readFile(lastLed());
@@ -88,7 +88,7 @@ TEST_F(MainWin, FailedOpenLeavesTheOpenProjectAndItsUnsavedChanges)
         EXPECT_EQ(keys(), treeBefore);
         EXPECT_EQ(areas(), 2);
         EXPECT_EQ(w->model.tree->SelectedItem(), selected);
-        EXPECT_EQ(w->model.selectedArea, area);
+        EXPECT_EQ(w->model.selectedArea(), area);
         EXPECT_EQ(w->model.canvas->size(), canvas);
         EXPECT_EQ(ProjectPath, mine);
         EXPECT_EQ(zxtest::readFile(lastLed()), last);

@@ -446,7 +446,7 @@ TEST_F(MainWin, ClickOnAnAreaOfAnotherProgramShowsThatProgram)
     clickNode(first);
     EXPECT_TRUE(w->model.area(1)->isVisibleTo(w->model.canvas));
     EXPECT_FALSE(w->model.area(2)->isVisibleTo(w->model.canvas));
-    EXPECT_EQ(w->model.selectedArea, w->model.area(1));
+    EXPECT_EQ(w->model.selectedArea(), w->model.area(1));
     EXPECT_EQ(w->model.tree->SelectedItem(), first);
 }
 

@@ -46,7 +46,7 @@ struct MediaPanelTest : zxtest::MainWin {
         m = p->media;
         addProgramWith({button});
         clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
-        ASSERT_NE(w->model.selectedArea, nullptr);
+        ASSERT_NE(w->model.selectedArea(), nullptr);
     }
     static void type(QLineEdit *box, const QString &text)
     {
@@ -98,7 +98,7 @@ struct MediaPanelTest : zxtest::MainWin {
 TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
 {
     start(kPictureButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_EQ(a->CtrlStyle(), 2);
     const QString pic = picture(QStringLiteral("red.bmp"), 16, 8);
     a->LoadPic(pic);
@@ -147,7 +147,7 @@ TEST_F(MediaPanelTest, PictureAreaFillsItsPanelAndTheControlsWriteIt)
 TEST_F(MediaPanelTest, AChosenPictureSnapsTheWidthOrIsRefusedWhenTheAreaOutgrowsTheCanvas)
 {
     start(kPictureButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     const QString pic = picture(QStringLiteral("p.bmp"), 8, 8);
     const struct {
         int width, after;
@@ -196,7 +196,7 @@ TEST_F(MediaPanelTest, ARefusedPictureLeavesAnAreaOfEightyDotsOrTheScreensSide)
         clickNode(w->model.tree->Find(QStringLiteral("cR00")));
         ASSERT_EQ(w->model.canvas->size(), QSize(c.width, c.height));
         clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
-        ucLed *a = w->model.selectedArea;
+        ucLed *a = w->model.selectedArea();
         ASSERT_NE(a, nullptr);
         a->resize(c.width + 8, 16);
         boxes.clear();
@@ -211,7 +211,7 @@ TEST_F(MediaPanelTest, ARefusedPictureLeavesAnAreaOfEightyDotsOrTheScreensSide)
 TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsItsOwn)
 {
     start(kPictureButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     const QString pic = picture(QStringLiteral("small.bmp"), 8, 8);
     dialogs = {pic};
     press(m->choosePictureButton);
@@ -273,7 +273,7 @@ TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)
     for (const auto &c : panels) {
         SCOPED_TRACE(c.list);
         start(c.button);
-        ucLed *a = w->model.selectedArea;
+        ucLed *a = w->model.selectedArea();
         QComboBox *box = w->findChild<QComboBox *>(QString::fromLatin1(c.list));
         const QString random = OptionItems(30).value(1);
         ASSERT_GE(box->findText(random), 0);
@@ -313,7 +313,7 @@ TEST_F(MediaPanelTest, StayBoxesKeepToOneByte)
             SCOPED_TRACE(std::string(box->objectName().toStdString()) + " " + c.typed);
             paste(box, QString::fromLatin1(c.typed));
             EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
-            EXPECT_EQ(w->model.selectedArea->TimeOfShow(), c.stay);
+            EXPECT_EQ(w->model.selectedArea()->TimeOfShow(), c.stay);
         }
         w.reset();
     }
@@ -322,7 +322,7 @@ TEST_F(MediaPanelTest, StayBoxesKeepToOneByte)
 TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOneByte)
 {
     start(kAnimationButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_EQ(a->CtrlStyle(), 5);
     EXPECT_TRUE(zxtest::propertyPanel(*w, 5)->isVisible());
     EXPECT_FALSE(w->list(zx::ui::PanelList::AnimationBorderColour)->isVisible()); // border block hidden
@@ -400,12 +400,12 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
     closeModalWhenShown();
     press(m->cmdEditGrid);
     EXPECT_EQ(modals, QStringList({QStringLiteral("frmGrid")}));
-    EXPECT_EQ(m->txtGrid->text(), w->model.selectedArea->Loc()); // the table file the editor made
-    EXPECT_FALSE(w->model.selectedArea->Loc().isEmpty());
+    EXPECT_EQ(m->txtGrid->text(), w->model.selectedArea()->Loc()); // the table file the editor made
+    EXPECT_FALSE(w->model.selectedArea()->Loc().isEmpty());
 
     addProgramWith({kRichTextButton});
     clickNode(w->model.tree->Find(QStringLiteral("cR01"))->Child());
-    ucLed *rich = w->model.selectedArea;
+    ucLed *rich = w->model.selectedArea();
     ASSERT_EQ(rich->CtrlStyle(), 9);
     const struct {
         int fontSize;
@@ -422,7 +422,7 @@ TEST_F(MediaPanelTest, EditButtonsAndDoubleClicksOpenTheirEditors)
     // A double-click on a picture area opens the picture dialog.
     addProgramWith({kPictureButton});
     clickNode(w->model.tree->Find(QStringLiteral("cR02"))->Child());
-    ucLed *pic = w->model.selectedArea;
+    ucLed *pic = w->model.selectedArea();
     const QString file = picture(QStringLiteral("d.bmp"), 8, 8);
     dialogs = {file};
     QTest::mouseDClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
@@ -463,7 +463,7 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
 TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)
 {
     start(kPictureButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     a->LoadPic(picture(QStringLiteral("c.bmp"), 8, 8));
     QComboBox *show = w->list(zx::ui::PanelList::PictureEffect);
     show->setFocus();
@@ -543,7 +543,7 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
     for (const auto &c : panels) {
         SCOPED_TRACE(c.kind);
         start(c.button);
-        ucLed *a = w->model.selectedArea;
+        ucLed *a = w->model.selectedArea();
         ASSERT_EQ(a->CtrlStyle(), c.kind);
         a->setStyleOfEnter(3);
         a->setSpeedOfEnter(4);
@@ -576,7 +576,7 @@ TEST_F(MediaPanelTest, TableAndRichTextPanelsShowWhatTheAreaHolds)
 TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
 {
     start(kPictureButton);
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     const QString pic = picture(QStringLiteral("kept.bmp"), 8, 8);
     dialogs = {pic};
     press(m->choosePictureButton);

@@ -144,9 +144,9 @@ TEST_F(StartUp, SettingsWithOnlyTheLanguageStartWithTheDefaultScreen)
     main->model.select(screen);
     zxtest::clickTool(*main, "tb_pjm");
     zxtest::clickTool(*main, "tb_zm");
-    ASSERT_TRUE(main->model.selectedArea != nullptr);
-    EXPECT_TRUE(QRect(QPoint(0, 0), main->model.canvas->size()).contains(main->model.selectedArea->geometry()));
-    EXPECT_GT(main->model.selectedArea->width(), 0);
+    ASSERT_TRUE(main->model.selectedArea() != nullptr);
+    EXPECT_TRUE(QRect(QPoint(0, 0), main->model.canvas->size()).contains(main->model.selectedArea()->geometry()));
+    EXPECT_GT(main->model.selectedArea()->width(), 0);
 }
 
 TEST_F(StartUp, UnwritableProgramFolderEndsWithALogLine)

@@ -35,7 +35,7 @@ struct SubtitleFontTest : zxtest::MainWin {
         f = p->font;
         addProgramWith({button});
         clickNode(w->model.tree->Find(QStringLiteral("cR00"))->Child());
-        a = w->model.selectedArea;
+        a = w->model.selectedArea();
         ASSERT_NE(a, nullptr);
     }
     // Picks an entry of a list with the keyboard, as a user does.
@@ -207,7 +207,7 @@ TEST_F(SubtitleFontTest, HeightBoxResizesTheAreaWithinTheProgram)
     // The dial panel stops at 88 dots, however high the program.
     addProgramWith({12});
     clickNode(w->model.tree->Find(QStringLiteral("cR01"))->Child());
-    ucLed *dial = w->model.selectedArea;
+    ucLed *dial = w->model.selectedArea();
     ASSERT_EQ(dial->CtrlStyle(), 3);
     project().currentProgramRecord()->InnerBottom = 128;
     p->txtH[2]->setFocus();

@@ -71,7 +71,7 @@ TEST_F(AreaPanelTest, SelectingASubtitleFillsItsPanel)
     a->setHBStyle(2);
     click(node(QStringLiteral("cR00")));
     click(areaNode());
-    ASSERT_EQ(w->model.selectedArea, a);
+    ASSERT_EQ(w->model.selectedArea(), a);
     EXPECT_TRUE(zxtest::propertyPanel(*w, 1)->isVisible());
     for (int k : {0, 2, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_FALSE(zxtest::propertyPanel(*w, k)->isVisible()) << k;
@@ -92,7 +92,7 @@ TEST_F(AreaPanelTest, StayBoxKeepsToOneByte)
 {
     start();
     click(areaNode());
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_NE(a, nullptr);
     const struct {
         const char *typed, *shown;
@@ -111,7 +111,7 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
 {
     start();
     click(areaNode());
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_NE(a, nullptr);
     const QString first = a->GetstrMsgs().value(0);
 
@@ -165,7 +165,7 @@ TEST_F(AreaPanelTest, TextTypedInTheMessageEditorShowsInTheMessageList)
 {
     start();
     click(areaNode());
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_NE(a, nullptr);
     // Every way a user opens the message editor on the selected subtitle.
     struct Way { const char *name; std::function<void()> open; };
@@ -203,7 +203,7 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
 {
     start();
     click(areaNode());
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_NE(a, nullptr);
 
     QComboBox *show = w->list(zx::ui::PanelList::TextEffect);
@@ -260,7 +260,7 @@ TEST_F(AreaPanelTest, PositionBoxesFollowAnAreaMovedOnTheCanvas)
 {
     start();
     click(areaNode());
-    ucLed *a = w->model.selectedArea;
+    ucLed *a = w->model.selectedArea();
     ASSERT_NE(a, nullptr);
     a->move(0, 0);
     QTest::keyClick(a, Qt::Key_Right);

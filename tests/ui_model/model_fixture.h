@@ -76,7 +76,7 @@ struct ModelFixture : ::testing::Test {
     {
         w->model.select(node(selectKey));
         w->areaCommands().add(kind);
-        return w->model.indexOfArea(w->model.selectedArea);
+        return w->model.indexOfArea(w->model.selectedArea());
     }
 
     // Every area has exactly one node and every area node names a live area;

@@ -91,7 +91,7 @@ TEST_F(AreaCommandsTest, AddingToAnEmptyProjectMakesTheScreenAndProgramAndShowsT
     ASSERT_EQ(node(QStringLiteral("R0"))->Children(), 1);
     TreeNode *program = node(QStringLiteral("R0"))->Child();
     ASSERT_EQ(m.areasOf(program), QVector<int>({1}));
-    EXPECT_EQ(m.selectedArea, m.area(1));
+    EXPECT_EQ(m.selectedArea(), m.area(1));
     EXPECT_EQ(m.screen(0).InUse, 1);
     EXPECT_EQ(host.calls, QStringList({QStringLiteral("addProgram"), QStringLiteral("panel"), QStringLiteral("press 1"),
                                        QStringLiteral("show 1")}));
@@ -137,7 +137,7 @@ TEST_F(AreaCommandsTest, PushingStopsAtTheNeighbourOrTellsThatNoAreaIsSelected)
     EXPECT_EQ(boxes, QStringList({Text(619)}));
 
     commands.add(1);
-    ucLed *a = m.selectedArea;
+    ucLed *a = m.selectedArea();
     a->setGeometry(40, 8, 16, 8);
     host.others = {QRect(0, 0, 24, 32)};
     host.calls.clear();

@@ -71,19 +71,19 @@ TEST_F(Model, SelectionByNodeKind)
     // program: exactly its areas, the first one current
     w->model.select(node("cR01"));
     EXPECT_EQ(project().currentProgram(), 1);
-    EXPECT_EQ(w->model.selectedArea, area(b1));
+    EXPECT_EQ(w->model.selectedArea(), area(b1));
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // area: its program current, visibility unchanged
     w->model.select(node("m_cR00_" + QString::number(a2)));
     EXPECT_EQ(project().currentProgram(), 0);
-    EXPECT_EQ(w->model.selectedArea, area(a2));
+    EXPECT_EQ(w->model.selectedArea(), area(a2));
     EXPECT_TRUE(area(b1)->isVisibleTo(w->model.canvas));
 
     // screen: its first in-use program's areas, that program's first area
     w->model.select(node("R0"));
-    EXPECT_EQ(w->model.selectedArea, area(a1));
+    EXPECT_EQ(w->model.selectedArea(), area(a1));
     EXPECT_TRUE(area(a2)->isVisibleTo(w->model.canvas));
     EXPECT_FALSE(area(b1)->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(128, 32));
@@ -91,7 +91,7 @@ TEST_F(Model, SelectionByNodeKind)
     // a screen without programs: no area, nothing current, canvas of that screen
     w->model.select(node("R1"));
     EXPECT_EQ(project().currentScreen(), 1);
-    EXPECT_EQ(w->model.selectedArea, nullptr);
+    EXPECT_EQ(w->model.selectedArea(), nullptr);
     EXPECT_FALSE(area(a1)->isVisibleTo(w->model.canvas));
     EXPECT_EQ(w->model.canvas->size(), QSize(64, 16));
 
@@ -129,7 +129,7 @@ TEST_F(Model, SelectionByNodeKind)
     w->model.select(node("R1"));
     w->AddProgram();
     w->model.select(node("cR10"));
-    EXPECT_EQ(w->model.selectedArea, nullptr);
+    EXPECT_EQ(w->model.selectedArea(), nullptr);
     for (int i : {a1, a2, b1})
         EXPECT_FALSE(area(i)->isVisibleTo(w->model.canvas));
 }
@@ -362,7 +362,7 @@ TEST_F(Model, ProgramAddedWithTheRootSelectedSpansItsOwnScreen)
     w->model.select(node("R1")); // the canvas shows screen 1
     w->model.select(node("Root"));
     w->areaCommands().add(1);
-    const int a = w->model.indexOfArea(w->model.selectedArea);
+    const int a = w->model.indexOfArea(w->model.selectedArea());
     const ProgramRecord &p = project().screen(0).Programs[0];
     EXPECT_EQ(area(a)->PKey(), "cR00");
     EXPECT_EQ(p.InnerRight, 128);
@@ -415,7 +415,7 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     p.InnerLeft = 0;
     p.InnerRight = 100;
     w->areaCommands().add(2);
-    const int pic = w->model.indexOfArea(w->model.selectedArea);
+    const int pic = w->model.indexOfArea(w->model.selectedArea());
     EXPECT_EQ(area(pic)->geometry(), QRect(20, 0, 80, 32));
 
     zx::AreaRecord v;
@@ -425,10 +425,10 @@ TEST_F(Model, PlacementOfNewAndStoredAreas)
     v.CW = 40;
     v.CLFT = -5;
     addStoredArea(v);
-    EXPECT_EQ(w->model.selectedArea->geometry(), QRect(0, 0, 40, 10));
+    EXPECT_EQ(w->model.selectedArea()->geometry(), QRect(0, 0, 40, 10));
     v.CLFT = 90;
     addStoredArea(v);
-    EXPECT_EQ(w->model.selectedArea->geometry(), QRect(90, 0, 10, 10));
+    EXPECT_EQ(w->model.selectedArea()->geometry(), QRect(90, 0, 10, 10));
 }
 
 TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
@@ -483,8 +483,8 @@ TEST_F(Model, StoredAnalogClockFillsTheClockPanel)
         EXPECT_EQ(p.dateFormat, t.dateFormat);
         EXPECT_EQ(p.weekOn, t.weekOn);
         EXPECT_EQ(p.weekStyle, t.weekStyle);
-        EXPECT_EQ(w->model.selectedArea->DialStyle(), QString::fromUtf8(t.stored));
-        EXPECT_EQ(w->model.selectedArea->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
+        EXPECT_EQ(w->model.selectedArea()->DialStyle(), QString::fromUtf8(t.stored));
+        EXPECT_EQ(w->model.selectedArea()->PrtMsg(), "1|2|3|4|5|6|7|8|9|0"); // nine items get a tenth
     }
     // a new clock leaves the panel to the area's own selection
     shown.clear();
@@ -684,7 +684,7 @@ TEST_F(ModelFixture, StoredSubtitleWhoseFileCannotBeReadLeavesNothingBehind)
     EXPECT_EQ(node("m_cR00_1"), nullptr);
     EXPECT_TRUE(w->model.areasOf("cR00").isEmpty());
     EXPECT_FALSE(w->model.isArea(1));
-    EXPECT_EQ(w->model.selectedArea, nullptr);
+    EXPECT_EQ(w->model.selectedArea(), nullptr);
     EXPECT_EQ(project().screen(0).CC, 0);
     EXPECT_EQ(AllocContentNumber(1), 0); // the number was given back
     expectConsistent();

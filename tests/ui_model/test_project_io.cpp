@@ -126,7 +126,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     expectConsistent();
 
     // the selection ends on the first area
-    EXPECT_EQ(w->model.selectedArea, area(1));
+    EXPECT_EQ(w->model.selectedArea(), area(1));
     EXPECT_EQ(project().currentScreen(), 0);
 
     // A digital clock sizes itself to its text whenever it is resized (the
@@ -427,8 +427,8 @@ TEST_F(ProjectIO, DuplicateMediaAreNamedByTheEncodedTimeStamp)
     }
     // pasting a buffer duplicate drops ".cpy" and keeps the first extension
     w->areaCommands().pasteArea(0);
-    EXPECT_TRUE(w->model.selectedArea->Loc().endsWith(".rtf") && !w->model.selectedArea->Loc().contains(".cpy")) << w->model.selectedArea->Loc().toStdString();
-    EXPECT_TRUE(QFile::exists(w->model.selectedArea->Loc()));
+    EXPECT_TRUE(w->model.selectedArea()->Loc().endsWith(".rtf") && !w->model.selectedArea()->Loc().contains(".cpy")) << w->model.selectedArea()->Loc().toStdString();
+    EXPECT_TRUE(QFile::exists(w->model.selectedArea()->Loc()));
 }
 
 TEST_F(ProjectIO, StoredAreasOfSimpleCardsFillTheirOwnScreen)
@@ -527,9 +527,9 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     const QString buffered = w->model.copyBuffer->Loc();
     EXPECT_TRUE(buffered.endsWith(".bmp.cpy")) << buffered.toStdString();
     w->areaCommands().pasteArea(0);
-    const QString first = w->model.selectedArea->Loc();
+    const QString first = w->model.selectedArea()->Loc();
     w->areaCommands().pasteArea(0);
-    const QString second = w->model.selectedArea->Loc();
+    const QString second = w->model.selectedArea()->Loc();
     const QSet<QString> files{img + "/pic.bmp", buffered, first, second};
     EXPECT_EQ(files.size(), 4);
     for (const QString &f : files)
@@ -546,7 +546,7 @@ TEST_F(ProjectIO, CopiedAreasGetMediaFilesOfTheirOwn)
     s->setTimeOfShow(11);
     w->areaCommands().copy(t, 0);
     w->areaCommands().pasteArea(0);
-    ucLed *c = w->model.selectedArea;
+    ucLed *c = w->model.selectedArea();
     EXPECT_EQ(c->GetstrMsgs(), QStringList({"one", "two", "three"}));
     c->ShowMsg(1);
     EXPECT_EQ(c->FontSize(), 20);

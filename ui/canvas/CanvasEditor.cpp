@@ -190,8 +190,8 @@ void CanvasEditor::areaKey(ucLed *a, int key)
     } else if (key == 46) {
         m_host.deleteSelected();
     }
-    if (m_model.selectedArea && m_model.isArea(i)) {
-        m_model.selectedArea->setFocus(Qt::OtherFocusReason);
+    if (m_model.selectedArea() && m_model.isArea(i)) {
+        m_model.selectedArea()->setFocus(Qt::OtherFocusReason);
         m_host.markOverlaps(i);
     }
     raiseBorderStrips();
@@ -296,7 +296,7 @@ void CanvasEditor::ReSetCtrlWidth(ucLed *a)
 
 void CanvasEditor::ReSetPos()
 {
-    if (!m_model.selectedArea)
+    if (!m_model.selectedArea())
         return;
     const ProgramRecord *p = m_model.currentProgramRecord();
     if (!p)
@@ -352,7 +352,7 @@ void CanvasEditor::canvasPressed(int button, QPoint globalPos)
         return;
     TreeView *tv = m_model.tree;
     TreeNode *pick = nullptr;
-    if (!m_model.selectedArea) {
+    if (!m_model.selectedArea()) {
         // A program of the screen on show.
         const QString screenKey = QStringLiteral("R%1").arg(m_model.currentScreen());
         for (TreeNode *n : tv->Nodes())
@@ -782,7 +782,7 @@ void CanvasEditor::copyArea(bool cut)
     if (cut) {
         // The delete command acts on the tree's selection: the clicked area.
         m_model.tree->setSelectedItem(n);
-        m_model.selectedArea = a;
+        m_model.selectArea(a);
         m_host.deleteSelected();
     }
 }

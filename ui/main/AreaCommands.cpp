@@ -182,7 +182,7 @@ bool AreaCommands::deleteSelected()
                     deleteMedia(page);
             model.unloadArea(idx);
         }
-        model.selectedArea = nullptr;
+        model.selectArea(nullptr);
         m_host.forgetPositionArea();
         TreeNode *T = nullptr;
         const QString name = N->Text();
@@ -225,7 +225,7 @@ bool AreaCommands::deleteSelected()
                     continue;
                 const int idx = ToInt(node->Tag);
                 model.unloadArea(idx);
-                model.selectedArea = nullptr;
+                model.selectArea(nullptr);
                 m_host.forgetPositionArea();
                 model.tree->Remove(node);
                 screen->CC = qint16(screen->CC - 1);
@@ -267,7 +267,7 @@ int AreaCommands::stopPosition(ucLed *area, int direction) const
 
 bool AreaCommands::align(int direction)
 {
-    ucLed *a = m_model.selectedArea;
+    ucLed *a = m_model.selectedArea();
     if (!a) {
         MsgBox({m_host.dialogParent(), Text(txt::SelectAreaFirst), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
         return false;
@@ -302,7 +302,7 @@ void AreaCommands::pasteArea(int srcIdx)
     if (!IsContentKind(kind))
         return; // nothing with a kind was copied
     add(kind);
-    const int i = model.indexOfArea(model.selectedArea);
+    const int i = model.indexOfArea(model.selectedArea());
     if (i < 1)
         return;
     copy(srcIdx, i);

@@ -209,6 +209,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(927, 420);
     InitModel();
     connect(&model, &zx::ProjectModel::selected, this, &frmMain::showSelection);
+    // The tree marks the selected node once the selection's widget work is done.
+    connect(&model, &zx::ProjectModel::selected, this, [this](TreeNode *node) { SetNodeColor(node->Index()); });
     // Saved screen parameters: the project is saved at exit even without programs.
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { ScreensChanged = true; });
     // The canvas shows the current screen at its size.
@@ -532,6 +534,11 @@ void frmMain::buildLists()
     connect(&model, &zx::ProjectModel::areaChanged, this, [this](int index, int) { m_memory.mark(index); });
     connect(&model, &zx::ProjectModel::areaRemoved, this, [this](int index) { m_memory.forget(index); });
     connect(&model, &zx::ProjectModel::screensChanged, this, [this] { m_memory.reset(); });
+    // The play time in the status bar follows an area's entrance speed.
+    connect(&model, &zx::ProjectModel::areaChanged, this, [this](int, int fields) {
+        if (fields & zx::ProjectModel::AreaSpeed)
+            showPlayTime();
+    });
     // Every area the model makes: its events reach the window.
     connect(&model, &zx::ProjectModel::areaAdded, this, [this](int index) {
         ucLed *a = model.area(index);
@@ -560,7 +567,7 @@ void frmMain::showAreaPanel()
         return;
     }
     // Until the property panels exist, the pane of the area's kind shows.
-    const int k = model.selectedArea ? int(model.selectedArea->CtrlStyle()) : 0;
+    const int k = model.selectedArea() ? int(model.selectedArea()->CtrlStyle()) : 0;
     for (int i = 0; i < propertyPanels.size(); ++i)
         propertyPanels[i]->setVisible(i == k);
 }

@@ -15,7 +15,7 @@ public:
 
     zx::ProjectModel &model() override { return m_w.model; }
     TreeView *tree() override { return m_w.model.tree; }
-    void clearSelection() override { m_w.model.selectedArea = nullptr; }
+    void clearSelection() override { m_w.model.selectArea(nullptr); }
     void unloadArea(int index) override
     {
         auto &areas = m_w.model.areas;

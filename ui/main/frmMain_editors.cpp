@@ -34,14 +34,14 @@ int frmMain::RichTextPageHeight(const ucLed *area) const
 
 void frmMain::cmdEditGrid_Click()
 {
-    if (model.selectedArea && model.selectedArea->CtrlStyle() == KindTable)
-        editors::EditTableArea(model.selectedArea, model.currentScreenRecord().LedType, this);
+    if (model.selectedArea() && model.selectedArea()->CtrlStyle() == KindTable)
+        editors::EditTableArea(model.selectedArea(), model.currentScreenRecord().LedType, this);
 }
 
 void frmMain::cmdEditRTxt_Click()
 {
-    if (model.selectedArea && model.selectedArea->CtrlStyle() == KindRichText)
-        editors::EditRichTextArea(model.selectedArea, model.currentScreenRecord().LedType, this, RichTextPageHeight(model.selectedArea));
+    if (model.selectedArea() && model.selectedArea()->CtrlStyle() == KindRichText)
+        editors::EditRichTextArea(model.selectedArea(), model.currentScreenRecord().LedType, this, RichTextPageHeight(model.selectedArea()));
 }
 
 void frmMain::MyContent_DblClick(int index)
@@ -66,7 +66,7 @@ void frmMain::MyContent_DblClick(int index)
             return true;
         };
         switch (a->CtrlStyle()) {
-        case 1: m_panelHost->editMessage(model.selectedArea); break;
+        case 1: m_panelHost->editMessage(model.selectedArea()); break;
         case 2: press(2, "Command1"); break;
         case 4:
             if (!dropDown(PanelList::DigitalDateFormat) && !dropDown(PanelList::DigitalWeekFormat) &&
@@ -98,7 +98,7 @@ void frmMain::MyContent_DblClick(int index)
 
 void frmMain::MyContent_Resize(int index)
 {
-    if (!model.selectedArea || !model.isArea(index) || m_loadDoc)
+    if (!model.selectedArea() || !model.isArea(index) || m_loadDoc)
         return;
     ucLed *a = model.areas[index];
     if (!AutoProjectIO)
@@ -106,9 +106,9 @@ void frmMain::MyContent_Resize(int index)
     // A character of the selected area's font that does not fit the area is
     // reported in the status bar.
     QSize glyph;
-    MeasureText(fonts::ledFont(model.selectedArea->FontName(), std::max<int>(1, model.selectedArea->FontSize()), model.selectedArea->FontBold()),
+    MeasureText(fonts::ledFont(model.selectedArea()->FontName(), std::max<int>(1, model.selectedArea()->FontSize()), model.selectedArea()->FontBold()),
                 QStringLiteral("\u5E74"), glyph);
-    if (glyph.width() > model.selectedArea->width() || glyph.height() > model.selectedArea->height())
+    if (glyph.width() > model.selectedArea()->width() || glyph.height() > model.selectedArea()->height())
         showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
     else
         showStatus(Text(txt::StatusIdle), QStringLiteral("b"));

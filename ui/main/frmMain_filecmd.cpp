@@ -301,7 +301,7 @@ void frmMain::openCommand()
             const ScreenRecord &s = model.currentScreenRecord();
             model.canvas->resize(std::max(0, int(s.Width)), std::max(0, int(s.Height)));
         } else {
-            model.selectedArea = nullptr;
+            model.selectArea(nullptr);
             posCtrl = nullptr;
         }
         if (model.tree->Count() < 2)
@@ -341,7 +341,7 @@ void frmMain::newCommand()
             return;
         if (a == MsgResult::Yes)
             saveCommand();
-        model.selectedArea = nullptr;
+        model.selectArea(nullptr);
         for (int i = 1; i < model.areas.size(); ++i)
             delete model.areas[i];
         model.areas.resize(1);
@@ -364,7 +364,7 @@ void frmMain::newCommand()
     model.tree->Add(QStringLiteral("Root"), QStringLiteral("R0"), Text(txt::ScreenNamePrefix) + QStringLiteral("0"), 4, 4);
     model.select(model.tree->Item(2));
     model.tree->Item(1)->setExpanded(true);
-    model.selectedArea = nullptr;
+    model.selectArea(nullptr);
     posCtrl = nullptr;
     ProjectPath = lastLed();
     ResetContentNumbers();

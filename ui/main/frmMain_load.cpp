@@ -536,7 +536,7 @@ void frmMain::Form_Load()
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + versionText());
         // 8. Area defaults.
-        model.selectedArea = nullptr;
+        model.selectArea(nullptr);
         bDialReady = true;
         model.background->setCtrlStyle(KindAnimation);
         // 9. Folders.
@@ -590,8 +590,8 @@ void frmMain::Form_Load()
         }
         AutoProjectIO = false;
         // 20-22.
-        if (!model.selectedArea && model.areas.size() > 2)
-            model.selectedArea = model.area(1);
+        if (!model.selectedArea() && model.areas.size() > 2)
+            model.selectArea(model.area(1));
         if (TreeNode *root = model.tree->Item(1))
             root->setExpanded(true);
         powerMenu->menuAction()->setVisible(true);

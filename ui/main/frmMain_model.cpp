@@ -121,17 +121,17 @@ void frmMain::showSelection(TreeNode *nodeX)
         for (int i = 1; i < model.areas.size(); ++i)
             if (model.areas[i])
                 model.areas[i]->HideLP(false);
-        if (model.selectedArea) {
-            model.selectedArea->setFocus();
-            ReCount(model.indexOfArea(model.selectedArea));
+        if (model.selectedArea()) {
+            model.selectedArea()->setFocus();
+            ReCount(model.indexOfArea(model.selectedArea()));
             if (!zx::IsSimpleModel(s.CurType))
-                model.selectedArea->HideLP(true);
+                model.selectedArea()->HideLP(true);
         }
         updateColorLists();
         showAreaPanel();
-        if (model.selectedArea) {
-            ShowProgramAreas(qint16(model.indexOfArea(model.selectedArea)));
-            model.selectedArea->Refresh();
+        if (model.selectedArea()) {
+            ShowProgramAreas(qint16(model.indexOfArea(model.selectedArea())));
+            model.selectedArea()->Refresh();
         }
     } else if (model::KeyStarts(nodeX, u'c')) {
         sizeCanvas();
@@ -163,11 +163,11 @@ void frmMain::showSelection(TreeNode *nodeX)
     // Tail for every node.
     ApplyScreenModel(model);
     showPlayTime();
-    if (model.selectedArea)
-        model.selectedArea->raise();
+    if (model.selectedArea())
+        model.selectedArea()->raise();
     // Menus and toolbar by the link, then the border strips over the area.
+    // (The tree marks the node as the selected() signal arrives.)
     showCardControls();
-    SetNodeColor(nodeX->Index());
     if (m_panels)
         m_panels->enableBackground(zx::IsARMCard(model.currentScreenRecord().CurType));
 }
@@ -179,22 +179,25 @@ void frmMain::showCompiledSelection()
         return;
     // A compile stops on an area after making its program current: the
     // program's areas are shown first, then the area.
-    if (model::KeyStarts(node, u'm') && node->Parent())
+    if (model::KeyStarts(node, u'm') && node->Parent()) {
         showSelection(node->Parent());
+        SetNodeColor(node->Parent()->Index());
+    }
     showSelection(node);
+    SetNodeColor(node->Index());
 }
 
 void frmMain::MyContent_MouseDown(int index, int button, int, float, float)
 {
     if (IsSending == -1 || !model.isArea(index))
         return;
-    model.selectedArea = model.areas[index];
-    model.selectedArea->Refresh();
+    model.selectArea(model.areas[index]);
+    model.selectedArea()->Refresh();
     const bool fixed = zx::IsSimpleModel(model.currentScreenRecord().CurType);
-    model.selectedArea->HideLP(!fixed);
+    model.selectedArea()->HideLP(!fixed);
     // A right press on a timer or lunar calendar, or on a card with a fixed
     // layout, selects the area and stops: the property panel stays as it was.
-    if (button == 2 && (fixed || KindHas(model.selectedArea->CtrlStyle(), &ContentKindInfo::fixedSize)))
+    if (button == 2 && (fixed || KindHas(model.selectedArea()->CtrlStyle(), &ContentKindInfo::fixedSize)))
         return;
     showAreaPanel();
 }
@@ -282,7 +285,7 @@ void frmMain::ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden)
     offer.swap(model.keepingPictures);
     for (ucLed *a : justHidden)
         offer.append(a);
-    offer.append(model.selectedArea);
+    offer.append(model.selectedArea());
     QSet<const ucLed *> seen;
     for (const QPointer<ucLed> &a : std::as_const(offer))
         if (a && !seen.contains(a.data())) {

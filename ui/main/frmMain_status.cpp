@@ -235,8 +235,8 @@ void frmMain::ReCount(int index)
     const double a = double(zx::CountMem(*m_compiler, index).value_or(0));
     // The screen's figure: only the areas that changed are counted again.
     m_memory.mark(index);
-    if (model.selectedArea)
-        m_memory.mark(model.indexOfArea(model.selectedArea));
+    if (model.selectedArea())
+        m_memory.mark(model.indexOfArea(model.selectedArea()));
     const double b = double(m_memory.screenTotal(*m_compiler).value_or(0));
     const qint16 type = model.currentScreenRecord().CurType;
     const double card = Capabilities().GetRomSize(type) * 1048576.0;

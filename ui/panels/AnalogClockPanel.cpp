@@ -174,7 +174,7 @@ AnalogClockPanel::AnalogClockPanel(const PanelWidgets &widgets, PanelHost &host,
     connect(cmdPicture, &QPushButton::clicked, this, [this] { RunTrapped(loc::MainPanelButtons, [this] { choosePicture(); }); });
     connect(cmdNoPicture, &QPushButton::clicked, this, [this] {
         if (ucLed *a = target())
-            a->setLoc(QString());
+            edit(a, ProjectModel::AreaPicture, [&](ucLed &x) { x.setLoc(QString()); });
     });
     for (int i = 0; i < 3; ++i)
         partControls[i]->setEnabled(false);
@@ -210,7 +210,7 @@ void AnalogClockPanel::writeField(int field, int value)
     settings::AnalogDial d = settings::parseAnalogDial(a->PrtMsg());
     d.hasShapes = true;
     d.f[size_t(field)] = value;
-    a->setPrtMsg(settings::formatAnalogDial(d));
+    edit(a, ProjectModel::AreaDial, [&](ucLed &x) { x.setPrtMsg(settings::formatAnalogDial(d)); });
 }
 
 void AnalogClockPanel::colourChosen(int field, QComboBox *box) { writeField(field, ColorNameToCode(box->currentText())); }
@@ -271,7 +271,7 @@ void AnalogClockPanel::BuildDialStyle()
         d.dateColours[size_t(option)] = code;
     d.colourMode = list(PanelList::AnalogColourMode)->currentIndex() == 1 ? 1 : 0;
     d.shape = list(PanelList::DialShape)->currentIndex() == 1 ? 1 : 0;
-    a->setDialStyle(settings::formatDialText(d));
+    edit(a, ProjectModel::AreaDial, [&](ucLed &x) { x.setDialStyle(settings::formatDialText(d)); });
 }
 
 void AnalogClockPanel::fixedTextChanged()
@@ -381,7 +381,7 @@ void AnalogClockPanel::move(int step)
     f.dx = x;
     f.dy = y;
     readTexts(d);
-    a->setDialStyle(settings::formatDialText(d));
+    edit(a, ProjectModel::AreaDial, [&](ucLed &x) { x.setDialStyle(settings::formatDialText(d)); });
 }
 
 void AnalogClockPanel::choosePicture()
@@ -391,7 +391,7 @@ void AnalogClockPanel::choosePicture()
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.bmp *.jpg"), QString());
     if (!path.isEmpty())
-        a->setLoc(path);
+        edit(a, ProjectModel::AreaPicture, [&](ucLed &x) { x.setLoc(path); });
 }
 
 // ---- fill ------------------------------------------------------------------------

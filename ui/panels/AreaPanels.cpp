@@ -141,15 +141,15 @@ AreaPanels::AreaPanels(const PanelWidgets &widgets, PanelHost &host) : QObject(w
     }
     connect(messageList, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { selectMessage(messageList->row(it)); });
     connect(messageList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-        if (!m_w.model->selectedArea)
+        if (!m_w.model->selectedArea())
             return;
-        m_w.model->selectedArea->ShowMsg(qint16(messageList->row(it)));
-        m_h.editMessage(m_w.model->selectedArea);
+        m_w.model->selectedArea()->ShowMsg(qint16(messageList->row(it)));
+        m_h.editMessage(m_w.model->selectedArea());
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdAdd_Click(); }); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
-        if (m_w.model->selectedArea)
-            m_h.editMessage(m_w.model->selectedArea);
+        if (m_w.model->selectedArea())
+            m_h.editMessage(m_w.model->selectedArea());
     });
     connect(cmdUp, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdUp_Click(); }); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { RunTrapped(QStringLiteral("001"), [this] { cmdDown_Click(); }); });
@@ -229,7 +229,7 @@ void AreaPanels::ApplyTexts()
 
 void AreaPanels::loadPosition(int kind)
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = kind - 1;
     txtX[i]->setText(QString::number(a->x()));
     txtY[i]->setText(QString::number(a->y()));
@@ -239,7 +239,7 @@ void AreaPanels::loadPosition(int kind)
 
 void AreaPanels::ShowPosition(ucLed *area)
 {
-    if (!area || area != m_w.model->selectedArea)
+    if (!area || area != m_w.model->selectedArea())
         return;
     const int kind = int(area->CtrlStyle());
     if (IsContentKind(kind))
@@ -250,7 +250,7 @@ void AreaPanels::GetContent()
 {
     for (QWidget *p : m_w.PicStatus)
         p->hide();
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a)
         return;
     const int kind = int(a->CtrlStyle());
@@ -287,24 +287,24 @@ void AreaPanels::fillSubtitle(ucLed *a)
 void AreaPanels::rebuildList()
 {
     messageList->clear();
-    if (m_w.model->selectedArea)
-        messageList->addItems(m_w.model->selectedArea->GetstrMsgs());
+    if (m_w.model->selectedArea())
+        messageList->addItems(m_w.model->selectedArea()->GetstrMsgs());
 }
 
-void AreaPanels::chooseTextEffect() { ChooseEffect(*m_w.model, m_h, list(PanelList::TextEffect), m_w.model->selectedArea); }
+void AreaPanels::chooseTextEffect() { ChooseEffect(*m_w.model, m_h, list(PanelList::TextEffect), m_w.model->selectedArea()); }
 
-void AreaPanels::chooseTextSpeed() { ChooseSpeed(m_h, list(PanelList::TextSpeed), m_w.model->selectedArea); }
+void AreaPanels::chooseTextSpeed() { ChooseSpeed(*m_w.model, list(PanelList::TextSpeed), m_w.model->selectedArea()); }
 
 void AreaPanels::txtStay_Change()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (a && a->CtrlStyle() == KindSubtitle)
-        StayChanged(txtStay, a);
+        StayChanged(*m_w.model, txtStay, a);
 }
 
 void AreaPanels::selectMessage(int row)
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a || row < 0)
         return;
     a->ShowMsg(qint16(row));
@@ -314,10 +314,10 @@ void AreaPanels::selectMessage(int row)
 
 void AreaPanels::cmdAdd_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a)
         return;
-    a->AddMsg(Text(txt::NewMessageText));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [](ucLed &x) { x.AddMsg(Text(txt::NewMessageText)); });
     rebuildList();
     const int last = messageList->count() - 1;
     a->ShowMsg(qint16(last));
@@ -327,33 +327,33 @@ void AreaPanels::cmdAdd_Click()
 
 void AreaPanels::cmdUp_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
-    a->MoveIdx(qint16(i), QStringLiteral("UP"));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("UP")); });
     rebuildList();
     messageList->setCurrentRow(i == 0 ? 0 : i - 1);
 }
 
 void AreaPanels::cmdDown_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0 || messageList->count() == 1)
         return;
-    a->MoveIdx(qint16(i), QStringLiteral("DOWN"));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("DOWN")); });
     rebuildList();
     messageList->setCurrentRow(std::min(i + 1, messageList->count() - 1));
 }
 
 void AreaPanels::cmdDel_Click()
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     const int i = messageList->currentRow();
     if (!a || i < 0)
         return;
-    a->DelMsg(qint16(i));
+    m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.DelMsg(qint16(i)); });
     rebuildList();
     messageList->setCurrentRow(0);
     selectMessage(0);
@@ -366,30 +366,43 @@ void AreaPanels::chkHB_Click(int kind)
     const bool on = chkHB[kind]->isChecked();
     borderColourList(kind)->setEnabled(on);
     borderMoveList(kind)->setEnabled(on);
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a || m_filling)
         return;
-    a->setHBH(1);
-    a->setHasHB(on);
+    m_w.model->editArea(a, ProjectModel::AreaBorder, [on](ucLed &x) {
+        x.setHBH(1);
+        x.setHasHB(on);
+    });
 }
 
 void AreaPanels::borderColour_Click(int kind)
 {
-    if (ucLed *a = m_w.model->selectedArea)
-        a->setHBYS(ColorNameToCode(borderColourList(kind)->currentText()));
+    const qint32 code = ColorNameToCode(borderColourList(kind)->currentText());
+    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder, [code](ucLed &x) { x.setHBYS(code); });
 }
 
 void AreaPanels::borderMove_Click(int kind)
 {
-    if (ucLed *a = m_w.model->selectedArea)
-        a->setHBStyle(qint16(borderMoveList(kind)->currentIndex()));
+    const int style = borderMoveList(kind)->currentIndex();
+    m_w.model->editArea(m_w.model->selectedArea(), ProjectModel::AreaBorder,
+                        [style](ucLed &x) { x.setHBStyle(qint16(style)); });
 }
 
 // ---- position and size boxes -------------------------------------------------------
 
+void AreaPanels::moveTo(ucLed *area, int x, int y)
+{
+    m_w.model->editArea(area, ProjectModel::AreaPlace, [x, y](ucLed &a) { a.move(x, y); });
+}
+
+void AreaPanels::sizeTo(ucLed *area, int width, int height)
+{
+    m_w.model->editArea(area, ProjectModel::AreaPlace, [width, height](ucLed &a) { a.resize(width, height); });
+}
+
 bool AreaPanels::sizeBoxTarget(QLineEdit *box, ucLed **area, ProgramRecord **program) const
 {
-    *area = m_w.model->selectedArea;
+    *area = m_w.model->selectedArea();
     *program = m_w.model->currentProgramRecord();
     if (!*area || !*program)
         return false;
@@ -413,7 +426,7 @@ void AreaPanels::txtX_KeyUp(int i)
         box->setText(QString::number(r->InnerLeft));
     if (a->width() + v > r->InnerRight)
         box->setText(QString::number(r->InnerRight - a->width()));
-    a->move(ToInt(box->text()), a->y());
+    moveTo(a, ToInt(box->text()), a->y());
     m_editedArea = a;
     m_pending = v;
 }
@@ -429,7 +442,7 @@ void AreaPanels::txtY_KeyUp(int i)
     if (v <= r->InnerTop)
         box->setText(QString::number(r->InnerTop));
     m_editedArea = a;
-    a->move(a->x(), ToInt(box->text()));
+    moveTo(a, a->x(), ToInt(box->text()));
     m_pending = v;
 }
 
@@ -453,7 +466,7 @@ void AreaPanels::txtW_KeyUp(int i)
     v = ToInt(box->text());
     m_editedArea = a;
     m_pending = v;
-    a->resize(v, a->height());
+    sizeTo(a, v, a->height());
 }
 
 void AreaPanels::txtH_KeyUp(int i)
@@ -473,7 +486,7 @@ void AreaPanels::txtH_KeyUp(int i)
     box->setText(QString::number(*v));
     m_editedArea = a;
     m_pending = *v;
-    a->resize(a->width(), *v);
+    sizeTo(a, a->width(), *v);
 }
 
 void AreaPanels::txtH_LostFocus(int i)
@@ -485,7 +498,7 @@ void AreaPanels::txtH_LostFocus(int i)
     if (ToInt(box->text()) < 0)
         box->setText(QStringLiteral("0"));
     if (m_pending != -1) {
-        m_editedArea->resize(m_editedArea->width(), m_pending);
+        sizeTo(m_editedArea, m_editedArea->width(), m_pending);
         m_pending = -1;
     }
 }
@@ -500,7 +513,7 @@ void AreaPanels::txtX_LostFocus(int i)
     if (v % MoveStepX != 0)
         box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
-        m_editedArea->move(m_pending, m_editedArea->y());
+        moveTo(m_editedArea, m_pending, m_editedArea->y());
         m_pending = -1;
     }
 }
@@ -511,7 +524,7 @@ void AreaPanels::txtY_LostFocus(int i)
     if (!m_editedArea)
         return;
     if (m_pending != -1) {
-        m_editedArea->move(m_editedArea->x(), m_pending);
+        moveTo(m_editedArea, m_editedArea->x(), m_pending);
         m_pending = -1;
     }
 }
@@ -533,7 +546,7 @@ void AreaPanels::txtW_LostFocus(int i)
     else if (v % MoveStepX != 0)
         box->setText(QString::number(NearestStep(v, MoveStepX)));
     if (m_pending != -1) {
-        m_editedArea->resize(m_pending, m_editedArea->height());
+        sizeTo(m_editedArea, m_pending, m_editedArea->height());
         m_pending = -1;
     }
 }

@@ -100,6 +100,9 @@ private:
     // The selected area and its program for a key in a size box; false (and
     // the box reset to "0") when the box holds no number.
     bool sizeBoxTarget(QLineEdit *box, ucLed **area, zx::ProgramRecord **program) const;
+    // A place or size typed in a box, set through the model.
+    void moveTo(ucLed *area, int x, int y);
+    void sizeTo(ucLed *area, int width, int height);
     PanelWidgets m_w;
     PanelHost &m_h;
     QVector<QLabel *> m_posLabels;

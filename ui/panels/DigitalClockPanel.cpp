@@ -107,14 +107,14 @@ DigitalClockPanel::DigitalClockPanel(const PanelWidgets &widgets, PanelHost &hos
     connect(TO2, &QRadioButton::clicked, this, [this] { writeField(3, QStringLiteral("0")); });
     connect(list(PanelList::DigitalFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainClockFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::DigitalFont)->currentText()); });
+            fontChanged([this](ucLed &a) { a.setFontName(list(PanelList::DigitalFont)->currentText()); });
         });
     });
     connect(list(PanelList::DigitalFontSize), &QComboBox::activated, this, [this] {
-        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list(PanelList::DigitalFontSize)->currentText())); });
+        fontChanged([this](ucLed &a) { a.setFontSize(ToInt(list(PanelList::DigitalFontSize)->currentText())); });
     });
-    connect(chkTB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
-    connect(chkTI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
+    connect(chkTB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontBold(on); }); });
+    connect(chkTI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontItalic(on); }); });
     connect(list(PanelList::DigitalColour), &QComboBox::activated, this, [this] { colourChosen(); });
     connect(list(PanelList::DigitalColourMode), &QComboBox::activated, this, [this] { colourMode(); });
     connect(list(PanelList::DigitalColourChoice), &QComboBox::activated, this, [this] { colourOption(); });
@@ -150,7 +150,7 @@ void DigitalClockPanel::writeField(int field, const QString &value)
     case 3: d.oneLine = value == QLatin1String("1"); break;
     default: break;
     }
-    a->setPrtMsg(settings::formatDigitalClock(d));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatDigitalClock(d)); });
 }
 
 void DigitalClockPanel::partBox(int part)
@@ -216,7 +216,7 @@ void DigitalClockPanel::SetDateStyle()
     const int option = list(PanelList::DigitalColourChoice)->currentIndex();
     if (option >= 0 && option < 3)
         d.colours[size_t(option)] = ColorNameToCode(list(PanelList::DigitalColour)->currentText());
-    a->setPrtMsg(settings::formatDigitalClock(d));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatDigitalClock(d)); });
 }
 
 void DigitalClockPanel::colourChosen()
@@ -225,7 +225,9 @@ void DigitalClockPanel::colourChosen()
     if (!a)
         return;
     if (m_w.model->currentScreenRecord().CurType == 17)
-        a->setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText())));
+        edit(a, ProjectModel::AreaColour, [&](ucLed &x) {
+            x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::DigitalColour)->currentText())));
+        });
     else
         SetDateStyle();
 }

@@ -33,7 +33,7 @@ void KindPanel::fill(ucLed *area)
 
 ucLed *KindPanel::shown() const
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     if (!a || a != m_area || a->CtrlStyle() != m_kind)
         return nullptr;
     return a;
@@ -53,12 +53,17 @@ void KindPanel::message(const QString &text) const
     m_h.showMessage(text);
 }
 
-void KindPanel::fontChanged(const std::function<void(ucLed *)> &change)
+void KindPanel::edit(ucLed *area, ProjectModel::AreaField field, const std::function<void(ucLed &)> &change)
+{
+    m_w.model->editArea(area, field, change);
+}
+
+void KindPanel::fontChanged(const std::function<void(ucLed &)> &change)
 {
     ucLed *a = target();
     if (!a)
         return;
-    change(a);
+    edit(a, ProjectModel::AreaFont, change);
     m_h.fitArea(a);
 }
 

@@ -2,6 +2,7 @@
 // What the panels of the clock-like kinds share: the host, the area the panel
 // was last filled from, a guard that keeps the fill from writing back, and
 // the placing of the panel's controls in columns.
+#include "project/ProjectModel.h"
 #include "ui/panels/PanelHost.h"
 
 #include <QObject>
@@ -46,8 +47,10 @@ protected:
     QLabel *caption(PanelList id) const; // the caption label of a list
     QWidget *panel() const { return m_w.PicStatus[m_kind]; }
     void message(const QString &text) const;
+    // A property edit of `area` through the model (ProjectModel::editArea).
+    void edit(ucLed *area, ProjectModel::AreaField field, const std::function<void(ucLed &)> &change);
     // A font change of the shown area, then the area fitted to the grid.
-    void fontChanged(const std::function<void(ucLed *)> &change);
+    void fontChanged(const std::function<void(ucLed &)> &change);
 
     QCheckBox *check(const char *name);
     QRadioButton *option(const char *name);

@@ -42,21 +42,23 @@ LunarPanel::LunarPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels 
 
     connect(list(PanelList::LunarFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainLunarFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::LunarFont)->currentText()); });
+            fontChanged([this](ucLed &a) { a.setFontName(list(PanelList::LunarFont)->currentText()); });
         });
     });
     connect(list(PanelList::LunarFontSize), &QComboBox::activated, this, [this] {
-        fontChanged([this](ucLed *a) { a->setFontSize(ToInt(list(PanelList::LunarFontSize)->currentText())); });
+        fontChanged([this](ucLed &a) { a.setFontSize(ToInt(list(PanelList::LunarFontSize)->currentText())); });
     });
     connect(list(PanelList::LunarColour), &QComboBox::activated, this, [this] {
         if (ucLed *a = target())
-            a->setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::LunarColour)->currentText())));
+            edit(a, ProjectModel::AreaColour, [&](ucLed &x) {
+                x.setForeColor(ColorCodeToRgb(ColorNameToCode(list(PanelList::LunarColour)->currentText())));
+            });
     });
-    connect(chkNB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
-    connect(chkNI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
+    connect(chkNB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontBold(on); }); });
+    connect(chkNI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontItalic(on); }); });
     connect(NTxt, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (ucLed *a = target()) {
-            a->setLoc(t);
+            edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setLoc(t); });
             a->Refresh();
         }
     });
@@ -86,7 +88,7 @@ void LunarPanel::writeField(int field, bool on)
         return;
     settings::LunarSettings l = settings::parseLunar(a->PrtMsg());
     (field == 0 ? l.year : field == 1 ? l.monthDay : l.oneLine) = on;
-    a->setPrtMsg(settings::formatLunar(l));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatLunar(l)); });
     if (field == 2) {
         // The box and the two options that write field 2 show the same value.
         const QSignalBlocker b1(NC3), b2(NO1), b3(NO2);

@@ -183,7 +183,7 @@ void MediaPanels::connectControls()
     for (auto [box, kind] : fx)
         connect(box, &QCheckBox::toggled, this, [this, kind = kind](bool on) {
             if (ucLed *a = areaOf(kind); a && !m_filling) {
-                a->setIsFX(on);
+                m_w.model->editArea(a, ProjectModel::AreaPlayback, [on](ucLed &x) { x.setIsFX(on); });
                 a->Refresh();
             }
         });
@@ -191,7 +191,7 @@ void MediaPanels::connectControls()
     for (auto [box, kind] : xh)
         connect(box, &QCheckBox::toggled, this, [this, kind = kind](bool on) {
             if (ucLed *a = areaOf(kind); a && !m_filling)
-                a->setxh(on);
+                m_w.model->editArea(a, ProjectModel::AreaPlayback, [on](ucLed &x) { x.setxh(on); });
         });
     // Effect, speed and stay of the picture, table and rich-text panels.
     struct Timing {
@@ -207,10 +207,10 @@ void MediaPanels::connectControls()
         QLineEdit *stay = t.stay;
         const int kind = t.kind;
         connect(effect, &QComboBox::activated, this, [this, effect, kind] { ChooseEffect(*m_w.model, m_h, effect, areaOf(kind)); });
-        connect(speed, &QComboBox::activated, this, [this, speed, kind] { ChooseSpeed(m_h, speed, areaOf(kind)); });
+        connect(speed, &QComboBox::activated, this, [this, speed, kind] { ChooseSpeed(*m_w.model, speed, areaOf(kind)); });
         connect(stay, &QLineEdit::textChanged, this, [this, stay, kind] {
             if (!m_filling)
-                StayChanged(stay, areaOf(kind));
+                StayChanged(*m_w.model, stay, areaOf(kind));
         });
     }
     // Stretch mode of pictures and tables.
@@ -218,7 +218,7 @@ void MediaPanels::connectControls()
     for (auto [id, kind] : stretch)
         connect(list(id), &QComboBox::activated, this, [this, kind = kind](int i) {
             if (ucLed *a = areaOf(kind); a && i >= 0)
-                a->setStretchPic(qint16(i));
+                m_w.model->editArea(a, ProjectModel::AreaPlayback, [i](ucLed &x) { x.setStretchPic(qint16(i)); });
         });
 }
 
@@ -226,7 +226,7 @@ QComboBox *MediaPanels::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *MediaPanels::areaOf(int kind) const
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     return a && a->CtrlStyle() == kind ? a : nullptr;
 }
 
@@ -301,7 +301,7 @@ void MediaPanels::PicPath_Change()
         const QString path = model::TrimRight(PicPath->text());
         if (!isFile(path)) {
             if (path.trimmed().isEmpty())
-                a->LoadPic(QString());
+                m_w.model->editArea(a, ProjectModel::AreaPicture, [](ucLed &x) { x.LoadPic(QString()); });
             return;
         }
         // A picture larger than may be read is told in the user's language;
@@ -317,19 +317,24 @@ void MediaPanels::PicPath_Change()
             return;
         }
         try {
-            a->LoadPic(path);
+            m_w.model->editArea(a, ProjectModel::AreaPicture, [&path](ucLed &x) { x.LoadPic(path); });
         } catch (const RuntimeError &) {
             restorePicturePath(a); // nothing was loaded: the box names what the area shows
             throw;
         }
         if (MoveStepX > 0 && a->width() % MoveStepX != 0)
-            a->resize(NearestStep(a->width(), MoveStepX), a->height());
+            m_w.model->editArea(a, ProjectModel::AreaPlace,
+                                [](ucLed &x) { x.resize(NearestStep(x.width(), MoveStepX), x.height()); });
         QWidget *canvas = m_w.canvas;
         if (canvas && (a->width() > canvas->width() || a->height() > canvas->height())) {
             MsgInfo(m_w.window, Text(txt::ImageTooBig));
-            a->resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));
-            a->LoadPic(QString());
-            a->setLoc(QString());
+            m_w.model->editArea(a, ProjectModel::AreaPlace, [canvas](ucLed &x) {
+                x.resize(std::min(canvas->width(), 80), std::min(canvas->height(), 80));
+            });
+            m_w.model->editArea(a, ProjectModel::AreaPicture, [](ucLed &x) {
+                x.LoadPic(QString());
+                x.setLoc(QString());
+            });
             PicPath->clear(); // clears the picture once more
         }
     });
@@ -349,8 +354,10 @@ void MediaPanels::showAnimation(ucLed *a, bool resetFrame)
 {
     const qint16 frames = a->FrameCount(), delay = a->GetDelay();
     lFrame->setText(QString::number(frames));
-    a->settxtW(frames);
-    a->settxtH(delay);
+    m_w.model->editArea(a, ProjectModel::AreaPlayback, [frames, delay](ucLed &x) {
+        x.settxtW(frames);
+        x.settxtH(delay);
+    });
     GifSpeed->setText(QString::number(delay)); // stores the frame delay
     if (resetFrame)
         GifFrame->setText(QStringLiteral("0"));
@@ -373,7 +380,7 @@ void MediaPanels::chooseAnimation()
             return;
         }
         // The previous file stays where it is: media files are shared.
-        a->LoadAnimatedGIF_File(path);
+        m_w.model->editArea(a, ProjectModel::AreaPicture, [&path](ucLed &x) { x.LoadAnimatedGIF_File(path); });
         showAnimation(a, true);
     });
 }
@@ -386,16 +393,18 @@ void MediaPanels::GifPath_KeyUp()
     RunTrapped(QStringLiteral("006"), [this, a] {
         const QString path = GifPath->text();
         if (!isFile(path)) {
-            a->LoadAnimatedGIF_File(QString());
+            m_w.model->editArea(a, ProjectModel::AreaPicture, [](ucLed &x) { x.LoadAnimatedGIF_File(QString()); });
             a->Refresh();
             lFrame->setText(QStringLiteral("0"));
-            a->settxtW(0);
-            a->settxtH(0);
+            m_w.model->editArea(a, ProjectModel::AreaPlayback, [](ucLed &x) {
+                x.settxtW(0);
+                x.settxtH(0);
+            });
             GifSpeed->setText(QStringLiteral("0"));
             GifFrame->setText(QStringLiteral("0"));
             return;
         }
-        a->LoadAnimatedGIF_File(path);
+        m_w.model->editArea(a, ProjectModel::AreaPicture, [&path](ucLed &x) { x.LoadAnimatedGIF_File(path); });
         showAnimation(a, false);
     });
 }
@@ -413,7 +422,7 @@ void MediaPanels::GifSpeed_Change()
         GifSpeed->setText(shown);
         m_inChange = false;
     }
-    a->setSteppedDelay(qint16(v));
+    m_w.model->editArea(a, ProjectModel::AreaPlayback, [v](ucLed &x) { x.setSteppedDelay(qint16(v)); });
 }
 
 // ---- table and rich text ------------------------------------------------------------------
@@ -424,7 +433,7 @@ void MediaPanels::cmdEditGrid_Click()
     if (!a)
         return;
     m_h.editTable();
-    if (m_w.model->selectedArea == a)
+    if (m_w.model->selectedArea() == a)
         txtGrid->setText(a->Loc());
 }
 
@@ -434,7 +443,7 @@ void MediaPanels::cmdEditRTxt_Click()
     if (!a)
         return;
     m_h.editRichText();
-    if (m_w.model->selectedArea == a)
+    if (m_w.model->selectedArea() == a)
         txtRtxt->setText(a->Loc());
 }
 

@@ -21,7 +21,7 @@ QString EffectName(int code)
     return names.at(std::clamp(code - 1, 0, int(names.size()) - 1));
 }
 
-void ChooseEffect(const ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area)
+void ChooseEffect(ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area)
 {
     if (!area)
         return;
@@ -33,20 +33,22 @@ void ChooseEffect(const ProjectModel &model, PanelHost &host, QComboBox *box, uc
         return;
     }
     if (name != EffectName(area->StyleOfEnter()) && names.contains(name))
-        area->setStyleOfEnter(qint32(names.indexOf(name)) + 1);
+        model.editArea(area, ProjectModel::AreaEntrance,
+                       [&](ucLed &a) { a.setStyleOfEnter(qint32(names.indexOf(name)) + 1); });
 }
 
-void ChooseSpeed(PanelHost &host, QComboBox *box, ucLed *area)
+void ChooseSpeed(ProjectModel &model, QComboBox *box, ucLed *area)
 {
-    if (!area)
-        return;
+    // A pick is reported even when the list holds no entry: the play time
+    // shown follows every pick (the status bar listens for the speed).
     const int i = box->currentIndex();
-    if (i >= 0)
-        area->setSpeedOfEnter(qint16(std::min(i + 1, 255)));
-    host.calcShowTime();
+    model.editArea(area, ProjectModel::AreaSpeed, [i](ucLed &a) {
+        if (i >= 0)
+            a.setSpeedOfEnter(qint16(std::min(i + 1, 255)));
+    });
 }
 
-void StayChanged(QLineEdit *box, ucLed *area)
+void StayChanged(ProjectModel &model, QLineEdit *box, ucLed *area)
 {
     if (!area)
         return;
@@ -55,7 +57,7 @@ void StayChanged(QLineEdit *box, ucLed *area)
         box->setText(QStringLiteral("255")); // runs the box's handler again
         return;
     }
-    area->setTimeOfShow(std::max(v, 0));
+    model.editArea(area, ProjectModel::AreaStay, [v](ucLed &a) { a.setTimeOfShow(std::max(v, 0)); });
 }
 
 void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *area)

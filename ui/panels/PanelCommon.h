@@ -13,14 +13,16 @@ namespace zx::panels {
 // The current language's name of an entrance effect; a code past the last
 // name gives the last name.
 QString EffectName(int code);
+// The edits go through the model (ProjectModel::editArea).
 // An effect chosen in box: stored in the area unless the screen's card
 // refuses random play (then the box shows the area's effect again).
-void ChooseEffect(const ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area);
-// A speed chosen in box (index 0 is speed 1); the play time is renewed.
-void ChooseSpeed(PanelHost &host, QComboBox *box, ucLed *area);
+void ChooseEffect(ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *area);
+// A speed chosen in box (index 0 is speed 1); the play time shown follows
+// the model's areaChanged.
+void ChooseSpeed(ProjectModel &model, QComboBox *box, ucLed *area);
 // A stay box changed: the area keeps 0..255 seconds, one byte of the image;
 // a number above 255 is shown as "255".
-void StayChanged(QLineEdit *box, ucLed *area);
+void StayChanged(ProjectModel &model, QLineEdit *box, ucLed *area);
 // Loads the effect list, speed list and stay box from the area.
 void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *area);
 

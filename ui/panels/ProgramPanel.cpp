@@ -203,19 +203,23 @@ void ProgramPanel::chkBK_Click()
 void ProgramPanel::chkBKFX_Click()
 {
     const bool on = chkBKFX->isChecked();
-    if (m_w.model->background)
-        m_w.model->background->setIsFX(on);
-    if (ProgramRecord *r = m_w.model->currentProgramRecord())
-        r->PBKFX = on;
+    m_w.model->editBackground([&](ucLed *bk) {
+        if (bk)
+            bk->setIsFX(on);
+        if (ProgramRecord *r = m_w.model->currentProgramRecord())
+            r->PBKFX = on;
+    });
 }
 
 void ProgramPanel::chkBKXH_Click()
 {
     const bool on = chkBKXH->isChecked();
-    if (m_w.model->background)
-        m_w.model->background->setxh(on);
-    if (ProgramRecord *r = m_w.model->currentProgramRecord())
-        r->PBKXH = on;
+    m_w.model->editBackground([&](ucLed *bk) {
+        if (bk)
+            bk->setxh(on);
+        if (ProgramRecord *r = m_w.model->currentProgramRecord())
+            r->PBKXH = on;
+    });
 }
 
 void ProgramPanel::cmdBK_Click()
@@ -233,7 +237,7 @@ void ProgramPanel::cmdBK_Click()
         txtBKSpeed->show();
         lbBKSpeed->show();
         if (m_w.model->background) {
-            m_w.model->background->LoadAnimatedGIF_File(path);
+            m_w.model->editBackground([&](ucLed *bk) { bk->LoadAnimatedGIF_File(path); });
             txtBKSpeed->setText(QString::number(m_w.model->background->GetDelay())); // stores the frame speed
         }
     }
@@ -364,12 +368,10 @@ void ProgramPanel::chkHB_Click()
                 ucLed *a = m_w.model->area(t);
                 if (!a)
                     continue;
-                if (a->CtrlStyle() == KindAnalogClock)
-                    a->setGeometry(0, 0, H, H);
-                else if (tags.size() == 2)
-                    a->setGeometry(H, 0, W - H, H);
-                else
-                    a->setGeometry(0, 0, W, H);
+                const QRect place = a->CtrlStyle() == KindAnalogClock ? QRect(0, 0, H, H)
+                                    : tags.size() == 2  ? QRect(H, 0, W - H, H)
+                                                        : QRect(0, 0, W, H);
+                m_w.model->editArea(a, ProjectModel::AreaPlace, [&place](ucLed &x) { x.setGeometry(place); });
             }
         }
     }
@@ -625,8 +627,7 @@ void ProgramPanel::GetProgram()
         return;
     }
     showBackground(rec);
-    if (m_w.model->background)
-        m_w.model->background->setLoc(rec.PBKPATH);
+    m_w.model->showBackground(rec.PBKPATH);
 }
 
 } // namespace zx::panels

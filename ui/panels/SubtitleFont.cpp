@@ -86,7 +86,7 @@ QComboBox *SubtitleFont::list(PanelList id) const { return m_h.list(id); }
 
 ucLed *SubtitleFont::subtitle() const
 {
-    ucLed *a = m_w.model->selectedArea;
+    ucLed *a = m_w.model->selectedArea();
     return a && a->CtrlStyle() == KindSubtitle ? a : nullptr;
 }
 
@@ -128,12 +128,14 @@ void SubtitleFont::CT_Click(QCheckBox *box)
     if (!a || m_filling)
         return;
     const bool on = box->isChecked();
-    if (box == CT1)
-        a->setFontItalic(on);
-    else if (box == CT2)
-        a->setFontBold(on);
-    else
-        a->setFontUnderLine(on);
+    m_w.model->editArea(a, ProjectModel::AreaFont, [&](ucLed &x) {
+        if (box == CT1)
+            x.setFontItalic(on);
+        else if (box == CT2)
+            x.setFontBold(on);
+        else
+            x.setFontUnderLine(on);
+    });
 }
 
 void SubtitleFont::useRegularStyle()
@@ -146,9 +148,11 @@ void SubtitleFont::useRegularStyle()
     ucLed *a = subtitle();
     if (!a || m_filling)
         return;
-    a->setFontBold(false);
-    a->setFontItalic(false);
-    a->setFontUnderLine(false);
+    m_w.model->editArea(a, ProjectModel::AreaFont, [](ucLed &x) {
+        x.setFontBold(false);
+        x.setFontItalic(false);
+        x.setFontUnderLine(false);
+    });
     a->Refresh();
 }
 
@@ -169,7 +173,7 @@ void SubtitleFont::chooseColour()
         return;
     const qint32 rgb = ColorCodeToRgb(ColorNameToCode(box->currentText()));
     if (rgb != a->ForeColor())
-        a->setForeColor(rgb);
+        m_w.model->editArea(a, ProjectModel::AreaColour, [rgb](ucLed &x) { x.setForeColor(rgb); });
 }
 
 void SubtitleFont::chooseFont()
@@ -180,7 +184,7 @@ void SubtitleFont::chooseFont()
     RunTrapped(QStringLiteral("020"), [&] {
         const QString face = list(PanelList::TextFont)->currentText();
         if (face != a->FontName())
-            a->setFontName(face);
+            m_w.model->editArea(a, ProjectModel::AreaFont, [&face](ucLed &x) { x.setFontName(face); });
     });
 }
 
@@ -209,7 +213,7 @@ void SubtitleFont::chooseFontSize()
             return;
         }
         if (text != QString::number(a->FontSize()))
-            a->setFontSize(qint16(n));
+            m_w.model->editArea(a, ProjectModel::AreaFont, [n](ucLed &x) { x.setFontSize(qint16(n)); });
     });
 }
 
@@ -254,7 +258,7 @@ void SubtitleFont::txtStr_Change()
             refuse(a->PrtMsg());
             return;
         }
-        a->setPrtMsg(text);
+        m_w.model->editArea(a, ProjectModel::AreaContent, [&text](ucLed &x) { x.setPrtMsg(text); });
         if (textStored)
             textStored(text);
     });

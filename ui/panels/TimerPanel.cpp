@@ -97,7 +97,7 @@ TimerPanel::TimerPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels 
     connect(Jtxt, &QLineEdit::textChanged, this, [this] { titleChanged(); });
     connect(list(PanelList::TimerFont), &QComboBox::activated, this, [this] {
         RunTrapped(loc::MainTimerFont, [this] {
-            fontChanged([this](ucLed *a) { a->setFontName(list(PanelList::TimerFont)->currentText()); });
+            fontChanged([this](ucLed &a) { a.setFontName(list(PanelList::TimerFont)->currentText()); });
         });
     });
     connect(list(PanelList::TimerFontSize), &QComboBox::activated, this, [this] {
@@ -105,10 +105,10 @@ TimerPanel::TimerPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels 
         const int size = ToInt(list(PanelList::TimerFontSize)->currentText());
         if (m_w.canvas && size > m_w.canvas->height())
             return;
-        fontChanged([size](ucLed *a) { a->setFontSize(qint16(size)); });
+        fontChanged([size](ucLed &a) { a.setFontSize(qint16(size)); });
     });
-    connect(chkJB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontBold(on); }); });
-    connect(chkJI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed *a) { a->setFontItalic(on); }); });
+    connect(chkJB, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontBold(on); }); });
+    connect(chkJI, &QCheckBox::toggled, this, [this](bool on) { fontChanged([on](ucLed &a) { a.setFontItalic(on); }); });
     connect(list(PanelList::TimerTimeColour), &QComboBox::activated, this, [this] { writeColour(false, list(PanelList::TimerTimeColour)); });
     connect(list(PanelList::TimerCaptionColour), &QComboBox::activated, this, [this] { writeColour(true, list(PanelList::TimerCaptionColour)); });
     connect(list(PanelList::TimerAlignment), &QComboBox::activated, this, [this](int i) {
@@ -117,7 +117,7 @@ TimerPanel::TimerPanel(const PanelWidgets &widgets, PanelHost &host, AreaPanels 
             return;
         settings::TimerSettings t = current(a);
         t.align = i;
-        a->setPrtMsg(settings::formatTimer(t));
+        edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatTimer(t)); });
     });
     for (int k = 0; k < 4; ++k) {
         connect(units[k], &QCheckBox::clicked, this, [this, k] { unitClicked(k); });
@@ -154,7 +154,7 @@ void TimerPanel::storeTarget(ucLed *a)
 {
     settings::TimerSettings t = current(a);
     t.target = JTM->dateTime();
-    a->setPrtMsg(settings::formatTimer(t));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatTimer(t)); });
 }
 
 void TimerPanel::targetChanged()
@@ -201,11 +201,13 @@ void TimerPanel::titleChanged()
         return;
     }
     m_title = Jtxt->text();
-    a->setLoc(settings::timerTitleToStored(m_title));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setLoc(settings::timerTitleToStored(m_title)); });
     a->Refresh();
     const int step = MoveStepX > 0 ? MoveStepX : 8;
     if (a->width() % step != 0)
-        a->resize(int(RoundHalfEvenInt(double(a->width()) / step)) * step, a->height());
+        edit(a, ProjectModel::AreaPlace, [step](ucLed &x) {
+            x.resize(int(RoundHalfEvenInt(double(x.width()) / step)) * step, x.height());
+        });
 }
 
 
@@ -216,7 +218,7 @@ void TimerPanel::writeColour(bool title, QComboBox *box)
         return;
     settings::TimerSettings t = current(a);
     (title ? t.titleColour : t.timeColour) = ColorNameToCode(box->currentText());
-    a->setPrtMsg(settings::formatTimer(t));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatTimer(t)); });
 }
 
 // ---- units and layout -------------------------------------------------------------------
@@ -301,7 +303,7 @@ void TimerPanel::SetTimerStyle()
     t.layout = op0->isChecked() ? 0 : 1;
     if (list(PanelList::TimerAlignment)->currentIndex() >= 0)
         t.align = list(PanelList::TimerAlignment)->currentIndex();
-    a->setPrtMsg(settings::formatTimer(t));
+    edit(a, ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(settings::formatTimer(t)); });
     m_h.fitArea(a);
 }
 
