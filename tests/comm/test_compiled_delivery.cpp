@@ -35,7 +35,6 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         ASSERT_FALSE(expected.image.isEmpty());
 
         zx::HostCompileEntry entry(host);
-        zxpeer::CompileEntryScope compiling(entry);
         zxpeer::SimCard card;
         if (link == 2) {
             s.Type = 2;
@@ -48,7 +47,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         }
         card.start();
         // a network card is confirmed by answering its ping; a serial card never answers
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")),
+        EXPECT_EQ(zx::SendNewData(project, entry, QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
         // the close of the connection or the port ends the image
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));

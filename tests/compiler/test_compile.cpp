@@ -645,17 +645,16 @@ TEST_F(Compile, SenderEntryPoints)
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     host.addArea(1, 2, 0, 0, 32, 16)->setStyleOfEnter(30);
     HostCompileEntry entry(host);
-    setCompileEntry(&entry);
 
     QByteArray image("old");
-    compileEntry().makeNewData(image);
+    entry.makeNewData(image);
     EXPECT_EQ(image, MakeNewData(host).image);
-    EXPECT_EQ(compileEntry().countMem(-1), 100 + 4 + 10240);
+    EXPECT_EQ(entry.countMem(-1), 100 + 4 + 10240);
 
     // A failed compile reaches the sender's caller as its run-time error.
     failOn = 1;
     try {
-        compileEntry().makeNewData(image);
+        entry.makeNewData(image);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), int(ErrOverflow));
@@ -664,21 +663,8 @@ TEST_F(Compile, SenderEntryPoints)
     failOn = -999;
     projectScreen(0).CurType = 17;
     host.rom = 0.001;
-    compileEntry().makeBAData(image);
+    entry.makeBAData(image);
     EXPECT_TRUE(image.isEmpty());
-    setCompileEntry(nullptr);
-
-    // With nothing registered a send has nothing to compile from: either
-    // compile raises "object required" and the estimate is 0.
-    for (const bool ba : {false, true}) {
-        try {
-            ba ? compileEntry().makeBAData(image) : compileEntry().makeNewData(image);
-            ADD_FAILURE() << "no error " << ba;
-        } catch (const RuntimeError &e) {
-            EXPECT_EQ(e.number(), int(ErrObjectRequired)) << ba;
-        }
-    }
-    EXPECT_EQ(compileEntry().countMem(-1), 0.0);
 }
 
 TEST_F(Compile, MissingBackgroundFileKeepsTheFlagOnly)

@@ -385,8 +385,7 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
     auto image = std::make_shared<zxpeer::FixedCompileEntry>();
     image->image = QByteArray(14000, 'x');
     w->projectSend().deliver = [this, image](const QString &name) {
-        zx::setCompileEntry(image.get());
-        return SendNewData(w->model, name);
+        return SendNewData(w->model, *image, name);
     };
     for (int lan : {0, 2}) {
         SCOPED_TRACE(lan);

@@ -132,7 +132,7 @@ TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
     EXPECT_GE(zx::CountMem(w->compiler(), -1).value_or(0), b.size());
     // The sender's entry point gives the same image layout.
     QByteArray viaSender;
-    compileEntry().makeNewData(viaSender);
+    HostCompileEntry(w->compiler()).makeNewData(viaSender);
     EXPECT_EQ(viaSender.size(), b.size());
     IsSending = 0;
 }
