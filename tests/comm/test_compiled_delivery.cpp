@@ -18,6 +18,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
     areaData.bytesCnt = [](ucLed &) { return qint32(700); };
     for (int link : {2, 0}) {
         TestHost host(project); // the project the card routines send
+        host.setAreaData(&areaData);
         auto &s = screen();
         s.Width = 64;
         s.Height = 16;

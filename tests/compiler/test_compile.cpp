@@ -7,6 +7,7 @@
 #include "effects/gifbuilder.h"
 
 #include "compiler/CompileEntry.h"
+#include "areadata/AreaData.h"
 #include "platform/errors.h"
 #include "peers/AreaDataDoubles.h"
 
@@ -42,6 +43,7 @@ protected:
         s.Programs.resize(4);
         s.ProgramMax = 3;
         host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+        host.setAreaData(&areaData);
         // Area bytes: (message index + 1) bytes of A0 + message index; a
         // clock gets its fields as long data, a picture 3 bytes of its index.
         areaData.points = [this](ucLed &a) -> QByteArray {
@@ -144,7 +146,7 @@ protected:
     HookLog log;
     int failOn = -999;
     int dialBytes = 4;
-    zxpeer::AreaDataStandIn areaData;
+    zxpeer::AreaDataStandIn areaData{zx::areadata::areaDataBuilders()};
 };
 
 } // namespace
@@ -303,6 +305,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
         projectScreen(0).CC = 1;
         program(0, QStringLiteral("c01"));
         TestHost h(host.project());
+        h.setAreaData(&areaData);
         h.canvas.resize(c.canvas, 16);
         h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
         h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
@@ -329,6 +332,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
 
     // An area beyond the right edge of a narrower canvas cannot be placed.
     TestHost h(host.project());
+    h.setAreaData(&areaData);
     h.canvas.resize(48, 16);
     h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
     h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));

@@ -348,8 +348,6 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
 
 TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     zxpeer::SimCard card;
     cardOnCom1(card);
     open();
