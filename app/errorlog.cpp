@@ -11,11 +11,7 @@
 
 namespace zx {
 namespace {
-StatusSink &sink()
-{
-    static StatusSink s;
-    return s;
-}
+ErrorStatusSink *g_statusSink = nullptr;
 } // namespace
 
 QString ErrorStatusText(const QString &location, qint64 number, const QString &description)
@@ -31,13 +27,13 @@ QString ErrorStatusText(const QString &location, qint64 number, const QString &d
 
 QString ErrorLogPath() { return folder::inProgramFolder(QStringLiteral("Error.log")); }
 
-void SetErrorStatusSink(StatusSink s) { sink() = std::move(s); }
+void SetErrorStatusSink(ErrorStatusSink *s) { g_statusSink = s; }
 
 void LogError(const QString &location, qint64 number, const QString &description)
 {
     const QString text = ErrorStatusText(location, number, description);
-    if (sink())
-        sink()(text, QStringLiteral("R"));
+    if (g_statusSink)
+        g_statusSink->showErrorStatus(text, QStringLiteral("R"));
     else
         qWarning().noquote() << text;
     AppendErrorLog(text);

@@ -14,7 +14,7 @@ namespace zx {
 QString ErrorStatusText(const QString &location, qint64 number, const QString &description);
 
 // Shows the text in the status bar (through the sink the main window
-// installs) and appends "<date> <time>   <text>" CR LF in GBK to Error.log.
+// hands down) and appends "<date> <time>   <text>" CR LF in GBK to Error.log.
 void LogError(const QString &location, qint64 number, const QString &description);
 
 // Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text).
@@ -23,10 +23,18 @@ void AppendErrorLog(const QString &text);
 // Path of Error.log.
 QString ErrorLogPath();
 
-// The main window shows status texts through this sink: (text, colour
-// selector, "R" for red). Without a sink the text goes to the debug output.
-using StatusSink = std::function<void(const QString &text, const QString &colour)>;
-void SetErrorStatusSink(StatusSink sink);
+// Where the error log's texts are shown: the main window's status bar
+// implements it (ui/main/frmMain_status.cpp) and hands it down while the
+// window is open.
+class ErrorStatusSink {
+public:
+    virtual ~ErrorStatusSink() = default;
+    // Shows `text` with the colour selector `colour` ("R" for red).
+    virtual void showErrorStatus(const QString &text, const QString &colour) = 0;
+};
+// Installs `sink` (the caller keeps it alive while installed; nullptr: none).
+// Without a sink the text goes to the debug output.
+void SetErrorStatusSink(ErrorStatusSink *sink);
 
 // Runs body under an error trap: a zx::RuntimeError (or any other exception)
 // is logged with the location code and false is returned.

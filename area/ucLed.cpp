@@ -23,21 +23,13 @@ using namespace zx;
 std::unique_ptr<AreaEffectEngine> AreaEffectsSource::makeEffectEngine(ucLed &) { return nullptr; }
 AreaGifPlayer *AreaEffectsSource::makeGifPlayer(ucLed &) { return nullptr; }
 
-QByteArray AreaDataSource::getPoints(ucLed &) { return QByteArray(); }
-QByteArray AreaDataSource::getBAPoints(ucLed &) { return QByteArray(); }
-QByteArray AreaDataSource::getPicPoints(ucLed &, const QString &) { return QByteArray(); }
-qint32 AreaDataSource::getBytesCnt(ucLed &) { return 0; }
-
 namespace {
-// None until effects/ and areadata/ register theirs at start-up.
+// None until effects/ registers its own at start-up.
 AreaEffectsSource *g_effectsSource = nullptr;
-AreaDataSource *g_dataSource = nullptr;
 } // namespace
 
 void ucLed::setEffectsSource(AreaEffectsSource *source) { g_effectsSource = source; }
 AreaEffectsSource *ucLed::effectsSource() { return g_effectsSource; }
-void ucLed::setDataSource(AreaDataSource *source) { g_dataSource = source; }
-AreaDataSource *ucLed::dataSource() { return g_dataSource; }
 
 namespace {
 
@@ -480,10 +472,8 @@ void ucLed::setStretchPic(qint16 v)
     RedrawContent();
 }
 
-qint32 ucLed::GetBytesCnt()
+qint32 ucLed::GetBytesCnt(AreaDataSource &source)
 {
-    if (!g_dataSource)
-        return 0;
     // The estimate of a clock kind, and of a subtitle whose messages the card
     // plays itself, follows from the settings: an undrawn one stays undrawn.
     bool fromSettings = KindHas(m_ctrlStyle, &ContentKindInfo::showsTime);
@@ -493,8 +483,8 @@ qint32 ucLed::GetBytesCnt()
             fromSettings &= IsTxtGifOf(m.effect, ControlType) == 0;
     }
     if (fromSettings && m_drawOwed)
-        return g_dataSource->getBytesCnt(*this);
-    return withPictures(*this, [&] { return g_dataSource->getBytesCnt(*this); });
+        return source.getBytesCnt(*this);
+    return withPictures(*this, [&] { return source.getBytesCnt(*this); });
 }
 
 void ucLed::setHBG(qint16 v)
@@ -732,20 +722,9 @@ void ucLed::InitEffectSteps(int mode)
         m_effects->initEffectSteps(mode);
 }
 
-QByteArray ucLed::GetPoints()
+QByteArray ucLed::GetPoints(AreaDataSource &source)
 {
-    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getPoints(*this); }) : QByteArray();
-}
-
-QByteArray ucLed::GetBAPoints()
-{
-    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getBAPoints(*this); }) : QByteArray();
-}
-
-QByteArray ucLed::GetPicPoints(const QString &planes)
-{
-    return g_dataSource ? withPictures(*this, [&] { return g_dataSource->getPicPoints(*this, planes); })
-                        : QByteArray();
+    return withPictures(*this, [&] { return source.getPoints(*this); });
 }
 
 QStringList ucLed::defaultDialSettings()

@@ -11,12 +11,11 @@
 // Parts that other folders build plug in here:
 //  - the preview effect engine (AreaEffectEngine) and the animated-GIF
 //    player of kind 5 (AreaGifPlayer), made by the AreaEffectsSource that
-//    effects/ registers with ucLed::setEffectsSource;
-//  - the controller bytes, given by the AreaDataSource that areadata/
-//    registers with ucLed::setDataSource;
-// effects/ and areadata/ register theirs when the application object starts
-// (their libraries make every program that links them keep the installer);
-// without them an area has no preview, no GIF player and no bytes.
+//    effects/ registers with ucLed::setEffectsSource when the application
+//    object starts (its library makes every program that links it keep the
+//    installer); without it an area has no preview and no GIF player;
+//  - the controller bytes, given by an AreaDataSource (areadata/'s builders)
+//    that the caller hands to GetPoints and GetBytesCnt;
 //  - the clock, timer and lunar drawing: the member functions in
 //    area/ucLed_clockkinds.cpp (DrawDial, RenderDigitalClock, RenderTimer,
 //    RenderLunar, PrintClockText).
@@ -138,21 +137,15 @@ public:
 };
 
 // Turns an area into its controller bytes. Implemented once in areadata/
-// (registered at start-up with ucLed::setDataSource); ucLed's GetPoints,
-// GetBAPoints, GetPicPoints and GetBytesCnt call it once the area is drawn.
-// The default bodies give no bytes and an estimate of 0, as when no source
-// is registered, so a stand-in overrides only what it answers for.
+// (areadata::areaDataBuilders()); the compiler hands it to ucLed's GetPoints
+// and GetBytesCnt, which draw the area first where the conversion needs it.
 class AreaDataSource {
 public:
     virtual ~AreaDataSource() = default;
     // The area's bytes in the controller's layout.
-    virtual QByteArray getPoints(ucLed &a);
-    // The area's bytes in the layout of the adaptive (BA) image.
-    virtual QByteArray getBAPoints(ucLed &a);
-    // The area's picture as bitmap planes (`planes`: their count minus one).
-    virtual QByteArray getPicPoints(ucLed &a, const QString &planes);
+    virtual QByteArray getPoints(ucLed &a) = 0;
     // The estimate of the area's bytes for the memory figure.
-    virtual qint32 getBytesCnt(ucLed &a);
+    virtual qint32 getBytesCnt(ucLed &a) = 0;
 };
 
 } // namespace zx
@@ -164,12 +157,10 @@ public:
     ~ucLed() override;
 
     // ---- plug-in points ---------------------------------------------------
-    // The sources every area uses (not owned; they outlive the areas).
-    // Null: no engine, no GIF player, no bytes.
+    // The source every area uses (not owned; it outlives the areas).
+    // Null: no engine, no GIF player.
     static void setEffectsSource(zx::AreaEffectsSource *source);
     static zx::AreaEffectsSource *effectsSource();
-    static void setDataSource(zx::AreaDataSource *source);
-    static zx::AreaDataSource *dataSource();
     zx::AreaEffectEngine *effectEngine() { return m_effects.get(); }
     void setEffectEngine(std::unique_ptr<zx::AreaEffectEngine> engine);
     zx::AreaGifPlayer *gifPlayer() { return m_gif; }
@@ -241,7 +232,9 @@ public:
     void setIsFX(bool v) { m_isFX = v; }
     qint16 StretchPic() const { return m_stretchPic; }
     void setStretchPic(qint16 v);
-    qint32 GetBytesCnt();
+    // The estimate of the area's bytes by `source`; the area is drawn first
+    // unless the estimate follows from its settings.
+    qint32 GetBytesCnt(zx::AreaDataSource &source);
     qint16 DZData() const { return m_dzData; }
     void setDZData(qint16 v) { m_dzData = v; }
     qint16 HBG() const { return m_hbg; }
@@ -314,9 +307,8 @@ public:
     void szzj(qint16 pos, qint16 fx, qint16 lb, QImage &pDest, const QImage &pSrc);
     // Makes the snowflakes of the snow effects for the area's size.
     void SetSnowPnt();
-    QByteArray GetPoints();
-    QByteArray GetBAPoints();
-    QByteArray GetPicPoints(const QString &planesMinusOne);
+    // The area's controller bytes by `source`, the area drawn first.
+    QByteArray GetPoints(zx::AreaDataSource &source);
     qint16 IsTxtGif() const;
     // Whether entrance effect e is exported as frames on card type controlType.
     static qint16 IsTxtGifOf(qint32 e, qint16 controlType);

@@ -1,8 +1,8 @@
 #pragma once
 // The data side of the area control: how an area (ucLed) turns into its
-// controller bytes. These are the bodies of ucLed's GetPoints, GetBAPoints,
-// GetPicPoints and GetBytesCnt (registered as its data source) and the steps
-// they share. Each takes the area it works on.
+// controller bytes. The builders below and the steps they share; the
+// compiler hands them to ucLed's GetPoints and GetBytesCnt as the area's
+// data source (areaDataBuilders). Each takes the area it works on.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -18,11 +18,9 @@ namespace zx::areadata {
 
 class DialDrawer;
 
-// The area control's data source: the four builders below, one instance.
+// The area control's data source: GetPoints and GetBytesCnt below, one
+// instance.
 zx::AreaDataSource &areaDataBuilders();
-// Registers it with the area control (also done when the application object
-// starts).
-void installAreaDataSource();
 
 // ---- the builders -------------------------------------------------------------
 QByteArray GetPoints(ucLed &a);

@@ -20,7 +20,6 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -676,17 +675,12 @@ qint32 GetBytesCnt(ucLed &a)
     return EstimateOnError;
 }
 
-// ---- installation -------------------------------------------------------------------
+// ---- the data source ----------------------------------------------------------------
 
 namespace {
 class AreaDataBuilders final : public zx::AreaDataSource {
 public:
     QByteArray getPoints(ucLed &a) override { return GetPoints(a); }
-    QByteArray getBAPoints(ucLed &a) override { return GetBAPoints(a); }
-    QByteArray getPicPoints(ucLed &a, const QString &planesMinusOne) override
-    {
-        return GetPicPoints(a, planesMinusOne);
-    }
     qint32 getBytesCnt(ucLed &a) override { return GetBytesCnt(a); }
 };
 } // namespace
@@ -697,18 +691,4 @@ zx::AreaDataSource &areaDataBuilders()
     return builders;
 }
 
-void installAreaDataSource() { ucLed::setDataSource(&areaDataBuilders()); }
-
 } // namespace zx::areadata
-
-// The area-data library makes every program that links it keep this symbol,
-// so the installer below is never dropped by the linker.
-extern "C" {
-extern const int zx_areadata_linked;
-const int zx_areadata_linked = 1;
-}
-
-// Installed when the application object starts, after every static object of
-// the program exists.
-static void installOnStart() { zx::areadata::installAreaDataSource(); }
-Q_COREAPP_STARTUP_FUNCTION(installOnStart)

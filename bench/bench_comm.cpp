@@ -56,17 +56,21 @@ QByteArray imageOf(int megabytes)
     return a;
 }
 
+// The bench's stand-in for the compiler: hands out the image prepared.
+zxpeer::FixedCompileEntry &benchCompiler()
+{
+    static zxpeer::FixedCompileEntry compiler;
+    return compiler;
+}
+
 void prepare(const QByteArray &img)
 {
     // Boxes and statuses are recorded, not shown.
     static zxpeer::RecordingCommUi ui;
     ui = zxpeer::RecordingCommUi{};
-    ui.areas = 1;
     zx::comm::setCommUi(&ui);
-    static zxpeer::FixedCompileEntry compiler;
-    compiler.image = img;
-    compiler.memory = 0.0;
-    zx::setCompileEntry(&compiler);
+    benchCompiler().image = img;
+    benchCompiler().memory = 0.0;
     zx::Settings = zx::LedSettings{};
     project().clearScreens();
     project().setCurrentScreen(0);
@@ -250,7 +254,7 @@ void deliverPlain(benchmark::State &state, PlainReceiver &rx, bool udp, quint32 
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const zx::Delivery d = zx::SendNewData(project(), QStringLiteral("bench"));
+        const zx::Delivery d = zx::SendNewData(project(), benchCompiler(), QStringLiteral("bench"));
         const double secs = double(t.nsecsElapsed()) / 1e9;
         if ((d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) || !rx.waitImage(3000)) {
             state.SkipWithError("delivery failed");
@@ -278,7 +282,7 @@ void deliver(benchmark::State &state, zxpeer::SimCard &card, const QByteArray &i
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const zx::Delivery d = zx::SendNewData(project(), QStringLiteral("bench"));
+        const zx::Delivery d = zx::SendNewData(project(), benchCompiler(), QStringLiteral("bench"));
         if (d != zx::Delivery::Confirmed && d != zx::Delivery::Sent) {
             state.SkipWithError("delivery failed");
             break;

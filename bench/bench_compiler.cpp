@@ -19,6 +19,7 @@
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "areadata/AreaBitmap.h"
+#include "areadata/AreaData.h"
 #include "area/ucLed.h"
 #include "peers/AreaDataDoubles.h"
 
@@ -223,8 +224,9 @@ void compileLoop(benchmark::State &state, zxtest::TestHost &host, qint64 &bytes)
 
 void BM_MakeNewDataThroughEditor(benchmark::State &state)
 {
-    zxpeer::AreaDataStandIn areaData;
+    zxpeer::AreaDataStandIn areaData{areadata::areaDataBuilders()};
     zxtest::TestHost host;
+    host.setAreaData(&areaData);
     const QImage pic = picture(256, 64, 3);
     // Each area packs a picture of its size into planes, once per frame.
     areaData.points = [&pic](ucLed &a) {
@@ -260,10 +262,6 @@ BENCHMARK(BM_MakeNewDataThroughEditor)->Unit(benchmark::kMillisecond);
 // areas themselves.
 void BM_MakeNewDataRealAreas(benchmark::State &state)
 {
-    if (!ucLed::dataSource()) {
-        state.SkipWithError("the area data builders are not installed");
-        return;
-    }
     zxtest::TestHost host;
     QTemporaryDir dir;
     const QString picPath = dir.filePath(QStringLiteral("pic.png"));

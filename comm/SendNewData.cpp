@@ -51,8 +51,8 @@ struct HeldLink {
 
 class Deliverer final : public DeliverySession {
 public:
-    Deliverer(ProjectModel &project, const QString &name)
-        : m_project(project), m_name(name), m_rec(project.currentScreenRecord()) {}
+    Deliverer(ProjectModel &project, CompileEntry &compiler, const QString &name)
+        : m_project(project), m_compiler(compiler), m_name(name), m_rec(project.currentScreenRecord()) {}
     Delivery run();
 
     const ScreenRecord &screen() const override { return m_rec; }
@@ -82,6 +82,7 @@ private:
     double rom();
 
     ProjectModel &m_project;
+    CompileEntry &m_compiler;
     QString m_name;
     const ScreenRecord &m_rec;
     // Section Comm of the settings, read once when the delivery starts.
@@ -101,7 +102,7 @@ QByteArray Deliverer::startCommand()
         cmd = m_wifiFile.isEmpty() ? CmdStartData : CmdFirmwareUpgrade;
         param = quint8(GetSMInt(m_rec));
     } else if (arm()) {
-        const double m = compileEntry().countMem(-1);
+        const double m = m_compiler.countMem(-1);
         cmd = m > 2097152.0 ? CmdStartData3 : m > 1048576.0 ? CmdStartData2 : CmdStartData;
         param = quint8(GetSMInt(m_rec));
     }
@@ -190,7 +191,7 @@ Delivery Deliverer::run()
     m_chunks.tcp = chunkSize(m_cfg, QStringLiteral("TCPBUFF"), 1460);
     m_chunks.udp = chunkSize(m_cfg, QStringLiteral("UDPBUFF"), 1458);
     IsSending = -1;
-    if (m_rec.PC == 0 || commUi().areaCount() == 0)
+    if (m_rec.PC == 0 || m_project.areaUpperBound() == 0)
         return Delivery::Ended;
 
     if (isLink(m_rec, LinkType::Wifi)) {
@@ -209,7 +210,7 @@ Delivery Deliverer::run()
     commUi().progress(5, true);
     QByteArray image;
     if (m_rec.CurType == 17) {
-        compileEntry().makeBAData(image);
+        m_compiler.makeBAData(image);
         if (image.isEmpty() || IsSending == 0)
             return Delivery::Ended; // the compiler refused the screen and said why
     } else if (isLink(m_rec, LinkType::Wifi) && !m_wifiFile.isEmpty()) {
@@ -218,7 +219,7 @@ Delivery Deliverer::run()
             zx::raise(zx::ErrFileNotFound, m_wifiFile);
         image = f.readAll();
     } else {
-        compileEntry().makeNewData(image);
+        m_compiler.makeNewData(image);
     }
     if (image.isEmpty())
         return fail(notAnsweredText());
@@ -254,14 +255,14 @@ Delivery Deliverer::run()
 
 } // namespace
 
-Delivery SendNewData(ProjectModel &project, const QString &name)
+Delivery SendNewData(ProjectModel &project, CompileEntry &compiler, const QString &name)
 {
     if (comm::linkBusy()) {
         comm::commUi().showStatus(busyText(), QStringLiteral("R"));
         return Delivery::Ended;
     }
     comm::BusyScope busy;
-    Deliverer d(project, name);
+    Deliverer d(project, compiler, name);
     return d.run();
 }
 

@@ -8,6 +8,7 @@
 
 namespace zx {
 
+class CompileEntry;
 class ProjectModel;
 
 enum class Delivery {
@@ -18,10 +19,11 @@ enum class Delivery {
     Ended,     // nothing to send, refused or cancelled (the user has been told where needed)
 };
 
-// Delivers the project's current screen; `name` is the screen's name for the status
-// texts. Run-time errors (file, port, conversion) are raised to the caller
-// after the link is closed and IsSending cleared.
-Delivery SendNewData(ProjectModel &project, const QString &name);
+// Delivers the project's current screen, compiled by `compiler`; `name` is
+// the screen's name for the status texts. Run-time errors (file, port,
+// conversion, compile) are raised to the caller after the link is closed and
+// IsSending cleared.
+Delivery SendNewData(ProjectModel &project, CompileEntry &compiler, const QString &name);
 // The parameter byte of the start command: SWRG*32 + IOE*16 + (SMFS & 15).
 qint16 GetSMInt(const ScreenRecord &screen);
 

@@ -49,7 +49,6 @@ public:
     bool relayGrouped() override { return true; }
     bool relayAdaptive() override { return false; }
     bool canAdaptive() override { return false; }
-    int areaCount() override { return 0; }
     QString wifiUpdateFile() override { return QString(); }
     void upgradeWindow(bool) override {}
     void upgradeProgress(int) override {}

@@ -35,8 +35,6 @@ public:
     virtual bool relayAdaptive() = 0;
     // CanAdpGPRS of the main window.
     virtual bool canAdaptive() = 0;
-    // The upper bound of the project's areas (ProjectModel::areas; 0 = no area).
-    virtual int areaCount() = 0;
     // frmWifi.strUpdateFile.
     virtual QString wifiUpdateFile() = 0;
     // The firmware progress window: shown, value and label, unloaded.

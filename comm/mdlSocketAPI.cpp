@@ -18,11 +18,7 @@ qint16 SocketsReady = 0;
 
 namespace {
 int g_lastError = 0;
-std::function<QString(const QString &)> &chooser()
-{
-    static std::function<QString(const QString &)> c;
-    return c;
-}
+comm::AdapterChooser *g_adapterChooser = nullptr;
 std::function<bool(const QString &)> &pingOverride()
 {
     static std::function<bool(const QString &)> p;
@@ -68,7 +64,7 @@ void LoadEndpointSettings()
     Endpoints() = e;
 }
 
-void comm::setAdapterChooser(const std::function<QString(const QString &)> &c) { chooser() = c; }
+void comm::setAdapterChooser(AdapterChooser *c) { g_adapterChooser = c; }
 void comm::setPingOverride(const std::function<bool(const QString &)> &p) { pingOverride() = p; }
 
 bool SockStartup(QString *description)
@@ -339,9 +335,9 @@ void GetLocalBroadcast(QString &broadcast, QString &ipMask, const QString &cardA
     }
     const QStringList entries = table.split(u'|');
     QString chosen = entries.first();
-    if (entries.size() > 1 && chooser()) {
+    if (entries.size() > 1 && g_adapterChooser) {
         comm::ForeignScope f;
-        chosen = chooser()(table);
+        chosen = g_adapterChooser->choose(table);
     }
     const QStringList p = chosen.split(u',');
     ipMask = chosen;

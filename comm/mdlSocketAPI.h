@@ -69,16 +69,25 @@ QString DirectedBroadcast(const QString &ip, const QString &mask);
 // `address`; "" when none does.
 QString AdapterHolding(const QString &address);
 // The subnet broadcast target and the adapter's "address,mask". With
-// several adapters the user chooses one (setAdapterChooser); with
+// several adapters the user chooses one (comm::AdapterChooser); with
 // SubnetBroadcast set that address is the target and the adapter is the one
 // whose subnet holds `cardAddress` (or the target), without a choice.
 void GetLocalBroadcast(QString &broadcast, QString &ipMask, const QString &cardAddress = QString());
 void GetAllLocalBroadcasts(QString &broadcasts, QString &ipMasks);
 
 namespace comm {
-// Seam for the modal adapter choice (frmIPSelect): given the table, returns
-// the chosen entry "address,mask". Without it the first entry is taken.
-void setAdapterChooser(const std::function<QString(const QString &table)> &chooser);
+// The user's choice of the network adapter, asked when the computer has
+// several: implemented beside the adapter window (config/frmIPSelect.h) and
+// handed down by the main window while it is open.
+class AdapterChooser {
+public:
+    virtual ~AdapterChooser() = default;
+    // Given the table (entries "address,mask" joined by "|"), the chosen entry.
+    virtual QString choose(const QString &table) = 0;
+};
+// Installs `chooser` (the caller keeps it alive while installed; nullptr:
+// none). Without one the first entry is taken.
+void setAdapterChooser(AdapterChooser *chooser);
 // Seam for the echo (tests of a card that never answers).
 void setPingOverride(const std::function<bool(const QString &ip)> &ping);
 } // namespace comm

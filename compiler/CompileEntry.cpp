@@ -16,35 +16,7 @@ void raiseFailure(const CompileResult &r)
     raise(r.errNumber != 0 ? r.errNumber : int(ErrInvalidArgument), r.error);
 }
 
-CompileEntry *g_entry = nullptr;
-
 } // namespace
-
-void CompileEntry::makeNewData(QByteArray &)
-{
-    raise(ErrObjectRequired, QStringLiteral("MakeNewData"));
-}
-
-void CompileEntry::makeBAData(QByteArray &)
-{
-    raise(ErrObjectRequired, QStringLiteral("MakeBAData"));
-}
-
-double CompileEntry::countMem(int)
-{
-    return 0.0;
-}
-
-CompileEntry &compileEntry()
-{
-    static CompileEntry none;
-    return g_entry ? *g_entry : none;
-}
-
-void setCompileEntry(CompileEntry *entry)
-{
-    g_entry = entry;
-}
 
 void HostCompileEntry::makeNewData(QByteArray &image)
 {

@@ -8,7 +8,9 @@
 // moves or resizes an area; where an area must take a new place (a frame
 // entry of card type 17 snapped to whole bytes) it asks the host. It reaches
 // the project through CompilerHost, which ModelCompilerHost answers from the
-// project model; tests implement it over a plain tree and areas.
+// project model; tests implement it over a plain tree and areas. An area's
+// bytes come from the area-data builders (areadata/), or from the source a
+// test hands the host in their place.
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -25,6 +27,7 @@ class ucLed;
 
 namespace zx {
 
+class AreaDataSource;
 class ProjectModel;
 
 // What a compile hands back: the image, or why there is none.
@@ -102,6 +105,15 @@ public:
     // ended, failed or not: called once at its end, so that the owner can
     // show what it selected.
     virtual void compileEnded() {}
+
+    // What turns an area into its bytes and its estimate: the area-data
+    // builders, unless another source was handed in (nullptr: the builders
+    // again; the caller keeps it alive while it is handed in).
+    AreaDataSource &areaData();
+    void setAreaData(AreaDataSource *source) { m_areaData = source; }
+
+private:
+    AreaDataSource *m_areaData = nullptr;
 };
 
 // Compiles the current screen of host.project() into a NewDataImage.

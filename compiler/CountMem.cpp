@@ -31,16 +31,16 @@ void applyScreenValues(ucLed &a, const ScreenRecord &scr)
 
 // One area's share of the screen's estimate, with the screen's values copied
 // into the area first. A subtitle keeps the message it showed.
-qint64 screenShare(ucLed &a, const ScreenRecord &scr)
+qint64 screenShare(CompilerHost &host, ucLed &a, const ScreenRecord &scr)
 {
     applyScreenValues(a, scr);
     if (!isSimpleCard(scr) && a.CtrlStyle() == KindSubtitle) {
         const qint16 shown = a.CurMsgIdx();
-        const qint64 n = a.GetBytesCnt();
+        const qint64 n = a.GetBytesCnt(host.areaData());
         a.ShowMsg(shown);
         return n;
     }
-    return a.GetBytesCnt();
+    return a.GetBytesCnt(host.areaData());
 }
 
 // The programs' backgrounds and the image's fixed part.
@@ -58,7 +58,7 @@ qint64 backgroundsAndHead(CompilerHost &host, const ScreenRecord &scr)
         if (isGifFile(rec.PBKPATH)) {
             bk.setCtrlStyle(KindAnimation);
             if (bk.LoadAnimatedGIF_File(rec.PBKPATH))
-                sum += bk.GetBytesCnt();
+                sum += bk.GetBytesCnt(host.areaData());
         } else {
             bk.setCtrlStyle(KindPicture);
             try {
@@ -66,7 +66,7 @@ qint64 backgroundsAndHead(CompilerHost &host, const ScreenRecord &scr)
             } catch (const RuntimeError &) {
                 continue; // a damaged picture adds nothing, like a GIF that does not load
             }
-            sum += bk.GetBytesCnt();
+            sum += bk.GetBytesCnt(host.areaData());
         }
     }
     return sum + 4 + (scr.CurType == 80 ? 512 : 10240);
@@ -89,7 +89,7 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx)
         ucLed *a = host.area(idx);
         if (!a)
             raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(idx));
-        return a->GetBytesCnt();
+        return a->GetBytesCnt(host.areaData());
     }
     const ScreenRecord &scr = host.project().currentScreenRecord();
     const bool simple = isSimpleCard(scr);
@@ -104,12 +104,12 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx)
         // a card with a fixed layout shows one dial for all its programs
         if (simple && a->CtrlStyle() == KindAnalogClock) {
             if (!clockSeen)
-                sum += screenShare(*a, scr);
+                sum += screenShare(host, *a, scr);
             else
                 applyScreenValues(*a, scr);
             clockSeen = true;
         } else {
-            sum += screenShare(*a, scr);
+            sum += screenShare(host, *a, scr);
         }
     }
     return checkedTotal(sum + backgroundsAndHead(host, scr));
@@ -157,7 +157,7 @@ std::optional<qint32> MemoryTally::screenTotal(CompilerHost &host)
                 continue;
             const int idx = areaIndex(node);
             if (ucLed *a = host.area(idx))
-                m_bytes.insert(idx, screenShare(*a, scr));
+                m_bytes.insert(idx, screenShare(host, *a, scr));
         }
         m_key = key;
         m_valid = true;
@@ -169,7 +169,7 @@ std::optional<qint32> MemoryTally::screenTotal(CompilerHost &host)
             ucLed *a = host.area(idx);
             const TreeNode *program = a ? host.tree().Find(a->PKey()) : nullptr;
             if (program && program->Parent() && program->Parent()->Key() == screenKey)
-                m_bytes.insert(idx, screenShare(*a, scr));
+                m_bytes.insert(idx, screenShare(host, *a, scr));
             else
                 m_bytes.remove(idx);
         }

@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
+#include "areadata/AreaData.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "project/TreeView.h"
@@ -24,6 +25,7 @@ using namespace compiler;
 
 QDateTime CompilerHost::now() { return clock::now(); }
 QString CompilerHost::text(int slot) { return Text(slot); }
+AreaDataSource &CompilerHost::areaData() { return m_areaData ? *m_areaData : areadata::areaDataBuilders(); }
 
 namespace {
 
@@ -60,9 +62,9 @@ ucLed &areaAt(CompilerHost &host, int index)
 }
 
 // Asks an area for its bytes; an area that gives none stops the compile.
-QByteArray areaBytes(ucLed &a, int index)
+QByteArray areaBytes(CompilerHost &host, ucLed &a, int index)
 {
-    QByteArray b = a.GetPoints();
+    QByteArray b = a.GetPoints(host.areaData());
     if (b.isEmpty())
         raise(ErrSubscript, QStringLiteral("Area %1 gave no data").arg(index));
     return b;
@@ -183,7 +185,7 @@ std::optional<NewDataBackground> makeBackground(CompilerHost &host, const Screen
         bg.frameCount = 1;
         bg.delay = 1;
     }
-    bg.data = bk.GetPoints();
+    bg.data = bk.GetPoints(host.areaData());
     if (bg.data.isEmpty())
         return std::nullopt;
     return bg;
@@ -207,12 +209,12 @@ CompileResult makeNewData(CompilerHost &host)
             QVector<QByteArray> blocks;
             for (int j = 0; j < n; ++j) {
                 a.ShowMsg(qint16(j));
-                blocks.append(areaBytes(a, idx));
+                blocks.append(areaBytes(host, a, idx));
                 S += blocks.back().size() + 4 + (j > 0 ? 13 : 0);
             }
             messageBlocks.insert(idx, blocks);
         } else {
-            areaBlocks.insert(idx, areaBytes(a, idx));
+            areaBlocks.insert(idx, areaBytes(host, a, idx));
             S += areaBlocks[idx].size();
         }
         host.progress(progressOf(S, T));
@@ -377,13 +379,13 @@ BAAreaBytes collectBAAreaBytes(CompilerHost &host, const ScreenRecord &scr, cons
             a.setJM(host.areasOf(progNode).size() == 2 ? 2 : 1);
         if (a.CtrlStyle() == KindAnalogClock) {
             if (!out.clockCollected && (clockProgram < 0 || clockProgram == r)) {
-                out.sharedClock = areaBytes(a, idx);
+                out.sharedClock = areaBytes(host, a, idx);
                 out.clockCollected = true;
                 D += out.sharedClock.size();
                 host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
             }
         } else {
-            out.blocks.insert(idx, areaBytes(a, idx));
+            out.blocks.insert(idx, areaBytes(host, a, idx));
             D += out.blocks[idx].size();
             host.progress(E > 0 ? 5 + 18.0 * double(D) / double(E) : 5);
         }

@@ -2,6 +2,8 @@
 // The adapter choice: on a PC with several IPv4 addresses, the user picks the
 // one on the cards' network; its subnet's broadcast address then carries the
 // card commands. The window has no close box: OK is its only way out.
+#include "comm/mdlSocketAPI.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -34,4 +36,15 @@ protected:
 private:
     QString m_chosen;
     bool m_done = false;
+};
+
+// The card routines' adapter choice (comm::AdapterChooser) answered by this
+// window, shown modally over `owner`.
+class IPSelectChooser final : public zx::comm::AdapterChooser {
+public:
+    explicit IPSelectChooser(QWidget *owner) : m_owner(owner) {}
+    QString choose(const QString &table) override { return frmIPSelect::Choose(m_owner, table); }
+
+private:
+    QWidget *m_owner;
 };

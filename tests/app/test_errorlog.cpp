@@ -5,6 +5,7 @@
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "common/testutil.h"
+#include "peers/ErrorSinkDoubles.h"
 
 #include <QLocale>
 
@@ -19,13 +20,14 @@ TEST_F(ErrorLog, StatusTextAndLogLines)
     s.now = [t] { return t; };
     clock::install(s);
     QStringList shown;
-    SetErrorStatusSink([&](const QString &text, const QString &colour) { shown << colour + u':' + text; });
+    zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &colour) { shown << colour + u':' + text; });
+    SetErrorStatusSink(&sink);
 
     EXPECT_FALSE(QFile::exists(ErrorLogPath()));
     LogError(QStringLiteral("070"), 9, QStringLiteral("Subscript out of range"));
     LogError(QStringLiteral("013"), -5, QStringLiteral("文件损坏"));
     LogError(QStringLiteral("004"), -2147221504, QStringLiteral("x"));
-    SetErrorStatusSink({});
+    SetErrorStatusSink(nullptr);
 
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0], QStringLiteral("R:070-00000009  Subscript out of range"));
@@ -42,20 +44,22 @@ TEST_F(ErrorLog, StatusTextAndLogLines)
 TEST_F(ErrorLog, TrapLogsRuntimeErrorsAndGoesOn)
 {
     QString seen;
-    SetErrorStatusSink([&](const QString &text, const QString &) { seen = text; });
+    zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &) { seen = text; });
+    SetErrorStatusSink(&sink);
     EXPECT_FALSE(RunTrapped(QStringLiteral("018"), [] { zx::raise(ErrSubscript); }));
     EXPECT_EQ(seen, QStringLiteral("018-00000009  Subscript out of range"));
     EXPECT_TRUE(RunTrapped(QStringLiteral("018"), [] {}));
-    SetErrorStatusSink({});
+    SetErrorStatusSink(nullptr);
 }
 
 TEST_F(ErrorLog, UnwritableLogStillShowsTheText)
 {
     QDir().mkpath(ErrorLogPath()); // a folder where the file should be
     QString seen;
-    SetErrorStatusSink([&](const QString &text, const QString &) { seen = text; });
+    zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &) { seen = text; });
+    SetErrorStatusSink(&sink);
     LogError(QStringLiteral("005"), 70, QStringLiteral("Permission denied"));
-    SetErrorStatusSink({});
+    SetErrorStatusSink(nullptr);
     EXPECT_EQ(seen, QStringLiteral("005-00000070  Permission denied"));
 }
 

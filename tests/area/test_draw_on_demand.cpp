@@ -201,7 +201,7 @@ TEST(DrawOnDemand, EstimateDrawsOnlyWhatItReads)
         auto a = build(1, true);
         a->setStyleOfEnter(effect);
         ASSERT_TRUE(a->DrawingOwed());
-        EXPECT_EQ(a->GetBytesCnt(), 1);
+        EXPECT_EQ(a->GetBytesCnt(areaData), 1);
         EXPECT_EQ(drawnWidth > 0, draws);
         EXPECT_TRUE(a->DrawingOwed());
         EXPECT_TRUE(a->pText.size().isEmpty());

@@ -178,7 +178,7 @@ TEST(DialData, RealAreas)
     dial.resize(96, 96);
     dial.setDoubleColor(1);
     dial.setPrtMsg(ucLed::defaultDialSettings().join('|'));
-    const QByteArray a = dial.GetPoints();
+    const QByteArray a = dial.GetPoints(zx::areadata::areaDataBuilders());
     ASSERT_GT(a.size(), 754 + 2304);
     EXPECT_EQ(a.left(4), bytes({0, 0, 0, 34}));
     const int date = (uchar(a[14]) << 8) | uchar(a[15]);
@@ -192,7 +192,7 @@ TEST(DialData, RealAreas)
     scan.setPrtMsg(ucLed::defaultDialSettings().join('|'));
     scan.ControlType = 17;
     scan.iSM = 0;
-    const QByteArray s = scan.GetPoints();
+    const QByteArray s = scan.GetPoints(zx::areadata::areaDataBuilders());
     ASSERT_EQ(s.size(), 92160);
     EXPECT_NE(s.left(512), QByteArray(512, '\0')); // the hour hand at twelve
     EXPECT_NE(s.mid(120 * 512, 512), QByteArray(512, '\0'));

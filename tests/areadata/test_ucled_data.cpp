@@ -32,11 +32,6 @@ struct PictureArea {
 
 } // namespace
 
-TEST(AreaControlData, BuildersAreRegistered)
-{
-    EXPECT_EQ(ucLed::dataSource(), &zx::areadata::areaDataBuilders());
-}
-
 TEST(AreaControlData, PictureInEveryColourModeAndDirection)
 {
     PictureArea area(zxtest::diagonals(), 16, 8);
@@ -53,7 +48,7 @@ TEST(AreaControlData, PictureInEveryColourModeAndDirection)
         for (const char *p = c.order; *p; ++p)
             expect += *p == 'r' ? zxtest::redPlane(c.dataFX) : *p == 'g' ? zxtest::greenPlane(c.dataFX)
                                                                           : zxtest::bluePlane(c.dataFX);
-        EXPECT_EQ(area.led->GetPoints().toHex(' '), expect.toHex(' '))
+        EXPECT_EQ(area.led->GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), expect.toHex(' '))
             << "planes " << c.planesMinusOne + 1 << " fx " << c.dataFX << " dz " << c.dzData;
         EXPECT_EQ(area.led->dataBuild, 0);
     }
@@ -66,12 +61,12 @@ TEST(AreaControlData, PictureTilesTopThenBottom)
     // rows 0-3 then rows 4-7.
     PictureArea area(zxtest::diagonals(), 16, 4);
     const QByteArray red = zxtest::redPlane(false);
-    EXPECT_EQ(area.led->GetPoints().toHex(' '), red.toHex(' '));
+    EXPECT_EQ(area.led->GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), red.toHex(' '));
     EXPECT_EQ(area.led->txtH(), 4);
     EXPECT_EQ(area.led->txtW(), 32);
     // 16 x 4 picture in a 16 x 8 area: the cache grows to the whole screen
     PictureArea small(zxtest::diagonals().copy(0, 0, 16, 4), 16, 8);
-    EXPECT_EQ(small.led->GetPoints().toHex(' '), (red.left(8) + QByteArray(8, '\0')).toHex(' '));
+    EXPECT_EQ(small.led->GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), (red.left(8) + QByteArray(8, '\0')).toHex(' '));
     EXPECT_EQ(small.led->txtH(), 8);
 }
 
@@ -85,7 +80,7 @@ TEST(AreaControlData, PictureOnCardSeventeenScanLayouts)
     QByteArray one(128, '\0');
     for (int y = 0; y < 8; ++y)
         one[y * 8 + y / 2] = char(y % 2 == 0 ? 0x80 : 0x08);
-    EXPECT_EQ(area.led->GetPoints().toHex(' '), one.toHex(' '));
+    EXPECT_EQ(area.led->GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), one.toHex(' '));
 
     // two planes: green (15 - y, y) adds Q bits: column 15 - y is odd for even y (bit 1), even for odd y (bit 5)
     area.led->setDoubleColor(1);
@@ -95,11 +90,11 @@ TEST(AreaControlData, PictureOnCardSeventeenScanLayouts)
         const int x = 15 - y;
         two[y * 8 + x / 2] = char(two[y * 8 + x / 2] | (x % 2 == 0 ? 0x20 : 0x02));
     }
-    EXPECT_EQ(area.led->GetPoints().toHex(' '), two.toHex(' '));
+    EXPECT_EQ(area.led->GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), two.toHex(' '));
 
     // a scan mode the card does not know gives no data
     area.led->iSM = 3;
-    EXPECT_TRUE(area.led->GetPoints().isEmpty());
+    EXPECT_TRUE(area.led->GetPoints(zx::areadata::areaDataBuilders()).isEmpty());
 }
 
 TEST(AreaControlData, SubtitlePagesAndStrips)
@@ -112,7 +107,7 @@ TEST(AreaControlData, SubtitlePagesAndStrips)
     led.setStyleOfEnter(3);
     const int pages = led.SplitPages().size();
     ASSERT_EQ(pages, 3);
-    const QByteArray paged = led.GetPoints();
+    const QByteArray paged = led.GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_EQ(paged.size(), 3 * 64);
     EXPECT_EQ(led.CtrlStyle(), 1);
     EXPECT_EQ(led.PrtMsg(), text);
@@ -124,7 +119,7 @@ TEST(AreaControlData, SubtitlePagesAndStrips)
     led.setPrtMsg(QStringLiteral("AAAAAAAAAAAA"));
     led.setStyleOfEnter(15);
     ASSERT_EQ(led.SplitPages().size(), 3);
-    const QByteArray strip = led.GetPoints();
+    const QByteArray strip = led.GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_EQ(led.txtW(), 96);
     EXPECT_EQ(led.txtH(), 16);
     EXPECT_EQ(strip.size(), 96 * 16 / 8);
@@ -147,9 +142,9 @@ TEST(AreaControlData, BlankSubtitleStripOnCardSeventeenKeepsBorderRows)
         expect[k] = char(0x88);
         expect[15 * 8 + k] = char(0x88);
     }
-    EXPECT_EQ(led.GetPoints().toHex(' '), expect.toHex(' '));
+    EXPECT_EQ(led.GetPoints(zx::areadata::areaDataBuilders()).toHex(' '), expect.toHex(' '));
     led.setIsFX(false);
-    EXPECT_EQ(led.GetPoints(), QByteArray(128, '\0'));
+    EXPECT_EQ(led.GetPoints(zx::areadata::areaDataBuilders()), QByteArray(128, '\0'));
 }
 
 TEST(AreaControlData, EffectFramesOfAPicture)
@@ -161,7 +156,7 @@ TEST(AreaControlData, EffectFramesOfAPicture)
 
     {   // blink: ten dark frames, then twenty of the picture
         PictureArea area(pic, 16, 8, 59);
-        const QByteArray f = area.led->GetPoints();
+        const QByteArray f = area.led->GetPoints(zx::areadata::areaDataBuilders());
         ASSERT_EQ(f.size(), 30 * 16);
         EXPECT_EQ(f.left(160), QByteArray(160, '\0'));
         for (int k = 10; k < 30; ++k)
@@ -174,7 +169,7 @@ TEST(AreaControlData, EffectFramesOfAPicture)
         for (int x = 0; x < 16; ++x)
             top.setPixel(x, 0, qRgb(255, 0, 0));
         PictureArea area(top, 16, 8, 31);
-        const QByteArray f = area.led->GetPoints();
+        const QByteArray f = area.led->GetPoints(zx::areadata::areaDataBuilders());
         ASSERT_EQ(f.size(), 5 * 16);
         QByteArray upright(16, '\0'), upside(16, '\0');
         upright[0] = upright[1] = char(0xFF);
@@ -187,7 +182,7 @@ TEST(AreaControlData, EffectFramesOfAPicture)
         QImage wide = zxtest::blackImage(64, 8);
         wide.fill(qRgb(255, 0, 0));
         PictureArea area(wide, 64, 8, 25);
-        const QByteArray f = area.led->GetPoints();
+        const QByteArray f = area.led->GetPoints(zx::areadata::areaDataBuilders());
         ASSERT_EQ(f.size(), 8 * 64);
         EXPECT_EQ(f.mid(7 * 64, 64), QByteArray(64, char(0xFF)));
     }
@@ -195,7 +190,7 @@ TEST(AreaControlData, EffectFramesOfAPicture)
         PictureArea area(pic, 16, 8, 4);
         area.led->ControlType = 17;
         area.led->iSM = 0;
-        const QByteArray f = area.led->GetPoints();
+        const QByteArray f = area.led->GetPoints(zx::areadata::areaDataBuilders());
         ASSERT_EQ(f.size(), 5 * 128);
         EXPECT_EQ(f.left(128), QByteArray(128, '\0')); // pos 0 shows nothing
         QByteArray last(128, '\0');                    // rows 0..7 lit: groups 0..7 every bit of rows g
@@ -212,7 +207,7 @@ TEST(AreaControlData, EffectsWithoutTheirRoutinesGiveNoData)
     const auto saved = zx::areadata::effectStepRoutines();
     zx::areadata::effectStepRoutines() = {};
     PictureArea area(pic, 16, 8, 29);
-    EXPECT_TRUE(area.led->GetPoints().isEmpty());
+    EXPECT_TRUE(area.led->GetPoints(zx::areadata::areaDataBuilders()).isEmpty());
     EXPECT_EQ(area.led->dataBuild, 0);
     zx::areadata::effectStepRoutines() = saved;
 }
@@ -223,11 +218,11 @@ TEST(AreaControlData, EffectsDrawnByTheEngine)
     QImage pic(64, 32, QImage::Format_RGB32);
     pic.fill(qRgb(255, 0, 0));
     PictureArea wind(pic, 64, 32, 29);
-    const QByteArray w = wind.led->GetPoints();
+    const QByteArray w = wind.led->GetPoints(zx::areadata::areaDataBuilders());
     ASSERT_EQ(w.size(), 4 * 256);
     EXPECT_EQ(w.mid(3 * 256, 256), QByteArray(256, char(0xFF))); // the last step shows the whole picture
     PictureArea fan(zxtest::diagonals(), 16, 8, 58);
-    EXPECT_EQ(fan.led->GetPoints().size(), 5 * 16);
+    EXPECT_EQ(fan.led->GetPoints(zx::areadata::areaDataBuilders()).size(), 5 * 16);
 }
 
 TEST(AreaControlData, TimeKindsAndFailures)
@@ -237,7 +232,7 @@ TEST(AreaControlData, TimeKindsAndFailures)
     clock.setPrtMsg(QStringLiteral("YYYY年MM月DD日|-1|-1|1|0|12|12|12"));
     clock.setFontSize(16);
     clock.resize(112, 16);
-    const QByteArray d = clock.GetPoints();
+    const QByteArray d = clock.GetPoints(zx::areadata::areaDataBuilders());
     ASSERT_EQ(d.size(), 727);
     EXPECT_EQ(d.left(25).toHex(' '),
               QByteArray("01 00 08 00 10 00 10 00 10 00 00 00 25 00 00 00 35 00 00 00 f5 01 01 01 01"));
@@ -247,26 +242,26 @@ TEST(AreaControlData, TimeKindsAndFailures)
     lunar.setPrtMsg(QStringLiteral("0|1|1"));
     lunar.setFontSize(16);
     lunar.ControlType = 17;
-    const QByteArray l = lunar.GetPoints();
+    const QByteArray l = lunar.GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_EQ(l.size(), 1127);
     EXPECT_EQ(uchar(l[2]), 3);
 
     ucLed dial;
     dial.setCtrlStyle(3);
     dial.setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|2|0|0")); // eleven fields
-    EXPECT_TRUE(dial.GetPoints().isEmpty());
+    EXPECT_TRUE(dial.GetPoints(zx::areadata::areaDataBuilders()).isEmpty());
     dial.setPrtMsg(QStringLiteral("12|12|12|12|12|2|3|2|x|0|0|0"));
-    EXPECT_TRUE(dial.GetPoints().isEmpty());
+    EXPECT_TRUE(dial.GetPoints(zx::areadata::areaDataBuilders()).isEmpty());
     EXPECT_EQ(dial.dataBuild, 0);
 }
 
 TEST(AreaControlData, SizeEstimateOfAnArea)
 {
     PictureArea area(zxtest::diagonals(), 64, 32);
-    EXPECT_EQ(area.led->GetBytesCnt(), 256);
+    EXPECT_EQ(area.led->GetBytesCnt(zx::areadata::areaDataBuilders()), 256);
     ucLed dial;
     dial.setCtrlStyle(3);
-    EXPECT_EQ(dial.GetBytesCnt(), 95232);
+    EXPECT_EQ(dial.GetBytesCnt(zx::areadata::areaDataBuilders()), 95232);
 }
 
 // Card 17 exports the move-up and move-down entrances as one scroll of the
@@ -277,7 +272,7 @@ TEST(AreaControlData, Card17ScrollFramesInTheEstimateMatchTheExport)
         SCOPED_TRACE(effect);
         PictureArea pic(zxtest::diagonals(), 64, 32, effect);
         pic.led->ControlType = 17;
-        const qint32 estimate = pic.led->GetBytesCnt();
+        const qint32 estimate = pic.led->GetBytesCnt(zx::areadata::areaDataBuilders());
         zx::areadata::ExportEffectFrames(*pic.led, true);
         const int frames = pic.led->FrameCount();
         ASSERT_GT(frames, 1);
@@ -292,7 +287,7 @@ TEST(AreaControlData, Card17ScrollFramesInTheEstimateMatchTheExport)
         sub.setPrtMsg(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"));
         const int pages = int(sub.SplitPages().size());
         ASSERT_GT(pages, 1);
-        const qint32 subEstimate = sub.GetBytesCnt();
+        const qint32 subEstimate = sub.GetBytesCnt(zx::areadata::areaDataBuilders());
         zx::areadata::ExportEffectFrames(sub, true);
         const int subFrames = sub.FrameCount();
         EXPECT_EQ(subFrames, std::max(16 * pages, 16) / 2);

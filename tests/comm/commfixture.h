@@ -44,7 +44,7 @@ protected:
     std::deque<zx::comm::Answer> &answers = ui.answers; // next answers of question boxes (default No)
     QStringList &questions = ui.questions;
     std::deque<QString> &folders = ui.folders;          // next answers of the folder dialog
-    zxpeer::FixedCompileEntry compiler;   // stands in for the compiler
+    zxpeer::FixedCompileEntry compiler;   // stands in for the compiler the sender is handed
     QByteArray &compiled = compiler.image; // what the compiler seam hands out
     double &countMem = compiler.memory;
     int &timeWindows = ui.timeWindows;
@@ -53,9 +53,7 @@ protected:
     void SetUp() override
     {
         zxpeer::installClock(fakeMs);
-        ui.areas = 1;
         uiScope = std::make_unique<zxpeer::CommUiScope>(ui);
-        zx::setCompileEntry(&compiler);
         zx::serial::setDeviceLister([] { return QStringList(); });
         zx::net::setLocalAddressSource([] {
             return QList<zx::net::LocalAddress>{{0x7F000009u, 0xFFFFFFFFu}}; // 127.0.0.9/32
@@ -94,9 +92,8 @@ protected:
         zx::serial::setDeviceLister({});
         zx::net::setLocalAddressSource({});
         zx::comm::setPingOverride({});
-        zx::comm::setAdapterChooser({});
+        zx::comm::setAdapterChooser(nullptr);
         uiScope.reset();
-        zx::setCompileEntry(nullptr);
         zx::Endpoints() = zx::CardEndpoints{};
     }
 

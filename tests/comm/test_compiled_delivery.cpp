@@ -18,6 +18,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
     areaData.bytesCnt = [](ucLed &) { return qint32(700); };
     for (int link : {2, 0}) {
         TestHost host(project); // the project the card routines send
+        host.setAreaData(&areaData);
         auto &s = screen();
         s.Width = 64;
         s.Height = 16;
@@ -35,7 +36,6 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         ASSERT_FALSE(expected.image.isEmpty());
 
         zx::HostCompileEntry entry(host);
-        zxpeer::CompileEntryScope compiling(entry);
         zxpeer::SimCard card;
         if (link == 2) {
             s.Type = 2;
@@ -48,7 +48,7 @@ TEST_F(CommTest, CompiledProgramReachesTheCardOverTcpAndSerial)
         }
         card.start();
         // a network card is confirmed by answering its ping; a serial card never answers
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")),
+        EXPECT_EQ(zx::SendNewData(project, entry, QStringLiteral("S")),
                   link == 2 ? zx::Delivery::Confirmed : zx::Delivery::Sent);
         // the close of the connection or the port ends the image
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));

@@ -75,7 +75,7 @@ protected:
     {
         shown = Shown{};
         compiled = pattern(kImage, seed);
-        shown.result = zx::SendNewData(project, QStringLiteral("S"));
+        shown.result = zx::SendNewData(project, compiler, QStringLiteral("S"));
         EXPECT_EQ(zx::IsSending, 0);
         EXPECT_EQ(zx::CurSocket, 0);
         EXPECT_FALSE(zx::Serial().PortOpen());

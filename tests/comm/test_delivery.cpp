@@ -85,7 +85,7 @@ TEST_P(EveryLink, ImageArrivesByteForByte)
     connect(card, GetParam());
     const zx::LedSettings before = zx::Settings;
 
-    const Delivery d = zx::SendNewData(project, QStringLiteral("S1"));
+    const Delivery d = zx::SendNewData(project, compiler, QStringLiteral("S1"));
 
     ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image().size(), compiled.size());
@@ -120,7 +120,7 @@ TEST_F(DeliveryTest, Rs485CardWithAnotherAddressGetsNothing)
     zxpeer::SimCard card(b);
     connect(card, LinkKind::Rs485);
     compiled = pattern(600);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Sent);
     EXPECT_FALSE(card.waitImage(200));
     EXPECT_TRUE(card.image().isEmpty());
 }
@@ -174,7 +174,7 @@ TEST_F(DeliveryTest, SilentOrDroppingCardsAreNeverReportedAsSuccess)
         zxpeer::SimCard card(b);
         connect(card, c.link);
         const zx::ScreenRecord before = screen();
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), c.result);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), c.result);
         EXPECT_TRUE(statusContains(QString::fromUtf8(c.status)) || messages.join(u'|').contains(QString::fromUtf8(c.status)))
             << statuses.join(u'|').toStdString();
         EXPECT_EQ(messages.contains(QStringLiteral("发送成功!")), c.result == Delivery::Confirmed);
@@ -200,7 +200,7 @@ TEST_F(DeliveryTest, SilentSerialCardGetsTheImageWithoutSuccess)
     zxpeer::CardBehaviour b;
     b.silent = true;
     card.setBehaviour(b);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Unconfirmed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Unconfirmed);
     EXPECT_TRUE(statusContains(QStringLiteral("控制卡没有应答")));
     EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
     EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
@@ -216,7 +216,7 @@ TEST_F(DeliveryTest, SerialCardThatClosesWithDoneIsConfirmed)
     zxpeer::SimCard card(b);
     connect(card, LinkKind::Rs232);
     compiled = pattern(300);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
     EXPECT_EQ(messages, QStringList{QStringLiteral("发送成功!")});
 }
 
@@ -227,7 +227,7 @@ TEST_F(DeliveryTest, LateReadyAnswerWithinTheLimitIsTaken)
     zxpeer::SimCard card(b);
     connect(card, LinkKind::Tcp);
     compiled = pattern(3000);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
     EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // ended by the close of the connection
     EXPECT_EQ(card.image(), compiled);
 }
@@ -311,7 +311,7 @@ TEST_F(DeliveryTest, ReadyAnswerLimitByCardType)
         };
         zx::clock::install(src);
 
-        const Delivery d = zx::SendNewData(project, QStringLiteral("S"));
+        const Delivery d = zx::SendNewData(project, compiler, QStringLiteral("S"));
 
         ASSERT_GE(waitFrom, 0);
         ASSERT_GE(sendFrom, 0);
@@ -342,7 +342,7 @@ TEST_F(DeliveryTest, CutConnectionIsNeverASuccess)
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Tcp);
         compiled = pattern(14000, round);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Failed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
         EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!")));
         EXPECT_TRUE(statusContains(QStringLiteral("与控制卡的连接中断"))) << statuses.join(u'|').toStdString();
         EXPECT_EQ(zx::CurSocket, 0);
@@ -358,7 +358,7 @@ TEST_F(DeliveryTest, CutSerialLineIsReported)
     zx::AutoMode = 1;
     setCfg("COMBUFF", QStringLiteral("256"));
     compiled = pattern(64000); // far more than the line's buffers hold
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Failed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
     EXPECT_TRUE(statusContains(QStringLiteral("串口连接中断"))) << statuses.join(u'|').toStdString();
     EXPECT_FALSE(zx::Serial().PortOpen());
 }
@@ -374,7 +374,7 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
         connect(card, LinkKind::Udp);
         // No ping may decide a datagram delivery: the card's address is not used.
         zx::comm::setPingOverride([](const QString &) { return false; });
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.datagramSizes(), (QList<int>{8, 1000, 1000}));
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
@@ -387,7 +387,7 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Udp);
         compiled = pattern(2000);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Unconfirmed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Unconfirmed);
         EXPECT_TRUE(statusContains(QStringLiteral("控制卡未确认收到节目")));
         EXPECT_TRUE(messages.isEmpty());
     }
@@ -399,7 +399,7 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Udp);
         compiled = pattern(5500);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Failed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
         EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")});
         EXPECT_EQ(card.datagramSizes().size(), 1 + 2); // start, chunk 0, chunk 1 (unanswered); nothing more
     }
@@ -416,7 +416,7 @@ TEST_F(DeliveryTest, UdpPieceSizeFromItsKeyOrItsDefault)
         b.imageSize = compiled.size();
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Udp);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed) << key;
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed) << key;
         const QList<int> expected = key ? QList<int>{8, 700, 700, 700, 700, 200} : QList<int>{8, 1458, 1458, 84};
         EXPECT_EQ(card.datagramSizes(), expected) << key;
         ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
@@ -451,7 +451,7 @@ TEST_F(DeliveryTest, UdpPieceRefusedOrUnansweredByTheCard)
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Udp);
         compiled = pattern(c.size);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), c.result) << c.what;
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), c.result) << c.what;
         EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!"))) << c.what;
         if (c.result == Delivery::Failed)
             EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")}) << c.what;
@@ -471,7 +471,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         zxpeer::SimCard card;
         connect(card, LinkKind::Tcp);
         compiled = pattern(size);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait)); // ended by the close of the connection
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 1000) << size;
@@ -483,7 +483,7 @@ TEST_F(DeliveryTest, ChunkBoundaries)
         zxpeer::SimCard card;
         connect(card, LinkKind::Rs232);
         compiled = pattern(size);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Sent);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Sent);
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
         EXPECT_EQ(statusContains(QStringLiteral("正在发送数据")), size > 101) << size;
@@ -507,7 +507,7 @@ TEST_F(DeliveryTest, StartCommandOfArmCards)
         screen().LedSMFS = 18;
         countMem = c.mem;
         compiled = pattern(100);
-        zx::SendNewData(project, QStringLiteral("S"));
+        zx::SendNewData(project, compiler, QStringLiteral("S"));
         EXPECT_EQ(card.startCommand(), c.cmd) << c.mem;
         EXPECT_EQ(card.startParameter(), c.type == 83 ? 4 : 34);
     }
@@ -520,10 +520,10 @@ TEST_F(DeliveryTest, ImageLargerThanTheCardIsRefused)
     project.setCurrentScreen(3);
     project.screen(3) = screen();
     compiled = pattern(1048577); // card 83 has 1 MB: last index 1048576 still fits
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
     compiled = pattern(1048578);
     messages.clear();
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Ended);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Ended);
     EXPECT_EQ(messages, QStringList{QStringLiteral("显示屏3节目数据超过1M，无法发送，请重新设计节目！")});
     EXPECT_EQ(zx::CurSocket, 0);
 }
@@ -533,13 +533,13 @@ TEST_F(DeliveryTest, NothingToSendOpensNothing)
     zxpeer::SimCard card;
     connect(card, LinkKind::Tcp);
     screen().PC = 0;
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Ended);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Ended);
     EXPECT_EQ(card.connections(), 0);
     // A compiler that refuses the screen (card type 17) ends the delivery after the announcement.
     screen().PC = 1;
     screen().CurType = 17;
     compiled.clear();
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Ended);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Ended);
     EXPECT_TRUE(card.image().isEmpty());
     EXPECT_EQ(zx::IsSending, 0);
 }
@@ -554,10 +554,10 @@ TEST_F(DeliveryTest, CommandsFromWindowEventsCannotTakeTheBusyPort)
         if (results.size() < 3) {
             zx::comm::ForeignScope event; // as when the window runs a menu item during a wait
             results << zx::SendFrame(project, zx::CommandFrame(project.currentScreenRecord(), zx::CmdPowerOff, {}, true), -1);
-            EXPECT_EQ(zx::SendNewData(project, QStringLiteral("again")), Delivery::Ended);
+            EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("again")), Delivery::Ended);
         }
     };
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Sent);
     EXPECT_EQ(results, (QList<qint16>{0, 0, 0}));
     EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
     EXPECT_EQ(card.image(), compiled);
@@ -579,7 +579,7 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
         zxpeer::SimCard card(b);
         connect(card, LinkKind::Wifi);
         compiled = pattern(100);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Confirmed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Confirmed);
         EXPECT_EQ(card.startCommand(), zx::CmdFirmwareUpgrade);
         EXPECT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), bytes);
@@ -587,7 +587,7 @@ TEST_F(DeliveryTest, WifiFirmwareReplacesTheImageOrIsRefusedBeforeAnything)
     chosen = dir.filePath(QStringLiteral("missing.bin"));
     zxpeer::SimCard card;
     connect(card, LinkKind::Wifi);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Failed);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
     EXPECT_EQ(card.connections(), 0);
 }
 
@@ -614,7 +614,7 @@ protected:
 TEST_F(ExportTest, LedRomOnARemovableDriveKeepsTheFolder)
 {
     folders = {usb.path()};
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("U")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Sent);
     const QString target = usb.path() + QStringLiteral("/LedRom");
     EXPECT_EQ(readFile(target), compiled);
     EXPECT_EQ(zx::ExportFolder, usb.path());
@@ -622,7 +622,7 @@ TEST_F(ExportTest, LedRomOnARemovableDriveKeepsTheFolder)
     EXPECT_EQ(timeWindows, 0);
     // The next delivery goes to the same folder without asking.
     compiled = pattern(10);
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("U")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Sent);
     EXPECT_EQ(readFile(target), compiled);
 }
 
@@ -630,7 +630,7 @@ TEST_F(ExportTest, FixedDiskFolderIsUsedButNotKept)
 {
     zx::ExportFolder = fixed.path();
     folders = {fixed.path()};
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("U")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Sent);
     EXPECT_EQ(readFile(fixed.path() + QStringLiteral("/LedRom")), compiled);
     EXPECT_TRUE(zx::ExportFolder.isEmpty());
     EXPECT_TRUE(folders.empty()); // the dialog was asked, since the fixed folder was dropped
@@ -639,7 +639,7 @@ TEST_F(ExportTest, FixedDiskFolderIsUsedButNotKept)
 TEST_F(ExportTest, CancelAskNoThenYesEndsWithoutAFile)
 {
     answers = {zx::comm::AnswerNo, zx::comm::AnswerYes};
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("U")), Delivery::Ended);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Ended);
     EXPECT_EQ(questions, (QStringList{QStringLiteral("不保存本屏数据吗?"), QStringLiteral("不保存本屏数据吗?")}));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(zx::IsSending, 0);
@@ -658,7 +658,7 @@ TEST_F(ExportTest, CardSettingsShowTheSettingsWindowFirst)
         screen().LedSM = c.smdp;
         screen().ZDKJ1 = c.zdkj1;
         screen().BR = c.br;
-        zx::SendNewData(project, QStringLiteral("U"));
+        zx::SendNewData(project, compiler, QStringLiteral("U"));
         EXPECT_EQ(timeWindows, c.shown);
     }
 }
@@ -679,7 +679,7 @@ TEST_F(ExportTest, ConRomAndSaveOnlyMode)
     ASSERT_TRUE(writeFile(gprs, pattern(5000)));
     screen().Type = 3; // a relay screen is compiled directly
     messages.clear();
-    zx::SaveGPRSData([this] { EXPECT_EQ(zx::SendNewData(project, QStringLiteral("G")), Delivery::Sent); });
+    zx::SaveGPRSData([this] { EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("G")), Delivery::Sent); });
     EXPECT_EQ(readFile(gprs), compiled);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(relayWindows.isEmpty());
@@ -691,16 +691,16 @@ TEST_F(ExportTest, RelayScreensGoToTheirWindow)
     screen().Type = 3;
     screen().CurType = 97;
     ui.grouped = true;
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("R")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("R")), Delivery::Sent);
     screen().CurType = 83;
     ui.grouped = false;
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("R")), Delivery::Sent);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("R")), Delivery::Sent);
     EXPECT_EQ(relayWindows, (QList<QPair<bool, qint16>>{{true, 0}, {false, 1}}));
     // The adaptive mode refused by the template check opens nothing.
     screen().CurType = 97;
     ui.adaptive = true;
     ui.adaptiveAllowed = false;
-    EXPECT_EQ(zx::SendNewData(project, QStringLiteral("R")), Delivery::Ended);
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("R")), Delivery::Ended);
     EXPECT_EQ(relayWindows.size(), 2);
 }
 
@@ -712,15 +712,14 @@ TEST_F(DeliveryTest, ErrorsReachTheCallerWithTheLinkClosed)
     zxpeer::SimCard card;
     connect(card, LinkKind::Tcp);
     setCfg("TCPBUFF", QStringLiteral("40000")); // cannot be held in 16 bits
-    EXPECT_THROW(zx::SendNewData(project, QStringLiteral("S")), zx::RuntimeError);
+    EXPECT_THROW(zx::SendNewData(project, compiler, QStringLiteral("S")), zx::RuntimeError);
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_EQ(card.connections(), 0);
     setCfg("TCPBUFF", QString());
-    struct DiskFull : zx::CompileEntry {
+    struct DiskFull : zxpeer::FixedCompileEntry {
         void makeNewData(QByteArray &) override { zx::raise(zx::ErrDiskFull); }
     } diskFull;
-    zxpeer::CompileEntryScope failing(diskFull);
-    EXPECT_THROW(zx::SendNewData(project, QStringLiteral("S")), zx::RuntimeError);
+    EXPECT_THROW(zx::SendNewData(project, diskFull, QStringLiteral("S")), zx::RuntimeError);
     EXPECT_EQ(zx::IsSending, 0);
     EXPECT_EQ(zx::CurSocket, 0);
     EXPECT_FALSE(zx::comm::linkBusy());
@@ -754,7 +753,7 @@ TEST_F(DeliveryTest, EndpointsAreSettings)
         setCfg("WifiPort", QString::number(port));
         zx::LoadEndpointSettings();
         compiled = pattern(3000);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("W")), Delivery::Sent);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("W")), Delivery::Sent);
         ASSERT_TRUE(card.waitImage(zxtest::kEventWait));
         EXPECT_EQ(card.image(), compiled);
     }
@@ -769,7 +768,7 @@ TEST_F(DeliveryTest, EndpointsAreSettings)
         setCfg("CardPort", QString::number(port));
         zx::LoadEndpointSettings();
         compiled = pattern(2500);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("U")), Delivery::Confirmed);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Confirmed);
         EXPECT_EQ(card.image(), compiled);
     }
 }
@@ -817,7 +816,7 @@ TEST_F(DeliveryTest, SystemErrorsShowInTheUsersLanguage)
         screen().STIP = QStringLiteral("127.0.0.1");
         screen().STPORT = QString::number(closedPort);
         compiled = pattern(100);
-        EXPECT_EQ(zx::SendNewData(project, QStringLiteral("S")), Delivery::Ended);
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Ended);
         EXPECT_EQ(messages, QStringList{zx::Text(zx::ptext::ErrRefused)});
     }
     zx::net::close(fd);

@@ -312,7 +312,8 @@ TEST_F(CommTest, LocalAddressesAndBroadcasts)
     zx::GetAllLocalBroadcasts(b, m);
     EXPECT_EQ(b, QStringLiteral("10.0.255.255,10.20.30.255"));
     EXPECT_EQ(m, QStringLiteral("10.0.0.7,255.255.0.0,10.20.30.40,255.255.255.0"));
-    zx::comm::setAdapterChooser([](const QString &table) { return table.split(u'|').last(); });
+    zxpeer::AdapterChooserStandIn chooser([](const QString &table) { return table.split(u'|').last(); });
+    zx::comm::setAdapterChooser(&chooser);
     zx::GetLocalBroadcast(b, m);
     EXPECT_EQ(b, QStringLiteral("10.20.30.255"));
     EXPECT_EQ(m, QStringLiteral("10.20.30.40,255.255.255.0"));

@@ -7,6 +7,7 @@
 #include "effects/gifbuilder.h"
 
 #include "compiler/CompileEntry.h"
+#include "areadata/AreaData.h"
 #include "platform/errors.h"
 #include "peers/AreaDataDoubles.h"
 
@@ -42,6 +43,7 @@ protected:
         s.Programs.resize(4);
         s.ProgramMax = 3;
         host.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
+        host.setAreaData(&areaData);
         // Area bytes: (message index + 1) bytes of A0 + message index; a
         // clock gets its fields as long data, a picture 3 bytes of its index.
         areaData.points = [this](ucLed &a) -> QByteArray {
@@ -144,7 +146,7 @@ protected:
     HookLog log;
     int failOn = -999;
     int dialBytes = 4;
-    zxpeer::AreaDataStandIn areaData;
+    zxpeer::AreaDataStandIn areaData{zx::areadata::areaDataBuilders()};
 };
 
 } // namespace
@@ -303,6 +305,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
         projectScreen(0).CC = 1;
         program(0, QStringLiteral("c01"));
         TestHost h(host.project());
+        h.setAreaData(&areaData);
         h.canvas.resize(c.canvas, 16);
         h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
         h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
@@ -329,6 +332,7 @@ TEST_F(Compile, AreaPlacesCountFromTheCanvasNotTheScreen)
 
     // An area beyond the right edge of a narrower canvas cannot be placed.
     TestHost h(host.project());
+    h.setAreaData(&areaData);
     h.canvas.resize(48, 16);
     h.addNode(QStringLiteral("Root"), QStringLiteral("R0"));
     h.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
@@ -645,17 +649,16 @@ TEST_F(Compile, SenderEntryPoints)
     host.addNode(QStringLiteral("c01"), QStringLiteral("m_c01_1"), QStringLiteral("1"));
     host.addArea(1, 2, 0, 0, 32, 16)->setStyleOfEnter(30);
     HostCompileEntry entry(host);
-    setCompileEntry(&entry);
 
     QByteArray image("old");
-    compileEntry().makeNewData(image);
+    entry.makeNewData(image);
     EXPECT_EQ(image, MakeNewData(host).image);
-    EXPECT_EQ(compileEntry().countMem(-1), 100 + 4 + 10240);
+    EXPECT_EQ(entry.countMem(-1), 100 + 4 + 10240);
 
     // A failed compile reaches the sender's caller as its run-time error.
     failOn = 1;
     try {
-        compileEntry().makeNewData(image);
+        entry.makeNewData(image);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError &e) {
         EXPECT_EQ(e.number(), int(ErrOverflow));
@@ -664,21 +667,8 @@ TEST_F(Compile, SenderEntryPoints)
     failOn = -999;
     projectScreen(0).CurType = 17;
     host.rom = 0.001;
-    compileEntry().makeBAData(image);
+    entry.makeBAData(image);
     EXPECT_TRUE(image.isEmpty());
-    setCompileEntry(nullptr);
-
-    // With nothing registered a send has nothing to compile from: either
-    // compile raises "object required" and the estimate is 0.
-    for (const bool ba : {false, true}) {
-        try {
-            ba ? compileEntry().makeBAData(image) : compileEntry().makeNewData(image);
-            ADD_FAILURE() << "no error " << ba;
-        } catch (const RuntimeError &e) {
-            EXPECT_EQ(e.number(), int(ErrObjectRequired)) << ba;
-        }
-    }
-    EXPECT_EQ(compileEntry().countMem(-1), 0.0);
 }
 
 TEST_F(Compile, MissingBackgroundFileKeepsTheFlagOnly)

@@ -42,8 +42,6 @@ public:
 
 TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "the area data builders are not installed";
     Settings = LedSettings{};
     QWidget owner;
     ProjectModel m;

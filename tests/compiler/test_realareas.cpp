@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 
 #include "area/ucLed.h"
+#include "areadata/AreaData.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,8 +32,6 @@ protected:
     ScreenRecord &projectScreen(int n) { return host.project().screen(n); }
     void SetUp() override
     {
-        if (!ucLed::dataSource())
-            GTEST_SKIP() << "the area data builders are not installed";
         Settings = LedSettings{};
         host.project().clearScreens();
         host.project().setCurrentScreen(0);
@@ -120,11 +119,11 @@ TEST_F(RealAreas, OrdinaryLayout)
     EXPECT_EQ(quint32(quint8(b[N - 4])) << 24 | quint32(quint8(b[N - 3])) << 16 | quint32(quint8(b[N - 2])) << 8 | quint8(b[N - 1]), s2);
     // The picture's block and both subtitle messages are the areas' own bytes.
     ucLed *picture = host.areas[2], *sub = host.areas[1];
-    const QByteArray pic = picture->GetPoints();
+    const QByteArray pic = picture->GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_EQ(b.mid(newDataBlock(b, 0, 1, 0), pic.size()), pic);
     for (int m = 0; m < 2; ++m) {
         sub->ShowMsg(qint16(m));
-        const QByteArray own = sub->GetPoints();
+        const QByteArray own = sub->GetPoints(zx::areadata::areaDataBuilders());
         ASSERT_FALSE(own.isEmpty());
         EXPECT_EQ(b.mid(newDataBlock(b, 0, 0, m), own.size()), own) << m;
     }
@@ -149,6 +148,6 @@ TEST_F(RealAreas, CardType17Layout)
     const int section = be24(b, 31 + 1) + 1;
     EXPECT_EQ(quint8(b[section]), 3);
     const int picAt = be24(b, section + 1 + 4 + 1) + 1;
-    const QByteArray pic = host.areas[2]->GetPoints();
+    const QByteArray pic = host.areas[2]->GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_EQ(b.mid(picAt, pic.size()), pic);
 }

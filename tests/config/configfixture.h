@@ -123,7 +123,7 @@ protected:
         zxpeer::resetClock();
         uiScope.reset();
         zx::comm::setPingOverride({});
-        zx::comm::setAdapterChooser({});
+        zx::comm::setAdapterChooser(nullptr);
         zx::comm::setRemovableMountSource({});
         zx::net::setLocalAddressSource({});
         zx::Endpoints() = zx::CardEndpoints{};

@@ -291,10 +291,11 @@ TEST_F(NetSearch, ASetSubnetBroadcastStillProposesTheCardsAdapter)
         return QList<zx::net::LocalAddress>{{0x0A000007u, 0xFFFF0000u}, {0x7F000005u, 0xFFFFFF00u}};
     });
     int asked = 0;
-    zx::comm::setAdapterChooser([&](const QString &table) {
+    zxpeer::AdapterChooserStandIn chooser([&](const QString &table) {
         ++asked;
         return table.section(u'|', 0, 0);
     });
+    zx::comm::setAdapterChooser(&chooser);
     card.setProbeAnswers({named("001A2B0C4D5E", "Hall").bytes()});
     card.setConfigAnswer("ok");
     edit().NMODE = 0;

@@ -87,8 +87,6 @@ TEST_F(Wiring, UsbDiskMenuItemsOpenTheSettingsWindow)
 
 TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     project().screen(0).Type = 4; // USB disk
     project().screen(0).ZDKJ1 = 1;
     open();

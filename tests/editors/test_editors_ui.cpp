@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 
 #include "app/base64.h"
+#include "areadata/AreaData.h"
 #include "platform/rtf.h"
 #include "ui/editors/Biff8Writer.h"
 #include "ui/editors/EditorFiles.h"
@@ -755,14 +756,14 @@ TEST_F(Editors, TheCompiledBytesOfAnAreaFollowItsEditor)
     ucLed *rich = areaOfKind(9);
     rich->resize(64, 32);
     table->resize(64, 32);
-    const QByteArray emptyTable = table->GetPoints();
-    const QByteArray emptyRich = rich->GetPoints();
+    const QByteArray emptyTable = table->GetPoints(zx::areadata::areaDataBuilders());
+    const QByteArray emptyRich = rich->GetPoints(zx::areadata::areaDataBuilders());
     doubleClickAndEdit<frmGrid>(table, [&](frmGrid &g) {
         g.Grid->item(0, 0)->setText(QStringLiteral("HH"));
         g.Grid->item(1, 0)->setText(QStringLiteral("HH"));
     });
     doubleClickAndEdit<frmTxtS>(rich, [&](frmTxtS &s) { QTest::keyClicks(s.txt, QStringLiteral("HHHH")); });
-    const QByteArray tableBytes = table->GetPoints(), richBytes = rich->GetPoints();
+    const QByteArray tableBytes = table->GetPoints(zx::areadata::areaDataBuilders()), richBytes = rich->GetPoints(zx::areadata::areaDataBuilders());
     EXPECT_FALSE(tableBytes.isEmpty());
     EXPECT_FALSE(richBytes.isEmpty());
     EXPECT_NE(tableBytes, emptyTable);

@@ -1,9 +1,9 @@
 #pragma once
-// A stand-in for the area control's data source (zx::AreaDataSource): while
-// it lives it is the registered source; each conversion given a maker here
-// answers for every area, the others go on to the source registered before
-// (the real builders when areadata/ is linked, else nothing). The source
-// registered before is put back when the stand-in goes.
+// A stand-in for the area control's data source (zx::AreaDataSource), handed
+// to a compile host (CompilerHost::setAreaData) or to an area's GetPoints and
+// GetBytesCnt: each conversion given a maker here answers for every area, the
+// others go on to the source it was made over (the area-data builders, as a
+// rule), or give nothing when there is none.
 #include "area/ucLed.h"
 
 #include <QByteArray>
@@ -15,36 +15,24 @@ namespace zxpeer {
 class AreaDataStandIn : public zx::AreaDataSource {
 public:
     std::function<QByteArray(ucLed &)> points;
-    std::function<QByteArray(ucLed &)> baPoints;
-    std::function<QByteArray(ucLed &, const QString &)> picPoints;
     std::function<qint32(ucLed &)> bytesCnt;
 
-    AreaDataStandIn() : m_previous(ucLed::dataSource()) { ucLed::setDataSource(this); }
-    ~AreaDataStandIn() override { ucLed::setDataSource(m_previous); }
+    AreaDataStandIn() = default;
+    explicit AreaDataStandIn(zx::AreaDataSource &fallback) : m_fallback(&fallback) {}
     AreaDataStandIn(const AreaDataStandIn &) = delete;
     AreaDataStandIn &operator=(const AreaDataStandIn &) = delete;
 
     QByteArray getPoints(ucLed &a) override
     {
-        return points ? points(a) : m_previous ? m_previous->getPoints(a) : AreaDataSource::getPoints(a);
-    }
-    QByteArray getBAPoints(ucLed &a) override
-    {
-        return baPoints ? baPoints(a) : m_previous ? m_previous->getBAPoints(a) : AreaDataSource::getBAPoints(a);
-    }
-    QByteArray getPicPoints(ucLed &a, const QString &planes) override
-    {
-        return picPoints ? picPoints(a, planes)
-               : m_previous ? m_previous->getPicPoints(a, planes)
-                            : AreaDataSource::getPicPoints(a, planes);
+        return points ? points(a) : m_fallback ? m_fallback->getPoints(a) : QByteArray();
     }
     qint32 getBytesCnt(ucLed &a) override
     {
-        return bytesCnt ? bytesCnt(a) : m_previous ? m_previous->getBytesCnt(a) : AreaDataSource::getBytesCnt(a);
+        return bytesCnt ? bytesCnt(a) : m_fallback ? m_fallback->getBytesCnt(a) : 0;
     }
 
 private:
-    zx::AreaDataSource *m_previous;
+    zx::AreaDataSource *m_fallback = nullptr;
 };
 
 } // namespace zxpeer

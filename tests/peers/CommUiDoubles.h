@@ -2,8 +2,10 @@
 // Stand-ins for the main window's side of the card routines (comm::CommUi):
 // a recorder of what the user would be shown with scripted answers, one that
 // passes every call on to another (tests override a single call of the main
-// window's), and a scope that registers one and puts the previous one back.
+// window's), and a scope that registers one and puts the previous one back;
+// and one for the adapter choice (comm::AdapterChooser).
 #include "comm/commhost.h"
+#include "comm/mdlSocketAPI.h"
 
 #include <QList>
 #include <QPair>
@@ -37,7 +39,6 @@ public:
     int timeWindows = 0;
     QList<QPair<bool, qint16>> relayWindows;
     bool grouped = true, adaptive = false, adaptiveAllowed = false;
-    int areas = 0;
     QString wifiFile;
     QList<bool> upgradeShown;
     QList<int> upgradePercents;
@@ -85,7 +86,6 @@ public:
     bool relayGrouped() override { return grouped; }
     bool relayAdaptive() override { return adaptive; }
     bool canAdaptive() override { return adaptiveAllowed; }
-    int areaCount() override { return areas; }
     QString wifiUpdateFile() override { return wifiFile; }
     void upgradeWindow(bool shown) override { upgradeShown << shown; }
     void upgradeProgress(int percent) override { upgradePercents << percent; }
@@ -107,7 +107,6 @@ public:
     bool relayGrouped() override { return m_inner.relayGrouped(); }
     bool relayAdaptive() override { return m_inner.relayAdaptive(); }
     bool canAdaptive() override { return m_inner.canAdaptive(); }
-    int areaCount() override { return m_inner.areaCount(); }
     QString wifiUpdateFile() override { return m_inner.wifiUpdateFile(); }
     void upgradeWindow(bool shown) override { m_inner.upgradeWindow(shown); }
     void upgradeProgress(int percent) override { m_inner.upgradeProgress(percent); }
@@ -115,6 +114,17 @@ public:
 
 private:
     zx::comm::CommUi &m_inner;
+};
+
+// Answers the adapter choice with the function it is made with (the table
+// in, the chosen entry out).
+class AdapterChooserStandIn : public zx::comm::AdapterChooser {
+public:
+    explicit AdapterChooserStandIn(std::function<QString(const QString &table)> answer) : m_answer(std::move(answer)) {}
+    QString choose(const QString &table) override { return m_answer(table); }
+
+private:
+    std::function<QString(const QString &)> m_answer;
 };
 
 // Registers `ui` for its lifetime; the one registered before comes back after.

@@ -11,6 +11,7 @@
 #include "comm/clsSetting.h"
 #include "common/testutil.h"
 #include "compiler/ModelHost.h"
+#include "areadata/AreaData.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -181,6 +182,7 @@ protected:
         areaData.bytesCnt = [](ucLed &) -> qint32 { return 1; };
         clock::install({{}, [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 45)); }, {}});
         compiler = std::make_unique<ModelCompilerHost>(m);
+        compiler->setAreaData(&areaData);
     }
     void TearDown() override
     {
@@ -234,7 +236,7 @@ protected:
         return s;
     }
 
-    zxpeer::AreaDataStandIn areaData;
+    zxpeer::AreaDataStandIn areaData{zx::areadata::areaDataBuilders()};
     QWidget owner;
     ProjectModel m;
     TreeNode *program = nullptr;

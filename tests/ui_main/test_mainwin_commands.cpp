@@ -365,8 +365,6 @@ TEST_F(MainWin, SendRefusesOverlapsAndDeliversEveryScreenInTheAllScreensMode)
 
 TEST_F(MainWin, SendStopsThePreviewAndReachesTheSimulatedCard)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     zxpeer::SimCard card;
     cardOnCom1(card);
     open();
@@ -402,8 +400,7 @@ TEST_F(MainWin, FailedSendKeepsItsMessageInTheUsersLanguage)
     auto image = std::make_shared<zxpeer::FixedCompileEntry>();
     image->image = QByteArray(14000, 'x');
     w->projectSend().deliver = [this, image](const QString &name) {
-        zx::setCompileEntry(image.get());
-        return SendNewData(w->model, name);
+        return SendNewData(w->model, *image, name);
     };
     for (int lan : {0, 2}) {
         SCOPED_TRACE(lan);

@@ -11,6 +11,7 @@
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "compiler/CompileEntry.h"
+#include "areadata/AreaData.h"
 #include "platform/msgbox.h"
 #include "project/TreeView.h"
 #include "relay/AdaptiveSend.h"
@@ -30,7 +31,7 @@ int be24(const QByteArray &b, qsizetype at) { return quint8(b[at]) << 16 | quint
 struct MainWindowCompile : ::testing::Test {
     std::unique_ptr<frmMain> w;
     QStringList messages;
-    zxpeer::AreaDataStandIn areaData;
+    zxpeer::AreaDataStandIn areaData{zx::areadata::areaDataBuilders()};
 
     void SetUp() override
     {
@@ -45,6 +46,7 @@ struct MainWindowCompile : ::testing::Test {
         };
         areaData.bytesCnt = [](ucLed &a) { return qint32(a.CtrlStyle() == 3 ? 520 : 600); };
         w = std::make_unique<frmMain>();
+        w->compiler().setAreaData(&areaData);
         setMainWindow(w.get());
         setMsgHandler([this](const MsgRequest &r) { messages << r.text; return MsgResult::Ok; });
     }
@@ -132,7 +134,7 @@ TEST_F(MainWindowCompile, EveryKindInTheOrdinaryLayout)
     EXPECT_GE(zx::CountMem(w->compiler(), -1).value_or(0), b.size());
     // The sender's entry point gives the same image layout.
     QByteArray viaSender;
-    compileEntry().makeNewData(viaSender);
+    HostCompileEntry(w->compiler()).makeNewData(viaSender);
     EXPECT_EQ(viaSender.size(), b.size());
     IsSending = 0;
 }

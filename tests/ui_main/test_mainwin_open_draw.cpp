@@ -3,6 +3,7 @@
 // give the compiler is what they gave before the project was saved.
 #include "mainwin.h"
 
+#include "areadata/AreaData.h"
 #include "platform/clock.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ TEST_F(MainWin, OpenDrawsTheShownProgramOnlyAndCompilesAsBefore)
     auto bytesOf = [&](const QString &program) {
         QList<QByteArray> out;
         for (ucLed *a : areasOf(*w, node(program)))
-            out << a->GetPoints();
+            out << a->GetPoints(zx::areadata::areaDataBuilders());
         return out;
     };
     const QList<QImage> secondShown = shownOf(second);

@@ -26,8 +26,7 @@ protected:
         for (int i = 0; i < image->image.size(); ++i)
             image->image[i] = char(i * 7);
         w->projectSend().deliver = [this, image](const QString &name) {
-            zx::setCompileEntry(image.get());
-            return SendNewData(w->model, name);
+            return SendNewData(w->model, *image, name);
         };
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));

@@ -7,6 +7,7 @@
 #include "comm/clsSetting.h"
 #include "common/testutil.h"
 #include "common/useractions.h"
+#include "peers/ErrorSinkDoubles.h"
 #include "project/TreeView.h"
 #include "area/ucLed.h"
 #include "ui/main/frmMain.h"
@@ -154,9 +155,10 @@ TEST_F(StartUp, UnwritableProgramFolderEndsWithALogLine)
     ASSERT_TRUE(zxtest::writeFile(path(QStringLiteral("blocker")), "x"));
     folder::setProgramFolder(path(QStringLiteral("blocker/home"))); // a file where a folder should be
     QStringList shown;
-    SetErrorStatusSink([&](const QString &text, const QString &) { shown << text; });
+    zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &) { shown << text; });
+    SetErrorStatusSink(&sink);
     EXPECT_FALSE(app::Main());
-    SetErrorStatusSink({});
+    SetErrorStatusSink(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("070-00000070  Cannot write"))) << shown[0].toStdString();
     EXPECT_EQ(MainWindow(), nullptr);

@@ -16,6 +16,7 @@
 #include "wifi/frmWifi.h"
 #include "common/useractions.h"
 #include "peers/AreaDataDoubles.h"
+#include "areadata/AreaData.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -199,8 +200,6 @@ protected:
 
 TEST_F(WifiWindow, ListsCardsJoinsTheChosenOneSendsAndRestoresTheNetworkOnClose)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     ASSERT_TRUE(f.wlanOk()) << boxes.join(u'|').toStdString();
     // The cable row, then the cards, the latest reported on top.
@@ -381,8 +380,6 @@ TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
 
 TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     comm("UDPBUFF", QStringLiteral("1000"));
     wifi::frmWifi &f = openWindow();
     // The probe reaches the phone; its answer names it.
@@ -524,8 +521,6 @@ namespace {
 
 TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     const QString usb = pf(QStringLiteral("usb"));
     ASSERT_TRUE(QDir().mkpath(usb));
@@ -546,8 +541,6 @@ TEST_F(WifiWindow, TheCableRowWritesTheImageForAPhoneAndKeepsTheWifiLink)
 
 TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     f.cmdSendAll->click();
     // Both cards got the program, each over its own connection, in list order.
@@ -563,8 +556,6 @@ TEST_F(WifiWindow, SendToEveryCheckedCardJoinsEachInTurnAndReturnsToTheOffice)
 // the office network comes back.
 TEST_F(WifiWindow, SendToEveryCheckedCardGoesOnPastAFailedJoin)
 {
-    if (!ucLed::dataSource())
-        GTEST_SKIP() << "no area data builder in this build";
     wifi::frmWifi &f = openWindow();
     nm().addMethod(QStringLiteral("/org/freedesktop/NetworkManager"), QStringLiteral("org.freedesktop.NetworkManager"),
                    QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
@@ -624,11 +615,13 @@ TEST_F(WifiWindow, APhoneGetsNothingFromAFailedCompile)
     phone.writeDatagram(QByteArray("Phone-A"), probe.senderAddress(), quint16(probe.senderPort()));
     ASSERT_TRUE(waitFor([&] { return row(f, QStringLiteral("Phone-A")) != nullptr; }));
     {
-        zxpeer::AreaDataStandIn failing; // every area fails
+        zxpeer::AreaDataStandIn failing{zx::areadata::areaDataBuilders()}; // every area fails
         failing.points = [](ucLed &) { return QByteArray(); };
+        w->compiler().setAreaData(&failing);
         clickRow(f, row(f, QStringLiteral("Phone-A")));
         boxes.clear();
         QTest::mouseClick(f.cmdSend, Qt::LeftButton);
+        w->compiler().setAreaData(nullptr);
     }
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("SND-")));

@@ -16,7 +16,8 @@
 namespace zx {
 
 ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host)
-    : deliver([&model](const QString &name) { return SendNewData(model, name); }), m_model(model), m_compiler(compiler), m_host(host)
+    : deliver([this](const QString &name) { return SendNewData(m_model, m_entry, name); }), m_model(model), m_compiler(compiler),
+      m_entry(compiler), m_host(host)
 {
 }
 

@@ -5,6 +5,7 @@
 // send mode says so. It works on the project model and the compile host it
 // is handed; what it needs of the window goes through ProjectSend::Host.
 #include "comm/SendNewData.h"
+#include "compiler/CompileEntry.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,8 @@ public:
     // (the red status text then stays up).
     bool run();
 
-    // Delivers one screen (SendNewData by default); tests may replace it.
+    // Delivers one screen (SendNewData compiling from the compile host by
+    // default); tests may replace it.
     std::function<Delivery(const QString &name)> deliver;
     // Names of the screens handed to the delivery by the last send.
     QStringList log;
@@ -55,6 +57,8 @@ public:
 private:
     ProjectModel &m_model;
     CompilerHost &m_compiler;
+    // The sender's way to the compiler, over m_compiler.
+    HostCompileEntry m_entry;
     Host &m_host;
 };
 

@@ -15,7 +15,6 @@
 #include "comm/clsComm.h"
 #include "comm/clsSetting.h"
 #include "comm/mdlSocketAPI.h"
-#include "compiler/CompileEntry.h"
 #include "config/frmTime.h"
 #include "platform/filedialog.h"
 #include "platform/errors.h"

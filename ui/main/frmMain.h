@@ -54,9 +54,12 @@ namespace zx::projectfile {
 class Document;
 }
 namespace zx {
-class CompileEntry;
 class ModelCompilerHost;
 class CompileServices;
+class ErrorStatusSink;
+}
+namespace zx::comm {
+class AdapterChooser;
 }
 namespace zx::canvas {
 class CanvasEditor;
@@ -559,11 +562,14 @@ private:
     std::unique_ptr<zx::CompileServices> m_compileServices;
     std::unique_ptr<zx::wifi::WifiHost> m_wifiHost;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
-    // The sender's way to the compiler over m_compiler, registered while the window is open.
-    std::unique_ptr<zx::CompileEntry> m_compileEntry;
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
     std::unique_ptr<zx::comm::CommUi> m_commUi;
+    // The adapter choice (the adapter window over this one) and the error
+    // log's status line (the status bar), handed down while the window is open.
+    std::unique_ptr<zx::comm::AdapterChooser> m_adapterChooser;
+    std::unique_ptr<zx::ErrorStatusSink> m_errorSink;
+    std::unique_ptr<zx::ErrorStatusSink> makeErrorStatusSink(); // frmMain_status.cpp
     // The canvas editor's way back into this window (frmMain_canvashost.cpp).
     friend class MainCanvasHost;
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;

@@ -13,7 +13,6 @@
 #include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
 #include "config/frmIPSelect.h"
-#include "compiler/CompileEntry.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -143,7 +142,6 @@ public:
     bool relayGrouped() override { return m_w.sendByGroupAction->isChecked(); }
     bool relayAdaptive() override { return m_w.adaptiveSizeAction->isChecked(); }
     bool canAdaptive() override { return m_w.CanAdpGPRS(); }
-    int areaCount() override { return int(m_w.model.areas.size()) - 1; }
     QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
     void upgradeWindow(bool shown) override
     {
@@ -257,22 +255,21 @@ void frmMain::installHosts()
     m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get());
     // What a project load and a copied rich-text area ask of the window.
     m_loadHost = makeLoadHost(*this);
-    SetErrorStatusSink([this](const QString &text, const QString &colour) { showStatus(text, colour); });
+    m_errorSink = makeErrorStatusSink();
+    SetErrorStatusSink(m_errorSink.get());
 
     m_commUi = std::make_unique<MainCommUi>(*this);
     comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
-    comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
-    m_compileEntry = std::make_unique<HostCompileEntry>(*m_compiler);
-    setCompileEntry(m_compileEntry.get());
+    m_adapterChooser = std::make_unique<IPSelectChooser>(this);
+    comm::setAdapterChooser(m_adapterChooser.get());
 }
 
 void uninstallHosts(frmMain *w)
 {
     Q_UNUSED(w);
-    SetErrorStatusSink({});
-    comm::setAdapterChooser({});
+    SetErrorStatusSink(nullptr);
+    comm::setAdapterChooser(nullptr);
     config::setRelayEntry(nullptr);
     comm::setCommUi(nullptr);
-    setCompileEntry(nullptr);
 }

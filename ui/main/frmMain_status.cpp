@@ -1,6 +1,7 @@
 // The status bar: status texts (red for errors), the memory figure, the
 // progress box and the play-time estimate; the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -25,6 +26,20 @@
 #include <QStatusBar>
 
 using namespace zx;
+
+// The error log's texts go to the status bar like any other status text.
+std::unique_ptr<ErrorStatusSink> frmMain::makeErrorStatusSink()
+{
+    class StatusBarSink final : public ErrorStatusSink {
+    public:
+        explicit StatusBarSink(frmMain &w) : m_w(w) {}
+        void showErrorStatus(const QString &text, const QString &colour) override { m_w.showStatus(text, colour); }
+
+    private:
+        frmMain &m_w;
+    };
+    return std::make_unique<StatusBarSink>(*this);
+}
 
 void frmMain::showStatus(const QString &text, const QString &code)
 {
