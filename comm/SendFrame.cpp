@@ -22,7 +22,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
     clsComm &sc = Serial();
     if (comm::linkBusy()) {
         // A delivery or an upgrade holds the link.
-        comm::commUi().message(comm::text(925), comm::IconInformation);
+        comm::message(comm::text(925), comm::IconInformation);
         return FrameOutcome::Failed;
     }
     {
@@ -30,7 +30,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         if (s.Type == 3 || s.Type == 4)
             return FrameOutcome::NothingToSend;
         if (s.Type == 2 && s.NMODE == 1) {
-            comm::commUi().message(Own(OwnText::WideAreaCommand), comm::IconInformation);
+            comm::message(Own(OwnText::WideAreaCommand), comm::IconInformation);
             return FrameOutcome::Failed;
         }
     }
@@ -51,7 +51,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         case 0:
         case 1: {
             if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-                comm::commUi().message(sc.ErrMsg(), comm::IconInformation);
+                comm::message(sc.ErrMsg(), comm::IconInformation);
                 sc.CloseComm(-1);
                 return FrameOutcome::Failed;
             }
@@ -77,7 +77,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
                     return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
-                    comm::commUi().message(comm::text(799), comm::IconInformation);
+                    comm::message(comm::text(799), comm::IconInformation);
                     return FrameOutcome::Failed;
                 }
                 target = s.STIP;

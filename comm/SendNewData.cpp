@@ -102,7 +102,7 @@ public:
 private:
     void status(const QString &t, const QString &code = QStringLiteral("b"))
     {
-        commUi().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
+        commUi().status().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
     }
     Delivery fail(const QString &t)
     {
@@ -196,7 +196,7 @@ bool Deliverer::chooseUsbTarget()
                     ExportFolder = folder;
                 break;
             }
-            if (commUi().question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes)
+            if (comm::question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes)
                 return false;
         }
     }
@@ -266,7 +266,7 @@ bool Deliverer::openAndAnnounce(Delivery *out)
         }
         clsComm &sc = Serial();
         if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-            commUi().message(sc.ErrMsg(), comm::IconInformation);
+            comm::message(sc.ErrMsg(), comm::IconInformation);
             sc.CloseComm(-1);
             *out = Delivery::Ended;
             return false;
@@ -288,7 +288,7 @@ bool Deliverer::waitReady()
     qint64 k = 0;
     clsComm &sc = Serial();
     auto poll = [&]() -> bool {
-        commUi().progress(25 + double(k++) * 0.5 / double(t), true);
+        commUi().status().progress(25 + double(k++) * 0.5 / double(t), true);
         switch (m_rec.Type) {
         case 0:
             // The card's ready answer may follow other bytes on the line (a
@@ -341,7 +341,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
             if (sc.WriteComm(image.mid(from, len)) != len)
                 return fail(comm::text(ptext::SerialCut));
             if (j < n && (pace.due() || j == n - 1)) {
-                commUi().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
                 comm::pumpEvents();
             }
         }
@@ -352,7 +352,7 @@ Delivery Deliverer::sendSerial(const QByteArray &image)
         if (sc.WriteComm(image) != image.size() || !drained())
             return fail(comm::text(ptext::SerialCut));
         sc.ClearComm(0, 1);
-        commUi().progress(100, true);
+        commUi().status().progress(100, true);
     }
     bool done = false;
     const bool held = serialHeld(image.size(), first, &done);
@@ -480,7 +480,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
         m_link.close();
-        commUi().message(t, comm::IconNone);
+        comm::message(t, comm::IconNone);
         return fail(droppedText());
     };
     if (image.size() > q) {
@@ -495,10 +495,10 @@ Delivery Deliverer::sendNet(const QByteArray &image)
             comm::pauseMs(slp);
             const bool due = pace.due() || j == n - 1;
             if (due)
-                commUi().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
             if (m_rec.NMODE == 2 && !chunkAnswered()) {
                 m_link.close();
-                commUi().message(comm::text(645), comm::IconInformation);
+                comm::message(comm::text(645), comm::IconInformation);
                 return fail(comm::text(645));
             }
             if (due)
@@ -512,7 +512,7 @@ Delivery Deliverer::sendNet(const QByteArray &image)
         if (send(image) < 0)
             return sendFailure();
         comm::pauseMs(slp);
-        commUi().progress(100, true);
+        commUi().status().progress(100, true);
     }
     // The card answers the last piece like every other; that answer is the
     // confirmation of a subnet-broadcast delivery.
@@ -565,7 +565,7 @@ Delivery Deliverer::unconfirmedOr(bool confirmed)
         return Delivery::Sent;
     if (Settings.SendMode == 0) {
         status(comm::text(623));
-        commUi().message(comm::text(623), comm::IconInformation);
+        comm::message(comm::text(623), comm::IconInformation);
     }
     return Delivery::Confirmed;
 }
@@ -593,14 +593,14 @@ Delivery Deliverer::writeLedRom(const QByteArray &image)
             zx::raise(zx::ErrDiskFull, m_usbTarget);
         }
     }
-    commUi().progress(100, true);
+    commUi().status().progress(100, true);
     if (!written) {
-        commUi().message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
+        comm::message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
         return Delivery::Failed;
     }
     QString t = comm::text(883);
     t.replace(QStringLiteral("@F"), m_usbTarget);
-    commUi().message(t, comm::IconInformation);
+    comm::message(t, comm::IconInformation);
     return Delivery::Sent;
 }
 
@@ -626,7 +626,7 @@ Delivery Deliverer::run()
     if (!openAndAnnounce(&out))
         return out;
 
-    commUi().progress(5, true);
+    commUi().status().progress(5, true);
     QByteArray image;
     if (m_rec.CurType == 17) {
         compileEntry().makeBAData(image);
@@ -649,8 +649,8 @@ Delivery Deliverer::run()
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(m_project.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom()));
-        commUi().message(t, comm::IconInformation);
-        commUi().hideProgress();
+        comm::message(t, comm::IconInformation);
+        commUi().status().hideProgress();
         return Delivery::Ended;
     }
 
@@ -659,7 +659,7 @@ Delivery Deliverer::run()
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(image) != image.size())
             zx::raise(zx::ErrDiskFull, f.fileName());
         f.close();
-        commUi().progress(100, false);
+        commUi().status().progress(100, false);
         return Delivery::Sent;
     }
     if (m_rec.Type == 4)
@@ -678,7 +678,7 @@ Delivery Deliverer::run()
 Delivery SendNewData(ProjectModel &project, const QString &name)
 {
     if (comm::linkBusy()) {
-        comm::commUi().showStatus(busyText(), QStringLiteral("R"));
+        comm::commUi().status().showStatus(busyText(), QStringLiteral("R"));
         return Delivery::Ended;
     }
     comm::BusyScope busy;

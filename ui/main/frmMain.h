@@ -18,6 +18,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
+#include "ui/main/StatusBar.h"
 #include "ui/main/UserDialogs.h"
 #include "ui/main/UserNotices.h"
 
@@ -66,6 +67,7 @@ namespace zx::panels {
 class Panels;
 class PanelHost;
 }
+
 
 // A picture box with a persistent image (the progress box, the red status
 // overlay): what is drawn into `image` stays until redrawn.
@@ -238,9 +240,9 @@ private:
     PictureBox *statusOverlay = nullptr;
     PictureBox *progressBox = nullptr;
     QWidget *pMem = nullptr;
-    // A status text: code "R"/"r" paints it red over panel 4, any other code
-    // puts it in panel 4 as plain text.
-    void showStatus(const QString &text, const QString &code);
+    // Status texts (red over panel 4 or plain in it), the progress box and
+    // the message boxes, over the widgets above (ui/main/StatusBar.h).
+    std::unique_ptr<zx::ui::StatusBar> m_statusBar;
     // The memory figure in panel 5.
     void setMemoryText(const QString &text);
     // The play-time estimate of the current screen in panel 4 (cards 97 and 98).
@@ -251,9 +253,9 @@ private:
     // The loaded screen's card: the toolbar, Edit menu, effect lists and the
     // border step list follow what the card can play.
     void AdaptToCard(qint16 cardType);
-    // Places the progress box over the status bar right of panel 4.
-    void placeProgress();
 public:
+    // What the status bar shows and the boxes on the window.
+    zx::StatusView &statusView();
 
     // ---- start-up, texts, lists ----------------------------------------------
 private:

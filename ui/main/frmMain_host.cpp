@@ -52,21 +52,26 @@ void showHintWindow(QWidget *owner, const QString &text)
     frmMsg::ShowHint(owner, text);
 }
 
-// What the editing code tells the user, on this window.
+// What the editing code tells the user: the boxes of the window's status
+// view, and the hint window on the window.
 class WindowNotices final : public zx::ui::UserNotices {
 public:
-    explicit WindowNotices(QWidget &owner) : m_owner(owner) {}
-    void message(const QString &text) override { MsgInfo(&m_owner, text); }
+    WindowNotices(QWidget &owner, StatusView &status) : m_owner(owner), m_status(status) {}
+    void message(const QString &text) override { m_status.message(text); }
     void hint(const QString &text) override { showHintWindow(&m_owner, text); }
+    MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override { return m_status.box(text, icon, buttons); }
 
 private:
     QWidget &m_owner;
+    StatusView &m_status;
 };
+
+zx::StatusView &frmMain::statusView() { return *m_statusBar; }
 
 void frmMain::setNotices(zx::ui::UserNotices *notices)
 {
     if (!m_ownNotices)
-        m_ownNotices = std::make_unique<WindowNotices>(*this);
+        m_ownNotices = std::make_unique<WindowNotices>(*this, *m_statusBar);
     m_notices = notices ? notices : m_ownNotices.get();
 }
 
@@ -107,25 +112,7 @@ class MainCommUi final : public comm::CommUi {
 public:
     explicit MainCommUi(frmMain &w) : m_w(w) {}
 
-    void message(const QString &text, comm::Icon icon) override
-    {
-        MsgBox({&m_w, text, QStringLiteral("Zentrix"),
-                icon == comm::IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok});
-    }
-    comm::Answer question(const QString &text, comm::Buttons buttons) override
-    {
-        const MsgResult r = MsgBox({&m_w, text, QStringLiteral("Zentrix"), MsgIcon::Question,
-                                    buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
-        return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
-    }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
-    void progress(double percent, bool allowFull) override
-    {
-        m_w.placeProgress();
-        m_w.progressBox->show();
-        zx::ui::drawProgress(m_w.progressBox, float(percent), allowFull);
-    }
-    void hideProgress() override { m_w.progressBox->hide(); }
+    StatusView &status() override { return m_w.statusView(); }
     QString browseFolder(const QString &title) override
     {
         // On the active window, as the card windows call it too.
@@ -178,8 +165,7 @@ public:
     explicit MainAreaHost(frmMain &w) : m_w(w) {}
 
     QWidget *dialogParent() override { return &m_w; }
-    void showMessage(const QString &text) override { m_w.notices().message(text); }
-    void showHint(const QString &text) override { m_w.notices().hint(text); }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void addProgram() override { m_w.AddProgram(); }
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
     void fillAreaPanel() override { m_w.showAreaPanel(); }
@@ -220,12 +206,10 @@ class MainSendHost final : public ProjectSend::Host {
 public:
     explicit MainSendHost(frmMain &w) : m_w(w) {}
 
-    QWidget *dialogParent() override { return &m_w; }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
     void stopPreview() override { m_w.m_preview->stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }
-    QString statusShown() const override { return m_w.statusOverlay->isHidden() ? m_w.statusPanels[4]->text() : m_w.statusOverlay->printed; }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
 
 private:
     frmMain &m_w;
@@ -245,7 +229,7 @@ void frmMain::installCommands()
     strips.timer = borderTimer;
     m_preview = std::make_unique<ProgramPreview>(model, *m_previewHost, strips);
     m_sendHost = std::make_unique<MainSendHost>(*this);
-    m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost);
+    m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost, *m_statusBar);
 }
 
 void frmMain::installHosts()
@@ -254,10 +238,10 @@ void frmMain::installHosts()
     setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
     m_compileServices = makeCompileServices(*this);
-    m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get());
+    m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get(), m_statusBar.get());
     // What a project load and a copied rich-text area ask of the window.
     m_loadHost = makeLoadHost(*this);
-    SetErrorStatusSink([this](const QString &text, const QString &colour) { showStatus(text, colour); });
+    SetErrorStatusSink([this](const QString &text, const QString &colour) { m_statusBar->showStatus(text, colour); });
 
     m_commUi = std::make_unique<MainCommUi>(*this);
     comm::setCommUi(m_commUi.get());

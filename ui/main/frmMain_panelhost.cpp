@@ -17,7 +17,7 @@ public:
     bool activated() const override { return m_w.WindowActivated; }
     void drawBorder() override { m_w.DrawProgramBorder(); }
     void calcShowTime() override { m_w.showPlayTime(); }
-    void showMessage(const QString &text) override { m_w.notices().message(text); }
+    zx::StatusView &status() override { return m_w.statusView(); }
     QString fileDialog(bool save, const QString &filter, const QString &proposed) override
     {
         return m_w.dialogs().fileName(save, filter, proposed);
@@ -33,7 +33,6 @@ public:
     }
     void editTable() override { m_w.cmdEditGrid_Click(); }
     void editRichText() override { m_w.cmdEditRTxt_Click(); }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
     void fitArea(ucLed *area) override
     {
         if (m_w.m_canvasEditor)

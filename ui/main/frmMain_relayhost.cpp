@@ -104,12 +104,7 @@ public:
         const QScopedValueRollback<bool> quiet(m_w.m_showCompiledSelection, false);
         return zx::MakeNewData(*m_w.m_compiler);
     }
-    void info(const QString &text) override { zx::MsgInfo(&m_w, text); }
-    void endProgress() override
-    {
-        if (m_w.progressBox)
-            m_w.progressBox->hide();
-    }
+    zx::StatusView &status() override { return m_w.statusView(); }
 
 private:
     frmMain &m_w;

@@ -26,37 +26,6 @@
 
 using namespace zx;
 
-void frmMain::showStatus(const QString &text, const QString &code)
-{
-    if (code.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-        QStatusBar *bar = statusBar();
-        const QRect p4 = statusPanels[4]->geometry();
-        statusOverlay->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
-        QImage &img = statusOverlay->image();
-        if (img.size() != statusOverlay->size())
-            img = QImage(statusOverlay->size(), QImage::Format_RGB32);
-        img.fill(palette().color(QPalette::Window));
-        QPainter p(&img);
-        p.setPen(QColor(255, 0, 0));
-        const int w = 11 * int(text.size());
-        const int x = w > img.width() ? 0 : (img.width() - w) / 2;
-        const int y = (img.height() - 11) / 2;
-        p.drawText(QRect(x, y - 2, img.width() - x, img.height() - y + 2), Qt::AlignLeft | Qt::AlignTop, text);
-        p.end();
-        statusOverlay->printed = text;
-        // The red text is painted over panel 4; the panel (what a screen
-        // reader reads) and the overlay's own name say the same text.
-        statusOverlay->setAccessibleName(text);
-        statusPanels[4]->setText(text);
-        statusOverlay->show();
-        statusOverlay->raise();
-        statusOverlay->update();
-        return;
-    }
-    statusOverlay->hide();
-    statusPanels[4]->setText(text);
-}
-
 void frmMain::setMemoryText(const QString &text)
 {
     statusPanels[5]->setText(text);

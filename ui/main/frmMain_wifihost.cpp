@@ -17,16 +17,7 @@ class MainCompileServices final : public CompileServices {
 public:
     explicit MainCompileServices(frmMain &w) : m_w(w) {}
 
-    void progress(double percent) override
-    {
-        m_w.placeProgress();
-        m_w.progressBox->show();
-        zx::ui::drawProgress(m_w.progressBox, float(percent), true);
-    }
-    void hideProgress() override { m_w.progressBox->hide(); }
     void doEvents() override { QCoreApplication::processEvents(); }
-    void information(const QString &text) override { m_w.notices().message(text); }
-    void statusText(const QString &text, const QString &colour) override { m_w.showStatus(text, colour); }
     void hideWait() override
     {
         if (m_w.waitCover)
