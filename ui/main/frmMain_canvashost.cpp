@@ -18,8 +18,7 @@ public:
         // The align commands are for cards whose areas can be placed.
         const bool fixed = zx::IsSimpleModel(cardType);
         for (int b : {28, 29})
-            if (b < m_w.toolButtons.size())
-                m_w.toolButtons[b].setVisible(!fixed);
+            m_w.showToolButton(b, !fixed);
     }
     void markOverlaps(int index) override { m_w.ShowProgramAreas(qint16(index)); }
     void highlightNode(int treeIndex) override { m_w.SetNodeColor(treeIndex); }

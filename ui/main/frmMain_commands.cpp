@@ -44,6 +44,18 @@ void frmMain::runToolButton(int index)
     runToolCommand(toolButtons[index]);
 }
 
+void frmMain::showToolButton(int index, bool visible)
+{
+    if (index > 0 && index < toolButtons.size())
+        toolButtons[index].setVisible(visible);
+}
+
+void frmMain::setToolButtonValue(int index, int value)
+{
+    if (index > 0 && index < toolButtons.size())
+        toolButtons[index].setValue(value);
+}
+
 void frmMain::commonEnd() { m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b")); }
 
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)

@@ -21,6 +21,7 @@
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/canvas/CanvasEditor.h"
+#include "ui/main/MainCompileServices.h"
 #include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
@@ -107,10 +108,15 @@ void frmMain::setDialogs(zx::ui::UserDialogs *dialogs)
 
 zx::CompilerHost &frmMain::compiler() { return *m_compiler; }
 
-// What the card routines show and ask, in this window.
+// What the card routines show and ask, in this window: its status view, the
+// folder dialog, the time and relay windows, the relay send-mode menu and the
+// firmware progress window (made here while an upgrade runs).
 class MainCommUi final : public comm::CommUi {
 public:
-    explicit MainCommUi(frmMain &w) : m_w(w) {}
+    MainCommUi(frmMain &w, QAction &grouped, QAction &adaptive, const QPointer<wifi::frmWifi> &wifiWindow)
+        : m_w(w), m_grouped(grouped), m_adaptive(adaptive), m_wifiWindow(wifiWindow)
+    {
+    }
 
     StatusView &status() override { return m_w.statusView(); }
     QString browseFolder(const QString &title) override
@@ -127,42 +133,51 @@ public:
         else
             m_w.openRelayLegacy(sdmd);
     }
-    bool relayGrouped() override { return m_w.sendByGroupAction->isChecked(); }
-    bool relayAdaptive() override { return m_w.adaptiveSizeAction->isChecked(); }
+    bool relayGrouped() override { return m_grouped.isChecked(); }
+    bool relayAdaptive() override { return m_adaptive.isChecked(); }
     bool canAdaptive() override { return m_w.CanAdpGPRS(); }
     int areaCount() override { return int(m_w.model.areas.size()) - 1; }
-    QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
+    QString wifiUpdateFile() override { return m_wifiWindow ? m_wifiWindow->strUpdateFile : QString(); }
     void upgradeWindow(bool shown) override
     {
         if (shown) {
-            if (!m_w.upgradeWindow)
-                m_w.upgradeWindow = new frmUpdate(&m_w);
-            m_w.upgradeWindow->move(m_w.geometry().center() - m_w.upgradeWindow->rect().center());
-            m_w.upgradeWindow->show();
-        } else if (m_w.upgradeWindow) {
-            delete m_w.upgradeWindow;
-            m_w.upgradeWindow = nullptr;
+            if (!m_upgradeWindow)
+                m_upgradeWindow = new frmUpdate(&m_w);
+            m_upgradeWindow->move(m_w.geometry().center() - m_upgradeWindow->rect().center());
+            m_upgradeWindow->show();
+        } else if (m_upgradeWindow) {
+            delete m_upgradeWindow;
+            m_upgradeWindow = nullptr;
         }
     }
     void upgradeProgress(int percent) override
     {
-        if (m_w.upgradeWindow)
-            m_w.upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
+        if (m_upgradeWindow)
+            m_upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
     }
     void upgradeLabel(const QString &label) override
     {
-        if (m_w.upgradeWindow)
-            m_w.upgradeWindow->messageLabel->setText(label);
+        if (m_upgradeWindow)
+            m_upgradeWindow->messageLabel->setText(label);
     }
 
 private:
     frmMain &m_w;
+    QAction &m_grouped, &m_adaptive;
+    const QPointer<wifi::frmWifi> &m_wifiWindow;
+    // The progress window of a firmware upgrade while one runs.
+    frmUpdate *m_upgradeWindow = nullptr;
 };
 
 // What the area commands ask of this window.
 class MainAreaHost final : public AreaCommands::Host {
 public:
-    explicit MainAreaHost(frmMain &w) : m_w(w) {}
+    // `positionArea` is the window's area of the position boxes, `renderer`
+    // what renders a copied rich-text area.
+    MainAreaHost(frmMain &w, ucLed *&positionArea, RichTextRenderer *renderer)
+        : m_w(w), m_positionArea(positionArea), m_renderer(renderer)
+    {
+    }
 
     QWidget *dialogParent() override { return &m_w; }
     zx::ui::UserNotices &notices() override { return m_w.notices(); }
@@ -170,35 +185,39 @@ public:
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
     void fillAreaPanel() override { m_w.showAreaPanel(); }
     void showProgramAreas(qint16 index) override { m_w.ShowProgramAreas(index); }
-    zx::RichTextRenderer *richText() override { return m_w.m_loadHost->richText(); }
-    void forgetPositionArea() override { m_w.posCtrl = nullptr; }
-    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.m_canvasEditor->neighbours(area); }
-    canvas::Bounds programBounds() const override { return m_w.m_canvasEditor->programBounds(); }
-    bool windowActivated() const override { return m_w.WindowActivated; }
-    bool unattended() const override { return m_w.AutoProjectIO; }
+    zx::RichTextRenderer *richText() override { return m_renderer; }
+    void forgetPositionArea() override { m_positionArea = nullptr; }
+    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.canvasEditor()->neighbours(area); }
+    canvas::Bounds programBounds() const override { return m_w.canvasEditor()->programBounds(); }
+    bool windowActivated() const override { return m_w.activated(); }
+    bool unattended() const override { return m_w.unattended(); }
 
 private:
     frmMain &m_w;
+    ucLed *&m_positionArea;
+    RichTextRenderer *m_renderer;
 };
 
 // What the preview asks of this window.
 class MainPreviewHost final : public ProgramPreview::Host {
 public:
-    explicit MainPreviewHost(frmMain &w) : m_w(w) {}
+    // `panes` is the property pane, off while the preview runs.
+    MainPreviewHost(frmMain &w, QWidget &panes) : m_w(w), m_panes(panes) {}
 
     QWidget *dialogParent() override { return &m_w; }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void setPanesEnabled(bool on) override { m_w.propertyPane->setEnabled(on); }
+    void setPanesEnabled(bool on) override { m_panes.setEnabled(on); }
     void setPreviewPressed(bool pressed) override
     {
         // Toolbar buttons 25 (preview) and 26 (stop).
-        m_w.toolButtons[25].setValue(pressed ? 1 : 0);
+        m_w.setToolButtonValue(25, pressed ? 1 : 0);
         if (!pressed)
-            m_w.toolButtons[26].setValue(1);
+            m_w.setToolButtonValue(26, 1);
     }
 
 private:
     frmMain &m_w;
+    QWidget &m_panes;
 };
 
 // What the send asks of this window.
@@ -208,7 +227,7 @@ public:
 
     zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void stopPreview() override { m_w.m_preview->stopForSend(); }
+    void stopPreview() override { m_w.preview().stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }
 
 private:
@@ -217,9 +236,9 @@ private:
 
 void frmMain::installCommands()
 {
-    m_areaHost = std::make_unique<MainAreaHost>(*this);
+    m_areaHost = std::make_unique<MainAreaHost>(*this, posCtrl, m_loadHost->richText());
     m_areaCommands = std::make_unique<AreaCommands>(model, *m_areaHost);
-    m_previewHost = std::make_unique<MainPreviewHost>(*this);
+    m_previewHost = std::make_unique<MainPreviewHost>(*this, *propertyPane);
     ProgramPreview::Strips strips;
     strips.top = static_cast<QLabel *>(topBorderStrip);
     strips.left = static_cast<QLabel *>(leftBorderStrip);
@@ -237,13 +256,16 @@ void frmMain::installHosts()
     setNotices(nullptr);
     setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
-    m_compileServices = makeCompileServices(*this);
+    m_compileServices = std::make_unique<MainCompileServices>(*this, waitCover, [this] {
+        if (m_showCompiledSelection)
+            showCompiledSelection();
+    });
     m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get(), m_statusBar.get());
     // What a project load and a copied rich-text area ask of the window.
-    m_loadHost = makeLoadHost(*this);
+    m_loadHost = makeLoadHost(*this, *sendAllScreensAction);
     SetErrorStatusSink([this](const QString &text, const QString &colour) { m_statusBar->showStatus(text, colour); });
 
-    m_commUi = std::make_unique<MainCommUi>(*this);
+    m_commUi = std::make_unique<MainCommUi>(*this, *sendByGroupAction, *adaptiveSizeAction, wifiWindow);
     comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
     comm::setAdapterChooser([this](const QString &table) { return frmIPSelect::Choose(this, table); });
