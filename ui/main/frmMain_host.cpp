@@ -1,6 +1,6 @@
-// What the main window offers the compiler, the communication layer and the
-// error log: the editor's tree and areas, message boxes, the status bar and
-// the progress box.
+// What the main window offers the compiler, the communication layer, the
+// error log and its commands: its status view, its notices and dialogs, and
+// the hosts of the card routines, the area commands, the preview and the send.
 #include "app/errorlog.h"
 #include "wifi/frmWifi.h"
 #include "app/globals.h"
@@ -204,7 +204,7 @@ public:
     // `panes` is the property pane, off while the preview runs.
     MainPreviewHost(frmMain &w, QWidget &panes) : m_w(w), m_panes(panes) {}
 
-    QWidget *dialogParent() override { return &m_w; }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
     void setPanesEnabled(bool on) override { m_panes.setEnabled(on); }
     void setPreviewPressed(bool pressed) override

@@ -1,5 +1,6 @@
-// The status bar: status texts (red for errors), the memory figure, the
-// progress box and the play-time estimate; the weather texts of subtitle areas.
+// The status bar's figures: the memory figure, the progress box's drawing and
+// the play-time estimate (the status texts and boxes are ui::StatusBar's);
+// the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
@@ -9,7 +10,6 @@
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "compiler/Compiler.h"
-#include "platform/msgbox.h"
 #include "platform/clock.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
@@ -212,7 +212,7 @@ void frmMain::ReCount(int index)
     const QString t = zx::ui::memoryFigure(Text(txt::MemoryUse), a, b, card);
     // A card without a known memory size has nothing to exceed.
     if (card > 0 && b > card)
-        MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        m_statusBar->message(t);
     setMemoryText(t);
     if (type == 97 || type == 98)
         showPlayTime();
