@@ -5,7 +5,9 @@
 // ProjectSend) that it hands the model; the model reads and writes the
 // project file, and the window's File commands show what a load reports
 // (ui/main/frmMain_file.cpp, frmMain_filecmd.cpp). Its widgets, seams and
-// state are private; tests find controls by their object names.
+// state are private: its hosts (frmMain_*host.cpp) are handed what they
+// serve and call its public commands; tests find controls by their object
+// names.
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
@@ -455,13 +457,13 @@ public:
     bool LoadProject(const zx::projectfile::Document &doc, const QString &path);
 
 private:
-    // The widget work of a selection and of a load, each part for itself:
-    // the property panel of the selected area, the program panel, the
-    // colour lists of the current screen's colours, the canvas and its head
-    // bar where a selected screen shows them, the bottom pane with the
-    // screen's summary labels and no panel, and the card's controls (size
-    // frames, brightness and relay menus, toolbar buttons and border strips
-    // of the current screen; every selection ends with them).
+    // The widget work of a selection and of a load, each part for itself
+    // (with the panels and colour lists below, which the hosts call too):
+    // the canvas and its head bar where a selected screen shows them, the
+    // bottom pane with the screen's summary labels and no panel, and the
+    // card's controls (size frames, brightness and relay menus, toolbar
+    // buttons and border strips of the current screen; every selection ends
+    // with them).
     void placeCanvas();
     void showScreenSummary();
     void showCardControls();

@@ -223,15 +223,16 @@ private:
 // What the send asks of this window.
 class MainSendHost final : public ProjectSend::Host {
 public:
-    explicit MainSendHost(frmMain &w) : m_w(w) {}
+    MainSendHost(frmMain &w, ProgramPreview &preview) : m_w(w), m_preview(preview) {}
 
     zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void stopPreview() override { m_w.preview().stopForSend(); }
+    void stopPreview() override { m_preview.stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }
 
 private:
     frmMain &m_w;
+    ProgramPreview &m_preview;
 };
 
 void frmMain::installCommands()
@@ -247,7 +248,7 @@ void frmMain::installCommands()
     strips.twins = borderBuffers;
     strips.timer = borderTimer;
     m_preview = std::make_unique<ProgramPreview>(model, *m_previewHost, strips);
-    m_sendHost = std::make_unique<MainSendHost>(*this);
+    m_sendHost = std::make_unique<MainSendHost>(*this, *m_preview);
     m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost, *m_statusBar);
 }
 
