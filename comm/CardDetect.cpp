@@ -128,7 +128,7 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
         const QString list = ListComPorts(qint16(sc.ComNum()));
         if (list.isEmpty()) {
             sc.CloseComm(-1);
-            comm::commUi().message(comm::text(914), comm::IconInformation);
+            comm::message(comm::text(914), comm::IconInformation);
             return 0;
         }
         qint16 declined = 0;
@@ -145,7 +145,7 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
                 break;
             }
             declined = n;
-            const comm::Answer a = comm::commUi().question(fill(915, n), comm::ButtonsYesNoCancel);
+            const comm::Answer a = comm::question(fill(915, n), comm::ButtonsYesNoCancel);
             if (a == comm::AnswerYes) {
                 result = n;
                 decided = true;
@@ -159,14 +159,14 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
         }
         if (!decided) {
             if (!reason.isEmpty() && declined == 0) {
-                comm::commUi().message(fill(916, port, reason), comm::IconInformation);
+                comm::message(fill(916, port, reason), comm::IconInformation);
                 result = -1;
             } else if (declined != 0) {
-                result = comm::commUi().question(fill(917, declined), comm::ButtonsYesNo) == comm::AnswerYes
+                result = comm::question(fill(917, declined), comm::ButtonsYesNo) == comm::AnswerYes
                              ? declined
                              : qint16(-1);
             } else if (ask == -1) {
-                comm::commUi().message(comm::text(918), comm::IconInformation);
+                comm::message(comm::text(918), comm::IconInformation);
                 result = -1;
             } else {
                 result = port;

@@ -77,7 +77,7 @@ bool SerialLink::open(DeliverySession &d, Delivery *out)
     }
     clsComm &sc = Serial();
     if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-        commUi().message(sc.ErrMsg(), comm::IconInformation);
+        comm::message(sc.ErrMsg(), comm::IconInformation);
         sc.CloseComm(-1);
         *out = Delivery::Ended;
         return false;
@@ -130,7 +130,7 @@ Delivery SerialLink::send(DeliverySession &d, const QByteArray &image)
             if (sc.WriteComm(image.mid(from, len)) != len)
                 return d.fail(comm::text(ptext::SerialCut));
             if (j < n && (pace.due() || j == n - 1)) {
-                commUi().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
                 comm::pumpEvents();
             }
         }
@@ -141,7 +141,7 @@ Delivery SerialLink::send(DeliverySession &d, const QByteArray &image)
         if (sc.WriteComm(image) != image.size() || !drained())
             return d.fail(comm::text(ptext::SerialCut));
         sc.ClearComm(0, 1);
-        commUi().progress(100, true);
+        commUi().status().progress(100, true);
     }
     bool done = false;
     const bool isHeld = held(image.size(), first, &done);
@@ -315,7 +315,7 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
         close();
-        commUi().message(t, comm::IconNone);
+        comm::message(t, comm::IconNone);
         return d.fail(linkDroppedText());
     };
     if (image.size() > q) {
@@ -330,10 +330,10 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
             comm::pauseMs(slp);
             const bool due = pace.due() || j == n - 1;
             if (due)
-                commUi().progress(30 + 70.0 * (j + 1) / n, true);
+                commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
             if (rec.NMODE == 2 && !chunkAnswered()) {
                 close();
-                commUi().message(comm::text(645), comm::IconInformation);
+                comm::message(comm::text(645), comm::IconInformation);
                 return d.fail(comm::text(645));
             }
             if (due)
@@ -347,7 +347,7 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
         if (sendPiece(image) < 0)
             return sendFailure();
         comm::pauseMs(slp);
-        commUi().progress(100, true);
+        commUi().status().progress(100, true);
     }
     // The card answers the last piece like every other; that answer is the
     // confirmation of a subnet-broadcast delivery.
@@ -434,7 +434,7 @@ bool UsbDiskLink::open(DeliverySession &d, Delivery *out)
                     ExportFolder = folder;
                 break;
             }
-            if (commUi().question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes) {
+            if (comm::question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -471,14 +471,14 @@ Delivery UsbDiskLink::send(DeliverySession &, const QByteArray &image)
             zx::raise(zx::ErrDiskFull, m_target);
         }
     }
-    commUi().progress(100, true);
+    commUi().status().progress(100, true);
     if (!written) {
-        commUi().message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
+        comm::message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
         return Delivery::Failed;
     }
     QString t = comm::text(883);
     t.replace(QStringLiteral("@F"), m_target);
-    commUi().message(t, comm::IconInformation);
+    comm::message(t, comm::IconInformation);
     return Delivery::Sent;
 }
 

@@ -63,7 +63,7 @@ public:
     const QString &wifiFile() const override { return m_wifiFile; }
     void status(const QString &t, const QString &code = QStringLiteral("b")) override
     {
-        commUi().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
+        commUi().status().showStatus(QStringLiteral("【") + m_name + QStringLiteral("】") + t, code);
     }
     Delivery fail(const QString &t) override
     {
@@ -163,7 +163,7 @@ bool Deliverer::waitReady()
     qint64 k = 0;
     DeliveryLink &link = *m_link.link;
     auto poll = [&]() -> bool {
-        commUi().progress(25 + double(k++) * 0.5 / double(t), true);
+        commUi().status().progress(25 + double(k++) * 0.5 / double(t), true);
         return link.readyAnswered(k);
     };
     const bool ok = comm::waitMs(t, poll);
@@ -180,7 +180,7 @@ Delivery Deliverer::unconfirmedOr(bool confirmed)
         return Delivery::Sent;
     if (Settings.SendMode == 0) {
         status(comm::text(623));
-        commUi().message(comm::text(623), comm::IconInformation);
+        comm::message(comm::text(623), comm::IconInformation);
     }
     return Delivery::Confirmed;
 }
@@ -207,7 +207,7 @@ Delivery Deliverer::run()
     if (!openAndAnnounce(&out))
         return out;
 
-    commUi().progress(5, true);
+    commUi().status().progress(5, true);
     QByteArray image;
     if (m_rec.CurType == 17) {
         m_compiler.makeBAData(image);
@@ -230,8 +230,8 @@ Delivery Deliverer::run()
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(m_project.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom()));
-        commUi().message(t, comm::IconInformation);
-        commUi().hideProgress();
+        comm::message(t, comm::IconInformation);
+        commUi().status().hideProgress();
         return Delivery::Ended;
     }
 
@@ -240,7 +240,7 @@ Delivery Deliverer::run()
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(image) != image.size())
             zx::raise(zx::ErrDiskFull, f.fileName());
         f.close();
-        commUi().progress(100, false);
+        commUi().status().progress(100, false);
         return Delivery::Sent;
     }
     if (!m_link.link)
@@ -258,7 +258,7 @@ Delivery Deliverer::run()
 Delivery SendNewData(ProjectModel &project, CompileEntry &compiler, const QString &name)
 {
     if (comm::linkBusy()) {
-        comm::commUi().showStatus(busyText(), QStringLiteral("R"));
+        comm::commUi().status().showStatus(busyText(), QStringLiteral("R"));
         return Delivery::Ended;
     }
     comm::BusyScope busy;

@@ -14,29 +14,30 @@ namespace {
 QWidget *owner() { return QApplication::activeWindow(); }
 
 // What the card routines show while no window has registered itself.
-class BoxesOnly final : public CommUi {
+class BoxesOnly final : public CommUi, public StatusView {
 public:
-    void message(const QString &text, Icon icon) override
+    StatusView &status() override { return *this; }
+    MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override
     {
         ForeignScope f;
-        QMessageBox box(icon == IconInformation ? QMessageBox::Information : QMessageBox::NoIcon,
-                        QApplication::applicationName(), text, QMessageBox::Ok, owner());
-        box.exec();
-    }
-    Answer question(const QString &text, Buttons buttons) override
-    {
-        ForeignScope f;
+        if (buttons == MsgButtons::Ok) {
+            QMessageBox box(icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon,
+                            QApplication::applicationName(), text, QMessageBox::Ok, owner());
+            box.exec();
+            return MsgResult::Ok;
+        }
         QMessageBox::StandardButtons b = QMessageBox::Yes | QMessageBox::No;
-        if (buttons == ButtonsYesNoCancel)
+        if (buttons == MsgButtons::YesNoCancel)
             b |= QMessageBox::Cancel;
         QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, b, owner());
         switch (box.exec()) {
-        case QMessageBox::Yes: return AnswerYes;
-        case QMessageBox::No: return AnswerNo;
-        default: return AnswerCancel;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        default: return MsgResult::Cancel;
         }
     }
     void showStatus(const QString &, const QString &) override {}
+    QString statusShown() const override { return QString(); }
     void progress(double, bool) override {}
     void hideProgress() override {}
     QString browseFolder(const QString &title) override
@@ -65,5 +66,17 @@ CommUi &commUi()
 }
 
 void setCommUi(CommUi *ui) { g_ui = ui; }
+
+void message(const QString &text, Icon icon)
+{
+    commUi().status().box(text, icon == IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok);
+}
+
+Answer question(const QString &text, Buttons buttons)
+{
+    const MsgResult r = commUi().status().box(text, MsgIcon::Question,
+                                              buttons == ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo);
+    return r == MsgResult::Yes ? AnswerYes : r == MsgResult::No ? AnswerNo : AnswerCancel;
+}
 
 } // namespace zx::comm

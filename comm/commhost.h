@@ -1,10 +1,12 @@
 #pragma once
-// What the communication code needs of the main window: message boxes, the
-// status bar, the progress box, the folder dialog, the relay and USB-settings
-// windows and the firmware progress window. The main window implements
+// What the communication code needs of the main window: its status view (the
+// status bar, the progress box and message boxes), the folder dialog, the
+// relay and USB-settings windows and the firmware progress window. The main window implements
 // CommUi once and registers it while it is open; tests register a recorder.
 // One registration point rather than a parameter: the card routines are many
 // free functions called from windows in several layers.
+#include "app/StatusView.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,13 +19,8 @@ enum Buttons { ButtonsOk = 0, ButtonsYesNoCancel = 3, ButtonsYesNo = 4 };
 class CommUi {
 public:
     virtual ~CommUi() = default;
-    // Message and question boxes.
-    virtual void message(const QString &text, Icon icon) = 0;
-    virtual Answer question(const QString &text, Buttons buttons) = 0;
-    // The status text (code "R"/"r" red, else plain) and the progress box of the status bar.
-    virtual void showStatus(const QString &text, const QString &code) = 0;
-    virtual void progress(double percent, bool allowFull) = 0;
-    virtual void hideProgress() = 0;
+    // The status text, the progress box and the message boxes of the window.
+    virtual StatusView &status() = 0;
     // BrowseFolder: the chosen folder, or "" when cancelled.
     virtual QString browseFolder(const QString &title) = 0;
     // frmTime shown modally (USB-disk card settings).
@@ -48,6 +45,11 @@ CommUi &commUi();
 // Registers `ui` (nothing: back to the boxes above). The caller keeps it
 // alive while it is registered.
 void setCommUi(CommUi *ui);
+
+// The boxes of the card routines, through commUi().status(): a message box
+// (information icon, or none) with an OK button, and a question box.
+void message(const QString &text, Icon icon);
+Answer question(const QString &text, Buttons buttons);
 
 // DeliveryMode of the main window: 5 while SaveGPRSData runs.
 extern qint16 DeliveryMode;

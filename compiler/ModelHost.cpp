@@ -37,13 +37,13 @@ int ModelCompilerHost::canvasHeight() { return std::max(0, int(m_model.currentSc
 bool ModelCompilerHost::liveChecks() { return m_model.liveChecks; }
 void ModelCompilerHost::progress(double percent)
 {
-    if (m_services)
-        m_services->progress(percent);
+    if (m_status)
+        m_status->progress(percent, true);
 }
 void ModelCompilerHost::hideProgress()
 {
-    if (m_services)
-        m_services->hideProgress();
+    if (m_status)
+        m_status->hideProgress();
 }
 void ModelCompilerHost::doEvents()
 {
@@ -55,13 +55,13 @@ QString ModelCompilerHost::fixPlayTypes() { return m_model.fixPlayTypes(); }
 int ModelCompilerHost::screenOfArea(int areaIndex) { return m_model.screenOfArea(areaIndex); }
 void ModelCompilerHost::information(const QString &text)
 {
-    if (m_services)
-        m_services->information(text);
+    if (m_status)
+        m_status->message(text);
 }
 void ModelCompilerHost::statusText(const QString &text, const QString &colour)
 {
-    if (m_services)
-        m_services->statusText(text, colour);
+    if (m_status)
+        m_status->showStatus(text, colour);
 }
 void ModelCompilerHost::hideWait()
 {

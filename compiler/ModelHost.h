@@ -3,30 +3,25 @@
 // selection come from the model, the canvas size from the current screen's
 // record (never from the canvas widget); what a window shows
 // while compiling (progress, messages, the status bar) goes to the window's
-// CompileServices (without them those calls do nothing). The compile's
+// StatusView, what else it does to the window's CompileServices (without
+// them those calls do nothing). The compile's
 // selections change the model alone (no selected() signal); once a compile
 // that selected something has ended, CompileServices::selectionMoved is called.
+#include "app/StatusView.h"
 #include "compiler/Compiler.h"
 
 namespace zx {
 
 class ProjectModel;
 
-// What the window that compiles shows and does while a compile runs. The
-// main window implements this once; tests hand ModelCompilerHost their own.
+// What the window that compiles does while a compile runs, beside what its
+// status view shows. The main window implements this once; tests hand
+// ModelCompilerHost their own.
 class CompileServices {
 public:
     virtual ~CompileServices() = default;
-    // Shows the progress box at `percent` (0 to 100) of the compile.
-    virtual void progress(double percent) = 0;
-    // Hides the progress box.
-    virtual void hideProgress() = 0;
     // Lets pending window events run during a long compile.
     virtual void doEvents() = 0;
-    // An information box with `text`.
-    virtual void information(const QString &text) = 0;
-    // Shows `text` in the status bar's fourth panel; colour code "R" shows red.
-    virtual void statusText(const QString &text, const QString &colour) = 0;
     // Hides the please-wait cover of the window.
     virtual void hideWait() = 0;
     // Puts back the window's usual mouse pointer.
@@ -42,9 +37,9 @@ public:
 
 class ModelCompilerHost : public CompilerHost {
 public:
-    // `services` (may be nothing) outlives the host.
-    explicit ModelCompilerHost(ProjectModel &model, CompileServices *services = nullptr)
-        : m_model(model), m_services(services) {}
+    // `services` and `status` (either may be nothing) outlive the host.
+    explicit ModelCompilerHost(ProjectModel &model, CompileServices *services = nullptr, StatusView *status = nullptr)
+        : m_model(model), m_services(services), m_status(status) {}
 
     ProjectModel &project() override { return m_model; }
     TreeView &tree() override;
@@ -75,6 +70,7 @@ public:
 private:
     ProjectModel &m_model;
     CompileServices *m_services;
+    StatusView *m_status;
     bool m_selectionMoved = false;
 };
 

@@ -381,7 +381,7 @@ int templateEntries(const ProjectModel &m, int screen)
 
 AdaptiveResult refused(AdaptiveHost &host, int slot, bool uncheck = false)
 {
-    host.info(Text(slot));
+    host.status().message(Text(slot));
     AdaptiveResult r;
     r.kind = AdaptiveResult::Refused;
     r.uncheckRow = uncheck;
@@ -394,7 +394,7 @@ std::optional<QByteArray> compileAdapted(AdaptiveHost &host)
     const CompileResult c = host.compile();
     if (!c.ok) {
         if (!c.error.isEmpty())
-            host.info(c.error);
+            host.status().message(c.error);
         return std::nullopt;
     }
     return c.image;
@@ -496,7 +496,7 @@ AdaptiveResult MakeClientAdaptive(AdaptiveHost &host, const QString &widthText, 
     if (!ImageFitsMemory(rom, image->size())) {
         QString t = Text(txt::ScreenDataTooLarge);
         t.replace(QLatin1String("@NM"), s.CtrName);
-        host.info(t);
+        host.status().message(t);
         AdaptiveResult r;
         r.kind = AdaptiveResult::Refused;
         return r;

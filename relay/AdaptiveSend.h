@@ -11,6 +11,7 @@
 // screen record. The client-library window's project copy goes to a temporary
 // folder and is packed there.
 #include "comm/RelayHandOver.h"
+#include "app/StatusView.h"
 #include "compiler/Compiler.h"
 
 #include <QByteArray>
@@ -90,10 +91,9 @@ public:
     virtual ProjectModel &model() = 0;
     // Compiles the current screen (the window's compile, with its progress).
     virtual CompileResult compile() = 0;
-    // A message box with the information icon.
-    virtual void info(const QString &text) = 0;
-    // Takes the compile's progress box away once the send has ended.
-    virtual void endProgress() = 0;
+    // The window's status view: the information boxes of the send, and the
+    // compile's progress box, taken away once the send has ended.
+    virtual StatusView &status() = 0;
 };
 
 // What became of one module.

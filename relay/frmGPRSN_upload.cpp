@@ -219,7 +219,7 @@ void frmGPRSN::uploadNotSent()
 
 void frmGPRSN::sendingEnded()
 {
-    m_host.adaptive().endProgress();
+    m_host.adaptive().status().hideProgress();
 }
 
 void frmGPRSN::uploadResult(bool ok)

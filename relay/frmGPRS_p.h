@@ -31,18 +31,35 @@ inline void info(QWidget *w, const QString &t)
     MsgBox({w, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
 }
 
+// The main window's status view with its boxes shown on this window.
+class WindowBoxes final : public StatusView {
+public:
+    WindowBoxes(StatusView &main, QWidget *window) : m_main(main), m_window(window) {}
+    void showStatus(const QString &text, const QString &code) override { m_main.showStatus(text, code); }
+    QString statusShown() const override { return m_main.statusShown(); }
+    void progress(double percent, bool allowFull) override { m_main.progress(percent, allowFull); }
+    void hideProgress() override { m_main.hideProgress(); }
+    MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override
+    {
+        return MsgBox({m_window, text, QStringLiteral("Zentrix"), icon, buttons});
+    }
+
+private:
+    StatusView &m_main;
+    QWidget *m_window;
+};
+
 // The main window's adaptive send with its messages shown on this window.
 class WindowMessages final : public AdaptiveHost {
 public:
-    WindowMessages(AdaptiveHost &main, QWidget *window) : m_main(main), m_window(window) {}
+    WindowMessages(AdaptiveHost &main, QWidget *window) : m_main(main), m_boxes(main.status(), window) {}
     ProjectModel &model() override { return m_main.model(); }
     CompileResult compile() override { return m_main.compile(); }
-    void info(const QString &text) override { legacywin::info(m_window, text); }
-    void endProgress() override { m_main.endProgress(); }
+    StatusView &status() override { return m_boxes; }
 
 private:
     AdaptiveHost &m_main;
-    QWidget *m_window;
+    WindowBoxes m_boxes;
 };
 
 inline QString scanText(int m)

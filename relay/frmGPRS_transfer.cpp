@@ -200,7 +200,7 @@ void frmGPRS::MakeAndSend(int row)
 
 void frmGPRS::sendingEnded()
 {
-    m_host.adaptive().endProgress();
+    m_host.adaptive().status().hideProgress();
 }
 
 } // namespace zx::relay

@@ -18,16 +18,17 @@ using namespace zx;
 namespace {
 // The window's side of a compile: counts the progress calls and runs
 // `onSelectionMoved` when the host reports the moved selection.
-class RecordingServices final : public CompileServices {
+class RecordingServices final : public CompileServices, public StatusView {
 public:
     int progressCalls = 0;
     std::function<void()> onSelectionMoved;
 
-    void progress(double) override { ++progressCalls; }
+    void progress(double, bool) override { ++progressCalls; }
     void hideProgress() override {}
+    void showStatus(const QString &, const QString &) override {}
+    QString statusShown() const override { return QString(); }
+    MsgResult box(const QString &, MsgIcon, MsgButtons) override { return MsgResult::Ok; }
     void doEvents() override {}
-    void information(const QString &) override {}
-    void statusText(const QString &, const QString &) override {}
     void hideWait() override {}
     void resetPointer() override {}
     double romSize(int) override { return 0.0; }
@@ -72,7 +73,7 @@ TEST(ModelHost, CompilesTheCurrentScreenFromTheModel)
     QStringList selected;
     QObject::connect(&m, &ProjectModel::selected, [&](TreeNode *n) { selected << n->Key(); });
     RecordingServices services;
-    ModelCompilerHost host(m, &services);
+    ModelCompilerHost host(m, &services, &services);
     int moved = 0;
     services.onSelectionMoved = [&] {
         ++moved;

@@ -26,7 +26,7 @@ inline QString takeFolder(std::deque<QString> &folders)
     return f;
 }
 
-class RecordingCommUi : public zx::comm::CommUi {
+class RecordingCommUi : public zx::comm::CommUi, public zx::StatusView {
 public:
     QStringList messages;                   // message boxes
     QStringList questions;                  // question boxes
@@ -48,13 +48,25 @@ public:
     std::function<void(const QString &text, const QString &code)> onStatus;
     std::function<void(double percent)> onProgress;
 
-    void message(const QString &text, zx::comm::Icon) override
+    zx::StatusView &status() override { return *this; }
+    // The boxes of the status view: an OK box is a message, any other a question.
+    zx::MsgResult box(const QString &text, zx::MsgIcon icon, zx::MsgButtons buttons) override
+    {
+        if (buttons == zx::MsgButtons::Ok) {
+            message(text, icon == zx::MsgIcon::Information ? zx::comm::IconInformation : zx::comm::IconNone);
+            return zx::MsgResult::Ok;
+        }
+        const zx::comm::Answer a =
+            question(text, buttons == zx::MsgButtons::YesNoCancel ? zx::comm::ButtonsYesNoCancel : zx::comm::ButtonsYesNo);
+        return a == zx::comm::AnswerYes ? zx::MsgResult::Yes : a == zx::comm::AnswerNo ? zx::MsgResult::No : zx::MsgResult::Cancel;
+    }
+    virtual void message(const QString &text, zx::comm::Icon)
     {
         messages << text;
         if (onMessage)
             onMessage(text);
     }
-    zx::comm::Answer question(const QString &text, zx::comm::Buttons) override
+    virtual zx::comm::Answer question(const QString &text, zx::comm::Buttons)
     {
         questions << text;
         if (answers.empty())
@@ -70,6 +82,7 @@ public:
         if (onStatus)
             onStatus(text, code);
     }
+    QString statusShown() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
     void progress(double percent, bool) override
     {
         progressValues << percent;
@@ -96,11 +109,7 @@ class ForwardingCommUi : public zx::comm::CommUi {
 public:
     explicit ForwardingCommUi(zx::comm::CommUi &inner) : m_inner(inner) {}
 
-    void message(const QString &text, zx::comm::Icon icon) override { m_inner.message(text, icon); }
-    zx::comm::Answer question(const QString &text, zx::comm::Buttons b) override { return m_inner.question(text, b); }
-    void showStatus(const QString &text, const QString &code) override { m_inner.showStatus(text, code); }
-    void progress(double percent, bool allowFull) override { m_inner.progress(percent, allowFull); }
-    void hideProgress() override { m_inner.hideProgress(); }
+    zx::StatusView &status() override { return m_inner.status(); }
     QString browseFolder(const QString &title) override { return m_inner.browseFolder(title); }
     void showTimeWindow() override { m_inner.showTimeWindow(); }
     void showRelayWindow(bool clientLibrary, qint16 sdmd) override { m_inner.showRelayWindow(clientLibrary, sdmd); }

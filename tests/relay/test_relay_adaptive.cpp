@@ -260,11 +260,24 @@ protected:
             }
             return MakeNewData(*t.compiler);
         }
-        void info(const QString &text) override { t.messages << text; }
-        void endProgress() override {}
+        StatusView &status() override { return boxes; }
 
     private:
         Adaptive &t;
+        // The send's information boxes go to t.messages.
+        struct Boxes final : StatusView {
+            explicit Boxes(Adaptive &t) : t(t) {}
+            Adaptive &t;
+            void showStatus(const QString &, const QString &) override {}
+            QString statusShown() const override { return QString(); }
+            void progress(double, bool) override {}
+            void hideProgress() override {}
+            MsgResult box(const QString &text, MsgIcon, MsgButtons) override
+            {
+                t.messages << text;
+                return MsgResult::Ok;
+            }
+        } boxes{t};
     };
     Host host{*this};
     QStringList messages;

@@ -57,7 +57,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
 {
     open();
     addProgramWith({7});
-    zx::comm::commUi().showStatus(QStringLiteral("before"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("before"), QStringLiteral("b"));
     IsSending = -1;
     zxtest::clickTool(*w, "tb_zm");
     EXPECT_EQ(areas(), 1);
@@ -74,7 +74,7 @@ TEST_F(MainWin, BusyAndPreviewRefuseCommands)
     EXPECT_FALSE(w->preview().running());
 
     // Button 4 only shows the idle text; Open leaves SilentOpen at 0.
-    zx::comm::commUi().showStatus(QStringLiteral("x"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("x"), QStringLiteral("b"));
     zxtest::actionNamed(*w, "tb_copy")->trigger(); // hidden: no button to click
     EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
     SilentOpen = -1;
@@ -90,7 +90,7 @@ TEST_F(MainWin, AlignmentNeedsASelectionAndStopsAtTheNeighbour)
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_pjm");
     w->model.selectArea(nullptr);
-    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     boxes.clear();
     zxtest::clickTool(*w, "tb_up");
     EXPECT_EQ(boxes, QStringList{Text(619)});
@@ -136,7 +136,7 @@ TEST_F(MainWin, DeletingAreasSelectsTheNeighbourAndKeepsCountsInStep)
     EXPECT_EQ(w->model.areas.size(), 1);
     EXPECT_TRUE(w->model.areasOf(prog).isEmpty());
     // A screen selected: nothing happens, not even the idle text.
-    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_sc");
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));

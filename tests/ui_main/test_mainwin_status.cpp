@@ -24,7 +24,7 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
     // A window just shown has neither the red overlay nor the progress box up.
     EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_FALSE(zxtest::pictureBox(*w, "psv")->isVisible());
-    zx::comm::commUi().showStatus(QStringLiteral("broken"), QStringLiteral("r"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("broken"), QStringLiteral("r"));
     EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, QStringLiteral("broken"));
     // Some pixel of the overlay is pure red.
@@ -34,7 +34,7 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
         for (int x = 0; x < img.width() && !red; ++x)
             red = img.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(red);
-    zx::comm::commUi().showStatus(QStringLiteral("fine"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("fine"), QStringLiteral("b"));
     EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("fine"));
 }
@@ -101,7 +101,7 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("运行时间大约:") + QLocale().toString(37.8, 'g', 15) + QStringLiteral("秒"));
     // Another card type leaves the panel as it was.
     project().screen(0).CurType = 83;
-    zx::comm::commUi().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
+    zx::comm::commUi().status().showStatus(QStringLiteral("kept"), QStringLiteral("b"));
     w->model.select(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("kept"));
 }

@@ -82,7 +82,7 @@ TEST_F(SendRefusals, EveryRefusalEndsWithTheIdleStatus)
         };
         c.make();
         // A red text of an earlier send is up: the refusal does not leave it either.
-        comm::commUi().showStatus(QStringLiteral("earlier"), QStringLiteral("R"));
+        comm::commUi().status().showStatus(QStringLiteral("earlier"), QStringLiteral("R"));
         QStringList statusWhileShown;
         setMsgHandler([&](const MsgRequest &r) {
             boxes << r.text;

@@ -9,6 +9,7 @@
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
+#include "ui/main/UserNotices.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -20,7 +21,7 @@ namespace {
 
 // Records what the commands ask of the window; selecting and adding a
 // program act on the model as the window's do.
-struct RecordingHost : AreaCommands::Host {
+struct RecordingHost : AreaCommands::Host, ui::UserNotices {
     explicit RecordingHost(ProjectModel &m) : model(m) {}
     ProjectModel &model;
     QWidget owner;
@@ -29,8 +30,13 @@ struct RecordingHost : AreaCommands::Host {
     canvas::Bounds bounds{0, 0, 128, 32};
 
     QWidget *dialogParent() override { return &owner; }
-    void showMessage(const QString &text) override { calls << QStringLiteral("message ") + text; }
-    void showHint(const QString &text) override { calls << QStringLiteral("hint ") + text; }
+    ui::UserNotices &notices() override { return *this; }
+    void message(const QString &text) override { calls << QStringLiteral("message ") + text; }
+    void hint(const QString &text) override { calls << QStringLiteral("hint ") + text; }
+    MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override
+    {
+        return MsgBox({&owner, text, QStringLiteral("Zentrix"), icon, buttons});
+    }
     void addProgram() override
     {
         calls << QStringLiteral("addProgram");

@@ -16,6 +16,7 @@
 #include "project/ModelServices.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
+#include "ui/main/UserNotices.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -55,7 +56,7 @@ void AreaCommands::add(int kind)
 
     // Checks and the target program.
     if (kind == KindDigitalClock && (model.canvas->width() < 64 || model.canvas->height() < 16)) {
-        m_host.showMessage(Text(txt::ScreenTooShortForTime));
+        m_host.notices().message(Text(txt::ScreenTooShortForTime));
         return;
     }
     TreeNode *sel = model.tree->SelectedItem();
@@ -83,7 +84,7 @@ void AreaCommands::add(int kind)
         } else if (sel->Children() == 1) {
             model.tree->setSelectedItem(sel->Child());
         } else {
-            m_host.showMessage(Text(txt::SelectProgramFirst));
+            m_host.notices().message(Text(txt::SelectProgramFirst));
             return;
         }
     }
@@ -91,7 +92,7 @@ void AreaCommands::add(int kind)
         const qint16 type = model.currentScreenRecord().CurType;
         if (ShowMsg == 0) {
             MsgText = Text(type == 80 ? 626 : type == 17 ? 624 : 625);
-            m_host.showHint(MsgText);
+            m_host.notices().hint(MsgText);
         }
         m_host.addProgram();
     }
@@ -216,8 +217,7 @@ bool AreaCommands::deleteSelected()
             }
     };
     if (N->Children() > 0) {
-        const MsgResult a = MsgBox({m_host.dialogParent(), Text(txt::DeleteProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question,
-                                    MsgButtons::YesNo});
+        const MsgResult a = m_host.notices().box(Text(txt::DeleteProgramQuestion), MsgIcon::Question, MsgButtons::YesNo);
         if (a == MsgResult::Yes) {
             for (int k = model.tree->Count(); k >= 2; --k) {
                 TreeNode *node = model.tree->Item(k);
@@ -269,7 +269,7 @@ bool AreaCommands::align(int direction)
 {
     ucLed *a = m_model.selectedArea();
     if (!a) {
-        MsgBox({m_host.dialogParent(), Text(txt::SelectAreaFirst), QStringLiteral("Zentrix"), MsgIcon::None, MsgButtons::Ok});
+        m_host.notices().box(Text(txt::SelectAreaFirst), MsgIcon::None, MsgButtons::Ok);
         return false;
     }
     const qint16 v = qint16(stopPosition(a, direction));
@@ -329,7 +329,7 @@ void AreaCommands::pasteProgram(int node)
     ProjectModel &model = m_model;
     try {
         if (DebugMode == 1)
-            m_host.showMessage(QStringLiteral("1"));
+            m_host.notices().message(QStringLiteral("1"));
         if (m_heldNode == -1)
             return;
         TreeNode *P = model.tree->Item(node);
@@ -378,7 +378,7 @@ void AreaCommands::pasteProgram(int node)
         for (int a : areas)
             pasteArea(a);
     } catch (const RuntimeError &e) {
-        m_host.showMessage(e.description());
+        m_host.notices().message(e.description());
     }
 }
 

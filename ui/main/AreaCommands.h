@@ -18,6 +18,9 @@ namespace zx {
 
 class ProjectModel;
 class RichTextRenderer;
+namespace ui {
+class UserNotices;
+}
 
 class AreaCommands {
 public:
@@ -26,12 +29,11 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // Owner of the message boxes the commands show.
+        // Owner of the widgets of the project (the tree, the canvas).
         virtual QWidget *dialogParent() = 0;
-        // An information box (the message hook of tests, else a box).
-        virtual void showMessage(const QString &text) = 0;
-        // The hint window shown when an area starts a new program.
-        virtual void showHint(const QString &text) = 0;
+        // What the commands tell the user: information boxes, the delete
+        // question, the hint window shown when an area starts a new program.
+        virtual ui::UserNotices &notices() = 0;
         // Adds a program to the selected screen (the toolbar's program command).
         virtual void addProgram() = 0;
         // Selects the area as a press on it does and fills its panel.

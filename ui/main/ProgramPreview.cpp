@@ -5,7 +5,7 @@
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
-#include "platform/msgbox.h"
+#include "ui/main/UserNotices.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
 
@@ -45,8 +45,7 @@ bool ProgramPreview::start()
         for (TreeNode *n : model.tree->Nodes())
             if (keyIs(n, u'c') && model.areasOf(n).contains(i)) {
                 m_model.select(n);
-                MsgBox({m_host.dialogParent(), Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information,
-                        MsgButtons::Ok});
+                m_host.notices().message(Text(txt::MessagesOverlap));
                 return refuse();
             }
     }

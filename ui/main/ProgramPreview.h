@@ -13,6 +13,10 @@ class TreeNode;
 
 namespace zx {
 
+namespace ui {
+class UserNotices;
+}
+
 class ProjectModel;
 
 class ProgramPreview {
@@ -22,8 +26,8 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // Owner of the message boxes the preview shows.
-        virtual QWidget *dialogParent() = 0;
+        // What the preview tells the user: the box of its refusal.
+        virtual ui::UserNotices &notices() = 0;
         // Marks the areas that overlap another one (tColor 1) in every program.
         virtual void markOverlaps() = 0;
         // The property panes follow the preview: locked while it runs.

@@ -2,34 +2,34 @@
 #include "ui/main/ProjectSend.h"
 
 #include "app/globals.h"
+#include "app/StatusView.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
 #include "compiler/Compiler.h"
 #include "platform/clock.h"
-#include "platform/msgbox.h"
 #include "project/ModelServices.h"
 #include "project/ProjectModel.h"
 #include "project/TreeView.h"
+#include "ui/main/UserNotices.h"
 
 namespace zx {
 
-ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host)
+ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host, StatusView &status)
     : deliver([this](const QString &name) { return SendNewData(m_model, m_entry, name); }), m_model(model), m_compiler(compiler),
-      m_entry(compiler), m_host(host)
+      m_entry(compiler), m_host(host), m_status(status)
 {
 }
 
 bool ProjectSend::run()
 {
     ProjectModel &model = m_model;
-    QWidget *parent = m_host.dialogParent();
     const qint16 saved = model.currentScreen();
     // A refusal has told the user in its box; the status bar then goes back
     // to idle instead of keeping the "checking" text of the pre-send check.
     auto refused = [this] {
-        m_host.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+        m_status.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         return false;
     };
     m_host.markOverlaps();
@@ -46,7 +46,7 @@ bool ProjectSend::run()
         if (!holder)
             continue;
         m_model.select(holder);
-        MsgBox({parent, Text(txt::MessagesOverlap), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        m_host.notices().message(Text(txt::MessagesOverlap));
         return refused();
     }
     const std::optional<qint32> need = CountMem(m_compiler, -1);
@@ -56,7 +56,7 @@ bool ProjectSend::run()
         QString t = Text(txt::OutOfCardMemory);
         t.replace(QStringLiteral("@C"), QString::number(model.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom));
-        MsgBox({parent, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        m_host.notices().message(t);
         return refused();
     }
     m_host.stopPreview();
@@ -77,7 +77,7 @@ bool ProjectSend::run()
         lastDelivery = d;
         if (d == Delivery::Failed || d == Delivery::Unconfirmed) {
             troubled = true;
-            troubledText = m_host.statusShown();
+            troubledText = m_status.statusShown();
         }
     };
     if (Settings.SendMode == 0) {
@@ -95,7 +95,7 @@ bool ProjectSend::run()
     m_model.select(model.tree->Count() > 1 ? model.tree->Item(2) : model.tree->Item(1));
     m_host.cover(false);
     if (troubled) {
-        m_host.showStatus(troubledText, QStringLiteral("R"));
+        m_status.showStatus(troubledText, QStringLiteral("R"));
         return false;
     }
     return true;

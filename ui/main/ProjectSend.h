@@ -18,6 +18,10 @@ namespace zx {
 
 class CompilerHost;
 class ProjectModel;
+class StatusView;
+namespace ui {
+class UserNotices;
+}
 
 class ProjectSend {
 public:
@@ -26,20 +30,19 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        // Owner of the message boxes the send shows.
-        virtual QWidget *dialogParent() = 0;
+        // What the send tells the user: the boxes of its refusals.
+        virtual ui::UserNotices &notices() = 0;
         // Marks the areas that overlap another one (tColor 1) in every program.
         virtual void markOverlaps() = 0;
         // Stops a running preview.
         virtual void stopPreview() = 0;
         // Covers the window with its "please wait" pane while the send runs.
         virtual void cover(bool on) = 0;
-        // The status text shown now, and showing one (code "R"/"r" red, else plain).
-        virtual QString statusShown() const = 0;
-        virtual void showStatus(const QString &text, const QString &code) = 0;
     };
 
-    ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host);
+    // `status` shows the status texts of the send (idle after a refusal,
+    // the red text of a troubled delivery).
+    ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host, StatusView &status);
 
     // Runs the send command; false when it was refused (its box told why and
     // the status is back to idle) or a delivery failed or ended unconfirmed
@@ -60,6 +63,7 @@ private:
     // The sender's way to the compiler, over m_compiler.
     HostCompileEntry m_entry;
     Host &m_host;
+    StatusView &m_status;
 };
 
 } // namespace zx

@@ -1,6 +1,7 @@
 // The main window as a window: its panes, menus, toolbar and status bar, the
 // layout, the first activation and the close.
 #include "ui/main/frmMain.h"
+#include "ui/main/StatusBar.h"
 
 #include "app/LinkType.h"
 #include "app/errorlog.h"
@@ -854,6 +855,7 @@ void frmMain::buildStatusBar()
     progressBox = new PictureBox(this);
     progressBox->setObjectName(QStringLiteral("psv"));
     progressBox->hide();
+    m_statusBar = std::make_unique<zx::ui::StatusBar>(*this, statusPanels, *statusOverlay, *progressBox);
 }
 
 // ---- layout -----------------------------------------------------------------------------

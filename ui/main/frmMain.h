@@ -5,7 +5,9 @@
 // ProjectSend) that it hands the model; the model reads and writes the
 // project file, and the window's File commands show what a load reports
 // (ui/main/frmMain_file.cpp, frmMain_filecmd.cpp). Its widgets, seams and
-// state are private; tests find controls by their object names.
+// state are private: its hosts (frmMain_*host.cpp) are handed what they
+// serve and call its public commands; tests find controls by their object
+// names.
 #include "comm/SendNewData.h"
 #include "compiler/Compiler.h"
 #include "comm/commhost.h"
@@ -18,6 +20,7 @@
 #include "ui/main/AreaCommands.h"
 #include "ui/main/ProgramPreview.h"
 #include "ui/main/ProjectSend.h"
+#include "ui/main/StatusBar.h"
 #include "ui/main/UserDialogs.h"
 #include "ui/main/UserNotices.h"
 
@@ -42,7 +45,6 @@ enum class Delivery;
 }
 class QAction;
 class QActionGroup;
-class frmUpdate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +71,7 @@ namespace zx::panels {
 class Panels;
 class PanelHost;
 }
+
 
 // A picture box with a persistent image (the progress box, the red status
 // overlay): what is drawn into `image` stays until redrawn.
@@ -130,6 +133,9 @@ public:
     // The program preview and the send command.
     zx::ProgramPreview &preview() { return *m_preview; }
     zx::ProjectSend &projectSend() { return *m_send; }
+    // Pressing, dragging, nudging and resizing areas on the canvas (made
+    // once the window's other parts are; nothing before).
+    zx::canvas::CanvasEditor *canvasEditor() const { return m_canvasEditor; }
 
     // The border pattern of the program being edited (1..).
     qint16 borderPattern() const { return iHBPattern; }
@@ -176,8 +182,6 @@ private:
     QToolButton *linkButton = nullptr;  // "cmdHBao": opens the web address set in the ini file
     // What a toolbar button does (the busy and preview checks first).
     void runToolCommand(ToolButton &button);
-    // The command of the toolbar button with that index, as a click on it runs it.
-    void runToolButton(int index);
 
     // ---- menus (private) -------------------------------------------------------
     QMenu *fileMenu = nullptr, *editMenu = nullptr, *setupMenu = nullptr, *communicationMenu = nullptr,
@@ -241,22 +245,14 @@ private:
     PictureBox *statusOverlay = nullptr;
     PictureBox *progressBox = nullptr;
     QWidget *pMem = nullptr;
-    // A status text: code "R"/"r" paints it red over panel 4, any other code
-    // puts it in panel 4 as plain text.
-    void showStatus(const QString &text, const QString &code);
+    // Status texts (red over panel 4 or plain in it), the progress box and
+    // the message boxes, over the widgets above (ui/main/StatusBar.h).
+    std::unique_ptr<zx::ui::StatusBar> m_statusBar;
     // The memory figure in panel 5.
     void setMemoryText(const QString &text);
-    // The play-time estimate of the current screen in panel 4 (cards 97 and 98).
-    void showPlayTime();
-    // The memory figure of an area (element index) and the screen: status-bar
-    // panel 5, a message when the screen exceeds the card's memory.
-    void ReCount(int index);
-    // The loaded screen's card: the toolbar, Edit menu, effect lists and the
-    // border step list follow what the card can play.
-    void AdaptToCard(qint16 cardType);
-    // Places the progress box over the status bar right of panel 4.
-    void placeProgress();
 public:
+    // What the status bar shows and the boxes on the window.
+    zx::StatusView &statusView();
 
     // ---- start-up, texts, lists ----------------------------------------------
 private:
@@ -277,8 +273,6 @@ private:
     void openLink();
     void DeleteSelected();
     void SendCommand();
-    // Draws the border strips of the current program on the canvas edges.
-    void DrawProgramBorder();
     void Align(int direction);
     void setSendMode(int mode);
     void CardCommand(quint8 command);
@@ -314,11 +308,6 @@ private:
     // The screen table was changed by the screen-parameter window: the
     // project is saved at exit even when it holds no program.
     bool ScreensChanged = false;
-    // The window's controls after a parameter save of the current screen:
-    // step 1 the card-type controls, step 2 the edit menu, effect lists,
-    // border heights, bounds of program 0, colour lists (by the saved screen
-    // type's text), send-mode menus, the tree selection and card 80's lists.
-    void AdaptAfterParameterSave(int step, const QString &screenType);
     // The controls of the property panels that card types 17 and 80 do not
     // offer: after a parameter save (afterSave) and after a load, which
     // differ in a few of them.
@@ -332,12 +321,6 @@ private:
     void openBrightness();
     void openTimedPower();
     void openSerialDiagnosis();
-    void openTimeWindow();
-    // The progress window of a firmware upgrade while one runs.
-    frmUpdate *upgradeWindow = nullptr;
-    // CanAdpGPRS: whether the current screen can be the template of the
-    // adaptive relay mode; lays it out as the 512 x 64 template when it can.
-    bool CanAdpGPRS();
     // The command line: one path of a project to open ("" = Project/Last.LED).
     QString CommandLine;
     // The WiFi send window while it exists; openWifi shows it (modeless).
@@ -350,15 +333,11 @@ public:
     // Opens the relay send window (the send's hand-over to the relay does).
     void openRelay(qint16 sdmd);
 private:
-    // The older relay send window (cards outside the client library's types).
-    void openRelayLegacy(qint16 sdmd);
     QPointer<zx::relay::frmGPRS> legacyRelayWindow;
 public:
     // The project and the window's compile, for the relay windows' adaptive send.
     zx::relay::AdaptiveHost &adaptiveHost();
 private:
-    // The screen nodes of the project tree, as the relay windows list packages.
-    QVector<zx::relay::ScreenNode> relayScreenNodes() const;
     // The relay send window for a picture of it, without a server (the screenshot tool).
     void showRelayForPicture();
 public:
@@ -438,19 +417,10 @@ public:
     // alone; showCompiledSelection shows its selection once it has ended.
 private:
     void showSelection(TreeNode *nodeX);
-    void showCompiledSelection();
-    // The area mouse-down as far as the model needs it: ctrl, handles, panel.
-    void MyContent_MouseDown(int index, int button, int shift, float x, float y);
     // A double-click on an area opens the editor of a table or rich-text area.
     void MyContent_DblClick(int index);
     // A resized rich-text area renders its text again at its new size.
     void MyContent_Resize(int index);
-    // The edit buttons of the table and rich-text panels, on the selected area.
-    void cmdEditGrid_Click();
-    void cmdEditRTxt_Click();
-    // Height of a rich-text area's pages: the area's height, less the program
-    // border above and below on a card of type 17.
-    int RichTextPageHeight(const ucLed *area) const;
 public:
 
     // Programs and nodes.
@@ -473,10 +443,8 @@ private:
     // need not visit every area of the project.
     void ReleaseHiddenAreaPictures(const QVector<ucLed *> &justHidden);
     void offerPictures(ucLed &area);
-    void SetNodeColor(int index);
 
     // Queries.
-    void CheckAllMsgToch();
     qint16 GetCurProIdx(const QString &strKey) const;
     static bool IsCtrlTime(int bz);
 public:
@@ -492,17 +460,13 @@ public:
     bool LoadProject(const zx::projectfile::Document &doc, const QString &path);
 
 private:
-    void fillEffectLists(qint16 cardType);
-    // The widget work of a selection and of a load, each part for itself:
-    // the property panel of the selected area, the program panel, the
-    // colour lists of the current screen's colours, the canvas and its head
-    // bar where a selected screen shows them, the bottom pane with the
-    // screen's summary labels and no panel, and the card's controls (size
-    // frames, brightness and relay menus, toolbar buttons and border strips
-    // of the current screen; every selection ends with them).
-    void showAreaPanel();
-    void showProgramPanel();
-    void updateColorLists();
+    // The widget work of a selection and of a load, each part for itself
+    // (with the panels and colour lists below, which the hosts call too):
+    // the canvas and its head bar where a selected screen shows them, the
+    // bottom pane with the screen's summary labels and no panel, and the
+    // card's controls (size frames, brightness and relay menus, toolbar
+    // buttons and border strips of the current screen; every selection ends
+    // with them).
     void placeCanvas();
     void showScreenSummary();
     void showCardControls();
@@ -514,6 +478,62 @@ private:
     const zx::projectfile::Document *m_loadDoc = nullptr;
     // ==== end of project model =============================================
 public:
+
+    // ---- what the window's hosts call (frmMain_*host.cpp) ---------------------
+    // The command of the toolbar button with that index, as a click on it runs it.
+    void runToolButton(int index);
+    // A toolbar button (1..31) shown or hidden, and shown pressed (1) or not (0).
+    void showToolButton(int index, bool visible);
+    void setToolButtonValue(int index, int value);
+    // The area mouse-down as far as the model needs it: ctrl, handles, panel.
+    void MyContent_MouseDown(int index, int button, int shift, float x, float y);
+    // The property panel of the selected area, the program panel, and the
+    // colour lists of the current screen's colours.
+    void showAreaPanel();
+    void showProgramPanel();
+    void updateColorLists();
+    // The tree node at that index drawn as the current one.
+    void SetNodeColor(int index);
+    // Marks the areas that overlap another one in every program.
+    void CheckAllMsgToch();
+    // The memory figure of an area (element index) and the screen: status-bar
+    // panel 5, a message when the screen exceeds the card's memory.
+    void ReCount(int index);
+    // The play-time estimate of the current screen in panel 4 (cards 97 and 98).
+    void showPlayTime();
+    // Draws the border strips of the current program on the canvas edges.
+    void DrawProgramBorder();
+    // The effect lists and the loaded screen's card: the toolbar, Edit menu,
+    // effect lists and the border step list follow what the card can play.
+    void fillEffectLists(qint16 cardType);
+    void AdaptToCard(qint16 cardType);
+    // The window's controls after a parameter save of the current screen:
+    // step 1 the card-type controls, step 2 the edit menu, effect lists,
+    // border heights, bounds of program 0, colour lists (by the saved screen
+    // type's text), send-mode menus, the tree selection and card 80's lists.
+    void AdaptAfterParameterSave(int step, const QString &screenType);
+    // The edit buttons of the table and rich-text panels, on the selected area.
+    void cmdEditGrid_Click();
+    void cmdEditRTxt_Click();
+    // Height of a rich-text area's pages: the area's height, less the program
+    // border above and below on a card of type 17.
+    int RichTextPageHeight(const ucLed *area) const;
+    // Covers the window with its "please wait" pane (and lifts it).
+    void coverWindow(bool cover);
+    // Shows the selection a compile has made once it has ended (not while
+    // the adaptive relay send compiles an adapted copy of the screen).
+    void showCompiledSelection();
+    bool showsCompiledSelection() const { return m_showCompiledSelection; }
+    void setShowsCompiledSelection(bool on) { m_showCompiledSelection = on; }
+    // The time window of the USB-disk card settings (modal).
+    void openTimeWindow();
+    // CanAdpGPRS: whether the current screen can be the template of the
+    // adaptive relay mode; lays it out as the 512 x 64 template when it can.
+    bool CanAdpGPRS();
+    // The older relay send window (cards outside the client library's types).
+    void openRelayLegacy(qint16 sdmd);
+    // The screen nodes of the project tree, as the relay windows list packages.
+    QVector<zx::relay::ScreenNode> relayScreenNodes() const;
 
     // ==== program compiler ===================================================
     // The window's compiler host: the compiler's entry points (zx::MakeNewData,
@@ -543,7 +563,6 @@ private:
     void grabConfigWindow(const QString &which, const QString &png);
     void commonEnd();
     void toolbarErrorPath(qint64 number, const QString &description);
-    void coverWindow(bool cover);
     void saveCommand();
     void openCommand();
     void reportLoadLosses(const QString &path);
@@ -555,10 +574,9 @@ private:
     std::array<QComboBox *, std::size_t(zx::ui::PanelList::Count)> m_panelLists{};
     QStringList m_weatherSaved;
     bool m_weatherMade = false;
-    // The window's side of the compiler and of the WiFi send window
-    // (ui/main/frmMain_wifihost.cpp); the services outlive the compiler's host.
-    friend class MainCompileServices;
-    friend class MainWifiHost;
+    // The window's side of the compiler (ui/main/MainCompileServices.h) and
+    // of the WiFi send window (frmMain_wifihost.cpp); the services outlive
+    // the compiler's host.
     std::unique_ptr<zx::CompileServices> m_compileServices;
     std::unique_ptr<zx::wifi::WifiHost> m_wifiHost;
     std::unique_ptr<zx::ModelCompilerHost> m_compiler;
@@ -571,25 +589,18 @@ private:
     std::unique_ptr<zx::ErrorStatusSink> m_errorSink;
     std::unique_ptr<zx::ErrorStatusSink> makeErrorStatusSink(); // frmMain_status.cpp
     // The canvas editor's way back into this window (frmMain_canvashost.cpp).
-    friend class MainCanvasHost;
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
     void installCanvasEditor();
     // The window's side of a project load and its rich-text renderer
     // (frmMain_loadhost.cpp).
-    friend class MainLoadHost;
     std::unique_ptr<zx::ProjectLoadHost> m_loadHost;
     // The relay send windows' way back into this window, made on first use
     // (frmMain_relayhost.cpp).
-    friend class MainRelayHost;
     std::unique_ptr<zx::relay::AdaptiveHost> m_relayHost;
     zx::relay::RelayHost &relayHost();
     zx::relay::LegacyHost &legacyRelayHost();
-    // The window's side of the area commands, the preview and the send
-    // (ui/main/frmMain_host.cpp).
-    friend class MainCommUi;
-    friend class MainAreaHost;
-    friend class MainPreviewHost;
-    friend class MainSendHost;
+    // The window's side of the card routines, the area commands, the
+    // preview and the send (ui/main/frmMain_host.cpp).
     std::unique_ptr<zx::AreaCommands::Host> m_areaHost;
     std::unique_ptr<zx::AreaCommands> m_areaCommands;
     std::unique_ptr<zx::ProgramPreview::Host> m_previewHost;
@@ -602,11 +613,8 @@ private:
     zx::ui::UserDialogs *m_dialogs = nullptr;
     std::unique_ptr<zx::panels::Panels> m_panels;
     // The property panels' way back into this window (frmMain_panelhost.cpp).
-    friend class MainPanelHost;
     std::unique_ptr<zx::panels::PanelHost> m_panelHost;
     // The configuration windows' way into this window (frmMain_confighost.cpp).
-    friend class MainConfigAccess;
-    friend class MainRelayEntry;
     std::unique_ptr<zx::config::MainAccess> m_configAccess;
     std::unique_ptr<zx::config::RelayEntry> m_relayEntry;
     // A compile's end shows its selection (off while the adaptive relay

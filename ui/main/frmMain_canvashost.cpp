@@ -8,7 +8,8 @@
 
 class MainCanvasHost final : public zx::canvas::CanvasHost {
 public:
-    explicit MainCanvasHost(frmMain &w) : m_w(w) {}
+    // `commands` are the window's area commands (copy, paste, hold a node).
+    MainCanvasHost(frmMain &w, zx::AreaCommands &commands) : m_w(w), m_commands(commands) {}
 
     void areaPressed(int index, int button) override { m_w.MyContent_MouseDown(index, button, 0, 0, 0); }
     void fitToCard(qint16 cardType) override
@@ -18,8 +19,7 @@ public:
         // The align commands are for cards whose areas can be placed.
         const bool fixed = zx::IsSimpleModel(cardType);
         for (int b : {28, 29})
-            if (b < m_w.toolButtons.size())
-                m_w.toolButtons[b].setVisible(!fixed);
+            m_w.showToolButton(b, !fixed);
     }
     void markOverlaps(int index) override { m_w.ShowProgramAreas(qint16(index)); }
     void highlightNode(int treeIndex) override { m_w.SetNodeColor(treeIndex); }
@@ -29,19 +29,20 @@ public:
     }
     void drawProgramBorder() override { m_w.DrawProgramBorder(); }
     void deleteSelected() override { m_w.runToolButton(16); }
-    void holdNode(int treeIndex) override { m_w.areaCommands().holdNode(treeIndex); }
-    void copyAreaToBuffer(int index) override { m_w.areaCommands().copy(index, 0); }
-    void pasteScreen(int treeIndex) override { m_w.areaCommands().pasteScreen(treeIndex); }
-    void pasteProgram(int treeIndex) override { m_w.areaCommands().pasteProgram(treeIndex); }
-    void pasteArea() override { m_w.areaCommands().pasteArea(0); }
+    void holdNode(int treeIndex) override { m_commands.holdNode(treeIndex); }
+    void copyAreaToBuffer(int index) override { m_commands.copy(index, 0); }
+    void pasteScreen(int treeIndex) override { m_commands.pasteScreen(treeIndex); }
+    void pasteProgram(int treeIndex) override { m_commands.pasteProgram(treeIndex); }
+    void pasteArea() override { m_commands.pasteArea(0); }
 
 private:
     frmMain &m_w;
+    zx::AreaCommands &m_commands;
 };
 
 void frmMain::installCanvasEditor()
 {
-    m_canvasHost = std::make_unique<MainCanvasHost>(*this);
+    m_canvasHost = std::make_unique<MainCanvasHost>(*this, *m_areaCommands);
     zx::canvas::CanvasWidgets widgets;
     widgets.window = this;
     widgets.freeSpace = canvasArea;

@@ -45,7 +45,19 @@ void frmMain::runToolButton(int index)
     runToolCommand(toolButtons[index]);
 }
 
-void frmMain::commonEnd() { showStatus(Text(txt::StatusIdle), QStringLiteral("b")); }
+void frmMain::showToolButton(int index, bool visible)
+{
+    if (index > 0 && index < toolButtons.size())
+        toolButtons[index].setVisible(visible);
+}
+
+void frmMain::setToolButtonValue(int index, int value)
+{
+    if (index > 0 && index < toolButtons.size())
+        toolButtons[index].setValue(value);
+}
+
+void frmMain::commonEnd() { m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b")); }
 
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)
 {
@@ -143,16 +155,6 @@ void frmMain::DeleteSelected() { runToolButton(16); }
 // ---- send -----------------------------------------------------------------------------------
 void frmMain::SendCommand() { runToolButton(23); }
 
-void frmMain::placeProgress()
-{
-    QStatusBar *bar = statusBar();
-    const QRect p4 = statusPanels[4]->geometry();
-    const QPoint origin = bar->mapTo(this, QPoint(0, 0));
-    const int left = p4.left() + p4.width() + 1;
-    progressBox->setGeometry(origin.x() + left, origin.y() + 1, std::max(0, bar->width() - left), std::max(1, bar->height() - 1));
-    progressBox->raise();
-}
-
 void frmMain::coverWindow(bool cover)
 {
     if (cover) {
@@ -166,7 +168,7 @@ void frmMain::coverWindow(bool cover)
         setCursor(Qt::WaitCursor);
         for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
             w->setEnabled(false);
-        placeProgress();
+        m_statusBar->placeProgress();
     } else {
         progressBox->hide();
         waitCover->hide();

@@ -8,10 +8,17 @@
 #include "relay/frmGPRSSet.h"
 
 #include <QLabel>
+#include <array>
 
 class MainConfigAccess final : public zx::config::MainAccess {
 public:
-    explicit MainConfigAccess(frmMain &w) : m_w(w) {}
+    // `positionArea` is the window's area of the position boxes, `borderStrips`
+    // the program border strips on the canvas edges, `versionPanel` the
+    // status-bar panel of the card's version.
+    MainConfigAccess(frmMain &w, ucLed *&positionArea, const std::array<QWidget *, 4> &borderStrips, QLabel &versionPanel)
+        : m_w(w), m_positionArea(positionArea), m_borderStrips(borderStrips), m_versionPanel(versionPanel)
+    {
+    }
 
     zx::ProjectModel &model() override { return m_w.model; }
     TreeView *tree() override { return m_w.model.tree; }
@@ -21,52 +28,55 @@ public:
         auto &areas = m_w.model.areas;
         if (index <= 0 || index >= areas.size() || !areas[index])
             return;
-        if (m_w.posCtrl == areas[index])
-            m_w.posCtrl = nullptr;
+        if (m_positionArea == areas[index])
+            m_positionArea = nullptr;
         m_w.model.unloadArea(index);
     }
     void hideBorderStrips() override
     {
-        for (QWidget *s : {m_w.topBorderStrip, m_w.rightBorderStrip, m_w.leftBorderStrip, m_w.bottomBorderStrip})
+        for (QWidget *s : m_borderStrips)
             if (s)
                 s->hide();
     }
     void showToolButton(int button, bool visible) override
     {
-        if (button > 0 && button < m_w.toolButtons.size())
-            m_w.toolButtons[button].setVisible(visible);
+        m_w.showToolButton(button, visible);
     }
     void showVersion(const QString &text) override
     {
-        if (m_w.statusPanels.size() > 2)
-            m_w.statusPanels[2]->setText(text);
+        m_versionPanel.setText(text);
     }
     void adaptAfterSave(int step, const QString &screenType) override { m_w.AdaptAfterParameterSave(step, screenType); }
 
 private:
     frmMain &m_w;
+    ucLed *&m_positionArea;
+    const std::array<QWidget *, 4> m_borderStrips;
+    QLabel &m_versionPanel;
 };
 
 // No relay send window takes a configuration frame yet: the callers tell the
 // user so.
 class MainRelayEntry final : public zx::config::RelayEntry {
 public:
-    explicit MainRelayEntry(frmMain &w) : m_w(w) {}
+    explicit MainRelayEntry(zx::ProjectModel &model) : m_model(model) {}
 
     void openGprsSetup(QWidget *owner) override
     {
-        zx::relay::frmGPRSSet w(m_w.model, owner);
+        zx::relay::frmGPRSSet w(m_model, owner);
         w.exec();
     }
     bool relayCommand(const QByteArray &, bool) override { return false; }
 
 private:
-    frmMain &m_w;
+    zx::ProjectModel &m_model;
 };
 
 void frmMain::installConfigWindows()
 {
-    m_configAccess = std::make_unique<MainConfigAccess>(*this);
-    m_relayEntry = std::make_unique<MainRelayEntry>(*this);
+    // In the order the screen-parameter window hides them.
+    const std::array<QWidget *, 4> strips{topBorderStrip, rightBorderStrip, leftBorderStrip, bottomBorderStrip};
+    m_configAccess = std::make_unique<MainConfigAccess>(*this, posCtrl, strips, *statusPanels[2]);
+    m_relayEntry = std::make_unique<MainRelayEntry>(model);
     zx::config::setRelayEntry(m_relayEntry.get());
 }

@@ -109,9 +109,9 @@ void frmMain::MyContent_Resize(int index)
     MeasureText(fonts::ledFont(model.selectedArea()->FontName(), std::max<int>(1, model.selectedArea()->FontSize()), model.selectedArea()->FontBold()),
                 QStringLiteral("\u5E74"), glyph);
     if (glyph.width() > model.selectedArea()->width() || glyph.height() > model.selectedArea()->height())
-        showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
+        m_statusBar->showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
     else
-        showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+        m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
     if (a->CtrlStyle() == KindRichText && IsSending == 0 && !a->Loc().isEmpty())
         editors::RenderRichTextArea(a, model.currentScreenRecord().LedType, RichTextPageHeight(a));
     if (m_canvasEditor)

@@ -206,7 +206,7 @@ void frmMain::keepLossyOriginal(const QString &path)
     LossyProject.clear();
     const QString text = Own(OwnText::OriginalKept).arg(kept);
     AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
-    showStatus(text, QString());
+    m_statusBar->showStatus(text, QString());
     if (SilentOpen == 0)
         MsgInfo(this, text);
 }

@@ -1,6 +1,6 @@
-// What the main window offers the compiler, the communication layer and the
-// error log: the editor's tree and areas, message boxes, the status bar and
-// the progress box.
+// What the main window offers the compiler, the communication layer, the
+// error log and its commands: its status view, its notices and dialogs, and
+// the hosts of the card routines, the area commands, the preview and the send.
 #include "app/errorlog.h"
 #include "wifi/frmWifi.h"
 #include "app/globals.h"
@@ -20,6 +20,7 @@
 #include "project/TreeView.h"
 #include "ui/main/AreaCommands.h"
 #include "ui/canvas/CanvasEditor.h"
+#include "ui/main/MainCompileServices.h"
 #include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmMsg.h"
@@ -51,21 +52,26 @@ void showHintWindow(QWidget *owner, const QString &text)
     frmMsg::ShowHint(owner, text);
 }
 
-// What the editing code tells the user, on this window.
+// What the editing code tells the user: the boxes of the window's status
+// view, and the hint window on the window.
 class WindowNotices final : public zx::ui::UserNotices {
 public:
-    explicit WindowNotices(QWidget &owner) : m_owner(owner) {}
-    void message(const QString &text) override { MsgInfo(&m_owner, text); }
+    WindowNotices(QWidget &owner, StatusView &status) : m_owner(owner), m_status(status) {}
+    void message(const QString &text) override { m_status.message(text); }
     void hint(const QString &text) override { showHintWindow(&m_owner, text); }
+    MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override { return m_status.box(text, icon, buttons); }
 
 private:
     QWidget &m_owner;
+    StatusView &m_status;
 };
+
+zx::StatusView &frmMain::statusView() { return *m_statusBar; }
 
 void frmMain::setNotices(zx::ui::UserNotices *notices)
 {
     if (!m_ownNotices)
-        m_ownNotices = std::make_unique<WindowNotices>(*this);
+        m_ownNotices = std::make_unique<WindowNotices>(*this, *m_statusBar);
     m_notices = notices ? notices : m_ownNotices.get();
 }
 
@@ -101,30 +107,17 @@ void frmMain::setDialogs(zx::ui::UserDialogs *dialogs)
 
 zx::CompilerHost &frmMain::compiler() { return *m_compiler; }
 
-// What the card routines show and ask, in this window.
+// What the card routines show and ask, in this window: its status view, the
+// folder dialog, the time and relay windows, the relay send-mode menu and the
+// firmware progress window (made here while an upgrade runs).
 class MainCommUi final : public comm::CommUi {
 public:
-    explicit MainCommUi(frmMain &w) : m_w(w) {}
+    MainCommUi(frmMain &w, QAction &grouped, QAction &adaptive, const QPointer<wifi::frmWifi> &wifiWindow)
+        : m_w(w), m_grouped(grouped), m_adaptive(adaptive), m_wifiWindow(wifiWindow)
+    {
+    }
 
-    void message(const QString &text, comm::Icon icon) override
-    {
-        MsgBox({&m_w, text, QStringLiteral("Zentrix"),
-                icon == comm::IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok});
-    }
-    comm::Answer question(const QString &text, comm::Buttons buttons) override
-    {
-        const MsgResult r = MsgBox({&m_w, text, QStringLiteral("Zentrix"), MsgIcon::Question,
-                                    buttons == comm::ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo});
-        return r == MsgResult::Yes ? comm::AnswerYes : r == MsgResult::No ? comm::AnswerNo : comm::AnswerCancel;
-    }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
-    void progress(double percent, bool allowFull) override
-    {
-        m_w.placeProgress();
-        m_w.progressBox->show();
-        zx::ui::drawProgress(m_w.progressBox, float(percent), allowFull);
-    }
-    void hideProgress() override { m_w.progressBox->hide(); }
+    StatusView &status() override { return m_w.statusView(); }
     QString browseFolder(const QString &title) override
     {
         // On the active window, as the card windows call it too.
@@ -139,101 +132,112 @@ public:
         else
             m_w.openRelayLegacy(sdmd);
     }
-    bool relayGrouped() override { return m_w.sendByGroupAction->isChecked(); }
-    bool relayAdaptive() override { return m_w.adaptiveSizeAction->isChecked(); }
+    bool relayGrouped() override { return m_grouped.isChecked(); }
+    bool relayAdaptive() override { return m_adaptive.isChecked(); }
     bool canAdaptive() override { return m_w.CanAdpGPRS(); }
-    QString wifiUpdateFile() override { return m_w.wifiWindow ? m_w.wifiWindow->strUpdateFile : QString(); }
+    QString wifiUpdateFile() override { return m_wifiWindow ? m_wifiWindow->strUpdateFile : QString(); }
     void upgradeWindow(bool shown) override
     {
         if (shown) {
-            if (!m_w.upgradeWindow)
-                m_w.upgradeWindow = new frmUpdate(&m_w);
-            m_w.upgradeWindow->move(m_w.geometry().center() - m_w.upgradeWindow->rect().center());
-            m_w.upgradeWindow->show();
-        } else if (m_w.upgradeWindow) {
-            delete m_w.upgradeWindow;
-            m_w.upgradeWindow = nullptr;
+            if (!m_upgradeWindow)
+                m_upgradeWindow = new frmUpdate(&m_w);
+            m_upgradeWindow->move(m_w.geometry().center() - m_upgradeWindow->rect().center());
+            m_upgradeWindow->show();
+        } else if (m_upgradeWindow) {
+            delete m_upgradeWindow;
+            m_upgradeWindow = nullptr;
         }
     }
     void upgradeProgress(int percent) override
     {
-        if (m_w.upgradeWindow)
-            m_w.upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
+        if (m_upgradeWindow)
+            m_upgradeWindow->ps->setValue(std::clamp(percent, 0, 100));
     }
     void upgradeLabel(const QString &label) override
     {
-        if (m_w.upgradeWindow)
-            m_w.upgradeWindow->messageLabel->setText(label);
+        if (m_upgradeWindow)
+            m_upgradeWindow->messageLabel->setText(label);
     }
 
 private:
     frmMain &m_w;
+    QAction &m_grouped, &m_adaptive;
+    const QPointer<wifi::frmWifi> &m_wifiWindow;
+    // The progress window of a firmware upgrade while one runs.
+    frmUpdate *m_upgradeWindow = nullptr;
 };
 
 // What the area commands ask of this window.
 class MainAreaHost final : public AreaCommands::Host {
 public:
-    explicit MainAreaHost(frmMain &w) : m_w(w) {}
+    // `positionArea` is the window's area of the position boxes, `renderer`
+    // what renders a copied rich-text area.
+    MainAreaHost(frmMain &w, ucLed *&positionArea, RichTextRenderer *renderer)
+        : m_w(w), m_positionArea(positionArea), m_renderer(renderer)
+    {
+    }
 
     QWidget *dialogParent() override { return &m_w; }
-    void showMessage(const QString &text) override { m_w.notices().message(text); }
-    void showHint(const QString &text) override { m_w.notices().hint(text); }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void addProgram() override { m_w.AddProgram(); }
     void pressArea(int index) override { m_w.MyContent_MouseDown(index, 1, 0, 0, 0); }
     void fillAreaPanel() override { m_w.showAreaPanel(); }
     void showProgramAreas(qint16 index) override { m_w.ShowProgramAreas(index); }
-    zx::RichTextRenderer *richText() override { return m_w.m_loadHost->richText(); }
-    void forgetPositionArea() override { m_w.posCtrl = nullptr; }
-    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.m_canvasEditor->neighbours(area); }
-    canvas::Bounds programBounds() const override { return m_w.m_canvasEditor->programBounds(); }
-    bool windowActivated() const override { return m_w.WindowActivated; }
-    bool unattended() const override { return m_w.AutoProjectIO; }
+    zx::RichTextRenderer *richText() override { return m_renderer; }
+    void forgetPositionArea() override { m_positionArea = nullptr; }
+    QVector<QRect> neighbours(const ucLed *area) const override { return m_w.canvasEditor()->neighbours(area); }
+    canvas::Bounds programBounds() const override { return m_w.canvasEditor()->programBounds(); }
+    bool windowActivated() const override { return m_w.activated(); }
+    bool unattended() const override { return m_w.unattended(); }
 
 private:
     frmMain &m_w;
+    ucLed *&m_positionArea;
+    RichTextRenderer *m_renderer;
 };
 
 // What the preview asks of this window.
 class MainPreviewHost final : public ProgramPreview::Host {
 public:
-    explicit MainPreviewHost(frmMain &w) : m_w(w) {}
+    // `panes` is the property pane, off while the preview runs.
+    MainPreviewHost(frmMain &w, QWidget &panes) : m_w(w), m_panes(panes) {}
 
-    QWidget *dialogParent() override { return &m_w; }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void setPanesEnabled(bool on) override { m_w.propertyPane->setEnabled(on); }
+    void setPanesEnabled(bool on) override { m_panes.setEnabled(on); }
     void setPreviewPressed(bool pressed) override
     {
         // Toolbar buttons 25 (preview) and 26 (stop).
-        m_w.toolButtons[25].setValue(pressed ? 1 : 0);
+        m_w.setToolButtonValue(25, pressed ? 1 : 0);
         if (!pressed)
-            m_w.toolButtons[26].setValue(1);
+            m_w.setToolButtonValue(26, 1);
     }
 
 private:
     frmMain &m_w;
+    QWidget &m_panes;
 };
 
 // What the send asks of this window.
 class MainSendHost final : public ProjectSend::Host {
 public:
-    explicit MainSendHost(frmMain &w) : m_w(w) {}
+    MainSendHost(frmMain &w, ProgramPreview &preview) : m_w(w), m_preview(preview) {}
 
-    QWidget *dialogParent() override { return &m_w; }
+    zx::ui::UserNotices &notices() override { return m_w.notices(); }
     void markOverlaps() override { m_w.CheckAllMsgToch(); }
-    void stopPreview() override { m_w.m_preview->stopForSend(); }
+    void stopPreview() override { m_preview.stopForSend(); }
     void cover(bool on) override { m_w.coverWindow(on); }
-    QString statusShown() const override { return m_w.statusOverlay->isHidden() ? m_w.statusPanels[4]->text() : m_w.statusOverlay->printed; }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
 
 private:
     frmMain &m_w;
+    ProgramPreview &m_preview;
 };
 
 void frmMain::installCommands()
 {
-    m_areaHost = std::make_unique<MainAreaHost>(*this);
+    m_areaHost = std::make_unique<MainAreaHost>(*this, posCtrl, m_loadHost->richText());
     m_areaCommands = std::make_unique<AreaCommands>(model, *m_areaHost);
-    m_previewHost = std::make_unique<MainPreviewHost>(*this);
+    m_previewHost = std::make_unique<MainPreviewHost>(*this, *propertyPane);
     ProgramPreview::Strips strips;
     strips.top = static_cast<QLabel *>(topBorderStrip);
     strips.left = static_cast<QLabel *>(leftBorderStrip);
@@ -242,8 +246,8 @@ void frmMain::installCommands()
     strips.twins = borderBuffers;
     strips.timer = borderTimer;
     m_preview = std::make_unique<ProgramPreview>(model, *m_previewHost, strips);
-    m_sendHost = std::make_unique<MainSendHost>(*this);
-    m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost);
+    m_sendHost = std::make_unique<MainSendHost>(*this, *m_preview);
+    m_send = std::make_unique<ProjectSend>(model, *m_compiler, *m_sendHost, *m_statusBar);
 }
 
 void frmMain::installHosts()
@@ -251,14 +255,17 @@ void frmMain::installHosts()
     setNotices(nullptr);
     setDialogs(nullptr);
     // The compiler reads the model; the window shows its progress and messages.
-    m_compileServices = makeCompileServices(*this);
-    m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get());
+    m_compileServices = std::make_unique<MainCompileServices>(*this, waitCover, [this] {
+        if (m_showCompiledSelection)
+            showCompiledSelection();
+    });
+    m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get(), m_statusBar.get());
     // What a project load and a copied rich-text area ask of the window.
-    m_loadHost = makeLoadHost(*this);
+    m_loadHost = makeLoadHost(*this, *sendAllScreensAction);
     m_errorSink = makeErrorStatusSink();
     SetErrorStatusSink(m_errorSink.get());
 
-    m_commUi = std::make_unique<MainCommUi>(*this);
+    m_commUi = std::make_unique<MainCommUi>(*this, *sendByGroupAction, *adaptiveSizeAction, wifiWindow);
     comm::setCommUi(m_commUi.get());
     // On a PC with several addresses the user picks the adapter of the cards' network.
     m_adapterChooser = std::make_unique<IPSelectChooser>(this);

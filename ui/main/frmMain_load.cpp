@@ -486,7 +486,7 @@ void frmMain::ApplyMainTexts()
         fill(list(id), speeds);
         select(list(id), 0);
     }
-    showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+    m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
 }
 
 void frmMain::Form_Load()
@@ -531,7 +531,7 @@ void frmMain::Form_Load()
         applyMenuTexts();
         applyPaneTexts();
         applyPanelTexts();
-        showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+        m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         debugBox(this, 5);
         // 7. Caption.
         setWindowTitle(!ProgCap.isEmpty() ? ProgCap : QStringLiteral("Zentrix  v") + versionText());
@@ -623,7 +623,7 @@ void frmMain::Form_Load()
         if (Serial().CommHandle() != 0)
             Serial().CloseComm(-1);
         if (e.number() >= 8000 && e.number() <= 8021) {
-            showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+            m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                        QStringLiteral("b"));
             return;
         }
@@ -640,7 +640,7 @@ void frmMain::ProbeCard()
     clsComm &port = Serial();
     const qint32 baud = ToLong(OptionTexts(model.currentScreenRecord().CurType, 1, QString::number(Settings.BT)));
     if (!port.InitComm(qint16(ToInt(QString::number(Settings.Port))), baud, -1)) {
-        showStatus(port.ErrMsg(), QStringLiteral("b"));
+        m_statusBar->showStatus(port.ErrMsg(), QStringLiteral("b"));
         port.CloseComm(-1);
         return;
     }
@@ -672,11 +672,11 @@ void frmMain::PollCardProbe()
         }
         if (clock::ms() - m_probeStart > 2000) {
             FinishCardProbe();
-            showStatus(Text(txt::NoCommunication), QStringLiteral("b"));
+            m_statusBar->showStatus(Text(txt::NoCommunication), QStringLiteral("b"));
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();
-        showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+        m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
                    QStringLiteral("b"));
     }
 }

@@ -15,12 +15,12 @@
 
 class MainLoadHost final : public zx::ProjectLoadHost, public zx::RichTextRenderer {
 public:
-    explicit MainLoadHost(frmMain &w) : m_w(w) {}
+    MainLoadHost(frmMain &w, QAction &sendAllScreens) : m_w(w), m_sendAllScreens(sendAllScreens) {}
 
     qint16 validCardType(qint16 cardType) override { return zx::ValidModelOr83(cardType); }
     void screensRead(qint16 cardType) override
     {
-        m_w.sendAllScreensAction->setEnabled(zx::Settings.Scs > 1);
+        m_sendAllScreens.setEnabled(zx::Settings.Scs > 1);
         // The effect lists follow the card of the screen that became current.
         m_w.fillEffectLists(cardType);
         m_w.AdaptToCard(cardType);
@@ -32,7 +32,7 @@ public:
         m_w.SetNodeColor(programNode->Index());
     }
     // The model makes the areas (the default addArea).
-    bool drawAreas() const override { return m_w.WindowActivated; }
+    bool drawAreas() const override { return m_w.activated(); }
     zx::RichTextRenderer *richText() override { return this; }
 
     // As the rich-text editor renders it, in the colour mode of the current
@@ -45,6 +45,10 @@ public:
 
 private:
     frmMain &m_w;
+    QAction &m_sendAllScreens;
 };
 
-std::unique_ptr<zx::ProjectLoadHost> makeLoadHost(frmMain &w) { return std::make_unique<MainLoadHost>(w); }
+std::unique_ptr<zx::ProjectLoadHost> makeLoadHost(frmMain &w, QAction &sendAllScreens)
+{
+    return std::make_unique<MainLoadHost>(w, sendAllScreens);
+}

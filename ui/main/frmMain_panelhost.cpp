@@ -11,43 +11,44 @@ using zx::ui::PanelList;
 
 class MainPanelHost final : public zx::panels::PanelHost {
 public:
-    explicit MainPanelHost(frmMain &w) : m_w(w) {}
+    // `panels` are the window's property panels, made once the host is.
+    MainPanelHost(frmMain &w, const std::unique_ptr<zx::panels::Panels> &panels) : m_w(w), m_panels(panels) {}
 
     QComboBox *list(PanelList id) const override { return m_w.list(id); }
-    bool activated() const override { return m_w.WindowActivated; }
+    bool activated() const override { return m_w.activated(); }
     void drawBorder() override { m_w.DrawProgramBorder(); }
     void calcShowTime() override { m_w.showPlayTime(); }
-    void showMessage(const QString &text) override { m_w.notices().message(text); }
+    zx::StatusView &status() override { return m_w.statusView(); }
     QString fileDialog(bool save, const QString &filter, const QString &proposed) override
     {
         return m_w.dialogs().fileName(save, filter, proposed);
     }
     void editMessage(ucLed *area) override
     {
-        frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType, m_w.m_panels ? m_w.m_panels->areas() : nullptr);
+        frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType, m_panels ? m_panels->areas() : nullptr);
     }
     void resizeAllCtrl() override
     {
-        if (m_w.m_canvasEditor)
-            m_w.m_canvasEditor->ResizeAllCtrl();
+        if (zx::canvas::CanvasEditor *editor = m_w.canvasEditor())
+            editor->ResizeAllCtrl();
     }
     void editTable() override { m_w.cmdEditGrid_Click(); }
     void editRichText() override { m_w.cmdEditRTxt_Click(); }
-    void showStatus(const QString &text, const QString &code) override { m_w.showStatus(text, code); }
     void fitArea(ucLed *area) override
     {
-        if (m_w.m_canvasEditor)
-            m_w.m_canvasEditor->ReSetCtrlWidth(area);
+        if (zx::canvas::CanvasEditor *editor = m_w.canvasEditor())
+            editor->ReSetCtrlWidth(area);
     }
 
 private:
     frmMain &m_w;
+    const std::unique_ptr<zx::panels::Panels> &m_panels;
 };
 
 // The property panels in the panel panes; the window's selection fills them.
 void frmMain::installPanels()
 {
-    m_panelHost = std::make_unique<MainPanelHost>(*this);
+    m_panelHost = std::make_unique<MainPanelHost>(*this, m_panels);
     zx::panels::PanelWidgets widgets;
     widgets.model = &model;
     widgets.window = this;

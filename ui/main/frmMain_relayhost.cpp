@@ -16,21 +16,12 @@
 #include "relay/frmGPRSN.h"
 
 #include <QFileInfo>
-#include <QScopedValueRollback>
 
 using namespace zx;
 
 class MainRelayHost final : public zx::relay::RelayHost, public zx::relay::LegacyHost, public zx::relay::AdaptiveHost {
 public:
     explicit MainRelayHost(frmMain &w) : m_w(w) {}
-
-    // The window's one host, made on first use.
-    static MainRelayHost &of(frmMain &w)
-    {
-        if (!w.m_relayHost)
-            w.m_relayHost = std::make_unique<MainRelayHost>(w);
-        return static_cast<MainRelayHost &>(*w.m_relayHost);
-    }
 
     // ---- both relay windows ------------------------------------------------
     QVector<zx::relay::ScreenNode> screens() override { return m_w.relayScreenNodes(); }
@@ -101,22 +92,30 @@ public:
     // compile's selection: the adaptation puts the selection back itself.
     CompileResult compile() override
     {
-        const QScopedValueRollback<bool> quiet(m_w.m_showCompiledSelection, false);
-        return zx::MakeNewData(*m_w.m_compiler);
+        struct Quiet {
+            frmMain &w;
+            const bool was = w.showsCompiledSelection();
+            explicit Quiet(frmMain &window) : w(window) { w.setShowsCompiledSelection(false); }
+            ~Quiet() { w.setShowsCompiledSelection(was); }
+        } quiet(m_w);
+        return zx::MakeNewData(m_w.compiler());
     }
-    void info(const QString &text) override { zx::MsgInfo(&m_w, text); }
-    void endProgress() override
-    {
-        if (m_w.progressBox)
-            m_w.progressBox->hide();
-    }
+    zx::StatusView &status() override { return m_w.statusView(); }
 
 private:
     frmMain &m_w;
 };
 
-zx::relay::AdaptiveHost &frmMain::adaptiveHost() { return MainRelayHost::of(*this); }
+// The window's one relay host, made on first use.
+static MainRelayHost &relayHostOf(frmMain &w, std::unique_ptr<zx::relay::AdaptiveHost> &host)
+{
+    if (!host)
+        host = std::make_unique<MainRelayHost>(w);
+    return static_cast<MainRelayHost &>(*host);
+}
 
-zx::relay::RelayHost &frmMain::relayHost() { return MainRelayHost::of(*this); }
+zx::relay::AdaptiveHost &frmMain::adaptiveHost() { return relayHostOf(*this, m_relayHost); }
 
-zx::relay::LegacyHost &frmMain::legacyRelayHost() { return MainRelayHost::of(*this); }
+zx::relay::RelayHost &frmMain::relayHost() { return relayHostOf(*this, m_relayHost); }
+
+zx::relay::LegacyHost &frmMain::legacyRelayHost() { return relayHostOf(*this, m_relayHost); }

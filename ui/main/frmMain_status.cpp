@@ -1,5 +1,6 @@
-// The status bar: status texts (red for errors), the memory figure, the
-// progress box and the play-time estimate; the weather texts of subtitle areas.
+// The status bar's figures: the memory figure, the progress box's drawing and
+// the play-time estimate (the status texts and boxes are ui::StatusBar's);
+// the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
@@ -10,7 +11,6 @@
 #include "comm/ModelTable.h"
 #include "comm/clsSetting.h"
 #include "compiler/Compiler.h"
-#include "platform/msgbox.h"
 #include "platform/clock.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
@@ -33,43 +33,12 @@ std::unique_ptr<ErrorStatusSink> frmMain::makeErrorStatusSink()
     class StatusBarSink final : public ErrorStatusSink {
     public:
         explicit StatusBarSink(frmMain &w) : m_w(w) {}
-        void showErrorStatus(const QString &text, const QString &colour) override { m_w.showStatus(text, colour); }
+        void showErrorStatus(const QString &text, const QString &colour) override { m_w.statusView().showStatus(text, colour); }
 
     private:
         frmMain &m_w;
     };
     return std::make_unique<StatusBarSink>(*this);
-}
-
-void frmMain::showStatus(const QString &text, const QString &code)
-{
-    if (code.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-        QStatusBar *bar = statusBar();
-        const QRect p4 = statusPanels[4]->geometry();
-        statusOverlay->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
-        QImage &img = statusOverlay->image();
-        if (img.size() != statusOverlay->size())
-            img = QImage(statusOverlay->size(), QImage::Format_RGB32);
-        img.fill(palette().color(QPalette::Window));
-        QPainter p(&img);
-        p.setPen(QColor(255, 0, 0));
-        const int w = 11 * int(text.size());
-        const int x = w > img.width() ? 0 : (img.width() - w) / 2;
-        const int y = (img.height() - 11) / 2;
-        p.drawText(QRect(x, y - 2, img.width() - x, img.height() - y + 2), Qt::AlignLeft | Qt::AlignTop, text);
-        p.end();
-        statusOverlay->printed = text;
-        // The red text is painted over panel 4; the panel (what a screen
-        // reader reads) and the overlay's own name say the same text.
-        statusOverlay->setAccessibleName(text);
-        statusPanels[4]->setText(text);
-        statusOverlay->show();
-        statusOverlay->raise();
-        statusOverlay->update();
-        return;
-    }
-    statusOverlay->hide();
-    statusPanels[4]->setText(text);
 }
 
 void frmMain::setMemoryText(const QString &text)
@@ -258,7 +227,7 @@ void frmMain::ReCount(int index)
     const QString t = zx::ui::memoryFigure(Text(txt::MemoryUse), a, b, card);
     // A card without a known memory size has nothing to exceed.
     if (card > 0 && b > card)
-        MsgBox({this, t, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        m_statusBar->message(t);
     setMemoryText(t);
     if (type == 97 || type == 98)
         showPlayTime();

@@ -1,53 +1,11 @@
-// What the main window offers the compiler while it compiles (the progress
-// box, messages, the status bar, the card links) and the WiFi send window
-// (the send command, a compile, the tree's selection and the dialogs).
-#include "comm/clsComm.h"
-#include "comm/clsSetting.h"
-#include "comm/mdlSocketAPI.h"
+// What the main window offers the WiFi send window: the send command, a
+// compile, the tree's selection and the dialogs.
 #include "project/TreeView.h"
-#include "ui/main/StatusFigures.h"
 #include "ui/main/frmMainParts.h"
 
-#include <QCoreApplication>
 #include <QInputDialog>
 
 using namespace zx;
-
-class MainCompileServices final : public CompileServices {
-public:
-    explicit MainCompileServices(frmMain &w) : m_w(w) {}
-
-    void progress(double percent) override
-    {
-        m_w.placeProgress();
-        m_w.progressBox->show();
-        zx::ui::drawProgress(m_w.progressBox, float(percent), true);
-    }
-    void hideProgress() override { m_w.progressBox->hide(); }
-    void doEvents() override { QCoreApplication::processEvents(); }
-    void information(const QString &text) override { m_w.notices().message(text); }
-    void statusText(const QString &text, const QString &colour) override { m_w.showStatus(text, colour); }
-    void hideWait() override
-    {
-        if (m_w.waitCover)
-            m_w.waitCover->hide();
-    }
-    void resetPointer() override { m_w.unsetCursor(); }
-    double romSize(int cardType) override { return Capabilities().GetRomSize(qint16(cardType)); }
-    void closeLinks() override
-    {
-        Serial().CloseComm(-1);
-        SockClose();
-    }
-    void selectionMoved() override
-    {
-        if (m_w.m_showCompiledSelection)
-            m_w.showCompiledSelection();
-    }
-
-private:
-    frmMain &m_w;
-};
 
 class MainWifiHost final : public wifi::WifiHost {
 public:
@@ -55,11 +13,11 @@ public:
 
     Delivery send() override
     {
-        m_w.m_send->lastDelivery = Delivery::Ended;
+        m_w.projectSend().lastDelivery = Delivery::Ended;
         m_w.runToolButton(23);
-        return m_w.m_send->lastDelivery;
+        return m_w.projectSend().lastDelivery;
     }
-    CompileResult compile() override { return MakeNewData(*m_w.m_compiler); }
+    CompileResult compile() override { return MakeNewData(m_w.compiler()); }
     void reselectScreen() override
     {
         if (TreeNode *n = m_w.model.tree->SelectedItem())
@@ -75,5 +33,4 @@ private:
     frmMain &m_w;
 };
 
-std::unique_ptr<CompileServices> makeCompileServices(frmMain &w) { return std::make_unique<MainCompileServices>(w); }
 std::unique_ptr<wifi::WifiHost> makeWifiHost(frmMain &w) { return std::make_unique<MainWifiHost>(w); }

@@ -50,7 +50,7 @@ QLabel *KindPanel::caption(PanelList id) const
 
 void KindPanel::message(const QString &text) const
 {
-    m_h.showMessage(text);
+    m_h.status().message(text);
 }
 
 void KindPanel::edit(ucLed *area, ProjectModel::AreaField field, const std::function<void(ucLed &)> &change)

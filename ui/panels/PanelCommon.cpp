@@ -28,7 +28,7 @@ void ChooseEffect(ProjectModel &model, PanelHost &host, QComboBox *box, ucLed *a
     const QString name = box->currentText();
     const QStringList names = OptionItems(30);
     if (model.currentScreenRecord().CurType == 17 && names.size() > 1 && name == names.at(1)) {
-        host.showMessage(Text(txt::DisplayNotOnCard));
+        host.status().message(Text(txt::DisplayNotOnCard));
         box->setCurrentText(EffectName(area->StyleOfEnter()));
         return;
     }

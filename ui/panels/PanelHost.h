@@ -4,6 +4,7 @@
 // the window's services (dialogs, editors, the status bar). The panels reach
 // the selection and the areas through the model. The main window implements
 // the host once; the panels keep a reference to it and a copy of the widgets.
+#include "app/StatusView.h"
 #include "ui/panels/PanelLists.h"
 
 #include <QString>
@@ -47,8 +48,8 @@ public:
     virtual void drawBorder() = 0;
     // Counts the current program's play time again and shows it.
     virtual void calcShowTime() = 0;
-    // An information box with `text`.
-    virtual void showMessage(const QString &text) = 0;
+    // The status bar texts (code "r" red, "b" plain) and the boxes of the window.
+    virtual StatusView &status() = 0;
     // The file dialog (open, or save when `save`) with `filter`, proposing
     // `proposed`; the chosen path, or empty when the user cancels.
     virtual QString fileDialog(bool save, const QString &filter, const QString &proposed) = 0;
@@ -60,8 +61,6 @@ public:
     virtual void editTable() = 0;
     // The rich-text editor the selected area asks for.
     virtual void editRichText() = 0;
-    // Status bar text; `code` "r" shows it red, "b" plain.
-    virtual void showStatus(const QString &text, const QString &code) = 0;
     // Width of `area` to whole 8-dot steps, moved and clipped back inside
     // the canvas and the program's bounds.
     virtual void fitArea(ucLed *area) = 0;

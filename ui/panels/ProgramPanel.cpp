@@ -341,7 +341,7 @@ void ProgramPanel::chkHB_Click()
     const ScreenRecord &s = m_w.model->currentScreenRecord();
     if (chkHB->isChecked()) {
         if (s.CurType == 17 && s.Width > 416) {
-            m_h.showMessage(Text(txt::BorderWidthLimit).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
+            m_h.status().message(Text(txt::BorderWidthLimit).replace(QStringLiteral("@C"), QStringLiteral("PL-A")));
             r->PHB = 0;
             chkHB->setChecked(false); // runs the switching off
             return;

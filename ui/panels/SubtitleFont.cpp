@@ -205,9 +205,9 @@ void SubtitleFont::chooseFontSize()
         const int n = ToInt(text);
         // A size taller or wider than the area is allowed, with a warning.
         if (n > a->width() || n > a->height())
-            m_h.showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
+            m_h.status().showStatus(Text(txt::OutOfArea), QStringLiteral("r"));
         else
-            m_h.showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
+            m_h.status().showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
         if (!SizeFits(txtStr->toPlainText(), n)) {
             refuse(a->PrtMsg()); // the list keeps showing the refused size
             return;
