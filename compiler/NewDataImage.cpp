@@ -150,13 +150,13 @@ int BorderPatternFactor(int PHBT)
     return PHBT >= 2 && PHBT <= 9 ? 2 : 8;
 }
 
-QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
-{
-    const auto &progs = scr.programs;
-    const qint64 P = progs.size();
+namespace {
 
-    // Length: the reserves the compile counts (its allocation), grown
-    // to what the layout really needs where they fall short.
+// Image length: the reserves the compile counts (its allocation), grown to
+// what the layout really needs where they fall short.
+qint64 newDataImageLength(const QVector<NewDataProgram> &progs)
+{
+    const qint64 P = progs.size();
     qint64 S = 0, C = 0, need = 19 + 4 * P;
     for (const auto &p : progs) {
         const qint64 n = p.areas.size();
@@ -189,9 +189,11 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
     }
     const qint64 N = std::max(S + 29 * P + 34 * C + 36, need + 17);
     checkRange(N - 15, 0, 0xFFFFFF, "image length");
+    return N;
+}
 
-    Writer w(N);
-    // Header.
+void writeNewDataHeader(Writer &w, const NewDataScreen &scr, qint64 N)
+{
     w.be24(N - 15, "image length");
     w.byte(scr.CURT, "card type");
     w.byte(0xFF, "");
@@ -204,14 +206,56 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
     w.byte(scr.SWRG, "data polarity");
     w.byte(scr.SMFS, "scan mode");
     w.byte(scr.HSX, "row order");
-    w.byte(P, "program count");
+    w.byte(scr.programs.size(), "program count");
+}
 
+// The slots the entries leave for the blocks written after them: one per
+// message record, and a border and a background slot per program.
+struct NewDataBlockSlots {
+    QVector<qsizetype> data, border, background;
+};
+
+// An area entry and its message records.
+void writeNewDataAreaEntry(Writer &w, const NewDataScreen &scr, const NewDataArea &a, QVector<qsizetype> &dataSlots)
+{
+    w.byte(NewDataKindCode(a.CtrlStyle), "");
+    w.be16(a.Width, "area width");
+    w.be16(a.Height, "area height");
+    w.be16(qint64(scr.canvasWidth) - a.Left, "area place from the right edge");
+    w.be16(a.Top, "area top");
+    w.byte(a.messages.size(), "messages in an area");
+    w.byte(a.HasHB ? NewDataAreaBorderByte(a.HBYS, a.HBStyle, scr.CDZ) : 0, "");
+    w.zeros(2);
+    QVector<qsizetype> msgSlots;
+    for (int i = 0; i < a.messages.size(); ++i)
+        msgSlots.append(w.slot());
+    if (a.HasHB)
+        w.slot(); // area border slot: nothing fills it
+    for (int i = 0; i < a.messages.size(); ++i) {
+        const auto &m = a.messages[i];
+        w.fillSlot(msgSlots[i]);
+        w.byte(m.StyleOfEnter, "entrance effect");
+        w.byte(speedByte(a, m), "speed");
+        w.byte(m.TimeOfShow, "stay time");
+        w.byte(m.StyleOfShow, "show style");
+        w.byte(m.StyleOfExit, "exit effect");
+        w.be16(m.txtW, "text width");
+        w.be16(countOrHeight(a, m), "page count or height");
+        dataSlots.append(w.slot());
+    }
+}
+
+// The program table and the program entries with their area entries. Data,
+// border and background slots are filled in their passes.
+NewDataBlockSlots writeNewDataEntries(Writer &w, const NewDataScreen &scr)
+{
+    const auto &progs = scr.programs;
+    const qint64 P = progs.size();
     QVector<qsizetype> progSlots;
     for (qint64 k = 0; k < P; ++k)
         progSlots.append(w.slot());
 
-    // Entries. Data, border and background slots are filled in their passes.
-    QVector<qsizetype> dataSlots, borderSlots, bgSlots;
+    NewDataBlockSlots blockSlots;
     for (qint64 k = 0; k < P; ++k) {
         const auto &p = progs[k];
         w.fillSlot(progSlots[k]);
@@ -220,43 +264,22 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
         QVector<qsizetype> areaSlots;
         for (int j = 0; j < p.areas.size(); ++j)
             areaSlots.append(w.slot());
-        borderSlots.append(w.slot());
-        bgSlots.append(w.slot());
+        blockSlots.border.append(w.slot());
+        blockSlots.background.append(w.slot());
         w.byte(0, "");
         w.bytes(NewDataSchedule(p.PT, p.PP));
 
         for (int j = 0; j < p.areas.size(); ++j) {
-            const auto &a = p.areas[j];
             w.fillSlot(areaSlots[j]);
-            w.byte(NewDataKindCode(a.CtrlStyle), "");
-            w.be16(a.Width, "area width");
-            w.be16(a.Height, "area height");
-            w.be16(qint64(scr.canvasWidth) - a.Left, "area place from the right edge");
-            w.be16(a.Top, "area top");
-            w.byte(a.messages.size(), "messages in an area");
-            w.byte(a.HasHB ? NewDataAreaBorderByte(a.HBYS, a.HBStyle, scr.CDZ) : 0, "");
-            w.zeros(2);
-            QVector<qsizetype> msgSlots;
-            for (int i = 0; i < a.messages.size(); ++i)
-                msgSlots.append(w.slot());
-            if (a.HasHB)
-                w.slot(); // area border slot: nothing fills it
-            for (int i = 0; i < a.messages.size(); ++i) {
-                const auto &m = a.messages[i];
-                w.fillSlot(msgSlots[i]);
-                w.byte(m.StyleOfEnter, "entrance effect");
-                w.byte(speedByte(a, m), "speed");
-                w.byte(m.TimeOfShow, "stay time");
-                w.byte(m.StyleOfShow, "show style");
-                w.byte(m.StyleOfExit, "exit effect");
-                w.be16(m.txtW, "text width");
-                w.be16(countOrHeight(a, m), "page count or height");
-                dataSlots.append(w.slot());
-            }
+            writeNewDataAreaEntry(w, scr, p.areas[j], blockSlots.data);
         }
     }
+    return blockSlots;
+}
 
-    // Data blocks, time areas relocated to image positions.
+// Data blocks, time areas relocated to image positions.
+void writeNewDataBlocks(Writer &w, const QVector<NewDataProgram> &progs, const QVector<qsizetype> &dataSlots)
+{
     int d = 0;
     for (const auto &p : progs)
         for (const auto &a : p.areas)
@@ -270,8 +293,13 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
                     w.bytes(m.data);
                 }
             }
+}
 
-    // Border blocks.
+// Border blocks of the programs whose border is on.
+void writeNewDataBorderBlocks(Writer &w, const NewDataScreen &scr, const QVector<qsizetype> &borderSlots)
+{
+    const auto &progs = scr.programs;
+    const qint64 P = progs.size();
     for (qint64 k = 0; k < P; ++k) {
         const auto &p = progs[k];
         if (!p.border || p.PHB != 1)
@@ -298,8 +326,12 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
             w.bytes(planeSlice(b.right, k2 * s, s));
         }
     }
+}
 
-    // Background blocks, in program slot order.
+// Background blocks, in program slot order.
+void writeNewDataBackgroundBlocks(Writer &w, const QVector<NewDataProgram> &progs, const QVector<qsizetype> &bgSlots)
+{
+    const qint64 P = progs.size();
     QVector<int> order;
     for (int k = 0; k < P; ++k)
         if (progs[k].background)
@@ -314,8 +346,12 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
         w.be16(bg.delay, "background frame delay");
         w.bytes(bg.data);
     }
+}
 
-    // Trailer in the last 17 bytes.
+// Trailer in the last 17 bytes: the sum of the image, the time stamp and the
+// sums over the trailer.
+void writeNewDataTrailer(Writer &w, qint64 N, const QDateTime &stamp)
+{
     auto *u = reinterpret_cast<unsigned char *>(w.data());
     const qsizetype t0 = N - 17;
     u[t0] = 4;
@@ -335,6 +371,20 @@ QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
     u[N - 5] = static_cast<unsigned char>(sum & 0xFF);
     sum += u[N - 5];
     w.putBe32(N - 4, sum);
+}
+
+} // namespace
+
+QByteArray BuildNewDataImage(const NewDataScreen &scr, const QDateTime &stamp)
+{
+    const qint64 N = newDataImageLength(scr.programs);
+    Writer w(N);
+    writeNewDataHeader(w, scr, N);
+    const NewDataBlockSlots blockSlots = writeNewDataEntries(w, scr);
+    writeNewDataBlocks(w, scr.programs, blockSlots.data);
+    writeNewDataBorderBlocks(w, scr, blockSlots.border);
+    writeNewDataBackgroundBlocks(w, scr.programs, blockSlots.background);
+    writeNewDataTrailer(w, N, stamp);
     return w.take();
 }
 

@@ -335,35 +335,30 @@ void LedEffects::revealMask(const EffectParams &e, QImage &dst, const QImage &sr
         fillBox(dst, 0, src.height(), e.W, dst.height(), 0xFF000000);
 }
 
-void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &text, QImage &canvas)
-{
-    const int W = e.W, H = e.H;
-    const int code = e.code;
-    const qint32 s = e.range.Step;
-    const int TW = text.width(), TH = text.height();
-    resizeKeep(canvas, W, H);
+namespace {
 
-    // 3: clear, except for the moving effects, which scroll what is shown.
-    bool clear = true;
-    if (code >= 17 && code <= 20)
-        clear = false;
-    else if (code >= 13 && code <= 16)
-        clear = (p == s && e.pageIdx == 0);
-    if (clear)
-        canvas.fill(0xFF000000);
+// What every effect frame draws with: the canvas, the render picture, the
+// area's sizes and the ways a frame moves pixels onto the canvas.
+struct StepBlit {
+    const EffectParams &e;
+    const QImage &text;
+    QImage &canvas;
+    const int W, H;
+    const qint32 s; // step of the range
+    const int TW, TH;
+    const int B; // bottom line above the border
+    const int L; // left side of the text box
 
-    // 5: take off the previous frame's border before the canvas scrolls.
-    if (e.hasBorder) {
-        line(canvas, 0, 0, W, 0, 0xFF000000);
-        line(canvas, 0, 0, 0, H, 0xFF000000);
-        line(canvas, W - 1, 0, W - 1, H, 0xFF000000);
-        line(canvas, 0, H - 1, W, H - 1, 0xFF000000);
+    StepBlit(const EffectParams &params, const QImage &pic, QImage &target)
+        : e(params), text(pic), canvas(target), W(params.W), H(params.H), s(params.range.Step),
+          TW(pic.width()), TH(pic.height()), B(params.H - params.borderInset), L(params.leftMargin)
+    {
     }
 
-    const int B = H - e.borderInset;
-    const int L = e.leftMargin;
-    auto copy = [&](int x, int y, int w, int h) { copyRect(canvas, text, x, y, w, h); };
-    auto render = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, Rop rop = Rop::Copy) {
+    // Copies a rectangle of the picture to the same place on the canvas.
+    void copy(int x, int y, int w, int h) const { copyRect(canvas, text, x, y, w, h); }
+    void render(int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh, Rop rop = Rop::Copy) const
+    {
         if (e.kind == KindTable && sw > 0 && sh > 0 && dw != 0 && dh != 0 && (std::abs(dw) != sw || std::abs(dh) != sh)) {
             // tables stretch in the halftone mode: averaged, not sampled
             const QImage part = text.copy(sx, sy, sw, sh)
@@ -375,196 +370,304 @@ void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &t
             return;
         }
         stretchBlt(canvas, dx, dy, dw, dh, text, sx, sy, sw, sh, rop);
-    };
-    auto self = [&](int sx, int sy, int sw, int sh, int dx, int dy) {
+    }
+    // Moves a rectangle of the canvas itself.
+    void self(int sx, int sy, int sw, int sh, int dx, int dy) const
+    {
         stretchBlt(canvas, dx, dy, sw, sh, canvas, sx, sy, sw, sh);
-    };
-    auto paintWhole = [&] { render(0, 0, TW, TH, 0, 0, TW, TH); };
+    }
+    void paintWhole() const { render(0, 0, TW, TH, 0, 0, TW, TH); }
+};
 
-    switch (code) {
-    case 1: paintWhole(); break;
-    case 3: copy(0, H - p, W, p); break;
-    case 4: copy(0, 0, W, p); break;
-    case 5: copy(W - p, 0, p, H); break;
-    case 6: copy(0, 0, p, H); break;
-    case 7: copy(0, 0, W, p); copy(0, H - p, W, p); break;
-    case 8: copy(0, RoundHalfEvenInt(H / 2.0 - p), W, 2 * p); break;
-    case 9: copy(0, 0, p, H); copy(W - p, 0, p, H); break;
-    case 10: copy(RoundHalfEvenInt(W / 2.0 - p), 0, 2 * p, H); break;
+// Clears the canvas for the frame (the moving effects keep what is shown and
+// scroll it) and takes off the previous frame's border before it scrolls.
+void prepareStepCanvas(qint32 p, const EffectParams &e, QImage &canvas)
+{
+    const int W = e.W, H = e.H;
+    const int code = e.code;
+    resizeKeep(canvas, W, H);
+
+    bool clear = true;
+    if (code >= 17 && code <= 20)
+        clear = false;
+    else if (code >= 13 && code <= 16)
+        clear = (p == e.range.Step && e.pageIdx == 0);
+    if (clear)
+        canvas.fill(0xFF000000);
+
+    if (e.hasBorder) {
+        line(canvas, 0, 0, W, 0, 0xFF000000);
+        line(canvas, 0, 0, 0, H, 0xFF000000);
+        line(canvas, W - 1, 0, W - 1, H, 0xFF000000);
+        line(canvas, 0, H - 1, W, H - 1, 0xFF000000);
+    }
+}
+
+// Codes 1..12: the picture shown at once or uncovered by growing bands.
+void drawWipeStep(qint32 p, const StepBlit &b)
+{
+    const int W = b.W, H = b.H;
+    switch (b.e.code) {
+    case 1: b.paintWhole(); break;
+    case 3: b.copy(0, H - p, W, p); break;
+    case 4: b.copy(0, 0, W, p); break;
+    case 5: b.copy(W - p, 0, p, H); break;
+    case 6: b.copy(0, 0, p, H); break;
+    case 7: b.copy(0, 0, W, p); b.copy(0, H - p, W, p); break;
+    case 8: b.copy(0, RoundHalfEvenInt(H / 2.0 - p), W, 2 * p); break;
+    case 9: b.copy(0, 0, p, H); b.copy(W - p, 0, p, H); break;
+    case 10: b.copy(RoundHalfEvenInt(W / 2.0 - p), 0, 2 * p, H); break;
     case 11:
         for (int i = 0; i <= W / 15 - 1; ++i)
-            copy(16 * i, 0, p, H);
+            b.copy(16 * i, 0, p, H);
         break;
     case 12:
         for (int i = 0; i <= H / 15; ++i)
-            copy(0, 16 * i, W, p);
+            b.copy(0, 16 * i, W, p);
         break;
+    default: break; // 2 and unknown codes draw nothing
+    }
+}
+
+// Codes 13..20: the shown picture scrolls and the new one moves in behind it.
+void drawScrollStep(qint32 p, const StepBlit &b)
+{
+    const int W = b.W, H = b.H, TW = b.TW, TH = b.TH;
+    const qint32 s = b.s;
+    const int L = b.L;
+    switch (b.e.code) {
     case 13:
         if (H - p > 0)
-            self(0, s, W, H - p, 0, 0);
-        render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H);
+            b.self(0, s, W, H - p, 0, 0);
+        b.render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H);
         break;
     case 14:
-        self(L, 0, W, H, L, s);
-        render(0, RoundHalfEvenInt(TH - p), W, s + 1, L, 0, W, s + 1);
+        b.self(L, 0, W, H, L, s);
+        b.render(0, RoundHalfEvenInt(TH - p), W, s + 1, L, 0, W, s + 1);
         break;
     case 15:
         if (W - p > 0)
-            self(s, 0, W - p, H, 0, 0);
-        render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
+            b.self(s, 0, W - p, H, 0, 0);
+        b.render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
         break;
     case 16:
-        self(0, 0, W, H, s, 0);
-        render(RoundHalfEvenInt(W - p), 0, s + 1, H, 0, 0, s + 1, H);
+        b.self(0, 0, W, H, s, 0);
+        b.render(RoundHalfEvenInt(W - p), 0, s + 1, H, 0, 0, s + 1, H);
         break;
-    case 17: render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H); break;
+    case 17: b.render(0, qMax(0, p - H), W, H, 0, qMax(0, H - p), W, H); break;
     case 18:
-        self(0, 0, W, H - s, 0, s);
-        render(0, RoundHalfEvenInt(TH - p), W, s + 1, 0, 0, W, s + 1);
+        b.self(0, 0, W, H - s, 0, s);
+        b.render(0, RoundHalfEvenInt(TH - p), W, s + 1, 0, 0, W, s + 1);
         break;
     case 19:
         if (W > p)
-            self(0, 0, W, H, -2, 0);
-        render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
+            b.self(0, 0, W, H, -2, 0);
+        b.render(qMax(0, p - W), 0, W, H, qMax(0, W - p), 0, W, H);
         break;
     case 20:
-        self(0, 0, W - s, H, s, 0);
-        render(RoundHalfEvenInt(TW - p), 0, s + 1, H, 0, 0, s + 1, H);
+        b.self(0, 0, W - s, H, s, 0);
+        b.render(RoundHalfEvenInt(TW - p), 0, s + 1, H, 0, 0, s + 1, H);
         break;
+    default: break;
+    }
+}
+
+// Codes 21..26: lit pixels drawn out into lines from the uncovered band, the
+// stretched remainder and the alternating blinds.
+void drawDropStep(qint32 p, const StepBlit &b)
+{
+    const int W = b.W, H = b.H, B = b.B;
+    QImage &canvas = b.canvas;
+    const QImage &text = b.text;
+    switch (b.e.code) {
     case 21:
-        copy(0, B - p, W, p);
+        b.copy(0, B - p, W, p);
         for (int x = 0; x < W; ++x)
             if (litAt(text, x, B - p))
                 line(canvas, x, 0, x, B - p, text.pixel(x, B - p));
         break;
     case 22:
-        copy(0, 0, W, p);
+        b.copy(0, 0, W, p);
         for (int x = 0; x < W; ++x)
             if (litAt(text, x, p))
                 line(canvas, x, B, x, p, text.pixel(x, p));
         break;
     case 23:
-        copy(0, 0, p, H);
+        b.copy(0, 0, p, H);
         for (int y = 0; y < H; ++y)
             if (litAt(text, p, y))
                 line(canvas, p, y, W, y, text.pixel(p, y));
         break;
     case 24:
-        copy(W - p, 0, p, H);
+        b.copy(W - p, 0, p, H);
         for (int y = 0; y < H; ++y)
             if (litAt(text, W - p, y))
                 line(canvas, 0, y, W - p, y, text.pixel(W - p, y));
         break;
     case 25:
-        copy(0, 0, p, H);
-        render(p, 0, W - p, H, p, 0, 5 * (W - p), H);
+        b.copy(0, 0, p, H);
+        b.render(p, 0, W - p, H, p, 0, 5 * (W - p), H);
         break;
     case 26: {
         const int n = RoundHalfEvenInt(W / 16.0 - 1);
         for (int i = 0; i <= n; ++i) {
             if (i % 2 != 0)
-                render(16 * i, 0, 16, H, 16 * i, H - p, 16, H);
+                b.render(16 * i, 0, 16, H, 16 * i, H - p, 16, H);
             else
-                render(16 * i, 0, 16, H, 16 * i, p - H, 16, H);
+                b.render(16 * i, 0, 16, H, 16 * i, p - H, 16, H);
         }
-        if (p >= e.range.End)
-            paintWhole();
+        if (p >= b.e.range.End)
+            b.paintWhole();
         break;
     }
+    default: break;
+    }
+}
+
+// Codes 31, 44..47, 56 and 57: the picture opening from the middle, sliding
+// in from a corner, growing from the centre or split by two fore-colour lines.
+void drawSlideStep(qint32 p, const StepBlit &b)
+{
+    const int W = b.W, H = b.H, TW = b.TW, TH = b.TH;
+    switch (b.e.code) {
+    case 31: {
+        const int y = RoundHalfEvenInt(H - double(p));
+        const int h = H - 2 * y;
+        b.render(0, 0, W, H, 0, y, W, h);
+        break;
+    }
+    case 44: b.render(0, 0, TW, TH, RoundHalfEvenInt(W - double(p) * W / H), RoundHalfEvenInt(H - double(p)), TW, TH); break;
+    case 45: b.render(0, 0, TW, TH, RoundHalfEvenInt(-double(p) * W / H), p, TW, TH); break;
+    case 46: b.render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H - W), RoundHalfEvenInt(H - double(p)), TW, TH); break;
+    case 47: b.render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H), p, TW, TH); break;
+    case 56:
+        b.render(0, 0, W, H, RoundHalfEvenInt(W / 2.0 - double(p) * W / H), RoundHalfEvenInt(H / 2.0 - p), RoundHalfEvenInt(double(p) * 2 * W / H),
+                 2 * p);
+        break;
+    case 57: {
+        b.copy(RoundHalfEvenInt(W - double(p)), 0, RoundHalfEvenInt(2 * (p - W / 2.0)), H);
+        const QRgb fc = b.e.foreColor | 0xFF000000;
+        line(b.canvas, W - p - 1, 0, W - p - 1, H, fc);
+        line(b.canvas, p + 1, 0, p + 1, H, fc);
+        break;
+    }
+    default: break; // unknown codes draw nothing
+    }
+}
+
+// Codes 27 and 28: the picture seen through random white points or growing
+// dots, then shown whole at the last step.
+void drawDissolveStep(qint32 p, const StepBlit &b, LedEffects &fx)
+{
+    const int W = b.W, H = b.H;
+    QImage &canvas = b.canvas;
+    switch (b.e.code) {
     case 27:
         if (p == 10) {
             canvas.fill(0xFF000000);
-            copy(0, 0, W, H);
+            b.copy(0, 0, W, H);
         } else {
             // 64-bit count: p x W x H overflows 16 bits on areas of some size.
             const qint64 n = qint64(RoundHalfEvenInt(double(p) * W * H)) / 20;
             QRgb *bits = reinterpret_cast<QRgb *>(canvas.bits());
             const qsizetype stride = canvas.bytesPerLine() / 4;
             for (qint64 i = 0; i < n; ++i) {
-                const int x = int(std::floor(random() * W));
-                const int y = int(std::floor(random() * H));
+                const int x = int(std::floor(fx.random() * W));
+                const int y = int(std::floor(fx.random() * H));
                 if (x >= 0 && y >= 0 && x < W && y < H)
                     bits[y * stride + x] = 0xFFFFFFFF;
             }
-            render(0, 0, W, H, 0, 0, W, H, Rop::And);
+            b.render(0, 0, W, H, 0, 0, W, H, Rop::And);
         }
         break;
     case 28:
         if (p == 16) {
             canvas.fill(0xFF000000);
-            copy(0, 0, W, H);
+            b.copy(0, 0, W, H);
         } else {
             const int ni = RoundHalfEvenInt(W / 16.0), nj = RoundHalfEvenInt(H / 16.0);
             for (int i = 0; i <= ni; ++i)
                 for (int j = 0; j <= nj; ++j)
                     dot(canvas, 16 * i + 8, 16 * j + 8, p, 0xFFFFFFFF);
-            render(0, 0, W, H, 0, 0, W, H, Rop::And);
+            b.render(0, 0, W, H, 0, 0, W, H, Rop::And);
         }
         break;
-    case 29: drawWindmillStep(p, e, canvas, text); break;
+    default: break;
+    }
+}
+
+// Codes 29..59: the shaped reveals (windmill, rotations, snow, corners, the
+// opening shapes, fan), the flash, and the slides.
+void drawShapedStep(qint32 p, const StepBlit &b, LedEffects &fx)
+{
+    const EffectParams &e = b.e;
+    QImage &canvas = b.canvas;
+    const QImage &text = b.text;
+    switch (e.code) {
+    case 29: fx.drawWindmillStep(p, e, canvas, text); break;
     case 30:
     case 52:
         if (p == e.range.End)
-            paintWhole();
+            b.paintWhole();
         else
-            szzj(p, 1, 1, e, canvas, text);
+            fx.szzj(p, 1, 1, e, canvas, text);
         break;
-    case 31: {
-        const int y = RoundHalfEvenInt(H - double(p));
-        const int h = H - 2 * y;
-        render(0, 0, W, H, 0, y, W, h);
-        break;
-    }
     case 32:
-    case 33: drawRotateStep(p, e, text, canvas); break;
+    case 33: fx.drawRotateStep(p, e, text, canvas); break;
     case 34:
-    case 35: drawSnowStep(p, e, text, canvas); break;
-    case 36: drawCornerStep(p, 0, 1, e, canvas, text); break;
-    case 37: drawCornerStep(p, 1, 1, e, canvas, text); break;
-    case 38: drawCornerStep(p, 2, 1, e, canvas, text); break;
-    case 39: drawCornerStep(p, 3, 1, e, canvas, text); break;
-    case 40: drawCornerStep(p, 0, 0, e, canvas, text); break;
-    case 41: drawCornerStep(p, 2, 0, e, canvas, text); break;
-    case 42: drawCornerStep(p, 1, 0, e, canvas, text); break;
-    case 43: drawCornerStep(p, 3, 0, e, canvas, text); break;
-    case 44: render(0, 0, TW, TH, RoundHalfEvenInt(W - double(p) * W / H), RoundHalfEvenInt(H - double(p)), TW, TH); break;
-    case 45: render(0, 0, TW, TH, RoundHalfEvenInt(-double(p) * W / H), p, TW, TH); break;
-    case 46: render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H - W), RoundHalfEvenInt(H - double(p)), TW, TH); break;
-    case 47: render(0, 0, TW, TH, RoundHalfEvenInt(double(p) * W / H), p, TW, TH); break;
-    case 48: szzj(p, 0, 1, e, canvas, text); break;
-    case 49: szzj(p, 0, 0, e, canvas, text); break;
-    case 50: szzj(p, 0, 2, e, canvas, text); break;
-    case 51: szzj(p, 0, 3, e, canvas, text); break;
-    case 53: szzj(p, 1, 0, e, canvas, text); break;
-    case 54: szzj(p, 1, 2, e, canvas, text); break;
-    case 55: szzj(p, 1, 3, e, canvas, text); break;
-    case 56:
-        render(0, 0, W, H, RoundHalfEvenInt(W / 2.0 - double(p) * W / H), RoundHalfEvenInt(H / 2.0 - p), RoundHalfEvenInt(double(p) * 2 * W / H),
-               2 * p);
-        break;
-    case 57: {
-        copy(RoundHalfEvenInt(W - double(p)), 0, RoundHalfEvenInt(2 * (p - W / 2.0)), H);
-        const QRgb fc = e.foreColor | 0xFF000000;
-        line(canvas, W - p - 1, 0, W - p - 1, H, fc);
-        line(canvas, p + 1, 0, p + 1, H, fc);
-        break;
-    }
-    case 58: drawFanStep(p, e, canvas, text); break;
+    case 35: fx.drawSnowStep(p, e, text, canvas); break;
+    case 36: fx.drawCornerStep(p, 0, 1, e, canvas, text); break;
+    case 37: fx.drawCornerStep(p, 1, 1, e, canvas, text); break;
+    case 38: fx.drawCornerStep(p, 2, 1, e, canvas, text); break;
+    case 39: fx.drawCornerStep(p, 3, 1, e, canvas, text); break;
+    case 40: fx.drawCornerStep(p, 0, 0, e, canvas, text); break;
+    case 41: fx.drawCornerStep(p, 2, 0, e, canvas, text); break;
+    case 42: fx.drawCornerStep(p, 1, 0, e, canvas, text); break;
+    case 43: fx.drawCornerStep(p, 3, 0, e, canvas, text); break;
+    case 48: fx.szzj(p, 0, 1, e, canvas, text); break;
+    case 49: fx.szzj(p, 0, 0, e, canvas, text); break;
+    case 50: fx.szzj(p, 0, 2, e, canvas, text); break;
+    case 51: fx.szzj(p, 0, 3, e, canvas, text); break;
+    case 53: fx.szzj(p, 1, 0, e, canvas, text); break;
+    case 54: fx.szzj(p, 1, 2, e, canvas, text); break;
+    case 55: fx.szzj(p, 1, 3, e, canvas, text); break;
+    case 58: fx.drawFanStep(p, e, canvas, text); break;
     case 59:
-        if (FlashShown == -1) {
+        if (fx.FlashShown == -1) {
+            const int W = b.W, H = b.H;
             const QRgb c = e.canvasForeColor | 0xFF000000;
             line(canvas, 0, 0, W, 0, c);
             line(canvas, 0, H - 1, W, H - 1, c);
             line(canvas, 0, 0, 0, H, c);
             line(canvas, W - 1, 0, W - 1, H, c);
-            FlashShown = 0;
+            fx.FlashShown = 0;
         } else {
-            render(0, 0, TW, TH, 0, 0, W, H);
-            FlashShown = -1;
+            b.render(0, 0, b.TW, b.TH, 0, 0, b.W, b.H);
+            fx.FlashShown = -1;
         }
         break;
-    default: break; // 2 and unknown codes draw nothing
+    default: drawSlideStep(p, b); break;
     }
+}
+
+} // namespace
+
+void LedEffects::drawEffectStep(qint32 p, const EffectParams &e, const QImage &text, QImage &canvas)
+{
+    prepareStepCanvas(p, e, canvas);
+
+    const StepBlit b(e, text, canvas);
+    const int code = e.code;
+    if (code <= 12)
+        drawWipeStep(p, b);
+    else if (code <= 20)
+        drawScrollStep(p, b);
+    else if (code <= 26)
+        drawDropStep(p, b);
+    else if (code <= 28)
+        drawDissolveStep(p, b, *this);
+    else
+        drawShapedStep(p, b, *this);
 
     if (e.hasBorder)
         borderOverlay(e, canvas);

@@ -173,70 +173,93 @@ int paletteIndex(QRgb c)
     }
 }
 
-QByteArray workbookStream(const GridTable &t)
-{
-    const int R = std::max(0, t.rows() - 1), C = std::max(0, t.cols() - 1);
+namespace {
 
-    // formats and strings
-    QHash<FontKey, int> fonts;
+// The fonts, cell formats and shared strings a table needs, in the order
+// they are written, and the cell format of every data cell.
+struct WorkbookFormats {
     QList<FontKey> fontList;
-    QHash<XfKey, int> xfs;
     QList<XfKey> xfList;
     QHash<QString, int> strIndex;
     QStringList strings;
     quint32 stringTotal = 0;
-    QVector<int> cellXfIndex(qsizetype(R) * C, 15);
+    QVector<int> cellXfIndex;
+};
+
+FontKey cellFontKey(const GridCell &x)
+{
+    return FontKey{x.fontName.isEmpty() ? QStringLiteral("Arial") : x.fontName,
+                   std::clamp(int(x.fontSize * 20 + 0.5), 20, 8191), x.bold, x.italic, x.underline,
+                   paletteIndex(x.foreColor) < 0 ? 0x7FFF : paletteIndex(x.foreColor)};
+}
+
+XfKey cellXfKey(const GridCell &x, int font)
+{
+    XfKey xk;
+    xk.font = font;
+    switch (x.align) {
+    case CellAlign::LeftTop: xk.alc = 1; xk.alcV = 0; break;
+    case CellAlign::CenterTop: xk.alc = 2; xk.alcV = 0; break;
+    case CellAlign::RightTop: xk.alc = 3; xk.alcV = 0; break;
+    case CellAlign::General: xk.alc = 0; xk.alcV = 1; break;
+    }
+    xk.fill = paletteIndex(x.backColor);
+    return xk;
+}
+
+WorkbookFormats collectWorkbookFormats(const GridTable &t, int R, int C)
+{
+    WorkbookFormats f;
+    QHash<FontKey, int> fonts;
+    QHash<XfKey, int> xfs;
+    f.cellXfIndex = QVector<int>(qsizetype(R) * C, 15);
     for (int r = 1; r <= R; ++r) {
         for (int c = 1; c <= C; ++c) {
             const GridCell &x = t.cell(r, c);
-            FontKey fk{x.fontName.isEmpty() ? QStringLiteral("Arial") : x.fontName,
-                       std::clamp(int(x.fontSize * 20 + 0.5), 20, 8191), x.bold, x.italic, x.underline,
-                       paletteIndex(x.foreColor) < 0 ? 0x7FFF : paletteIndex(x.foreColor)};
+            const FontKey fk = cellFontKey(x);
             auto fi = fonts.find(fk);
             if (fi == fonts.end()) {
                 // index 4 does not exist in this format: four defaults, then ours from 5
-                fi = fonts.insert(fk, 5 + int(fontList.size()));
-                fontList << fk;
+                fi = fonts.insert(fk, 5 + int(f.fontList.size()));
+                f.fontList << fk;
             }
-            XfKey xk;
-            xk.font = *fi;
-            switch (x.align) {
-            case CellAlign::LeftTop: xk.alc = 1; xk.alcV = 0; break;
-            case CellAlign::CenterTop: xk.alc = 2; xk.alcV = 0; break;
-            case CellAlign::RightTop: xk.alc = 3; xk.alcV = 0; break;
-            case CellAlign::General: xk.alc = 0; xk.alcV = 1; break;
-            }
-            xk.fill = paletteIndex(x.backColor);
+            const XfKey xk = cellXfKey(x, *fi);
             auto xi = xfs.find(xk);
             if (xi == xfs.end()) {
-                xi = xfs.insert(xk, FirstCellXf + int(xfList.size()));
-                xfList << xk;
+                xi = xfs.insert(xk, FirstCellXf + int(f.xfList.size()));
+                f.xfList << xk;
             }
-            cellXfIndex[(r - 1) * C + (c - 1)] = *xi;
+            f.cellXfIndex[(r - 1) * C + (c - 1)] = *xi;
             if (!x.text.isEmpty()) {
-                ++stringTotal;
-                if (!strIndex.contains(x.text)) {
-                    strIndex.insert(x.text, int(strings.size()));
-                    strings << x.text.left(32767);
+                ++f.stringTotal;
+                if (!f.strIndex.contains(x.text)) {
+                    f.strIndex.insert(x.text, int(f.strings.size()));
+                    f.strings << x.text.left(32767);
                 }
             }
         }
     }
+    return f;
+}
 
-    auto bof = [](quint16 dt) {
-        Out o;
-        o.u16(0x0600);
-        o.u16(dt);
-        o.u16(0x0DBB);
-        o.u16(0x07CC);
-        o.u32(0);
-        o.u32(0x00000006);
-        return record(0x0809, o.b);
-    };
+QByteArray bofRecord(quint16 dt)
+{
+    Out o;
+    o.u16(0x0600);
+    o.u16(dt);
+    o.u16(0x0DBB);
+    o.u16(0x07CC);
+    o.u32(0);
+    o.u32(0x00000006);
+    return record(0x0809, o.b);
+}
 
-    // globals
+// The workbook globals. The sheet follows them, so its position stored in
+// the sheet record is the globals' own length.
+QByteArray workbookGlobals(const WorkbookFormats &f)
+{
     Out g;
-    g.raw(bof(0x0005));
+    g.raw(bofRecord(0x0005));
     {
         Out o;
         o.u16(1200); // strings are UTF-16
@@ -250,12 +273,12 @@ QByteArray workbookStream(const GridTable &t)
     }
     for (int i = 0; i < 4; ++i)
         g.raw(fontRecord(FontKey{QStringLiteral("Arial"), 200, false, false, false, 0x7FFF}));
-    for (const FontKey &k : fontList)
+    for (const FontKey &k : f.fontList)
         g.raw(fontRecord(k));
     for (int i = 0; i < 15; ++i)
         g.raw(styleXf());
     g.raw(cellXf(XfKey{}, true));
-    for (const XfKey &k : xfList)
+    for (const XfKey &k : f.xfList)
         g.raw(cellXf(k, false));
     g.raw(record(0x0293, QByteArray::fromHex("008000FF"))); // the Normal style
     const qsizetype sheetPosAt = g.b.size() + 4;            // lbPlyPos of BOUNDSHEET
@@ -269,13 +292,15 @@ QByteArray workbookStream(const GridTable &t)
         o.raw("Sheet1");
         g.raw(record(0x0085, o.b));
     }
-    g.raw(sstRecords(strings, stringTotal));
+    g.raw(sstRecords(f.strings, f.stringTotal));
     g.raw(record(0x000A, {}));
     qToLittleEndian<quint32>(quint32(g.b.size()), g.b.data() + sheetPosAt);
+    return g.b;
+}
 
-    // the sheet
-    Out s;
-    s.raw(bof(0x0010));
+// The sheet's dimensions, column widths and row heights.
+void writeSheetSizes(Out &s, const GridTable &t, int R, int C)
+{
     {
         Out o;
         o.u32(0);
@@ -306,28 +331,31 @@ QByteArray workbookStream(const GridTable &t)
         o.u32(0x000F0140); // custom height, default cell format 15
         s.raw(record(0x0208, o.b));
     }
+}
+
+// One cell record per data cell: blank, or its string of the shared table.
+void writeSheetCells(Out &s, const GridTable &t, int R, int C, const WorkbookFormats &f)
+{
     for (int r = 1; r <= R; ++r) {
         for (int c = 1; c <= C; ++c) {
             const GridCell &x = t.cell(r, c);
             Out o;
             o.u16(quint16(r - 1));
             o.u16(quint16(c - 1));
-            o.u16(quint16(cellXfIndex[(r - 1) * C + (c - 1)]));
+            o.u16(quint16(f.cellXfIndex[(r - 1) * C + (c - 1)]));
             if (x.text.isEmpty()) {
                 s.raw(record(0x0201, o.b));
             } else {
-                o.u32(quint32(strIndex.value(x.text)));
+                o.u32(quint32(f.strIndex.value(x.text)));
                 s.raw(record(0x00FD, o.b));
             }
         }
     }
-    {
-        Out o;
-        o.u16(0x06B6);
-        o.u16(0); o.u16(0); o.u16(0x40); o.u16(0); o.u16(0); o.u16(0); o.u16(0); o.u16(0);
-        s.raw(record(0x023E, o.b));
-    }
-    // merged blocks, at most 1026 to a record
+}
+
+// Merged blocks, at most 1026 to a record.
+void writeMergedCells(Out &s, const GridTable &t, int R, int C)
+{
     QList<QRect> blocks;
     for (int r = 1; r <= R; ++r)
         for (int c = 1; c <= C; ++c) {
@@ -348,8 +376,32 @@ QByteArray workbookStream(const GridTable &t)
         }
         s.raw(record(0x00E5, o.b));
     }
+}
+
+QByteArray sheetSubstream(const GridTable &t, int R, int C, const WorkbookFormats &f)
+{
+    Out s;
+    s.raw(bofRecord(0x0010));
+    writeSheetSizes(s, t, R, C);
+    writeSheetCells(s, t, R, C, f);
+    {
+        Out o;
+        o.u16(0x06B6);
+        o.u16(0); o.u16(0); o.u16(0x40); o.u16(0); o.u16(0); o.u16(0); o.u16(0); o.u16(0);
+        s.raw(record(0x023E, o.b));
+    }
+    writeMergedCells(s, t, R, C);
     s.raw(record(0x000A, {}));
-    return g.b + s.b;
+    return s.b;
+}
+
+} // namespace
+
+QByteArray workbookStream(const GridTable &t)
+{
+    const int R = std::max(0, t.rows() - 1), C = std::max(0, t.cols() - 1);
+    const WorkbookFormats f = collectWorkbookFormats(t, R, C);
+    return workbookGlobals(f) + sheetSubstream(t, R, C, f);
 }
 
 QByteArray compoundFile(const QString &streamName, const QByteArray &stream)
