@@ -183,8 +183,8 @@ int CheckTemplate(const ProjectModel &m, int screen)
             if (!a || !b)
                 continue; // an entry that names no area: the program is passed over
             const int k0 = a->CtrlStyle(), k1 = b->CtrlStyle();
-            auto isClock = [](int k) { return KindHas(k, &ContentKindInfo::clock); };
-            const bool ok = (k0 == KindSubtitle && isClock(k1)) || (k1 == KindSubtitle && isClock(k0));
+            const bool ok = (k0 == KindSubtitle && ProjectModel::isClockKind(k1))
+                            || (k1 == KindSubtitle && ProjectModel::isClockKind(k0));
             if (!ok)
                 return txt::TemplateAreaPairs;
         } else {
