@@ -104,7 +104,7 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
                                 ProjectLoadHost &host)
 {
     const int K = stored.CT;
-    if (K < 1 || K > 9) {
+    if (!IsContentKind(K)) {
         // No kind, no name, no node: such an area would be unreachable. It is
         // left out and reported.
         report << Text(ptext::AreaKindUnknown).arg(K).arg(stored.CPK);

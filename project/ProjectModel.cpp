@@ -190,7 +190,7 @@ areas::Room ProjectModel::newAreaRoom() const
 int ProjectModel::addArea(const AreaRequest &r)
 {
     const int K = r.kind;
-    if (K < 1 || K > 9)
+    if (!IsContentKind(K))
         raise(ErrSubscript, QStringLiteral("No area kind %1").arg(K));
     if (!model::KeyStarts(r.program, u'c'))
         raise(ErrObjectRequired);
