@@ -9,20 +9,24 @@
 
 namespace zx {
 namespace {
-// -1 free, 1 used; index [kind - 1][number].
-std::array<std::array<qint16, ContentNumberMax + 1>, ContentKindCount> g_pool = [] {
-    std::array<std::array<qint16, ContentNumberMax + 1>, ContentKindCount> p{};
+// -1 free, 1 used; index [number], one row per content kind.
+using NumberRow = std::array<qint16, ContentNumberMax + 1>;
+std::array<NumberRow, ContentKindCount> g_pool = [] {
+    std::array<NumberRow, ContentKindCount> p{};
     for (auto &k : p)
         k.fill(-1);
     return p;
 }();
+
+// The number row of `kind`, which must be a content kind.
+NumberRow &numbersOf(int kind) { return g_pool[size_t(kind - ContentKindFirst)]; }
 
 // Kind and number of an area name; false when it has no known prefix or its
 // number is out of range.
 bool kindAndNumber(const QString &name, int *kind, int *number)
 {
     const int k = ContentKindOfName(name);
-    if (k == 0)
+    if (!IsContentKind(k))
         return false;
     QString rest = name;
     const QString prefix = ContentKindPrefix(k);
@@ -49,14 +53,14 @@ bool ContentNumberUsed(int kind, int number)
 {
     if (!IsContentKind(kind) || number < 0 || number > ContentNumberMax)
         return false;
-    return g_pool[size_t(kind - ContentKindFirst)][size_t(number)] == 1;
+    return numbersOf(kind)[size_t(number)] == 1;
 }
 
 qint16 AllocContentNumber(int kind)
 {
     if (!IsContentKind(kind))
         raise(ErrSubscript);
-    auto &row = g_pool[size_t(kind - ContentKindFirst)];
+    NumberRow &row = numbersOf(kind);
     for (int n = 0; n <= ContentNumberMax; ++n) {
         if (row[size_t(n)] == -1) {
             row[size_t(n)] = 1;
@@ -71,7 +75,7 @@ void FreeContentNumber(const QString &name)
     int kind = 0, number = 0;
     if (!kindAndNumber(name, &kind, &number))
         raise(ErrSubscript);
-    g_pool[size_t(kind - ContentKindFirst)][size_t(number)] = -1;
+    numbersOf(kind)[size_t(number)] = -1;
 }
 
 void ResetContentNumbers()
@@ -89,7 +93,7 @@ void RebuildContentNumbers(const QVector<QPair<QString, QString>> &nodes)
         int kind = 0, number = 0;
         try {
             if (kindAndNumber(nodes.at(i).second, &kind, &number))
-                g_pool[size_t(kind - ContentKindFirst)][size_t(number)] = 1;
+                numbersOf(kind)[size_t(number)] = 1;
         } catch (const RuntimeError &) {
             // a number below -32768 in a hand-made name: passed over
         }
