@@ -24,7 +24,7 @@ void AppendErrorLog(const QString &text);
 QString ErrorLogPath();
 
 // Where the error log's texts are shown: the main window's status bar
-// implements it (ui/main/frmMain_status.cpp) and hands it down while the
+// implements it (ui/main/StatusBar.h) and hands it down while the
 // window is open.
 class ErrorStatusSink {
 public:

@@ -4,6 +4,7 @@
 // builds the widgets and hands them over; the card routines, the compiler's
 // host and the commands show through this class.
 #include "app/StatusView.h"
+#include "app/errorlog.h"
 
 #include <QVector>
 
@@ -13,7 +14,7 @@ class PictureBox;
 
 namespace zx::ui {
 
-class StatusBar final : public StatusView {
+class StatusBar final : public StatusView, public ErrorStatusSink {
 public:
     // `panels` are the status-bar panels 1..5 (element 0 unused), `overlay`
     // the red status text over panel 4, `progressBox` the progress box; all
@@ -25,6 +26,8 @@ public:
     void progress(double percent, bool allowFull) override;
     void hideProgress() override;
     MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override;
+    // The error log's texts, shown as any other status text.
+    void showErrorStatus(const QString &text, const QString &colour) override { showStatus(text, colour); }
 
     // Places the progress box over the status bar right of panel 4.
     void placeProgress();
