@@ -522,8 +522,6 @@ public:
     // Shows the selection a compile has made once it has ended (not while
     // the adaptive relay send compiles an adapted copy of the screen).
     void showCompiledSelection();
-    bool showsCompiledSelection() const { return m_showCompiledSelection; }
-    void setShowsCompiledSelection(bool on) { m_showCompiledSelection = on; }
     // The time window of the USB-disk card settings (modal).
     void openTimeWindow();
     // CanAdpGPRS: whether the current screen can be the template of the

@@ -16,12 +16,15 @@
 #include "relay/frmGPRSN.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 using namespace zx;
 
 class MainRelayHost final : public zx::relay::RelayHost, public zx::relay::LegacyHost, public zx::relay::AdaptiveHost {
 public:
-    explicit MainRelayHost(frmMain &w) : m_w(w) {}
+    // `showCompiledSelection` is the window's switch that shows a compile's
+    // selection once it has ended.
+    MainRelayHost(frmMain &w, bool &showCompiledSelection) : m_w(w), m_showCompiledSelection(showCompiledSelection) {}
 
     // ---- both relay windows ------------------------------------------------
     QVector<zx::relay::ScreenNode> screens() override { return m_w.relayScreenNodes(); }
@@ -92,30 +95,26 @@ public:
     // compile's selection: the adaptation puts the selection back itself.
     CompileResult compile() override
     {
-        struct Quiet {
-            frmMain &w;
-            const bool was = w.showsCompiledSelection();
-            explicit Quiet(frmMain &window) : w(window) { w.setShowsCompiledSelection(false); }
-            ~Quiet() { w.setShowsCompiledSelection(was); }
-        } quiet(m_w);
+        const QScopedValueRollback<bool> quiet(m_showCompiledSelection, false);
         return zx::MakeNewData(m_w.compiler());
     }
     zx::StatusView &status() override { return m_w.statusView(); }
 
 private:
     frmMain &m_w;
+    bool &m_showCompiledSelection;
 };
 
 // The window's one relay host, made on first use.
-static MainRelayHost &relayHostOf(frmMain &w, std::unique_ptr<zx::relay::AdaptiveHost> &host)
+static MainRelayHost &relayHostOf(frmMain &w, std::unique_ptr<zx::relay::AdaptiveHost> &host, bool &showCompiledSelection)
 {
     if (!host)
-        host = std::make_unique<MainRelayHost>(w);
+        host = std::make_unique<MainRelayHost>(w, showCompiledSelection);
     return static_cast<MainRelayHost &>(*host);
 }
 
-zx::relay::AdaptiveHost &frmMain::adaptiveHost() { return relayHostOf(*this, m_relayHost); }
+zx::relay::AdaptiveHost &frmMain::adaptiveHost() { return relayHostOf(*this, m_relayHost, m_showCompiledSelection); }
 
-zx::relay::RelayHost &frmMain::relayHost() { return relayHostOf(*this, m_relayHost); }
+zx::relay::RelayHost &frmMain::relayHost() { return relayHostOf(*this, m_relayHost, m_showCompiledSelection); }
 
-zx::relay::LegacyHost &frmMain::legacyRelayHost() { return relayHostOf(*this, m_relayHost); }
+zx::relay::LegacyHost &frmMain::legacyRelayHost() { return relayHostOf(*this, m_relayHost, m_showCompiledSelection); }
