@@ -445,7 +445,6 @@ private:
 
     // Queries.
     qint16 GetCurProIdx(const QString &strKey) const;
-    static bool IsCtrlTime(int bz);
 public:
 
     // Areas.

@@ -370,7 +370,3 @@ void frmMain::CheckAllMsgToch()
 }
 
 qint16 frmMain::GetCurProIdx(const QString &strKey) const { return model.programSlot(strKey); }
-
-bool frmMain::IsCtrlTime(int bz) { return zx::ProjectModel::isClockKind(bz); }
-
-
