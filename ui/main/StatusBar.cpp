@@ -21,9 +21,7 @@ StatusBar::StatusBar(QMainWindow &window, const QVector<QLabel *> &panels, Pictu
 void StatusBar::showStatus(const QString &text, const QString &code)
 {
     if (code.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-        QStatusBar *bar = m_window.statusBar();
-        const QRect p4 = m_panels[4]->geometry();
-        m_overlay.setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
+        placeOverlay();
         QImage &img = m_overlay.image();
         if (img.size() != m_overlay.size())
             img = QImage(m_overlay.size(), QImage::Format_RGB32);
@@ -63,6 +61,12 @@ void StatusBar::hideProgress() { m_progress.hide(); }
 MsgResult StatusBar::box(const QString &text, MsgIcon icon, MsgButtons buttons)
 {
     return MsgBox({&m_window, text, QStringLiteral("Zentrix"), icon, buttons});
+}
+
+void StatusBar::placeOverlay()
+{
+    const QRect p4 = m_panels[4]->geometry();
+    m_overlay.setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, m_window.statusBar()->height() - 6));
 }
 
 void StatusBar::placeProgress()

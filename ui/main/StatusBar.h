@@ -29,7 +29,9 @@ public:
     // The error log's texts, shown as any other status text.
     void showErrorStatus(const QString &text, const QString &colour) override { showStatus(text, colour); }
 
-    // Places the progress box over the status bar right of panel 4.
+    // Places the red text's overlay over panel 4 (as the window's layout
+    // changes), and the progress box over the status bar right of panel 4.
+    void placeOverlay();
     void placeProgress();
 
 private:

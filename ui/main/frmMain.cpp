@@ -863,11 +863,8 @@ void frmMain::Form_Resize()
 {
     if (isMinimized())
         return;
-    QStatusBar *bar = statusBar();
-    if (statusPanels.size() > 4 && statusOverlay) {
-        const QRect p4 = statusPanels[4]->geometry();
-        statusOverlay->setGeometry(p4.left() + 3, 3, std::max(1, p4.width() - 6), std::max(1, bar->height() - 6));
-    }
+    if (m_statusBar)
+        m_statusBar->placeOverlay();
     if (waitCover && waitCover->isVisible())
         waitCover->setGeometry(propertyPane->geometry());
 }

@@ -62,7 +62,7 @@ void frmMain::commonEnd() { m_statusBar->showStatus(Text(txt::StatusIdle), QStri
 void frmMain::toolbarErrorPath(qint64 number, const QString &description)
 {
     IsSending = 0;
-    progressBox->hide();
+    m_statusBar->hideProgress();
     waitCover->hide();
     commonEnd();
     for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
@@ -170,7 +170,7 @@ void frmMain::coverWindow(bool cover)
             w->setEnabled(false);
         m_statusBar->placeProgress();
     } else {
-        progressBox->hide();
+        m_statusBar->hideProgress();
         waitCover->hide();
         for (QWidget *w : {static_cast<QWidget *>(toolBar), static_cast<QWidget *>(model.tree), model.canvas, propertyPane})
             w->setEnabled(true);
