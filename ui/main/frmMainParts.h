@@ -5,8 +5,6 @@
 #include "wifi/WifiHost.h"
 
 #include <QObject>
-
-class QAction;
 #include <memory>
 
 // Removes what the window installed in the communication layer and the error log.
