@@ -2,9 +2,9 @@
 
 #include "comm/commutil.h"
 #include "platform/filedialog.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace zx::comm {
 
@@ -20,21 +20,7 @@ public:
     MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override
     {
         ForeignScope f;
-        if (buttons == MsgButtons::Ok) {
-            QMessageBox box(icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon,
-                            QApplication::applicationName(), text, QMessageBox::Ok, owner());
-            box.exec();
-            return MsgResult::Ok;
-        }
-        QMessageBox::StandardButtons b = QMessageBox::Yes | QMessageBox::No;
-        if (buttons == MsgButtons::YesNoCancel)
-            b |= QMessageBox::Cancel;
-        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, b, owner());
-        switch (box.exec()) {
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        default: return MsgResult::Cancel;
-        }
+        return MsgBox({owner(), text, QApplication::applicationName(), icon, buttons});
     }
     void showStatus(const QString &, const QString &) override {}
     QString statusShown() const override { return QString(); }
