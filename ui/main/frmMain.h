@@ -58,7 +58,6 @@ class Document;
 namespace zx {
 class ModelCompilerHost;
 class CompileServices;
-class ErrorStatusSink;
 }
 namespace zx::comm {
 class AdapterChooser;
@@ -583,11 +582,9 @@ private:
     // The current screen's memory figure, recounted area by area (ReCount).
     zx::MemoryTally m_memory;
     std::unique_ptr<zx::comm::CommUi> m_commUi;
-    // The adapter choice (the adapter window over this one) and the error
-    // log's status line (the status bar), handed down while the window is open.
+    // The adapter choice (the adapter window over this one), handed down
+    // while the window is open.
     std::unique_ptr<zx::comm::AdapterChooser> m_adapterChooser;
-    std::unique_ptr<zx::ErrorStatusSink> m_errorSink;
-    std::unique_ptr<zx::ErrorStatusSink> makeErrorStatusSink(); // frmMain_status.cpp
     // The canvas editor's way back into this window (frmMain_canvashost.cpp).
     std::unique_ptr<zx::canvas::CanvasHost> m_canvasHost;
     void installCanvasEditor();

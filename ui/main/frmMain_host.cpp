@@ -262,8 +262,8 @@ void frmMain::installHosts()
     m_compiler = std::make_unique<ModelCompilerHost>(model, m_compileServices.get(), m_statusBar.get());
     // What a project load and a copied rich-text area ask of the window.
     m_loadHost = makeLoadHost(*this, *sendAllScreensAction);
-    m_errorSink = makeErrorStatusSink();
-    SetErrorStatusSink(m_errorSink.get());
+    // The error log's texts go to the status bar like any other status text.
+    SetErrorStatusSink(m_statusBar.get());
 
     m_commUi = std::make_unique<MainCommUi>(*this, *sendByGroupAction, *adaptiveSizeAction, wifiWindow);
     comm::setCommUi(m_commUi.get());

@@ -2,7 +2,6 @@
 // the play-time estimate (the status texts and boxes are ui::StatusBar's);
 // the weather texts of subtitle areas.
 #include "area/settingsstrings.h"
-#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
@@ -26,20 +25,6 @@
 #include <QStatusBar>
 
 using namespace zx;
-
-// The error log's texts go to the status bar like any other status text.
-std::unique_ptr<ErrorStatusSink> frmMain::makeErrorStatusSink()
-{
-    class StatusBarSink final : public ErrorStatusSink {
-    public:
-        explicit StatusBarSink(frmMain &w) : m_w(w) {}
-        void showErrorStatus(const QString &text, const QString &colour) override { m_w.statusView().showStatus(text, colour); }
-
-    private:
-        frmMain &m_w;
-    };
-    return std::make_unique<StatusBarSink>(*this);
-}
 
 void frmMain::setMemoryText(const QString &text)
 {
