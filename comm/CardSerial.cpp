@@ -21,7 +21,7 @@ bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
     if (sc.InitComm(port, baud, -1))
         return true;
     sc.CloseComm(-1);
-    comm::message(sc.ErrMsg(), comm::IconInformation);
+    comm::message(sc.ErrMsg(), MsgIcon::Information);
     return false;
 }
 } // namespace
@@ -70,13 +70,13 @@ void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &po
             }
             QString q = comm::text(915);
             q.replace(QStringLiteral("@N"), QString::number(n));
-            const comm::Answer a = comm::question(q, comm::ButtonsYesNoCancel);
-            if (a == comm::AnswerYes) {
+            const MsgResult a = comm::question(q, MsgButtons::YesNoCancel);
+            if (a == MsgResult::Yes) {
                 port = n;
                 baud = b;
                 return;
             }
-            if (a == comm::AnswerCancel)
+            if (a == MsgResult::Cancel)
                 return;
         }
     }
@@ -100,7 +100,7 @@ bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
         return true;
     }
     sc.CloseComm(-1);
-    comm::message(comm::text(796), comm::IconInformation);
+    comm::message(comm::text(796), MsgIcon::Information);
     return false;
 }
 

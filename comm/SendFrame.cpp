@@ -23,7 +23,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
     clsComm &sc = Serial();
     if (comm::linkBusy()) {
         // A delivery or an upgrade holds the link.
-        comm::message(comm::text(925), comm::IconInformation);
+        comm::message(comm::text(925), MsgIcon::Information);
         return FrameOutcome::Failed;
     }
     {
@@ -31,7 +31,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         if (isLink(s, LinkType::Relay) || isLink(s, LinkType::UsbDisk))
             return FrameOutcome::NothingToSend;
         if (isLink(s, LinkType::Network) && s.NMODE == 1) {
-            comm::message(Own(OwnText::WideAreaCommand), comm::IconInformation);
+            comm::message(Own(OwnText::WideAreaCommand), MsgIcon::Information);
             return FrameOutcome::Failed;
         }
     }
@@ -52,7 +52,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         case LinkType::Rs232:
         case LinkType::Rs485: {
             if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-                comm::message(sc.ErrMsg(), comm::IconInformation);
+                comm::message(sc.ErrMsg(), MsgIcon::Information);
                 sc.CloseComm(-1);
                 return FrameOutcome::Failed;
             }
@@ -78,7 +78,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
                     return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
-                    comm::message(comm::text(799), comm::IconInformation);
+                    comm::message(comm::text(799), MsgIcon::Information);
                     return FrameOutcome::Failed;
                 }
                 target = s.STIP;

@@ -53,16 +53,12 @@ CommUi &commUi()
 
 void setCommUi(CommUi *ui) { g_ui = ui; }
 
-void message(const QString &text, Icon icon)
-{
-    commUi().status().box(text, icon == IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok);
-}
+void message(const QString &text, MsgIcon icon) { commUi().status().box(text, icon, MsgButtons::Ok); }
 
-Answer question(const QString &text, Buttons buttons)
+MsgResult question(const QString &text, MsgButtons buttons)
 {
-    const MsgResult r = commUi().status().box(text, MsgIcon::Question,
-                                              buttons == ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo);
-    return r == MsgResult::Yes ? AnswerYes : r == MsgResult::No ? AnswerNo : AnswerCancel;
+    const MsgResult r = commUi().status().box(text, MsgIcon::Question, buttons);
+    return r == MsgResult::Yes || r == MsgResult::No ? r : MsgResult::Cancel; // a box closed otherwise: cancelled
 }
 
 } // namespace zx::comm

@@ -28,8 +28,8 @@ protected:
 
 TEST_F(WindowlessBoxes, AMessageIsAnInformationBoxWithItsOkButton)
 {
-    zx::comm::message(QStringLiteral("card busy"), zx::comm::IconInformation);
-    zx::comm::message(QStringLiteral("plain"), zx::comm::IconNone);
+    zx::comm::message(QStringLiteral("card busy"), zx::MsgIcon::Information);
+    zx::comm::message(QStringLiteral("plain"), zx::MsgIcon::None);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text, QStringLiteral("card busy"));
     EXPECT_EQ(asked[0].icon, zx::MsgIcon::Information);
@@ -40,12 +40,14 @@ TEST_F(WindowlessBoxes, AMessageIsAnInformationBoxWithItsOkButton)
 TEST_F(WindowlessBoxes, AQuestionGetsTheButtonPressed)
 {
     answer = zx::MsgResult::No;
-    EXPECT_EQ(zx::comm::question(QStringLiteral("again?"), zx::comm::ButtonsYesNo), zx::comm::AnswerNo);
+    EXPECT_EQ(zx::comm::question(QStringLiteral("again?"), zx::MsgButtons::YesNo), zx::MsgResult::No);
     answer = zx::MsgResult::Cancel;
-    EXPECT_EQ(zx::comm::question(QStringLiteral("port 3?"), zx::comm::ButtonsYesNoCancel), zx::comm::AnswerCancel);
+    EXPECT_EQ(zx::comm::question(QStringLiteral("port 3?"), zx::MsgButtons::YesNoCancel), zx::MsgResult::Cancel);
     answer = zx::MsgResult::Yes;
-    EXPECT_EQ(zx::comm::question(QStringLiteral("port 4?"), zx::comm::ButtonsYesNoCancel), zx::comm::AnswerYes);
-    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(zx::comm::question(QStringLiteral("port 4?"), zx::MsgButtons::YesNoCancel), zx::MsgResult::Yes);
+    answer = zx::MsgResult::Ok; // closed some other way
+    EXPECT_EQ(zx::comm::question(QStringLiteral("port 5?"), zx::MsgButtons::YesNoCancel), zx::MsgResult::Cancel);
+    ASSERT_EQ(asked.size(), 4);
     EXPECT_EQ(asked[0].buttons, zx::MsgButtons::YesNo);
     EXPECT_EQ(asked[1].buttons, zx::MsgButtons::YesNoCancel);
     EXPECT_EQ(asked[2].text, QStringLiteral("port 4?"));
