@@ -15,8 +15,9 @@ const qint32 SearchBauds[3] = {9600, 38400, 115200};
 
 namespace {
 const QByteArray kAck = QByteArray::fromHex("A55A");
+} // namespace
 
-bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
+bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud)
 {
     if (sc.InitComm(port, baud, -1))
         return true;
@@ -24,7 +25,6 @@ bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
     comm::message(sc.ErrMsg(), MsgIcon::Information);
     return false;
 }
-} // namespace
 
 void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &port, qint32 &baud)
 {
@@ -87,7 +87,7 @@ void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &po
 bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, baud))
+    if (!OpenComOrTell(sc, port, baud))
         return false;
     sc.ClearComm(-1, -1);
     sc.WriteComm(BaudSetFrame(screen, code));
@@ -107,7 +107,7 @@ bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
 bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, baud))
+    if (!OpenComOrTell(sc, port, baud))
         return false;
     sc.WriteComm(BaudLockFrame(screen, mode));
     comm::pollMs(50, [&] { return sc.InCnt() == 2; });
@@ -119,7 +119,7 @@ bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode)
 void ChgBABaudRate(qint16 port, qint32 baud)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, 115200))
+    if (!OpenComOrTell(sc, port, 115200))
         return;
     const qint64 pause = baud == 115200 ? 5 : baud == 9600 ? 490 : 0;
     sc.WriteComm(QByteArray(1, '\0'));

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
 #include "comm/clsComm.h"
@@ -76,9 +77,7 @@ bool SerialLink::open(DeliverySession &d, Delivery *out)
         return false;
     }
     clsComm &sc = Serial();
-    if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-        comm::message(sc.ErrMsg(), MsgIcon::Information);
-        sc.CloseComm(-1);
+    if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT))) {
         *out = Delivery::Ended;
         return false;
     }

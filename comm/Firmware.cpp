@@ -5,6 +5,7 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
 #include "comm/clsComm.h"
@@ -401,11 +402,8 @@ void updateD2BU_Click(ProjectModel &project)
         switch (linkType(r)) {
         case LinkType::Rs232: {
             const qint32 baud = comm::baudOfIndex(Settings.BT);
-            if (!sc.InitComm(Settings.Port, baud, -1)) {
-                comm::message(sc.ErrMsg(), MsgIcon::Information);
-                sc.CloseComm(-1);
+            if (!OpenComOrTell(sc, Settings.Port, baud))
                 return;
-            }
             if (QueryControllerSerial(r, sc.hWnd(), 0)) {
                 if (sc.InitComm(Settings.Port, baud, -1)) {
                     UpdateController(r, QString());

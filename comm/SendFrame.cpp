@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/clsComm.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
@@ -51,11 +52,8 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         switch (linkType(s)) {
         case LinkType::Rs232:
         case LinkType::Rs485: {
-            if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-                comm::message(sc.ErrMsg(), MsgIcon::Information);
-                sc.CloseComm(-1);
+            if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT)))
                 return FrameOutcome::Failed;
-            }
             comm::pauseMs(10);
             const qint32 n = sc.WriteComm(frame);
             // The transmit queue drains at line speed; two seconds is far
