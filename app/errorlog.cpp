@@ -1,5 +1,6 @@
 #include "app/errorlog.h"
 
+#include "app/StatusView.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -11,7 +12,7 @@
 
 namespace zx {
 namespace {
-ErrorStatusSink *g_statusSink = nullptr;
+StatusView *g_statusSink = nullptr;
 } // namespace
 
 QString ErrorStatusText(const QString &location, qint64 number, const QString &description)
@@ -27,13 +28,13 @@ QString ErrorStatusText(const QString &location, qint64 number, const QString &d
 
 QString ErrorLogPath() { return folder::inProgramFolder(QStringLiteral("Error.log")); }
 
-void SetErrorStatusSink(ErrorStatusSink *s) { g_statusSink = s; }
+void SetErrorStatusSink(StatusView *s) { g_statusSink = s; }
 
 void LogError(const QString &location, qint64 number, const QString &description)
 {
     const QString text = ErrorStatusText(location, number, description);
     if (g_statusSink)
-        g_statusSink->showErrorStatus(text, QStringLiteral("R"));
+        g_statusSink->showStatus(text, QStringLiteral("R"));
     else
         qWarning().noquote() << text;
     AppendErrorLog(text);

@@ -9,6 +9,8 @@
 
 namespace zx {
 
+class StatusView;
+
 // "070-00000009  Subscript out of range": location, "-", the number with at
 // least 8 digits (a minus sign in front of them), two blanks, the description.
 QString ErrorStatusText(const QString &location, qint64 number, const QString &description);
@@ -23,18 +25,11 @@ void AppendErrorLog(const QString &text);
 // Path of Error.log.
 QString ErrorLogPath();
 
-// Where the error log's texts are shown: the main window's status bar
-// implements it (ui/main/StatusBar.h) and hands it down while the
-// window is open.
-class ErrorStatusSink {
-public:
-    virtual ~ErrorStatusSink() = default;
-    // Shows `text` with the colour selector `colour` ("R" for red).
-    virtual void showErrorStatus(const QString &text, const QString &colour) = 0;
-};
-// Installs `sink` (the caller keeps it alive while installed; nullptr: none).
-// Without a sink the text goes to the debug output.
-void SetErrorStatusSink(ErrorStatusSink *sink);
+// Where the error log's texts are shown (red, as status code "R"): the main
+// window hands down its status view while it is open. Installs `sink` (the
+// caller keeps it alive while installed; nullptr: none). Without a sink the
+// text goes to the debug output.
+void SetErrorStatusSink(StatusView *sink);
 
 // Runs body under an error trap: a zx::RuntimeError (or any other exception)
 // is logged with the location code and false is returned.

@@ -1,5 +1,5 @@
-// GetPoints, GetBAPoints and GetPicPoints of the area control: the frame that
-// chooses the path for an area, the page, tile, strip and frame data of the
+// The area-data builders GetPoints, GetBAPoints and GetPicPoints: the frame
+// that chooses the path for an area, the page, tile, strip and frame data of the
 // picture-like kinds, the subtitle strip and the packers on the render target.
 #include "areadata/AreaData.h"
 

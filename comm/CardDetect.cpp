@@ -128,7 +128,7 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
         const QString list = ListComPorts(qint16(sc.ComNum()));
         if (list.isEmpty()) {
             sc.CloseComm(-1);
-            comm::message(comm::text(914), comm::IconInformation);
+            comm::message(comm::text(914), MsgIcon::Information);
             return 0;
         }
         qint16 declined = 0;
@@ -145,13 +145,13 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
                 break;
             }
             declined = n;
-            const comm::Answer a = comm::question(fill(915, n), comm::ButtonsYesNoCancel);
-            if (a == comm::AnswerYes) {
+            const MsgResult a = comm::question(fill(915, n), MsgButtons::YesNoCancel);
+            if (a == MsgResult::Yes) {
                 result = n;
                 decided = true;
                 break;
             }
-            if (a == comm::AnswerCancel) {
+            if (a == MsgResult::Cancel) {
                 result = -1;
                 decided = true;
                 break;
@@ -159,14 +159,14 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
         }
         if (!decided) {
             if (!reason.isEmpty() && declined == 0) {
-                comm::message(fill(916, port, reason), comm::IconInformation);
+                comm::message(fill(916, port, reason), MsgIcon::Information);
                 result = -1;
             } else if (declined != 0) {
-                result = comm::question(fill(917, declined), comm::ButtonsYesNo) == comm::AnswerYes
+                result = comm::question(fill(917, declined), MsgButtons::YesNo) == MsgResult::Yes
                              ? declined
                              : qint16(-1);
             } else if (ask == -1) {
-                comm::message(comm::text(918), comm::IconInformation);
+                comm::message(comm::text(918), MsgIcon::Information);
                 result = -1;
             } else {
                 result = port;

@@ -15,16 +15,16 @@ const qint32 SearchBauds[3] = {9600, 38400, 115200};
 
 namespace {
 const QByteArray kAck = QByteArray::fromHex("A55A");
+} // namespace
 
-bool openOrTell(clsComm &sc, qint16 port, qint32 baud)
+bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud)
 {
     if (sc.InitComm(port, baud, -1))
         return true;
     sc.CloseComm(-1);
-    comm::message(sc.ErrMsg(), comm::IconInformation);
+    comm::message(sc.ErrMsg(), MsgIcon::Information);
     return false;
 }
-} // namespace
 
 void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &port, qint32 &baud)
 {
@@ -70,13 +70,13 @@ void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &po
             }
             QString q = comm::text(915);
             q.replace(QStringLiteral("@N"), QString::number(n));
-            const comm::Answer a = comm::question(q, comm::ButtonsYesNoCancel);
-            if (a == comm::AnswerYes) {
+            const MsgResult a = comm::question(q, MsgButtons::YesNoCancel);
+            if (a == MsgResult::Yes) {
                 port = n;
                 baud = b;
                 return;
             }
-            if (a == comm::AnswerCancel)
+            if (a == MsgResult::Cancel)
                 return;
         }
     }
@@ -87,7 +87,7 @@ void FindCardPort(const ScreenRecord &screen, const QString &comList, qint16 &po
 bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, baud))
+    if (!OpenComOrTell(sc, port, baud))
         return false;
     sc.ClearComm(-1, -1);
     sc.WriteComm(BaudSetFrame(screen, code));
@@ -100,14 +100,14 @@ bool ChgBaudRate(const ScreenRecord &screen, qint16 port, qint32 baud, int code)
         return true;
     }
     sc.CloseComm(-1);
-    comm::message(comm::text(796), comm::IconInformation);
+    comm::message(comm::text(796), MsgIcon::Information);
     return false;
 }
 
 bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, baud))
+    if (!OpenComOrTell(sc, port, baud))
         return false;
     sc.WriteComm(BaudLockFrame(screen, mode));
     comm::pollMs(50, [&] { return sc.InCnt() == 2; });
@@ -119,7 +119,7 @@ bool LockBaud(const ScreenRecord &screen, qint16 port, qint32 baud, int mode)
 void ChgBABaudRate(qint16 port, qint32 baud)
 {
     clsComm &sc = Serial();
-    if (!openOrTell(sc, port, 115200))
+    if (!OpenComOrTell(sc, port, 115200))
         return;
     const qint64 pause = baud == 115200 ? 5 : baud == 9600 ? 490 : 0;
     sc.WriteComm(QByteArray(1, '\0'));

@@ -9,10 +9,16 @@
 #include <QString>
 #include <functional>
 
+class clsComm;
+
 namespace zx {
 
 // The bauds a search tries, in order.
 extern const qint32 SearchBauds[3];
+
+// Opens `sc` on port at baud; a port that does not open is closed again and
+// its error shown. True when it opened.
+bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud);
 
 // Tries every port of `comList` ("1|3") at 9600, 38400 and 115200 (each baud
 // over all ports before the next) until a card answers the type query.

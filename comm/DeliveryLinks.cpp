@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
 #include "comm/clsComm.h"
@@ -76,9 +77,7 @@ bool SerialLink::open(DeliverySession &d, Delivery *out)
         return false;
     }
     clsComm &sc = Serial();
-    if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-        comm::message(sc.ErrMsg(), comm::IconInformation);
-        sc.CloseComm(-1);
+    if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT))) {
         *out = Delivery::Ended;
         return false;
     }
@@ -315,7 +314,7 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
         close();
-        comm::message(t, comm::IconNone);
+        comm::message(t, MsgIcon::None);
         return d.fail(linkDroppedText());
     };
     if (image.size() > q) {
@@ -333,7 +332,7 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
                 commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
             if (rec.NMODE == 2 && !chunkAnswered()) {
                 close();
-                comm::message(comm::text(645), comm::IconInformation);
+                comm::message(comm::text(645), MsgIcon::Information);
                 return d.fail(comm::text(645));
             }
             if (due)
@@ -434,7 +433,7 @@ bool UsbDiskLink::open(DeliverySession &d, Delivery *out)
                     ExportFolder = folder;
                 break;
             }
-            if (comm::question(comm::text(621), comm::ButtonsYesNo) == comm::AnswerYes) {
+            if (comm::question(comm::text(621), MsgButtons::YesNo) == MsgResult::Yes) {
                 *out = Delivery::Ended;
                 return false;
             }
@@ -473,12 +472,12 @@ Delivery UsbDiskLink::send(DeliverySession &, const QByteArray &image)
     }
     commUi().status().progress(100, true);
     if (!written) {
-        comm::message(QStringLiteral("保存节目数据失败，请重试!"), comm::IconInformation);
+        comm::message(QStringLiteral("保存节目数据失败，请重试!"), MsgIcon::Information);
         return Delivery::Failed;
     }
     QString t = comm::text(883);
     t.replace(QStringLiteral("@F"), m_target);
-    comm::message(t, comm::IconInformation);
+    comm::message(t, MsgIcon::Information);
     return Delivery::Sent;
 }
 

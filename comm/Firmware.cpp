@@ -5,6 +5,7 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/CommandFrame.h"
 #include "comm/UsbExport.h"
 #include "comm/clsComm.h"
@@ -109,7 +110,7 @@ private:
     void tell(int textId)
     {
         if (!m_byFile)
-            comm::message(comm::text(textId), comm::IconInformation);
+            comm::message(comm::text(textId), MsgIcon::Information);
     }
 
     QString m_address;
@@ -154,7 +155,7 @@ void Upgrade::run()
         return;
     }
     if (m_byFile)
-        comm::message(cs.GetUpdateDesc(), comm::IconInformation);
+        comm::message(cs.GetUpdateDesc(), MsgIcon::Information);
 
     const QByteArray image = paddedImage(path);
     if (!announceAndSend(image, path)) {
@@ -172,7 +173,7 @@ void Upgrade::run()
     }
     commUi().upgradeProgress(100);
     if (!m_byFile) {
-        comm::message(u8("升级完成"), comm::IconInformation);
+        comm::message(u8("升级完成"), MsgIcon::Information);
         commUi().upgradeLabel(u8("升级完成"));
         commUi().upgradeWindow(false);
         restore();
@@ -391,7 +392,7 @@ void UpdateControllerByFile(const ScreenRecord &screen, const QString &path, con
 void updateD2BU_Click(ProjectModel &project)
 {
     if (comm::linkBusy()) {
-        comm::message(comm::text(925), comm::IconInformation);
+        comm::message(comm::text(925), MsgIcon::Information);
         return;
     }
     comm::BusyScope busy;
@@ -401,31 +402,28 @@ void updateD2BU_Click(ProjectModel &project)
         switch (linkType(r)) {
         case LinkType::Rs232: {
             const qint32 baud = comm::baudOfIndex(Settings.BT);
-            if (!sc.InitComm(Settings.Port, baud, -1)) {
-                comm::message(sc.ErrMsg(), comm::IconInformation);
-                sc.CloseComm(-1);
+            if (!OpenComOrTell(sc, Settings.Port, baud))
                 return;
-            }
             if (QueryControllerSerial(r, sc.hWnd(), 0)) {
                 if (sc.InitComm(Settings.Port, baud, -1)) {
                     UpdateController(r, QString());
                 }
             } else {
                 // No card answered the query: nothing was sent.
-                comm::message(comm::text(ptext::UpgradeNoAnswer), comm::IconInformation);
+                comm::message(comm::text(ptext::UpgradeNoAnswer), MsgIcon::Information);
             }
             sc.CloseComm(-1);
             return;
         }
         case LinkType::Rs485:
-        case LinkType::Network: comm::message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), comm::IconInformation); return;
-        case LinkType::Relay: comm::message(u8("该通讯方式请在发送窗口进行升级"), comm::IconInformation); return;
+        case LinkType::Network: comm::message(u8("该通讯方式无法升级,请使用RS-232模式通讯!"), MsgIcon::Information); return;
+        case LinkType::Relay: comm::message(u8("该通讯方式请在发送窗口进行升级"), MsgIcon::Information); return;
         case LinkType::UsbDisk: {
             const QString dir = folder::inProgramFolder(QStringLiteral("Scanning"));
             if (r.CurType == 84 || r.CurType == 104) {
                 const QString d2 = dir + QStringLiteral("/D2.bin"), d2x = dir + QStringLiteral("/D2X.bin");
                 if (!QFile::exists(d2) || !QFile::exists(d2x)) {
-                    comm::message(comm::text(422), comm::IconInformation);
+                    comm::message(comm::text(422), MsgIcon::Information);
                     return;
                 }
                 const QString target = BrowseFolder();
@@ -435,7 +433,7 @@ void updateD2BU_Click(ProjectModel &project)
                 QFile::copy(d2, target + QStringLiteral("/rom.bin"));
                 QFile::remove(target + QStringLiteral("/D2X.bin"));
                 QFile::copy(d2x, target + QStringLiteral("/D2X.bin"));
-                comm::message(comm::text(421), comm::IconInformation);
+                comm::message(comm::text(421), MsgIcon::Information);
                 return;
             }
             const QString target = BrowseFolder();
@@ -459,7 +457,7 @@ void updateD2BU_Click(ProjectModel &project)
     } catch (const zx::RuntimeError &e) {
         sc.CloseComm(-1);
         SockClose();
-        comm::message(e.description(), comm::IconInformation);
+        comm::message(e.description(), MsgIcon::Information);
     }
 }
 

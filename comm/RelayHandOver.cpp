@@ -21,7 +21,7 @@ namespace zx {
 namespace {
 const char *kClockFormat = "YYYY年MM月DD日|星期|HH时mm分ss秒|0|0|12|12|12";
 
-void refuse(const char *text) { comm::message(QString::fromUtf8(text), comm::IconInformation); }
+void refuse(const char *text) { comm::message(QString::fromUtf8(text), MsgIcon::Information); }
 } // namespace
 
 bool CanAdpGPRS(TemplateScreen &s, ScreenRecord &record)

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/owntexts.h"
 #include "comm/CardDetect.h"
+#include "comm/CardSerial.h"
 #include "comm/clsComm.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
@@ -23,7 +24,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
     clsComm &sc = Serial();
     if (comm::linkBusy()) {
         // A delivery or an upgrade holds the link.
-        comm::message(comm::text(925), comm::IconInformation);
+        comm::message(comm::text(925), MsgIcon::Information);
         return FrameOutcome::Failed;
     }
     {
@@ -31,7 +32,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         if (isLink(s, LinkType::Relay) || isLink(s, LinkType::UsbDisk))
             return FrameOutcome::NothingToSend;
         if (isLink(s, LinkType::Network) && s.NMODE == 1) {
-            comm::message(Own(OwnText::WideAreaCommand), comm::IconInformation);
+            comm::message(Own(OwnText::WideAreaCommand), MsgIcon::Information);
             return FrameOutcome::Failed;
         }
     }
@@ -51,11 +52,8 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         switch (linkType(s)) {
         case LinkType::Rs232:
         case LinkType::Rs485: {
-            if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-                comm::message(sc.ErrMsg(), comm::IconInformation);
-                sc.CloseComm(-1);
+            if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT)))
                 return FrameOutcome::Failed;
-            }
             comm::pauseMs(10);
             const qint32 n = sc.WriteComm(frame);
             // The transmit queue drains at line speed; two seconds is far
@@ -78,7 +76,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
                     return FrameOutcome::Failed;
             } else {
                 if (!PingHost(s.STIP)) {
-                    comm::message(comm::text(799), comm::IconInformation);
+                    comm::message(comm::text(799), MsgIcon::Information);
                     return FrameOutcome::Failed;
                 }
                 target = s.STIP;

@@ -180,7 +180,7 @@ Delivery Deliverer::unconfirmedOr(bool confirmed)
         return Delivery::Sent;
     if (Settings.SendMode == 0) {
         status(comm::text(623));
-        comm::message(comm::text(623), comm::IconInformation);
+        comm::message(comm::text(623), MsgIcon::Information);
     }
     return Delivery::Confirmed;
 }
@@ -230,7 +230,7 @@ Delivery Deliverer::run()
         QString t = comm::text(622);
         t.replace(QStringLiteral("@C"), QString::number(m_project.currentScreen()));
         t.replace(QStringLiteral("@M"), QString::number(rom()));
-        comm::message(t, comm::IconInformation);
+        comm::message(t, MsgIcon::Information);
         commUi().status().hideProgress();
         return Delivery::Ended;
     }

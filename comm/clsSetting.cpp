@@ -201,8 +201,8 @@ bool clsSetting::NeedUpdate(qint16 high, qint16 low)
     if (high >= 129 ? minor > low : (major > high || (major == high && minor > low)))
         return true;
     return zx::comm::question(QStringLiteral("升级文件版本与下位机当前版本相同或较低，是否强制升级？"),
-                                     zx::comm::ButtonsYesNo)
-           == zx::comm::AnswerYes;
+                                     zx::MsgButtons::YesNo)
+           == zx::MsgResult::Yes;
 }
 
 QString clsSetting::GetAllCommMode() { return card(m_type, QStringLiteral("CommMode")); }

@@ -2,9 +2,9 @@
 
 #include "comm/commutil.h"
 #include "platform/filedialog.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace zx::comm {
 
@@ -20,21 +20,7 @@ public:
     MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override
     {
         ForeignScope f;
-        if (buttons == MsgButtons::Ok) {
-            QMessageBox box(icon == MsgIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon,
-                            QApplication::applicationName(), text, QMessageBox::Ok, owner());
-            box.exec();
-            return MsgResult::Ok;
-        }
-        QMessageBox::StandardButtons b = QMessageBox::Yes | QMessageBox::No;
-        if (buttons == MsgButtons::YesNoCancel)
-            b |= QMessageBox::Cancel;
-        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, b, owner());
-        switch (box.exec()) {
-        case QMessageBox::Yes: return MsgResult::Yes;
-        case QMessageBox::No: return MsgResult::No;
-        default: return MsgResult::Cancel;
-        }
+        return MsgBox({owner(), text, QApplication::applicationName(), icon, buttons});
     }
     void showStatus(const QString &, const QString &) override {}
     QString statusShown() const override { return QString(); }
@@ -67,16 +53,12 @@ CommUi &commUi()
 
 void setCommUi(CommUi *ui) { g_ui = ui; }
 
-void message(const QString &text, Icon icon)
-{
-    commUi().status().box(text, icon == IconInformation ? MsgIcon::Information : MsgIcon::None, MsgButtons::Ok);
-}
+void message(const QString &text, MsgIcon icon) { commUi().status().box(text, icon, MsgButtons::Ok); }
 
-Answer question(const QString &text, Buttons buttons)
+MsgResult question(const QString &text, MsgButtons buttons)
 {
-    const MsgResult r = commUi().status().box(text, MsgIcon::Question,
-                                              buttons == ButtonsYesNoCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo);
-    return r == MsgResult::Yes ? AnswerYes : r == MsgResult::No ? AnswerNo : AnswerCancel;
+    const MsgResult r = commUi().status().box(text, MsgIcon::Question, buttons);
+    return r == MsgResult::Yes || r == MsgResult::No ? r : MsgResult::Cancel; // a box closed otherwise: cancelled
 }
 
 } // namespace zx::comm

@@ -12,10 +12,6 @@
 
 namespace zx::comm {
 
-enum Icon { IconNone = 0, IconInformation = 64, IconQuestion = 32 };
-enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
-enum Buttons { ButtonsOk = 0, ButtonsYesNoCancel = 3, ButtonsYesNo = 4 };
-
 class CommUi {
 public:
     virtual ~CommUi() = default;
@@ -47,9 +43,10 @@ CommUi &commUi();
 void setCommUi(CommUi *ui);
 
 // The boxes of the card routines, through commUi().status(): a message box
-// (information icon, or none) with an OK button, and a question box.
-void message(const QString &text, Icon icon);
-Answer question(const QString &text, Buttons buttons);
+// with `icon` and an OK button, and a question box with `buttons` (Yes, No,
+// or Cancel for any other way it was closed).
+void message(const QString &text, MsgIcon icon);
+MsgResult question(const QString &text, MsgButtons buttons);
 
 // DeliveryMode of the main window: 5 while SaveGPRSData runs.
 extern qint16 DeliveryMode;

@@ -88,7 +88,7 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
     if (mode != 0 && mode != 1)
         return 0;
     if (comm::linkBusy()) {
-        comm::message(comm::text(925), comm::IconInformation);
+        comm::message(comm::text(925), MsgIcon::Information);
         return -1;
     }
     QString desc;
@@ -99,11 +99,11 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
     int err = 0;
     if (mode == 1) {
         if (ip.trimmed() == QLatin1String("0.0.0.0") || selfAssigned) {
-            comm::message(comm::text(923), comm::IconInformation);
+            comm::message(comm::text(923), MsgIcon::Information);
             return -1;
         }
         if (!PingHost(ip)) {
-            comm::message(comm::text(924), comm::IconInformation);
+            comm::message(comm::text(924), MsgIcon::Information);
             return -1;
         }
         net::parseIPv4(ip, &addr);
@@ -116,20 +116,20 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
         }
         if (err != 0) {
             g_lastError = err;
-            comm::message(SockErrorText(err), comm::IconInformation);
+            comm::message(SockErrorText(err), MsgIcon::Information);
             SockClose();
             return -1;
         }
         return 0;
     }
     if (parts.value(0) == QLatin1String("0") || selfAssigned) {
-        comm::message(comm::text(923), comm::IconInformation);
+        comm::message(comm::text(923), MsgIcon::Information);
         return -1;
     }
     const int fd = net::udpSocket(&err);
     if (fd < 0) {
         g_lastError = err;
-        comm::message(SockErrorText(err), comm::IconInformation);
+        comm::message(SockErrorText(err), MsgIcon::Information);
         return -1;
     }
     CurSocket = fd + 1;

@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<zxpeer::CommUiScope> uiScope;
     QStringList &messages = ui.messages;
     QStringList &statuses = ui.statuses;
-    std::deque<zx::comm::Answer> &answers = ui.answers; // next answers of question boxes (default No)
+    std::deque<zx::MsgResult> &answers = ui.answers; // next answers of question boxes (default No)
     QStringList &questions = ui.questions;
     std::deque<QString> &folders = ui.folders;          // next answers of the folder dialog
     zxpeer::FixedCompileEntry compiler;   // stands in for the compiler the sender is handed

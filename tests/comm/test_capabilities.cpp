@@ -85,7 +85,7 @@ TEST_F(CapabilityTest, NeedUpdateAndArmTest)
     cs.SetScanning(2); // now A.bin is current
     EXPECT_TRUE(cs.NeedUpdate(3, 10));
     EXPECT_TRUE(questions.isEmpty());
-    answers = {zx::comm::AnswerYes, zx::comm::AnswerNo};
+    answers = {zx::MsgResult::Yes, zx::MsgResult::No};
     EXPECT_TRUE(cs.NeedUpdate(3, 12));
     EXPECT_FALSE(cs.NeedUpdate(4, 0));
     EXPECT_EQ(questions.size(), 2);

@@ -638,7 +638,7 @@ TEST_F(ExportTest, FixedDiskFolderIsUsedButNotKept)
 
 TEST_F(ExportTest, CancelAskNoThenYesEndsWithoutAFile)
 {
-    answers = {zx::comm::AnswerNo, zx::comm::AnswerYes};
+    answers = {zx::MsgResult::No, zx::MsgResult::Yes};
     EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("U")), Delivery::Ended);
     EXPECT_EQ(questions, (QStringList{QStringLiteral("不保存本屏数据吗?"), QStringLiteral("不保存本屏数据吗?")}));
     EXPECT_TRUE(messages.isEmpty());

@@ -213,7 +213,7 @@ TEST_F(CommTest, WorkingPortChoice)
     EXPECT_EQ(card.queries(), 0);
     screen().CurType = 83;
     // The card answers on COM2: the user is asked and says Yes.
-    answers = {zx::comm::AnswerYes};
+    answers = {zx::MsgResult::Yes};
     EXPECT_EQ(zx::GetWorkingComPort(project, -1), 2);
     EXPECT_EQ(zx::Settings.Port, 2);
     ASSERT_EQ(questions.size(), 1);
@@ -225,7 +225,7 @@ TEST_F(CommTest, WorkingPortChoice)
     EXPECT_TRUE(questions.isEmpty());
     // Declined, and nothing else answers: asked once more for COM2.
     zx::Settings.Port = 1;
-    answers = {zx::comm::AnswerNo, zx::comm::AnswerYes};
+    answers = {zx::MsgResult::No, zx::MsgResult::Yes};
     EXPECT_EQ(zx::GetWorkingComPort(project, -1), 2);
     EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions.last().contains(QStringLiteral("【COM2】")));

@@ -75,7 +75,7 @@ protected:
     struct Ui : zxpeer::RecordingCommUi {
         ConfigTest &t;
         explicit Ui(ConfigTest &test) : t(test) {}
-        void message(const QString &text, zx::comm::Icon) override { t.boxes << text; }
+        void message(const QString &text, zx::MsgIcon) override { t.boxes << text; }
         QString browseFolder(const QString &) override { return t.folders.isEmpty() ? QString() : t.folders.takeFirst(); }
     } ui{*this};
     std::unique_ptr<zxpeer::CommUiScope> uiScope;

@@ -30,7 +30,7 @@ class RecordingCommUi : public zx::comm::CommUi, public zx::StatusView {
 public:
     QStringList messages;                   // message boxes
     QStringList questions;                  // question boxes
-    std::deque<zx::comm::Answer> answers;   // next answers of question boxes (default No)
+    std::deque<zx::MsgResult> answers;      // next answers of question boxes (default No)
     QStringList statuses;                   // status-bar texts
     QStringList statusCodes;                // their colour codes
     std::deque<QString> folders;            // next answers of the folder dialog ("" when none is left)
@@ -53,25 +53,23 @@ public:
     zx::MsgResult box(const QString &text, zx::MsgIcon icon, zx::MsgButtons buttons) override
     {
         if (buttons == zx::MsgButtons::Ok) {
-            message(text, icon == zx::MsgIcon::Information ? zx::comm::IconInformation : zx::comm::IconNone);
+            message(text, icon);
             return zx::MsgResult::Ok;
         }
-        const zx::comm::Answer a =
-            question(text, buttons == zx::MsgButtons::YesNoCancel ? zx::comm::ButtonsYesNoCancel : zx::comm::ButtonsYesNo);
-        return a == zx::comm::AnswerYes ? zx::MsgResult::Yes : a == zx::comm::AnswerNo ? zx::MsgResult::No : zx::MsgResult::Cancel;
+        return question(text, buttons);
     }
-    virtual void message(const QString &text, zx::comm::Icon)
+    virtual void message(const QString &text, zx::MsgIcon)
     {
         messages << text;
         if (onMessage)
             onMessage(text);
     }
-    virtual zx::comm::Answer question(const QString &text, zx::comm::Buttons)
+    virtual zx::MsgResult question(const QString &text, zx::MsgButtons)
     {
         questions << text;
         if (answers.empty())
-            return zx::comm::AnswerNo;
-        const zx::comm::Answer a = answers.front();
+            return zx::MsgResult::No;
+        const zx::MsgResult a = answers.front();
         answers.pop_front();
         return a;
     }

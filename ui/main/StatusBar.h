@@ -14,7 +14,7 @@ class PictureBox;
 
 namespace zx::ui {
 
-class StatusBar final : public StatusView, public ErrorStatusSink {
+class StatusBar final : public StatusView {
 public:
     // `panels` are the status-bar panels 1..5 (element 0 unused), `overlay`
     // the red status text over panel 4, `progressBox` the progress box; all
@@ -27,8 +27,6 @@ public:
     void hideProgress() override;
     MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override;
     // The error log's texts, shown as any other status text.
-    void showErrorStatus(const QString &text, const QString &colour) override { showStatus(text, colour); }
-
     // Places the red text's overlay over panel 4 (as the window's layout
     // changes), and the progress box over the status bar right of panel 4.
     void placeOverlay();
