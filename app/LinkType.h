@@ -22,11 +22,11 @@ inline void setLink(ScreenRecord &s, LinkType t) { s.Type = qint16(t); }
 // RS-232 or RS-485: the serial port carries the frames.
 inline bool serialLink(const ScreenRecord &s) { return isLink(s, LinkType::Rs232) || isLink(s, LinkType::Rs485); }
 
+// A network card set to go through the relay server (NMODE 1).
+inline bool networkThroughServer(const ScreenRecord &s) { return isLink(s, LinkType::Network) && s.NMODE == 1; }
+
 // The screen is reached through the relay server: a relay module, or a
-// network card set to go through the server (NMODE 1).
-inline bool relayLinked(const ScreenRecord &s)
-{
-    return isLink(s, LinkType::Relay) || (isLink(s, LinkType::Network) && s.NMODE == 1);
-}
+// network card set to go through the server.
+inline bool relayLinked(const ScreenRecord &s) { return isLink(s, LinkType::Relay) || networkThroughServer(s); }
 
 } // namespace zx

@@ -31,7 +31,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         const ScreenRecord &s = project.currentScreenRecord();
         if (isLink(s, LinkType::Relay) || isLink(s, LinkType::UsbDisk))
             return FrameOutcome::NothingToSend;
-        if (isLink(s, LinkType::Network) && s.NMODE == 1) {
+        if (networkThroughServer(s)) {
             comm::message(Own(OwnText::WideAreaCommand), MsgIcon::Information);
             return FrameOutcome::Failed;
         }

@@ -90,7 +90,7 @@ void frmGPRS::cmdGet_Click()
         return;
     }
     const ScreenRecord &s = project().currentScreenRecord();
-    send(direct::ListModulesPacket(isLink(s, LinkType::Network) && s.NMODE == 1));
+    send(direct::ListModulesPacket(networkThroughServer(s)));
     SetUI(false);
     awaitAnswer(Awaiting::List);
 }

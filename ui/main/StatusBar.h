@@ -4,7 +4,6 @@
 // builds the widgets and hands them over; the card routines, the compiler's
 // host and the commands show through this class.
 #include "app/StatusView.h"
-#include "app/errorlog.h"
 
 #include <QVector>
 
@@ -26,7 +25,7 @@ public:
     void progress(double percent, bool allowFull) override;
     void hideProgress() override;
     MsgResult box(const QString &text, MsgIcon icon, MsgButtons buttons) override;
-    // The error log's texts, shown as any other status text.
+
     // Places the red text's overlay over panel 4 (as the window's layout
     // changes), and the progress box over the status bar right of panel 4.
     void placeOverlay();
