@@ -265,6 +265,9 @@ TEST_F(Compile, BorderAndBackgroundReachTheImage)
     p.PHBH = 1;
     p.PHBT = 6;
     p.PHBY = 12;
+    p.PHBST = 2;
+    p.PHBS = 3;  // speed list index: byte 5 is 3 + 1
+    p.PHBBC = 7; // step list index: byte 6 is 7 + 1
     p.PBKGIF = true;
     p.PBKPATH = pic;
     host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
@@ -279,7 +282,8 @@ TEST_F(Compile, BorderAndBackgroundReachTheImage)
     EXPECT_EQ(b.mid(23, 2), zxtest::hex("01 1D"));
     const int border = (quint8(b[30]) << 16 | quint8(b[31]) << 8 | quint8(b[32])) + 1;
     const int background = (quint8(b[34]) << 16 | quint8(b[35]) << 8 | quint8(b[36])) + 1;
-    EXPECT_EQ(b.mid(border, 25), zxtest::hex("00 01 08 01 00 01 01 FF FF 80 80 80 80 80 80 80 80 01 01 01 01 01 01 01 01"));
+    // 0, colour 12 -> 1, strip length 8, height 1, style 2, speed 3 + 1, step 7 + 1, then the strips.
+    EXPECT_EQ(b.mid(border, 25), zxtest::hex("00 01 08 01 02 04 08 FF FF 80 80 80 80 80 80 80 80 01 01 01 01 01 01 01 01"));
     EXPECT_EQ(background, border + 25);
     // The background's data is what the background area gives (3 bytes of index -1 here).
     EXPECT_EQ(b.mid(background, 8), zxtest::hex("00 00 01 00 01 FF FF FF"));
@@ -516,10 +520,16 @@ TEST_F(Compile, CardType17SharedClockAndBorderSettings)
     p1.PHB = 1;
     p1.PHBH = 2;
     p1.PHBT = 1;
+    p1.PHBST = 2;
+    p1.PHBS = 3;
+    p1.PHBBC = 7;
     ProgramRecord &p2 = program(1, QStringLiteral("c02"));
     p2.PHB = 1;
     p2.PHBH = 4;
     p2.PHBT = 1;
+    p2.PHBST = 1;
+    p2.PHBS = 6;
+    p2.PHBBC = 2;
     program(2, QStringLiteral("c03"));
     host.addNode(QStringLiteral("R0"), QStringLiteral("c01"), QStringLiteral("1"));
     host.addNode(QStringLiteral("R0"), QStringLiteral("c02"), QStringLiteral("2|3"));
@@ -546,6 +556,11 @@ TEST_F(Compile, CardType17SharedClockAndBorderSettings)
     EXPECT_EQ(quint8(b[22]), 1);       // both bordered programs have border blocks
     EXPECT_EQ(quint8(b[26]), 1);
     EXPECT_EQ(quint8(b[30]), 0);
+    // Each border block starts with strip length, height, style, speed + 1
+    // and step + 1 (pattern 1: length 8 x height / 8).
+    const auto blockAt = [&b](int slot) { return (quint8(b[slot + 1]) << 16 | quint8(b[slot + 2]) << 8 | quint8(b[slot + 3])) + 1; };
+    EXPECT_EQ(b.mid(blockAt(22), 5), zxtest::hex("02 02 02 04 08"));
+    EXPECT_EQ(b.mid(blockAt(26), 5), zxtest::hex("04 04 01 07 03"));
     // Both dial slots name the one block (4 bytes of D2).
     const int sec1 = 22 + 12 + 1 + 60;
     const QByteArray slot1 = b.mid(sec1 + 1, 4), slot2 = b.mid(sec1 + 26 + 1, 4);
