@@ -36,27 +36,69 @@ TEST_F(FirmwareTest, UpgradeByFileWaitsForTheCardToComeBack)
     QTemporaryDir dir;
     const QString fw = dir.filePath(QStringLiteral("any.bin"));
     ASSERT_TRUE(writeFile(fw, pattern(700, 11)));
-    zxpeer::CardBehaviour b;
-    b.versionLow = 5;
-    b.imageSize = 700 + 20; // the file and its padding: the card confirms once all of it is in
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const QByteArray image = readFile(fw) + QByteArray(20, char(0xFF));
     zx::Capabilities().SetControllerType(83);
     zx::Capabilities().SetScanning(1);
-    clsComm &sc = zx::Serial();
-    ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    ASSERT_TRUE(zx::QueryControllerSerial(project.currentScreenRecord(), sc.hWnd(), 0));
-    ASSERT_TRUE(sc.InitComm(1, 115200, -1));
-    const QStringList &labels = ui.upgradeLabels;
+    // Over datagrams the card answers every piece but the last with 128 and
+    // the last, once the image is stored, with 136 alone; a piece it leaves
+    // unanswered ends the upgrade there.
+    setCfg("UDPBUFF", QStringLiteral("300")); // 720 bytes: pieces of 300, 300 and 120
+    setCfg("NetSlp", QStringLiteral("1"));
+    zx::comm::setPingOverride([](const QString &ip) { return ip == QLatin1String("127.0.0.9"); });
+    const struct {
+        const char *what;
+        bool udp;
+        int unanswered; // piece the card leaves unanswered (-1: none)
+    } cases[] = {{"serial", false, -1}, {"udp", true, -1}, {"udp, second piece unanswered", true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(zx::UpdateLogPath());
+        messages.clear();
+        ui.upgradeLabels.clear();
+        zxpeer::CardBehaviour b;
+        b.versionLow = 5;
+        b.imageSize = image.size(); // the file and its padding: the card confirms once all of it is in
+        b.dropChunkAnswer = c.unanswered;
+        zxpeer::SimCard card(b);
+        clsComm &sc = zx::Serial();
+        QString address;
+        if (c.udp) {
+            screen().Type = 2;
+            screen().NMODE = 2;
+            address = QStringLiteral("127.0.0.9");
+            zx::Endpoints().cardPort = QString::number(card.listenUdp(address));
+            card.start();
+            ASSERT_EQ(zx::SockOpen(address, zx::Endpoints().cardPort, 0), 0);
+        } else {
+            screen().Type = 0;
+            mapPort(1, card.openSerial());
+            card.start();
+            ASSERT_TRUE(sc.InitComm(1, 115200, -1));
+            ASSERT_TRUE(zx::QueryControllerSerial(project.currentScreenRecord(), sc.hWnd(), 0));
+            ASSERT_TRUE(sc.InitComm(1, 115200, -1));
+        }
 
-    zx::UpdateControllerByFile(project.currentScreenRecord(), fw, QString());
-    sc.CloseComm(-1);
+        zx::UpdateControllerByFile(project.currentScreenRecord(), fw, address);
+        sc.CloseComm(-1);
+        zx::SockClose();
 
-    EXPECT_EQ(card.image(), readFile(fw) + QByteArray(20, char(0xFF)));
-    EXPECT_EQ(messages, QStringList{zx::Capabilities().GetUpdateDesc()});
-    EXPECT_TRUE(log().last().endsWith(QStringLiteral("找到卡")));
-    EXPECT_EQ(labels.last(), QStringLiteral("通讯成功，继续发送节目"));
+        EXPECT_EQ(messages, QStringList{zx::Capabilities().GetUpdateDesc()});
+        const QStringList l = log();
+        ASSERT_GE(l.size(), 2);
+        if (c.unanswered >= 0) {
+            EXPECT_EQ(card.image(), image.left(600)); // nothing after the unanswered piece
+            EXPECT_TRUE(l.last().endsWith(QStringLiteral("擦除未返回成功"))) << l.join(u'|').toStdString();
+            EXPECT_TRUE(ui.upgradeLabels.isEmpty());
+            EXPECT_FALSE(ui.upgradeShown.last());
+            continue;
+        }
+        EXPECT_EQ(card.image(), image);
+        if (c.udp)
+            EXPECT_EQ(card.chunkAnswers(), 2);
+        EXPECT_TRUE(l[l.size() - 2].endsWith(QStringLiteral("升级完成，等待与下位机通讯"))) << l.join(u'|').toStdString();
+        EXPECT_TRUE(l.last().endsWith(QStringLiteral("找到卡")));
+        EXPECT_EQ(ui.upgradeLabels.last(), QStringLiteral("通讯成功，继续发送节目"));
+    }
 }
 
 // ---- relay hand-over ---------------------------------------------------------

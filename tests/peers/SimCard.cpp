@@ -608,7 +608,11 @@ void SimCard::run()
                 if (m_udpS->inImage) {
                     feed(*m_udpS, buf, int(n));
                     const int idx = m_udpS->dgramIndex++;
-                    const int reply = m_b.chunkAnswerAt.value(idx, idx == m_b.dropChunkAnswer ? -1 : 128);
+                    // The piece that completes a firmware image is answered
+                    // only by the 136 that closes the image (endImage).
+                    const bool firmwareDone = m_udpS->firmware && !m_udpS->inImage && m_b.imageSize > 0
+                                              && m_udpS->imageBytes >= m_b.imageSize;
+                    const int reply = m_b.chunkAnswerAt.value(idx, idx == m_b.dropChunkAnswer || firmwareDone ? -1 : 128);
                     if (reply >= 0) {
                         answer(*m_udpS, quint8(reply));
                         std::lock_guard<std::mutex> l(m_mx);

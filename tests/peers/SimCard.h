@@ -3,7 +3,8 @@
 // (serial, or RS-485 with a card address), on UDP and on TCP at 127.0.0.x,
 // answers the type-and-version query with its identity, a start command with
 // 3 (4 for a firmware announcement on serial), every data datagram with a
-// datagram starting with 128, and a finished image with 136. It collects the
+// datagram starting with 128 (but the last of a firmware image: the 136 that
+// closes it is its answer), and a finished image with 136. It collects the
 // image for the test, confirms the WiFi card's rename and pass-phrase
 // commands with 136, and can stay silent, answer late, leave a chunk
 // unanswered or answer it with another byte, or close the connection in the
