@@ -186,6 +186,62 @@ TEST(AreaControlData, EffectFramesOfAPicture)
         ASSERT_EQ(f.size(), 8 * 64);
         EXPECT_EQ(f.mid(7 * 64, 64), QByteArray(64, char(0xFF)));
     }
+    {   // Which entrances the card plays from the picture and which go as
+        // frames rendered here, at each end of the ranges the cards play. A
+        // 16 x 16 picture, its top half lit, in a 16 x 8 area: two screens.
+        QImage tall = zxtest::blackImage(16, 16);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                tall.setPixel(x, y, qRgb(255, 0, 0));
+        const QByteArray lit(16, char(0xFF)), dark(16, '\0');
+        // Card 17 scan layout, one group of w / 2 bytes per row, two pixels
+        // a byte (bits 7 and 3): the lit screen alone, and both screens side
+        // by side (32 wide).
+        QByteArray scanLit(128, '\0'), scanBoth(256, '\0');
+        for (int g = 0; g < 8; ++g)
+            for (int k = 0; k < 8; ++k) {
+                scanLit[g * 8 + k] = char(0x88);
+                scanBoth[g * 16 + k] = char(0x88);
+            }
+        const struct {
+            const char *what;
+            int card, effect;
+            bool frames;        // false: played by the card from `data`; true: more than one frame ending on `data`
+            QByteArray data;
+        } cases[] = {
+            {"fence: two screens as tiles, top then bottom", 0, 12, false, lit + dark},
+            {"move up: the same column of screens", 0, 13, false, lit + dark},
+            {"continuous right: screens side by side", 0, 20, false, QByteArray::fromHex("FFFF0000").repeated(8)},
+            {"laser down: tiles", 0, 21, false, lit + dark},
+            {"laser right: tiles", 0, 24, false, lit + dark},
+            {"stretch: frames of the first screen", 0, 25, true, lit},
+            {"card 17 curtain down: frames", 17, 4, true, scanLit},
+            {"card 17 curtain left: the first screen", 17, 5, false, scanLit},
+            {"card 17 fence: the first screen", 17, 12, false, scanLit},
+            {"card 17 move up: frames scrolling to the last screen", 17, 13, true, QByteArray(128, '\0')},
+            {"card 17 move down: frames scrolling back to the first screen", 17, 14, true, scanLit},
+            {"card 17 move left: both screens", 17, 15, false, scanBoth},
+            {"card 17 continuous right: both screens", 17, 20, false, scanBoth},
+            {"card 17 laser down: frames", 17, 21, true, scanLit},
+            {"card 17 laser right: frames", 17, 24, true, scanLit},
+            {"card 17 stretch: frames", 17, 25, true, scanLit},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            PictureArea area(tall, 16, 8, c.effect);
+            area.led->ControlType = qint16(c.card);
+            area.led->iSM = 0;
+            const QByteArray f = area.led->GetPoints(zx::areadata::areaDataBuilders());
+            if (!c.frames) {
+                EXPECT_EQ(f.toHex(' '), c.data.toHex(' '));
+                continue;
+            }
+            const int n = area.led->FrameCount();
+            EXPECT_GT(n, 1);
+            EXPECT_EQ(f.size(), n * c.data.size());
+            EXPECT_EQ(f.right(c.data.size()).toHex(' '), c.data.toHex(' '));
+        }
+    }
     {   // curtain down on card type 17 (scan layout): (8 - 0)\2 + 1 = 5 frames of 8 x 16 bytes
         PictureArea area(pic, 16, 8, 4);
         area.led->ControlType = 17;
