@@ -132,6 +132,65 @@ TEST_F(Wiring, UsbDiskSendAsksForTheSettingsAndWritesConRomBesideLedRom)
     zxtest::actionNamed(*w, "mnu_s_u_s")->trigger();
     EXPECT_FALSE(shownAgain);
     delete watch.data();
+
+    // Any one setting alone asks for the window, whose Save writes ConRom
+    // beside LedRom with that setting; none asks nothing and writes no ConRom.
+    // ConRom with nothing set: 16 zero bytes, 1, 47 zero bytes, brightness
+    // off (01 01 then 14 x FF), dot frequency 8MHz (0C).
+    const QByteArray plain = QByteArray(16, '\0') + hex("01") + QByteArray(47, '\0')
+                             + hex("01 01 FF FF FF FF FF FF FF FF FF FF FF FF FF FF") + hex("0C");
+    const struct {
+        const char *what;
+        std::function<void(ScreenRecord &)> set;
+        int at;           // where the setting shows in ConRom (-1: no window, no ConRom)
+        const char *bytes;
+    } cases[] = {
+        {"none", [](ScreenRecord &) {}, -1, ""},
+        {"dot frequency 3MHz", [](ScreenRecord &r) { r.LedSM = 2.0f; }, 80, "04"},
+        {"first pair, 7:00 to 12:00", [](ScreenRecord &r) { r.ZDKJ1 = 1; }, 16, "01 07 00 0C 00 FF FF FF FF 08"},
+        {"second pair alone, 14:00 to 22:00", [](ScreenRecord &r) { r.ZDKJ2 = 1; }, 16, "01 0E 00 16 00 FF FF FF FF 08"},
+        {"clock set back 2:15",
+         [](ScreenRecord &r) {
+             r.TJS = 1;
+             r.TBZ = 1;
+             r.TSX = 1;
+             r.TH = 2;
+             r.TS = 15;
+         },
+         0, "02 01 00 00 00 00 00 00 00 00 00 00 00 00 02 0F"},
+        {"fixed brightness 12",
+         [](ScreenRecord &r) {
+             r.BR = 1;
+             r.STRBR = QStringLiteral("12");
+         },
+         64, "01 00 BF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenRecord &r = project().screen(0);
+        r.LedSM = 7.0f;
+        r.ZDKJ1 = r.ZDKJ2 = r.TJS = r.BR = 0;
+        r.KJSJ1 = r.GJSJ1 = r.KJSJ2 = r.GJSJ2 = r.STRBR = QString();
+        c.set(r);
+        QFile::remove(usb + QStringLiteral("/ConRom"));
+        QFile::remove(usb + QStringLiteral("/LedRom"));
+        bool shown = false;
+        QPointer<QTimer> save = whenShown<frmTime>([&](frmTime *t) {
+            shown = true;
+            t->saveButton->click();
+        });
+        zxtest::actionNamed(*w, "mnu_s_u_s")->trigger();
+        delete save.data();
+        EXPECT_EQ(shown, c.at >= 0);
+        EXPECT_GT(file("LedRom").size(), 64);
+        QByteArray expected;
+        if (c.at >= 0) {
+            expected = plain;
+            const QByteArray setting = hex(c.bytes);
+            expected.replace(c.at, setting.size(), setting);
+        }
+        EXPECT_EQ(file("ConRom").toHex(' '), expected.toHex(' '));
+    }
 }
 
 TEST_F(Wiring, NetworkSearchAsksForTheAdapterOnAPcWithSeveralAddresses)
