@@ -543,6 +543,7 @@ enum : int {
     ModuleSizeTooLarge = 1007,
     ModuleNumberRefused = 1008, // @N: the numbers
     SizeBeyondCard = 1061,      // %1: the screen size (width × height), %2: the card model
+    SendSizeBeyondCard = 1350,  // the save's question before such a size goes to the card; %1, %2 as above
     // The main window's panels, editors, canvas pop-ups, commands and messages,
     // and its small dialogs (about, password, message, USB disk).
     AboutCaption = 22,

@@ -744,17 +744,26 @@ void Frmst::cmbMK_Click()
     showSizeWarning();
 }
 
-void Frmst::showSizeWarning()
+bool Frmst::sizeBeyondCard()
 {
     const ScreenRecord &r = rec();
     clsSetting &cs = Capabilities();
     const int maxW = cs.GetMaxW(r.Height), maxH = cs.GetMaxH(r.Width);
     // No limits at all (no capability entry) is told elsewhere.
-    const bool beyond = maxW > 0 && maxH > 0 && (r.Width > maxW || r.Height > maxH);
+    return maxW > 0 && maxH > 0 && (r.Width > maxW || r.Height > maxH);
+}
+
+QString Frmst::sizeBeyondCardText(int textId)
+{
+    const ScreenRecord &r = rec();
+    return Text(textId).arg(QStringLiteral("%1 × %2").arg(r.Width).arg(r.Height), ModelName(ValidModelOr83(r.CurType), 0));
+}
+
+void Frmst::showSizeWarning()
+{
+    const bool beyond = sizeBeyondCard();
     if (beyond)
-        sizeWarning->setText(Text(txt::SizeBeyondCard)
-                                 .arg(QStringLiteral("%1 × %2").arg(r.Width).arg(r.Height),
-                                      ModelName(ValidModelOr83(r.CurType), 0)));
+        sizeWarning->setText(sizeBeyondCardText(txt::SizeBeyondCard));
     sizeWarning->setVisible(beyond);
 }
 

@@ -177,9 +177,15 @@ private:
     void adjustCountList(QComboBox *box, int count);
     void showDip(int index, bool set);
     bool validateBoxes();
+    // The shown screen's size is beyond what its card drives in the chosen
+    // scanning (a card without limits drives any size).
+    bool sizeBeyondCard();
+    // A text naming that size (%1) and the card model (%2).
+    QString sizeBeyondCardText(int textId);
     // The steps of the save, in their order.
     void prepareSave();
     bool checkSerialCard(const zx::ScreenRecord &r, bool &cardFound);
+    bool confirmSizeForCard();
     bool checkNetworkAddress(const zx::ScreenRecord &r);
     int screenChanges(QString &changes, QVector<int> &changed);
     bool applyScreenChanges();

@@ -129,7 +129,8 @@ void Frmst::save()
         SetCurSX();
         ScreenRecord &r = rec();
         bool cardFound = false;
-        if (!checkSerialCard(r, cardFound) || !checkNetworkAddress(r) || !applyScreenChanges()) {
+        if (!checkSerialCard(r, cardFound) || (cardFound && r.InUse == 1 && !confirmSizeForCard()) || !checkNetworkAddress(r)
+            || !applyScreenChanges()) {
             setBusy(false);
             return;
         }
@@ -210,6 +211,18 @@ bool Frmst::checkSerialCard(const ScreenRecord &r, bool &cardFound)
     });
     sc.CloseComm(-1);
     return !stop;
+}
+
+// The parameters go to the card found on the serial port; a size the card
+// cannot drive (the window's warning names it) goes there only when the user
+// says so. False when the user stops the save.
+bool Frmst::confirmSizeForCard()
+{
+    if (!sizeBeyondCard())
+        return true;
+    return MsgBox({this, sizeBeyondCardText(txt::SendSizeBeyondCard), QStringLiteral("Zentrix"), MsgIcon::Question,
+                   MsgButtons::YesNo})
+        == MsgResult::Yes;
 }
 
 // A network screen with a fixed LAN address must be reachable there.

@@ -150,6 +150,25 @@ inline void doubleClickIndex(QAbstractItemView *view, const QModelIndex &index)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
+// A double click on a control as the window system hands it over: the four
+// events (press, release, the second press and its release) wait in the
+// event queue and reach the control from the event loop, so the second click
+// comes while the first one's command runs whenever that command lets window
+// events through.
+inline void queueDoubleClick(QWidget *w, QPoint at)
+{
+    ASSERT_TRUE(w);
+    showPageOf(w);
+    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString() << " is out of reach";
+    const QPoint global = w->mapToGlobal(at);
+    const auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(w, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+    post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+}
 inline void clickItem(QListWidget *list, QListWidgetItem *item)
 {
     ASSERT_TRUE(item);

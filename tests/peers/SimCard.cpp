@@ -255,7 +255,7 @@ bool SimCard::settled() const
             if (p.revents & (p.fd == m_master ? POLLIN : POLLIN | POLLHUP | POLLERR))
                 return false;
     // Checked after the links: the card sets it before it reads.
-    if (m_busy)
+    if (m_busy || m_framePending)
         return false;
     // Answers written to the line may still be on their way to the program's
     // end; a poll of that end moves them into it.
@@ -439,6 +439,8 @@ void SimCard::feed(Session &s, const char *data, int n)
                 id.append(char(m_b.type)).append(char(m_b.versionHigh)).append(char(m_b.versionLow));
                 if (m_b.shortAnswer > 0)
                     id = id.left(m_b.shortAnswer);
+                if (!m_b.queryAnswer.isEmpty())
+                    id = m_b.queryAnswer;
                 reply(s, id);
             }
             continue;
@@ -454,6 +456,7 @@ void SimCard::feed(Session &s, const char *data, int n)
             {
                 std::lock_guard<std::mutex> l(m_mx);
                 m_cmd = cmd;
+                ++m_starts;
                 m_param = quint8(frame[7]);
                 m_header = frame.left(6);
                 m_image.clear();
@@ -531,6 +534,11 @@ void SimCard::readSerial(char *buf, size_t size)
     const ssize_t n = ::read(m_master, buf, size_t(pacedRead(want)));
     if (n > 0) {
         m_hungUp = false;
+        if (m_b.echo) {
+            // the line hands every byte straight back, before the card answers
+            (void)::write(m_master, buf, size_t(n));
+            m_wroteSerial = true;
+        }
         feed(*m_serialS, buf, int(n));
         pace(n);
     } else if (n < 0 && errno == EIO) {
@@ -675,14 +683,19 @@ void SimCard::run()
         for (Session *s : {m_serialS, m_tcpS, m_udpS})
             if (s && s->inImage && s->imageBytes > 0 && nowMs() - s->lastData >= m_b.idleMs)
                 endImage(*s);
+        bool pending = false;
         for (Session *s : {m_serialS, m_tcpS})
-            if (s && !s->inImage && s->buf.size() >= 7 && s->buf.startsWith(kSync) && recorded(quint8(s->buf[6]))
-                && nowMs() - s->lastData >= 15) {
+            if (s && !s->inImage && s->buf.size() >= 7 && s->buf.startsWith(kSync) && recorded(quint8(s->buf[6]))) {
+                if (nowMs() - s->lastData < 15) {
+                    pending = true;
+                    continue;
+                }
                 const int addr = quint8(s->buf[4]) * 256 + quint8(s->buf[5]);
                 if (m_b.address < 0 || addr == m_b.address)
                     record(s->buf);
                 s->buf.clear();
             }
+        m_framePending = pending;
         m_busy = false;
     }
 }
@@ -716,6 +729,7 @@ int SimCard::queries() const { std::lock_guard<std::mutex> l(m_mx); return m_que
 int SimCard::chunkAnswers() const { std::lock_guard<std::mutex> l(m_mx); return m_chunkAnswers; }
 QList<int> SimCard::datagramSizes() const { std::lock_guard<std::mutex> l(m_mx); return m_dgrams; }
 int SimCard::connections() const { std::lock_guard<std::mutex> l(m_mx); return m_connections; }
+int SimCard::startCommands() const { std::lock_guard<std::mutex> l(m_mx); return m_starts; }
 QList<CardFrame> SimCard::frames() const { std::lock_guard<std::mutex> l(m_mx); return m_frames; }
 qint32 SimCard::baud() const { std::lock_guard<std::mutex> l(m_mx); return m_baud; }
 int SimCard::baudSwitches() const { std::lock_guard<std::mutex> l(m_mx); return m_switches; }

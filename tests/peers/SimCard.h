@@ -8,7 +8,7 @@
 // image for the test, confirms the WiFi card's rename and pass-phrase
 // commands with 136, and can stay silent, answer late, leave a chunk
 // unanswered or answer it with another byte, or close the connection in the
-// middle of a transfer.
+// middle of a transfer. Its serial line can echo what the program writes.
 //
 // An image ends when it has the length the test gave (imageSize), when the
 // program closes the connection or the serial port, or, failing both, after
@@ -61,6 +61,8 @@ struct CardBehaviour {
     // scanning 5, row order 1.
     QByteArray params = QByteArray::fromHex("020000400000000501");
     int shortAnswer = 0;        // answers to 0x83 and 0x82 cut to this many bytes (0: whole)
+    QByteArray queryAnswer;     // answer to the type query (0x83) in place of the identity ("": the identity)
+    bool echo = false;          // serial: the line hands every byte the program writes straight back
     QByteArray baudAck = QByteArray::fromHex("A55A"); // answer to 0x7D and 0x7E ("" none)
     int switchGapMs = 20;       // type 17: a longer gap between the two 0x00 bytes means 9600
     int bytesPerSecond = 0;     // serial and TCP: reads no faster than this (real time, a slow link; 0: at once)
@@ -95,6 +97,7 @@ public:
     QByteArray received() const;
     bool waitReceived(int bytes, int ms);
     quint8 startCommand() const;   // code of the last start command (120, 121, 122, 112)
+    int startCommands() const;     // how many start commands (images announced) it received
     quint8 startParameter() const; // its byte 7
     QByteArray startHeader() const; // its bytes 0..5
     int queries() const;
@@ -115,7 +118,8 @@ public:
     bool baudLocked() const;
     qint32 lineSpeed() const;
     int paramQueries() const;
-    // Nothing unread on its links, no answer due and unsent.
+    // Nothing unread on its links, no answer due and unsent, no set-up frame
+    // waiting to be recorded.
     bool settled() const override;
 
 private:
@@ -145,6 +149,8 @@ private:
     int m_udp = -1, m_listen = -1, m_tcp = -1;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_busy{false};
+    // A set-up frame waits for the quiet end of the line that ends it.
+    std::atomic<bool> m_framePending{false};
     struct Due {
         Session *s;
         QByteArray bytes;
@@ -158,7 +164,7 @@ private:
     QByteArray m_image, m_received, m_header;
     bool m_imageDone = false;
     quint8 m_cmd = 0, m_param = 0;
-    int m_queries = 0, m_chunkAnswers = 0, m_connections = 0;
+    int m_queries = 0, m_chunkAnswers = 0, m_connections = 0, m_starts = 0;
     QList<CardFrame> m_frames;
     qint32 m_baud = 0;
     int m_switches = 0, m_paramQueries = 0;

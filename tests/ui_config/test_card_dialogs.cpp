@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 
 #include "comm/ConfigFrames.h"
+#include "comm/mdlSocketAPI.h"
 #include "config/RelayEntry.h"
 
 #include <QCheckBox>
@@ -415,23 +416,99 @@ TEST_F(CardDialogs, UsbDiskAndRelayScreensAreToldWhatHappened)
     EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), zx::BrightnessClearFrame(project().currentScreenRecord()));
     EXPECT_EQ(boxes, QStringList{zx::Own(zx::OwnText::RelayWindowMissing)});
 
+    // With a relay window: by link and network mode, the brightness window
+    // (the slider's level, a schedule, its clear) and the timed power either
+    // write GPRSCMD and hand the frame to the relay window (a relay module, a
+    // network card in WAN mode: both reached through the relay server) or send
+    // it to the card (serial, LAN mode, subnet datagrams), never both.
     RecordingRelay relay;
     const QList<QPair<QByteArray, bool>> &handed = relay.handed;
     zx::config::setRelayEntry(&relay);
-    boxes.clear();
-    whenShown<frmClose>([&](frmClose &d) {
-        d.power1Check->click();
-        d.on1Time->setTime(QTime(7, 0));
-        d.off1Time->setTime(QTime(12, 0));
-        d.setButton->click();
-    });
-    zxtest::actionNamed(*w, "menukgjds")->trigger();
-    ASSERT_EQ(handed.size(), 1);
-    EXPECT_EQ(handed[0].first, hex("AA 55 AA 55 00 00 0D 07 00 0C 00 FF FF FF FF 08 04"));
-    EXPECT_FALSE(handed[0].second);
-    EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), handed[0].first);
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(card->frames().size(), 0);
+    zxpeer::SimCard netCard;
+    const quint16 netPort = netCard.listenUdp(QStringLiteral("127.0.0.1"));
+    netCard.start();
+    zx::Endpoints().commandPort = QString::number(netPort); // LAN mode: the card's address
+    zx::Endpoints().cardPort = QString::number(netPort);    // subnet datagrams
+    zx::Endpoints().subnetBroadcast = QStringLiteral("127.0.0.1");
+    zx::comm::setPingOverride([](const QString &ip) { return ip == QLatin1String("127.0.0.1"); });
+    const QList<QByteArray> frames = {
+        hex("AA 55 AA 55 00 00 0A 0F 04"),                                           // level 1
+        hex("AA 55 AA 55 00 00 0C 08 00 FF FF FF FF FF FF FF FF FF FF 04"),          // 08:00 at level 16
+        hex("AA 55 AA 55 00 00 0C FF FF FF FF FF FF FF FF FF FF FF FF"),             // the clear
+        hex("AA 55 AA 55 00 00 0D 07 00 0C 00 FF FF FF FF 08 04"),                   // 07:00 to 12:00
+    };
+    enum Way { ToRelay, ToSerialCard, ToNetworkCard };
+    const struct {
+        const char *what;
+        int link, networkMode;
+        Way way;
+    } ways[] = {
+        {"serial", 0, 0, ToSerialCard},       {"network, LAN mode", 2, 0, ToNetworkCard},
+        {"network, WAN mode", 2, 1, ToRelay}, {"network, subnet datagrams", 2, 2, ToNetworkCard},
+        {"relay module", 3, 0, ToRelay},
+    };
+    for (const auto &c : ways) {
+        SCOPED_TRACE(c.what);
+        zx::ScreenRecord &s = project().screen(0);
+        s.Type = qint16(c.link);
+        s.NMODE = qint16(c.networkMode);
+        s.STIP = QStringLiteral("127.0.0.1");
+        s.BR = 0;
+        s.STRBR.clear();
+        s.ZDKJ1 = s.ZDKJ2 = 0;
+        const int handedBefore = int(handed.size());
+        const int serialBefore = int(card->frames().size()), netBefore = int(netCard.frames().size());
+        whenShown<frmbr>([&](frmbr &d) {
+            d.manualOption->click();
+            QTest::keyClick(d.levelSlider, Qt::Key_Up);
+            // the level leaves from the dialog's event loop; the record keeps it once it is out
+            EXPECT_TRUE(zxtest::waitFor([&] { return project().screen(0).BR == 1; }));
+            d.closeButton->click();
+        });
+        zxtest::actionNamed(*w, "mnubright")->trigger();
+        whenShown<frmbr>([&](frmbr &d) {
+            d.scheduleOption->click();
+            d.startTimePicker->setTime(QTime(8, 0));
+            d.levelSlider->setValue(16);
+            d.addRowButton->click();
+            d.sendButton->click();
+            if (d.isVisible())
+                d.closeButton->click();
+        });
+        zxtest::actionNamed(*w, "mnubright")->trigger();
+        whenShown<frmbr>([&](frmbr &d) {
+            d.clearButton->click();
+            if (d.isVisible())
+                d.closeButton->click();
+        });
+        zxtest::actionNamed(*w, "mnubright")->trigger();
+        whenShown<frmClose>([&](frmClose &d) {
+            d.power1Check->click();
+            d.on1Time->setTime(QTime(7, 0));
+            d.off1Time->setTime(QTime(12, 0));
+            d.setButton->click();
+        });
+        zxtest::actionNamed(*w, "menukgjds")->trigger();
+        // Every frame has left the program; the cards have taken in what reached them.
+        ASSERT_TRUE(zxtest::waitFor([&] { return card->settled() && netCard.settled(); }));
+
+        QList<QByteArray> toRelay, toSerial, toNetwork;
+        for (int i = handedBefore; i < handed.size(); ++i) {
+            toRelay << handed[i].first;
+            EXPECT_FALSE(handed[i].second); // the legacy relay window's card family
+        }
+        for (int i = serialBefore; i < card->frames().size(); ++i)
+            toSerial << card->frames()[i].bytes;
+        for (int i = netBefore; i < netCard.frames().size(); ++i)
+            toNetwork << netCard.frames()[i].bytes;
+        EXPECT_EQ(toRelay, c.way == ToRelay ? frames : QList<QByteArray>{});
+        EXPECT_EQ(toSerial, c.way == ToSerialCard ? frames : QList<QByteArray>{});
+        EXPECT_EQ(toNetwork, c.way == ToNetworkCard ? frames : QList<QByteArray>{});
+        if (c.way == ToRelay)
+            EXPECT_EQ(fileBytes(zx::config::GprsCmdPath()), frames.last());
+    }
+    zx::comm::setPingOverride({});
+    zx::Endpoints() = zx::CardEndpoints{};
 }
 
 TEST_F(CardDialogs, TimedPowerStoresAndSends)
@@ -547,6 +624,20 @@ TEST_F(CardDialogs, SerialDiagnosis)
     b.silent = true;
     log = run(b);
     EXPECT_EQ(log.mid(3), (QStringList{zx::Text(97), zx::Text(109), zx::Text(110)}));
+
+    // A line that echoes: the 8-byte query comes back, told as an echo.
+    b.echo = true;
+    log = run(b);
+    EXPECT_EQ(log.mid(3), (QStringList{zx::Text(106), zx::Text(112) + QStringLiteral("AA 55 AA 55 00 00 83 04")}));
+    b.echo = false;
+    b.silent = false;
+
+    // A longer answer that begins like a frame: noise, with the ground advice.
+    b.queryAnswer = hex("AA 55 AA 55 00 00 83 04 5A 17 C3 00");
+    log = run(b);
+    EXPECT_EQ(log.mid(3), (QStringList{zx::Text(97), zx::Text(107), zx::Text(108),
+                                       zx::Text(112) + QStringLiteral("AA 55 AA 55 00 00 83 04 5A 17 C3 00")}));
+    b.queryAnswer.clear();
 
     b.silent = false;
     b.params = hex("01 02 03 04 05 06 07 08 09 0A"); // ten bytes

@@ -108,33 +108,56 @@ TEST_F(ConfigWin, SavedScreenParametersAreKeptInTheProjectAtExit)
     EXPECT_TRUE(QFile::exists(lastLed()));
 }
 
+// A change of the width alone or of the height alone is a resize: the save
+// asks first, No keeps the size and the programs, Yes takes the size and
+// drops the screen's programs.
 TEST_F(ConfigWin, ResizingAsksAndDropsTheProgramsOnlyOnYes)
 {
     project().screen(0).Width = 256;
     project().screen(0).Type = 4;
     open();
-    addProgramWith({8}); // a program with a subtitle area on screen 0
-    const int areasBefore = areas();
-    ASSERT_GT(areasBefore, 0);
-    answers = {zx::MsgResult::No};
-    withParameters([&](Frmst &f) {
-        choose(f.cmbW, QStringLiteral("2"));
-        f.saveButton->click();
-        EXPECT_TRUE(f.isVisible());
-    });
-    EXPECT_TRUE(boxes.last().contains(zx::Text(788)) || boxes.join(u'|').contains(zx::Text(788)));
-    EXPECT_EQ(areas(), areasBefore);
-    EXPECT_EQ(project().screen(0).Width, 256);
+    const struct {
+        const char *what;
+        QComboBox *Frmst::*box;
+        int width, height;
+    } cases[] = {
+        {"width only", &Frmst::cmbW, 64, 64},
+        {"height only", &Frmst::cmbH, 256, 32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        project().screen(0).Width = 256;
+        project().screen(0).Height = 64;
+        addProgramWith({8}); // a program with a subtitle area on screen 0
+        const int areasBefore = areas();
+        ASSERT_GT(areasBefore, 0);
+        boxes.clear();
+        answers = {zx::MsgResult::No};
+        withParameters([&](Frmst &f) {
+            choose(f.*c.box, QStringLiteral("2"));
+            EXPECT_EQ(f.lvW->text(), QString::number(c.width));
+            EXPECT_EQ(f.lvH->text(), QString::number(c.height));
+            f.saveButton->click();
+            EXPECT_TRUE(f.isVisible());
+        });
+        EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(788))) << qPrintable(boxes.join(u'|'));
+        EXPECT_EQ(areas(), areasBefore);
+        EXPECT_EQ(project().screen(0).Width, 256);
+        EXPECT_EQ(project().screen(0).Height, 64);
 
-    boxes.clear();
-    withParameters([&](Frmst &f) {
-        choose(f.cmbW, QStringLiteral("2"));
-        f.saveButton->click(); // Yes to the question, Yes to close
-    });
-    EXPECT_EQ(areas(), 0);
-    EXPECT_EQ(project().screen(0).Width, 64);
-    EXPECT_EQ(w->model.tree->Count(), 2);
-    EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("64"));
+        boxes.clear();
+        withParameters([&](Frmst &f) {
+            choose(f.*c.box, QStringLiteral("2"));
+            f.saveButton->click(); // Yes to the question, Yes to close
+        });
+        EXPECT_TRUE(boxes.join(u'|').contains(zx::Text(788))) << qPrintable(boxes.join(u'|'));
+        EXPECT_EQ(areas(), 0);
+        EXPECT_EQ(project().screen(0).Width, c.width);
+        EXPECT_EQ(project().screen(0).Height, c.height);
+        EXPECT_EQ(w->model.tree->Count(), 2);
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QString::number(c.width));
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Height")), QString::number(c.height));
+    }
 }
 
 // Whether a box asked to clear the programs.
@@ -170,19 +193,45 @@ TEST_F(ConfigWin, FirstStartSaveWithNothingTouchedKeepsThePrograms)
 
 // A stored screen wider than its card drives (512 x 64 on KV-D1, which
 // drives 256 at 64 rows) is shown at its size with a warning naming the size
-// and the card in the user's language; an untouched save keeps size and
-// programs. Counts the user chooses within the card's range end the warning.
-TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotClearedUnasked)
+// and the card in the user's language. With that card on the serial port, a
+// save with nothing touched asks before the size goes to the card: No sends
+// nothing and saves nothing, Yes sends 512 x 64 and keeps size and programs
+// (nothing asks to clear them). Counts the user chooses within the card's
+// range end the warning.
+TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotSentUnasked)
 {
+    zxpeer::CardBehaviour b;
+    b.baud = 9600;
+    b.type = 83;
+    zxpeer::SimCard card(b);
+    mapPort(1, card.openSerial());
+    card.start();
+    comm("BT", QStringLiteral("2"));
+    loadConfig();
     project().screen(0).Width = 512;
     open();
     addProgramWith({8});
     const int areasBefore = areas();
     ASSERT_GT(areasBefore, 0);
+    const QByteArray configBefore = [&] {
+        QFile f(zx::LedCfgPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    auto paramFrames = [&] {
+        QList<zxpeer::CardFrame> frames;
+        for (const zxpeer::CardFrame &fr : card.frames())
+            if (fr.command == 0x84)
+                frames << fr;
+        return frames;
+    };
     const struct {
         int language;
         const char *says;
-    } languages[] = {{0, "不能驱动"}, {1, "不能驅動"}, {2, "cannot drive"}};
+        const char *asks;
+    } languages[] = {{0, "不能驱动", "仍要保存并把这个尺寸发送到控制卡吗"},
+                     {1, "不能驅動", "仍要儲存並把這個尺寸發送到控制卡嗎"},
+                     {2, "cannot drive", "Save and send this size to the controller anyway?"}};
     for (const auto &l : languages) {
         SCOPED_TRACE(l.language);
         zx::LanIndex = l.language;
@@ -196,14 +245,33 @@ TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotClearedUnasked)
             for (const QString &part : parts)
                 EXPECT_TRUE(warning.contains(part)) << qPrintable(warning);
             boxes.clear();
+            answers = {zx::MsgResult::No};
             f.saveButton->click();
-            EXPECT_FALSE(askedToClearPrograms(boxes)) << qPrintable(boxes.join(u'|'));
+            EXPECT_TRUE(f.isVisible());
+            ASSERT_EQ(boxes.size(), 1) << qPrintable(boxes.join(u'|'));
+            EXPECT_EQ(icons.last(), zx::MsgIcon::Question);
+            const QString question[] = {QStringLiteral("512 × 64"), QStringLiteral("KV-D1"), QString::fromUtf8(l.asks)};
+            for (const QString &part : question)
+                EXPECT_TRUE(boxes.first().contains(part)) << qPrintable(boxes.first());
         });
+        EXPECT_TRUE(paramFrames().isEmpty());
         EXPECT_EQ(areas(), areasBefore);
         EXPECT_EQ(project().screen(0).Width, 512);
-        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+        QFile f(zx::LedCfgPath());
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), configBefore);
     }
     zx::LanIndex = 0;
+    boxes.clear();
+    withParameters([&](Frmst &f) { f.saveButton->click(); }); // Yes to the size, Yes to close
+    EXPECT_FALSE(askedToClearPrograms(boxes)) << qPrintable(boxes.join(u'|'));
+    ASSERT_TRUE(zxtest::waitFor([&] { return !paramFrames().isEmpty(); }));
+    // AA 55 AA 55, address 00 00, 84, OE, scanning, then the width 512 and the height 64.
+    EXPECT_EQ(paramFrames().first().bytes.mid(9, 4), hex("02 00 00 40"));
+    EXPECT_EQ(areas(), areasBefore);
+    EXPECT_EQ(project().screen(0).Width, 512);
+    EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+
     withParameters([&](Frmst &f) {
         choose(f.cmbW, QStringLiteral("8"));
         EXPECT_EQ(f.lvW->text(), QStringLiteral("256"));

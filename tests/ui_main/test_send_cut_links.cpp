@@ -1,7 +1,8 @@
 // The Send button against a card that cuts the link, with the card and the
 // program on real time: what the user is left with is the lost-link text in
 // the status bar (painted, and in the label a screen reader reads), never
-// "发送成功!", and a whole serial delivery ends idle.
+// "发送成功!", and a whole serial delivery ends idle. A double click on the
+// button sends once.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
 #include "peers/CompileEntryDoubles.h"
@@ -83,6 +84,36 @@ TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
     clickSend();
     EXPECT_EQ(boxes, QStringList{Text(623)});
     EXPECT_TRUE(card.waitImage(kEventWait));
+}
+
+// A double click on 发送: the second click reaches the button while the
+// first one's send runs its checks (they let window events through) and
+// starts nothing. The card gets one connection and one image, the user one
+// success box.
+TEST_F(SendCutLinks, ADoubleClickOnSendDeliversOneImage)
+{
+    ScreenRecord &r = project().currentScreenRecord();
+    r.Type = 2;
+    r.NMODE = 0;
+    r.STIP = QStringLiteral("127.0.0.1");
+    zxpeer::SimCard card;
+    r.STPORT = QString::number(card.listenTcp());
+    card.start();
+    boxes.clear();
+    auto *send = zxtest::named<QToolButton>(*w, "cmdSend");
+    zxtest::queueDoubleClick(send, send->rect().center());
+    // Both clicks are handled once the events are delivered and the send has ended.
+    ASSERT_TRUE(zxtest::waitFor([&] {
+        QCoreApplication::processEvents();
+        return !boxes.isEmpty() && IsSending == 0 && zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled();
+    }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card.waitImage(kEventWait));
+    ASSERT_TRUE(zxtest::waitFor([&] { return card.settled(); }));
+    EXPECT_EQ(card.connections(), 1);
+    EXPECT_EQ(card.startCommands(), 1);
+    EXPECT_EQ(card.image().size(), 14684);
+    EXPECT_EQ(boxes, QStringList{Text(623)});
 }
 
 // All screens, each on a card of its own: a card that cuts the link does

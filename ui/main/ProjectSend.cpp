@@ -24,6 +24,13 @@ ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host
 
 bool ProjectSend::run()
 {
+    if (m_running)
+        return false;
+    struct Running {
+        bool &flag;
+        explicit Running(bool &f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_running);
     ProjectModel &model = m_model;
     const qint16 saved = model.currentScreen();
     // A refusal has told the user in its box; the status bar then goes back

@@ -46,7 +46,9 @@ public:
 
     // Runs the send command; false when it was refused (its box told why and
     // the status is back to idle) or a delivery failed or ended unconfirmed
-    // (the red status text then stays up).
+    // (the red status text then stays up). A send asked for while one runs
+    // (the second click of a double click reaches the button while the
+    // checks let window events through) starts nothing and returns false.
     bool run();
 
     // Delivers one screen (SendNewData compiling from the compile host by
@@ -64,6 +66,8 @@ private:
     HostCompileEntry m_entry;
     Host &m_host;
     StatusView &m_status;
+    // A send is running (from its first check to the end of its deliveries).
+    bool m_running = false;
 };
 
 } // namespace zx
