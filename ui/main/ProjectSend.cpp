@@ -14,6 +14,8 @@
 #include "project/TreeView.h"
 #include "ui/main/UserNotices.h"
 
+#include <QScopedValueRollback>
+
 namespace zx {
 
 ProjectSend::ProjectSend(ProjectModel &model, CompilerHost &compiler, Host &host, StatusView &status)
@@ -26,11 +28,7 @@ bool ProjectSend::run()
 {
     if (m_running)
         return false;
-    struct Running {
-        bool &flag;
-        explicit Running(bool &f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(m_running);
+    const QScopedValueRollback<bool> running(m_running, true);
     ProjectModel &model = m_model;
     const qint16 saved = model.currentScreen();
     // A refusal has told the user in its box; the status bar then goes back
