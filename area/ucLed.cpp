@@ -94,7 +94,7 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent)
     // 1. one message
     SubtitleMessage first;
     first.text = QStringLiteral("Message Text");
-    first.fontName = DefaultFont;
+    first.fontName = m_fontName; // DefaultFont, or the program's Chinese face while it is unset
     m_msgs = {first};
     m_curMsg = 0;
     // 2.-3. area font and font properties (bRefresh is 0: nothing is drawn)
