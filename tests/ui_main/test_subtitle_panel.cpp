@@ -177,16 +177,18 @@ TEST_F(AreaPanelTest, TheTextBoxFollowsTheCurrentMessage)
     ASSERT_EQ(box->toPlainText(), first);
 
     // The message editor opened by 添加 shows the new message in the area's face.
-    QString editorFace = QStringLiteral("(not opened)");
+    QString editorFace = QStringLiteral("(not opened)"), boxBehindEditor;
     QTimer::singleShot(0, [&] {
         if (auto *e = qobject_cast<frmEdit *>(QApplication::activeModalWidget())) {
             editorFace = e->fontList->currentText();
+            boxBehindEditor = box->toPlainText();
             e->close();
         }
     });
     press(p->cmdAdd);
     EXPECT_EQ(editorFace, a->Messages()[0].fontName);
     EXPECT_EQ(a->Messages()[1].fontName, a->Messages()[0].fontName);
+    EXPECT_EQ(boxBehindEditor, Text(564));
     EXPECT_EQ(box->toPlainText(), Text(564));
 
     // Typed: the new message changes, the first keeps its text.
