@@ -101,12 +101,25 @@ QString TextOf(int s, int n)
 
 QString Text(int n) { return TextOf(slot(), n); }
 
+QString PlainCaption(const QString &caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // A mark takes the character after it as it stands; a last "&" is kept.
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption.at(i);
+    }
+    return plain;
+}
+
 QString OptionList(int list)
 {
     EnsureBuiltInTexts();
     if (list < 0 || list >= OptionListCount)
         return {};
-    return OptionLists[size_t(slot())][size_t(list)];
+    return PlainCaption(OptionLists[size_t(slot())][size_t(list)]);
 }
 
 QStringList OptionItems(int list)

@@ -52,6 +52,10 @@ enum : int {
     XmlWrongRoot,
     // Why a firmware upgrade started from the menu failed.
     UpgradeFileMissing = 1080, UpgradeCardDiffers, UpgradeNoAnswer, UpgradeSendFailed, UpgradeUnconfirmed,
+    // The timed-power window's close button while a USB-disk send runs; the
+    // play time of a screen of cards 97 and 98 (%1 seconds); the toolbar
+    // button that opens the web address of the settings.
+    ClearSettings = 1300, PlayTimeAbout, OpenWebPage,
 };
 }
 
@@ -59,7 +63,14 @@ enum : int {
 QString Text(int n);
 // Text n of a given slot.
 QString TextOf(int slot, int n);
-// Option list k of the slot LanIndex as one text, and split at ",".
+// A caption as plain text shows it. The tables keep the texts of menus and
+// buttons with their shortcut marks: "&&" for one ampersand, "&" before the
+// shortcut letter. A label, a list entry or the status line shows the
+// ampersand once and no mark.
+QString PlainCaption(const QString &caption);
+// Option list k of the slot LanIndex as one text, and split at ","; the
+// items are plain text (PlainCaption), as every list, label and status line
+// shows them.
 QString OptionList(int list);
 QStringList OptionItems(int list);
 // Name prefix k (0..8, the name numbering, not the content kind) of slot LanIndex.

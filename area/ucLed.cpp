@@ -94,7 +94,7 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent)
     // 1. one message
     SubtitleMessage first;
     first.text = QStringLiteral("Message Text");
-    first.fontName = DefaultFont;
+    first.fontName = m_fontName; // DefaultFont, or the program's Chinese face while it is unset
     m_msgs = {first};
     m_curMsg = 0;
     // 2.-3. area font and font properties (bRefresh is 0: nothing is drawn)
@@ -740,7 +740,9 @@ void ucLed::AddMsg(const QString &text)
         return; // the index is 16-bit
     SubtitleMessage m;
     m.text = text;
-    m.fontName = QStringLiteral("宋体");
+    // The area's own face: one the system has (the default face when the
+    // area has none), never a name that may not be installed.
+    m.fontName = !m_fontName.isEmpty() ? m_fontName : DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont;
     m.color = m_doubleColor == 1 ? kYellow : kRed;
     m_msgs.push_back(m);
     m_curMsg = qint16(m_msgs.size() - 1);
@@ -859,6 +861,25 @@ void ucLed::RedrawContent()
         return;
     }
     drawContent();
+}
+
+QImage ucLed::DrawTimeNow()
+{
+    switch (m_ctrlStyle) {
+    case KindAnalogClock: {
+        const QStringList f = PrtMsg().split(u'|');
+        DrawDial(f.size() == 12 ? f : defaultDialSettings());
+        const bool shown = pShow.visible;
+        BlitToSkin();
+        pShow.visible = shown;
+        return pSkin.image();
+    }
+    case KindDigitalClock: RenderDigitalClock(); break;
+    case KindTimer: RenderTimer(); break;
+    case KindLunar: RenderLunar(); break;
+    default: break;
+    }
+    return pText.image();
 }
 
 void ucLed::drawContent()

@@ -358,6 +358,11 @@ public:
     void RenderDigitalClock();
     void RenderTimer();
     void RenderLunar();
+    // The picture of a kind that shows the time (ContentKindInfo::showsTime),
+    // drawn for the current moment: a clock face on the skin (its shown
+    // picture left as it was), the other kinds' text picture. For any other
+    // kind the text picture as it stands.
+    QImage DrawTimeNow();
     static QStringList defaultDialSettings();
     // What a clock area (kinds 3 and 4) carries to the card: its date and time
     // formats as card tokens, and the glyph block in the clock's font (data

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 #include "app/textids.h"
 #include "comm/TimeConfig.h"
 #include "comm/UsbExport.h"
@@ -33,8 +34,6 @@ using zx::comm::text;
 namespace txt = zx::txt;
 
 namespace {
-const QString kClear = QStringLiteral("清除设置");
-
 void enable(std::initializer_list<QWidget *> widgets, bool on)
 {
     for (QWidget *w : widgets)
@@ -345,8 +344,11 @@ void frmTime::Form_Load()
             row->setText(1, entry.section(u',', 1));
         }
     }
-    if (zx::IsSending == -1)
-        closeButton->setText(kClear);
+    // During a send the button clears the settings: the USB-disk send then
+    // stops opening this window.
+    m_clearsOnClose = zx::IsSending == -1;
+    if (m_clearsOnClose)
+        closeButton->setText(zx::Text(zx::ptext::ClearSettings));
 }
 
 void frmTime::showClockCorrection()
@@ -474,7 +476,7 @@ void frmTime::SaveData(int)
 
 void frmTime::closeOrClear()
 {
-    if (closeButton->text() == kClear) {
+    if (m_clearsOnClose) {
         power1Check->setChecked(false);
         power2Check->setChecked(false);
         clockCheck->setChecked(false);

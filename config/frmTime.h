@@ -87,6 +87,8 @@ public:
 
 private:
     zx::ProjectModel &m_project;
+    // Opened during a send: Close clears the settings first.
+    bool m_clearsOnClose = false;
     // The layout, one builder for each group box, and the user's actions.
     void buildClockFrame();
     void buildPowerFrame();

@@ -99,21 +99,10 @@ void LedAreaEffects::setShownText(const QString &text)
 
 QImage LedAreaEffects::redrawClock()
 {
-    switch (m_led.CtrlStyle()) {
-    case KindAnalogClock: {
-        const QStringList f = m_led.PrtMsg().split(u'|');
-        m_led.DrawDial(f.size() == 12 ? f : ucLed::defaultDialSettings());
-        const bool shown = m_led.pShow.visible;
-        m_led.BlitToSkin();
-        m_led.pShow.visible = shown;
-        return m_led.pSkin.image();
-    }
-    case KindDigitalClock: m_led.RenderDigitalClock(); break;
-    case KindTimer: m_led.RenderTimer(); break;
-    case KindLunar: m_led.RenderLunar(); break;
-    default: break;
-    }
-    return m_led.pText.image();
+    // Only a kind that shows the time changes as it passes.
+    if (!KindHas(m_led.CtrlStyle(), &ContentKindInfo::showsTime))
+        return m_led.pText.image();
+    return m_led.DrawTimeNow();
 }
 
 void LedAreaEffects::gifAction(int action)

@@ -159,7 +159,7 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
             want[0] = want[1] = want[2] = false;
         else if (in(simplifiedOnly, n))
             want[1] = want[2] = false;
-        else if (n == 467 || n == 468 || n == 733)
+        else if (n == 467 || n == 733)
             want[2] = false;
         for (int s = 0; s < 3; ++s) {
             given += want[s];
@@ -168,9 +168,28 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
-    // 828 texts listed, 827 of them non-empty: 493 in all three slots, 331 in
-    // Simplified Chinese only, 3 in both Chinese slots.
-    EXPECT_EQ(given, 493 * 3 + 331 + 3 * 2);
+    // 828 texts listed, 827 of them non-empty: 494 in all three slots, 331 in
+    // Simplified Chinese only, 2 in both Chinese slots.
+    EXPECT_EQ(given, 494 * 3 + 331 + 2 * 2);
+}
+
+// A caption with its shortcut marks, as a label or the status line shows it.
+TEST_F(Texts, PlainCaptionShowsTheAmpersandOnceAndNoMark)
+{
+    const struct {
+        const char *caption, *plain;
+    } cases[] = {
+        {"Red && Green Colors", "Red & Green Colors"},
+        {"文件(&F)", "文件(F)"},
+        {"&Open", "Open"},
+        {"&&&x", "&x"},
+        {"A&&", "A&"},
+        {"A&", "A&"}, // a last mark marks nothing: kept
+        {"", ""},
+        {"no mark", "no mark"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlainCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.plain)) << c.caption;
 }
 
 TEST_F(Texts, OptionTextsLookups)
@@ -178,6 +197,10 @@ TEST_F(Texts, OptionTextsLookups)
     LanIndex = 2;
     EXPECT_EQ(OptionTexts(83, 1, QStringLiteral("0,2")), QStringLiteral("115200,9600"));
     EXPECT_EQ(OptionTexts(83, 26, QStringLiteral("58")), QStringLiteral("Fan-shaped Open"));
+    // The table keeps a caption's "&&"; the lists give the plain text.
+    EXPECT_EQ(OptionTexts(83, 2, QStringLiteral("1")), QStringLiteral("Red & Green Colors"));
+    EXPECT_EQ(OptionItems(3).value(1), QStringLiteral("Red & Green Colors"));
+    EXPECT_EQ(OptionIndex(2, QStringLiteral("Red & Green Colors")), 1);
     EXPECT_EQ(OptionTexts(83, 4, QStringLiteral("1,1,0")), QStringLiteral("Normal,Normal,Mirror"));
     LanIndex = 0;
     EXPECT_EQ(OptionTexts(83, 0, QStringLiteral("4")), QStringLiteral("U盘"));

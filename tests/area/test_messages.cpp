@@ -98,8 +98,20 @@ TEST_F(MessageList, ShowMsgClampsAndLoadsTheMessage)
     a.ShowMsg(3); // beyond the last: nothing
     EXPECT_EQ(a.CurMsgIdx(), 0);
     a.ShowMsg(1);
-    EXPECT_EQ(a.FontName(), QStringLiteral("宋体"));
+    EXPECT_EQ(a.FontName(), a.Messages()[0].fontName);
     EXPECT_EQ(a.PrtMsg(), QStringLiteral("B"));
+}
+
+// A message added takes the face of the area (of its current message), not
+// a name the system may not have.
+TEST_F(MessageList, AddedMessageTakesTheAreasFace)
+{
+    ASSERT_FALSE(a.Messages()[0].fontName.isEmpty());
+    EXPECT_EQ(a.Messages()[1].fontName, a.Messages()[0].fontName);
+    a.setFontName(QStringLiteral("DejaVu Sans")); // the current message, C
+    a.AddMsg(QStringLiteral("D"));
+    EXPECT_EQ(a.Messages().last().fontName, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(a.Messages()[0].fontName, a.Messages()[1].fontName); // the others keep theirs
 }
 
 TEST_F(MessageList, AddedMessageColourFollowsTheColourMode)

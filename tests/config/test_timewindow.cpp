@@ -2,6 +2,7 @@
 // controls follow the ticks, and the ConRom it writes.
 #include "configfixture.h"
 #include "config/frmTime.h"
+#include <QTest>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,8 +246,12 @@ TEST_F(TimeWindow, DuringASendCloseClearsTheSettings)
     EXPECT_EQ(conRom().size(), 81);
     EXPECT_EQ(conRom().mid(64, 3), hex("01 00 BF"));
 
+    // In English the button says so in English and clears all the same.
+    zx::LanIndex = 2;
     frmTime &again = open();
-    again.closeButton->click();
+    EXPECT_EQ(again.closeButton->text(), QStringLiteral("Clear Settings"));
+    QTest::mouseClick(again.closeButton, Qt::LeftButton);
+    zx::LanIndex = 0;
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(screen().ZDKJ1, 0);
     EXPECT_EQ(screen().TJS, 0);

@@ -1021,10 +1021,18 @@ TEST_F(Editors, ALargeWorkbookShowsItsProgressAndIsToldInTheUsersLanguage)
     });
 }
 
-TEST_F(Editors, TheTableEditorsFontBoxAndRowHeaderShowTheirWholeText)
+TEST_F(Editors, TheEditorsFontBoxesAndRowHeaderShowTheirWholeText)
 {
     open();
-    addProgramWith({9});
+    addProgramWith({8, 9});
+    // the rich-text editor's font box holds the whole default name
+    doubleClickAndEdit<RichTextEditorBase>(areaOfKind(9), [&](RichTextEditorBase &e) {
+        QApplication::processEvents();
+        QLineEdit *edit = e.cmbFont->lineEdit();
+        ASSERT_FALSE(e.cmbFont->currentText().isEmpty());
+        EXPECT_GE(edit->width(), QFontMetrics(edit->font()).horizontalAdvance(e.cmbFont->currentText()) + 4)
+            << e.cmbFont->currentText().toStdString();
+    });
     ucLed *a = areaOfKind(8);
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
         QApplication::processEvents();

@@ -292,6 +292,30 @@ TEST_F(MainWin, PreviewStartsAndStopsTheProgramOfTheSelection)
     EXPECT_TRUE(w->model.tree->isEnabled());
 }
 
+// In the preview, an area that shows the time is drawn again as it passes.
+TEST_F(MainWin, PreviewRedrawsTheClocksAsTimePasses)
+{
+    open();
+    w->show();
+    for (int button : {12, 15}) { // the analog clock (its face) and the lunar calendar (its text picture)
+        SCOPED_TRACE(button);
+        addProgramWith({button});
+        ucLed *a = w->model.selectedArea();
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(KindHas(a->CtrlStyle(), &ContentKindInfo::showsTime));
+        fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
+        zxtest::clickTool(*w, "tb_pre");
+        ASSERT_TRUE(w->preview().running());
+        QTest::qWait(0);
+        const QImage before = a->grab().toImage();
+        fakeNow = QDateTime(QDate(2025, 2, 19), QTime(9, 41, 7));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a->grab().toImage() != before; }, 5000)) << "the picture stayed";
+        zxtest::clickTool(*w, "tb_stop");
+        w->model.select(node(QStringLiteral("R0")));
+        zxtest::clickTool(*w, "tb_New");
+    }
+}
+
 TEST_F(MainWin, PreviewPlaysThePictureOrAnimationBackground)
 {
     open();

@@ -6,6 +6,7 @@
 #include "app/owntexts.h"
 #include "ui/main/skin.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -69,6 +70,12 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     project().screen(0).CurType = 97;
     w->model.select(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("空闲"));
+    LanIndex = 2; // and in English
+    zxtest::statusPanel(*w, 4)->clear();
+    project().screen(0).CurType = 97; // as the selection reads the screen again
+    w->model.select(node(QStringLiteral("R0")));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("Idle"));
+    LanIndex = 0;
     addProgramWith({7});
     ucLed *a = w->model.area(1);
     a->setStyleOfEnter(19);
@@ -79,6 +86,11 @@ TEST_F(MainWin, PlayTimeEstimateOnCardsOfType97)
     project().screen(0).CurType = 97;
     w->model.select(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("运行时间大约:") + QLocale().toString(17.8, 'g', 15) + QStringLiteral("秒"));
+    LanIndex = 2;
+    project().screen(0).CurType = 97; // as the selection reads the screen again
+    w->model.select(node(QStringLiteral("R0")));
+    EXPECT_EQ(zxtest::panelText(*w, 4), QStringLiteral("Play time about ") + QLocale().toString(17.8, 'g', 15) + QStringLiteral(" s"));
+    LanIndex = 0;
     // A timed program whose only area is a clock becomes a fixed-length one.
     w->model.select(node(QStringLiteral("R0")));
     zxtest::clickTool(*w, "tb_pjm");
@@ -211,12 +223,83 @@ TEST_F(MainWin, LanguageItemsRecaptionAndClearTheProject)
     EXPECT_TRUE(zxtest::actionNamed(*w, "tb_New")->text().isEmpty());
     EXPECT_EQ(zxtest::actionNamed(*w, "tb_New")->toolTip(), QStringLiteral("New"));
     EXPECT_EQ(zxtest::named<QMenu>(*w, "mnuFile")->title(), TextOf(2, 372));
+
+    // Yes, then Cancel at the save question: New stops, and so does the
+    // change. The language, the window and LedCfg.ini stay as they were.
+    addProgramWith({7});
+    clickNode(node(QStringLiteral("R0")));
+    auto windowState = [&] {
+        QStringList s;
+        for (TreeNode *n : w->model.tree->Nodes())
+            s << n->Text();
+        for (const char *l : {"Label1", "Label3", "Label7"})
+            s << zxtest::label(*w, l)->text();
+        for (int id = 0; id < int(zx::ui::PanelList::Count); ++id)
+            s << QString::number(w->list(zx::ui::PanelList(id))->count());
+        for (QAction *a : w->findChildren<QAction *>())
+            s << a->text() + u'|' + a->toolTip() + u'|' + QString::number(a->isChecked());
+        for (QMenu *m : w->findChildren<QMenu *>())
+            s << m->title();
+        s << zxtest::panelText(*w, 4) << QCoreApplication::translate("QPlatformTheme", "Cancel");
+        return s;
+    };
+    const QStringList before = windowState();
+    const QString iniPath = zx::folder::inProgramFolder(QStringLiteral("LedCfg.ini"));
+    const QByteArray ini = zxtest::readFile(iniPath);
+    const QString screenName = project().screen(0).CtrName;
+    const struct {
+        const char *item;
+        int language;
+    } cancelled[] = {{"mnu_lan_sc", 0}, {"mnu_l_fc", 1}}; // the screen renamed after New, and before it
+    for (const auto &c : cancelled) {
+        SCOPED_TRACE(c.item);
+        answers = {MsgResult::Yes, MsgResult::Cancel};
+        boxes.clear();
+        zxtest::actionNamed(*w, c.item)->trigger();
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[1], TextOf(c.language, 615)) << "the save question speaks the language chosen";
+        EXPECT_EQ(LanIndex, 2);
+        EXPECT_EQ(areas(), 1);
+        EXPECT_EQ(project().screen(0).CtrName, screenName);
+        EXPECT_EQ(windowState(), before);
+        EXPECT_EQ(zxtest::readFile(iniPath), ini);
+    }
     // A language file that does not load: the old language stays, the keys are written.
     dialogs = {pf(QStringLiteral("missing.lan"))};
     zxtest::actionNamed(*w, "m_lan_more")->trigger();
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("3"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE")), pf(QStringLiteral("missing.lan")));
+}
+
+// Every toolbar button has a name a screen reader reads out, also where the
+// toolbar shows pictures alone (English); a command's end shows the idle
+// text in status panel 4 in every language.
+TEST_F(MainWin, ToolbarButtonsAreNamedAndTheIdleTextShowsInEveryLanguage)
+{
+    comm("URL", QStringLiteral("https://example.org/offer")); // the link button shows
+    open();
+    w->show();
+    for (const char *item : {"mnu_l_e", "mnu_lan_sc"}) {
+        SCOPED_TRACE(item);
+        zxtest::actionNamed(*w, item)->trigger();
+        int named = 0;
+        for (QToolBar *bar : w->findChildren<QToolBar *>())
+            for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+                if (!b->isVisible() || b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                    continue;
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(b);
+                ASSERT_NE(face, nullptr);
+                EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << b->objectName().toStdString();
+                ++named;
+            }
+        EXPECT_GE(named, 20);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(zxtest::named<QToolButton>(*w, "cmdSend"))->text(QAccessible::Name),
+                  Text(445));
+        zxtest::clickTool(*w, "tb_pjm");
+        EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
+        EXPECT_FALSE(zxtest::panelText(*w, 4).isEmpty());
+    }
 }
 
 // The question before a change of language speaks the language chosen, its
@@ -395,7 +478,7 @@ TEST_F(MainWin, ScreenSummaryInTheCurrentLanguage)
     LanIndex = 2;
     clickNode(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::label(*w, "Label1")->text(), QStringLiteral("Communtcation Mode:Network"));
-    EXPECT_EQ(zxtest::label(*w, "Label3")->text(), QStringLiteral("Screen Specifications:128*32;Red && Green Colors;1MBytes"));
+    EXPECT_EQ(zxtest::label(*w, "Label3")->text(), QStringLiteral("Screen Specifications:128*32;Red & Green Colors;1MBytes"));
     LanIndex = 0;
     clickNode(node(QStringLiteral("R0")));
     EXPECT_EQ(zxtest::label(*w, "Label1")->text(), QStringLiteral("通信模式：网络"));

@@ -6,6 +6,7 @@
 #include "ui/main/frmEdit.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
+#include "ui/panels/SubtitleFont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace zx;
@@ -161,6 +163,82 @@ TEST_F(AreaPanelTest, MessageListButtonsEditTheAreasMessages)
     EXPECT_EQ(a->SIdx(), 0);
 }
 
+// The panel's text box shows the message that is current: after 添加, after
+// a move, after the message editor; what is typed there goes into that
+// message alone, and undo in the box never brings another message's text.
+TEST_F(AreaPanelTest, TheTextBoxFollowsTheCurrentMessage)
+{
+    start();
+    click(areaNode());
+    ucLed *a = w->model.selectedArea();
+    ASSERT_NE(a, nullptr);
+    QPlainTextEdit *box = p->font->txtStr;
+    const QString first = a->GetstrMsgs().value(0);
+    ASSERT_EQ(box->toPlainText(), first);
+
+    // The message editor opened by 添加 shows the new message in the area's face.
+    QString editorFace = QStringLiteral("(not opened)"), boxBehindEditor;
+    QTimer::singleShot(0, [&] {
+        if (auto *e = qobject_cast<frmEdit *>(QApplication::activeModalWidget())) {
+            editorFace = e->fontList->currentText();
+            boxBehindEditor = box->toPlainText();
+            e->close();
+        }
+    });
+    press(p->cmdAdd);
+    EXPECT_EQ(editorFace, a->Messages()[0].fontName);
+    EXPECT_EQ(a->Messages()[1].fontName, a->Messages()[0].fontName);
+    EXPECT_EQ(boxBehindEditor, Text(564));
+    EXPECT_EQ(box->toPlainText(), Text(564));
+
+    // Typed: the new message changes, the first keeps its text.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center()); // selects all
+    QTest::keyClicks(box, QStringLiteral("two"));
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({first, QStringLiteral("two")}));
+    for (int i = 0; i < 20 && box->document()->isUndoAvailable(); ++i)
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), Text(564));
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({first, Text(564)}));
+
+    // A row chosen with the keys, then moved: the moved message is current and shown.
+    p->messageList->setFocus();
+    QTest::keyClick(p->messageList, Qt::Key_Up);
+    ASSERT_EQ(p->messageList->currentRow(), 0);
+    press(p->cmdDown);
+    EXPECT_EQ(a->GetstrMsgs(), QStringList({Text(564), first}));
+    EXPECT_EQ(a->SIdx(), 1);
+    EXPECT_EQ(box->toPlainText(), first);
+    p->messageList->setFocus();
+    QTest::keyClick(p->messageList, Qt::Key_Up);
+    press(p->cmdUp); // 564 is first already: it stays, and it is shown
+    EXPECT_EQ(a->SIdx(), 0);
+    EXPECT_EQ(box->toPlainText(), Text(564));
+    EXPECT_FALSE(box->document()->isUndoAvailable()) << "undo would bring another message's text";
+
+    // The message editor: the box shows what was typed there.
+    QTimer::singleShot(0, [&] {
+        if (auto *e = qobject_cast<frmEdit *>(QApplication::activeModalWidget())) {
+            e->txtStr->setFocus();
+            e->txtStr->selectAll();
+            QTest::keyClicks(e->txtStr, QStringLiteral("edited"));
+            e->close();
+        }
+    });
+    press(p->cmdEdit);
+    EXPECT_EQ(a->PrtMsg(), QStringLiteral("edited"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("edited"));
+
+    // Saved, the new message keeps the face of the first, not a name the system lacks.
+    ProjectPath = lastLed();
+    dialogs = {pf(QStringLiteral("Project/t.LED"))};
+    zxtest::clickTool(*w, "tb_Save");
+    const QByteArray saved = zxtest::readFile(pf(QStringLiteral("Project/t.LED")));
+    const QByteArray face = a->Messages()[1].fontName.toUtf8();
+    EXPECT_TRUE(saved.contains("<C0FN0>" + face + "</C0FN0>")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<C1FN0>" + face + "</C1FN0>")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("宋体"));
+}
+
 TEST_F(AreaPanelTest, TextTypedInTheMessageEditorShowsInTheMessageList)
 {
     start();
@@ -194,6 +272,7 @@ TEST_F(AreaPanelTest, TextTypedInTheMessageEditorShowsInTheMessageList)
         way.open();
         ASSERT_TRUE(edited) << "the message editor did not open";
         EXPECT_EQ(a->PrtMsg(), typed);
+        EXPECT_EQ(p->font->txtStr->toPlainText(), typed);
         ASSERT_NE(p->messageList->currentItem(), nullptr);
         EXPECT_EQ(p->messageList->currentItem()->text(), typed);
     }

@@ -5,7 +5,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace zx::editors {
 
@@ -61,6 +66,28 @@ QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width)
     QComboBox *c = newEditorCombo(bar->parentWidget(), name, width);
     bar->addWidget(c);
     return c;
+}
+
+void fitToText(QComboBox *box, int least)
+{
+    QLineEdit *edit = box->lineEdit();
+    if (!edit)
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = true;
+    opt.frame = box->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    // the text, the line edit's own margins (2 pixels a side) and one more for the cursor
+    const QFontMetrics fm(edit->font());
+    const QSize text(fm.horizontalAdvance(box->currentText()) + 2 * 2 + 1, fm.height());
+    const int need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
+    // the edit field is what is left of the box beside its arrow and frame
+    opt.rect = QRect(0, 0, need, box->height());
+    const int field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+    box->setMinimumWidth(std::max(least, need + std::max(0, text.width() - field)));
+    if (!edit->hasFocus()) // not while the user types in it
+        edit->setCursorPosition(0);
 }
 
 QHBoxLayout *makeEditorRow(QWidget *owner, const char *name)

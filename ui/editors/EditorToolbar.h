@@ -15,6 +15,9 @@ namespace zx::editors {
 
 QToolBar *makeEditorToolbar(QWidget *owner, const std::function<void(const QString &key)> &click);
 QComboBox *addEditorCombo(QToolBar *bar, const char *name, int width);
+// Widens an editable list so that its whole text shows, never below least;
+// a text set from outside shows from its start.
+void fitToText(QComboBox *box, int least);
 
 // A second tool row under the toolbar for the boxes that do not fit beside
 // the buttons: a plain row that never folds its controls away.

@@ -73,6 +73,8 @@ RichTextEditorBase::RichTextEditorBase(ucLed *area, int colourMode, QWidget *own
         return c;
     };
     cmbFont = combo("cmbFont", 120);
+    // the font box grows to show the whole name it holds
+    connect(cmbFont, &QComboBox::editTextChanged, this, [this] { fitToText(cmbFont, 120); });
     cmbSize = combo("cmbSize", 50);
     cmbYS = combo("cmbYS", 70);
     // Spacing boxes and the script switch take a second row, so that every

@@ -58,30 +58,6 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 constexpr int FontBoxWidth = 120;
 
-// Widens an editable list so that its whole text shows, never below least;
-// a text set from outside shows from its start.
-void fitToText(QComboBox *box, int least)
-{
-    QLineEdit *edit = box->lineEdit();
-    if (!edit)
-        return;
-    QStyleOptionComboBox opt;
-    opt.initFrom(box);
-    opt.editable = true;
-    opt.frame = box->hasFrame();
-    opt.subControls = QStyle::SC_All;
-    // the text, the line edit's own margins (2 pixels a side) and one more for the cursor
-    const QFontMetrics fm(edit->font());
-    const QSize text(fm.horizontalAdvance(box->currentText()) + 2 * 2 + 1, fm.height());
-    const int need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
-    // the edit field is what is left of the box beside its arrow and frame
-    opt.rect = QRect(0, 0, need, box->height());
-    const int field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
-    box->setMinimumWidth(std::max(least, need + std::max(0, text.width() - field)));
-    if (!edit->hasFocus()) // not while the user types in it
-        edit->setCursorPosition(0);
-}
-
 // Width of a row header that shows the largest row number whole.
 int rowHeaderWidth(QHeaderView *header, int lastRow)
 {

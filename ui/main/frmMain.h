@@ -564,7 +564,9 @@ private:
     void reportLoadLosses(const QString &path);
     void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);
     void keepLossyOriginal(const QString &path);
-    void newCommand();
+    // The project reduced to one empty screen, after the save question;
+    // false when the user cancelled there.
+    bool newCommand();
     void placeButtons();
     QString programFolder() const;
     std::array<QComboBox *, std::size_t(zx::ui::PanelList::Count)> m_panelLists{};

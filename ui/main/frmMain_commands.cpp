@@ -89,8 +89,8 @@ void frmMain::runToolCommand(ToolButton &button)
     try {
         bool end = true;
         if (key == QLatin1String("New")) {
-            newCommand();
-            statusPanels[5]->setText(QString());
+            if (newCommand())
+                statusPanels[5]->setText(QString());
         } else if (key == QLatin1String("Open")) {
             openCommand();
             SilentOpen = 0;

@@ -333,12 +333,12 @@ void frmMain::reportUnreadable(const pf::Document &doc, const QString &path, con
     MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 
-void frmMain::newCommand()
+bool frmMain::newCommand()
 {
     if (model.areas.size() > 1) {
         const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
         if (a == MsgResult::Cancel)
-            return;
+            return false;
         if (a == MsgResult::Yes)
             saveCommand();
         model.selectArea(nullptr);
@@ -375,6 +375,7 @@ void frmMain::newCommand()
     Settings.SendMode = 0;
     for (QWidget *s : {topBorderStrip, leftBorderStrip, rightBorderStrip, bottomBorderStrip})
         s->hide();
+    return true;
 }
 
 void frmMain::sendOrShowWifi()

@@ -257,6 +257,10 @@ void frmMain::applyMenuTexts()
             continue;
         }
         const QString t = resolve(code);
+        // A button shown by its picture alone still has a name to be read out.
+        QWidget *button = i == 23 ? sendButton : toolBar->widgetForAction(b.action);
+        if (button)
+            button->setAccessibleName(PlainCaption(t));
         if (i == 23) {
             sendButton->setText(english ? QString() : t);
             sendButton->setToolTip(t);
@@ -265,6 +269,7 @@ void frmMain::applyMenuTexts()
         b.action->setText(english ? QString() : t);
         b.action->setToolTip(t);
     }
+    linkButton->setAccessibleName(Text(ptext::OpenWebPage));
     // The send button's picture: btn<L>.bmp, or btn<L><L>.bmp on a USB-disk screen.
     const QString digit = QString::number(LanIndex);
     const QString pic = folder::inProgramFolder(

@@ -190,14 +190,30 @@ void frmMain::ChooseLanguage(int n)
         SetLanguageMenu();
         return;
     }
-    WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
+    // The new language speaks from the save question of New on; nothing is
+    // written until New has cleared the project, so that Cancel there (or a
+    // save that fails) leaves the language, the window and LedCfg.ini as
+    // they were.
+    const qint16 oldLanguage = LanIndex;
+    const int screen = model.currentScreen();
+    const QString oldName = model.currentScreenRecord().CtrName;
     LanIndex = qint16(n);
     ApplyQtTranslations(n);
-    const QString name = TextOf(n, 453) + QString::number(model.currentScreen());
-    WriteIni(QStringLiteral("LedCfg") + QString::number(model.currentScreen()), QStringLiteral("CtrName"), name);
+    const QString name = TextOf(n, 453) + QString::number(screen);
     if (n != 0)
         model.currentScreenRecord().CtrName = name;
     runToolButton(1);
+    if (model.areas.size() > 1) { // New stopped: the project is still there
+        LanIndex = oldLanguage;
+        ApplyQtTranslations(oldLanguage);
+        if (model.currentScreen() == screen)
+            model.currentScreenRecord().CtrName = oldName;
+        commonEnd(); // the idle text in the language kept
+        SetLanguageMenu();
+        return;
+    }
+    WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(n));
+    WriteIni(QStringLiteral("LedCfg") + QString::number(screen), QStringLiteral("CtrName"), name);
     if (n == 0)
         model.currentScreenRecord().CtrName = TextOf(0, 453) + QString::number(model.currentScreen());
     ApplyMainTexts();

@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmEdit.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/AreaPanels.h"
 #include "ui/panels/Panels.h"
 
 using zx::ui::PanelList;
@@ -26,6 +27,9 @@ public:
     void editMessage(ucLed *area) override
     {
         frmEdit::Edit(&m_w, area, m_w.model.currentScreenRecord().LedType, m_panels ? m_panels->areas() : nullptr);
+        // The editor changed the message behind the panel's back.
+        if (m_panels && m_panels->areas())
+            m_panels->areas()->ShowCurrentMessage();
     }
     void resizeAllCtrl() override
     {

@@ -94,7 +94,7 @@ void frmMain::showPlayTime()
     if (!screen)
         return; // no node for the current screen: the panel keeps its text
     if (screen->Children() == 0) {
-        statusPanels[4]->setText(QStringLiteral("空闲"));
+        statusPanels[4]->setText(Text(txt::StatusIdle));
         return;
     }
     ScreenRecord &rec = model.currentScreenRecord();
@@ -152,7 +152,7 @@ void frmMain::showPlayTime()
             break;
         }
     }
-    statusPanels[4]->setText(QStringLiteral("运行时间大约:") + QLocale().toString(total, 'g', 15) + QStringLiteral("秒"));
+    statusPanels[4]->setText(Text(ptext::PlayTimeAbout).arg(QLocale().toString(total, 'g', 15)));
 }
 
 // ---- weather ------------------------------------------------------------------------------

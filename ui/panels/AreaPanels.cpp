@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 namespace zx::panels {
 
@@ -32,26 +33,29 @@ namespace {
 
 // Border lists of each kind: colour, movement (index = kind).
 // Kinds 1..9; the program (0) has no border block and no list.
-const PanelList kBorderColour[10] = {PanelList::Count,
-                                     PanelList::TextBorderColour,
-                                     PanelList::PictureBorderColour,
-                                     PanelList::AnalogBorderColour,
-                                     PanelList::DigitalBorderColour,
-                                     PanelList::AnimationBorderColour,
-                                     PanelList::TimerBorderColour,
-                                     PanelList::LunarBorderColour,
-                                     PanelList::GridBorderColour,
-                                     PanelList::RichTextBorderColour};
-const PanelList kBorderMove[10] = {PanelList::Count,
-                                   PanelList::TextBorderMovement,
-                                   PanelList::PictureBorderMovement,
-                                   PanelList::AnalogBorderMovement,
-                                   PanelList::DigitalBorderMovement,
-                                   PanelList::AnimationBorderMovement,
-                                   PanelList::TimerBorderMovement,
-                                   PanelList::LunarBorderMovement,
-                                   PanelList::GridBorderMovement,
-                                   PanelList::RichTextBorderMovement};
+constexpr PanelList kBorderColour[] = {PanelList::Count,
+                                       PanelList::TextBorderColour,
+                                       PanelList::PictureBorderColour,
+                                       PanelList::AnalogBorderColour,
+                                       PanelList::DigitalBorderColour,
+                                       PanelList::AnimationBorderColour,
+                                       PanelList::TimerBorderColour,
+                                       PanelList::LunarBorderColour,
+                                       PanelList::GridBorderColour,
+                                       PanelList::RichTextBorderColour};
+constexpr PanelList kBorderMove[] = {PanelList::Count,
+                                     PanelList::TextBorderMovement,
+                                     PanelList::PictureBorderMovement,
+                                     PanelList::AnalogBorderMovement,
+                                     PanelList::DigitalBorderMovement,
+                                     PanelList::AnimationBorderMovement,
+                                     PanelList::TimerBorderMovement,
+                                     PanelList::LunarBorderMovement,
+                                     PanelList::GridBorderMovement,
+                                     PanelList::RichTextBorderMovement};
+// Every content kind reads its row: a new kind needs its two border lists here.
+static_assert(std::size(kBorderColour) == ContentKindLast + 1, "a border colour list for every content kind");
+static_assert(std::size(kBorderMove) == ContentKindLast + 1, "a border movement list for every content kind");
 
 } // namespace
 
@@ -312,6 +316,17 @@ void AreaPanels::selectMessage(int row)
     font->Fill(a); // the font frame and text box show the message picked
 }
 
+void AreaPanels::ShowCurrentMessage()
+{
+    ucLed *a = m_w.model->selectedArea();
+    if (!a || a->CtrlStyle() != KindSubtitle)
+        return;
+    const int current = a->SIdx();
+    rebuildList();
+    messageList->setCurrentRow(current);
+    selectMessage(current);
+}
+
 void AreaPanels::cmdAdd_Click()
 {
     ucLed *a = m_w.model->selectedArea();
@@ -322,6 +337,7 @@ void AreaPanels::cmdAdd_Click()
     const int last = messageList->count() - 1;
     a->ShowMsg(qint16(last));
     messageList->setCurrentRow(last);
+    selectMessage(last); // the text box and the font frame show the new message
     m_h.editMessage(a);
 }
 
@@ -333,7 +349,9 @@ void AreaPanels::cmdUp_Click()
         return;
     m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("UP")); });
     rebuildList();
-    messageList->setCurrentRow(i == 0 ? 0 : i - 1);
+    const int row = i == 0 ? 0 : i - 1;
+    messageList->setCurrentRow(row);
+    selectMessage(row); // the moved message stays current, in its new place
 }
 
 void AreaPanels::cmdDown_Click()
@@ -344,7 +362,9 @@ void AreaPanels::cmdDown_Click()
         return;
     m_w.model->editArea(a, ProjectModel::AreaMessages, [i](ucLed &x) { x.MoveIdx(qint16(i), QStringLiteral("DOWN")); });
     rebuildList();
-    messageList->setCurrentRow(std::min(i + 1, messageList->count() - 1));
+    const int row = std::min(i + 1, messageList->count() - 1);
+    messageList->setCurrentRow(row);
+    selectMessage(row);
 }
 
 void AreaPanels::cmdDel_Click()

@@ -88,6 +88,9 @@ public:
     // The text of the message list's selected row (the message editor's
     // change); an error when no row is selected.
     void setSelectedMessageText(const QString &text);
+    // The message list, timing, font frame and text box show the selected
+    // subtitle's current message again (after the message editor closed).
+    void ShowCurrentMessage();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
