@@ -749,7 +749,7 @@ TEST_F(Canvas, AChangedAreaRecountsTheMemory)
         boxes.clear();
         QTest::mouseClick(b, Qt::LeftButton, {}, {2, 2}); // the second area's recount
         const QString figure = zxtest::panelText(*w, 5);
-        EXPECT_EQ(boxes, r.warned ? QStringList{figure} : QStringList{});
+        EXPECT_EQ(boxes.join(u'|').toStdString(), r.warned ? figure.toStdString() : std::string());
     }
 }
 
