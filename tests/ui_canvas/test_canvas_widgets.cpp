@@ -152,9 +152,9 @@ TEST_F(Canvas, HandlesResizeOnTheGrid)
     QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, pressInCanvas));
 
     // With the program's border on (2 dots), a pulled handle gives the area
-    // a margin at a canvas edge it reaches into the strip of: within 8 dots
-    // of the left or right edge, and none where it starts at x = 8 or ends
-    // 8 dots before the right edge.
+    // a margin as thick as the border on a side that comes within 8 dots of
+    // the left or right canvas edge, and none when it starts at x = 8 or
+    // ends 8 dots before the right edge.
     ASSERT_TRUE(clickBorderBox());
     ASSERT_EQ(project().screen(0).Programs[0].PHBH, 2);
     const int W = w->model.canvas->width();
