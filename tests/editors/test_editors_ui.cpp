@@ -203,9 +203,18 @@ TEST_F(Editors, DoubleClickOnATableAreaEditsItsTable)
         EXPECT_EQ(g.Grid->item(0, 0)->text(), "A");
         EXPECT_TRUE(g.button(QStringLiteral("粗体"))->isChecked());
         g.Grid->item(0, 1)->setText(QStringLiteral("B"));
+        // two columns more: each new column takes the default width
+        zxtest::typeText(g.txtCols, QStringLiteral("4"));
+        QTest::mouseClick(g.applySizeButton, Qt::LeftButton);
+        ASSERT_EQ(g.table().cols(), 5);
+        for (int c = 3; c <= 4; ++c) {
+            EXPECT_EQ(g.table().colWidth(c), DefaultColWidth) << c;
+            EXPECT_EQ(g.Grid->columnWidth(c - 1), 64) << c;
+        }
     });
     EXPECT_EQ(a->PrtMsg(), pic);
     EXPECT_EQ(a->Loc(), gridFile);
+    EXPECT_EQ(QImage(pic, "BMP").size(), QSize(4 * 64, 20));
 }
 
 TEST_F(Editors, ClosingANewTableWithoutAChangeLeavesNoPicture)
@@ -773,6 +782,7 @@ TEST_F(Editors, TheCompiledBytesOfAnAreaFollowItsEditor)
 TEST_F(Editors, TheTableEditorShowsEveryCommandItsFontAndItsGridLines)
 {
     open();
+    project().screen(0).LedType = 2; // full colour: the lists offer more than red
     addProgramWith({9});
     ucLed *a = areaOfKind(8);
     const QString in = pf(QStringLiteral("in.xls"));
@@ -796,16 +806,23 @@ TEST_F(Editors, TheTableEditorShowsEveryCommandItsFontAndItsGridLines)
         ASSERT_EQ(g.txtRows->text(), "2");
         EXPECT_EQ(g.cmbGLColor->currentText(), QString::fromUtf8("红色"));
         EXPECT_EQ(g.table().gridColor(), 0xFFFF0000u);
+        // the grid list colours the lines and the frame, never the text
+        const QRgb textBefore = g.table().cell(1, 1).foreColor;
+        choose(g.cmbGLColor, QString::fromUtf8("绿色"));
+        EXPECT_EQ(g.table().gridColor(), 0xFF00FF00u);
+        EXPECT_EQ(g.table().cell(1, 1).foreColor, textBefore);
+        EXPECT_EQ(g.table().cell(2, 2).foreColor, textBefore);
     });
     const QImage img(a->PrtMsg(), "BMP");
     ASSERT_FALSE(img.isNull());
-    EXPECT_EQ(at(img, 0, 0), 0xFF0000u);               // the frame
-    EXPECT_EQ(at(img, 1, img.height() - 1), 0xFF0000u); // the bottom edge
+    EXPECT_EQ(at(img, 0, 0), 0x00FF00u);               // the frame
+    EXPECT_EQ(at(img, 1, img.height() - 1), 0x00FF00u); // the bottom edge
+    EXPECT_EQ(at(img, img.width() - 1, 1), 0x00FF00u);  // the right edge
     // the line between the two rows, inside the picture
-    int redInside = 0;
+    int linesInside = 0;
     for (int y = 1; y < img.height() - 1; ++y)
-        redInside += at(img, img.width() / 4, y) == 0xFF0000u;
-    EXPECT_GT(redInside, 0);
+        linesInside += at(img, img.width() / 4, y) == 0x00FF00u;
+    EXPECT_GT(linesInside, 0);
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             ASSERT_NE(at(img, x, y), 0xC0C0C0u) << x << "," << y;

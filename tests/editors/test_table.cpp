@@ -129,8 +129,10 @@ QByteArray miniStreamWorkbook(const QByteArray &wb)
 TEST(GridTable, SizeChangesKeepCellsAndRefuseHugeTables)
 {
     GridTable t = sample();
-    ASSERT_TRUE(t.setCols(5));
+    ASSERT_TRUE(t.setCols(5)); // two columns more: each takes the default width
     EXPECT_EQ(t.cell(1, 1).text, sample().cell(1, 1).text);
+    EXPECT_EQ(t.colWidth(1), 1500);
+    EXPECT_EQ(t.colWidth(3), DefaultColWidth);
     EXPECT_EQ(t.colWidth(4), DefaultColWidth);
     ASSERT_TRUE(t.setRows(2));
     EXPECT_EQ(t.rows(), 2);

@@ -1,6 +1,7 @@
 // The canvas in the real window: areas pressed, dragged, nudged and resized
 // with the mouse and keys, and the new places kept in the saved project.
 #include "ui/canvas/CanvasEditor.h"
+#include "compiler/Compiler.h"
 #include "project/ProjectModel.h"
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
@@ -149,6 +150,32 @@ TEST_F(Canvas, HandlesResizeOnTheGrid)
     EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
     IsSending = 0;
     QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, pressInCanvas));
+
+    // With the program's border on (2 dots), a pulled handle gives the area
+    // a margin as thick as the border on a side that comes within 8 dots of
+    // the left or right canvas edge, and none when it starts at x = 8 or
+    // ends 8 dots before the right edge.
+    ASSERT_TRUE(clickBorderBox());
+    ASSERT_EQ(project().screen(0).Programs[0].PHBH, 2);
+    const int W = w->model.canvas->width();
+    struct Row { int x; int left, right; };
+    const Row rows[] = {{0, 2, 0}, {8, 0, 0}, {W - 8 - 32, 0, 0}, {W - 32, 0, 2}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.x);
+        a->setGeometry(r.x, 8, 32, 16);
+        a->setLeftMargin(7); // a value no resize gives
+        a->setRightMargin(7);
+        QTest::mouseClick(a, Qt::LeftButton, {}, {10, 6});
+        QLabel *h6 = a->handle(6);
+        ASSERT_TRUE(h6->isVisible());
+        QTest::mousePress(h6, Qt::LeftButton, {}, {1, 1});
+        const QPoint from = h6->mapTo(w->model.canvas, QPoint(1, 1));
+        QTest::mouseMove(h6, h6->mapFrom(w->model.canvas, from + QPoint(0, 4)));
+        QTest::mouseRelease(h6, Qt::LeftButton, {}, h6->mapFrom(w->model.canvas, from + QPoint(0, 4)));
+        EXPECT_EQ(a->geometry(), QRect(r.x, 8, 32, 20));
+        EXPECT_EQ(a->LeftMargin(), r.left);
+        EXPECT_EQ(a->RightMargin(), r.right);
+    }
 }
 
 TEST_F(Canvas, FixedLayoutCardsKeepTheirAreas)
@@ -251,6 +278,38 @@ TEST_F(Canvas, RightClickActsOnTheClickedArea)
     EXPECT_EQ(w->model.selectedArea()->CtrlStyle(), a->CtrlStyle());
     EXPECT_EQ(w->model.selectedArea()->size(), QSize(16, 8));
     EXPECT_TRUE(w->model.selectedArea()->IsFX());
+
+    // Invert and thin are offered for the kinds drawn from a picture
+    // (picture, analog clock face, animation) and greyed for the others;
+    // timers and lunar calendars open no pop-up at all.
+    struct KindRow { int button; int kind; bool pictureItems; bool menu; };
+    const KindRow kinds[] = {
+        {7, 1, false, true},  {10, 2, true, true},  {12, 3, true, true},
+        {13, 4, false, true}, {11, 5, true, true},  {14, 6, false, false},
+        {15, 7, false, false}, {9, 8, false, true}, {8, 9, false, true},
+    };
+    addProgramWith({});
+    TreeNode *kindsProgram = w->model.tree->SelectedItem();
+    ASSERT_TRUE(kindsProgram);
+    QCoreApplication::processEvents();
+    zx::canvas::CanvasEditor *ed = zxtest::canvasEditor(*w);
+    for (const KindRow &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        w->model.select(kindsProgram);
+        zxtest::clickTool(*w, zxtest::toolName(k.button));
+        ucLed *area = w->model.selectedArea();
+        ASSERT_TRUE(area);
+        ASSERT_EQ(area->CtrlStyle(), k.kind);
+        QCoreApplication::processEvents();
+        QMenu *pop = rightClick(*w, area);
+        EXPECT_EQ(pop->isVisible(), k.menu);
+        pop->hide();
+        if (!k.menu)
+            continue;
+        EXPECT_EQ(ed->popupArea(), area);
+        EXPECT_EQ(ed->mnu_fx->isEnabled(), k.pictureItems);
+        EXPECT_EQ(ed->mnu_xh->isEnabled(), k.pictureItems);
+    }
 }
 
 // However the program on show changes (a program or a screen clicked in
@@ -662,6 +721,36 @@ TEST_F(Canvas, AChangedAreaRecountsTheMemory)
     a->setStyleOfEnter(a->StyleOfEnter() == 3 ? 4 : 3); // a new entrance effect
     EXPECT_TRUE(zxtest::statusPanel(*w, 5)->text().contains(u'%') || zxtest::statusPanel(*w, 5)->text().contains(QChar(0x2014)))
         << zxtest::statusPanel(*w, 5)->text().toStdString();
+
+    // The warning weighs the whole screen against the card's memory: two
+    // areas, each far below it, warn once they fill it together; a screen
+    // that fills it exactly does not.
+    w->model.liveChecks = true;
+    w->model.select(node(QStringLiteral("cR00")));
+    zxtest::clickTool(*w, "tb_tp");
+    ucLed *b = w->model.selectedArea();
+    ASSERT_TRUE(b && b != a);
+    a->setGeometry(0, 0, 32, 16);
+    b->setGeometry(32, 0, 32, 16);
+    const qint32 one = zx::CountMem(w->compiler(), w->model.indexOfArea(a)).value_or(0);
+    const qint32 other = zx::CountMem(w->compiler(), w->model.indexOfArea(b)).value_or(0);
+    const qint32 screen = zx::CountMem(w->compiler(), -1).value_or(0);
+    ASSERT_GT(one, 0);
+    ASSERT_GE(screen, one + other);
+    const QString section = QStringLiteral("Controller%1").arg(project().screen(0).CurType);
+    struct Row { qint32 cardBytes; bool warned; };
+    const Row rows[] = {{screen - 1, true}, {screen, false}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.cardBytes);
+        ASSERT_LT(std::max(one, other), r.cardBytes);
+        ASSERT_TRUE(ini::write(pf(QStringLiteral("Scanning0.ini")), section, QStringLiteral("ROMSize"),
+                               QString::number(r.cardBytes / 1048576.0, 'g', 17)));
+        ini::forgetParsed();
+        boxes.clear();
+        QTest::mouseClick(b, Qt::LeftButton, {}, {2, 2}); // the second area's recount
+        const QString figure = zxtest::panelText(*w, 5);
+        EXPECT_EQ(boxes.join(u'|').toStdString(), r.warned ? figure.toStdString() : std::string());
+    }
 }
 
 TEST_F(Canvas, TreeKeysAndRightClicks)

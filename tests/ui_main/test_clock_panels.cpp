@@ -188,9 +188,12 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
 {
     project().screen(0).Width = 1024;
     project().screen(0).Height = 512;
-    start({12});
+    start({12, 12});
     auto *boxes = w->findChild<AreaPanels *>();
     ASSERT_TRUE(boxes);
+    // The program's second clock keeps the size of the one the handle resizes.
+    ucLed *other = w->model.area(program()->ChildAt(1)->Tag.toInt());
+    ASSERT_TRUE(other);
     const struct {
         qint16 card;
         QSize dragged200, dragged400x300, stretched;
@@ -207,6 +210,8 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
         ASSERT_TRUE(a);
         ASSERT_EQ(a->CtrlStyle(), 3);
         a->setGeometry(0, 0, 64, 64);
+        ASSERT_NE(other, a);
+        other->setGeometry(600, 0, 64, 64);
         QCoreApplication::processEvents();
 
         // The bottom right handle, dragged 136 and then 336 x 236 dots from the press.
@@ -217,9 +222,11 @@ TEST_F(ClockPanelTest, AnalogClockSizeCapFollowsTheCardType)
         const QPoint from = h7->mapTo(w->model.canvas, QPoint(1, 1));
         QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, from + QPoint(136, 136)));
         EXPECT_EQ(a->size(), c.dragged200);
+        EXPECT_EQ(other->geometry(), QRect(QPoint(600, 0), c.dragged200));
         const QPoint far = from + QPoint(336, 236);
         QTest::mouseMove(h7, h7->mapFrom(w->model.canvas, far));
         EXPECT_EQ(a->size(), c.dragged400x300);
+        EXPECT_EQ(other->geometry(), QRect(QPoint(600, 0), c.dragged400x300));
         QTest::mouseRelease(h7, Qt::LeftButton, {}, h7->mapFrom(w->model.canvas, far));
 
         // The dial panel's height box.

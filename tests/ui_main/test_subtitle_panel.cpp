@@ -315,6 +315,28 @@ TEST_F(AreaPanelTest, EffectSpeedBorderAndPositionGoIntoTheAreaAndTheFile)
     // Beyond the right bound the box shows the last place that fits.
     type(p->txtX[0], QStringLiteral("2000"));
     EXPECT_EQ(p->txtX[0]->text(), QString::number(project().currentScreenRecord().Programs[0].InnerRight - a->width()));
+    // Hanging over the right bound by less than the area's width: the box
+    // and the area take the last place that fits, and leaving the box keeps
+    // the area there.
+    const int lastFit = project().currentScreenRecord().Programs[0].InnerRight - a->width();
+    ASSERT_GT(a->width(), 5);
+    type(p->txtX[0], QString::number(lastFit + 5));
+    EXPECT_EQ(p->txtX[0]->text(), QString::number(lastFit));
+    EXPECT_EQ(a->x(), lastFit);
+    p->txtStay->setFocus();
+    EXPECT_EQ(a->x(), lastFit);
+    // Y above a program border (2 dots): the box and the area take the
+    // border's inner edge, also after the box is left.
+    click(node(QStringLiteral("cR00")));
+    press(zxtest::propertyPanel(*w, 0)->findChild<QCheckBox *>(QStringLiteral("chkHB")));
+    ASSERT_EQ(project().currentScreenRecord().Programs[0].InnerTop, 2);
+    click(areaNode());
+    ASSERT_EQ(w->model.selectedArea(), a);
+    type(p->txtY[0], QStringLiteral("1"));
+    EXPECT_EQ(p->txtY[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(a->y(), 2);
+    p->txtStay->setFocus();
+    EXPECT_EQ(a->y(), 2);
     type(p->txtX[0], QStringLiteral("8"));
     type(p->txtStay, QStringLiteral("300"));
 

@@ -446,9 +446,11 @@ void AreaPanels::txtX_KeyUp(int i)
         box->setText(QString::number(r->InnerLeft));
     if (a->width() + v > r->InnerRight)
         box->setText(QString::number(r->InnerRight - a->width()));
+    // What the box now shows is applied again when it is left: the place
+    // inside the bounds, never the one typed beyond them.
     moveTo(a, ToInt(box->text()), a->y());
     m_editedArea = a;
-    m_pending = v;
+    m_pending = ToInt(box->text());
 }
 
 void AreaPanels::txtY_KeyUp(int i)
@@ -463,7 +465,7 @@ void AreaPanels::txtY_KeyUp(int i)
         box->setText(QString::number(r->InnerTop));
     m_editedArea = a;
     moveTo(a, a->x(), ToInt(box->text()));
-    m_pending = v;
+    m_pending = ToInt(box->text());
 }
 
 void AreaPanels::txtW_KeyUp(int i)
