@@ -25,9 +25,9 @@ namespace zx {
 namespace pf = projectfile;
 using model::TrimRight;
 
-namespace {
-
-constexpr QString (&num)(qint64) = pf::formatInt;
+// The reader of the load's keys has a namespace of its own, not an
+// anonymous one: the load's steps share it through ProjectModel::LoadPass.
+namespace projectload {
 
 // Reads keys of one document with the defaults and conversions of the
 // format; a value that does not convert takes the default and is reported.
@@ -55,6 +55,13 @@ private:
     const pf::Document &m_doc;
     QStringList &m_report;
 };
+
+} // namespace projectload
+
+
+namespace {
+
+constexpr QString (&num)(qint64) = pf::formatInt;
 
 qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QStringList &report)
 {
@@ -151,7 +158,7 @@ bool ProjectModel::load(const QString &path, ProjectLoadHost &host, QStringList 
 // and the program keys it stored mapped to the keys their slots give.
 struct ProjectModel::LoadPass {
     const pf::Document &doc;
-    const KeyReader &r;
+    const projectload::KeyReader &r;
     QStringList &report;
     ProjectLoadHost &host;
     QString projectFolder;
@@ -173,7 +180,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
         TreeView *t;
         ~ReleaseView() { t->setViewHeld(false); }
     } releaseView{tree};
-    const KeyReader r(doc, report);
+    const projectload::KeyReader r(doc, report);
     LoadPass pass{doc, r, report, host, pf::folderPart(path), {}, {}};
     if (pass.projectFolder.isEmpty())
         pass.projectFolder = QStringLiteral(".");
@@ -196,7 +203,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
 void ProjectModel::readScreens(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     QVector<int> &present = pass.present;
@@ -264,7 +271,7 @@ void ProjectModel::readScreens(LoadPass &pass)
 void ProjectModel::readPrograms(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     const QString &projectFolder = pass.projectFolder;
@@ -341,7 +348,7 @@ void ProjectModel::readPrograms(LoadPass &pass)
 void ProjectModel::readAreas(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     const QString &projectFolder = pass.projectFolder;

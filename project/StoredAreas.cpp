@@ -7,6 +7,7 @@
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/picturefault.h"
@@ -219,7 +220,7 @@ void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
     // A stored timer is read in every form it was ever written and
     // completed with the defaults of a new one.
     a.setPrtMsg(zx::settings::formatTimer(
-        zx::settings::parseTimer(v.CTXT, zx::settings::defaultTimer(QDateTime::currentDateTime(), LanIndex))));
+        zx::settings::parseTimer(v.CTXT, zx::settings::defaultTimer(zx::clock::now(), LanIndex))));
     a.setLoc(v.CLOC);
     storedFontStyle(a, v);
 }
@@ -299,12 +300,6 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 }
 
 } // namespace
-
-void keepStoredFit(ucLed &area, const AreaRecord &stored)
-{
-    if (ucLed::SizesItself(area.CtrlStyle()) && stored.CW != area.width() && stored.CW == SnapToGrid(area.width()))
-        area.resize(stored.CW, area.height());
-}
 
 StoredReader storedReader(int kind)
 {

@@ -10,7 +10,10 @@
 #include "app/errorlog.h"
 #include "app/loadtexts.h"
 #include "app/owntexts.h"
+#include "area/clock_common.h"
+#include "area/lunar.h"
 #include "platform/ansi.h"
+#include "platform/fonts.h"
 
 #include <QImage>
 
@@ -185,36 +188,76 @@ TEST_F(MainWin, DamagedAreaPlaceOrSizeIsReportedAndTheOriginalKept)
     }
 }
 
-// A new area of every kind, saved, opened again and saved with no edit in
-// between, is written byte for byte as before.
+// A new area of every kind (two of each), saved, opened again and saved with
+// no edit in between, is written byte for byte as before, with the live area
+// checks on and off, whichever way it is reopened: a new window started with
+// the file, as the program's entry opens a file given on its command line,
+// and then File > Open in that window, the window's events run each time
+// before the save (its first activation and paints draw every area again).
 TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
 {
-    // With the live area checks on and off, and two areas of the kind: the
-    // press at load fits only the first area.
+    // The new areas' font, WenQuanYi Zen Hei at 16 pixels, measures the
+    // lunar calendar's text of the test's day (2024-11-17: "  十月十七")
+    // 55 pixels wide, off the 8-pixel grid the canvas puts widths on; and a
+    // new timer counts 30 days, " 30天", 32 wide once drawn, where the
+    // default sizing reckons 40 (5 cells of 8).
+    const QString lunarText = QStringLiteral("  ") + zx::lunar::LunarDate(fakeNow.date()).section(u'|', 1);
+    const int lunarWidth = zx::clocks::maxLineWidth(zx::clocks::AreaFont::fromSize(zx::fonts::defaultChineseFace(), 16).qfont(), lunarText);
+    ASSERT_NE(lunarWidth % 8, 0) << lunarText.toStdString() << " measures " << lunarWidth;
+    const auto sameBytes = [](const QByteArray &before, const QByteArray &after) {
+        const QList<QByteArray> a = before.split('\n'), b = after.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+    };
+    // The window's events run: its first activation, the paints.
+    const auto runEvents = [this] {
+        ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto startWith = [this](const QString &commandLine) {
+        if (w)
+            zxtest::borderTimer(*w)->stop();
+        w.reset();
+        loadConfig();
+        w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
+        w->setCommandLine(commandLine);
+        w->setDialogs(&userDialogs);
+        w->ShowMain();
+    };
     for (const char *live : {"1", "0"}) {
         comm("RFRN", QLatin1String(live));
-        open();
         // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
         for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
             SCOPED_TRACE(std::string("RFRN=") + live + ", button " + std::to_string(button));
+            startWith(QString());
+            runEvents();
             answers = {MsgResult::No};
             zxtest::actionNamed(*w, "mnuFileNew")->trigger();
             addProgramWith({button, button});
+            runEvents();
             const QString path = pf(QStringLiteral("kind%1.LED").arg(button));
             ProjectPath = path;
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             const QByteArray first = zxtest::readFile(path);
             ASSERT_FALSE(first.isEmpty());
+
+            startWith(QLatin1Char('"') + path + QLatin1Char('"'));
+            runEvents();
+            EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+            ASSERT_EQ(ProjectPath, path);
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            sameBytes(first, zxtest::readFile(path));
+
             answers = {MsgResult::No};
             dialogs = {path};
             zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            runEvents();
             EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-            const QByteArray second = zxtest::readFile(path);
-            const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
-            for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-                if (a.value(i) != b.value(i))
-                    ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+            sameBytes(first, zxtest::readFile(path));
         }
     }
 }
