@@ -4,8 +4,10 @@
 // the load report and to Error.log, beyond those named in mdlLan.h.
 namespace zx::ptext {
 enum : int {
-    // Why a picture file was refused (%1 names the user's file).
-    PictureTooLarge = 1120, PictureNotAPicture, PictureDamaged,
+    // Why a picture file was refused (%1 names the user's file): a side
+    // above the largest, more pixels than a picture may have (1250), no
+    // picture, damaged.
+    PictureSideTooLong = 1120, PictureNotAPicture, PictureDamaged,
     // A screen side no card of the capability files drives.
     ScreenSideNotDriven,
     // Values of LedCfg.ini that could not be used.
@@ -13,5 +15,10 @@ enum : int {
     IniDefaultNotWritten, IniNoLanguage,
     // A subtitle's messages when the project file cannot be read a second time.
     ProjectFileUnreadableAgain = 1131,
+    PictureTooManyPixels = 1250,
+    // A program's schedule segment that cannot be used (%1 the key, %2 the
+    // segment): what the program plays instead.
+    ScheduleDatesNotValid = 1251, ScheduleWeekdaysNotValid, ScheduleTimesNotValid, SchedulePlayLengthNotValid,
+    ScheduleSegmentUnknown,
 };
 } // namespace zx::ptext

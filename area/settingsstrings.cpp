@@ -53,41 +53,72 @@ QString b01(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // ---- schedule -------------------------------------------------------------------
 
-Schedule parseSchedule(const QString &pp)
+Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
 {
     Schedule s;
+    std::array<bool, 5> read{}; // by segment number: a usable segment was read
+    QVector<ScheduleFault> bad;
     for (const QString &seg : rtrim(pp).split(u'|')) {
         if (seg.isEmpty())
             continue;
         const QChar lead = seg.at(0);
-        if (lead == u'1' && seg.size() == 17 && allDigits(seg) && seg != u"10000000000000000") {
-            const QDate a = QDate::fromString(seg.mid(1, 8), QStringLiteral("yyyyMMdd"));
-            const QDate b = QDate::fromString(seg.mid(9, 8), QStringLiteral("yyyyMMdd"));
-            if (a.isValid() && b.isValid()) {
-                s.dateOn = true;
-                s.dateStart = a;
-                s.dateEnd = b;
+        bool usable = false;
+        int number = 0;
+        if (lead == u'1') {
+            number = 1;
+            if (seg == u"10000000000000000") {
+                usable = true;
+                s.dateOn = false;
+            } else if (seg.size() == 17 && allDigits(seg)) {
+                const QDate a = QDate::fromString(seg.mid(1, 8), QStringLiteral("yyyyMMdd"));
+                const QDate b = QDate::fromString(seg.mid(9, 8), QStringLiteral("yyyyMMdd"));
+                if (a.isValid() && b.isValid()) {
+                    usable = true;
+                    s.dateOn = true;
+                    s.dateStart = a;
+                    s.dateEnd = b;
+                }
             }
-        } else if (lead == u'2' && seg.size() == 8) {
-            bool good = true;
-            for (int k = 0; k < 7; ++k)
-                good = good && (seg.at(k + 1) == u'0' || seg.at(k + 1) == u'1');
-            if (good)
+        } else if (lead == u'2') {
+            number = 2;
+            usable = seg.size() == 8;
+            for (int k = 0; usable && k < 7; ++k)
+                usable = seg.at(k + 1) == u'0' || seg.at(k + 1) == u'1';
+            if (usable)
                 for (int k = 0; k < 7; ++k)
                     s.days[size_t(k)] = seg.at(k + 1) == u'1';
-        } else if (lead == u'3' && seg.size() == 13 && allDigits(seg) && seg != u"3000000000000") {
-            const QTime a = QTime::fromString(seg.mid(1, 6), QStringLiteral("HHmmss"));
-            const QTime b = QTime::fromString(seg.mid(7, 6), QStringLiteral("HHmmss"));
-            if (a.isValid() && b.isValid()) {
-                s.timeOn = true;
-                s.timeStart = a;
-                s.timeEnd = b;
+        } else if (lead == u'3') {
+            number = 3;
+            if (seg == u"3000000000000") {
+                usable = true;
+                s.timeOn = false;
+            } else if (seg.size() == 13 && allDigits(seg)) {
+                const QTime a = QTime::fromString(seg.mid(1, 6), QStringLiteral("HHmmss"));
+                const QTime b = QTime::fromString(seg.mid(7, 6), QStringLiteral("HHmmss"));
+                if (a.isValid() && b.isValid()) {
+                    usable = true;
+                    s.timeOn = true;
+                    s.timeStart = a;
+                    s.timeEnd = b;
+                }
             }
-        } else if (lead == u'4' && allDigits(seg.mid(1)) && seg.size() <= 10) {
-            s.playSeconds = seg.mid(1);
-            s.playSecondsRead = true;
+        } else if (lead == u'4') {
+            number = 4;
+            if (allDigits(seg.mid(1)) && seg.size() <= 10) {
+                usable = true;
+                s.playSeconds = seg.mid(1);
+                s.playSecondsRead = true;
+            }
         }
+        if (usable)
+            read[size_t(number)] = true;
+        else
+            bad.append({number, seg});
     }
+    if (faults)
+        for (const ScheduleFault &f : std::as_const(bad))
+            if (f.segment == 0 || !read[size_t(f.segment)])
+                faults->append(f);
     return s;
 }
 

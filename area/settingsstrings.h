@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVector>
 #include <array>
 
 namespace zx::settings {
@@ -26,7 +27,16 @@ struct Schedule {
     QString playSeconds = QStringLiteral("300"); // digits of segment 4
     bool playSecondsRead = false;    // segment 4 was there and held digits
 };
-Schedule parseSchedule(const QString &pp);
+// A stored segment that cannot be used: its number (1..4 by its lead; 0
+// for a segment led by no segment number) and its text. Its part of the
+// schedule keeps its default: any date, every day, all day, 300 seconds.
+struct ScheduleFault {
+    int segment = 0;
+    QString text;
+};
+// Reads a stored schedule; the segments it cannot use are listed in `faults`
+// (when given), except one whose part a later segment gives.
+Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults = nullptr);
 QString formatSchedule(const Schedule &s);
 // Segment n (1..4) as stored.
 QString scheduleSegment(const Schedule &s, int n);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 using namespace zx;
 
@@ -216,6 +217,19 @@ void ucLed::measureContent()
     case KindLunar: RenderLunar(); break;
     default: break;
     }
+}
+
+void ucLed::FitToContent()
+{
+    if (!SizesItself(m_ctrlStyle))
+        return;
+    const bool held = std::exchange(m_holdDrawing, true);
+    const bool owed = m_drawOwed;
+    const QSize before = size();
+    measureContent();
+    m_holdDrawing = held;
+    if (size() == before)
+        m_drawOwed = owed; // what is drawn is still right
 }
 
 void ucLed::HoldDrawing()

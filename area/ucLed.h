@@ -323,6 +323,10 @@ public:
     void HoldDrawing();
     void EndHoldDrawing();
     void EnsureDrawn();
+    // A kind that sizes itself to its text takes the size its drawing would
+    // give it, without drawing, also while its redraws are off (bRefresh 0,
+    // as while it is made): its size is then the one its first drawing keeps.
+    void FitToContent();
     bool DrawingOwed() const { return m_drawOwed; }
     // True when the pictures are given back already (every canvas empty, the
     // drawing owed): ReleasePictures would change nothing.

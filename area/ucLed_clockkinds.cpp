@@ -4,6 +4,7 @@
 #include "area/ucLed.h"
 
 #include "app/globals.h"
+#include "app/mdMain.h"
 #include "area/clock_analog.h"
 #include "area/clock_digital.h"
 #include "area/clock_tokens.h"
@@ -51,10 +52,26 @@ void reportFailure(ucLed &a, const QString &what)
         a.lastError = what;
 }
 
+// How a self-sizing area takes the width its text measures.
+enum class Fit {
+    // Always that width: a digital clock is drawn again by every resize, so
+    // its width follows its text whatever the canvas made of it.
+    FollowText,
+    // That width or its fit to the canvas grid: a timer or lunar calendar is
+    // not drawn again by a resize, and the canvas puts its width on the
+    // grid (a press, a font change). A width that is the grid fit of the
+    // text's width stays until the text's width changes, so that no later
+    // drawing (the window's first activation, a paint, a preview tick, a
+    // reopen) undoes the fit and the area keeps the size it was saved with.
+    TextOrGrid,
+};
+
 // The area takes the renderer's size (the control keeps its minimum), then
 // pText takes the area's inner size and shows the picture at its corner.
-void showSized(ucLed &a, const QImage &picture, const QSize &areaSize)
+void showSized(ucLed &a, const QImage &picture, QSize areaSize, Fit fit)
 {
+    if (fit == Fit::TextOrGrid && a.innerWidth() == zx::SnapToGrid(areaSize.width()))
+        areaSize.setWidth(a.innerWidth());
     if (areaSize.width() != a.innerWidth() || areaSize.height() != a.innerHeight())
         a.resize(qMax(0, areaSize.width()), qMax(0, areaSize.height()));
     a.pText.resize(a.innerWidth(), a.innerHeight());
@@ -124,7 +141,7 @@ void ucLed::RenderDigitalClock()
         in.current = out.areaSize;
         out = zx::clocks::RenderDigitalClock(in);
     }
-    showSized(*this, out.picture, out.areaSize);
+    showSized(*this, out.picture, out.areaSize, Fit::FollowText);
 }
 
 void ucLed::RenderTimer()
@@ -139,7 +156,7 @@ void ucLed::RenderTimer()
     in.current = QSize(innerWidth(), innerHeight());
     in.measureOnly = drawingPutOff();
     const zx::clocks::TimerOutput out = zx::clocks::RenderTimer(in);
-    showSized(*this, out.picture, out.areaSize);
+    showSized(*this, out.picture, out.areaSize, Fit::TextOrGrid);
 }
 
 void ucLed::RenderLunar()
@@ -154,7 +171,7 @@ void ucLed::RenderLunar()
     in.current = QSize(innerWidth(), innerHeight());
     in.measureOnly = drawingPutOff();
     const zx::lunar::LunarOutput out = zx::lunar::RenderLunar(in);
-    showSized(*this, out.picture, out.areaSize);
+    showSized(*this, out.picture, out.areaSize, Fit::TextOrGrid);
 }
 
 // ---------------------------------------------------------------- card tokens

@@ -8,6 +8,7 @@
 #include "app/textids.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "project/ProjectFile.h"
 #include "project/RichTextRenderer.h"
@@ -160,7 +161,7 @@ void timerDefaults(ucLed &a, const Room &room)
     setHeight(a, fittedHeight(room, a.TextHeight(sample)));
     setWidth(a, fittedWidth(room, a.TextWidth(sample)));
     noBorder(a);
-    a.setPrtMsg(settings::formatTimer(settings::defaultTimer(QDateTime::currentDateTime(), LanIndex)));
+    a.setPrtMsg(settings::formatTimer(settings::defaultTimer(zx::clock::now(), LanIndex)));
     a.setLoc(QString());
 }
 

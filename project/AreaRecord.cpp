@@ -129,36 +129,44 @@ QString valueText(const Key &k, const AreaRecord &a)
     return QString::number(v);
 }
 
-void readValue(Kind kind, const Member &member, const QString &dflt, const Document &doc, const QString &key,
-               QStringList &report, AreaRecord &a)
+// Reads one value into `a`; false when a value read strictly does not
+// convert (the default is taken).
+bool readValue(Kind kind, const Member &member, const QString &dflt, const Document &doc, const QString &key,
+               AreaRecord &a)
 {
+    bool converted = true;
     switch (kind) {
     case Kind::Text:
     case Kind::SpacedText:
         a.*std::get<QString R::*>(member) = doc.text(key, dflt);
-        return;
+        return true;
     case Kind::Flag:
         a.*std::get<bool R::*>(member) = readIsTrue(doc.text(key, dflt));
-        return;
+        return true;
     case Kind::StrictFlag:
-        a.*std::get<bool R::*>(member) = readReported<bool>(doc, key, dflt, report, readBool);
-        return;
+        return readOrDefault<bool>(doc, key, dflt, readBool, a.*std::get<bool R::*>(member));
     default:
         break;
     }
     qint32 v = 0;
-    if (kind == Kind::Position)
-        v = readReported<qint16>(doc, key, dflt, report, readPosition);
-    else if (kind == Kind::Long)
-        v = readReported<qint32>(doc, key, dflt, report, readI4);
-    else if (kind == Kind::Short)
-        v = readReported<qint16>(doc, key, dflt, report, readI2);
-    else
+    if (kind == Kind::Position) {
+        qint16 p = 0;
+        converted = readOrDefault<qint16>(doc, key, dflt, readPosition, p);
+        v = p;
+    } else if (kind == Kind::Long) {
+        converted = readOrDefault<qint32>(doc, key, dflt, readI4, v);
+    } else if (kind == Kind::Short) {
+        qint16 s = 0;
+        converted = readOrDefault<qint16>(doc, key, dflt, readI2, s);
+        v = s;
+    } else {
         v = fileToInt(doc.text(key, dflt));
+    }
     if (auto m = std::get_if<qint16 R::*>(&member))
         a.**m = qint16(v);
     else
         a.*std::get<qint32 R::*>(member) = v;
+    return converted;
 }
 
 QString areaKeyName(const Key &k)
@@ -192,22 +200,38 @@ void writeArea(Writer &w, const QString &sk, const AreaRecord &area, const QVect
     }
 }
 
-AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report)
+AreaRecord readArea(const Document &doc, const QString &sk, QVector<DamagedValue> &damaged)
 {
     AreaRecord a;
-    for (const Key &k : kKeys)
-        if (!k.messageOnly)
-            readValue(k.kind, k.member, k.dflt(), doc, areaKeyName(k) + sk, report, a);
+    for (const Key &k : kKeys) {
+        if (k.messageOnly)
+            continue;
+        const QString name = areaKeyName(k), key = name + sk, dflt = k.dflt();
+        if (!readValue(k.kind, k.member, dflt, doc, key, a))
+            damaged.append({key, name, doc.text(key, dflt)});
+    }
     return a;
+}
+
+QString areaValueText(const QString &name, const AreaRecord &a)
+{
+    for (const Key &k : kKeys)
+        if (!k.messageOnly && areaKeyName(k) == name)
+            return valueText(k, a);
+    return QString();
 }
 
 AreaRecord readMessage(const Document &doc, const QString &sk, int m, QStringList &report)
 {
     AreaRecord a;
     const QString prefix = QLatin1Char('C') + QString::number(m);
-    for (const Key &k : kKeys)
-        if (k.part == Part::Content)
-            readValue(k.message.kind, k.member, k.message.dflt(), doc, prefix + QLatin1String(k.name) + sk, report, a);
+    for (const Key &k : kKeys) {
+        if (k.part != Part::Content)
+            continue;
+        const QString key = prefix + QLatin1String(k.name) + sk, dflt = k.message.dflt();
+        if (!readValue(k.message.kind, k.member, dflt, doc, key, a))
+            report << invalidValueLine(key, doc.text(key, dflt), dflt);
+    }
     return a;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ucLed;
 
@@ -55,10 +56,23 @@ const QString &defaultDialSettings();
 // own key group (CTXT and CLOC of the record are then not written).
 void writeArea(Writer &w, const QString &sk, const AreaRecord &area, const QVector<AreaRecord> *messages = nullptr);
 
+// A stored value that does not convert: its key ("CW2"), the key's name in
+// the table ("CW") and the text the file holds.
+struct DamagedValue {
+    QString key;
+    QString name;
+    QString text;
+};
+
 // Reads area record with key suffix sk, every key with its default when
-// absent. Values that do not convert take the default (CFC, CHB, CHBYS,
-// CHBYD and CSTRETCH are reported in `report`).
-AreaRecord readArea(const Document &doc, const QString &sk, QStringList &report);
+// absent. Values that do not convert take the default and are listed in
+// `damaged` (places and sizes, CFC, CHB, CHBYS, CHBYD and CSTRETCH): the
+// caller reports each with the value the area made of the record ends with.
+AreaRecord readArea(const Document &doc, const QString &sk, QVector<DamagedValue> &damaged);
+
+// The text the file holds for the key named `name` (a name of
+// areaKeyNames) of record `a`, as the save writes it.
+QString areaValueText(const QString &name, const AreaRecord &a);
 
 // Reads message m of a subtitle whose messages carry the key suffix sk (the
 // part of its CTXT before "|"): the content keys C<m><name><sk>, each with

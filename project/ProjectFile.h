@@ -118,18 +118,29 @@ private:
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt);
 
 // The value of `key` converted by `convert` (readI2, readI4, readR4,
-// readBool); a text that does not convert is reported (invalidValueLine) and
-// the default is taken.
+// readBool) into `out`; false when the text does not convert, and the
+// default is taken.
+template <typename T, typename F>
+bool readOrDefault(const Document &doc, const QString &key, const QString &dflt, F convert, T &out)
+{
+    if (const auto v = convert(doc.text(key, dflt))) {
+        out = T(*v);
+        return true;
+    }
+    const auto d = convert(dflt);
+    out = d ? T(*d) : T(0);
+    return false;
+}
+
+// As readOrDefault; a text that does not convert is reported
+// (invalidValueLine) with the default taken.
 template <typename T, typename F>
 T readReported(const Document &doc, const QString &key, const QString &dflt, QStringList &report, F convert)
 {
-    const QString t = doc.text(key, dflt);
-    if (const auto v = convert(t))
-        return T(*v);
-    report << invalidValueLine(key, t, dflt);
-    if (const auto d = convert(dflt))
-        return T(*d);
-    return T(0);
+    T v{};
+    if (!readOrDefault<T>(doc, key, dflt, convert, v))
+        report << invalidValueLine(key, doc.text(key, dflt), dflt);
+    return v;
 }
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,

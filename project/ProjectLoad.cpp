@@ -3,10 +3,12 @@
 
 #include "app/ScreenKeys.h"
 #include "app/globals.h"
+#include "app/loadtexts.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/settingsstrings.h"
+#include "area/ucLed.h"
 #include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "project/AreaRecord.h"
@@ -25,9 +27,9 @@ namespace zx {
 namespace pf = projectfile;
 using model::TrimRight;
 
-namespace {
-
-constexpr QString (&num)(qint64) = pf::formatInt;
+// The reader of the load's keys has a namespace of its own, not an
+// anonymous one: the load's steps share it through ProjectModel::LoadPass.
+namespace projectload {
 
 // Reads keys of one document with the defaults and conversions of the
 // format; a value that does not convert takes the default and is reported.
@@ -55,6 +57,26 @@ private:
     const pf::Document &m_doc;
     QStringList &m_report;
 };
+
+} // namespace projectload
+
+
+namespace {
+
+constexpr QString (&num)(qint64) = pf::formatInt;
+
+// The report line of a schedule segment the load could not use, naming
+// what the program plays instead.
+QString scheduleFaultLine(const QString &key, const settings::ScheduleFault &f, const settings::Schedule &read)
+{
+    switch (f.segment) {
+    case 1: return Text(ptext::ScheduleDatesNotValid).arg(key, f.text);
+    case 2: return Text(ptext::ScheduleWeekdaysNotValid).arg(key, f.text);
+    case 3: return Text(ptext::ScheduleTimesNotValid).arg(key, f.text);
+    case 4: return Text(ptext::SchedulePlayLengthNotValid).arg(key, f.text, read.playSeconds);
+    default: return Text(ptext::ScheduleSegmentUnknown).arg(key, f.text);
+    }
+}
 
 qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QStringList &report)
 {
@@ -88,10 +110,10 @@ QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int
     return out.join(u'|');
 }
 
-void ProjectLoadHost::addArea(ProjectModel &model, const AreaRecord &area, const pf::Document &doc,
-                              QStringList &report)
+int ProjectLoadHost::addArea(ProjectModel &model, const AreaRecord &area, const pf::Document &doc,
+                             QStringList &report)
 {
-    model.addStoredArea(area, doc, report, *this);
+    return model.addStoredArea(area, doc, report, *this);
 }
 
 int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &doc, QStringList &report)
@@ -151,7 +173,7 @@ bool ProjectModel::load(const QString &path, ProjectLoadHost &host, QStringList 
 // and the program keys it stored mapped to the keys their slots give.
 struct ProjectModel::LoadPass {
     const pf::Document &doc;
-    const KeyReader &r;
+    const projectload::KeyReader &r;
     QStringList &report;
     ProjectLoadHost &host;
     QString projectFolder;
@@ -161,6 +183,7 @@ struct ProjectModel::LoadPass {
 
 bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoadHost &host, QStringList &report)
 {
+    m_damagedValues.clear();
     if (!doc.ok()) {
         if (doc.status() == pf::Document::WrongRoot)
             report << Text(ptext::NotAProjectFile).arg(path, doc.rootName());
@@ -173,7 +196,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
         TreeView *t;
         ~ReleaseView() { t->setViewHeld(false); }
     } releaseView{tree};
-    const KeyReader r(doc, report);
+    const projectload::KeyReader r(doc, report);
     LoadPass pass{doc, r, report, host, pf::folderPart(path), {}, {}};
     if (pass.projectFolder.isEmpty())
         pass.projectFolder = QStringLiteral(".");
@@ -196,7 +219,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
 void ProjectModel::readScreens(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     QVector<int> &present = pass.present;
@@ -264,7 +287,7 @@ void ProjectModel::readScreens(LoadPass &pass)
 void ProjectModel::readPrograms(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     const QString &projectFolder = pass.projectFolder;
@@ -301,8 +324,13 @@ void ProjectModel::readPrograms(LoadPass &pass)
             programKeyOf.insert(pk, pk);
             rec.PK = pk;
             rec.PT = *pt;
-            // A damaged schedule comes back complete, its bad segments at their defaults.
-            rec.PP = settings::formatSchedule(settings::parseSchedule(r.text(key("PP"), QString())));
+            // A damaged schedule comes back complete, its bad segments at
+            // their defaults; each is reported with what the program plays.
+            QVector<settings::ScheduleFault> faults;
+            const settings::Schedule schedule = settings::parseSchedule(r.text(key("PP"), QString()), &faults);
+            rec.PP = settings::formatSchedule(schedule);
+            for (const settings::ScheduleFault &f : std::as_const(faults))
+                report << scheduleFaultLine(key("PP"), f, schedule);
             rec.PHB = r.toInt(key("PHB"), QString());
             rec.PHBS = r.toInt(key("PHBS"), QString());
             rec.PPK = screenKey;
@@ -341,7 +369,7 @@ void ProjectModel::readPrograms(LoadPass &pass)
 void ProjectModel::readAreas(LoadPass &pass)
 {
     const pf::Document &doc = pass.doc;
-    const KeyReader &r = pass.r;
+    const projectload::KeyReader &r = pass.r;
     QStringList &report = pass.report;
     ProjectLoadHost &host = pass.host;
     const QString &projectFolder = pass.projectFolder;
@@ -354,7 +382,8 @@ void ProjectModel::readAreas(LoadPass &pass)
             report << Text(ptext::AreaMissing).arg(k);
             continue;
         }
-        AreaRecord v = pf::readArea(doc, sk, report);
+        QVector<pf::DamagedValue> damaged;
+        AreaRecord v = pf::readArea(doc, sk, damaged);
         const QString cpk = TrimRight(v.CPK);
         v.CPK = programKeyOf.value(cpk, cpk);
         // The content text's blanks are restored before its media names are
@@ -362,12 +391,35 @@ void ProjectModel::readAreas(LoadPass &pass)
         // area maker takes the text as it is then.
         v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
+        int made = 0;
         try {
-            host.addArea(*this, v, doc, report);
+            made = host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
             report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
         }
+        for (const pf::DamagedValue &d : damaged) {
+            m_damagedValues.append({made > 0 ? area(made) : nullptr, d.key, d.name, d.text,
+                                    pf::areaValueText(d.name, v), report.size()});
+            report << damagedValueLine(m_damagedValues.last());
+        }
     }
+}
+
+// A damaged value is reported with the value the area ends with, which is
+// not always the one read in its place: the area keeps a minimum size, a
+// self-sizing area takes its text's size, its program's bounds cut it. An
+// area not made is reported with the value read.
+QString ProjectModel::damagedValueLine(const DamagedAreaValue &d) const
+{
+    const QString now = d.area ? pf::areaValueText(d.name, storedPropertiesOf(*d.area)) : d.read;
+    return pf::invalidValueLine(d.key, d.text, now);
+}
+
+void ProjectModel::restateDamagedValues(QStringList &report) const
+{
+    for (const DamagedAreaValue &d : m_damagedValues)
+        if (d.line < report.size())
+            report[d.line] = damagedValueLine(d);
 }
 
 // Counts: the programs and areas actually built. (Adding the created

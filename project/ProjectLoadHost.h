@@ -31,11 +31,12 @@ public:
     // A program's node was added and its program is current. Default: nothing.
     virtual void programAdded(TreeNode *programNode) { Q_UNUSED(programNode); }
     // Makes the area of a stored record whose media names are paths in the
-    // project's folders (a subtitle reads its messages from `doc`); raises a
-    // RuntimeError to skip it (the load reports it in `report`). Default:
-    // the model makes it, model.addStoredArea(area, doc, report, *this).
-    virtual void addArea(ProjectModel &model, const AreaRecord &area, const projectfile::Document &doc,
-                         QStringList &report);
+    // project's folders (a subtitle reads its messages from `doc`) and
+    // returns its element (0: none made); raises a RuntimeError to skip it
+    // (the load reports it in `report`). Default: the model makes it,
+    // model.addStoredArea(area, doc, report, *this).
+    virtual int addArea(ProjectModel &model, const AreaRecord &area, const projectfile::Document &doc,
+                        QStringList &report);
     // Whether each area the model makes is drawn at once (the window is
     // shown). Default: false.
     virtual bool drawAreas() const { return false; }

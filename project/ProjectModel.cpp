@@ -251,6 +251,10 @@ int ProjectModel::addArea(const AreaRequest &r)
         } else {
             areas::applyDefaults(*a, K, newAreaRoom());
         }
+        // A self-sizing area made while its redraws are off has not measured
+        // the settings it was given: it takes that size now, the size its
+        // first drawing keeps.
+        a->FitToContent();
         placeNewArea(i, *a, r.program, r.stored);
         if (r.drawNow && liveChecks) {
             a->bRefresh = -1;
@@ -258,8 +262,6 @@ int ProjectModel::addArea(const AreaRequest &r)
         }
         if (drawLater)
             a->EndHoldDrawing();
-        if (stored)
-            areas::keepStoredFit(*a, *r.stored);
         m_selectedArea = a;
         ScreenRecord &own = currentScreenRecord();
         own.CC = qint16(own.CC + 1);

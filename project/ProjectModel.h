@@ -321,6 +321,10 @@ public:
                       ProjectLoadHost &host);
     // The same with no owner: nothing drawn at once, no rich text rendered.
     int addStoredArea(const AreaRecord &stored, const projectfile::Document &doc, QStringList &report);
+    // Names again in `report`, the report of the last load, the value each
+    // damaged stored value of an area holds now: the owner's own work on the
+    // loaded areas (the press of the first area) may have changed it.
+    void restateDamagedValues(QStringList &report) const;
     // A stored media list ("|"-separated) of an area of kind `kind` with each
     // name made the path of its file in the project's folders (a name not
     // found stays as written). Lists of kinds without media (and a clock's
@@ -361,6 +365,16 @@ private:
     void readPrograms(LoadPass &pass);
     void readAreas(LoadPass &pass);
     void recountScreens(LoadPass &pass);
+    // A stored value of an area that did not convert in the last load: the
+    // area made (none when it was left out), its key, the key's name, the
+    // stored text, the value read in its place and its line in the report.
+    struct DamagedAreaValue {
+        QPointer<ucLed> area;
+        QString key, name, text, read;
+        qsizetype line = 0;
+    };
+    QVector<DamagedAreaValue> m_damagedValues;
+    QString damagedValueLine(const DamagedAreaValue &d) const;
     void placeNewArea(int index, ucLed &area, TreeNode *program, const AreaRecord *stored);
     void forgetNodes(const QStringList &keys);
     // Element of each live area control, kept by makeAreaControl and

@@ -7,6 +7,7 @@
 #include "app/mdlLan.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
 #include "platform/picturefault.h"
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <iterator>
@@ -44,11 +46,14 @@ QString refusedPicture(const QString &stored, const QString &copy)
     const gdi::PictureFault f = gdi::pictureFault(copy);
     switch (f.kind) {
     case gdi::PictureFault::TooLarge: {
-        const bool side = f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide;
-        const QString limit = side ? QStringLiteral("%1 x %1").arg(gdi::MaxBitmapSide)
-                                   : QString::number(gdi::MaxLoadedPicturePixels);
-        return Text(ptext::PictureTooLarge)
-            .arg(stored, QString::number(f.size.width()), QString::number(f.size.height()), limit);
+        // The rule that refused it: a side too long, or else too many pixels.
+        const QLocale n(QLocale::English); // numbers grouped by thousands
+        const QString w = n.toString(f.size.width()), h = n.toString(f.size.height());
+        if (f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide)
+            return Text(ptext::PictureSideTooLong).arg(stored, w, h, n.toString(gdi::MaxBitmapSide));
+        return Text(ptext::PictureTooManyPixels)
+            .arg(stored, w, h, n.toString(qint64(f.size.width()) * f.size.height()),
+                 n.toString(gdi::MaxLoadedPicturePixels));
     }
     case gdi::PictureFault::NotAPicture:
         return Text(ptext::PictureNotAPicture).arg(stored);
@@ -219,7 +224,7 @@ void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
     // A stored timer is read in every form it was ever written and
     // completed with the defaults of a new one.
     a.setPrtMsg(zx::settings::formatTimer(
-        zx::settings::parseTimer(v.CTXT, zx::settings::defaultTimer(QDateTime::currentDateTime(), LanIndex))));
+        zx::settings::parseTimer(v.CTXT, zx::settings::defaultTimer(zx::clock::now(), LanIndex))));
     a.setLoc(v.CLOC);
     storedFontStyle(a, v);
 }
@@ -299,12 +304,6 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 }
 
 } // namespace
-
-void keepStoredFit(ucLed &area, const AreaRecord &stored)
-{
-    if (ucLed::SizesItself(area.CtrlStyle()) && stored.CW != area.width() && stored.CW == SnapToGrid(area.width()))
-        area.resize(stored.CW, area.height());
-}
 
 StoredReader storedReader(int kind)
 {

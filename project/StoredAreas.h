@@ -40,14 +40,6 @@ struct StoredRoom {
     RichTextRenderer *richText = nullptr;
 };
 
-// An area that sizes itself takes its measured width as it is read and
-// drawn, which drops the fit to whole grid steps that a press or a font
-// change gave it before it was saved (a press at load reaches only the first
-// area). A stored width that is exactly that fit of the measured width is
-// given back; the next drawing measures the area again, as it would have
-// before the save.
-void keepStoredFit(ucLed &area, const AreaRecord &stored);
-
 // Gives `area` the properties of the stored record `stored` of its kind
 // (stored.CT, 1..9; nothing for another kind). The content text is taken as
 // given: spaces coded in it are the caller's to restore.

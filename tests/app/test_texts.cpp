@@ -116,7 +116,7 @@ TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
         return out;
     };
     int seen = 0;
-    for (int n = ProgramTextBase; n < ProgramTextBase + 100; ++n) {
+    for (int n = ProgramTextBase; n < ProgramTextBase + 300; ++n) {
         if (TextOf(2, n).isEmpty())
             continue;
         ++seen;

@@ -2,6 +2,7 @@
 // by hand, read back, and damaged strings completed with defaults.
 #include "area/settingsstrings.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace zx::settings;
@@ -19,7 +20,9 @@ TEST(ScheduleString, StoredFormsReadBackUnchanged)
                            "12024123120240101|21010101|3180000080000|4123456", // end before start stays as chosen
                            "10000000000000000|21111100|3080000180000|4300"}) {
         SCOPED_TRACE(pp);
-        EXPECT_EQ(formatSchedule(parseSchedule(QString::fromLatin1(pp))), QString::fromLatin1(pp));
+        QVector<ScheduleFault> faults;
+        EXPECT_EQ(formatSchedule(parseSchedule(QString::fromLatin1(pp), &faults)), QString::fromLatin1(pp));
+        EXPECT_TRUE(faults.isEmpty());
     }
 }
 
@@ -36,24 +39,37 @@ TEST(ScheduleString, SegmentsDecodeToTheirValues)
     EXPECT_EQ(schedulePlaySeconds(QStringLiteral("1|2|3|4300")), 300);
 }
 
+// The segments that cannot be used are listed (number:text, 0 for no
+// segment number) for the load to report; a missing segment is no fault,
+// nor a bad one whose part a later segment gives.
 TEST(ScheduleString, DamagedStringsAreCompletedWithDefaults)
 {
     struct Case {
         const char *stored, *read;
         bool playRead; // segment 4 held a play length
+        const char *faults;
     } cases[] = {
-        {"", "10000000000000000|21111111|3000000000000|4300", false},
-        {"10|20000000|30|4300", "10000000000000000|20000000|3000000000000|4300", true},
-        {"12024023020240301|2111|3250000010000|4x", "10000000000000000|21111111|3000000000000|4300", false}, // bad date, short days, bad hour
-        {"4120|3080000090000", "10000000000000000|21111111|3080000090000|4120", true},                       // out of order, two missing
-        {"1202401012024013|21111111|3000000000000|4300", "10000000000000000|21111111|3000000000000|4300", true},
-        {"1|2|3|4", "10000000000000000|21111111|3000000000000|4300", false},
+        {"", "10000000000000000|21111111|3000000000000|4300", false, ""},
+        {"10|20000000|30|4300", "10000000000000000|20000000|3000000000000|4300", true, "1:10 3:30"},
+        {"12024023020240301|2111|3250000010000|4x", "10000000000000000|21111111|3000000000000|4300", false,
+         "1:12024023020240301 2:2111 3:3250000010000 4:4x"}, // bad date, short days, bad hour
+        {"4120|3080000090000", "10000000000000000|21111111|3080000090000|4120", true, ""}, // out of order, two missing
+        {"1202401012024013|21111111|3000000000000|4300", "10000000000000000|21111111|3000000000000|4300", true,
+         "1:1202401012024013"},
+        {"1|2|3|4", "10000000000000000|21111111|3000000000000|4300", false, "1:1 2:2 3:3 4:4"},
+        {"1x|12024010120241231|21111100|3080000180000|4300|abc", "12024010120241231|21111100|3080000180000|4300", true,
+         "0:abc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        const Schedule s = parseSchedule(QString::fromLatin1(c.stored));
+        QVector<ScheduleFault> faults;
+        const Schedule s = parseSchedule(QString::fromLatin1(c.stored), &faults);
         EXPECT_EQ(formatSchedule(s), QString::fromLatin1(c.read));
         EXPECT_EQ(s.playSecondsRead, c.playRead);
+        QStringList listed;
+        for (const ScheduleFault &f : faults)
+            listed << QString::number(f.segment) + u':' + f.text;
+        EXPECT_EQ(listed.join(u' '), QString::fromLatin1(c.faults));
     }
 }
 

@@ -106,10 +106,10 @@ TEST(AreaRecord, ReadBackWithDefaultsAndReports)
     DefaultFont = QStringLiteral("WenQuanYi Zen Hei");
     Writer w;
     writeArea(w, QStringLiteral("3"), sample());
-    QStringList report;
-    const AreaRecord back = readArea(Document::parse(w.bytes()), QStringLiteral("3"), report);
+    QVector<DamagedValue> damaged;
+    const AreaRecord back = readArea(Document::parse(w.bytes()), QStringLiteral("3"), damaged);
     const AreaRecord a = sample();
-    EXPECT_TRUE(report.isEmpty());
+    EXPECT_TRUE(damaged.isEmpty());
     EXPECT_EQ(back.CT, a.CT);
     EXPECT_EQ(back.CPK, a.CPK);
     EXPECT_EQ(QRect(back.CLFT, back.CTP, back.CW, back.CH), QRect(a.CLFT, a.CTP, a.CW, a.CH));
@@ -126,7 +126,8 @@ TEST(AreaRecord, ReadBackWithDefaultsAndReports)
     EXPECT_FALSE(back.CSC); // messages only
 
     // Absent keys take their defaults; values that do not convert are
-    // either read leniently or replaced by the default and reported.
+    // either read leniently or replaced by the default and listed, for the
+    // load to report with the value the area ends with.
     const QByteArray bytes = "<VaDuv>\r\n"
                              "    <CTP1>12.5</CTP1>\r\n"
                              "    <CFC1>red</CFC1>\r\n"
@@ -142,16 +143,24 @@ TEST(AreaRecord, ReadBackWithDefaultsAndReports)
         {"CT", 1},    {"CTP", 12},  {"CFC", 12},  {"CFS", 12},   {"CTL", 50},   {"CSTOE", 0},
         {"CSPOE", 1}, {"CHB", 1},   {"CFI", 0},   {"CHBYS", 12}, {"CHBYD", 0},  {"CSTRETCH", 0},
     };
-    report.clear();
-    const InEnglish english;
-    const AreaRecord d = readArea(Document::parse(bytes), QStringLiteral("1"), report);
+    const AreaRecord d = readArea(Document::parse(bytes), QStringLiteral("1"), damaged);
     const qint64 values[] = {d.CT, d.CTP, d.CFC, d.CFS, d.CTL, d.CSTOE, d.CSPOE, d.CHB, d.CFI, d.CHBYS, d.CHBYD, d.CSTRETCH};
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(values[i], cases[i].want) << cases[i].what;
     EXPECT_EQ(d.CPK, QStringLiteral("0"));
     EXPECT_EQ(d.CFN, DefaultFont);
     EXPECT_EQ(d.CDIAL, defaultDialSettings());
-    EXPECT_EQ(report, QStringList({"CFC1: \"red\" is not valid; 12 used", "CHBYS1: \"x\" is not valid; 12 used"}));
+    ASSERT_EQ(damaged.size(), 2);
+    EXPECT_EQ(QStringList({damaged[0].key, damaged[0].name, damaged[0].text}), QStringList({"CFC1", "CFC", "red"}));
+    EXPECT_EQ(QStringList({damaged[1].key, damaged[1].name, damaged[1].text}), QStringList({"CHBYS1", "CHBYS", "x"}));
+    // The values as the file writes them.
+    AreaRecord shown;
+    shown.CW = 8;
+    shown.CHB = true;
+    shown.CHBYS = 9;
+    EXPECT_EQ(areaValueText(QStringLiteral("CW"), shown), QStringLiteral("8"));
+    EXPECT_EQ(areaValueText(QStringLiteral("CHB"), shown), QStringLiteral("True"));
+    EXPECT_EQ(areaValueText(QStringLiteral("CHBYS"), shown), QStringLiteral("9"));
     DefaultFont.clear();
 }
 

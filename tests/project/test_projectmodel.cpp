@@ -293,12 +293,13 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
         qint16 validCardType(qint16 type) override { return qint16(type == 83 ? 83 : 0); }
         void screensRead(qint16 type) override { calls << QStringLiteral("screens %1").arg(type); }
         void programAdded(TreeNode *n) override { calls << QStringLiteral("program ") + n->Key(); }
-        void addArea(ProjectModel &, const AreaRecord &v, const projectfile::Document &, QStringList &) override
+        int addArea(ProjectModel &, const AreaRecord &v, const projectfile::Document &, QStringList &) override
         {
             calls << QStringLiteral("area %1 %2 %3").arg(v.CT).arg(v.CPK).arg(v.CW);
             if (v.CT == 1)
                 raise(ErrInvalidArgument, QStringLiteral("no subtitles here"));
             t.addArea(1, v.CPK);
+            return 1;
         }
         Fixture &t;
         QStringList &calls;

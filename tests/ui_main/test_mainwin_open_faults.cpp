@@ -10,7 +10,10 @@
 #include "app/errorlog.h"
 #include "app/loadtexts.h"
 #include "app/owntexts.h"
+#include "area/clock_common.h"
+#include "area/lunar.h"
 #include "platform/ansi.h"
+#include "platform/fonts.h"
 
 #include <QImage>
 
@@ -155,66 +158,188 @@ TEST_F(MainWin, MediaWhoseNamesHoldBlanksAreFoundOnOpen)
 }
 
 // A place or size of an area that is no number is reported like every other
-// value the load cannot use, in the box and in Error.log, and the first save
-// keeps the original as name.LED.bak.
+// value the load cannot use, in the box and in Error.log, naming the value
+// the area ends with (and is saved with), and the first save keeps the
+// original as name.LED.bak.
 TEST_F(MainWin, DamagedAreaPlaceOrSizeIsReportedAndTheOriginalKept)
 {
     open();
     ASSERT_EQ(LanIndex, 0);
-    for (const char *key : {"CTP", "CLFT", "CH", "CW"}) {
-        SCOPED_TRACE(key);
-        QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
-                                                     {"CH", "16"}, {"CW", "32"}};
+    const struct {
+        const char *kind, *key;
+        const char *endsWith; // nullptr: the width the lunar calendar's text gives it
+    } cases[] = {
+        {"2", "CTP", "0"},
+        {"2", "CLFT", "0"},
+        {"2", "CH", "2"}, // an area is at least 2 high
+        {"2", "CW", "8"}, // and 8 wide
+        {"7", "CW", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("kind ") + c.kind + " " + c.key);
+        QList<std::pair<const char *, QString>> area{{"CT", c.kind}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
+                                                     {"CH", "16"}, {"CW", "32"}, {"CTXT", "0|1|1"}};
         for (auto &kv : area)
-            if (qstrcmp(kv.first, key) == 0)
+            if (qstrcmp(kv.first, c.key) == 0)
                 kv.second = QStringLiteral("big");
-        const QString path = pf(QStringLiteral("damaged %1.LED").arg(QLatin1String(key)));
+        const QString path = pf(QStringLiteral("damaged %1 %2.LED").arg(QLatin1String(c.kind), QLatin1String(c.key)));
         ASSERT_TRUE(zxtest::writeFile(path, handProject({area})));
         const QByteArray original = zxtest::readFile(path);
         boxes.clear();
         answers = {MsgResult::No};
         dialogs = {path};
         zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-        const QString line = QString::fromUtf8("%1：“big”无效，已改用 0").arg(QLatin1String(key) + u'0');
         ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_TRUE(boxes.last().contains(u'\n' + line)) << boxes.last().toStdString();
-        EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << openFaultsLog().toStdString();
+        const QString box = boxes.last(); // the load's report
         zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        const QByteArray key = QByteArray(c.key) + '0';
+        const QByteArray saved = zxtest::readFile(path);
+        const qsizetype at = saved.indexOf("<" + key + ">");
+        ASSERT_GE(at, 0);
+        const QByteArray value = saved.mid(at + key.size() + 2, saved.indexOf('<', at + 1) - at - key.size() - 2);
+        if (c.endsWith)
+            EXPECT_EQ(value, QByteArray(c.endsWith));
+        else
+            EXPECT_GT(value.toInt(), 8);
+        const QString line = QString::fromUtf8("%1：“big”无效，已改用 %2").arg(QLatin1String(key), QLatin1String(value));
+        EXPECT_TRUE(box.contains(u'\n' + line)) << box.toStdString();
+        EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << openFaultsLog().toStdString();
         EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), original);
-        EXPECT_NE(zxtest::readFile(path), original);
     }
 }
 
-// A new area of every kind, saved, opened again and saved with no edit in
-// between, is written byte for byte as before.
+// A program schedule that names an impossible day or time, or holds letters,
+// is reported like the other damaged values, in the box and in Error.log,
+// naming what the program plays instead; the other segments are kept.
+TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
+{
+    open();
+    const struct {
+        const char *stored;            // PP00 of a timed program
+        const char *lineZh, *lineEn;   // %1 the damaged segment
+        const char *saved;
+    } cases[] = {
+        {"12024130120241231|21111100|3080000180000|4120", "PP00：播放日期“%1”无效，节目改为不限日期播放",
+         "PP00: the play dates \"%1\" are not valid; the program plays on any date",
+         "10000000000000000|21111100|3080000180000|4120"},
+        {"12024023020240301|21111100|3080000180000|4120", "PP00：播放日期“%1”无效，节目改为不限日期播放",
+         "PP00: the play dates \"%1\" are not valid; the program plays on any date",
+         "10000000000000000|21111100|3080000180000|4120"},
+        {"12024010120241231|21111100|3990000180000|4120", "PP00：播放时段“%1”无效，节目改为全天播放",
+         "PP00: the play times \"%1\" are not valid; the program plays all day",
+         "12024010120241231|21111100|3000000000000|4120"},
+        {"12024010120241231|2111x100|3080000180000|4120", "PP00：播放星期“%1”无效，节目改为每天播放",
+         "PP00: the play weekdays \"%1\" are not valid; the program plays every day",
+         "12024010120241231|21111111|3080000180000|4120"},
+        {"12024010120241231|21111100|3080000180000|4ab", "PP00：播放时长“%1”无效，已改用 300 秒",
+         "PP00: the play length \"%1\" is not valid; 300 seconds used",
+         "12024010120241231|21111100|3080000180000|4300"},
+        {"12024010120241231|21111100|3080000180000|4120|xyz", "PP00：播放设置中的“%1”无法识别，已略去",
+         "PP00: \"%1\" in the schedule is not understood; it is left out",
+         "12024010120241231|21111100|3080000180000|4120"},
+    };
+    const QList<QList<std::pair<const char *, QString>>> area{
+        {{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"}, {"CW", "32"}}};
+    for (int lan : {0, 2}) {
+        LanIndex = lan;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.stored) + ", language " + std::to_string(lan));
+            const QString path = pf(QStringLiteral("schedule.LED"));
+            QFile::remove(path + QStringLiteral(".bak"));
+            ASSERT_TRUE(zxtest::writeFile(path, handProject(area, "128", "32", QByteArray("    <PP00>") + c.stored
+                                                                                 + "</PP00>\r\n")
+                                                    .replace("<PT00>1</PT00>", "<PT00>2</PT00>")));
+            boxes.clear();
+            answers = {MsgResult::No};
+            dialogs = {path};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            // The segment the line names: the stored one the save does not keep.
+            QString bad;
+            for (const QString &seg : QString::fromLatin1(c.stored).split(u'|'))
+                if (!QString::fromLatin1(c.saved).split(u'|').contains(seg))
+                    bad = seg;
+            const QString line = QString::fromUtf8(lan == 0 ? c.lineZh : c.lineEn).arg(bad);
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.last().contains(u'\n' + line)) << boxes.last().toStdString();
+            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_TRUE(zxtest::readFile(path).contains(QByteArray("<PP00>") + c.saved + "</PP00>"))
+                << zxtest::readFile(path).toStdString();
+        }
+    }
+    LanIndex = 0;
+}
+
+// A new area of every kind (two of each), saved, opened again and saved with
+// no edit in between, is written byte for byte as before, with the live area
+// checks on and off, whichever way it is reopened: a new window started with
+// the file, as the program's entry opens a file given on its command line,
+// and then File > Open in that window, the window's events run each time
+// before the save (its first activation and paints draw every area again).
 TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
 {
-    // With the live area checks on and off, and two areas of the kind: the
-    // press at load fits only the first area.
+    // The new areas' font, WenQuanYi Zen Hei at 16 pixels, measures the
+    // lunar calendar's text of the test's day (2024-11-17: "  十月十七")
+    // 55 pixels wide, off the 8-pixel grid the canvas puts widths on; and a
+    // new timer counts 30 days, " 30天", 32 wide once drawn, where the
+    // default sizing reckons 40 (5 cells of 8).
+    const QString lunarText = QStringLiteral("  ") + zx::lunar::LunarDate(fakeNow.date()).section(u'|', 1);
+    const int lunarWidth = zx::clocks::maxLineWidth(zx::clocks::AreaFont::fromSize(zx::fonts::defaultChineseFace(), 16).qfont(), lunarText);
+    ASSERT_NE(lunarWidth % 8, 0) << lunarText.toStdString() << " measures " << lunarWidth;
+    const auto sameBytes = [](const QByteArray &before, const QByteArray &after) {
+        const QList<QByteArray> a = before.split('\n'), b = after.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+    };
+    // The window's events run: its first activation, the paints.
+    const auto runEvents = [this] {
+        ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto startWith = [this](const QString &commandLine) {
+        if (w)
+            zxtest::borderTimer(*w)->stop();
+        w.reset();
+        loadConfig();
+        w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
+        w->setCommandLine(commandLine);
+        w->setDialogs(&userDialogs);
+        w->ShowMain();
+    };
     for (const char *live : {"1", "0"}) {
         comm("RFRN", QLatin1String(live));
-        open();
         // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
         for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
             SCOPED_TRACE(std::string("RFRN=") + live + ", button " + std::to_string(button));
+            startWith(QString());
+            runEvents();
             answers = {MsgResult::No};
             zxtest::actionNamed(*w, "mnuFileNew")->trigger();
             addProgramWith({button, button});
+            runEvents();
             const QString path = pf(QStringLiteral("kind%1.LED").arg(button));
             ProjectPath = path;
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             const QByteArray first = zxtest::readFile(path);
             ASSERT_FALSE(first.isEmpty());
+
+            startWith(QLatin1Char('"') + path + QLatin1Char('"'));
+            runEvents();
+            EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+            ASSERT_EQ(ProjectPath, path);
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            sameBytes(first, zxtest::readFile(path));
+
             answers = {MsgResult::No};
             dialogs = {path};
             zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            runEvents();
             EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-            const QByteArray second = zxtest::readFile(path);
-            const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
-            for (int i = 0; i < std::max(a.size(), b.size()); ++i)
-                if (a.value(i) != b.value(i))
-                    ADD_FAILURE() << a.value(i).trimmed().toStdString() << " -> " << b.value(i).trimmed().toStdString();
+            sameBytes(first, zxtest::readFile(path));
         }
     }
 }
@@ -247,19 +372,33 @@ TEST_F(MainWin, ScreenSizeNoCardDrivesIsReportedAndReplacedOnOpen)
 }
 
 // A picture larger than any picture may be is refused in the user's
-// language, naming the user's own file, not the working copy in Project/TMP.
+// language, naming the user's own file, not the working copy in Project/TMP,
+// and the rule that refused it: a side above 16,383 pixels (20,000 x 1,000
+// has pixels enough to spare), or more than 33,554,432 pixels in all
+// (10,000 x 10,000 has no side too long).
 TEST_F(MainWin, PictureTooLargeIsRefusedInTheUsersLanguageNamingTheUsersFile)
 {
     open();
     const QString proj = pf(QStringLiteral("show"));
     QDir().mkpath(proj + QStringLiteral("/IMG"));
-    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/big20000.png"), pngHead(20000, 20000)));
-    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/wide.png"), pngHead(9000, 9000)));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/long.png"), pngHead(20000, 1000)));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/wide.png"), pngHead(10000, 10000)));
     const QString path = proj + QStringLiteral("/big.LED");
     ASSERT_TRUE(zxtest::writeFile(
-        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "big20000.png"}},
+        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "long.png"}},
                            {{"CT", "8"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CTXT", "wide.png"}}})));
-    for (int lan : {0, 2}) {
+    const struct {
+        int lan;
+        const char *big, *wide;
+    } lines[] = {
+        {0, "图片 %1 太大（20,000 × 1,000 像素），图片每边最多 16,383 像素",
+         "图片 %1 太大（10,000 × 10,000 = 100,000,000 像素），一张图片最多 33,554,432 像素"},
+        {1, "圖片 %1 太大（20,000 × 1,000 像素），圖片每邊最多 16,383 像素",
+         "圖片 %1 太大（10,000 × 10,000 = 100,000,000 像素），一張圖片最多 33,554,432 像素"},
+        {2, "picture %1 is too large (20,000 × 1,000 pixels); a picture may have at most 16,383 pixels on a side",
+         "picture %1 is too large (10,000 × 10,000 = 100,000,000 pixels); a picture may have at most 33,554,432 pixels"},
+    };
+    for (const auto &[lan, bigLine, wideLine] : lines) {
         LanIndex = lan;
         boxes.clear();
         answers = {MsgResult::No};
@@ -267,11 +406,8 @@ TEST_F(MainWin, PictureTooLargeIsRefusedInTheUsersLanguageNamingTheUsersFile)
         zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
         ASSERT_FALSE(boxes.isEmpty());
         const QString box = boxes.last();
-        const QString big = lan == 0 ? QString::fromUtf8("图片 %1 太大（20000 × 20000 像素），上限为 16383 x 16383 像素")
-                                   : QStringLiteral("picture %1 is too large (20000 x 20000 pixels); the limit is 16383 x 16383 pixels");
-        const QString wide = lan == 0 ? QString::fromUtf8("图片 %1 太大（9000 × 9000 像素），上限为 33554432 像素")
-                                    : QStringLiteral("picture %1 is too large (9000 x 9000 pixels); the limit is 33554432 pixels");
-        for (const QString &line : {big.arg(proj + QStringLiteral("/IMG/big20000.png")),
+        const QString big = QString::fromUtf8(bigLine), wide = QString::fromUtf8(wideLine);
+        for (const QString &line : {big.arg(proj + QStringLiteral("/IMG/long.png")),
                                     wide.arg(proj + QStringLiteral("/IMG/wide.png"))}) {
             EXPECT_TRUE(box.contains(u'\n' + line)) << box.toStdString();
             EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();

@@ -15,6 +15,7 @@
 #include "app/base64.h"
 #include <QImage>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace zx;
 
@@ -60,8 +61,7 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
 {
     const QString path = copyFixture("Hand.LED");
     writeMedia(dir.filePath("IMG"));
-    // Live checks off: areas are not drawn while loading, so clocks and
-    // timers keep their stored sizes instead of fitting them to their text.
+    // Live checks off: areas are not drawn while loading.
     w->model.liveChecks = false;
     // The border step list starts with card 17's four steps and multi-send
     // off; the load fits the window to the card of screen 0, the first
@@ -121,7 +121,10 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     EXPECT_EQ(area(3)->Loc(), folder::inProgramFolder("Project/TMP/pic.bmp"));
     EXPECT_TRUE(QFile::exists(folder::inProgramFolder("Project/IMG/pic.bmp")));
     EXPECT_EQ(area(4)->PrtMsg(), QString::fromUtf8("2025-01-01 00:00:00|1|0|0|0|1|12|12|天|时|分|秒|0|0"));
-    EXPECT_EQ(area(4)->geometry(), QRect(64, 0, 64, 16));
+    // The timer (stored 64 x 16, its font 12 pixels high) takes the size of
+    // its text, as its first drawing gives it: one line high.
+    EXPECT_EQ(area(4)->pos(), QPoint(64, 0));
+    EXPECT_EQ(area(4)->height(), 12);
     EXPECT_EQ(area(6)->SteppedDelay(), 7);
     expectConsistent();
 
@@ -129,12 +132,19 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     EXPECT_EQ(w->model.selectedArea(), area(1));
     EXPECT_EQ(project().currentScreen(), 0);
 
-    // A digital clock sizes itself to its text whenever it is resized (the
-    // area control's own rule), so its stored size gives way to the size its
-    // text needs with the test fonts; every other byte must come back as written.
+    // A digital clock, timer or lunar calendar sizes itself to its text (the
+    // area control's own rule), undrawn too, so its stored size gives way to
+    // the size its text needs with the test fonts; every other byte must
+    // come back as written.
     QByteArray original = zxtest::readFile(path);
-    original.replace("<CH4>16</CH4>", "<CH4>" + QByteArray::number(area(5)->height()) + "</CH4>");
-    original.replace("<CW4>64</CW4>", "<CW4>" + QByteArray::number(area(5)->width()) + "</CW4>");
+    for (const auto &[k, i, h, wd] : {std::tuple{"3", 4, "16", "64"}, {"4", 5, "16", "64"}, {"6", 7, "16", "48"}}) {
+        ASSERT_TRUE(ucLed::SizesItself(area(i)->CtrlStyle()));
+        const QByteArray key(k);
+        original.replace("<CH" + key + ">" + h + "</CH" + key + ">",
+                         "<CH" + key + ">" + QByteArray::number(area(i)->height()) + "</CH" + key + ">");
+        original.replace("<CW" + key + ">" + wd + "</CW" + key + ">",
+                         "<CW" + key + ">" + QByteArray::number(area(i)->width()) + "</CW" + key + ">");
+    }
     // The clock's short dial text is completed with the defaults on load.
     original.replace(QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0</CDIAL1>").toUtf8(),
                      QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0</CDIAL1>")

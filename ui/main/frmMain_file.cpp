@@ -91,6 +91,9 @@ bool frmMain::LoadProject(const pf::Document &doc, const QString &path)
         if (TreeNode *node = model.tree->Find(TrimRight(model.areas[first]->PKey())))
             model.select(node);
         MyContent_MouseDown(first, 1, 0, 0, 0);
+        // The press may have put the first area's width on the grid: the
+        // report names what the damaged values became.
+        model.restateDamagedValues(LoadReport);
     }
     ReleaseHiddenAreaPictures();
     if (!LoadReport.isEmpty())
