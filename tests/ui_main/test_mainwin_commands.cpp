@@ -299,11 +299,13 @@ TEST_F(MainWin, PreviewRedrawsTheClocksAsTimePasses)
     w->show();
     for (int button : {12, 15}) { // the analog clock (its face) and the lunar calendar (its text picture)
         SCOPED_TRACE(button);
+        // The area is made at the first time, so that what it shows before
+        // the preview's first tick is that time too.
+        fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
         addProgramWith({button});
         ucLed *a = w->model.selectedArea();
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(KindHas(a->CtrlStyle(), &ContentKindInfo::showsTime));
-        fakeNow = QDateTime(QDate(2024, 11, 17), QTime(3, 27, 36));
         zxtest::clickTool(*w, "tb_pre");
         ASSERT_TRUE(w->preview().running());
         QTest::qWait(0);
