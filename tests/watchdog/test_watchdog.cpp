@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -152,6 +153,8 @@ TEST(Watchdog, TestBlockedOutsideTheEventLoopEndsTheProgramNamingIt)
 // waits for a processor is not counted against its limit.
 TEST(Watchdog, ATestKeptWaitingForAProcessorIsNotEnded)
 {
+    if (!QFile::exists(QStringLiteral("/proc/self/schedstat")))
+        GTEST_SKIP() << "this kernel keeps no scheduler statistics: the guard counts the time on the wall";
     const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.KeptWaitingForAProcessor"), 2);
     ASSERT_TRUE(r.ended) << qPrintable(r.output);
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
