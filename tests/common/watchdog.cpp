@@ -145,7 +145,8 @@ private:
             QMetaObject::invokeMethod(qApp, [this, generation] { closeStuck(generation); }, Qt::QueuedConnection);
             if (waitTestTime(lock, m_limit, moved))
                 continue;
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(processorWait(m_testThread) - m_waitedAtStart);
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(processorWait(m_testThread) - m_waitedAtStart);
             std::fflush(stdout);
             std::fprintf(stderr,
                          "\n[ WATCHDOG ] %s did not end within %lld s (and %.1f s more spent waiting for a processor): "
@@ -205,7 +206,7 @@ private:
     std::condition_variable m_cv;
     std::string m_name;
     Clock::time_point m_started;
-    const long m_testThread;                 // the thread that runs the tests
+    const long m_testThread;                    // the thread that runs the tests
     std::chrono::nanoseconds m_waitedAtStart{}; // its processor wait when the test started
     quint64 m_generation = 0;
     bool m_armed = false;
