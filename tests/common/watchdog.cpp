@@ -14,6 +14,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace zxtest {
 
 int testTimeLimit()
@@ -26,6 +29,21 @@ int testTimeLimit()
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The time the thread `tid` of this process has spent ready to run but
+// waiting for a processor, from the kernel's scheduler statistics (the
+// second figure of its schedstat); zero where the kernel keeps none.
+std::chrono::nanoseconds processorWait(long tid)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/schedstat";
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return {};
+    unsigned long long running = 0, waiting = 0;
+    const bool read = std::fscanf(f, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(f);
+    return read ? std::chrono::nanoseconds(waiting) : std::chrono::nanoseconds{};
+}
 
 QString describe(const QWidget *w)
 {
@@ -62,13 +80,18 @@ QStringList closeModalWindows()
 
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
-    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds)) { m_thread = std::thread([this] { run(); }); }
+    // Made on the thread that runs the tests.
+    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds)), m_testThread(::syscall(SYS_gettid))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
 
     void OnTestStart(const ::testing::TestInfo &info) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_name = std::string(info.test_suite_name()) + '.' + info.name();
         m_started = Clock::now();
+        m_waitedAtStart = processorWait(m_testThread);
         m_armed = true;
         ++m_generation;
         m_cv.notify_all();
@@ -115,18 +138,45 @@ private:
             }
             const quint64 generation = m_generation;
             auto moved = [&] { return m_quit || m_generation != generation; };
-            if (m_cv.wait_until(lock, m_started + m_limit * 2 / 3, moved))
+            if (waitTestTime(lock, m_limit * 2 / 3, moved))
                 continue;
             // Still the same test: the main thread closes what it waits on, if
             // it still runs its event loop.
             QMetaObject::invokeMethod(qApp, [this, generation] { closeStuck(generation); }, Qt::QueuedConnection);
-            if (m_cv.wait_until(lock, m_started + m_limit, moved))
+            if (waitTestTime(lock, m_limit, moved))
                 continue;
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(processorWait(m_testThread) - m_waitedAtStart);
             std::fflush(stdout);
-            std::fprintf(stderr, "\n[ WATCHDOG ] %s did not end within %lld s: ending the test program.\n",
-                         m_name.c_str(), static_cast<long long>(m_limit.count()));
+            std::fprintf(stderr,
+                         "\n[ WATCHDOG ] %s did not end within %lld s (and %.1f s more spent waiting for a processor): "
+                         "ending the test program.\n",
+                         m_name.c_str(), static_cast<long long>(m_limit.count()), double(waited.count()) / 1000.0);
             std::fflush(stderr);
             std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    // The time the current test has had: since its start, less what its
+    // thread spent waiting for a processor meanwhile.
+    Clock::duration testTime() const
+    {
+        const auto waited = processorWait(m_testThread) - m_waitedAtStart;
+        return Clock::now() - m_started - std::chrono::duration_cast<Clock::duration>(waited);
+    }
+
+    // Waits until the current test has had `time`; true when `moved` ended
+    // the wait first. Each wait runs to the moment the test would reach
+    // `time` were it never kept waiting, and is measured again then.
+    template <class Moved>
+    bool waitTestTime(std::unique_lock<std::mutex> &lock, Clock::duration time, Moved moved)
+    {
+        for (;;) {
+            const Clock::duration had = testTime();
+            if (had >= time)
+                return moved();
+            if (m_cv.wait_for(lock, time - had, moved))
+                return true;
         }
     }
 
@@ -156,6 +206,8 @@ private:
     std::condition_variable m_cv;
     std::string m_name;
     Clock::time_point m_started;
+    const long m_testThread;                    // the thread that runs the tests
+    std::chrono::nanoseconds m_waitedAtStart{}; // its processor wait when the test started
     quint64 m_generation = 0;
     bool m_armed = false;
     bool m_quit = false;

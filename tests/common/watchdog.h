@@ -8,7 +8,11 @@
 // ran) and fails the test; at the limit it names the test and ends the
 // program (a test blocked outside the event loop).
 //
-// The limit is ZX_TEST_TIME_LIMIT seconds (default 30, 0 turns it off).
+// The limit is ZX_TEST_TIME_LIMIT seconds (default 30, 0 turns it off). It
+// is counted on the test's own clock: the time the test's thread spent
+// ready to run but waiting for a processor (a machine busy with other work)
+// is not counted, so a busy machine slows a test down without failing it,
+// while a test that waits on something that never comes is ended as before.
 
 namespace zxtest {
 

@@ -1010,7 +1010,7 @@ TEST_F(Editors, ALargeWorkbookShowsItsProgressAndIsToldInTheUsersLanguage)
     writeXls(big, QStringLiteral("s.write(0, 0, 'top')\ns.write(2999, 9, 'end')"));
     ProgressWatch watch;
     doubleClickAndEdit<frmGrid>(a, [&](frmGrid &g) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g)); // as the user sees it before choosing a file
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g, zxtest::kEventWait)); // as the user sees it before choosing a file
         auto *row = g.findChild<QWidget *>(QStringLiteral("importProgress"));
         ASSERT_NE(row, nullptr);
         auto *bar = row->findChild<QProgressBar *>();

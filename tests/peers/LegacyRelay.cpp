@@ -81,6 +81,12 @@ QList<LegacyRelay::Module> LegacyRelay::modules() const
     return m_modules;
 }
 
+void LegacyRelay::setPasswordResults(const QList<quint8> &results)
+{
+    std::lock_guard<std::mutex> l(m_mx);
+    m_passwordResults = results;
+}
+
 void LegacyRelay::setFailing(const QStringList &numbers)
 {
     std::lock_guard<std::mutex> l(m_mx);
@@ -358,7 +364,16 @@ void LegacyRelay::take(QByteArray &buf)
             write(results);
             break;
         }
-        case 16: write(reply({0xFF, 0x10, 0x01})); break;
+        case 16: {
+            quint8 result = 1;
+            {
+                std::lock_guard<std::mutex> l(m_mx);
+                if (!m_passwordResults.isEmpty())
+                    result = m_passwordResults.takeFirst();
+            }
+            write(reply({0xFF, 0x10, result}));
+            break;
+        }
         case 21: {
             const QString text = zx::ansi::decode(p.mid(7, p.size() - 8));
             write(reply({0xFF, 0x16, text == user + u'|' + second ? 1 : 2}));

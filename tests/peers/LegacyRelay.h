@@ -3,9 +3,10 @@
 // (an ephemeral port). It asks for the login first and ignores everything
 // else until a login is accepted; answers the module list, the file transfer
 // (acknowledgements, ready for data, uploaded, then delivered or failed per
-// module, with progress reports when asked), password, second-password and
-// add requests; records every packet it takes; and lets the test push raw
-// replies and cut every write into pieces of n bytes.
+// module, with progress reports when asked), password changes (with the
+// answers the test sets), second-password and add requests; records every
+// packet it takes; and lets the test push raw replies and cut every write
+// into pieces of n bytes.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     quint16 port() const { return m_port; }
     void setAccount(const QString &user, const QString &password, const QString &second);
     void setLoginResult(quint8 r) { m_loginResult = r; }
+    // The answers to the next password changes, one each (0 refused, 1
+    // changed, 2 the old password wrong); once they run out, 1.
+    void setPasswordResults(const QList<quint8> &results);
     void setModules(const QList<Module> &m);
     QList<Module> modules() const;
     // Every write goes out in pieces of n bytes (0: whole), 5 ms apart.
@@ -87,6 +91,7 @@ private:
     QString m_user = QStringLiteral("u1"), m_password = QStringLiteral("pw"), m_second = QStringLiteral("2nd");
     QList<Module> m_modules;
     QStringList m_failing;
+    QList<quint8> m_passwordResults;
     QList<QByteArray> m_packets;
     QList<QByteArray> m_pushes;
     bool m_loggedIn = false;

@@ -399,15 +399,41 @@ TEST_F(LegacyRelayWindow, ModulesAreAddedFoundDeletedAndTheBindingsStored)
 
 TEST_F(LegacyRelayWindow, PasswordChangeAndSecondLevelPassword)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("old"), QStringLiteral("new")}};
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     server.setPieces(0);
-    boxes.clear();
-    f->accessPasswordButton->click();
-    ASSERT_TRUE(waitFor([&] { return boxes.contains(TextOf(0, 255)); }));
-    EXPECT_EQ(server.packets().last(), hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new");
+
+    // A change of the access password and the server's three answers: refused;
+    // done (no page stays open); the old password wrong, when the window asks
+    // again on the second-level page for the same user, whose change is done.
+    const struct {
+        const char *name;
+        QList<quint8> answers; // the server's, one per change request
+        QStringList shown;
+        std::vector<int> pages; // the password pages the change opened
+        QList<QByteArray> requests;
+    } answers[] = {
+        {"refused", {0}, {TextOf(0, 254)}, {1}, {hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new"}},
+        {"done", {1}, {TextOf(0, 255)}, {1}, {hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new"}},
+        {"old password wrong", {2, 1}, {TextOf(0, 256), TextOf(0, 255)}, {1, 2},
+         {hex("AA 55 AA 55 FF FF 10 01") + "u1|old|new", hex("AA 55 AA 55 FF FF 10 02") + "u1|old2|new2"}},
+    };
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.name);
+        server.setPasswordResults(a.answers);
+        logins = {{QStringLiteral("old"), QStringLiteral("new")}, {QStringLiteral("old2"), QStringLiteral("new2")}};
+        pages.clear();
+        boxes.clear();
+        const qsizetype before = server.packets().size();
+        press(f->accessPasswordButton);
+        ASSERT_TRUE(waitFor([&] { return boxes.size() >= a.shown.size(); })) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(boxes, a.shown);
+        EXPECT_EQ(pages, a.pages);
+        EXPECT_EQ(server.packets().mid(before), a.requests);
+        EXPECT_FALSE(qobject_cast<relay::fGPWD *>(QApplication::activeModalWidget())) << "no password page stays open";
+    }
 
     // A module whose properties differ from the screen's: bound only when the
     // server accepts the second-level password; a refusal unticks it.
@@ -731,10 +757,11 @@ TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
 
 // The window's own buttons: more functions, hide (the connection and lists
 // stay, the send button shows the same window again), disconnect (asks, then
-// asks whether to close) and exit (asks once while connected).
+// asks whether to close; connected again as another user, the list holds that
+// user's modules alone) and exit (asks once while connected).
 TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
 {
-    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("u1"), QStringLiteral("pw")}};
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}, {QStringLiteral("u2"), QStringLiteral("pw2")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
     ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
@@ -778,9 +805,18 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
 
-    // Connected again; exit asks once ("No" stays), then closes.
+    // Connected again, as another user whose modules differ: the list holds
+    // that user's modules alone. Exit asks once ("No" stays), then closes.
+    server.setAccount(QStringLiteral("u2"), QStringLiteral("pw2"), QStringLiteral("2nd"));
+    const QString props = QStringLiteral("64,16,0,0,0,1,83,0");
+    server.setModules({{QStringLiteral("3001"), QStringLiteral("gate"), 1, props},
+                       {QStringLiteral("1001"), QStringLiteral("front"), 1, props}});
     press(f->cmdConn);
-    ASSERT_TRUE(waitFor([&] { return f->SendAll->isEnabled(); }));
+    ASSERT_TRUE(waitFor([&] { return f->rowOf(QStringLiteral("3001")) >= 0 && f->SendAll->isEnabled(); }));
+    QStringList listed = names(f);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"front", "gate"}));
+    EXPECT_EQ(f->lCount->text(), TextOf(0, 234) + QStringLiteral(":2\\2\\0"));
     boxes.clear();
     answers = {MsgResult::No};
     press(f->cmdClose);
@@ -827,14 +863,18 @@ TEST_F(LegacyRelayWindow, OnlineReportsBindAndBrokenRepliesAreLogged)
     EXPECT_TRUE(f->cmdClose->isEnabled());
 }
 
+// The window's waits are cut short only while the server keeps silent: an
+// answer that comes is waited for as long as the window waits, however busy
+// the machine.
 TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
 {
-    relay::relayWaits() = relay::RelayWaits{300, 300, 300};
+    const relay::RelayWaits answering = relay::relayWaits(), silent{300, 300, 300};
+    relay::relayWaits() = silent;
     server.setSilentLogin(true);
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
     relay::frmGPRS *f = openWindow();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayLoginNoAnswer)});
     EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
     EXPECT_NE(f->socket->state(), QAbstractSocket::ConnectedState) << "no connection left that looks alive";
@@ -843,6 +883,7 @@ TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
 
     // Answered again; then the refresh goes unanswered.
     server.setSilentLogin(false);
+    relay::relayWaits() = answering;
     boxes.clear();
     icons.clear();
     logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
@@ -850,9 +891,10 @@ TEST_F(LegacyRelayWindow, ALoginOrAListThatGetsNoAnswerSaysSo)
     ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3 && f->cmdGet->isEnabled(); }))
         << boxes.join(u'\n').toStdString();
     server.setSilentList(true);
+    relay::relayWaits() = silent;
     QTest::mouseClick(f->cmdGet, Qt::LeftButton);
     EXPECT_FALSE(f->cmdGet->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayListNoAnswer)});
     EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
     EXPECT_TRUE(f->cmdGet->isEnabled());

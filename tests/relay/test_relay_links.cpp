@@ -81,31 +81,39 @@ TEST_F(RelayLinks, ACutReplyLeavesStatusPushesAndTheRefreshWorking)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// The window's waits are cut short only while the server says nothing: an
+// answer that comes is waited for as long as the window waits, however busy
+// the machine, and only a missing one ends a wait.
 TEST_F(RelayLinks, ALoginAListAndAnUploadThatGetNoAnswerSaySo)
 {
-    relay::relayWaits() = relay::RelayWaits{300, 300, 300};
-    server.setSilent(true);
+    const relay::RelayWaits answering = relay::relayWaits(), silent{300, 300, 300};
+    const auto serverSilent = [&](bool on) {
+        server.setSilent(on);
+        relay::relayWaits() = on ? silent : answering;
+    };
+    serverSilent(true);
     relay::frmGPRSN *f = openWindow(":12|123");
     ASSERT_TRUE(f);
     logIn(f);
-    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes, QStringList{Own(OwnText::RelayLoginNoAnswer)});
     EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
-    EXPECT_FALSE(f->loginDialog) << "the dialog does not wait on";
+    // Closed with the box; it is deleted on a later turn of the event loop.
+    EXPECT_TRUE(!f->loginDialog || f->loginDialog->isHidden()) << "the dialog does not wait on";
     EXPECT_EQ(f->cmdConn->text(), TextOf(0, 204));
     EXPECT_TRUE(f->cmdConn->isEnabled());
     EXPECT_FALSE(f->SendAll->isEnabled());
 
     // Answered again: the login goes through; then the refresh goes unanswered.
-    server.setSilent(false);
+    serverSilent(false);
     clearBoxes();
     ASSERT_TRUE(reconnect(f)) << boxes.join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return f->model->rowCount() == 3; }));
-    server.setSilent(true);
+    serverSilent(true);
     LanIndex = 2;
     QTest::mouseClick(f->cmdGet, Qt::LeftButton);
     EXPECT_FALSE(f->cmdGet->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("The server did not send the module list; please try again.")});
     EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
     EXPECT_TRUE(f->cmdGet->isEnabled()) << "the refresh can be asked for again";
@@ -116,7 +124,7 @@ TEST_F(RelayLinks, ALoginAListAndAnUploadThatGetNoAnswerSaySo)
     clearBoxes();
     QTest::mouseClick(f->SendAll, Qt::LeftButton);
     ASSERT_TRUE(f->progress);
-    ASSERT_TRUE(waitFor([&] { return !f->progress; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !f->progress; }));
     EXPECT_EQ(cell(f, "12", relay::ColSendState), Own(OwnText::RelayUploadNoAnswer));
     EXPECT_EQ(cell(f, "123", relay::ColSendState), Own(OwnText::RelayUploadNoAnswer));
     EXPECT_TRUE(zxtest::pictureBox(*w, "psv")->isHidden()) << "the compile's progress box goes with the send";

@@ -6,10 +6,15 @@
 #include "platform/inifile.h"
 #include "common/useractions.h"
 #include "relay/frmGPRSN.h"
+#include "config/frmClose.h"
+#include "config/frmbr.h"
+#include "platform/clock.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 using namespace zx;
 using zxpeer::RelayServer;
@@ -212,13 +217,70 @@ TEST_F(RelayWindow, CommandsReachTheCheckedModules)
     EXPECT_TRUE(waitFor([&] { return !sentTo("*target:0005;").isEmpty(); }));
     EXPECT_TRUE(sentTo("*init").isEmpty());
 
-    // The device commands go as frames of type 16 through the command file.
-    f->cmbCmd->setCurrentIndex(1);
-    f->sendCommandButton->click();
-    EXPECT_TRUE(waitFor([&] { return !server.framesWith(16).isEmpty(); }));
-    EXPECT_EQ(server.framesWith(16).first().payload, zxtest::hex("AA 55 AA 55 00 00 08 04"));
-    EXPECT_EQ(QString::fromLatin1(server.framesWith(16).first().destination), QStringLiteral("12"));
-    EXPECT_FALSE(f->sendCommandButton->isEnabled()) << "the button rests after a command";
+    // The eight device commands of the list, each picked by the user and sent
+    // through the command file to the checked online module 12: the card's
+    // frames (the timed power and brightness windows' among them) as type 16,
+    // the module's own texts as type 34.
+    clock::install({{}, [] { return QDateTime(QDate(2024, 3, 4), QTime(13, 5, 9)); }, {}}); // a Monday
+    {
+        ScreenRecord &s = project().currentScreenRecord(); // power on 7:30, off 22:15, the second pair off
+        s.ZDKJ1 = 1;
+        s.KJSJ1 = QStringLiteral("7:30");
+        s.GJSJ1 = QStringLiteral("22:15");
+        s.ZDKJ2 = 0;
+    }
+    const struct {
+        int slot; // the list row's text
+        QStringList answers; // to the dot-frequency prompt
+        quint8 type;
+        QByteArray payload;
+    } commands[] = {
+        {236, {}, 16, zxtest::hex("AA 55 AA 55 00 00 07 09 05 0D 04 03 01 18 04")}, // 13:05:09 4.3., Monday, (20)24
+        {237, {}, 16, zxtest::hex("AA 55 AA 55 00 00 08 04")},
+        {238, {}, 16, zxtest::hex("AA 55 AA 55 00 00 09 04")},
+        {239, {}, 16, zxtest::hex("AA 55 AA 55 00 00 0D 07 1E 16 0F FF FF FF FF 08 04")}, // on first
+        {240, {}, 16, zxtest::hex("AA 55 AA 55 00 00 0B 04")},                             // automatic
+        {241, {"9", "3"}, 16, zxtest::hex("AA 55 AA 55 00 00 86 04 04")}, // 9 asked again; the third: code 4
+        {242, {}, 34, QByteArray("*setsync:1")},
+        {243, {}, 34, QByteArray("*setsync:0")},
+    };
+    server.clearFrames();
+    QList<RelayServer::Received> sent;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.slot);
+        zxtest::chooseText(f->cmbCmd, TextOf(0, c.slot));
+        inputs.assign(c.answers.begin(), c.answers.end());
+        f->model->update(f->model->rowOfNumber(QStringLiteral("12")), [](relay::ModuleRow &r) { r.sendState.clear(); });
+        // The timed power and brightness windows confirm their settings.
+        QTimer::singleShot(0, [] {
+            if (auto *d = qobject_cast<frmClose *>(QApplication::activeModalWidget()))
+                d->setButton->click();
+            if (auto *d = qobject_cast<frmbr *>(QApplication::activeModalWidget())) {
+                d->autoOption->setChecked(true);
+                d->sendButton->click();
+                if (d->isVisible())
+                    d->reject();
+            }
+        });
+        QTest::mouseClick(f->sendCommandButton, Qt::LeftButton);
+        EXPECT_FALSE(f->sendCommandButton->isEnabled()) << "the button rests after a command";
+        const auto received = [&] {
+            QList<RelayServer::Received> out;
+            for (const auto &r : server.frames())
+                if (r.command == 16 || r.command == 34)
+                    out << r;
+            return out;
+        };
+        ASSERT_TRUE(waitFor([&] { return received().size() > sent.size(); }));
+        sent = received();
+        EXPECT_EQ(sent.last().command, c.type);
+        EXPECT_EQ(sent.last().payload, c.payload);
+        EXPECT_EQ(sent.last().destination, QByteArray("12"));
+        EXPECT_TRUE(inputs.empty());
+        EXPECT_EQ(f->model->row(f->model->rowOfNumber(QStringLiteral("12"))).sendState, TextOf(0, 185));
+        f->sendCommandButton->setEnabled(true); // its 5 s rest is not what this table is about
+    }
+    EXPECT_EQ(sent.size(), qsizetype(std::size(commands))) << "one frame each, to 12 alone";
 
     // A wrong access code hides the window and says so.
     boxes.clear();

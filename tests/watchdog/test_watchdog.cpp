@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
+#include <sched.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,34 @@ TEST(DISABLED_Probe, QuestionNobodyAnswers)
 TEST(DISABLED_Probe, BlockedOutsideTheEventLoop)
 {
     std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Works 1.2 s of processor time on one processor shared with three threads
+// that spin on it: the work takes about four times as long by the clock on
+// the wall, most of it spent waiting for the processor.
+TEST(DISABLED_Probe, KeptWaitingForAProcessor)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); // the spinners inherit it
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < 3; ++i)
+        spinners.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    auto own = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    for (const qint64 start = own(); own() - start < 1200;) {
+    }
+    stop = true;
+    for (std::thread &t : spinners)
+        t.join();
 }
 
 TEST(DISABLED_Probe, LeavesWindowsOpen)
@@ -114,6 +147,22 @@ TEST(Watchdog, TestBlockedOutsideTheEventLoopEndsTheProgramNamingIt)
     EXPECT_TRUE(r.output.contains(QStringLiteral(
         "[ WATCHDOG ] DISABLED_Probe.BlockedOutsideTheEventLoop did not end within 2 s")))
         << qPrintable(r.output);
+}
+
+// A busy machine slows a test down without failing it: the time the test
+// waits for a processor is not counted against its limit.
+TEST(Watchdog, ATestKeptWaitingForAProcessorIsNotEnded)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/schedstat")))
+        GTEST_SKIP() << "this kernel keeps no scheduler statistics: the guard counts the time on the wall";
+    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.KeptWaitingForAProcessor"), 2);
+    ASSERT_TRUE(r.ended) << qPrintable(r.output);
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] DISABLED_Probe.KeptWaitingForAProcessor")))
+        << qPrintable(r.output);
+    EXPECT_FALSE(r.output.contains(QStringLiteral("WATCHDOG"))) << qPrintable(r.output);
+    // The probe did run past the limit by the clock on the wall.
+    EXPECT_GT(r.ms, 2000);
 }
 
 TEST(Watchdog, WindowsLeftOpenAreClosedBeforeTheNextTest)

@@ -10,6 +10,7 @@
 #include "comm/commhost.h"
 #include "peers/CommUiDoubles.h"
 #include "comm/mdlSocketAPI.h"
+#include "platform/inifile.h"
 #include "platform/secrets.h"
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
@@ -378,9 +379,25 @@ TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
     }
 }
 
+// The phone listens on the phones' default port, 38005, at 127.0.0.1:
+// LedCfg.ini names no port, so the probe and the image go there.
 TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
 {
     comm("UDPBUFF", QStringLiteral("1000"));
+    ASSERT_TRUE(zx::ini::remove(LedCfgPath(), QStringLiteral("Comm"), QStringLiteral("PhonePort")));
+    ASSERT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("PhonePort")).isEmpty());
+    phone.close();
+    // A program that holds the port for a moment is waited for; one that
+    // keeps it fails the test, saying so.
+    QString taken;
+    const bool bound = waitFor([&] {
+        if (phone.bind(QHostAddress::LocalHost, 38005, QUdpSocket::DontShareAddress))
+            return true;
+        taken = phone.errorString();
+        return false;
+    }, 5000);
+    ASSERT_TRUE(bound) << "127.0.0.1:38005, the phones' default port, is taken on this machine (" << taken.toStdString()
+                       << "); this test needs it free";
     wifi::frmWifi &f = openWindow();
     // The probe reaches the phone; its answer names it.
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
