@@ -52,6 +52,11 @@ enum : int {
     XmlWrongRoot,
     // Why a firmware upgrade started from the menu failed.
     UpgradeFileMissing = 1080, UpgradeCardDiffers, UpgradeNoAnswer, UpgradeSendFailed, UpgradeUnconfirmed,
+    // The texts of the run-time error numbers (app/errorlog.cpp lists which
+    // number each describes); the last one describes every other number.
+    ErrorNumberFirst = 1200, ErrorNumberOther = 1218,
+    // A save that failed: what the user is told.
+    ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
 };
 }
 

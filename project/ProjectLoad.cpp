@@ -1,4 +1,5 @@
 // Reading a project file into the project model.
+#include "app/errorlog.h"
 #include "project/ProjectModel.h"
 
 #include "app/ScreenKeys.h"
@@ -365,7 +366,7 @@ void ProjectModel::readAreas(LoadPass &pass)
         try {
             host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
-            report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
+            report << Text(ptext::AreaSkipped).arg(QString::number(k), ErrorDescription(e));
         }
     }
 }

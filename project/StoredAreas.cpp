@@ -1,6 +1,7 @@
 #include "project/StoredAreas.h"
 
 #include "app/colors.h"
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/loadtexts.h"
@@ -37,27 +38,6 @@ QString keptMedia(const QString &name)
                                            folder::inProgramFolder(QStringLiteral("Project/TMP")));
 }
 
-// The report line, in the user's language, for a picture an area refused:
-// it names the user's file `stored`, not its working copy `copy`.
-QString refusedPicture(const QString &stored, const QString &copy)
-{
-    const gdi::PictureFault f = gdi::pictureFault(copy);
-    switch (f.kind) {
-    case gdi::PictureFault::TooLarge: {
-        const bool side = f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide;
-        const QString limit = side ? QStringLiteral("%1 x %1").arg(gdi::MaxBitmapSide)
-                                   : QString::number(gdi::MaxLoadedPicturePixels);
-        return Text(ptext::PictureTooLarge)
-            .arg(stored, QString::number(f.size.width()), QString::number(f.size.height()), limit);
-    }
-    case gdi::PictureFault::NotAPicture:
-        return Text(ptext::PictureNotAPicture).arg(stored);
-    case gdi::PictureFault::Damaged:
-        break;
-    }
-    return Text(ptext::PictureDamaged).arg(stored);
-}
-
 void storedSize(ucLed &a, const AreaRecord &v)
 {
     a.resize(a.width(), std::max(0, int(v.CH)));
@@ -87,7 +67,7 @@ void storedTextFont(ucLed &a, const AreaRecord &v)
 void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
     if (!w.doc.ok())
-        zx::raise(ErrFileNotFound, Text(ptext::ProjectFileUnreadableAgain));
+        zx::raiseTold(ErrFileNotFound, Text(ptext::ProjectFileUnreadableAgain));
     const QStringList parts = v.CTXT.split(u'|');
     const QString k = parts.value(0);
     int count = 0;
@@ -133,7 +113,7 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         try {
             a.LoadPic(p);
         } catch (const RuntimeError &) {
-            w.report << refusedPicture(v.CLOC, p);
+            w.report << PictureRefusal(v.CLOC, p);
         }
     } else if (!v.CLOC.isEmpty()) {
         w.report << Text(ptext::PictureMissing).arg(v.CLOC);
@@ -254,7 +234,7 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         try {
             a.LoadPic(P);
         } catch (const RuntimeError &) {
-            w.report << refusedPicture(v.CTXT, P);
+            w.report << PictureRefusal(v.CTXT, P);
         }
     } else if (!v.CTXT.isEmpty()) {
         w.report << Text(ptext::TablePictureMissing).arg(v.CTXT);

@@ -93,7 +93,7 @@ int rowHeaderWidth(QHeaderView *header, int lastRow)
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, text, header).width();
 }
 
-void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e.number(), e.description()); }
+void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e); }
 
 } // namespace
 
@@ -305,7 +305,7 @@ void frmGrid::Form_Load()
             strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
             QString why;
             if (!saveGridFile(strGridAddr, m_table, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, strGridAddr);
             if (m_area)
                 m_area->setLoc(strGridAddr);
         }
@@ -339,7 +339,7 @@ void frmGrid::Form_Unload()
         }
         QString why;
         if (!saveGridFile(strGridAddr, m_table, &why))
-            zx::raise(ErrPermissionDenied, why);
+            zx::raise(ErrPermissionDenied, strGridAddr);
     } catch (const RuntimeError &e) {
         logError(loc::GridToolbar, e);
     }
@@ -481,7 +481,7 @@ void frmGrid::makePicture()
     drawTableFrame(pic.image, m_table.gridColor());
     QSaveFile f(strPicAddr);
     if (!f.open(QIODevice::WriteOnly) || !pic.image.save(&f, "BMP") || !f.commit())
-        zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(strPicAddr)));
+        zx::raiseTold(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(strPicAddr)));
     if (m_area)
         m_area->LoadPic(strPicAddr);
     // the work is done before the user is told
@@ -586,7 +586,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             if (!QFile::copy(chosen, tmp)) {
                 const QString why = Text(txt::FileUnreadable).arg(native(chosen));
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-                zx::raise(ErrPermissionDenied, why);
+                zx::raiseTold(ErrPermissionDenied, why);
             }
             GridTable t;
             QString why;
@@ -594,7 +594,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             QFile::remove(tmp);
             if (!ok) {
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-                zx::raise(481, why);
+                zx::raiseTold(ErrInvalidArgument, why);
             }
             // the table takes a new file; the previous one goes
             const QString previous = strGridAddr;
@@ -614,7 +614,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             if (!previous.isEmpty() && QFileInfo::exists(previous) && isEditorFile(previous))
                 QFile::remove(previous);
             if (!saveGridFile(strGridAddr, m_table, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, strGridAddr);
             stepProgress(1);
             if (m_area)
                 m_area->setLoc(strGridAddr);
@@ -639,10 +639,10 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             QString why;
             const QByteArray xls = biff::writeWorkbook(m_table, &why);
             if (xls.isEmpty())
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrOverflow, chosen); // the table does not fit a workbook
             QSaveFile f(chosen);
             if (!f.open(QIODevice::WriteOnly) || f.write(xls) != xls.size() || !f.commit())
-                zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(chosen)));
+                zx::raiseTold(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(chosen)));
         } else if (key == QStringLiteral("粗体") || key == QStringLiteral("斜体") || key == QStringLiteral("下划线")) {
             const bool on = button(key)->isChecked();
             forSelection([&](GridCell &c) {
