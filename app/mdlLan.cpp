@@ -306,10 +306,7 @@ void BuildTexts()
             LanIndex = 3;
     }
     if (QCoreApplication::instance() && !ApplyQtTranslations(LanIndex))
-        LogError(loc::StartUp, ErrFileNotFound,
-                 QStringLiteral("Qt's translations for language %1 are not installed (%2)")
-                     .arg(LanIndex)
-                     .arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        LogError(loc::StartUp, RuntimeError(ErrFileNotFound, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 
 namespace {

@@ -443,7 +443,7 @@ void frmTxt::Form_Unload()
     // only a wholly empty text leaves the file as it was
     QString why;
     if (txt->Text() != QLatin1String("\r") && !txt->SaveFile(loc, &why))
-        LogError(QString(loc::RichTextLoad), ErrPermissionDenied, why);
+        LogError(QString(loc::RichTextLoad), RuntimeError(ErrPermissionDenied, loc));
     m_area->setLoc(loc); // the area reads the text it now names
     txt->setText(QString());
 }
@@ -535,7 +535,7 @@ void frmTxtS::Form_Load()
         QString why;
         if (usableFile(strTxtAddr) && isEditorFile(strTxtAddr)) {
             if (!txt->OpenFile(strTxtAddr, &why))
-                LogError(QString(loc::ScriptTextLoad), 481, why);
+                LogError(QString(loc::ScriptTextLoad), RuntimeError(ErrInvalidArgument, strTxtAddr));
         } else {
             if (usableFile(strTxtAddr) && !txt->OpenFile(strTxtAddr, &why))
                 LogError(QString(loc::ScriptTextLoad), RuntimeError(ErrInvalidArgument, strTxtAddr));

@@ -286,7 +286,7 @@ void frmGrid::Form_Load()
                 // the damaged file stays as it is; the editor starts a new table under a new name
                 MsgBox({this, Text(txt::FileUnreadable).arg(native(strGridAddr)), QStringLiteral("Zentrix"), MsgIcon::Information,
                         MsgButtons::Ok});
-                LogError(QString(loc::GridLoad), ErrInvalidArgument, why);
+                LogError(QString(loc::GridLoad), RuntimeError(ErrInvalidArgument, strGridAddr));
                 strGridAddr.clear();
             }
         }

@@ -104,6 +104,7 @@ struct AreaMedia {
     QPointer<ucLed> area;
     std::optional<QString> location; // the copy of the location's file
     std::optional<QString> content;  // the files of the content text, copied
+    QString oldTmpLoc, oldTmpMsg;    // the working names before the save
 };
 struct BackgroundMedia {
     ProgramRecord *program;
@@ -129,6 +130,8 @@ bool frmMain::saveCommand()
 {
     const QString before = ProjectPath;
     std::optional<MediaGathering> media;
+    QVector<AreaMedia> areaMedia;
+    bool namesSet = false;
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && !isLink(model.currentScreenRecord(), LinkType::Rs232)) {
             const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
@@ -159,7 +162,6 @@ bool frmMain::saveCommand()
         media.emplace(QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
         const QString tmp = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/TMP")));
         const QString stamp = EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss")));
-        QVector<AreaMedia> areaMedia;
         for (int i = 1; i < model.areas.size(); ++i) {
             ucLed *a = model.area(i);
             if (!a)
@@ -167,7 +169,7 @@ bool frmMain::saveCommand()
             const int kind = a->CtrlStyle();
             if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
                 continue;
-            AreaMedia m{a, {}, {}};
+            AreaMedia m{a, {}, {}, {}, {}};
             QString p = a->Loc();
             while (p.endsWith(u' '))
                 p.chop(1);
@@ -205,22 +207,29 @@ bool frmMain::saveCommand()
                     CopyFileEx(r.PBKPATH); // the working copy
             }
         }
-        keepLossyOriginal(ProjectPath);
-        model.save(ProjectPath, media->names());
-        // Written: the areas and programs name their copies.
-        for (const AreaMedia &m : std::as_const(areaMedia)) {
+        // The areas' working names of their copies, which the project file
+        // stores for a rich text; put back when the save fails.
+        for (AreaMedia &m : areaMedia) {
             if (!m.area)
                 continue;
-            if (m.location) {
-                if (RelocatingMedia)
-                    m.area->setLoc(*m.location);
+            m.oldTmpLoc = m.area->TmpFileLoc();
+            m.oldTmpMsg = m.area->TmpFileMsg();
+            if (m.location)
                 m.area->setTmpFileLoc(*m.location);
-            }
-            if (m.content) {
-                if (RelocatingMedia)
-                    m.area->setPrtMsg(*m.content);
+            if (m.content)
                 m.area->setTmpFileMsg(*m.content);
-            }
+        }
+        namesSet = true;
+        keepLossyOriginal(ProjectPath);
+        model.save(ProjectPath, media->names());
+        // Written: a save that relocates points the areas and programs at their copies.
+        for (const AreaMedia &m : std::as_const(areaMedia)) {
+            if (!m.area || !RelocatingMedia)
+                continue;
+            if (m.location)
+                m.area->setLoc(*m.location);
+            if (m.content)
+                m.area->setPrtMsg(*m.content);
         }
         if (RelocatingMedia)
             for (const BackgroundMedia &b : std::as_const(backgrounds))
@@ -228,6 +237,12 @@ bool frmMain::saveCommand()
         unsetCursor();
     } catch (const RuntimeError &e) {
         unsetCursor();
+        if (namesSet)
+            for (const AreaMedia &m : std::as_const(areaMedia))
+                if (m.area) {
+                    m.area->setTmpFileLoc(m.oldTmpLoc);
+                    m.area->setTmpFileMsg(m.oldTmpMsg);
+                }
         const QStringList left = media ? media->undo() : QStringList();
         const QString failedPath = ProjectPath;
         ProjectPath = before;
