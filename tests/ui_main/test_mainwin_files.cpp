@@ -615,9 +615,11 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     ASSERT_GT(litFirst, 0);
     ASSERT_NE(litFirst, litSecond);
 
+    // File > Save of the start project asks for a name: another folder.
+    ASSERT_EQ(ProjectPath, lastLed());
     dialogs = {pf(QStringLiteral("show/show.LED"))};
     QDir().mkpath(pf(QStringLiteral("show")));
-    zxtest::actionNamed(*w, "lcw")->trigger();
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     ASSERT_EQ(ProjectPath, pf(QStringLiteral("show/show.LED")));
     const QStringList media = QDir(pf(QStringLiteral("show/IMG"))).entryList(QDir::Files);
     EXPECT_EQ(media.size(), 4) << media.join(u' ').toStdString(); // two pictures, the table's file and picture
