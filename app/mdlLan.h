@@ -57,6 +57,8 @@ enum : int {
     ErrorNumberFirst = 1200, ErrorNumberOther = 1218,
     // A save that failed: what the user is told.
     ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
+    // What a card endpoint of [Comm] falls back to when its value cannot be used.
+    AdapterBroadcast = 1225,
 };
 }
 

@@ -50,7 +50,7 @@ static bool loadInto(gdi::Canvas &cache, const QString &path, QString &lastError
     QString why;
     const QImage img = gdi::loadPicture(path, &why);
     if (img.isNull()) {
-        lastError = why;
+        lastError = PictureRefusal(path, path);
         return false;
     }
     cache.setPicture(img);
@@ -103,7 +103,7 @@ bool ucLed::loadPictureSource()
     }
     if (parts.size() == 1) {
         if (!QFileInfo::exists(parts[0])) {
-            lastError = QStringLiteral("File not found: %1").arg(parts[0]);
+            lastError = ErrorDescription(RuntimeError(ErrFileNotFound, parts[0]));
             return false;
         }
         return loadInto(pCache, parts[0], lastError);
