@@ -590,7 +590,7 @@ int litDots(ucLed &a)
 TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
 {
     open();
-    addProgramWith({10, 9, 10}); // picture, table, picture
+    addProgramWith({10, 9, 10, 8}); // picture, table, picture, rich text
     QDir().mkpath(pf(QStringLiteral("pics")));
     QDir().mkpath(pf(QStringLiteral("other")));
     QImage logo(16, 8, QImage::Format_RGB32), blue(16, 8, QImage::Format_RGB32);
@@ -611,7 +611,16 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     second->LoadPic(pf(QStringLiteral("other/")) + name);
     table->setLoc(pf(QStringLiteral("pics/grid")));
     table->LoadPic(pf(QStringLiteral("pics/table.bmp")));
-    const int litFirst = litDots(*first), litSecond = litDots(*second), litTable = litDots(*table);
+    // The rich text: its text and its rendered page.
+    ucLed *rich = w->model.area(4);
+    ASSERT_EQ(rich->CtrlStyle(), 9);
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("pics/text.rtf")), "{\\rtf1\\ansi Hi}"));
+    ASSERT_TRUE(logo.save(pf(QStringLiteral("pics/page0.bmp"))));
+    rich->setLoc(pf(QStringLiteral("pics/text.rtf")));
+    rich->setPrtMsg(pf(QStringLiteral("pics/page0.bmp|")));
+    const int litFirst = litDots(*first), litSecond = litDots(*second), litTable = litDots(*table),
+              litRich = litDots(*rich);
+    ASSERT_GT(litRich, 0);
     ASSERT_GT(litFirst, 0);
     ASSERT_NE(litFirst, litSecond);
 
@@ -622,7 +631,8 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     ASSERT_EQ(ProjectPath, pf(QStringLiteral("show/show.LED")));
     const QStringList media = QDir(pf(QStringLiteral("show/IMG"))).entryList(QDir::Files);
-    EXPECT_EQ(media.size(), 4) << media.join(u' ').toStdString(); // two pictures, the table's file and picture
+    // two pictures, the table's file and picture, the rich text and its page
+    EXPECT_EQ(media.size(), 6) << media.join(u' ').toStdString();
     for (const QString &f : media)
         EXPECT_FALSE(f.endsWith(u'.')) << f.toStdString();
 
@@ -644,7 +654,8 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     w->loadWindow(true);
     EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-    ASSERT_EQ(areas(), 3);
+    ASSERT_EQ(areas(), 4);
+    EXPECT_EQ(litDots(*w->model.area(4)), litRich);
     EXPECT_EQ(litDots(*w->model.area(1)), litFirst);
     EXPECT_EQ(litDots(*w->model.area(3)), litSecond);
     EXPECT_EQ(litDots(*w->model.area(2)), litTable);
