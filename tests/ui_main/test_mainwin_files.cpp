@@ -618,6 +618,10 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     ASSERT_TRUE(logo.save(pf(QStringLiteral("pics/page0.bmp"))));
     rich->setLoc(pf(QStringLiteral("pics/text.rtf")));
     rich->setPrtMsg(pf(QStringLiteral("pics/page0.bmp|")));
+    // The program's background picture.
+    ASSERT_TRUE(blue.save(pf(QStringLiteral("pics/sky.bmp"))));
+    project().screen(0).Programs[0].PBKGIF = true;
+    project().screen(0).Programs[0].PBKPATH = pf(QStringLiteral("pics/sky.bmp"));
     const int litFirst = litDots(*first), litSecond = litDots(*second), litTable = litDots(*table),
               litRich = litDots(*rich);
     ASSERT_GT(litRich, 0);
@@ -631,8 +635,8 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     zxtest::actionNamed(*w, "mnuFileSave")->trigger();
     ASSERT_EQ(ProjectPath, pf(QStringLiteral("show/show.LED")));
     const QStringList media = QDir(pf(QStringLiteral("show/IMG"))).entryList(QDir::Files);
-    // two pictures, the table's file and picture, the rich text and its page
-    EXPECT_EQ(media.size(), 6) << media.join(u' ').toStdString();
+    // two pictures, the table's file and picture, the rich text and its page, the background
+    EXPECT_EQ(media.size(), 7) << media.join(u' ').toStdString();
     for (const QString &f : media)
         EXPECT_FALSE(f.endsWith(u'.')) << f.toStdString();
 
@@ -660,6 +664,7 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     EXPECT_EQ(litDots(*w->model.area(3)), litSecond);
     EXPECT_EQ(litDots(*w->model.area(2)), litTable);
     EXPECT_TRUE(QFileInfo(w->model.area(2)->Loc()).isFile());
+    EXPECT_EQ(project().screen(0).Programs[0].PBKPATH, pf(QStringLiteral("moved/IMG/sky.bmp")));
 }
 
 // A save that cannot be completed, into a read-only folder or onto a full
@@ -682,15 +687,18 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
     w->model.area(2)->LoadPic(pf(QStringLiteral("pics/large.bmp")));
     ProjectPath = pf(QStringLiteral("mine.LED"));
     const QString stamp = EncodedFileName(QStringLiteral("241117032736"));
+    enum Fault { ReadOnly, FullDisk, FolderInTheWay };
     const struct {
         const char *folder;
-        bool fullDisk;
+        Fault fault;
         const char *failed; // the file that failed, under the folder
         const char *reason;
         const char *number;
     } cases[] = {
-        {"ro", false, "ro/IMG", "没有权限", "00000070"},
-        {"full", true, "full/IMG/large%1.bmp", "磁盘已满", "00000061"},
+        {"ro", ReadOnly, "ro/IMG", "没有权限", "00000070"},
+        {"full", FullDisk, "full/IMG/large%1.bmp", "磁盘已满", "00000061"},
+        // The media are copied, then the project file cannot take the name.
+        {"clash", FolderInTheWay, "clash/show.LED", "路径或文件访问错误", "00000075"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);
@@ -703,10 +711,12 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         {
             std::optional<zxtest::ReadOnlyFolder> readOnly;
             std::optional<zxtest::FileSizeLimit> full;
-            if (c.fullDisk)
+            if (c.fault == FullDisk)
                 full.emplace(64 * 1024);
-            else
+            else if (c.fault == ReadOnly)
                 readOnly.emplace(folder);
+            else
+                QDir().mkpath(folder + QStringLiteral("/show.LED"));
             zxtest::actionNamed(*w, "lcw")->trigger();
         }
         ASSERT_EQ(boxes.size(), 1);
@@ -720,8 +730,9 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
                                         + QString::fromUtf8(c.reason) + u' ' + failed))
             << errorLog().toStdString();
         // Nothing of the save is left, and the open project stays as it was.
-        EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
-            << QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ').toStdString();
+        const QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        EXPECT_EQ(left, c.fault == FolderInTheWay ? QStringList{QStringLiteral("show.LED")} : QStringList())
+            << left.join(u' ').toStdString();
         EXPECT_EQ(ProjectPath, pf(QStringLiteral("mine.LED")));
         EXPECT_TRUE(w->model.area(1)->TmpFileLoc().isEmpty());
         EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("pics/large.bmp")));
