@@ -1,19 +1,77 @@
 #include "app/errorlog.h"
 
 #include "app/StatusView.h"
+#include "app/loadtexts.h"
+#include "app/mdlLan.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/picturefault.h"
 #include "platform/programfolder.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
 
+#include <iterator>
+
 namespace zx {
 namespace {
 StatusView *g_statusSink = nullptr;
+
+// The run-time error numbers that have a text of their own, in the order of
+// their texts from ptext::ErrorNumberFirst.
+constexpr int DescribedNumbers[] = {ErrInvalidArgument, ErrOverflow,       ErrOutOfMemory,    ErrSubscript,
+                                    ErrDivisionByZero,  ErrTypeMismatch,   ErrFileNotFound,   ErrFileAlreadyOpen,
+                                    ErrDiskFull,        ErrBadFileName,    ErrPermissionDenied, ErrFileAccess,
+                                    ErrPathNotFound,    91,                ErrObjectRequired, ErrInvalidPicture,
+                                    ErrCancel,          ErrKeyNotUnique};
+static_assert(ptext::ErrorNumberFirst + int(std::size(DescribedNumbers)) == ptext::ErrorNumberOther,
+              "one text per described number, then the text of every other number");
 } // namespace
+
+QString ErrorNumberText(int number)
+{
+    int id = ptext::ErrorNumberOther;
+    for (size_t i = 0; i < std::size(DescribedNumbers); ++i)
+        if (DescribedNumbers[i] == number)
+            id = ptext::ErrorNumberFirst + int(i);
+    const QString text = Text(id);
+    return text.isEmpty() ? RuntimeError::standardText(number) : text;
+}
+
+QString ErrorDescription(const RuntimeError &e)
+{
+    if (e.isTold())
+        return e.description();
+    const QString text = ErrorNumberText(e.number());
+    return e.subject().isEmpty() ? text : text + u' ' + e.subject();
+}
+
+QString PictureRefusal(const QString &shown, const QString &file)
+{
+    const gdi::PictureFault f = gdi::pictureFault(file);
+    switch (f.kind) {
+    case gdi::PictureFault::TooLarge: {
+        // The rule that refused it: a side too long, or else too many pixels.
+        const QLocale n(QLocale::English); // numbers grouped by thousands
+        const QString w = n.toString(f.size.width()), h = n.toString(f.size.height());
+        if (f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide)
+            return Text(ptext::PictureSideTooLong).arg(shown, w, h, n.toString(gdi::MaxBitmapSide));
+        return Text(ptext::PictureTooManyPixels)
+            .arg(shown, w, h, n.toString(qint64(f.size.width()) * f.size.height()),
+                 n.toString(gdi::MaxLoadedPicturePixels));
+    }
+    case gdi::PictureFault::NotAPicture:
+        return Text(ptext::PictureNotAPicture).arg(shown);
+    case gdi::PictureFault::Damaged:
+        break;
+    }
+    return Text(ptext::PictureDamaged).arg(shown);
+}
+
+void LogError(const QString &location, const RuntimeError &e) { LogError(location, e.number(), ErrorDescription(e)); }
 
 QString ErrorStatusText(const QString &location, qint64 number, const QString &description)
 {
@@ -59,9 +117,9 @@ bool RunTrapped(const QString &location, const std::function<void()> &body)
         body();
         return true;
     } catch (const RuntimeError &e) {
-        LogError(location, e.number(), e.description());
+        LogError(location, e);
     } catch (const std::bad_alloc &) {
-        LogError(location, ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
+        LogError(location, RuntimeError(ErrOutOfMemory));
     } catch (const std::exception &e) {
         LogError(location, ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
     }

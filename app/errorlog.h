@@ -9,6 +9,7 @@
 
 namespace zx {
 
+class RuntimeError;
 class StatusView;
 
 // "070-00000009  Subscript out of range": location, "-", the number with at
@@ -18,6 +19,21 @@ QString ErrorStatusText(const QString &location, qint64 number, const QString &d
 // Shows the text in the status bar (through the sink the main window
 // hands down) and appends "<date> <time>   <text>" CR LF in GBK to Error.log.
 void LogError(const QString &location, qint64 number, const QString &description);
+
+// LogError with the error's description in the user's language
+// (ErrorDescription): the way every trap logs what it caught.
+void LogError(const QString &location, const RuntimeError &e);
+
+// The text of a run-time error number in the user's language ("文件未找到").
+QString ErrorNumberText(int number);
+// What the user reads of an error: a told description as it stands, else
+// the number's text followed by the file or value concerned.
+QString ErrorDescription(const RuntimeError &e);
+
+// Why a picture file was refused, in the user's language, naming `shown`
+// (the user's file) though `file` (perhaps its working copy) was read: too
+// large (with its size and the limit), no picture, or damaged.
+QString PictureRefusal(const QString &shown, const QString &file);
 
 // Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text).
 void AppendErrorLog(const QString &text);

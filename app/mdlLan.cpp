@@ -38,11 +38,11 @@ QJsonDocument loadJson(const QString &resource)
 {
     QFile f(resource);
     if (!f.open(QIODevice::ReadOnly))
-        raise(ErrFileNotFound, QStringLiteral("Missing resource ") + resource);
+        raise(ErrFileNotFound, resource);
     QJsonParseError err{};
     QJsonDocument d = QJsonDocument::fromJson(f.readAll(), &err);
     if (err.error != QJsonParseError::NoError)
-        raise(ErrInvalidArgument, QStringLiteral("Damaged resource ") + resource + u' ' + err.errorString());
+        raise(ErrInvalidArgument, resource); // damaged
     return d;
 }
 
@@ -73,13 +73,13 @@ void EnsureBuiltInTexts()
         g_listOfId[size_t(i)] = i < ids.size() ? ids.at(i).toInt(-1) : -1;
     QFile f(QStringLiteral(":/texts/program_texts.tsv"));
     if (!f.open(QIODevice::ReadOnly))
-        raise(ErrFileNotFound, QStringLiteral("Missing resource :/texts/program_texts.tsv"));
+        raise(ErrFileNotFound, QStringLiteral(":/texts/program_texts.tsv"));
     for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList p = line.split(u'\t');
         if (p.size() != 4)
-            raise(ErrInvalidArgument, QStringLiteral("Damaged resource program_texts.tsv: ") + line);
+            raise(ErrInvalidArgument, QStringLiteral(":/texts/program_texts.tsv: ") + line); // damaged
         g_programTexts.insert(p[0].toInt(), {p[1], p[2], p[3]});
     }
     g_loaded = true;
@@ -319,10 +319,7 @@ void BuildTexts()
             LanIndex = 3;
     }
     if (QCoreApplication::instance() && !ApplyQtTranslations(LanIndex))
-        LogError(loc::StartUp, ErrFileNotFound,
-                 QStringLiteral("Qt's translations for language %1 are not installed (%2)")
-                     .arg(LanIndex)
-                     .arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        LogError(loc::StartUp, RuntimeError(ErrFileNotFound, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }
 
 namespace {

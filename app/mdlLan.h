@@ -56,6 +56,13 @@ enum : int {
     // play time of a screen of cards 97 and 98 (%1 seconds); the toolbar
     // button that opens the web address of the settings.
     ClearSettings = 1300, PlayTimeAbout, OpenWebPage,
+    // The texts of the run-time error numbers (app/errorlog.cpp lists which
+    // number each describes); the last one describes every other number.
+    ErrorNumberFirst = 1200, ErrorNumberOther = 1218,
+    // A save that failed: what the user is told.
+    ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
+    // What a card endpoint of [Comm] falls back to when its value cannot be used.
+    AdapterBroadcast = 1225,
 };
 }
 

@@ -2,6 +2,7 @@
 #include "area/settingsstrings.h"
 
 #include "app/colors.h"
+#include "app/errorlog.h"
 #include "app/mdMain.h"
 #include "area/clock_digital.h"
 #include "platform/errors.h"
@@ -83,7 +84,7 @@ AnalogDial::AnalogDial(DialInput in) : m_in(std::move(in))
 
 bool AnalogDial::fail(int number, const QString &what)
 {
-    m_error = QStringLiteral("%1: %2").arg(zx::RuntimeError::standardText(number), what);
+    m_error = zx::ErrorDescription(zx::RuntimeError(number, what));
     return false;
 }
 
@@ -153,7 +154,7 @@ bool AnalogDial::drawBackground(int mode, const DialSettings &s, DialGeometry *g
     if (m_surface.isNull())
         return true;
     if (m_in.dialStyle.split(QLatin1Char('|')).size() < 6)
-        return fail(zx::ErrSubscript, QStringLiteral("the clock's face texts are incomplete"));
+        return fail(zx::ErrSubscript, m_in.dialStyle);
     const DialGeometry g = geometry(s);
     *geometryOut = g;
     const double cx = g.cx, cy = g.cy, rx = g.rx, ry = g.ry, SH = g.SH;
@@ -168,7 +169,7 @@ bool AnalogDial::drawBackground(int mode, const DialSettings &s, DialGeometry *g
         QString why;
         const QImage pic = zx::gdi::loadPicture(m_in.loc, &why);
         if (pic.isNull())
-            return fail(zx::ErrInvalidArgument, QStringLiteral("the face picture cannot be read (%1)").arg(why));
+            return fail(zx::ErrInvalidPicture, m_in.loc);
         {
             QPainter p(&m_surface);
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -195,7 +196,7 @@ bool AnalogDial::drawBackground(int mode, const DialSettings &s, DialGeometry *g
             const int width = quarter ? s.f[6] : s.f[5];
             QColor colour;
             if (!tryPaletteColor(QString::number(quarter ? s.f[1] : s.f[0]), &colour))
-                return fail(zx::ErrSubscript, QStringLiteral("a mark colour is not a palette code"));
+                return fail(zx::ErrSubscript, QString::number(quarter ? s.f[1] : s.f[0]));
             const int style = quarter ? s.f[11] : s.f[10];
             const double theta = i * 30 * kPi / 180;
             if (style == 2) {
@@ -335,7 +336,7 @@ bool AnalogDial::drawHand(double cx, double cy, double tipX, double tipY, int co
 {
     QColor pen;
     if (!tryPaletteColor(QString::number(colour), &pen))
-        return fail(zx::ErrSubscript, QStringLiteral("a hand colour is not a palette code"));
+        return fail(zx::ErrSubscript, QString::number(colour));
     if (m_surface.isNull())
         return true;
     const double th = v * kPi / 30;
@@ -398,7 +399,7 @@ bool AnalogDial::printClockText(QImage &target)
 {
     const QStringList items = m_in.dialStyle.split(QLatin1Char('|'));
     if (items.size() < 6)
-        return fail(zx::ErrSubscript, QStringLiteral("the clock's face texts are incomplete"));
+        return fail(zx::ErrSubscript, m_in.dialStyle);
     auto flagAndText = [](const QString &item, QString *flag, QString *text) {
         if (!item.contains(QLatin1Char(',')))
             return false;
@@ -410,7 +411,7 @@ bool AnalogDial::printClockText(QImage &target)
     const QStringList fonts = items[3].split(QLatin1Char('$'));
     if (!flagAndText(items[0], &capFlag, &caption) || !flagAndText(items[1], &dateFlag, &dateFormat) ||
         !flagAndText(items[2], &weekFlag, &weekStyle) || fonts.size() < 5)
-        return fail(zx::ErrSubscript, QStringLiteral("the clock's face texts are incomplete"));
+        return fail(zx::ErrSubscript, m_in.dialStyle);
     const double SW = target.width(), SHt = target.height();
     const QDate today = m_in.now.date();
     // 1. The weekday text.
@@ -419,11 +420,11 @@ bool AnalogDial::printClockText(QImage &target)
     if (capFlag == QLatin1String("1")) {
         AreaFont f;
         if (!AreaFont::fromFontText(fonts[0], &f))
-            return fail(zx::ErrSubscript, QStringLiteral("the caption font is incomplete"));
+            return fail(zx::ErrSubscript, fonts[0]);
         m_lastFont = f;
         QColor c;
         if (!tryPaletteColor(fonts[2], &c))
-            return fail(zx::ErrSubscript, QStringLiteral("the caption colour is not a palette code"));
+            return fail(zx::ErrSubscript, fonts[2]);
         const int n = ansiLength(caption);
         drawText(target, f.qfont(), c, zx::RoundHalfEvenInt(f.dx + (SW - n * f.width) / 2),
                  zx::RoundHalfEvenInt(f.dy + (SHt / 2 - f.height) / 2), caption);
@@ -431,7 +432,7 @@ bool AnalogDial::printClockText(QImage &target)
     // 3. The date and weekday font.
     AreaFont f;
     if (!AreaFont::fromFontText(fonts[1], &f))
-        return fail(zx::ErrSubscript, QStringLiteral("the date font is incomplete"));
+        return fail(zx::ErrSubscript, fonts[1]);
     m_lastFont = f;
     const QString date = formatDialDate(dateFormat, today, m_in.dateSeparator);
     // 4. For the card the date and weekday go as tokens and glyphs.

@@ -340,7 +340,7 @@ void RenderRichText(RichEdit &edit, qint16 allPages, gdi::Canvas &p1, gdi::Canva
         }
         Renderer(edit, allPages, p1, p2, w, h, l, r, b, mode).run();
     } catch (const RuntimeError &e) {
-        zx::LogError(QStringLiteral("068"), e.number(), e.description());
+        zx::LogError(QStringLiteral("068"), e);
     } catch (const std::exception &e) {
         zx::LogError(QStringLiteral("068"), ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
     }

@@ -1,5 +1,6 @@
 #include "area/ucLed.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "area/areaservices.h"
@@ -473,7 +474,7 @@ void ucLed::setLoc(const QString &v)
     } else if (m_ctrlStyle == KindRichText) {
         QString why;
         if (QFile::exists(v) && !txt().LoadFile(v, &why))
-            lastError = why;
+            lastError = ErrorDescription(RuntimeError(ErrInvalidArgument, v)); // no rich text that can be read
         emit ReCount();
     } else if (m_ctrlStyle == KindTable) {
         RenderPicture();

@@ -1,6 +1,7 @@
 // Picture rendering of the picture, table and rich-text kinds: load, scale
 // by StretchPic, lay out as screen-sized slices for the entrance effect,
 // shift tables under the border, round the width, dither, show.
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "area/areaservices.h"
 #include "area/clsDD.h"
@@ -27,11 +28,11 @@ void ucLed::LoadPic(const QString &path)
         pCache.clear();
     } else {
         if (!QFileInfo::exists(path))
-            zx::raise(ErrFileNotFound, QStringLiteral("File not found: %1").arg(path));
+            zx::raise(ErrFileNotFound, path);
         QString why;
         const QImage img = gdi::loadPicture(path, &why);
         if (img.isNull())
-            zx::raise(481, why);
+            zx::raiseTold(ErrInvalidPicture, PictureRefusal(path, path));
         pCache.setPicture(img);
     }
     pText.resize(pSkin.width(), pSkin.height());
@@ -49,7 +50,7 @@ static bool loadInto(gdi::Canvas &cache, const QString &path, QString &lastError
     QString why;
     const QImage img = gdi::loadPicture(path, &why);
     if (img.isNull()) {
-        lastError = why;
+        lastError = PictureRefusal(path, path);
         return false;
     }
     cache.setPicture(img);
@@ -102,7 +103,7 @@ bool ucLed::loadPictureSource()
     }
     if (parts.size() == 1) {
         if (!QFileInfo::exists(parts[0])) {
-            lastError = QStringLiteral("File not found: %1").arg(parts[0]);
+            lastError = ErrorDescription(RuntimeError(ErrFileNotFound, parts[0]));
             return false;
         }
         return loadInto(pCache, parts[0], lastError);

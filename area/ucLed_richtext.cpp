@@ -1,9 +1,11 @@
 // Rich-text pages of an area: rendering the area's document into its
 // pictures and keeping a temporary bitmap of the result under Project/TMP.
+#include "app/errorlog.h"
 #include "area/areaservices.h"
 #include "area/richtext.h"
 #include "area/ucLed.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/programfolder.h"
 #include "platform/rtf.h"
 
@@ -48,7 +50,7 @@ void ucLed::saveRenderedPage(QStringList &list)
         if (!pText.image().save(&f, "BMP")) {
             f.close();
             f.remove();
-            lastError = QStringLiteral("cannot write %1").arg(path);
+            lastError = ErrorDescription(RuntimeError(ErrPermissionDenied, path));
             return;
         }
         f.close();
@@ -60,7 +62,7 @@ void ucLed::saveRenderedPage(QStringList &list)
         list << QString();
         return;
     }
-    lastError = QStringLiteral("no free temporary file name in %1").arg(tmpFolder());
+    lastError = ErrorDescription(RuntimeError(ErrFileAccess, tmpFolder())); // no free name there
 }
 
 void ucLed::PrintToPic(qint16 prtAll)
@@ -70,7 +72,7 @@ void ucLed::PrintToPic(qint16 prtAll)
     QString why;
     if (!txt().LoadFile(m_loc, &why)) {
         // a damaged document: the area shows empty, the reason is kept
-        lastError = why;
+        lastError = ErrorDescription(RuntimeError(ErrInvalidArgument, m_loc));
         pText.clear();
         pCache.clear();
         return;
@@ -124,7 +126,7 @@ void ucLed::PrintREPic(const QString &ss)
         QString why;
         const QImage img = gdi::loadPicture(ss, &why);
         if (img.isNull()) {
-            lastError = why;
+            lastError = PictureRefusal(ss, ss);
         } else {
             pCache.setPicture(img);
             pText.resize(pCache.width(), pCache.height());

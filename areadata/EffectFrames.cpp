@@ -26,7 +26,7 @@ zx::fx::LedEffects &engineOf(ucLed &a)
 {
     zx::fx::LedEffects *fx = zx::fx::effectsOf(a);
     if (!fx)
-        zx::raise(zx::ErrInvalidArgument, QStringLiteral("The area has no effect engine."));
+        zx::raise(zx::ErrInvalidArgument); // the area has no effect engine
     return *fx;
 }
 
@@ -92,7 +92,7 @@ double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng()
 template <typename F> F need(const F &f)
 {
     if (!f)
-        zx::raise(zx::ErrInvalidArgument, QStringLiteral("This entrance effect cannot be exported here."));
+        zx::raise(zx::ErrInvalidArgument); // this entrance effect cannot be exported here
     return f;
 }
 
@@ -740,7 +740,7 @@ QByteArray ExportEffectFrames(ucLed &a, bool scan)
                 r = need(effectStepRoutines().getCircleSteps)(a);
             ex.F = effectFramesPerPage(code, W, H, ex.B, scan, r);
             if (ex.F == 0)
-                zx::raise(zx::ErrSubscript, QStringLiteral("No frames for entrance effect %1.").arg(code));
+                zx::raise(zx::ErrSubscript, QString::number(code)); // no frames for the effect
             if (qint64(P) * ex.F > 32767)
                 zx::raise(zx::ErrOverflow);
             for (int i = 0; i < P; ++i) {

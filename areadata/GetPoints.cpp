@@ -142,11 +142,11 @@ void loadRichTextCache(ucLed &a)
     a.pCache.clear();
     auto load = [&](const QString &path) {
         if (!QFileInfo::exists(path))
-            zx::raise(zx::ErrFileNotFound, QStringLiteral("File not found: %1").arg(path));
+            zx::raise(zx::ErrFileNotFound, path);
         QString why;
         const QImage img = zx::gdi::loadPicture(path, &why);
         if (img.isNull())
-            zx::raise(481, why);
+            zx::raiseTold(zx::ErrInvalidPicture, zx::PictureRefusal(path, path));
         a.pCache.setPicture(img);
     };
     if (a.FontSize() == 1) {
@@ -668,7 +668,7 @@ qint32 GetBytesCnt(ucLed &a)
         return estimateAreaBytes(in);
     } catch (const zx::RuntimeError &e) {
         if (e.number() != zx::ErrOverflow)
-            zx::LogError(QStringLiteral("032"), e.number(), e.description());
+            zx::LogError(QStringLiteral("032"), e);
     } catch (const std::exception &e) {
         zx::LogError(QStringLiteral("032"), zx::ErrOutOfMemory, QString::fromLocal8Bit(e.what()));
     }

@@ -1,3 +1,4 @@
+#include "app/errorlog.h"
 #include "comm/CardDetect.h"
 
 #include "app/LinkType.h"
@@ -175,7 +176,7 @@ qint16 ScanComPorts(const ScreenRecord &screen, qint16 ask)
         sc.CloseComm(-1);
     } catch (const zx::RuntimeError &e) {
         sc.CloseComm(-1);
-        comm::logError(QStringLiteral("066"), e.number(), e.description());
+        comm::logError(QStringLiteral("066"), e.number(), ErrorDescription(e));
     }
     return result;
 }

@@ -1,3 +1,4 @@
+#include "app/errorlog.h"
 #include "comm/Firmware.h"
 
 #include "app/LinkType.h"
@@ -457,7 +458,7 @@ void updateD2BU_Click(ProjectModel &project)
     } catch (const zx::RuntimeError &e) {
         sc.CloseComm(-1);
         SockClose();
-        comm::message(e.description(), MsgIcon::Information);
+        comm::message(ErrorDescription(e), MsgIcon::Information);
     }
 }
 

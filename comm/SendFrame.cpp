@@ -1,3 +1,4 @@
+#include "app/errorlog.h"
 #include "comm/SendFrame.h"
 
 #include "app/LinkType.h"
@@ -109,7 +110,7 @@ FrameOutcome DeliverFrame(ProjectModel &project, const QByteArray &frame, qint16
         if (socketOpen)
             SockClose();
         sc.CloseComm(-1);
-        comm::logError(QStringLiteral("067"), e.number(), e.description());
+        comm::logError(QStringLiteral("067"), e.number(), ErrorDescription(e));
         result = FrameOutcome::Failed;
     }
     return result;

@@ -1,7 +1,9 @@
 #include "comm/TimeConfig.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 
@@ -9,14 +11,17 @@ namespace zx {
 
 namespace {
 
+// A value that cannot go to the card: the error number and the value, with
+// the name of its field.
 struct Refused {
-    QString what;
+    int number;
+    QString value;
 };
 
 quint8 byteOf(int v, const char *what)
 {
     if (v < 0 || v > 255)
-        throw Refused{QStringLiteral("%1 %2 does not fit a byte").arg(QLatin1String(what)).arg(v)};
+        throw Refused{ErrOverflow, QStringLiteral("%1=%2").arg(QLatin1String(what)).arg(v)}; // not a byte
     return quint8(v);
 }
 
@@ -28,7 +33,7 @@ int boxByte(const QString &text, const char *what)
         return 0;
     const double v = RoundHalfEven(ToDouble(text));
     if (v < 0 || v > 255)
-        throw Refused{QStringLiteral("%1 %2 does not fit a byte").arg(QLatin1String(what)).arg(text.trimmed())};
+        throw Refused{ErrOverflow, QStringLiteral("%1=%2").arg(QLatin1String(what), text.trimmed())}; // not a byte
     return int(v);
 }
 
@@ -173,21 +178,21 @@ std::optional<TimeConfig> BuildTimeConfig(const TimeSettings &s, const TimeField
         work[1] = 1;
         if (s.brightness && s.brightnessMode == 1) {
             if (s.level < 0 || s.level > 16)
-                throw Refused{QStringLiteral("brightness level %1 is outside 0..16").arg(s.level)};
+                throw Refused{ErrOverflow, QStringLiteral("%1 (0..16)").arg(s.level)}; // a brightness level
             work[1] = 0;
             work[2] = char(LevelCode(s.level));
             f.BR = 1;
             f.STRBR = QString::number(s.level);
         } else if (s.brightness && s.brightnessMode == 2) {
             if (s.schedule.size() > 4)
-                throw Refused{QStringLiteral("a schedule holds at most four rows")};
+                throw Refused{ErrSubscript, QStringLiteral("4")}; // a schedule holds at most four rows
             QStringList entries;
             for (int j = 0; j < s.schedule.size(); ++j) {
                 const TimeSettings::Row &row = s.schedule[j];
                 int code = 0;
                 if (row.level != QLatin1String("0")) {
                     if (!IsNumeric(row.level))
-                        throw Refused{QStringLiteral("brightness level \"%1\" is not a number").arg(row.level)};
+                        throw Refused{ErrTypeMismatch, row.level}; // a brightness level that is no number
                     const double v = RoundHalfEven(ToDouble(row.level) * 16 - 1);
                     code = v < 0 || v > 255 ? -1 : int(v);
                 }
@@ -209,7 +214,7 @@ std::optional<TimeConfig> BuildTimeConfig(const TimeSettings &s, const TimeField
         f.SMDP = float(s.dotIndex >= 0 && s.dotIndex < 8 ? s.dotIndex : -1);
     } catch (const Refused &r) {
         if (error)
-            *error = r.what;
+            *error = ErrorDescription(RuntimeError(r.number, r.value));
         return std::nullopt;
     }
     return out;

@@ -3,6 +3,7 @@
 #include "app/errorlocations.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
+#include "app/mdlLan.h"
 #include "comm/commhost.h"
 #include "comm/commutil.h"
 #include "platform/ansi.h"
@@ -52,7 +53,9 @@ void LoadEndpointSettings()
             field = v;
         else
             comm::logError(QString(loc::MainLoad), 13,
-                           QStringLiteral("[Comm] %1=\"%2\" is not usable; %3 is used").arg(QString::fromLatin1(key), v.left(40), field.isEmpty() ? QStringLiteral("the adapter's broadcast") : field));
+                           Text(ptext::ValueNotValid)
+                               .arg(QStringLiteral("[Comm] ") + QString::fromLatin1(key), v.left(40),
+                                    field.isEmpty() ? Text(ptext::AdapterBroadcast) : field));
     };
     take("WifiIP", e.wifiIp, true);
     take("WifiPort", e.wifiPort, false);

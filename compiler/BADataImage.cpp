@@ -56,7 +56,7 @@ qint64 imageLength(const BADataScreen &s)
     bool clock = false;
     for (const auto &p : s.programs) {
         if (p.areas.isEmpty())
-            raise(ErrInvalidArgument, QStringLiteral("A program without areas cannot be compiled"));
+            raise(ErrInvalidArgument); // a program without areas
         C += p.areas.size();
         need += 1 + 21 * p.areas.size();
         for (const auto &a : p.areas) {
@@ -202,7 +202,7 @@ QByteArray BuildBADataImage(const BADataScreen &s)
             QByteArray block = a.data;
             for (int f : fields) {
                 if (f + 3 >= block.size())
-                    raise(ErrSubscript, QStringLiteral("Time area data too short: field at %1 of %2 bytes").arg(f).arg(block.size()));
+                    raise(ErrSubscript, QStringLiteral("%1/%2").arg(f).arg(block.size())); // time area data too short
                 block[f] = 0;
                 image::addToU24(block, f + 1, w.pos());
             }

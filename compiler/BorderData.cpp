@@ -32,7 +32,7 @@ const Shape &shape(const char *key)
     for (const auto &s : kShapes)
         if (std::strcmp(s.key, key) == 0)
             return s;
-    raise(ErrSubscript, QStringLiteral("Missing border shape %1").arg(QLatin1String(key)));
+    raise(ErrSubscript, QLatin1String(key)); // no such border shape
 }
 
 constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00, kBlack = 0xFF000000;
@@ -114,7 +114,7 @@ int BorderStripLength(int PHBT, int PHBH)
 BorderStripPictures DrawBorderStrips(int PHBT, int PHBH)
 {
     if (PHBH < 1 || PHBH > 64)
-        raise(ErrOverflow, QStringLiteral("Border height %1 out of range").arg(PHBH));
+        raise(ErrOverflow, QStringLiteral("PHBH=%1").arg(PHBH));
     const QImage pat = BorderPatternImage(PHBT);
     const int H = PHBH, W = BorderStripLength(PHBT, PHBH);
     BorderStripPictures p;
@@ -143,7 +143,7 @@ BorderStripPictures DrawBorderStrips(int PHBT, int PHBH)
 BorderStripSet MakeGeneratedStrips(int PHBT, int CDP, int CDZ)
 {
     if (CDP < 0 || CDP > 2)
-        raise(ErrSubscript, QStringLiteral("Colour mode %1 out of range").arg(CDP));
+        raise(ErrSubscript, QStringLiteral("CDP=%1").arg(CDP));
     const int planes = CDP + 1;
     QByteArray top(planes, '\0'), bottom(planes, '\0'), left(8 * planes, '\0'), right(8 * planes, '\0');
     std::array<bool, 3> chosen{};

@@ -13,7 +13,7 @@ namespace {
 
 void raiseFailure(const CompileResult &r)
 {
-    raise(r.errNumber != 0 ? r.errNumber : int(ErrInvalidArgument), r.error);
+    raiseTold(r.errNumber != 0 ? r.errNumber : int(ErrInvalidArgument), r.error);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ struct CompileResult {
     bool refused = false;
     QByteArray image;
     int errNumber = 0;      // run-time error number of a failed compile
-    QString error;          // its description
+    QString error;          // its description, in the user's language
     explicit operator bool() const { return ok; }
 };
 

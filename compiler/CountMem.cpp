@@ -75,7 +75,7 @@ qint64 backgroundsAndHead(CompilerHost &host, const ScreenRecord &scr)
 qint32 checkedTotal(qint64 sum)
 {
     if (sum > std::numeric_limits<qint32>::max())
-        raise(ErrOverflow, QStringLiteral("The screen's estimate passes 2 GB"));
+        raise(ErrOverflow); // the screen's estimate passes 2 GB
     return qint32(sum);
 }
 
@@ -88,7 +88,7 @@ std::optional<qint32> CountMem(CompilerHost &host, int idx)
     if (idx != -1) {
         ucLed *a = host.area(idx);
         if (!a)
-            raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(idx));
+            raise(ErrSubscript, QString::number(idx)); // no such area
         return a->GetBytesCnt(host.areaData());
     }
     const ScreenRecord &scr = host.project().currentScreenRecord();

@@ -46,8 +46,7 @@ qint64 bitsToInt(const QString &bits)
 void checkRange(qint64 v, qint64 lo, qint64 hi, const char *field)
 {
     if (v < lo || v > hi)
-        raise(ErrOverflow, QStringLiteral("Overflow: %1 = %2 does not fit (%3 to %4)")
-                               .arg(QLatin1String(field)).arg(v).arg(lo).arg(hi));
+        raise(ErrOverflow, QStringLiteral("%1=%2 (%3..%4)").arg(QLatin1String(field)).arg(v).arg(lo).arg(hi));
 }
 
 Writer::Writer(qsizetype length) : m_buf(length, '\0'), m_p(m_buf.data()) {}
@@ -55,8 +54,7 @@ Writer::Writer(qsizetype length) : m_buf(length, '\0'), m_p(m_buf.data()) {}
 void Writer::room(qsizetype n)
 {
     if (m_w + n >= m_buf.size())
-        raise(ErrSubscript, QStringLiteral("Program image layout runs past its end (%1 + %2 of %3 bytes)")
-                                .arg(m_w + 1).arg(n).arg(m_buf.size()));
+        raise(ErrSubscript, QStringLiteral("%1+%2/%3").arg(m_w + 1).arg(n).arg(m_buf.size())); // past the image's end
 }
 
 void Writer::byte(qint64 v, const char *field)
@@ -154,7 +152,7 @@ void Writer::putBe32(qsizetype index, quint32 v)
 void addToU24(QByteArray &block, qsizetype index, qint64 value)
 {
     if (index < 0 || index + 2 >= block.size())
-        raise(ErrSubscript, QStringLiteral("Area data too short: field at %1 of %2 bytes").arg(index).arg(block.size()));
+        raise(ErrSubscript, QStringLiteral("%1/%2").arg(index).arg(block.size())); // area data too short
     auto *p = reinterpret_cast<unsigned char *>(block.data());
     const qint64 v = (qint64(p[index]) << 16 | qint64(p[index + 1]) << 8 | p[index + 2]) + value;
     checkRange(v, 0, 0xFFFFFF, "relocated position");

@@ -1,5 +1,6 @@
 // MakeNewData and MakeBAData: the area pass over the current screen, the
 // border and background pass, and the hand-over to the image layouts.
+#include "app/errorlog.h"
 #include "compiler/BADataImage.h"
 #include "compiler/BorderData.h"
 #include "compiler/Compiler.h"
@@ -33,7 +34,7 @@ CompileResult failed(const RuntimeError &e)
 {
     CompileResult r;
     r.errNumber = e.number();
-    r.error = e.description();
+    r.error = ErrorDescription(e);
     return r;
 }
 
@@ -57,7 +58,7 @@ ucLed &areaAt(CompilerHost &host, int index)
 {
     ucLed *a = index >= 0 ? host.area(index) : nullptr;
     if (!a)
-        raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(index));
+        raise(ErrSubscript, QString::number(index)); // no such area
     return *a;
 }
 
@@ -66,7 +67,7 @@ QByteArray areaBytes(CompilerHost &host, ucLed &a, int index)
 {
     QByteArray b = a.GetPoints(host.areaData());
     if (b.isEmpty())
-        raise(ErrSubscript, QStringLiteral("Area %1 gave no data").arg(index));
+        raise(ErrSubscript, QString::number(index)); // the area gave no data
     return b;
 }
 
@@ -259,7 +260,7 @@ CompileResult makeNewData(CompilerHost &host)
             if (a.CtrlStyle() == KindSubtitle) {
                 const auto it = messageBlocks.constFind(idx);
                 if (it == messageBlocks.constEnd())
-                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+                    raise(ErrSubscript, QString::number(idx)); // not an area of this screen
                 const QVector<QByteArray> &blocks = *it;
                 for (int m = 0; m < blocks.size(); ++m) {
                     if (blocks.size() > 1)
@@ -271,7 +272,7 @@ CompileResult makeNewData(CompilerHost &host)
             } else {
                 const auto it = areaBlocks.constFind(idx);
                 if (it == areaBlocks.constEnd())
-                    raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+                    raise(ErrSubscript, QString::number(idx)); // not an area of this screen
                 NewDataMessage rm = recordOf(a);
                 rm.data = *it;
                 na.messages.append(rm);
@@ -420,10 +421,10 @@ BADataArea baDataArea(CompilerHost &host, int idx, const BAAreaBytes &bytes)
     if (a.CtrlStyle() != KindAnalogClock) {
         const auto it = bytes.blocks.constFind(idx);
         if (it == bytes.blocks.constEnd())
-            raise(ErrSubscript, QStringLiteral("Area %1 is not an area of this screen's tree").arg(idx));
+            raise(ErrSubscript, QString::number(idx)); // not an area of this screen
         ba.data = *it;
     } else if (!bytes.clockCollected) {
-        raise(ErrSubscript, QStringLiteral("Analog clock area %1 gave no data").arg(idx));
+        raise(ErrSubscript, QString::number(idx)); // the clock gave no data
     }
     if (BAIsFrameEntry(ba)) {
         ba.Left = BASnap8(ba.Left);
@@ -463,9 +464,7 @@ CompileResult makeBAData(CompilerHost &host)
     }
     host.progress(5);
     if (scr.InUse != 1) {
-        CompileResult r;
-        r.error = QStringLiteral("Screen %1 is not in use").arg(host.project().currentScreen());
-        return r;
+        return failed(RuntimeError(ErrSubscript, QString::number(host.project().currentScreen())));
     }
 
     TreeView &tv = host.tree();

@@ -11,7 +11,7 @@ namespace zx {
 TreeView &ModelCompilerHost::tree()
 {
     if (!m_model.tree)
-        raise(ErrObjectRequired, QStringLiteral("The project model has no tree"));
+        raise(ErrObjectRequired); // the project model has no tree
     return *m_model.tree;
 }
 ucLed *ModelCompilerHost::area(int index) { return m_model.area(index); }
@@ -27,7 +27,7 @@ void ModelCompilerHost::placeArea(int index, const QRect &place) { m_model.place
 ucLed &ModelCompilerHost::backgroundArea()
 {
     if (!m_model.background)
-        raise(ErrObjectRequired, QStringLiteral("The project model has no background area"));
+        raise(ErrObjectRequired); // the project model has no background area
     return *m_model.background;
 }
 // The canvas of the compiled screen is as large as the screen record says,

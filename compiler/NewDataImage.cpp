@@ -40,7 +40,7 @@ int countOrHeight(const NewDataArea &a, const NewDataMessage &m)
     if (e >= 25)
         return frames;
     if (a.Width == 0 || a.Height == 0)
-        raise(ErrDivisionByZero, QStringLiteral("An area of %1 x %2 pixels has no pages").arg(a.Width).arg(a.Height));
+        raise(ErrDivisionByZero, QStringLiteral("%1 x %2").arg(a.Width).arg(a.Height)); // an area with no pages
     return (m.txtW / a.Width) * (m.txtH / a.Height);
 }
 
@@ -68,7 +68,7 @@ void relocate(QByteArray &block, int kind, qint64 pos)
 QByteArray planeSlice(const QByteArray &strip, qsizetype from, qsizetype n)
 {
     if (from < 0 || n < 0 || from + n > strip.size())
-        raise(ErrSubscript, QStringLiteral("Border strip shorter than its planes"));
+        raise(ErrSubscript); // a border strip shorter than its planes
     return QByteArray::fromRawData(strip.constData() + from, n);
 }
 
@@ -116,7 +116,7 @@ QByteArray NewDataSchedule(int PT, const QString &PP)
 qint64 SchedulePlayLength(const settings::Schedule &sched)
 {
     if (!sched.playSecondsRead)
-        raise(ErrTypeMismatch, QStringLiteral("The program's play length is not a number"));
+        raise(ErrTypeMismatch, sched.playSeconds); // the play length is not a number
     return sched.playSeconds.toLongLong();
 }
 
@@ -139,14 +139,14 @@ int NewDataKindCode(int CtrlStyle)
     case KindAnimation: return 4;
     case KindTimer: return 5;
     case KindLunar: return 6;
-    default: raise(ErrInvalidArgument, QStringLiteral("Unknown content kind %1").arg(CtrlStyle));
+    default: raise(ErrInvalidArgument, QString::number(CtrlStyle)); // no content kind
     }
 }
 
 int BorderPatternFactor(int PHBT)
 {
     if (PHBT < 1 || PHBT > 29)
-        raise(ErrSubscript, QStringLiteral("Border pattern %1 does not exist").arg(PHBT));
+        raise(ErrSubscript, QStringLiteral("PHBT=%1").arg(PHBT));
     return PHBT >= 2 && PHBT <= 9 ? 2 : 8;
 }
 
@@ -161,14 +161,14 @@ qint64 newDataImageLength(const QVector<NewDataProgram> &progs)
     for (const auto &p : progs) {
         const qint64 n = p.areas.size();
         if (n == 0)
-            raise(ErrInvalidArgument, QStringLiteral("A program without areas cannot be compiled"));
+            raise(ErrInvalidArgument); // a program without areas
         C += n;
         S += 4 * n + 4;
         need += 11 + 4 * n + scheduleLength(p.PT);
         for (const auto &a : p.areas) {
             const qint64 m = a.messages.size();
             if (m == 0)
-                raise(ErrInvalidArgument, QStringLiteral("An area without data cannot be compiled"));
+                raise(ErrInvalidArgument); // an area without data
             need += 13 + 17 * m + (a.HasHB ? 4 : 0);
             for (qint64 j = 0; j < m; ++j) {
                 const qint64 len = a.messages[j].data.size();

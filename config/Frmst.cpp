@@ -242,7 +242,7 @@ void Frmst::Form_Load()
         autoUpdateCheck->setChecked(EditSettings.AutoUpdate != 0);
         ParamFormOpen = 1;
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("072"), e.number(), e.description());
+        LogError(QStringLiteral("072"), e);
         m_busy = 0;
         unsetCursor();
     }
@@ -284,7 +284,7 @@ void Frmst::Form_Activate()
     } catch (const RuntimeError &e) {
         m_modelLocked = false;
         ScreenLoaded = true;
-        frmst::info(this, e.description());
+        frmst::info(this, ErrorDescription(e));
     }
 }
 
@@ -331,7 +331,7 @@ void Frmst::lv_ItemClick(QListWidgetItem *item)
         setBusy(false);
         if (Opening)
             ScreenLoaded = true;
-        LogError(QStringLiteral("038"), e.number(), e.description());
+        LogError(QStringLiteral("038"), e);
         return;
     }
     setBusy(false);
@@ -514,7 +514,7 @@ qint16 Frmst::SelectedScanning()
             zx::raise(ErrSubscript);
         return ToInt(nums[i]);
     } catch (const RuntimeError &e) {
-        frmst::info(this, e.description());
+        frmst::info(this, ErrorDescription(e));
         return 0;
     }
 }
@@ -1128,7 +1128,7 @@ qint16 Frmst::SendScreenParams(qint16 ask)
             return -1;
         return DeliverFrame(m_project, ScreenParamFrameShort(live(), r), ask) == FrameOutcome::Failed ? 0 : -1;
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("040"), e.number(), e.description());
+        LogError(QStringLiteral("040"), e);
         unsetCursor();
         return -1;
     }

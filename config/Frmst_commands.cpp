@@ -149,7 +149,7 @@ void Frmst::save()
     } catch (const RuntimeError &e) {
         m_busy = 0;
         unsetCursor();
-        LogError(QStringLiteral("071"), e.number(), e.description());
+        LogError(QStringLiteral("071"), e);
     }
 }
 
@@ -538,7 +538,7 @@ void Frmst::readBack()
         Serial().CloseComm(-1);
         m_busy = 0;
         unsetCursor();
-        LogError(QStringLiteral("036"), e.number(), e.description());
+        LogError(QStringLiteral("036"), e);
     }
 }
 
@@ -611,7 +611,7 @@ void Frmst::cmdCBR_Click()
         else if (OptionIndex(1, QString::number(baud)) != EditSettings.BT && AutoMode == 0)
             ChgBaudRate(live(), port, baud, baudList->currentIndex() + 1);
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("036"), e.number(), e.description());
+        LogError(QStringLiteral("036"), e);
     }
     setBusy(false);
 }

@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <cerrno>
+
 namespace zx {
 
 QString RuntimeError::standardText(int number)
@@ -20,19 +22,53 @@ QString RuntimeError::standardText(int number)
     case 76: return QStringLiteral("Path not found");
     case 91: return QStringLiteral("Object variable or With block variable not set");
     case 424: return QStringLiteral("Object required");
+    case 481: return QStringLiteral("Invalid picture");
     case 32755: return QStringLiteral("Cancel was selected");
+    case 35602: return QStringLiteral("Key is not unique in collection");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }
 
-RuntimeError::RuntimeError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+RuntimeError::RuntimeError(int number, const QString &subject, bool told)
+    : std::runtime_error((told || subject.isEmpty() ? (told ? subject : standardText(number))
+                                                    : standardText(number) + u' ' + subject)
+                             .toStdString()),
+      m_number(number), m_subject(told ? QString() : subject), m_told(told),
+      m_description(QString::fromStdString(std::runtime_error::what()))
 {
 }
 
-RuntimeError::RuntimeError(int number) : RuntimeError(number, standardText(number)) {}
+RuntimeError::RuntimeError(int number) : RuntimeError(number, QString(), false) {}
+
+RuntimeError::RuntimeError(int number, const QString &subject) : RuntimeError(number, subject, false) {}
+
+RuntimeError RuntimeError::told(int number, const QString &text) { return RuntimeError(number, text, true); }
 
 void raise(int number) { throw RuntimeError(number); }
-void raise(int number, const QString &description) { throw RuntimeError(number, description); }
+void raise(int number, const QString &subject) { throw RuntimeError(number, subject); }
+void raiseTold(int number, const QString &text) { throw RuntimeError::told(number, text); }
+
+int errorNumberOfSystemCode(int code)
+{
+    switch (code) {
+    case ENOENT:
+        return ErrFileNotFound;
+    case ENOTDIR:
+        return ErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrDiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+        return ErrBadFileName;
+    default:
+        return ErrFileAccess;
+    }
+}
 
 } // namespace zx

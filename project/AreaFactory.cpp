@@ -317,7 +317,7 @@ void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &seri
         while (QFile::exists(target))
             target = fi.absolutePath() + u'/' + EncodedFileName(stamp + position + u'_' + QString::number(++serial)) + tail;
         if (!QFile::copy(fi.absoluteFilePath(), target))
-            raise(ErrPermissionDenied, QStringLiteral("cannot copy %1").arg(source));
+            raise(ErrPermissionDenied, source + QStringLiteral(" -> ") + target);
         return target;
     };
     const int k = S.CtrlStyle();

@@ -1,12 +1,15 @@
 #include "project/MediaFiles.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
 #include "project/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace zx::media {
 
@@ -27,9 +30,12 @@ bool sameBytes(const QString &a, const QString &b)
     return fa.readAll() == fb.readAll();
 }
 
-QString copyInto(const QString &src, const QString &dir, const QString &name)
+QString copyInto(const QString &src, const QString &dir, const QString &name, bool *created)
 {
-    QDir().mkpath(dir);
+    if (created)
+        *created = false;
+    if (const files::Fault f = files::makeFolders(dir))
+        zx::raise(errorNumberOfSystemCode(f.code), f.file);
     const QFileInfo fi(name);
     const QString base = fi.completeBaseName(), ext = fi.suffix();
     for (int n = 0;; ++n) {
@@ -38,13 +44,18 @@ QString copyInto(const QString &src, const QString &dir, const QString &name)
         const QString target = dir + u'/' + candidate;
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(src).absoluteFilePath())
             return target;
-        if (QFileInfo::exists(target)) {
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
             if (sameBytes(src, target))
                 return target;
             continue;
         }
-        if (!QFile::copy(src, target))
-            zx::raise(ErrPermissionDenied, QStringLiteral("Cannot copy ") + src + QStringLiteral(" to ") + target);
+        if (const files::Fault f = files::copyToNewFile(src, target)) {
+            if (f.code == EEXIST)
+                continue; // made meanwhile: the next name
+            zx::raise(errorNumberOfSystemCode(f.code), f.file);
+        }
+        if (created)
+            *created = true;
         return target;
     }
 }
@@ -105,9 +116,11 @@ QString findStoredMedia(const QString &projectFolder, const QString &stored)
     return QString();
 }
 
-QString storedMediaName(const QString &path)
+QString storedMediaName(const QString &path, const SavedNames &saved)
 {
     const QString p = path.trimmed();
+    if (const auto it = saved.constFind(p); it != saved.constEnd())
+        return *it;
     if (p.isEmpty() || !QFileInfo(p).isFile())
         return path;
     return projectfile::fileNamePart(p);

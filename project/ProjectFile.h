@@ -31,11 +31,6 @@ private:
     int m_count = 0;
 };
 
-// Writes bytes to path through a temporary file in the same folder that is
-// renamed over the old file only when everything was written; a failure
-// leaves the old file as it was. Returns false with a description on failure.
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-
 // ---- value codings --------------------------------------------------------
 // A 32-bit float, 7 significant digits, trailing zeros and a trailing point
 // dropped, always "." as the decimal separator ("7", "2.5", "0.05").

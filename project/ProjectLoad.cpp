@@ -1,4 +1,5 @@
 // Reading a project file into the project model.
+#include "app/errorlog.h"
 #include "project/ProjectModel.h"
 
 #include "app/ScreenKeys.h"
@@ -395,7 +396,7 @@ void ProjectModel::readAreas(LoadPass &pass)
         try {
             made = host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
-            report << Text(ptext::AreaSkipped).arg(QString::number(k), e.description());
+            report << Text(ptext::AreaSkipped).arg(QString::number(k), ErrorDescription(e));
         }
         for (const pf::DamagedValue &d : damaged) {
             m_damagedValues.append({made > 0 ? area(made) : nullptr, d.key, d.name, d.text,

@@ -45,14 +45,14 @@ void ProjectModel::setRemark(int n, const QString &text) { m_remarks[screenIndex
 void ProjectModel::setCurrentScreen(int n)
 {
     if (n < 0 || n >= ScreenCount)
-        raise(ErrSubscript, QStringLiteral("No screen %1").arg(n));
+        raise(ErrSubscript, QString::number(n)); // no such screen
     m_currentScreen = qint16(n);
 }
 
 void ProjectModel::setCurrentProgram(int slot)
 {
     if (slot < 0 || slot > 32767)
-        raise(ErrSubscript, QStringLiteral("No program slot %1").arg(slot));
+        raise(ErrSubscript, QString::number(slot)); // no such program slot
     m_currentProgram = qint16(slot);
 }
 
@@ -74,14 +74,14 @@ void ProjectModel::beginScreenEdit() { m_edit = std::make_unique<ScreenTable>(*m
 ScreenTable &ProjectModel::editScreens()
 {
     if (!m_edit)
-        raise(ErrObjectRequired, QStringLiteral("No screen edit is open"));
+        raise(ErrObjectRequired); // no screen edit is open
     return *m_edit;
 }
 
 void ProjectModel::commitScreenEdit()
 {
     if (!m_edit)
-        raise(ErrObjectRequired, QStringLiteral("No screen edit is open"));
+        raise(ErrObjectRequired); // no screen edit is open
     *m_screens = *m_edit;
     emit screensChanged();
 }
@@ -191,7 +191,7 @@ int ProjectModel::addArea(const AreaRequest &r)
 {
     const int K = r.kind;
     if (!IsContentKind(K))
-        raise(ErrSubscript, QStringLiteral("No area kind %1").arg(K));
+        raise(ErrSubscript, QString::number(K)); // no such kind
     if (!model::KeyStarts(r.program, u'c'))
         raise(ErrObjectRequired);
     const bool stored = r.stored != nullptr;
@@ -383,7 +383,7 @@ void ProjectModel::placeArea(int index, const QRect &place)
 {
     ucLed *a = area(index);
     if (!a)
-        raise(ErrSubscript, QStringLiteral("No area %1 in the project").arg(index));
+        raise(ErrSubscript, QString::number(index)); // no such area
     if (a->geometry() != place) {
         a->setGeometry(place);
         emit areaChanged(index, AreaPlace);
@@ -577,7 +577,7 @@ void ProjectModel::addAreaNode(const QString &index, const QString &name, qint16
     if (!programKey.isEmpty()) {
         prog = tree->Find(programKey);
         if (!prog || !prog->Parent())
-            raise(ErrInvalidArgument, QStringLiteral("Element not found"));
+            raise(ErrInvalidArgument, programKey); // no such program node
         setCurrentScreen(model::ScreenOfKey(prog->Parent()->Key()));
         ScreenRecord &s = currentScreenRecord();
         for (int p = 0; p < s.Programs.size(); ++p)

@@ -332,11 +332,14 @@ public:
     static QString mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
 
     // The project file of the model: the settings, every screen in use with
-    // its programs, and every area in tree order (AreaRecord).
-    QByteArray projectBytes();
-    // Writes it to path; raises a RuntimeError when the file cannot be
-    // written, and the old file then stays as it was.
-    void save(const QString &path);
+    // its programs, and every area in tree order (AreaRecord). Media are
+    // stored by the names of the copies a save made (`saved`: a path -> the
+    // name of its copy in the project's IMG), else by their file names.
+    QByteArray projectBytes(const QHash<QString, QString> &saved = {});
+    // Writes it to path; raises the error number of the system's reason
+    // about path when the file cannot be written, and the old file then
+    // stays as it was.
+    void save(const QString &path, const QHash<QString, QString> &saved = {});
 
 signals:
     // After select() set the selection: the window's widget work.

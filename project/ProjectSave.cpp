@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "project/AreaRecord.h"
 #include "project/MediaFiles.h"
 #include "project/ProjectFile.h"
@@ -15,7 +16,7 @@ namespace zx {
 
 namespace pf = projectfile;
 
-QByteArray ProjectModel::projectBytes()
+QByteArray ProjectModel::projectBytes(const media::SavedNames &saved)
 {
     const QVector<TreeNode *> nodes = tree ? tree->Nodes() : QVector<TreeNode *>();
     pf::Writer w;
@@ -72,7 +73,7 @@ QByteArray ProjectModel::projectBytes()
             add("PHBBC", pf::formatInt(r.PHBBC));
             add("PHBST", pf::formatInt(r.PHBST));
             add("PBKGIF", pf::formatBool(r.PBKGIF));
-            add("PBKPATH", media::storedMediaName(r.PBKPATH));
+            add("PBKPATH", media::storedMediaName(r.PBKPATH, saved));
             add("PBKFX", pf::formatBool(r.PBKFX));
             add("PBKXH", pf::formatBool(r.PBKXH));
             add("PBKZSD", pf::formatInt(r.PBKZSD));
@@ -85,7 +86,7 @@ QByteArray ProjectModel::projectBytes()
             continue;
         ucLed *a = area(node->Tag.toInt());
         if (!a)
-            zx::raise(ErrObjectRequired, QStringLiteral("the area of node %1 is not loaded").arg(node->Key()));
+            zx::raise(ErrObjectRequired, node->Key()); // a node whose area is not loaded
         const QString sk = pf::formatInt(k);
         AreaRecord rec = storedPropertiesOf(*a);
         const int kind = a->CtrlStyle();
@@ -104,13 +105,13 @@ QByteArray ProjectModel::projectBytes()
         } else {
             QString content;
             if (kind == KindTable) {
-                content = media::storedMediaName(a->PrtMsg());
+                content = media::storedMediaName(a->PrtMsg(), saved);
             } else if (kind == KindRichText) {
                 const QString pages = a->TmpFileMsg().trimmed();
                 if (!pages.isEmpty()) {
                     QStringList names;
                     for (const QString &p : pages.split(u'|'))
-                        names << media::storedMediaName(p);
+                        names << media::storedMediaName(p, saved);
                     content = names.join(u'|');
                 }
             } else {
@@ -118,9 +119,9 @@ QByteArray ProjectModel::projectBytes()
             }
             QString loc;
             if (kind == KindRichText)
-                loc = media::storedMediaName(a->TmpFileLoc().trimmed());
+                loc = media::storedMediaName(a->TmpFileLoc().trimmed(), saved);
             else if (KindHas(kind, &ContentKindInfo::locationIsMedia))
-                loc = media::storedMediaName(a->Loc());
+                loc = media::storedMediaName(a->Loc(), saved);
             else
                 loc = a->Loc().trimmed();
             rec.CTXT = content;
@@ -133,12 +134,11 @@ QByteArray ProjectModel::projectBytes()
     return w.bytes();
 }
 
-void ProjectModel::save(const QString &path)
+void ProjectModel::save(const QString &path, const media::SavedNames &saved)
 {
-    const QByteArray bytes = projectBytes();
-    QString error;
-    if (!pf::writeAtomically(path, bytes, &error))
-        raise(ErrPermissionDenied, QStringLiteral("%1: %2").arg(path, error));
+    const QByteArray bytes = projectBytes(saved);
+    if (const files::Fault f = files::writeAtomically(path, bytes))
+        raise(errorNumberOfSystemCode(f.code), f.file);
 }
 
 } // namespace zx

@@ -1,6 +1,7 @@
 #include "project/StoredAreas.h"
 
 #include "app/colors.h"
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdMain.h"
 #include "app/loadtexts.h"
@@ -20,7 +21,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <iterator>
@@ -37,30 +37,6 @@ QString keptMedia(const QString &name)
 {
     return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
                                            folder::inProgramFolder(QStringLiteral("Project/TMP")));
-}
-
-// The report line, in the user's language, for a picture an area refused:
-// it names the user's file `stored`, not its working copy `copy`.
-QString refusedPicture(const QString &stored, const QString &copy)
-{
-    const gdi::PictureFault f = gdi::pictureFault(copy);
-    switch (f.kind) {
-    case gdi::PictureFault::TooLarge: {
-        // The rule that refused it: a side too long, or else too many pixels.
-        const QLocale n(QLocale::English); // numbers grouped by thousands
-        const QString w = n.toString(f.size.width()), h = n.toString(f.size.height());
-        if (f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide)
-            return Text(ptext::PictureSideTooLong).arg(stored, w, h, n.toString(gdi::MaxBitmapSide));
-        return Text(ptext::PictureTooManyPixels)
-            .arg(stored, w, h, n.toString(qint64(f.size.width()) * f.size.height()),
-                 n.toString(gdi::MaxLoadedPicturePixels));
-    }
-    case gdi::PictureFault::NotAPicture:
-        return Text(ptext::PictureNotAPicture).arg(stored);
-    case gdi::PictureFault::Damaged:
-        break;
-    }
-    return Text(ptext::PictureDamaged).arg(stored);
 }
 
 void storedSize(ucLed &a, const AreaRecord &v)
@@ -92,7 +68,7 @@ void storedTextFont(ucLed &a, const AreaRecord &v)
 void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 {
     if (!w.doc.ok())
-        zx::raise(ErrFileNotFound, Text(ptext::ProjectFileUnreadableAgain));
+        zx::raiseTold(ErrFileNotFound, Text(ptext::ProjectFileUnreadableAgain));
     const QStringList parts = v.CTXT.split(u'|');
     const QString k = parts.value(0);
     int count = 0;
@@ -138,7 +114,7 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         try {
             a.LoadPic(p);
         } catch (const RuntimeError &) {
-            w.report << refusedPicture(v.CLOC, p);
+            w.report << PictureRefusal(v.CLOC, p);
         }
     } else if (!v.CLOC.isEmpty()) {
         w.report << Text(ptext::PictureMissing).arg(v.CLOC);
@@ -259,7 +235,7 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         try {
             a.LoadPic(P);
         } catch (const RuntimeError &) {
-            w.report << refusedPicture(v.CTXT, P);
+            w.report << PictureRefusal(v.CTXT, P);
         }
     } else if (!v.CTXT.isEmpty()) {
         w.report << Text(ptext::TablePictureMissing).arg(v.CTXT);

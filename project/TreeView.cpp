@@ -57,14 +57,14 @@ TreeNode *TreeView::Add(const QString &relativeKey, const QString &key, const QS
                         int image, int selectedImage)
 {
     if (key.isEmpty())
-        zx::raise(zx::ErrInvalidArgument, QStringLiteral("Invalid key"));
+        zx::raise(zx::ErrInvalidArgument); // an empty key
     if (m_byKey.contains(key))
-        zx::raise(ErrKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        zx::raise(zx::ErrKeyNotUnique, key);
     TreeNode *rel = nullptr;
     if (!relativeKey.isEmpty()) {
         rel = Find(relativeKey);
         if (!rel)
-            zx::raise(zx::ErrInvalidArgument, QStringLiteral("Element not found"));
+            zx::raise(zx::ErrInvalidArgument, relativeKey); // no such node
     }
     auto *node = new TreeNode(key);
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable);

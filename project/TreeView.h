@@ -83,9 +83,6 @@ public:
     // only the node lit before and the new one change.
     void HighlightOnly(int index, const QColor &highlight);
 
-    // Error number of a duplicate key, as the collection reports it.
-    static constexpr int ErrKeyNotUnique = 35602;
-
 private:
     void collect(TreeNode *node, QVector<TreeNode *> &out) const;
     QVector<TreeNode *> m_nodes;

@@ -203,7 +203,7 @@ void frmGPRSN::cmdSend_Click()
             awaitAnswer(Awaiting::Upload);
         }
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("060"), e.number(), e.description());
+        LogError(QStringLiteral("060"), e);
         nextEntry();
     }
 }

@@ -302,7 +302,7 @@ void frmGPRSSet::setServer()
         rec().STIP = txtIP->text();
         rec().STPORT = txtPort->text();
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("069"), e.number(), e.description());
+        LogError(QStringLiteral("069"), e);
     }
 }
 
@@ -319,7 +319,7 @@ void frmGPRSSet::readModuleNumber()
         else
             info(Text(txt::ModemReadFailed));
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("064"), e.number(), e.description());
+        LogError(QStringLiteral("064"), e);
     }
 }
 
@@ -340,7 +340,7 @@ void frmGPRSSet::setDns()
         if (talk(ModemDnsCommand(dns), &a, &answered))
             info(answered ? Text(txt::ModemSettingDone) : Text(txt::ModemReadFailed));
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("065"), e.number(), e.description());
+        LogError(QStringLiteral("065"), e);
     }
 }
 

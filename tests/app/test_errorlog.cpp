@@ -8,6 +8,7 @@
 #include "peers/ErrorSinkDoubles.h"
 
 #include <QLocale>
+#include <functional>
 
 using namespace zx;
 
@@ -41,15 +42,41 @@ TEST_F(ErrorLog, StatusTextAndLogLines)
     EXPECT_EQ(zxtest::readFile(ErrorLogPath()), want);
 }
 
-TEST_F(ErrorLog, TrapLogsRuntimeErrorsAndGoesOn)
+// A trapped error keeps its location and number; its description is the
+// number's text in the user's language followed by the file or value it
+// concerns; a description worded by the program itself stands as it is.
+TEST_F(ErrorLog, TrapLogsRuntimeErrorsInTheUsersLanguageAndGoesOn)
 {
     QString seen;
     zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &) { seen = text; });
     SetErrorStatusSink(&sink);
-    EXPECT_FALSE(RunTrapped(QStringLiteral("018"), [] { zx::raise(ErrSubscript); }));
-    EXPECT_EQ(seen, QStringLiteral("018-00000009  Subscript out of range"));
+    const struct {
+        int language;
+        std::function<void()> fault;
+        const char *line;
+    } cases[] = {
+        {0, [] { zx::raise(ErrSubscript); }, "018-00000009  下标越界"},
+        {0, [] { zx::raise(ErrFileNotFound, QStringLiteral("/p/店 招 logo.png")); }, "018-00000053  文件未找到 /p/店 招 logo.png"},
+        {1, [] { zx::raise(ErrPermissionDenied, QStringLiteral("/ro/IMG")); }, "018-00000070  沒有權限 /ro/IMG"},
+        {2, [] { zx::raise(ErrDiskFull, QStringLiteral("/full/IMG/a.bmp")); }, "018-00000061  Disk full /full/IMG/a.bmp"},
+        {3, [] { zx::raise(ErrInvalidPicture, QStringLiteral("x.bmp")); }, "018-00000481  Invalid picture x.bmp"},
+        {0, [] { zx::raise(12345, QStringLiteral("v")); }, "018-00012345  应用程序定义的错误 v"},
+        {0, [] { zx::raiseTold(ErrPermissionDenied, QStringLiteral("无法写入 a.xls。")); }, "018-00000070  无法写入 a.xls。"},
+    };
+    for (const auto &c : cases) {
+        LanIndex = c.language;
+        seen.clear();
+        EXPECT_FALSE(RunTrapped(QStringLiteral("018"), c.fault));
+        EXPECT_EQ(seen, QString::fromUtf8(c.line));
+        EXPECT_TRUE(ansi::decode(zxtest::readFile(ErrorLogPath())).endsWith(QString::fromUtf8(c.line) + QStringLiteral("\r\n")))
+            << c.line;
+    }
+    LanIndex = 0;
     EXPECT_TRUE(RunTrapped(QStringLiteral("018"), [] {}));
     SetErrorStatusSink(nullptr);
+    // Below the texts, the English description names the subject too.
+    EXPECT_EQ(RuntimeError(ErrFileNotFound, QStringLiteral("/a")).description(), QStringLiteral("File not found /a"));
+    EXPECT_STREQ(RuntimeError(ErrDiskFull).what(), "Disk full");
 }
 
 TEST_F(ErrorLog, UnwritableLogStillShowsTheText)

@@ -239,7 +239,8 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
     const CompileResult r = MakeNewData(host);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errNumber, int(ErrOverflow));
-    EXPECT_EQ(r.error, QStringLiteral("area data failed"));
+    // The number's text in the user's language, then what the error concerns.
+    EXPECT_EQ(r.error, QString::fromUtf8("溢出 area data failed"));
     EXPECT_EQ(two->ControlType, 0);
     EXPECT_EQ(two->DoubleColor(), 0);
     EXPECT_EQ(two->iSM, 0);
@@ -251,7 +252,8 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
     areaData.points = [](ucLed &) { return QByteArray(); };
     const CompileResult empty = MakeNewData(host);
     EXPECT_FALSE(empty.ok);
-    EXPECT_TRUE(empty.error.contains(QStringLiteral("gave no data"))) << empty.error.toStdString();
+    EXPECT_EQ(empty.errNumber, int(ErrSubscript));
+    EXPECT_EQ(empty.error, QString::fromUtf8("下标越界 1")) << empty.error.toStdString(); // area 1
 }
 
 TEST_F(Compile, BorderAndBackgroundReachTheImage)

@@ -205,19 +205,6 @@ TEST(ProjectFileReader, RefusedDocumentsSayWhy)
     zx::LanIndex = language;
 }
 
-TEST(ProjectFileWriter, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.LED");
-    ASSERT_TRUE(zxtest::writeFile(path, "old"));
-    ASSERT_TRUE(writeAtomically(path, "new bytes"));
-    EXPECT_EQ(zxtest::readFile(path), QByteArray("new bytes"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.LED"});
-    QString err;
-    EXPECT_FALSE(writeAtomically(dir.filePath("missing/folder/p.LED"), "x", &err));
-    EXPECT_FALSE(err.isEmpty());
-}
-
 } // namespace
 
 TEST(ProjectFileReader, DeepNestingReadsEveryElementsWholeText)

@@ -318,7 +318,7 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
     EXPECT_EQ(s.CC, 1);
     const QString all = report.join(u'\n');
     for (const char *expected : {"program slot \"x\" skipped", "program key cR1_odd replaced by cR11",
-                                 "area 1 skipped: no subtitles here", "corrected to 1, 1"})
+                                 "area 1 skipped: Invalid procedure call or argument no subtitles here", "corrected to 1, 1"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
 
     // Another file is refused and nothing is read.

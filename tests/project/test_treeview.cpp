@@ -52,7 +52,7 @@ TEST_F(TreeFixture, DuplicateKeyFailsAndAddsNothing)
         tv.Add("R1", "cR00", "again");
         FAIL() << "a duplicate key was accepted";
     } catch (const zx::RuntimeError &e) {
-        EXPECT_EQ(e.number(), TreeView::ErrKeyNotUnique);
+        EXPECT_EQ(e.number(), zx::ErrKeyNotUnique);
     }
     EXPECT_EQ(tv.Count(), 7);
     EXPECT_EQ(tv.Find("R1")->Children(), 0);

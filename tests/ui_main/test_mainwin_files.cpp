@@ -7,6 +7,11 @@
 #include "app/mdlLan.h"
 #include "app/errorlog.h"
 #include "app/owntexts.h"
+#include "app/textids.h"
+#include "areadata/AreaData.h"
+#include "common/filelimits.h"
+#include "ui/editors/GridFile.h"
+#include "ui/editors/GridTable.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
 
@@ -15,6 +20,8 @@
 #include <QFileDialog>
 #include <QMap>
 #include <QTreeView>
+#include <bit>
+#include <optional>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -516,4 +523,225 @@ TEST_F(MainWin, OpenedProjectsCardTrimsThePanels)
         EXPECT_EQ(control(4, "cmb9")->isEnabled(), card != 17 && card != 80); // 80 leaves 17's state
         EXPECT_EQ(control(0, "op2")->isEnabled(), card != 80);
     }
+}
+
+// A Last.LED that cannot be used at start is promised to be kept as
+// Last.LED.bak: whatever writes over it first keeps it, whether the first
+// save goes to a new name (File > Save proposes one), Save As names another
+// file, or another project opened is copied to Last.LED. The start file's
+// fault is in Error.log.
+TEST_F(MainWin, DamagedStartFileIsKeptWhicheverWayTheFirstWriteGoes)
+{
+    const QByteArray unreadable = "<VaDuv>\r\n    <W0>1";
+    const QByteArray lossy = zxtest::readFile(QStringLiteral(ZX_FIXTURES "/project/Damaged.LED"));
+    const QString other = pf(QStringLiteral("other.LED"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZX_FIXTURES "/project/Defaults.LED"), other));
+    enum Way { Save, SaveAs, OpenOther };
+    for (const QByteArray &start : {unreadable, lossy})
+        for (const Way way : {Save, SaveAs, OpenOther}) {
+            SCOPED_TRACE(std::string(start == lossy ? "lossy " : "unreadable ") + char('0' + way));
+            QDir(pf(QStringLiteral("Project"))).removeRecursively();
+            QFile::remove(zx::ErrorLogPath());
+            ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("Project"))));
+            ASSERT_TRUE(zxtest::writeFile(lastLed(), start));
+            open();
+            EXPECT_TRUE(errorLog().contains(QStringLiteral("013-00000000  ")));
+            EXPECT_TRUE(errorLog().contains(lastLed())) << errorLog().toStdString();
+            answers = {MsgResult::No}; // Open: the project open is not saved first
+            switch (way) {
+            case Save:
+                dialogs = {pf(QStringLiteral("Project/LEDPrj0.LED"))};
+                zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+                break;
+            case SaveAs:
+                dialogs = {pf(QStringLiteral("Project/mine.LED"))};
+                zxtest::actionNamed(*w, "lcw")->trigger();
+                break;
+            case OpenOther:
+                dialogs = {other};
+                zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+                break;
+            }
+            EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), start);
+            EXPECT_NE(zxtest::readFile(lastLed()), start);
+            EXPECT_TRUE(projectfile::Document::load(lastLed()).ok());
+            EXPECT_TRUE(errorLog().contains(Own(OwnText::OriginalKept).arg(lastLed() + QStringLiteral(".bak"))));
+            w.reset();
+        }
+}
+
+namespace {
+
+// The lit dots of an area as the card gets them.
+int litDots(ucLed &a)
+{
+    int n = 0;
+    for (const char b : a.GetPoints(zx::areadata::areaDataBuilders()))
+        n += std::popcount(uchar(b));
+    return n;
+}
+
+} // namespace
+
+// The project folder, the .LED and its IMG, is the whole project: copied to
+// another folder with every original gone, it opens in a new window with
+// nothing missing and its pictures lit as before. Two different pictures of
+// one name from two folders both stay.
+TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
+{
+    open();
+    addProgramWith({10, 9, 10, 8}); // picture, table, picture, rich text
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QDir().mkpath(pf(QStringLiteral("other")));
+    QImage logo(16, 8, QImage::Format_RGB32), blue(16, 8, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    for (int x = 0; x < 16; ++x)
+        logo.setPixelColor(x, x / 2, Qt::red);
+    blue.fill(Qt::blue);
+    const QString name = QString::fromUtf8("店 招 logo.png");
+    ASSERT_TRUE(logo.save(pf(QStringLiteral("pics/")) + name));
+    ASSERT_TRUE(blue.save(pf(QStringLiteral("other/")) + name));
+    // The table: its own file without an extension, and its picture.
+    ASSERT_TRUE(zx::editors::saveGridFile(pf(QStringLiteral("pics/grid")), zx::editors::GridTable()));
+    ASSERT_TRUE(logo.save(pf(QStringLiteral("pics/table.bmp"))));
+    ucLed *first = w->model.area(1), *table = w->model.area(2), *second = w->model.area(3);
+    ASSERT_EQ(first->CtrlStyle(), 2);
+    ASSERT_EQ(table->CtrlStyle(), 8);
+    first->LoadPic(pf(QStringLiteral("pics/")) + name);
+    second->LoadPic(pf(QStringLiteral("other/")) + name);
+    table->setLoc(pf(QStringLiteral("pics/grid")));
+    table->LoadPic(pf(QStringLiteral("pics/table.bmp")));
+    // The rich text: its text and its rendered page.
+    ucLed *rich = w->model.area(4);
+    ASSERT_EQ(rich->CtrlStyle(), 9);
+    ASSERT_TRUE(zxtest::writeFile(pf(QStringLiteral("pics/text.rtf")), "{\\rtf1\\ansi Hi}"));
+    ASSERT_TRUE(logo.save(pf(QStringLiteral("pics/page0.bmp"))));
+    rich->setLoc(pf(QStringLiteral("pics/text.rtf")));
+    rich->setPrtMsg(pf(QStringLiteral("pics/page0.bmp|")));
+    // The program's background picture.
+    ASSERT_TRUE(blue.save(pf(QStringLiteral("pics/sky.bmp"))));
+    project().screen(0).Programs[0].PBKGIF = true;
+    project().screen(0).Programs[0].PBKPATH = pf(QStringLiteral("pics/sky.bmp"));
+    const int litFirst = litDots(*first), litSecond = litDots(*second), litTable = litDots(*table),
+              litRich = litDots(*rich);
+    ASSERT_GT(litRich, 0);
+    ASSERT_GT(litFirst, 0);
+    ASSERT_NE(litFirst, litSecond);
+
+    // File > Save of the start project asks for a name: another folder.
+    ASSERT_EQ(ProjectPath, lastLed());
+    dialogs = {pf(QStringLiteral("show/show.LED"))};
+    QDir().mkpath(pf(QStringLiteral("show")));
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    ASSERT_EQ(ProjectPath, pf(QStringLiteral("show/show.LED")));
+    const QStringList media = QDir(pf(QStringLiteral("show/IMG"))).entryList(QDir::Files);
+    // two pictures, the table's file and picture, the rich text and its page, the background
+    EXPECT_EQ(media.size(), 7) << media.join(u' ').toStdString();
+    for (const QString &f : media)
+        EXPECT_FALSE(f.endsWith(u'.')) << f.toStdString();
+
+    // Copied elsewhere; the originals, the saved folder and the program's
+    // own working copies gone.
+    w.reset();
+    QDir().mkpath(pf(QStringLiteral("moved/IMG")));
+    ASSERT_TRUE(QFile::copy(pf(QStringLiteral("show/show.LED")), pf(QStringLiteral("moved/show.LED"))));
+    for (const QString &f : media)
+        ASSERT_TRUE(QFile::copy(pf(QStringLiteral("show/IMG/")) + f, pf(QStringLiteral("moved/IMG/")) + f));
+    for (const char *gone : {"pics", "other", "show", "Project/IMG", "Project/TMP"})
+        ASSERT_TRUE(QDir(pf(QLatin1String(gone))).removeRecursively());
+
+    boxes.clear();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->setCommandLine(pf(QStringLiteral("moved/show.LED")));
+    w->setDialogs(&userDialogs);
+    w->loadWindow(true);
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    ASSERT_EQ(areas(), 4);
+    EXPECT_EQ(litDots(*w->model.area(4)), litRich);
+    EXPECT_EQ(litDots(*w->model.area(1)), litFirst);
+    EXPECT_EQ(litDots(*w->model.area(3)), litSecond);
+    EXPECT_EQ(litDots(*w->model.area(2)), litTable);
+    EXPECT_TRUE(QFileInfo(w->model.area(2)->Loc()).isFile());
+    EXPECT_EQ(project().screen(0).Programs[0].PBKPATH, pf(QStringLiteral("moved/IMG/sky.bmp")));
+}
+
+// A save that cannot be completed, into a read-only folder or onto a full
+// disk, says so in a box in the user's language with the file and the
+// reason, logs it, takes away what it had copied and leaves the open
+// project, its path and its areas as they were. The full disk is a limit on
+// the size of a file this process may write (RLIMIT_FSIZE, EFBIG): the
+// small picture is copied, the large one is not.
+TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
+{
+    open();
+    addProgramWith({10, 10});
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QImage small(8, 8, QImage::Format_RGB32), large(200, 200, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    large.fill(Qt::green);
+    ASSERT_TRUE(small.save(pf(QStringLiteral("pics/small.bmp"))));
+    ASSERT_TRUE(large.save(pf(QStringLiteral("pics/large.bmp"))));
+    w->model.area(1)->LoadPic(pf(QStringLiteral("pics/small.bmp")));
+    w->model.area(2)->LoadPic(pf(QStringLiteral("pics/large.bmp")));
+    ProjectPath = pf(QStringLiteral("mine.LED"));
+    const QString stamp = EncodedFileName(QStringLiteral("241117032736"));
+    enum Fault { ReadOnly, FullDisk, FolderInTheWay };
+    const struct {
+        const char *folder;
+        Fault fault;
+        const char *failed; // the file that failed, under the folder
+        const char *reason;
+        const char *number;
+    } cases[] = {
+        {"ro", ReadOnly, "ro/IMG", "没有权限", "00000070"},
+        {"full", FullDisk, "full/IMG/large%1.bmp", "磁盘已满", "00000061"},
+        // The media are copied, then the project file cannot take the name.
+        {"clash", FolderInTheWay, "clash/show.LED", "路径或文件访问错误", "00000075"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = pf(QLatin1String(c.folder));
+        QDir().mkpath(folder);
+        const QString failed = pf(QString::fromLatin1(c.failed).replace(QStringLiteral("%1"), stamp));
+        boxes.clear();
+        icons.clear();
+        dialogs = {folder + QStringLiteral("/show.LED")};
+        {
+            std::optional<zxtest::ReadOnlyFolder> readOnly;
+            std::optional<zxtest::FileSizeLimit> full;
+            if (c.fault == FullDisk)
+                full.emplace(64 * 1024);
+            else if (c.fault == ReadOnly)
+                readOnly.emplace(folder);
+            else
+                QDir().mkpath(folder + QStringLiteral("/show.LED"));
+            zxtest::actionNamed(*w, "lcw")->trigger();
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(icons.first(), MsgIcon::Warning);
+        EXPECT_EQ(boxes.first(), Text(ptext::ProjectNotSaved) + QStringLiteral("\n\n")
+                                     + Text(ptext::SaveFailedFile).arg(failed) + u'\n'
+                                     + Text(ptext::SaveFailedReason).arg(QString::fromUtf8(c.reason)) + QStringLiteral("\n\n")
+                                     + Text(ptext::SaveLeftAsItWas));
+        EXPECT_TRUE(boxes.first().startsWith(QString::fromUtf8("节目没有保存！"))) << boxes.first().toStdString();
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("014-") + QLatin1String(c.number) + QStringLiteral("  ")
+                                        + QString::fromUtf8(c.reason) + u' ' + failed))
+            << errorLog().toStdString();
+        // Nothing of the save is left, and the open project stays as it was.
+        const QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        EXPECT_EQ(left, c.fault == FolderInTheWay ? QStringList{QStringLiteral("show.LED")} : QStringList())
+            << left.join(u' ').toStdString();
+        EXPECT_EQ(ProjectPath, pf(QStringLiteral("mine.LED")));
+        EXPECT_TRUE(w->model.area(1)->TmpFileLoc().isEmpty());
+        EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("pics/large.bmp")));
+    }
+    // Where it can be written, the same project saves whole.
+    boxes.clear();
+    dialogs = {pf(QStringLiteral("full/show.LED"))};
+    zxtest::actionNamed(*w, "lcw")->trigger();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(ProjectPath, pf(QStringLiteral("full/show.LED")));
+    EXPECT_TRUE(QFileInfo::exists(pf(QStringLiteral("full/IMG/large")) + stamp + QStringLiteral(".bmp")));
 }

@@ -4,6 +4,7 @@
 // editors; the compiled image carries the panel's choices.
 #include "mainwin.h"
 #include "project/ProjectModel.h"
+#include "app/base64.h"
 #include "app/colors.h"
 #include "compiler/Compiler.h"
 #include "effects/gifbuilder.h"
@@ -598,7 +599,9 @@ TEST_F(MediaPanelTest, PicturePanelChoicesAreKeptInTheSavedFile)
     ucLed *b = w->model.area(1);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->CtrlStyle(), 2);
-    EXPECT_EQ(QFileInfo(b->Loc()).fileName(), QStringLiteral("kept.bmp"));
+    // The project names the copy the save made beside it, with the time of the save.
+    EXPECT_EQ(QFileInfo(b->Loc()).fileName(),
+              QStringLiteral("kept") + EncodedFileName(QStringLiteral("241117032736")) + QStringLiteral(".bmp"));
     EXPECT_TRUE(b->IsFX());
     EXPECT_TRUE(b->xh());
     EXPECT_EQ(b->StretchPic(), 1);

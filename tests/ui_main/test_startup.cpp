@@ -160,6 +160,8 @@ TEST_F(StartUp, UnwritableProgramFolderEndsWithALogLine)
     EXPECT_FALSE(app::Main());
     SetErrorStatusSink(nullptr);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("070-00000070  Cannot write"))) << shown[0].toStdString();
+    // The number's text in the user's language and the file that could not be written.
+    EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8("070-00000070  没有权限 ") + path(QStringLiteral("blocker/home/"))))
+        << shown[0].toStdString();
     EXPECT_EQ(MainWindow(), nullptr);
 }

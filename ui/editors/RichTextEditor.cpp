@@ -326,11 +326,11 @@ void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
                 return;
             const QString copy = newRtfPath();
             if (!QFile::copy(chosen, copy))
-                zx::raise(ErrPermissionDenied, QStringLiteral("cannot copy %1").arg(chosen));
+                zx::raise(ErrPermissionDenied, chosen + QStringLiteral(" -> ") + copy);
             QString why;
             if (!txt->OpenFile(copy, &why)) {
                 QFile::remove(copy);
-                zx::raise(481, why);
+                zx::raise(ErrInvalidArgument, chosen); // not a rich-text file that can be read
             }
             afterOpen();
             setFileFromOpen(copy);
@@ -340,7 +340,7 @@ void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
                 return;
             QString why;
             if (!txt->SaveFile(chosen, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, chosen);
         } else if (key == QStringLiteral("粗体")) {
             RichEditCtrl::setBold(txt->textCursor(), button(key)->isChecked());
         } else if (key == QStringLiteral("斜体")) {
@@ -352,7 +352,7 @@ void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
         }
         renderBusy();
     } catch (const RuntimeError &e) {
-        logToolbar(e.number(), e.description());
+        logToolbar(e.number(), ErrorDescription(e));
     }
 }
 
@@ -415,13 +415,13 @@ void frmTxt::Form_Load()
             if (!usableFile(loc) || !isEditorFile(loc)) {
                 // a text that lies elsewhere is read, then kept under a name of our own
                 if (usableFile(loc) && !txt->OpenFile(loc, &why))
-                    LogError(QString(loc::RichTextLoad), 481, why);
+                    LogError(QString(loc::RichTextLoad), RuntimeError(ErrInvalidArgument, loc));
                 const QString path = newRtfPath();
                 if (!txt->SaveFile(path, &why))
-                    zx::raise(ErrPermissionDenied, why);
+                    zx::raise(ErrPermissionDenied, path);
                 m_area->setLoc(path);
             } else if (!txt->OpenFile(loc, &why)) {
-                LogError(QString(loc::RichTextLoad), 481, why);
+                LogError(QString(loc::RichTextLoad), RuntimeError(ErrInvalidArgument, loc));
             }
         }
         if (txt->Text() == QLatin1String("\r"))
@@ -430,7 +430,7 @@ void frmTxt::Form_Load()
         render();
     } catch (const RuntimeError &e) {
         m_loaded = true;
-        logLoad(e.number(), e.description());
+        logLoad(e.number(), ErrorDescription(e));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -445,7 +445,7 @@ void frmTxt::Form_Unload()
     // only a wholly empty text leaves the file as it was
     QString why;
     if (txt->Text() != QLatin1String("\r") && !txt->SaveFile(loc, &why))
-        LogError(QString(loc::RichTextLoad), ErrPermissionDenied, why);
+        LogError(QString(loc::RichTextLoad), RuntimeError(ErrPermissionDenied, loc));
     m_area->setLoc(loc); // the area reads the text it now names
     txt->setText(QString());
 }
@@ -473,7 +473,7 @@ void frmTxt::PrintToPic(qint16)
         } else {
             for (const QString &f : old)
                 if (QFileInfo::exists(f) && isEditorFile(f) && !QFile::remove(f))
-                    zx::raise(ErrPermissionDenied, QStringLiteral("cannot delete %1").arg(f));
+                    zx::raise(ErrPermissionDenied, f);
             path = isEditorFile(old.first()) || !QFileInfo::exists(old.first())
                        ? old.first()
                        : newEditorFile(TmpFolder, QStringLiteral("txtPic"), QStringLiteral(".bmp"));
@@ -486,13 +486,13 @@ void frmTxt::PrintToPic(qint16)
             img.fill(Qt::black);
         }
         if (!writeBmp(path, img))
-            zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(path));
+            zx::raise(ErrPermissionDenied, path);
         PicFiles.last() = path;
         PicFiles << QString();
         a.setPrtMsg(PicFiles.mid(0, PicFiles.size() - 1).join(u','));
         a.PrintREPic(PicFiles.first());
     } catch (const RuntimeError &e) {
-        LogError(QString(loc::RichTextPrintToPic), e.number(), e.description());
+        LogError(QString(loc::RichTextPrintToPic), e);
     }
 }
 
@@ -537,13 +537,13 @@ void frmTxtS::Form_Load()
         QString why;
         if (usableFile(strTxtAddr) && isEditorFile(strTxtAddr)) {
             if (!txt->OpenFile(strTxtAddr, &why))
-                LogError(QString(loc::ScriptTextLoad), 481, why);
+                LogError(QString(loc::ScriptTextLoad), RuntimeError(ErrInvalidArgument, strTxtAddr));
         } else {
             if (usableFile(strTxtAddr) && !txt->OpenFile(strTxtAddr, &why))
-                LogError(QString(loc::ScriptTextLoad), 481, why);
+                LogError(QString(loc::ScriptTextLoad), RuntimeError(ErrInvalidArgument, strTxtAddr));
             strTxtAddr = newRtfPath();
             if (!txt->SaveFile(strTxtAddr, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, strTxtAddr);
             if (m_area)
                 m_area->setLoc(strTxtAddr);
         }
@@ -554,7 +554,7 @@ void frmTxtS::Form_Load()
         PrintToPic();
     } catch (const RuntimeError &e) {
         m_loaded = true;
-        logLoad(e.number(), e.description());
+        logLoad(e.number(), ErrorDescription(e));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -569,12 +569,12 @@ void frmTxtS::Form_Unload()
         }
         QString why;
         if (txt->Text() != QLatin1String("\r") && !txt->SaveFile(strTxtAddr, &why))
-            zx::raise(ErrPermissionDenied, why);
+            zx::raise(ErrPermissionDenied, strTxtAddr);
         if (m_area)
             m_area->setLoc(strTxtAddr);
         txt->setText(QString());
     } catch (const RuntimeError &e) {
-        MsgBox({this, e.description(), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
+        MsgBox({this, ErrorDescription(e), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
     }
 }
 
@@ -607,7 +607,7 @@ void frmTxtS::PrintToPic()
                 out.fill(Qt::black);
             }
             if (!writeBmp(path, out))
-                zx::raise(ErrPermissionDenied, QStringLiteral("cannot write %1").arg(path));
+                zx::raise(ErrPermissionDenied, path);
             strPicAddr = path;
         };
         const QString first = pick(0, QStringLiteral("a.bmp"));
@@ -621,6 +621,6 @@ void frmTxtS::PrintToPic()
             result += u'|' + second;
         a.setPrtMsg(result);
     } catch (const RuntimeError &e) {
-        LogError(QString(loc::ScriptTextToolbar), e.number(), e.description());
+        LogError(QString(loc::ScriptTextToolbar), e);
     }
 }

@@ -69,7 +69,7 @@ int rowHeaderWidth(QHeaderView *header, int lastRow)
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, text, header).width();
 }
 
-void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e.number(), e.description()); }
+void logError(QLatin1String where, const RuntimeError &e) { LogError(QString(where), e); }
 
 } // namespace
 
@@ -262,7 +262,7 @@ void frmGrid::Form_Load()
                 // the damaged file stays as it is; the editor starts a new table under a new name
                 MsgBox({this, Text(txt::FileUnreadable).arg(native(strGridAddr)), QStringLiteral("Zentrix"), MsgIcon::Information,
                         MsgButtons::Ok});
-                LogError(QString(loc::GridLoad), ErrInvalidArgument, why);
+                LogError(QString(loc::GridLoad), RuntimeError(ErrInvalidArgument, strGridAddr));
                 strGridAddr.clear();
             }
         }
@@ -281,7 +281,7 @@ void frmGrid::Form_Load()
             strGridAddr = newEditorFile(ImgFolder, QStringLiteral("Grid"), QString());
             QString why;
             if (!saveGridFile(strGridAddr, m_table, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, strGridAddr);
             if (m_area)
                 m_area->setLoc(strGridAddr);
         }
@@ -315,7 +315,7 @@ void frmGrid::Form_Unload()
         }
         QString why;
         if (!saveGridFile(strGridAddr, m_table, &why))
-            zx::raise(ErrPermissionDenied, why);
+            zx::raise(ErrPermissionDenied, strGridAddr);
     } catch (const RuntimeError &e) {
         logError(loc::GridToolbar, e);
     }
@@ -457,7 +457,7 @@ void frmGrid::makePicture()
     drawTableFrame(pic.image, m_table.gridColor());
     QSaveFile f(strPicAddr);
     if (!f.open(QIODevice::WriteOnly) || !pic.image.save(&f, "BMP") || !f.commit())
-        zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(strPicAddr)));
+        zx::raiseTold(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(strPicAddr)));
     if (m_area)
         m_area->LoadPic(strPicAddr);
     // the work is done before the user is told
@@ -562,7 +562,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             if (!QFile::copy(chosen, tmp)) {
                 const QString why = Text(txt::FileUnreadable).arg(native(chosen));
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-                zx::raise(ErrPermissionDenied, why);
+                zx::raiseTold(ErrPermissionDenied, why);
             }
             GridTable t;
             QString why;
@@ -570,7 +570,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             QFile::remove(tmp);
             if (!ok) {
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
-                zx::raise(481, why);
+                zx::raiseTold(ErrInvalidArgument, why);
             }
             // the table takes a new file; the previous one goes
             const QString previous = strGridAddr;
@@ -590,7 +590,7 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             if (!previous.isEmpty() && QFileInfo::exists(previous) && isEditorFile(previous))
                 QFile::remove(previous);
             if (!saveGridFile(strGridAddr, m_table, &why))
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrPermissionDenied, strGridAddr);
             stepProgress(1);
             if (m_area)
                 m_area->setLoc(strGridAddr);
@@ -615,10 +615,10 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
             QString why;
             const QByteArray xls = biff::writeWorkbook(m_table, &why);
             if (xls.isEmpty())
-                zx::raise(ErrPermissionDenied, why);
+                zx::raise(ErrOverflow, chosen); // the table does not fit a workbook
             QSaveFile f(chosen);
             if (!f.open(QIODevice::WriteOnly) || f.write(xls) != xls.size() || !f.commit())
-                zx::raise(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(chosen)));
+                zx::raiseTold(ErrPermissionDenied, Text(txt::FileUnwritable).arg(native(chosen)));
         } else if (key == QStringLiteral("粗体") || key == QStringLiteral("斜体") || key == QStringLiteral("下划线")) {
             const bool on = button(key)->isChecked();
             forSelection([&](GridCell &c) {

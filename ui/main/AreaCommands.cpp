@@ -1,4 +1,5 @@
 // The area commands: new areas, delete, push, copy and paste.
+#include "app/errorlog.h"
 #include "ui/main/AreaCommands.h"
 
 #include "app/contentnumbers.h"
@@ -378,7 +379,7 @@ void AreaCommands::pasteProgram(int node)
         for (int a : areas)
             pasteArea(a);
     } catch (const RuntimeError &e) {
-        m_host.notices().message(e.description());
+        m_host.notices().message(ErrorDescription(e));
     }
 }
 

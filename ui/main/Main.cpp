@@ -32,7 +32,7 @@ void extractTree(const QString &resourceDir, const QString &targetDir)
             rel.remove(0, 1);
         const QString target = targetDir.isEmpty() ? rel : targetDir + u'/' + rel;
         if (!folder::extractResource(res.mid(2), target))
-            raise(ErrPermissionDenied, QStringLiteral("Cannot write ") + folder::inProgramFolder(target));
+            raise(ErrPermissionDenied, folder::inProgramFolder(target));
     }
 }
 
@@ -41,7 +41,7 @@ void extractTree(const QString &resourceDir, const QString &targetDir)
 void ExtractSkinFiles()
 {
     if (!folder::extractResource(QStringLiteral("skins/skinh.she"), QStringLiteral("skinh.she")))
-        raise(ErrPermissionDenied, QStringLiteral("Cannot write ") + folder::inProgramFolder(QStringLiteral("skinh.she")));
+        raise(ErrPermissionDenied, folder::inProgramFolder(QStringLiteral("skinh.she")));
 }
 
 void ExtractShippedFiles()
@@ -49,7 +49,7 @@ void ExtractShippedFiles()
     for (const char *name : {"Scanning0.ini", "Scanning1.ini"}) {
         const QString res = QLatin1String(name);
         if (QFile::exists(QStringLiteral(":/") + res) && !folder::extractResource(res, res))
-            raise(ErrPermissionDenied, QStringLiteral("Cannot write ") + folder::inProgramFolder(res));
+            raise(ErrPermissionDenied, folder::inProgramFolder(res));
     }
     extractTree(QStringLiteral(":/Images"), QStringLiteral("Images"));
     extractTree(QStringLiteral(":/programfolder"), QString());
@@ -91,7 +91,7 @@ bool Main()
         FontSmoothing = (QApplication::font().styleStrategy() & QFont::NoAntialias) ? 0 : 1;
         return true;
     } catch (const RuntimeError &e) {
-        LogError(loc::StartUp, e.number(), e.description());
+        LogError(loc::StartUp, e);
     } catch (const std::bad_alloc &) {
         LogError(loc::StartUp, ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
     } catch (const std::exception &e) {

@@ -971,7 +971,7 @@ bool frmMain::QueryUnload()
                 w->close();
         QFile::remove(folder::inProgramFolder(QStringLiteral("skinh.she")));
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("005"), e.number(), e.description());
+        LogError(QStringLiteral("005"), e);
     } catch (const std::exception &e) {
         LogError(QStringLiteral("005"), ErrInvalidArgument, QString::fromLocal8Bit(e.what()));
     }

@@ -41,6 +41,7 @@ class TreeNode;
 class TreeView;
 namespace zx {
 struct CompileResult;
+class RuntimeError;
 enum class Delivery;
 }
 class QAction;
@@ -356,9 +357,11 @@ private:
     QString PendingLoadReport;
     void showPendingLoadReport();
     QStringList KeyReport;
-    // A project file that loaded with losses and has not been copied aside
-    // yet: the first save over it keeps the original as "<name>.bak".
-    QString LossyProject;
+    // Project files (absolute paths) that loaded with losses or could not be
+    // used at start and have not been copied aside yet: whatever writes over
+    // one first (a save, the copy to Last.LED) keeps the original as
+    // "<name>.bak". Opening another project keeps the promise.
+    QStringList LossyProjects;
 public:
 
     // What the analog-clock panel shows of a stored clock: the font of the
@@ -559,7 +562,10 @@ private:
     void grabConfigWindow(const QString &which, const QString &png);
     void commonEnd();
     void toolbarErrorPath(qint64 number, const QString &description);
-    void saveCommand();
+    // File Save: true when the project was written.
+    bool saveCommand();
+    void tellSaveFailed(const zx::RuntimeError &e, const QString &projectFile, const QStringList &left);
+    void copyToLast(const QString &from);
     void openCommand();
     void reportLoadLosses(const QString &path);
     void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);

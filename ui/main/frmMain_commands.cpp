@@ -139,7 +139,7 @@ void frmMain::runToolCommand(ToolButton &button)
         if (end)
             commonEnd();
     } catch (const RuntimeError &e) {
-        toolbarErrorPath(e.number(), e.description());
+        toolbarErrorPath(e.number(), ErrorDescription(e));
     } catch (const std::bad_alloc &) {
         toolbarErrorPath(ErrOutOfMemory, RuntimeError::standardText(ErrOutOfMemory));
     } catch (const std::exception &e) {

@@ -13,6 +13,7 @@
 #include "area/ucLed.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "project/MediaFiles.h"
@@ -28,7 +29,7 @@
 #include <optional>
 #include <utility>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QPointer>
 #include <QUrl>
 
 using namespace zx;
@@ -38,35 +39,110 @@ namespace {
 
 QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
 
+QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The media a save copies into the project's media folder: the copies it
+// made, taken away again (with the folder, when the save made it) when the
+// save fails, and the names they were given, which the project file stores.
+class MediaGathering {
+public:
+    explicit MediaGathering(const QString &folder) : m_folder(cleanAbsolute(folder)) {}
+
+    const QString &folder() const { return m_folder; }
+    const zx::media::SavedNames &names() const { return m_names; }
+
+    // The path in the media folder that stands for `file`: the file itself
+    // when it lies there, else its copy there under `name` (another name when
+    // a different file has that one). A name whose file is not there is kept
+    // as written.
+    QString copy(const QString &file, const QString &name)
+    {
+        const QFileInfo fi(file);
+        if (!fi.isFile() || cleanAbsolute(fi.absolutePath()) == m_folder)
+            return file;
+        if (!m_folderMade) {
+            if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
+                zx::raise(errorNumberOfSystemCode(f.code), f.file);
+            m_folderMade = true;
+        }
+        bool created = false;
+        const QString copy = zx::media::copyInto(file, m_folder, name, &created);
+        if (created)
+            m_made << copy;
+        m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
+        return copy;
+    }
+
+    // Takes away the copies this save made and the folders it made for them;
+    // what could not be taken away is returned.
+    QStringList undo()
+    {
+        QStringList left;
+        for (const QString &f : std::as_const(m_made))
+            if (!QFile::remove(f) && QFileInfo::exists(f))
+                left << f;
+        m_made.clear();
+        if (!m_createdFolder.isEmpty()) {
+            for (QString d = m_folder; d.startsWith(m_createdFolder); d = QFileInfo(d).path())
+                if (!QDir().rmdir(d))
+                    break;
+        }
+        return left;
+    }
+
+private:
+    QString m_folder;
+    bool m_folderMade = false;
+    QString m_createdFolder;
+    QStringList m_made;
+    zx::media::SavedNames m_names;
+};
+
+// What a save changes in the areas and programs once the project file is
+// written: the paths of their copies in the media folder.
+struct AreaMedia {
+    QPointer<ucLed> area;
+    std::optional<QString> location; // the copy of the location's file
+    std::optional<QString> content;  // the files of the content text, copied
+    QString oldTmpLoc, oldTmpMsg;    // the working names before the save
+};
+struct BackgroundMedia {
+    ProgramRecord *program;
+    QString copy;
+};
+
+} // namespace
+
 // Writes a copy of the project file to Project/Last.LED; the old copy stays
-// until the new one is complete.
-void copyToLast(const QString &from)
+// until the new one is complete. A Last.LED that was promised to be kept
+// (it could not be used at start) is kept beside it first.
+void frmMain::copyToLast(const QString &from)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         zx::raise(ErrFileNotFound, from);
-    QSaveFile out(lastLed());
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
-        zx::raise(ErrPermissionDenied, QStringLiteral("Cannot write ") + lastLed());
+    keepLossyOriginal(lastLed());
+    if (const files::Fault f = files::writeAtomically(lastLed(), in.readAll()))
+        zx::raise(errorNumberOfSystemCode(f.code), f.file);
 }
 
-} // namespace
-
-void frmMain::saveCommand()
+bool frmMain::saveCommand()
 {
+    const QString before = ProjectPath;
+    std::optional<MediaGathering> media;
+    QVector<AreaMedia> areaMedia;
+    bool namesSet = false;
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && !isLink(model.currentScreenRecord(), LinkType::Rs232)) {
             const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
                                         MsgIcon::Information, MsgButtons::YesNoCancel});
             if (a == MsgResult::No) {
                 runToolButton(23);
-                return;
+                return false;
             }
             if (a != MsgResult::Yes)
-                return;
+                return false;
         }
-        const QString projectFolder = QFileInfo(ProjectPath).path();
-        const QString media = projectFolder + QStringLiteral("/IMG");
         if (!AutoProjectIO && SilentOpen == 0 && ProjectPath == lastLed()) {
             const QString dir = folder::inProgramFolder(QStringLiteral("Project"));
             const int bound = int(QDir(dir).entryList(QDir::Files).size()) + 1;
@@ -76,12 +152,16 @@ void frmMain::saveCommand()
             const QString chosen = dialogs().fileName(true, QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
             if (chosen.isEmpty()) {
                 ProjectPath = lastLed();
-                return;
+                return false;
             }
             ProjectPath = chosen;
         }
         setCursor(Qt::WaitCursor);
-        const QString tmp = folder::inProgramFolder(QStringLiteral("Project/TMP"));
+        // The media go beside the file the project is written to, whatever
+        // name it was just given: the project folder is the whole project.
+        media.emplace(QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
+        const QString tmp = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/TMP")));
+        const QString stamp = EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss")));
         for (int i = 1; i < model.areas.size(); ++i) {
             ucLed *a = model.area(i);
             if (!a)
@@ -89,73 +169,112 @@ void frmMain::saveCommand()
             const int kind = a->CtrlStyle();
             if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
                 continue;
+            AreaMedia m{a, {}, {}, {}, {}};
             QString p = a->Loc();
             while (p.endsWith(u' '))
                 p.chop(1);
             const QFileInfo fi(p);
-            if (fi.path() == media)
-                continue;
-            if (!fi.exists())
-                continue; // a name whose file is not there is kept as the project wrote it
-            QString name;
-            if (fi.path() == tmp)
-                name = fi.fileName();
-            else
-                name = fi.completeBaseName()
-                    + EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))) + u'.' + fi.suffix();
-            const QString copy = zx::media::copyInto(p, media, name);
-            if (RelocatingMedia)
-                a->setLoc(copy);
-            a->setTmpFileLoc(copy);
-            if (kind == KindTable) {
-                const QString q = a->PrtMsg().trimmed();
-                QString target = q;
-                if (QFileInfo(q).isFile() && QFileInfo(q).path() != media)
-                    target = zx::media::copyInto(q, media, QFileInfo(q).fileName());
-                if (RelocatingMedia)
-                    a->setPrtMsg(target);
-                a->setTmpFileMsg(target);
-            } else if (kind == KindRichText) {
-                QString list;
-                for (const QString &page : a->PrtMsg().split(u'|')) {
-                    if (page.isEmpty())
-                        continue;
-                    const QString target = !QFileInfo(page).isFile() || QFileInfo(page).path() == media
-                                               ? page
-                                               : zx::media::copyInto(page, media, QFileInfo(page).fileName());
-                    list += u'|' + target;
-                }
-                if (list.startsWith(u'|'))
-                    list.remove(0, 1);
-                if (RelocatingMedia)
-                    a->setPrtMsg(list);
-                a->setTmpFileMsg(list);
+            // A name whose file is not there is kept as the project wrote it.
+            if (fi.isFile()) {
+                // A working file keeps its name; the user's own gets the time added.
+                const QString name = cleanAbsolute(fi.absolutePath()) == tmp
+                                         ? fi.fileName()
+                                         : fi.completeBaseName() + stamp
+                                               + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
+                m.location = media->copy(p, name);
             }
+            if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
+                QStringList list;
+                for (const QString &item : a->PrtMsg().split(u'|')) {
+                    const QString f = item.trimmed();
+                    if (!f.isEmpty())
+                        list << media->copy(f, QFileInfo(f).fileName());
+                }
+                m.content = list.join(u'|');
+            }
+            areaMedia << m;
         }
-        const QString img = folder::inProgramFolder(QStringLiteral("Project/IMG"));
+        const QString programImg = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/IMG")));
+        QVector<BackgroundMedia> backgrounds;
         for (ScreenRecord &s : model.screens()) {
             if (s.InUse != 1)
                 continue;
             for (ProgramRecord &r : s.Programs) {
-                if (!r.PBKGIF || r.PT == 0 || !QFileInfo::exists(r.PBKPATH))
+                if (!r.PBKGIF || r.PT == 0 || !QFileInfo(r.PBKPATH).isFile())
                     continue;
-                CopyFileEx(r.PBKPATH);
-                if (RelocatingMedia)
-                    r.PBKPATH = img + u'/' + QFileInfo(r.PBKPATH).fileName();
-                if (QFileInfo(projectFolder).absoluteFilePath()
-                    != QFileInfo(folder::inProgramFolder(QStringLiteral("Project"))).absoluteFilePath())
-                    zx::media::copyInto(r.PBKPATH, media, QFileInfo(r.PBKPATH).fileName());
+                backgrounds << BackgroundMedia{&r, media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName())};
+                if (media->folder() != programImg)
+                    CopyFileEx(r.PBKPATH); // the working copy
             }
         }
+        // The areas' working names of their copies, which the project file
+        // stores for a rich text; put back when the save fails.
+        for (AreaMedia &m : areaMedia) {
+            if (!m.area)
+                continue;
+            m.oldTmpLoc = m.area->TmpFileLoc();
+            m.oldTmpMsg = m.area->TmpFileMsg();
+            if (m.location)
+                m.area->setTmpFileLoc(*m.location);
+            if (m.content)
+                m.area->setTmpFileMsg(*m.content);
+        }
+        namesSet = true;
         keepLossyOriginal(ProjectPath);
-        model.save(ProjectPath);
+        model.save(ProjectPath, media->names());
+        // Written: a save that relocates points the areas and programs at their copies.
+        for (const AreaMedia &m : std::as_const(areaMedia)) {
+            if (!m.area || !RelocatingMedia)
+                continue;
+            if (m.location)
+                m.area->setLoc(*m.location);
+            if (m.content)
+                m.area->setPrtMsg(*m.content);
+        }
+        if (RelocatingMedia)
+            for (const BackgroundMedia &b : std::as_const(backgrounds))
+                b.program->PBKPATH = b.copy;
         unsetCursor();
+    } catch (const RuntimeError &e) {
+        unsetCursor();
+        if (namesSet)
+            for (const AreaMedia &m : std::as_const(areaMedia))
+                if (m.area) {
+                    m.area->setTmpFileLoc(m.oldTmpLoc);
+                    m.area->setTmpFileMsg(m.oldTmpMsg);
+                }
+        const QStringList left = media ? media->undo() : QStringList();
+        const QString failedPath = ProjectPath;
+        ProjectPath = before;
+        LogError(QStringLiteral("014"), e);
+        tellSaveFailed(e, failedPath, left);
+        return false;
+    }
+    // The project is saved: a Last.LED that cannot be written is logged.
+    try {
         if (ProjectPath.toUpper() != lastLed().toUpper())
             copyToLast(ProjectPath);
     } catch (const RuntimeError &e) {
-        unsetCursor();
-        LogError(QStringLiteral("014"), e.number(), e.description());
+        LogError(QStringLiteral("014"), e);
     }
+    return true;
+}
+
+// A save that failed: the user is told, in a box over the window, that the
+// project was not saved, the file that failed and why, and that the open
+// project stays; copies that could not be taken away again are named.
+void frmMain::tellSaveFailed(const RuntimeError &e, const QString &projectFile, const QStringList &left)
+{
+    if (SilentOpen != 0 || (AutoProjectIO && !isVisible()))
+        return; // the window that asked for the save tells; at start, the status line and Error.log
+    const QString file = e.subject().isEmpty() ? projectFile : e.subject();
+    QString text = Text(ptext::ProjectNotSaved) + QStringLiteral("\n\n")
+        + Text(ptext::SaveFailedFile).arg(QDir::toNativeSeparators(file)) + u'\n'
+        + Text(ptext::SaveFailedReason).arg(e.isTold() ? ErrorDescription(e) : ErrorNumberText(e.number()));
+    if (!left.isEmpty())
+        text += QStringLiteral("\n\n") + Text(ptext::SaveCopiesLeft).arg(left.join(QStringLiteral(", ")));
+    text += QStringLiteral("\n\n") + Text(ptext::SaveLeftAsItWas);
+    MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 
 // What could not be used of a project just opened goes to Error.log, one
@@ -167,7 +286,8 @@ void frmMain::reportLoadLosses(const QString &path)
     AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, path));
     for (const QString &line : std::as_const(LoadReport))
         AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, line));
-    LossyProject = QFileInfo(path).absoluteFilePath();
+    if (!LossyProjects.contains(QFileInfo(path).absoluteFilePath()))
+        LossyProjects << QFileInfo(path).absoluteFilePath();
     if (SilentOpen != 0)
         return;
     constexpr int shown = 10;
@@ -199,11 +319,15 @@ void frmMain::showPendingLoadReport()
 void frmMain::keepLossyOriginal(const QString &path)
 {
     const QFileInfo target(path);
-    if (LossyProject.isEmpty() || target.absoluteFilePath() != LossyProject || !target.isFile())
+    if (!LossyProjects.contains(target.absoluteFilePath()))
         return;
+    if (!target.isFile()) {
+        LossyProjects.removeAll(target.absoluteFilePath()); // nothing left to keep
+        return;
+    }
     const QString kept = zx::media::copyInto(target.absoluteFilePath(), target.absolutePath(),
                                              target.fileName() + QStringLiteral(".bak"));
-    LossyProject.clear();
+    LossyProjects.removeAll(target.absoluteFilePath());
     const QString text = Own(OwnText::OriginalKept).arg(kept);
     AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
     m_statusBar->showStatus(text, QString());
@@ -223,10 +347,12 @@ void frmMain::saveAs()
         const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
         if (chosen.isEmpty())
             return; // cancelled: nothing changes
+        const QString previous = ProjectPath;
         ProjectPath = chosen;
-        saveCommand();
+        if (!saveCommand())
+            ProjectPath = previous; // not saved: the open project keeps its path
     } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("008"), e.number(), e.description());
+        LogError(QStringLiteral("008"), e);
     }
 }
 
@@ -272,7 +398,8 @@ void frmMain::openCommand()
                 // Last.LED is kept aside before the first save over it.
                 QString note;
                 if (failed.toUpper() == lastLed().toUpper() && QFileInfo(failed).isFile()) {
-                    LossyProject = QFileInfo(failed).absoluteFilePath();
+                    if (!LossyProjects.contains(QFileInfo(failed).absoluteFilePath()))
+                        LossyProjects << QFileInfo(failed).absoluteFilePath();
                     note = Own(OwnText::OriginalWillBeKept).arg(QFileInfo(failed).fileName() + QStringLiteral(".bak"));
                 }
                 reportUnreadable(*doc, failed, note);
@@ -285,7 +412,6 @@ void frmMain::openCommand()
             ClearProject();
             posCtrl = nullptr;
             setCursor(Qt::WaitCursor);
-            LossyProject.clear();
             if (LoadProject(*doc, ProjectPath)) {
                 EditSettings = Settings;
                 OpenFailed = 0;
@@ -313,7 +439,7 @@ void frmMain::openCommand()
                 a->HideLP(false);
     } catch (const RuntimeError &e) {
         unsetCursor();
-        LogError(QStringLiteral("013"), e.number(), e.description());
+        LogError(QStringLiteral("013"), e);
         OpenFailed = -1;
     }
 }
@@ -322,8 +448,9 @@ void frmMain::openCommand()
 // the note, over the main window (at start it waits until the window shows).
 void frmMain::reportUnreadable(const pf::Document &doc, const QString &path, const QString &note)
 {
-    QString text = Text(txt::OpenFileError) + QStringLiteral("\n\n")
-        + Text(ptext::ProjectNotOpened).arg(QDir::toNativeSeparators(path), doc.error());
+    const QString why = Text(ptext::ProjectNotOpened).arg(QDir::toNativeSeparators(path), doc.error());
+    AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, note.isEmpty() ? why : why + u' ' + note));
+    QString text = Text(txt::OpenFileError) + QStringLiteral("\n\n") + why;
     if (!note.isEmpty())
         text += QStringLiteral("\n\n") + note;
     if (AutoProjectIO && !isVisible()) {

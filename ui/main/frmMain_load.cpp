@@ -628,11 +628,11 @@ void frmMain::Form_Load()
         if (Serial().CommHandle() != 0)
             Serial().CloseComm(-1);
         if (e.number() >= 8000 && e.number() <= 8021) {
-            m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+            m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + ErrorDescription(e),
                        QStringLiteral("b"));
             return;
         }
-        LogError(QStringLiteral("004"), e.number(), e.description());
+        LogError(QStringLiteral("004"), e);
         dialogs().endAfterLoadFailure();
     }
 }
@@ -681,7 +681,7 @@ void frmMain::PollCardProbe()
         }
     } catch (const RuntimeError &e) {
         FinishCardProbe();
-        m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + e.description(),
+        m_statusBar->showStatus(QStringLiteral("COM") + QString::number(Settings.Port) + QStringLiteral("   ") + ErrorDescription(e),
                    QStringLiteral("b"));
     }
 }

@@ -107,7 +107,7 @@ bool frmMain::CanAdpGPRS()
             for (int item : model.areasOf(screen->ChildAt(c))) {
                 ucLed *a = model.area(item);
                 if (!a)
-                    zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS ") + QString::number(item));
+                    zx::raise(ErrSubscript, QStringLiteral("CanAdpGPRS=") + QString::number(item));
                 store.push_back(std::make_unique<TemplateArea>());
                 TemplateArea *ta = store.back().get();
                 ta->kind = qint16(a->CtrlStyle());
@@ -245,7 +245,7 @@ void frmMain::chooseLanguageFile()
         traditionalChineseAction->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("FC")));
         englishAction->setText(ReadIni(QStringLiteral("Lan"), QStringLiteral("E")));
     } catch (const RuntimeError &e) {
-        MsgInfo(this, e.description());
+        MsgInfo(this, ErrorDescription(e));
     }
 }
 

@@ -365,7 +365,7 @@ void AnalogClockPanel::move(int step)
         return;
     const int u = unit();
     if (u < 0)
-        raise(ErrInvalidArgument, QStringLiteral("No dial text unit is chosen"));
+        raise(ErrInvalidArgument); // no dial text unit is chosen
     settings::DialText d = settings::parseDialText(a->DialStyle());
     settings::DialUnit &f = d.units[size_t(u == 1 ? 1 : 0)];
     int x = f.dx, y = f.dy;

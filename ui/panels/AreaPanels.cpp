@@ -181,7 +181,7 @@ void AreaPanels::setSelectedMessageText(const QString &text)
 {
     QListWidgetItem *it = messageList->currentItem();
     if (!it)
-        zx::raise(zx::ErrInvalidArgument, QStringLiteral("No message is selected"));
+        zx::raise(zx::ErrInvalidArgument); // no message is selected
     it->setText(text);
 }
 

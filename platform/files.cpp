@@ -1,0 +1,123 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zx::files {
+
+namespace {
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+// Writes all bytes to fd; 0 or errno.
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+Fault makeFolders(const QString &path, QString *created)
+{
+    if (created)
+        created->clear();
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && !QFileInfo(p).exists(); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path())
+            break;
+    }
+    for (const QString &p : std::as_const(missing)) {
+        if (::mkdir(native(p).constData(), 0777) != 0 && errno != EEXIST)
+            return {errno, p};
+        if (created && created->isEmpty())
+            *created = p;
+    }
+    if (!QFileInfo(clean).isDir())
+        return {ENOTDIR, clean};
+    return {};
+}
+
+Fault copyToNewFile(const QString &from, const QString &to)
+{
+    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return {errno, from};
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(in);
+        return {code, from};
+    }
+    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        return {code, to};
+    }
+    Fault fault;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fault = {errno, from};
+            break;
+        }
+        if (n == 0)
+            break;
+        if (const int code = writeAll(out, buffer, n)) {
+            fault = {code, to};
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !fault)
+        fault = {errno, to};
+    if (fault)
+        ::unlink(native(to).constData());
+    return fault;
+}
+
+Fault writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QByteArray name = native(path) + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {errno, path};
+    // A replaced file keeps its permissions; a new one is readable by all.
+    struct stat st {};
+    ::fchmod(fd, ::stat(native(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    int code = writeAll(fd, bytes.constData(), bytes.size());
+    if (code == 0 && ::fsync(fd) != 0 && errno != EINVAL) // EINVAL: a file system without sync
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0 && ::rename(name.constData(), native(path).constData()) != 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(name.constData());
+        return {code, path};
+    }
+    return {};
+}
+
+} // namespace zx::files

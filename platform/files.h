@@ -1,0 +1,29 @@
+#pragma once
+// File operations that say why they failed: each gives the system's error
+// code (errno) and the file it concerns, so that the caller can tell the
+// user which file and why in the user's language (errorNumberOfSystemCode).
+#include <QByteArray>
+#include <QString>
+
+namespace zx::files {
+
+struct Fault {
+    int code = 0; // errno; 0 when the operation succeeded
+    QString file; // the file or folder that failed
+    explicit operator bool() const { return code != 0; }
+};
+
+// Makes the folder and every missing folder above it. `created` (optional)
+// is the outermost folder it made ("" when all were there).
+Fault makeFolders(const QString &path, QString *created = nullptr);
+
+// Copies `from` to the new file `to`, which must not exist yet (a file of
+// that name is never replaced). A failed copy removes what it wrote of `to`.
+Fault copyToNewFile(const QString &from, const QString &to);
+
+// Writes bytes to path through a temporary file in the same folder that is
+// renamed over the old file only when everything was written and flushed to
+// the disk; a failure leaves the old file as it was and no temporary file.
+Fault writeAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace zx::files

@@ -1,0 +1,96 @@
+// File operations that tell the system's reason and the file that failed.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "common/filelimits.h"
+#include "common/testutil.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+using namespace zx;
+
+TEST(Files, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.LED");
+    ASSERT_TRUE(zxtest::writeFile(path, "old"));
+    EXPECT_FALSE(files::writeAtomically(path, "new bytes"));
+    EXPECT_EQ(zxtest::readFile(path), QByteArray("new bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.LED"});
+    const files::Fault missing = files::writeAtomically(dir.filePath("missing/folder/p.LED"), "x");
+    EXPECT_EQ(missing.code, ENOENT);
+    EXPECT_EQ(missing.file, dir.filePath("missing/folder/p.LED"));
+
+    // A write that does not fit: the old file stays whole, nothing else is left.
+    {
+        zxtest::FileSizeLimit limit(4096);
+        const files::Fault full = files::writeAtomically(path, QByteArray(10000, 'x'));
+        EXPECT_EQ(full.code, EFBIG);
+    }
+    EXPECT_EQ(zxtest::readFile(path), QByteArray("new bytes"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.LED"});
+    // A read-only folder.
+    {
+        zxtest::ReadOnlyFolder readOnly(dir.path());
+        EXPECT_EQ(files::writeAtomically(path, "x").code, EACCES);
+    }
+    EXPECT_EQ(zxtest::readFile(path), QByteArray("new bytes"));
+}
+
+// Each failure names the file that failed, and a copy that fails half-way
+// leaves nothing of its target.
+TEST(Files, CopyToANewFileTellsWhichFileFailedAndWhy)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src.bin");
+    ASSERT_TRUE(zxtest::writeFile(src, QByteArray(200000, 'a')));
+    const QString to = dir.filePath("copy.bin");
+    EXPECT_FALSE(files::copyToNewFile(src, to));
+    EXPECT_EQ(zxtest::readFile(to), zxtest::readFile(src));
+    // Never over a file that is there.
+    const files::Fault exists = files::copyToNewFile(src, to);
+    EXPECT_EQ(exists.code, EEXIST);
+    EXPECT_EQ(exists.file, to);
+
+    const files::Fault gone = files::copyToNewFile(dir.filePath("gone.bin"), dir.filePath("x.bin"));
+    EXPECT_EQ(gone.code, ENOENT);
+    EXPECT_EQ(gone.file, dir.filePath("gone.bin"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.bin")));
+
+    // The disk fills up during the copy: the target is taken away again.
+    {
+        zxtest::FileSizeLimit limit(100000);
+        const files::Fault full = files::copyToNewFile(src, dir.filePath("full.bin"));
+        EXPECT_EQ(full.code, EFBIG);
+        EXPECT_EQ(full.file, dir.filePath("full.bin"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("full.bin")));
+    QDir().mkpath(dir.filePath("ro"));
+    {
+        zxtest::ReadOnlyFolder readOnly(dir.filePath("ro"));
+        const files::Fault denied = files::copyToNewFile(src, dir.filePath("ro/c.bin"));
+        EXPECT_EQ(denied.code, EACCES);
+        EXPECT_EQ(denied.file, dir.filePath("ro/c.bin"));
+        QString made;
+        const files::Fault folder = files::makeFolders(dir.filePath("ro/IMG/deeper"), &made);
+        EXPECT_EQ(folder.code, EACCES);
+        EXPECT_EQ(folder.file, dir.filePath("ro/IMG"));
+        EXPECT_TRUE(made.isEmpty());
+    }
+    QString made;
+    EXPECT_FALSE(files::makeFolders(dir.filePath("a/b/c"), &made));
+    EXPECT_EQ(made, dir.filePath("a"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("a/b/c")).isDir());
+}
+
+TEST(Files, SystemCodesGiveTheRunTimeErrorNumberOfTheirReason)
+{
+    const struct {
+        int code, number;
+    } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70}, {EROFS, 70}, {ENOSPC, 61},
+                 {EDQUOT, 61}, {EFBIG, 61},   {ENAMETOOLONG, 64}, {EIO, 75}};
+    for (const auto &c : cases)
+        EXPECT_EQ(errorNumberOfSystemCode(c.code), c.number) << c.code;
+}
