@@ -31,7 +31,7 @@ public:
         if (iid == IUnknown::iid || iid == First::iid)
             *out = static_cast<First *>(this);
         else
-            ((iid == Rest::iid ? (*out = static_cast<Rest *>(this), true) : false) || ...);
+            (void)((iid == Rest::iid ? (*out = static_cast<Rest *>(this), true) : false) || ...);
         if (!*out)
             return E_NOINTERFACE;
         AddRef();
