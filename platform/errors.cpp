@@ -29,12 +29,21 @@ QString RuntimeError::standardText(int number)
     }
 }
 
+namespace {
+// The English description: a told text as it stands, else the number's
+// standard text followed by the subject.
+QString englishDescription(int number, const QString &subject, bool told)
+{
+    if (told)
+        return subject;
+    const QString text = RuntimeError::standardText(number);
+    return subject.isEmpty() ? text : text + u' ' + subject;
+}
+} // namespace
+
 RuntimeError::RuntimeError(int number, const QString &subject, bool told)
-    : std::runtime_error((told || subject.isEmpty() ? (told ? subject : standardText(number))
-                                                    : standardText(number) + u' ' + subject)
-                             .toStdString()),
-      m_number(number), m_subject(told ? QString() : subject), m_told(told),
-      m_description(QString::fromStdString(std::runtime_error::what()))
+    : std::runtime_error(englishDescription(number, subject, told).toStdString()), m_number(number),
+      m_subject(told ? QString() : subject), m_told(told), m_description(englishDescription(number, subject, told))
 {
 }
 
