@@ -166,8 +166,7 @@ bool AnalogDial::drawBackground(int mode, const DialSettings &s, DialGeometry *g
     }
     // 3. The face picture.
     if ((mode == 0 || mode == 1) && !m_in.loc.isEmpty() && QFile::exists(m_in.loc)) {
-        QString why;
-        const QImage pic = zx::gdi::loadPicture(m_in.loc, &why);
+        const QImage pic = zx::gdi::loadPicture(m_in.loc);
         if (pic.isNull())
             return fail(zx::ErrInvalidPicture, m_in.loc);
         {

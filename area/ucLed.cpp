@@ -40,6 +40,10 @@ constexpr int kHandleSize = 4; // 60 twips at 15 twips per pixel
 constexpr qint32 kRed = 0x0000FF;
 constexpr qint32 kYellow = 0x00FFFF;
 
+// The face an area starts with: DefaultFont, or the program's Chinese face
+// while it is unset.
+QString startFace() { return DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont; }
+
 // Key codes as the handlers expect them (the windows virtual-key numbers).
 qint16 keyCode(int key)
 {
@@ -91,12 +95,12 @@ ucLed::ucLed(QWidget *parent) : QWidget(parent)
     fonts::installSubstitutions();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
-    m_fontName = DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont;
+    m_fontName = startFace();
 
     // 1. one message
     SubtitleMessage first;
     first.text = QStringLiteral("Message Text");
-    first.fontName = m_fontName; // DefaultFont, or the program's Chinese face while it is unset
+    first.fontName = m_fontName;
     m_msgs = {first};
     m_curMsg = 0;
     // 2.-3. area font and font properties (bRefresh is 0: nothing is drawn)
@@ -472,8 +476,7 @@ void ucLed::setLoc(const QString &v)
     if (m_ctrlStyle == KindAnalogClock) {
         RedrawContent();
     } else if (m_ctrlStyle == KindRichText) {
-        QString why;
-        if (QFile::exists(v) && !txt().LoadFile(v, &why))
+        if (QFile::exists(v) && !txt().LoadFile(v))
             lastError = ErrorDescription(RuntimeError(ErrInvalidArgument, v)); // no rich text that can be read
         emit ReCount();
     } else if (m_ctrlStyle == KindTable) {
@@ -755,9 +758,9 @@ void ucLed::AddMsg(const QString &text)
         return; // the index is 16-bit
     SubtitleMessage m;
     m.text = text;
-    // The area's own face: one the system has (the default face when the
-    // area has none), never a name that may not be installed.
-    m.fontName = !m_fontName.isEmpty() ? m_fontName : DefaultFont.isEmpty() ? fonts::defaultChineseFace() : DefaultFont;
+    // The area's own face (the start face when the area has none), never a
+    // name that may not be installed.
+    m.fontName = !m_fontName.isEmpty() ? m_fontName : startFace();
     m.color = m_doubleColor == 1 ? kYellow : kRed;
     m_msgs.push_back(m);
     m_curMsg = qint16(m_msgs.size() - 1);

@@ -29,8 +29,7 @@ void ucLed::LoadPic(const QString &path)
     } else {
         if (!QFileInfo::exists(path))
             zx::raise(ErrFileNotFound, path);
-        QString why;
-        const QImage img = gdi::loadPicture(path, &why);
+        const QImage img = gdi::loadPicture(path);
         if (img.isNull())
             zx::raiseTold(ErrInvalidPicture, PictureRefusal(path, path));
         pCache.setPicture(img);
@@ -47,8 +46,7 @@ void ucLed::LoadPic(const QString &path)
 // picture empty and returns false with the reason in lastError.
 static bool loadInto(gdi::Canvas &cache, const QString &path, QString &lastError)
 {
-    QString why;
-    const QImage img = gdi::loadPicture(path, &why);
+    const QImage img = gdi::loadPicture(path);
     if (img.isNull()) {
         lastError = PictureRefusal(path, path);
         return false;

@@ -69,8 +69,7 @@ void ucLed::PrintToPic(qint16 prtAll)
 {
     if (!QFileInfo::exists(m_loc))
         return;
-    QString why;
-    if (!txt().LoadFile(m_loc, &why)) {
+    if (!txt().LoadFile(m_loc)) {
         // a damaged document: the area shows empty, the reason is kept
         lastError = ErrorDescription(RuntimeError(ErrInvalidArgument, m_loc));
         pText.clear();
@@ -123,8 +122,7 @@ void ucLed::PrintREPic(const QString &ss)
     if (ss.isEmpty()) {
         PrintToPic(0);
     } else if (QFileInfo::exists(ss)) {
-        QString why;
-        const QImage img = gdi::loadPicture(ss, &why);
+        const QImage img = gdi::loadPicture(ss);
         if (img.isNull()) {
             lastError = PictureRefusal(ss, ss);
         } else {

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 namespace zxtest {
 
@@ -113,6 +114,15 @@ protected:
     }
 
     static QString linkName(int cmod) { return zx::OptionItems(1).value(cmod); }
+
+    // A simulated card with behaviour `b` on the serial line of COM1, started.
+    static std::unique_ptr<zxpeer::SimCard> cardOnCom1(const zxpeer::CardBehaviour &b)
+    {
+        auto card = std::make_unique<zxpeer::SimCard>(b);
+        mapPort(1, card->openSerial());
+        card->start();
+        return card;
+    }
 };
 
 } // namespace zxtest

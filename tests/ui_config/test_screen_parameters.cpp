@@ -203,9 +203,7 @@ TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotSentUnasked)
     zxpeer::CardBehaviour b;
     b.baud = 9600;
     b.type = 83;
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const auto card = cardOnCom1(b);
     comm("BT", QStringLiteral("2"));
     loadConfig();
     project().screen(0).Width = 512;
@@ -220,7 +218,7 @@ TEST_F(ConfigWin, ASizeTheCardCannotDriveIsNamedAndNotSentUnasked)
     }();
     auto paramFrames = [&] {
         QList<zxpeer::CardFrame> frames;
-        for (const zxpeer::CardFrame &fr : card.frames())
+        for (const zxpeer::CardFrame &fr : card->frames())
             if (fr.command == 0x84)
                 frames << fr;
         return frames;
@@ -332,9 +330,7 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
     zxpeer::CardBehaviour b;
     b.baud = 9600;
     b.type = 83;
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const auto card = cardOnCom1(b);
     comm("BT", QStringLiteral("2"));
     loadConfig();
     open();
@@ -346,8 +342,8 @@ TEST_F(ConfigWin, SaveSendsTheParametersToTheCardOnTheSerialPort)
         chooseIndex(f.oePolarityList, 1);
         f.saveButton->click();
     });
-    ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
-    const zxpeer::CardFrame fr = card.frames().last();
+    ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
+    const zxpeer::CardFrame fr = card->frames().last();
     EXPECT_EQ(fr.command, 0x84);
     // OE high, scanning 3, 256 x 64, single colour, polarity 1 (the module's), row order 1.
     EXPECT_EQ(fr.bytes, hex("AA 55 AA 55 00 00 84 01 03 01 00 00 40 00 01 01 04"));
@@ -361,9 +357,7 @@ TEST_F(ConfigWin, SaveWithNoCardOnThePortsSendsNoParameters)
 {
     zxpeer::CardBehaviour b;
     b.silent = true; // collects what it is sent, answers nothing
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const auto card = cardOnCom1(b);
     comm("BT", QStringLiteral("2"));
     loadConfig();
     open();
@@ -373,7 +367,7 @@ TEST_F(ConfigWin, SaveWithNoCardOnThePortsSendsNoParameters)
     });
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.first(), zx::Text(918));
-    for (const zxpeer::CardFrame &fr : card.frames())
+    for (const zxpeer::CardFrame &fr : card->frames())
         EXPECT_NE(fr.command, 0x84);
     // The chosen rate is kept: no failed delivery reset it.
     EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
@@ -387,9 +381,7 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
     b.versionHigh = 3;
     b.versionLow = 5;
     b.params = hex("00 C0 00 20 00 00 01 02 02"); // 192 x 32, polarity 1, scanning 2, row order 2
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const auto card = cardOnCom1(b);
     open();
     withParameters([&](Frmst &f) {
         boxes.clear();
@@ -407,15 +399,15 @@ TEST_F(ConfigWin, SerialReadBackFillsTheWindow)
         EXPECT_EQ(zxtest::panelText(*w, 2), QStringLiteral("下位机版本：3.05"));
         // An unknown type: the parameters are not asked for.
         b.type = 201;
-        card.setBehaviour(b);
+        card->setBehaviour(b);
         boxes.clear();
-        const int asked = card.paramQueries();
+        const int asked = card->paramQueries();
         f.readBackButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(803)});
-        EXPECT_EQ(card.paramQueries(), asked);
+        EXPECT_EQ(card->paramQueries(), asked);
         // Silence.
         b.silent = true;
-        card.setBehaviour(b);
+        card->setBehaviour(b);
         boxes.clear();
         f.readBackButton->click();
         EXPECT_EQ(boxes, QStringList{zx::Text(918)});
@@ -470,26 +462,24 @@ TEST_F(ConfigWin, DotFrequencyAndBaudRepair)
 {
     zxpeer::CardBehaviour b;
     b.baud = 115200;
-    zxpeer::SimCard card(b);
-    mapPort(1, card.openSerial());
-    card.start();
+    const auto card = cardOnCom1(b);
     comm("BT", QStringLiteral("0"));
     loadConfig();
     open();
     withParameters([&](Frmst &f) {
         f.dotFrequencyList->setCurrentIndex(7);
         f.dotFrequencyButton->click();
-        ASSERT_TRUE(card.waitFrames(1, zxtest::kEventWait));
-        EXPECT_EQ(card.frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
+        ASSERT_TRUE(card->waitFrames(1, zxtest::kEventWait));
+        EXPECT_EQ(card->frames().last().bytes, hex("AA 55 AA 55 00 00 86 0C 04"));
         // The card talks at 115200: the repair brings it to 9600.
         boxes.clear();
         f.cmdCBR->click();
-        EXPECT_EQ(card.baud(), 9600);
+        EXPECT_EQ(card->baud(), 9600);
         EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'|'));
         // At 9600 already: nothing is sent, nothing shown.
-        const int switches = card.baudSwitches();
+        const int switches = card->baudSwitches();
         f.cmdCBR->click();
-        EXPECT_EQ(card.baudSwitches(), switches);
+        EXPECT_EQ(card->baudSwitches(), switches);
         EXPECT_TRUE(boxes.isEmpty());
     });
 }
@@ -594,9 +584,7 @@ TEST_F(ConfigWin, SavedCardTypeTrimsTheMainWindowsPanels)
         zxpeer::CardBehaviour b;
         b.baud = 9600;
         b.type = step.card;
-        zxpeer::SimCard card(b);
-        mapPort(1, card.openSerial());
-        card.start();
+        const auto card = cardOnCom1(b);
         withParameters([&](Frmst &f) {
             choose(f.modelList, QString::fromLatin1(step.model));
             f.saveButton->click();

@@ -41,6 +41,14 @@ QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.
 
 QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
+// Marks a project file whose original the first write over it keeps.
+void markLossy(QStringList &lossy, const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!lossy.contains(absolute))
+        lossy << absolute;
+}
+
 // The media a save copies into the project's media folder: the copies it
 // made, taken away again (with the folder, when the save made it) when the
 // save fails, and the names they were given, which the project file stores.
@@ -286,8 +294,7 @@ void frmMain::reportLoadLosses(const QString &path)
     AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, path));
     for (const QString &line : std::as_const(LoadReport))
         AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, line));
-    if (!LossyProjects.contains(QFileInfo(path).absoluteFilePath()))
-        LossyProjects << QFileInfo(path).absoluteFilePath();
+    markLossy(LossyProjects, path);
     if (SilentOpen != 0)
         return;
     constexpr int shown = 10;
@@ -398,8 +405,7 @@ void frmMain::openCommand()
                 // Last.LED is kept aside before the first save over it.
                 QString note;
                 if (failed.toUpper() == lastLed().toUpper() && QFileInfo(failed).isFile()) {
-                    if (!LossyProjects.contains(QFileInfo(failed).absoluteFilePath()))
-                        LossyProjects << QFileInfo(failed).absoluteFilePath();
+                    markLossy(LossyProjects, failed);
                     note = Own(OwnText::OriginalWillBeKept).arg(QFileInfo(failed).fileName() + QStringLiteral(".bak"));
                 }
                 reportUnreadable(*doc, failed, note);
