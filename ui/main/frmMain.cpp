@@ -946,12 +946,22 @@ bool frmMain::QueryUnload()
         MsgBox({this, Text(txt::SendingNoClose), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
+    const bool wasUnattended = AutoProjectIO;
     RelocatingMedia = true;
     try {
         if (model.tree->Count() > 2 || ScreensChanged) {
             AutoProjectIO = true;
-            if (!OpenFailed)
-                saveCommand();
+            // A save that failed (the user has been told) ends the program
+            // only when the user agrees to lose the unsaved work; the default
+            // and Escape keep the window open with everything as it was.
+            if (!OpenFailed && !saveCommand()
+                && MsgBox({this, Text(ptext::QuitWithoutSaving), QStringLiteral("Zentrix"), MsgIcon::Question,
+                           MsgButtons::YesNo, {}, MsgResult::No})
+                       != MsgResult::Yes) {
+                AutoProjectIO = wasUnattended;
+                RelocatingMedia = false;
+                return false;
+            }
         }
         Serial().CloseComm(-1);
         SockCleanup();

@@ -571,7 +571,7 @@ private:
     void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);
     void keepLossyOriginal(const QString &path);
     // The project reduced to one empty screen, after the save question;
-    // false when the user cancelled there.
+    // false when the user cancelled there or the project was not saved.
     bool newCommand();
     void placeButtons();
     QString programFolder() const;
