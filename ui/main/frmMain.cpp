@@ -607,8 +607,10 @@ void frmMain::showScreenSummary()
     screenPropertiesLabel->setText(Text(txt::ScreenProperties) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
                     + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
                     + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
-    projectPathLabel->setText(Text(txt::ProjectFilePath) + ProjectPath);
+    showProjectPath();
 }
+
+void frmMain::showProjectPath() { projectPathLabel->setText(Text(txt::ProjectFilePath) + ProjectPath); }
 
 void frmMain::showCardControls()
 {

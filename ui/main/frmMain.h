@@ -470,6 +470,8 @@ private:
     // with them).
     void placeCanvas();
     void showScreenSummary();
+    // The summary's label of the project file: its address now.
+    void showProjectPath();
     void showCardControls();
     // The captions of the property panels in the current language.
     void applyPanelTexts();

@@ -258,7 +258,12 @@ bool frmMain::saveCommand()
         tellSaveFailed(e, failedPath, left);
         return false;
     }
-    // The project is saved: a Last.LED that cannot be written is logged.
+    // The project is saved: the red line of an earlier save that failed
+    // (location 014) goes, and the summary names the file the project has now.
+    if (m_statusBar->statusShown().startsWith(QStringLiteral("014-")))
+        commonEnd();
+    showProjectPath();
+    // A Last.LED that cannot be written is logged.
     try {
         if (ProjectPath.toUpper() != lastLed().toUpper())
             copyToLast(ProjectPath);
