@@ -441,6 +441,12 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     EXPECT_TRUE(w->model.tree->Item(1)->isExpanded()); // the new screen shows under the root
     addProgramWith({7, 10});
     const QPointer<ucLed> first = w->model.area(1), second = w->model.area(2);
+    // Yes, then no name for the file: nothing was saved, so New stops.
+    answers = {MsgResult::Yes};
+    dialogs = {QString()};
+    zxtest::clickTool(*w, "tb_New");
+    EXPECT_EQ(proposals.size(), 1);
+    EXPECT_EQ(areas(), 2);
     answers = {MsgResult::No};
     zxtest::clickTool(*w, "tb_New");
     EXPECT_EQ(boxes.last(), Text(615));
