@@ -63,6 +63,8 @@ enum : int {
     ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
     // What a card endpoint of [Comm] falls back to when its value cannot be used.
     AdapterBroadcast = 1225,
+    // The save at exit failed: the question whether to exit all the same.
+    QuitWithoutSaving = 1260,
 };
 }
 

@@ -44,6 +44,14 @@ MsgResult MsgBox(const MsgRequest &r)
     case MsgButtons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
     case MsgButtons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
     }
+    if (r.defaultButton) {
+        const QMessageBox::StandardButton d = *r.defaultButton == MsgResult::Yes  ? QMessageBox::Yes
+                                              : *r.defaultButton == MsgResult::No ? QMessageBox::No
+                                              : *r.defaultButton == MsgResult::Cancel ? QMessageBox::Cancel
+                                                                                      : QMessageBox::Ok;
+        if (order.contains(d))
+            box.setDefaultButton(d);
+    }
     for (qsizetype i = 0; i < order.size() && i < r.buttonTexts.size(); ++i)
         if (QAbstractButton *b = box.button(order.at(i)); b && !r.buttonTexts.at(i).isEmpty())
             b->setText(r.buttonTexts.at(i));

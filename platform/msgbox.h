@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,9 @@ struct MsgRequest {
     // Ok, Cancel), for a question in another language than the interface's;
     // empty (or shorter): Qt's own captions in the interface's language.
     QStringList buttonTexts;
+    // The button that Enter presses (one of `buttons`); unset: the one Qt
+    // chooses by the buttons' roles (Yes or Ok).
+    std::optional<MsgResult> defaultButton;
 };
 
 MsgResult MsgBox(const MsgRequest &request);

@@ -19,8 +19,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMap>
+#include <QMessageBox>
 #include <QTreeView>
 #include <bit>
+#include <functional>
 #include <optional>
 
 using namespace zx;
@@ -439,6 +441,12 @@ TEST_F(MainWin, NewLeavesOneEmptyScreen)
     EXPECT_TRUE(w->model.tree->Item(1)->isExpanded()); // the new screen shows under the root
     addProgramWith({7, 10});
     const QPointer<ucLed> first = w->model.area(1), second = w->model.area(2);
+    // Yes, then no name for the file: nothing was saved, so New stops.
+    answers = {MsgResult::Yes};
+    dialogs = {QString()};
+    zxtest::clickTool(*w, "tb_New");
+    EXPECT_EQ(proposals.size(), 1);
+    EXPECT_EQ(areas(), 2);
     answers = {MsgResult::No};
     zxtest::clickTool(*w, "tb_New");
     EXPECT_EQ(boxes.last(), Text(615));
@@ -744,4 +752,132 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("full/show.LED")));
     EXPECT_TRUE(QFileInfo::exists(pf(QStringLiteral("full/IMG/large")) + stamp + QStringLiteral(".bmp")));
+    // The summary names the new file at once, with no click on the screen.
+    auto pathShown = [&] { return zxtest::label(*w, "Label7")->text().toStdString(); };
+    auto shows = [](const QString &path) { return (Text(txt::ProjectFilePath) + path).toStdString(); };
+    EXPECT_EQ(pathShown(), shows(pf(QStringLiteral("full/show.LED"))));
+
+    // The red line of a failed save stays until a save works; that save takes
+    // it away, and only it: a card's red line stays.
+    answers = {MsgResult::No};
+    zxtest::clickTool(*w, "tb_New");
+    w->show();
+    addProgramWith({7});
+    auto redLine = [&] {
+        return zxtest::pictureBox(*w, "pSysSta")->isHidden() ? std::string() : zxtest::panelText(*w, 4).toStdString();
+    };
+    const QString ro = pf(QStringLiteral("ro"));
+    dialogs = {ro + QStringLiteral("/again.LED")};
+    {
+        zxtest::ReadOnlyFolder readOnly(ro);
+        zxtest::actionNamed(*w, "lcw")->trigger();
+    }
+    EXPECT_EQ(redLine().rfind("014-00000070  ", 0), 0u) << redLine();
+    dialogs = {ro + QStringLiteral("/again.LED")};
+    zxtest::actionNamed(*w, "lcw")->trigger();
+    EXPECT_EQ(redLine(), std::string());
+    EXPECT_EQ(zxtest::panelText(*w, 4).toStdString(), Text(txt::StatusIdle).toStdString());
+    EXPECT_EQ(pathShown(), shows(ro + QStringLiteral("/again.LED")));
+    // A send whose delivery breaks down leaves its own red line.
+    w->projectSend().deliver = [](const QString &) -> zx::Delivery { zx::raise(ErrDiskFull, QStringLiteral("card")); };
+    zxtest::clickTool(*w, "tb_sent");
+    const std::string cardLine = redLine();
+    EXPECT_EQ(cardLine.rfind("018-", 0), 0u) << cardLine;
+    dialogs = {ro + QStringLiteral("/third.LED")};
+    zxtest::actionNamed(*w, "lcw")->trigger();
+    EXPECT_EQ(redLine(), cardLine);
+    EXPECT_EQ(pathShown(), shows(ro + QStringLiteral("/third.LED")));
+
+    // A save that fails stops the command that asked for it: New, Open, a
+    // change of language and the exit leave the project, its path, the
+    // language and LedCfg.ini as they were, and the window open. The project
+    // lies on a disk that has become read-only, with a program and a subtitle
+    // added since it was saved there. The boxes are the real ones, answered
+    // with `clicks` as a user does; the question whether to exit without
+    // saving with the key `exitKey` (Enter takes its default) or a click on
+    // Yes, which ends the program without a save.
+    const QString disk = pf(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    const QString saved = disk + QStringLiteral("/mine.LED");
+    const QString iniPath = zx::folder::inProgramFolder(QStringLiteral("LedCfg.ini"));
+    auto treeItems = [&] {
+        QStringList items;
+        for (TreeNode *n : w->model.tree->Nodes())
+            items << n->Key() + u'=' + n->Text();
+        return items.join(u' ').toStdString();
+    };
+    using Box = QMessageBox::StandardButton;
+    const struct {
+        const char *what;
+        std::function<void()> command;
+        std::deque<Box> clicks;
+        int language;   // of the failure's box
+        int exitKey;    // 0: not asked; Qt::Key_Return or Qt::Key_Escape: stay
+        bool ends;      // Yes to exiting without a save
+    } commands[] = {
+        {"New", [&] { zxtest::clickTool(*w, "tb_New"); }, {Box::Yes, Box::Ok}, 0, 0, false},
+        {"Open", [&] { zxtest::actionNamed(*w, "mnuFileOpen")->trigger(); }, {Box::Yes, Box::Ok}, 0, 0, false},
+        {"English", [&] { zxtest::actionNamed(*w, "mnu_l_e")->trigger(); }, {Box::Yes, Box::Yes, Box::Ok}, 2, 0, false},
+        {"Exit, Enter", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Return, false},
+        {"close box, Escape", [&] { w->close(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Escape, false},
+        {"Exit, Yes", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok, Box::Yes}, 0, 0, true},
+        {"close box, Yes", [&] { w->close(); }, {Box::Yes, Box::Ok, Box::Yes}, 0, 0, true},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        if (!w->isVisible()) { // the program ended: it starts again
+            w.reset();
+            open();
+            w->show();
+        }
+        ProjectPath = saved;
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        ASSERT_TRUE(QFileInfo::exists(saved));
+        addProgramWith({7});
+        const std::string tree = treeItems();
+        auto fileMenu = [&] { return zxtest::named<QMenu>(*w, "mnuFile")->title().toStdString(); };
+        auto bytes = [](const QString &path) { return zxtest::readFile(path).toStdString(); };
+        const std::string menu = fileMenu(), file = bytes(saved), last = bytes(lastLed()), ini = bytes(iniPath);
+        proposals.clear();
+        dialogs = {saved};
+        zx::setMsgHandler({});
+        {
+            zxtest::BoxClicker clicker(c.clicks);
+            clicker.onOpen = [&](QMessageBox &box) {
+                if (box.text() != Text(ptext::QuitWithoutSaving) || !c.exitKey)
+                    return;
+                QTest::keyClick(&box, Qt::Key(c.exitKey));
+                EXPECT_FALSE(box.isVisible()) << "the key answered nothing";
+            };
+            // A box the key answered is not clicked as well.
+            clicker.answerWhen = [] { return QApplication::activeModalWidget() != nullptr; };
+            zxtest::ReadOnlyFolder readOnly(disk);
+            c.command();
+            QStringList texts;
+            for (const auto &b : clicker.boxes)
+                texts << b.text;
+            ASSERT_EQ(texts.size(), int(c.clicks.size()) + (c.exitKey ? 1 : 0)) << texts.join(u'|').toStdString();
+            const QString failure = texts[int(c.clicks.size()) - (c.ends ? 2 : 1)];
+            EXPECT_TRUE(failure.startsWith(TextOf(c.language, ptext::ProjectNotSaved))) << failure.toStdString();
+            EXPECT_TRUE(failure.endsWith(TextOf(c.language, ptext::SaveLeftAsItWas))) << failure.toStdString();
+            if (c.exitKey || c.ends)
+                EXPECT_EQ(texts.last(), Text(ptext::QuitWithoutSaving));
+        }
+        answerBoxes();
+        // Nothing was written, whatever the answer.
+        EXPECT_EQ(bytes(saved), file);
+        EXPECT_EQ(bytes(lastLed()), last);
+        EXPECT_EQ(QDir(disk).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("mine.LED")});
+        EXPECT_EQ(w->isVisible(), !c.ends);
+        if (c.ends)
+            continue;
+        EXPECT_EQ(treeItems(), tree);
+        EXPECT_EQ(ProjectPath.toStdString(), saved.toStdString());
+        EXPECT_EQ(LanIndex, 0);
+        EXPECT_EQ(fileMenu(), menu);
+        EXPECT_EQ(bytes(iniPath), ini);
+        EXPECT_TRUE(proposals.isEmpty()) << "no file dialog";
+        EXPECT_FALSE(w->unattended());
+        EXPECT_FALSE(w->relocatingMedia());
+    }
 }

@@ -607,8 +607,10 @@ void frmMain::showScreenSummary()
     screenPropertiesLabel->setText(Text(txt::ScreenProperties) + QStringLiteral("%1*%2;").arg(s.Width).arg(s.Height)
                     + OptionTexts(s.CurType, 2, QString::number(s.LedType)) + u';'
                     + QString::number(Capabilities().GetRomSize(s.CurType)) + QStringLiteral("MBytes"));
-    projectPathLabel->setText(Text(txt::ProjectFilePath) + ProjectPath);
+    showProjectPath();
 }
+
+void frmMain::showProjectPath() { projectPathLabel->setText(Text(txt::ProjectFilePath) + ProjectPath); }
 
 void frmMain::showCardControls()
 {
@@ -946,12 +948,22 @@ bool frmMain::QueryUnload()
         MsgBox({this, Text(txt::SendingNoClose), QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
         return false;
     }
+    const bool wasUnattended = AutoProjectIO;
     RelocatingMedia = true;
     try {
         if (model.tree->Count() > 2 || ScreensChanged) {
             AutoProjectIO = true;
-            if (!OpenFailed)
-                saveCommand();
+            // A save that failed (the user has been told) ends the program
+            // only when the user agrees to lose the unsaved work; the default
+            // and Escape keep the window open with everything as it was.
+            if (!OpenFailed && !saveCommand()
+                && MsgBox({this, Text(ptext::QuitWithoutSaving), QStringLiteral("Zentrix"), MsgIcon::Question,
+                           MsgButtons::YesNo, {}, MsgResult::No})
+                       != MsgResult::Yes) {
+                AutoProjectIO = wasUnattended;
+                RelocatingMedia = false;
+                return false;
+            }
         }
         Serial().CloseComm(-1);
         SockCleanup();

@@ -470,6 +470,8 @@ private:
     // with them).
     void placeCanvas();
     void showScreenSummary();
+    // The summary's label of the project file: its address now.
+    void showProjectPath();
     void showCardControls();
     // The captions of the property panels in the current language.
     void applyPanelTexts();
@@ -571,7 +573,7 @@ private:
     void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);
     void keepLossyOriginal(const QString &path);
     // The project reduced to one empty screen, after the save question;
-    // false when the user cancelled there.
+    // false when the user cancelled there or the project was not saved.
     bool newCommand();
     void placeButtons();
     QString programFolder() const;

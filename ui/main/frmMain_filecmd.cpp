@@ -258,7 +258,12 @@ bool frmMain::saveCommand()
         tellSaveFailed(e, failedPath, left);
         return false;
     }
-    // The project is saved: a Last.LED that cannot be written is logged.
+    // The project is saved: the red line of an earlier save that failed
+    // (location 014) goes, and the summary names the file the project has now.
+    if (m_statusBar->statusShown().startsWith(QStringLiteral("014-")))
+        commonEnd();
+    showProjectPath();
+    // A Last.LED that cannot be written is logged.
     try {
         if (ProjectPath.toUpper() != lastLed().toUpper())
             copyToLast(ProjectPath);
@@ -370,8 +375,10 @@ void frmMain::openCommand()
             const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
             if (a == MsgResult::Cancel)
                 return;
-            if (a == MsgResult::Yes)
-                saveCommand();
+            // A save that did not happen (failed, or the user stopped it)
+            // stops the open too: the unsaved project stays.
+            if (a == MsgResult::Yes && !saveCommand())
+                return;
         }
         const bool asked = !AutoProjectIO && SilentOpen == 0;
         const QString previous = ProjectPath;
@@ -472,8 +479,10 @@ bool frmMain::newCommand()
         const MsgResult a = MsgBox({this, Text(txt::SaveProgramQuestion), QStringLiteral("Zentrix"), MsgIcon::Question, MsgButtons::YesNoCancel});
         if (a == MsgResult::Cancel)
             return false;
-        if (a == MsgResult::Yes)
-            saveCommand();
+        // Not saved (the save failed, or the user stopped it): the project
+        // stays as it is, as after Cancel.
+        if (a == MsgResult::Yes && !saveCommand())
+            return false;
         model.selectArea(nullptr);
         for (int i = 1; i < model.areas.size(); ++i)
             delete model.areas[i];
