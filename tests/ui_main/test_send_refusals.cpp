@@ -116,6 +116,10 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
     const QString gone = pf(QStringLiteral("gone.bmp"));
     const QString bad = pf(QStringLiteral("bad.bmp"));
     ASSERT_TRUE(zxtest::writeFile(bad, "not a picture"));
+    const QString good = pf(QStringLiteral("good.bmp"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(good));
     const struct Case {
         const char *what;
         int button;                                // the toolbar button that adds the area
@@ -132,10 +136,17 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
              a.setStyleOfEnter(1);
          },
          ptext::AreaPageMissing, gone},
+        // "page|turned page": the effects 17 and 18 show the turned one.
         {"a rich text whose turned page is unreadable", 8,
          [&](ucLed &a) {
-             a.setPrtMsg(gone + u'|' + bad);
-             a.setStyleOfEnter(17);
+             a.setPrtMsg(good + u'|' + bad);
+             a.setStyleOfEnter(18);
+         },
+         ptext::AreaPageUnreadable, bad},
+        {"a rich text whose page is unreadable", 8,
+         [&](ucLed &a) {
+             a.setPrtMsg(bad + u'|' + good);
+             a.setStyleOfEnter(1);
          },
          ptext::AreaPageUnreadable, bad},
         {"a picture without a picture", 10, [](ucLed &) {}, ptext::AreaNoPicture, {}},
