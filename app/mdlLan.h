@@ -65,6 +65,13 @@ enum : int {
     AdapterBroadcast = 1225,
     // The save at exit failed: the question whether to exit all the same.
     QuitWithoutSaving = 1260,
+    // The send: the heading of the box that tells the deliveries that failed
+    // or went unconfirmed, a USB-disk image that could not be written, and
+    // what an area lacks to give its data (%1 the area's name in the tree,
+    // %2 a file).
+    SendFailed = 1280, UsbImageNotSaved, AreaNoPage, AreaPageMissing, AreaPageUnreadable, AreaNoPicture,
+    AreaNoTablePicture, AreaPictureMissing, AreaPictureUnreadable, AreaNoAnimation, AreaAnimationMissing,
+    AreaNoFrames, AreaNothingSent, AreaGaveNoData,
 };
 }
 

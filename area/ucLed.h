@@ -146,6 +146,9 @@ public:
     virtual QByteArray getPoints(ucLed &a) = 0;
     // The estimate of the area's bytes for the memory figure.
     virtual qint32 getBytesCnt(ucLed &a) = 0;
+    // What the area, named `name`, lacks to give its bytes, in the user's
+    // language; empty when it has what it needs.
+    virtual QString missingData(ucLed &a, const QString &name) = 0;
 };
 
 } // namespace zx

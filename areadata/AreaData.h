@@ -27,6 +27,10 @@ QByteArray GetPoints(ucLed &a);
 QByteArray GetBAPoints(ucLed &a);
 QByteArray GetPicPoints(ucLed &a, const QString &planesMinusOne);
 qint32 GetBytesCnt(ucLed &a);
+// What the area, named `name`, lacks to give its bytes (no picture or page,
+// a file that is missing or cannot be read, an animation without frames), in
+// the user's language; empty when it has what it needs.
+QString MissingData(ucLed &a, const QString &name);
 
 // ---- shared steps -------------------------------------------------------------
 // GetPicPoints with the threshold of `kind` instead of the area's own kind.

@@ -682,6 +682,7 @@ class AreaDataBuilders final : public zx::AreaDataSource {
 public:
     QByteArray getPoints(ucLed &a) override { return GetPoints(a); }
     qint32 getBytesCnt(ucLed &a) override { return GetBytesCnt(a); }
+    QString missingData(ucLed &a, const QString &name) override { return MissingData(a, name); }
 };
 } // namespace
 

@@ -76,9 +76,13 @@ bool SerialLink::open(DeliverySession &d, Delivery *out)
         *out = Delivery::Ended;
         return false;
     }
+    // A port that does not open fails the delivery: its reason is the red
+    // text, and the send tells it in its box.
     clsComm &sc = Serial();
-    if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT))) {
-        *out = Delivery::Ended;
+    if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
+        const QString why = sc.ErrMsg();
+        sc.CloseComm(-1);
+        *out = d.fail(why);
         return false;
     }
     m_open = true;
@@ -189,8 +193,10 @@ enum class SocketLink::End {
 
 bool SocketLink::connectAndAnnounce(DeliverySession &d, const QString &host, const QString &port, Delivery *out)
 {
-    if (SockOpen(host, port, 1) != 0) {
-        *out = Delivery::Ended;
+    // An address that cannot be reached fails the delivery with its reason.
+    QString why;
+    if (SockOpen(host, port, 1, &why) != 0) {
+        *out = d.fail(why);
         return false;
     }
     m_open = true;
@@ -314,8 +320,7 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
     auto sendFailure = [&]() {
         const QString t = SockErrorText(SockLastError());
         close();
-        comm::message(t, MsgIcon::None);
-        return d.fail(linkDroppedText());
+        return d.fail(linkDroppedText() + QStringLiteral(" (") + t + u')');
     };
     if (image.size() > q) {
         d.status(comm::text(473), QStringLiteral("b"));
@@ -332,7 +337,6 @@ Delivery SocketLink::send(DeliverySession &d, const QByteArray &image)
                 commUi().status().progress(30 + 70.0 * (j + 1) / n, true);
             if (rec.NMODE == 2 && !chunkAnswered()) {
                 close();
-                comm::message(comm::text(645), MsgIcon::Information);
                 return d.fail(comm::text(645));
             }
             if (due)
@@ -397,8 +401,9 @@ bool NetworkLink::open(DeliverySession &d, Delivery *out)
     if (rec.NMODE == 2) {
         QString mask;
         GetLocalBroadcast(m_broadcast, mask);
-        if (SockOpen(m_broadcast, Endpoints().cardPort, 0) != 0) {
-            *out = Delivery::Ended;
+        QString why;
+        if (SockOpen(m_broadcast, Endpoints().cardPort, 0, &why) != 0) {
+            *out = d.fail(why);
             return false;
         }
         m_open = true;
@@ -447,7 +452,7 @@ bool UsbDiskLink::open(DeliverySession &d, Delivery *out)
     return true;
 }
 
-Delivery UsbDiskLink::send(DeliverySession &, const QByteArray &image)
+Delivery UsbDiskLink::send(DeliverySession &d, const QByteArray &image)
 {
     QFile::remove(m_target);
     bool written = false;
@@ -471,10 +476,8 @@ Delivery UsbDiskLink::send(DeliverySession &, const QByteArray &image)
         }
     }
     commUi().status().progress(100, true);
-    if (!written) {
-        comm::message(QStringLiteral("保存节目数据失败，请重试!"), MsgIcon::Information);
-        return Delivery::Failed;
-    }
+    if (!written)
+        return d.fail(comm::text(ptext::UsbImageNotSaved));
     QString t = comm::text(883);
     t.replace(QStringLiteral("@F"), m_target);
     comm::message(t, MsgIcon::Information);

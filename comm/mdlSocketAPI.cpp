@@ -86,14 +86,20 @@ void SockCleanup()
     SocketsReady = 0;
 }
 
-qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
+qint16 SockOpen(const QString &ip, const QString &port, qint16 mode, QString *why)
 {
     if (mode != 0 && mode != 1)
         return 0;
-    if (comm::linkBusy()) {
-        comm::message(comm::text(925), MsgIcon::Information);
-        return -1;
-    }
+    // The reason goes to the caller that asks for it, else into a box.
+    auto refuse = [why](const QString &t) {
+        if (why)
+            *why = t;
+        else
+            comm::message(t, MsgIcon::Information);
+        return qint16(-1);
+    };
+    if (comm::linkBusy())
+        return refuse(comm::text(925));
     QString desc;
     SockStartup(&desc);
     const QStringList parts = ip.trimmed().split(u'.');
@@ -101,14 +107,10 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
     quint32 addr = 0;
     int err = 0;
     if (mode == 1) {
-        if (ip.trimmed() == QLatin1String("0.0.0.0") || selfAssigned) {
-            comm::message(comm::text(923), MsgIcon::Information);
-            return -1;
-        }
-        if (!PingHost(ip)) {
-            comm::message(comm::text(924), MsgIcon::Information);
-            return -1;
-        }
+        if (ip.trimmed() == QLatin1String("0.0.0.0") || selfAssigned)
+            return refuse(comm::text(923));
+        if (!PingHost(ip))
+            return refuse(comm::text(924));
         net::parseIPv4(ip, &addr);
         const int fd = net::tcpSocket(&err);
         if (fd >= 0) {
@@ -119,21 +121,17 @@ qint16 SockOpen(const QString &ip, const QString &port, qint16 mode)
         }
         if (err != 0) {
             g_lastError = err;
-            comm::message(SockErrorText(err), MsgIcon::Information);
             SockClose();
-            return -1;
+            return refuse(SockErrorText(err));
         }
         return 0;
     }
-    if (parts.value(0) == QLatin1String("0") || selfAssigned) {
-        comm::message(comm::text(923), MsgIcon::Information);
-        return -1;
-    }
+    if (parts.value(0) == QLatin1String("0") || selfAssigned)
+        return refuse(comm::text(923));
     const int fd = net::udpSocket(&err);
     if (fd < 0) {
         g_lastError = err;
-        comm::message(SockErrorText(err), MsgIcon::Information);
-        return -1;
+        return refuse(SockErrorText(err));
     }
     CurSocket = fd + 1;
     // Datagrams go to a card or to a subnet broadcast address: the socket may

@@ -32,8 +32,9 @@ extern qint16 SocketsReady;
 
 bool SockStartup(QString *description);
 void SockCleanup();
-// 0 = open (or nothing to do), -1 = failed (the user has been told).
-qint16 SockOpen(const QString &ip, const QString &port, qint16 mode);
+// 0 = open (or nothing to do), -1 = failed: the user has been told in a
+// box, or, when `why` is given, the reason is written there instead.
+qint16 SockOpen(const QString &ip, const QString &port, qint16 mode, QString *why = nullptr);
 // Sends every byte (a partial send is finished or reported as -1). With
 // `more`, the next piece follows at once and may share a segment with it.
 qint32 SockSend(qint32 sock, const QByteArray &data, bool more = false);

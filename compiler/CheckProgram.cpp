@@ -1,11 +1,13 @@
 // CheckProgram: tidies the project before a send (programs without areas go,
 // area and program counts are recounted) and stops on an area outside its
-// screen, overlapping areas and a program that would play for no time.
+// screen, overlapping areas, an area that can give no data and a program
+// that would play for no time.
 #include "compiler/Compiler.h"
 #include "project/ProjectModel.h"
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
+#include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 
@@ -27,6 +29,29 @@ QString trimEnd(QString s)
     while (!s.isEmpty() && s.back().isSpace())
         s.chop(1);
     return s;
+}
+
+// The first area of a screen about to be sent (the current one, or every
+// screen in use when all are sent) that lacks its data: its node, and what
+// it lacks in `lack`.
+TreeNode *areaLackingData(CompilerHost &host, QString &lack)
+{
+    const int current = host.project().currentScreen();
+    for (TreeNode *node : host.tree().Nodes()) {
+        const TreeNode *program = node->Parent();
+        if (!node->Key().startsWith(QLatin1Char('m')) || !program || !program->Parent())
+            continue;
+        const int s = screenOfKey(program->Parent()->Key());
+        if (s < 0 || !isAreaOf(node, s) || (Settings.SendMode == 1 ? host.project().screen(s).InUse != 1 : s != current))
+            continue;
+        ucLed *a = host.area(areaIndex(node));
+        if (!a)
+            continue;
+        lack = host.areaData().missingData(*a, node->Text());
+        if (!lack.isEmpty())
+            return node;
+    }
+    return nullptr;
 }
 
 void stopAt(CompilerHost &host, TreeNode *node, bool selectParent)
@@ -108,6 +133,16 @@ qint16 checkProgram(CompilerHost &host)
                 break;
             }
         }
+        host.hideWait();
+        return -1;
+    }
+
+    // An area that can give no data would stop the compile once the link to
+    // the card is open: it is named before anything is sent.
+    QString lack;
+    if (TreeNode *node = areaLackingData(host, lack)) {
+        host.information(lack + QLatin1Char('\n') + host.text(ptext::AreaNothingSent));
+        stopAt(host, node, true);
         host.hideWait();
         return -1;
     }

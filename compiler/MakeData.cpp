@@ -62,12 +62,22 @@ ucLed &areaAt(CompilerHost &host, int index)
     return *a;
 }
 
-// Asks an area for its bytes; an area that gives none stops the compile.
+// The name the tree gives the area at `index` ("" when no node names it).
+QString areaName(CompilerHost &host, int index)
+{
+    for (const TreeNode *n : host.tree().Nodes())
+        if (n->Key().startsWith(u'm') && areaIndex(n) == index)
+            return n->Text();
+    return {};
+}
+
+// Asks an area for its bytes; an area that gives none stops the compile with
+// a text that names the area and, when the area knows it, why.
 QByteArray areaBytes(CompilerHost &host, ucLed &a, int index)
 {
     QByteArray b = a.GetPoints(host.areaData());
     if (b.isEmpty())
-        raise(ErrSubscript, QString::number(index)); // the area gave no data
+        raiseTold(ErrSubscript, host.text(ptext::AreaGaveNoData).arg(areaName(host, index), a.lastError).trimmed());
     return b;
 }
 

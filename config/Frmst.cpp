@@ -656,19 +656,7 @@ void Frmst::linkChange()
         baudList->setEnabled(false);
         findPortsButton->setEnabled(false);
         frameIP->show();
-        if (r.NMODE == 1) {
-            oI->setChecked(true);
-            addressLabel->setText(Text(txt::ServerIpCaption));
-            directConnectCheck->setChecked(false);
-            directConnectCheck->setEnabled(false);
-            txtIP->setEnabled(true);
-        } else {
-            oE->setChecked(true);
-            addressLabel->setText(Text(txt::CardIpCaption));
-            directConnectCheck->setEnabled(true);
-            directConnectCheck->setChecked(r.NMODE != 0);
-            txtIP->setEnabled(r.NMODE == 0);
-        }
+        showNetworkMode(r);
         break;
     case LinkType::Relay:
         if (r.STPORT.trimmed().isEmpty())
@@ -691,6 +679,23 @@ void Frmst::linkChange()
         findPortsButton->setEnabled(true);
         serialFrame->show();
         break;
+    }
+}
+
+void Frmst::showNetworkMode(const ScreenRecord &r)
+{
+    if (r.NMODE == 1) {
+        oI->setChecked(true);
+        addressLabel->setText(Text(txt::ServerIpCaption));
+        directConnectCheck->setChecked(false);
+        directConnectCheck->setEnabled(false);
+        txtIP->setEnabled(true);
+    } else {
+        oE->setChecked(true);
+        addressLabel->setText(Text(txt::CardIpCaption));
+        directConnectCheck->setEnabled(true);
+        directConnectCheck->setChecked(r.NMODE != 0);
+        txtIP->setEnabled(r.NMODE == 0);
     }
 }
 
@@ -994,31 +999,25 @@ void Frmst::ShowLinkSettings()
     linkList->clear();
     if (!links.isEmpty())
         linkList->addItems(links.split(u'|'));
+    // Choosing the screen's link brings up that link's page (serial port and
+    // baud, network mode and address, relay server, ...), as the user's
+    // choice does; two screens of one card model differ only here.
     const int li = indexOfText(linkList, linkName(r.Type), true);
-    linkList->setCurrentIndex(li < 0 ? (linkList->count() ? 0 : -1) : li);
-    const QString shown = linkList->currentText();
-    if (shown == linkName(2)) {
-        txtIP->setText(r.STIP);
-        if (r.NMODE == 1) {
-            oI->setChecked(true);
-        } else {
-            oE->setChecked(true);
-            directConnectCheck->setChecked(r.NMODE == 2);
-            txtIP->setEnabled(r.NMODE != 2);
-        }
-    } else if (shown == linkName(3)) {
-        txtGIP->setText(r.STIP);
-        txtGPort->setText(r.STPORT);
-    } else {
-        if (EditSettings.Port != 0) {
-            const int pi = indexOfText(portList, QStringLiteral("COM%1").arg(EditSettings.Port));
-            if (pi >= 0)
-                portList->setCurrentIndex(pi);
-            else if (portList->count() > 0)
-                portList->setCurrentIndex(0);
-        }
-        baudList->setCurrentIndex(indexOfText(baudList, OptionTexts(r.CurType, 1, QString::number(EditSettings.BT))));
+    if (!setListIndex(linkList, li < 0 ? 0 : li))
+        for (QGroupBox *f : {serialFrame, frameIP, fGPRS, fGPRSA, frameU, wifiFrame})
+            f->hide();
+    // The network page holds this screen's mode and address whatever its
+    // link, so that storing the controls (SetCurSX) keeps the screen's own.
+    txtIP->setText(r.STIP);
+    showNetworkMode(r);
+    if (EditSettings.Port != 0) {
+        const int pi = indexOfText(portList, QStringLiteral("COM%1").arg(EditSettings.Port));
+        if (pi >= 0)
+            portList->setCurrentIndex(pi);
+        else if (portList->count() > 0)
+            portList->setCurrentIndex(0);
     }
+    baudList->setCurrentIndex(indexOfText(baudList, OptionTexts(r.CurType, 1, QString::number(EditSettings.BT))));
     dataFlowList->setCurrentIndex(r.LedSJ);
     dataPolarityList->setCurrentIndex(r.LedJX);
     rowOrderList->setCurrentIndex(r.LedH);

@@ -170,6 +170,9 @@ private:
     void setCaptions();
     void modelChange();
     void linkChange();
+    // The network page's mode buttons, direct-connection tick and address
+    // caption for the record's network mode.
+    void showNetworkMode(const zx::ScreenRecord &r);
     void setBusy(bool on);
     void fillCount(QComboBox *box, int max);
     int moduleWidth() const;

@@ -400,7 +400,9 @@ TEST_F(DeliveryTest, UdpIsConfirmedByTheAnswerToItsLastPiece)
         connect(card, LinkKind::Udp);
         compiled = pattern(5500);
         EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")});
+        // The red text says it; the send command's box tells it once more.
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(statuses.last(), QStringLiteral("【S】发送失败，请确保卡已连接"));
         EXPECT_EQ(card.datagramSizes().size(), 1 + 2); // start, chunk 0, chunk 1 (unanswered); nothing more
     }
 }
@@ -452,9 +454,9 @@ TEST_F(DeliveryTest, UdpPieceRefusedOrUnansweredByTheCard)
         connect(card, LinkKind::Udp);
         compiled = pattern(c.size);
         EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), c.result) << c.what;
-        EXPECT_FALSE(messages.contains(QStringLiteral("发送成功!"))) << c.what;
+        EXPECT_TRUE(messages.isEmpty()) << c.what; // the red text says it, the send command's box once more
         if (c.result == Delivery::Failed)
-            EXPECT_EQ(messages, QStringList{QStringLiteral("发送失败，请确保卡已连接")}) << c.what;
+            EXPECT_EQ(statuses.last(), QStringLiteral("【S】发送失败，请确保卡已连接")) << c.what;
         else
             EXPECT_TRUE(statusContains(QStringLiteral("控制卡未确认收到节目"))) << c.what;
         EXPECT_EQ(card.datagramSizes().size(), c.datagrams) << c.what << ": nothing goes after a refused piece";
@@ -816,8 +818,9 @@ TEST_F(DeliveryTest, SystemErrorsShowInTheUsersLanguage)
         screen().STIP = QStringLiteral("127.0.0.1");
         screen().STPORT = QString::number(closedPort);
         compiled = pattern(100);
-        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Ended);
-        EXPECT_EQ(messages, QStringList{zx::Text(zx::ptext::ErrRefused)});
+        EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), Delivery::Failed);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(statuses.last(), QStringLiteral("【S】") + zx::Text(zx::ptext::ErrRefused));
     }
     zx::net::close(fd);
     zx::LanIndex = 0;

@@ -1,6 +1,7 @@
-// A serial port that does not open: the delivery, a command frame and a
-// firmware upgrade tell the user the port's own error, send nothing and
-// leave the port closed and the link free.
+// A serial port that does not open: a command frame and a firmware upgrade
+// tell the user the port's own error in a box, the delivery fails with it as
+// its red text (the send command tells it in its box); nothing is sent and
+// the port is left closed and the link free.
 #include "commfixture.h"
 #include "comm/ConfigFrames.h"
 #include "comm/Firmware.h"
@@ -28,11 +29,15 @@ protected:
     }
 };
 
-TEST_F(PortRefused, DeliveryOnABusEndsWithThePortsError)
+TEST_F(PortRefused, DeliveryOnABusFailsWithThePortsError)
 {
     screen().Type = 1; // RS-485: the set port is opened without a search
-    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), zx::Delivery::Ended);
-    expectToldAndFreed();
+    EXPECT_EQ(zx::SendNewData(project, compiler, QStringLiteral("S")), zx::Delivery::Failed);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last(), QStringLiteral("【S】无效端口号！"));
+    EXPECT_FALSE(zx::Serial().PortOpen());
+    EXPECT_FALSE(zx::comm::linkBusy());
     EXPECT_EQ(zx::IsSending, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "compiler/CompilerCommon.h"
 
 #include "app/globals.h"
+#include "app/mdlLan.h"
 #include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
@@ -112,6 +113,8 @@ public:
     {
         if (slot == 622)
             return QStringLiteral("Screen @C needs more than @M MB");
+        if (slot == zx::ptext::AreaGaveNoData)
+            return QStringLiteral("%1 gave no data. %2");
         return QStringLiteral("<%1>").arg(slot);
     }
     QDateTime now() override { return stamp; }

@@ -247,13 +247,16 @@ TEST_F(Compile, FailedAreaIsLeftAsItWas)
     EXPECT_EQ(two->CurMsgIdx(), 1);
     EXPECT_EQ(host.areas[1]->ControlType, 83); // compiled before the failure: keeps the screen's values
 
-    // An area that gives no bytes fails the compile with a clear error.
+    // An area that gives no bytes fails the compile with an error that
+    // names it as the tree does (and why, when the area knows).
     failOn = -999;
     areaData.points = [](ucLed &) { return QByteArray(); };
     const CompileResult empty = MakeNewData(host);
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.errNumber, int(ErrSubscript));
-    EXPECT_EQ(empty.error, QString::fromUtf8("下标越界 1")) << empty.error.toStdString(); // area 1
+    EXPECT_EQ(empty.error, QStringLiteral("m_c01_1 gave no data.")) << empty.error.toStdString(); // area 1
+    host.areas[1]->lastError = QStringLiteral("no page");
+    EXPECT_EQ(MakeNewData(host).error, QStringLiteral("m_c01_1 gave no data. no page"));
 }
 
 TEST_F(Compile, BorderAndBackgroundReachTheImage)

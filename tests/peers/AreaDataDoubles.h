@@ -3,7 +3,8 @@
 // to a compile host (CompilerHost::setAreaData) or to an area's GetPoints and
 // GetBytesCnt: each conversion given a maker here answers for every area, the
 // others go on to the source it was made over (the area-data builders, as a
-// rule), or give nothing when there is none.
+// rule), or give nothing when there is none. Areas whose bytes are made here
+// lack nothing.
 #include "area/ucLed.h"
 
 #include <QByteArray>
@@ -29,6 +30,10 @@ public:
     qint32 getBytesCnt(ucLed &a) override
     {
         return bytesCnt ? bytesCnt(a) : m_fallback ? m_fallback->getBytesCnt(a) : 0;
+    }
+    QString missingData(ucLed &a, const QString &name) override
+    {
+        return !points && m_fallback ? m_fallback->missingData(a, name) : QString();
     }
 
 private:

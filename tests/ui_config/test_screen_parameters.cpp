@@ -711,4 +711,95 @@ TEST_F(ConfigWin, DescriptionListsTheSizesInEveryLanguage)
     zx::OptionLists[3] = lists3;
 }
 
+// Two screens of one card model, one on the network and one on RS-232: a
+// click on the other screen's row brings up that screen's link page with its
+// own values, a click back the first one's, and the save keeps each screen's
+// link; whichever screen the window was opened from.
+TEST_F(ConfigWin, EachScreenInTheListShowsItsOwnLink)
+{
+    zxpeer::CardBehaviour b;
+    b.baud = 9600;
+    b.type = 89;
+    const auto card = cardOnCom1(b);
+    comm("Port", QStringLiteral("1"));
+    comm("BT", QStringLiteral("2"));
+    loadConfig();
+    zx::ScreenRecord &s0 = project().screen(0);
+    s0.CurType = 89; // KV-E1
+    s0.Width = 256;
+    s0.Height = 64;
+    s0.Type = 2;
+    s0.NMODE = 0;
+    s0.STIP = QStringLiteral("127.0.0.1");
+    s0.STPORT = QStringLiteral("8003");
+    s0.CtrName = QStringLiteral("显示屏0");
+    zx::ScreenRecord s1 = s0;
+    s1.Type = 0;
+    s1.NMODE = 1; // left from an earlier network link, kept as it was
+    s1.STIP = QStringLiteral("127.0.0.9");
+    s1.CtrName = QStringLiteral("显示屏1");
+    project().screen(1) = s1;
+    open();
+    ASSERT_TRUE(node(QStringLiteral("R1")));
+
+    // A mouse press and release on the screen's row.
+    auto pressRow = [this](Frmst &f, int screen) {
+        QListWidgetItem *it = itemOf(f, screen);
+        ASSERT_TRUE(it);
+        f.screenList->scrollToItem(it);
+        QTest::mouseClick(f.screenList->viewport(), Qt::LeftButton, Qt::NoModifier, f.screenList->visualItemRect(it).center());
+        ASSERT_EQ(project().currentScreen(), screen);
+    };
+    auto expectShown = [](Frmst &f, int screen) {
+        SCOPED_TRACE(screen);
+        EXPECT_EQ(f.screenList->currentItem()->text(), QStringLiteral("显示屏%1").arg(screen));
+        if (screen == 0) {
+            EXPECT_EQ(f.linkList->currentText(), linkName(2));
+            EXPECT_TRUE(f.frameIP->isVisibleTo(&f));
+            EXPECT_FALSE(f.serialFrame->isVisibleTo(&f));
+            EXPECT_EQ(f.txtIP->text(), QStringLiteral("127.0.0.1"));
+            EXPECT_TRUE(f.txtIP->isEnabled());
+            EXPECT_TRUE(f.oE->isChecked());
+            EXPECT_EQ(f.addressLabel->text(), zx::Text(773));
+        } else {
+            EXPECT_EQ(f.linkList->currentText(), linkName(0));
+            EXPECT_TRUE(f.serialFrame->isVisibleTo(&f));
+            EXPECT_FALSE(f.frameIP->isVisibleTo(&f));
+            EXPECT_TRUE(f.portList->isEnabled());
+            EXPECT_EQ(f.portList->currentText(), QStringLiteral("COM1"));
+            EXPECT_EQ(f.baudList->currentText(), QStringLiteral("9600"));
+        }
+        EXPECT_FALSE(f.fGPRS->isVisibleTo(&f));
+        EXPECT_FALSE(f.frameU->isVisibleTo(&f));
+    };
+    for (int from : {0, 1}) {
+        SCOPED_TRACE(from);
+        const int other = 1 - from;
+        w->model.select(node(QStringLiteral("R%1").arg(from)));
+        ASSERT_EQ(project().currentScreen(), from);
+        boxes.clear();
+        withParameters([&](Frmst &f) {
+            expectShown(f, from);
+            pressRow(f, other);
+            expectShown(f, other);
+            pressRow(f, from);
+            expectShown(f, from);
+            pressRow(f, other);
+            QTest::mouseClick(f.saveButton, Qt::LeftButton);
+        });
+        EXPECT_TRUE(boxes.contains(zx::Text(zx::txt::SavedCloseWindow))) << qPrintable(boxes.join(u'|'));
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Type")), QStringLiteral("2"));
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg1"), QStringLiteral("Type")), QStringLiteral("0"));
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("Port")), QStringLiteral("1"));
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("Comm"), QStringLiteral("BT")), QStringLiteral("2"));
+        const zx::ScreenRecord &saved0 = project().screen(0), &saved1 = project().screen(1);
+        EXPECT_EQ(saved0.Type, 2);
+        EXPECT_EQ(saved0.NMODE, 0);
+        EXPECT_EQ(saved0.STIP, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(saved1.Type, 0);
+        EXPECT_EQ(saved1.NMODE, 1);
+        EXPECT_EQ(saved1.STIP, QStringLiteral("127.0.0.9"));
+    }
+}
+
 } // namespace

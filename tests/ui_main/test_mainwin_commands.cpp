@@ -611,7 +611,12 @@ TEST_F(MainWin, TreeClicksChangeNothingWhileASendRunsOrThePreviewPlays)
     open();
     AutoMode = 1;
     addProgramWith({7});  // program 1: a subtitle
-    addProgramWith({10}); // program 2: a picture
+    addProgramWith({10}); // program 2: a picture, of a picture file (one without is not sent)
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(pf(QStringLiteral("red.bmp"))));
+    ASSERT_TRUE(w->model.selectedArea());
+    w->model.selectedArea()->LoadPic(pf(QStringLiteral("red.bmp")));
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     TreeNode *screen = node(QStringLiteral("R0"));

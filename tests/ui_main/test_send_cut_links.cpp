@@ -1,11 +1,14 @@
 // The Send button against a card that cuts the link, with the card and the
 // program on real time: what the user is left with is the lost-link text in
-// the status bar (painted, and in the label a screen reader reads), never
-// "发送成功!", and a whole serial delivery ends idle. A double click on the
-// button sends once.
+// the status bar (painted, and in the label a screen reader reads) and the
+// same reason in one warning box, never "发送成功!", and a whole serial
+// delivery ends idle. A link that cannot be made at all is told the same
+// way. A double click on the button sends once.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
 #include "peers/CompileEntryDoubles.h"
+
+#include <QTcpServer>
 
 using namespace zx;
 using namespace zxtest;
@@ -36,13 +39,15 @@ protected:
     void clickSend()
     {
         boxes.clear();
+        icons.clear();
         ASSERT_TRUE(zxtest::named<QToolButton>(*w, "cmdSend")->isVisible() && zxtest::named<QToolButton>(*w, "cmdSend")->isEnabled());
         QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton, Qt::NoModifier, zxtest::named<QToolButton>(*w, "cmdSend")->rect().center());
         EXPECT_EQ(IsSending, 0);
         EXPECT_TRUE(zxtest::named<QToolBar>(*w, "tbToolBar")->isEnabled());
     }
 
-    // The red text the send left up, in the user's language.
+    // The red text the send left up, in the user's language, told once more
+    // in the one warning box of the send.
     void expectLeftUp(const QString &text)
     {
         const QString name = project().currentScreenRecord().CtrName;
@@ -54,6 +59,8 @@ protected:
         const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
         EXPECT_EQ(zxtest::panelText(*w, 4), painted);
         EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->accessibleName(), painted);
+        EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + painted});
+        EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
     }
 };
 
@@ -149,7 +156,8 @@ TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
         EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
         EXPECT_TRUE(shown.contains(QStringLiteral("【") + project().screen(cutIndex).CtrName + QStringLiteral("】") + Text(ptext::LinkLost)))
             << shown.toStdString() << " | " << boxes.join(u'|').toStdString();
-        EXPECT_FALSE(boxes.contains(Text(623))) << boxes.join(u'|').toStdString();
+        // One box at the end, a line for the failed screen alone.
+        EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + shown});
     }
 }
 
@@ -185,6 +193,51 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(card.waitImage(kEventWait));
     EXPECT_EQ(card.image().size(), 14684);
+}
+
+// A link that cannot be made at all (a TCP port where nothing listens, a
+// serial port with no device): nothing goes out, and the reason is the red
+// text and the one warning box.
+TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
+{
+    ScreenRecord &r = project().currentScreenRecord();
+    const struct {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a TCP port where nothing listens",
+         [&] {
+             r.Type = 2;
+             r.NMODE = 0;
+             r.STIP = QStringLiteral("127.0.0.1");
+             QTcpServer closed;
+             ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+             r.STPORT = QString::number(closed.serverPort());
+         }},
+        {"a serial port with no device",
+         [&] {
+             r.Type = 0;
+             AutoMode = 1; // the configured port, no card search
+             Settings.Port = 7;
+         }},
+    };
+    for (const auto &c : cases) {
+        for (int lan : {0, 2}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(lan);
+            LanIndex = qint16(lan);
+            c.make();
+            clickSend();
+            const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
+            EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
+            EXPECT_TRUE(painted.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】"))) << painted.toStdString();
+            EXPECT_GT(painted.size(), r.CtrName.size() + 2) << "no reason given";
+            EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + painted});
+            EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+            EXPECT_FALSE(Serial().PortOpen());
+        }
+    }
+    LanIndex = 0;
 }
 
 } // namespace

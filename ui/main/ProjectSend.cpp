@@ -74,8 +74,11 @@ bool ProjectSend::run()
     // text up; it stays until the next command instead of the idle text.
     // In the all-screens mode a later screen's own status must not hide the
     // failure of an earlier one: the text of the last troubled delivery is kept.
+    // The red texts of the troubled deliveries are told once more in one
+    // warning box at the end of the send, a line for each such screen.
     bool troubled = false;
     QString troubledText;
+    QStringList failures;
     auto one = [&] {
         log << model.currentScreenRecord().CtrName;
         const Delivery d = deliver(model.currentScreenRecord().CtrName);
@@ -83,6 +86,7 @@ bool ProjectSend::run()
         if (d == Delivery::Failed || d == Delivery::Unconfirmed) {
             troubled = true;
             troubledText = m_status.statusShown();
+            failures << troubledText;
         }
     };
     if (Settings.SendMode == 0) {
@@ -101,6 +105,8 @@ bool ProjectSend::run()
     m_host.cover(false);
     if (troubled) {
         m_status.showStatus(troubledText, QStringLiteral("R"));
+        m_host.notices().box(Text(ptext::SendFailed) + QLatin1Char('\n') + failures.join(QLatin1Char('\n')),
+                             MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The send command: checks the project (no overlapping areas, the screen
-// fits the card's memory, the programs pass the compiler's checks), then
+// fits the card's memory, the programs pass the compiler's checks, among
+// them that every area to be sent has its data), then
 // compiles and delivers the current screen, or every screen in use when the
 // send mode says so. It works on the project model and the compile host it
 // is handed; what it needs of the window goes through ProjectSend::Host.
@@ -46,7 +47,9 @@ public:
 
     // Runs the send command; false when it was refused (its box told why and
     // the status is back to idle) or a delivery failed or ended unconfirmed
-    // (the red status text then stays up). A send asked for while one runs
+    // (the red status text then stays up, and one warning box at the end
+    // tells it once more, a line with the red text of each such screen). A
+    // send asked for while one runs
     // (the second click of a double click reaches the button while the
     // checks let window events through) starts nothing and returns false.
     bool run();

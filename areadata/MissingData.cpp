@@ -1,0 +1,73 @@
+// MissingData: what an area lacks to give its bytes, told before a send
+// instead of a compile that stops once the link to the card is open.
+#include "areadata/AreaData.h"
+
+#include "app/ContentKind.h"
+#include "app/mdlLan.h"
+#include "area/ucLed.h"
+#include "platform/gdi.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zx::areadata {
+
+namespace {
+
+// What the picture file `path` lacks: none chosen (`noneText`), missing or
+// unreadable (`missingText`, `unreadableText`, with the path as %2); empty
+// when it can be read.
+QString pictureLack(const QString &name, const QString &path, int noneText, int missingText, int unreadableText)
+{
+    if (path.trimmed().isEmpty())
+        return Text(noneText).arg(name);
+    if (!QFileInfo(path).isFile())
+        return Text(missingText).arg(name, path);
+    if (gdi::loadPicture(path).isNull())
+        return Text(unreadableText).arg(name, path);
+    return {};
+}
+
+} // namespace
+
+// The picture kinds read their files when they are built (a picture its
+// location, a table its picture, a rich text the page its entrance effect
+// shows); an animation builds from the frames its player has loaded.
+QString MissingData(ucLed &a, const QString &name)
+{
+    switch (a.CtrlStyle()) {
+    case KindPicture:
+        return pictureLack(name, a.Loc(), ptext::AreaNoPicture, ptext::AreaPictureMissing, ptext::AreaPictureUnreadable);
+    case KindTable:
+        return pictureLack(name, a.PrtMsg(), ptext::AreaNoTablePicture, ptext::AreaPictureMissing,
+                           ptext::AreaPictureUnreadable);
+    case KindRichText: {
+        if (a.FontSize() == 1) // a picture shown as the page
+            return pictureLack(name, a.PrtMsg(), ptext::AreaNoPage, ptext::AreaPageMissing, ptext::AreaPageUnreadable);
+        // "page|turned page": the entrance effects 17 and 18 show the turned one
+        const QStringList pages = a.PrtMsg().split(u'|');
+        const int e = a.StyleOfEnter();
+        QString page;
+        if (pages.size() == 2)
+            page = pages[(e == 17 || e == 18) ? 1 : 0];
+        else if (pages.size() == 1)
+            page = pages[0];
+        return pictureLack(name, page, ptext::AreaNoPage, ptext::AreaPageMissing, ptext::AreaPageUnreadable);
+    }
+    case KindAnimation: {
+        const AreaGifPlayer *gif = a.gifPlayer();
+        if (gif && gif->FrameCount() > 0)
+            return {};
+        const QString path = a.Loc();
+        if (path.trimmed().isEmpty())
+            return Text(ptext::AreaNoAnimation).arg(name);
+        if (!QFileInfo(path).isFile())
+            return Text(ptext::AreaAnimationMissing).arg(name, path);
+        return Text(ptext::AreaNoFrames).arg(name, path);
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace zx::areadata
