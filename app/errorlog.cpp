@@ -98,16 +98,21 @@ void LogError(const QString &location, qint64 number, const QString &description
     AppendErrorLog(text);
 }
 
-void AppendErrorLog(const QString &text)
+void AppendErrorLog(const QString &text) { AppendErrorLog(QStringList{text}); }
+
+void AppendErrorLog(const QStringList &texts)
 {
     const QDateTime now = clock::now();
     const QLocale loc = QLocale::system();
     const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '
-                          + now.time().toString(QStringLiteral("HH:mm:ss"));
+                          + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ");
+    QByteArray lines;
+    for (const QString &text : texts)
+        lines += ansi::encode(stamp + text) + "\r\n";
     QFile f(ErrorLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return; // the status bar already shows the text
-    f.write(ansi::encode(stamp + QStringLiteral("   ") + text) + "\r\n");
+    f.write(lines);
     f.close();
 }
 

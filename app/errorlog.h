@@ -5,6 +5,7 @@
 // its description to LogError. The text goes red into the main window's
 // status bar and is appended as one line to Error.log in the program folder.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zx {
@@ -37,6 +38,9 @@ QString PictureRefusal(const QString &shown, const QString &file);
 
 // Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text).
 void AppendErrorLog(const QString &text);
+// Appends every text as such a line, all with one time, in one write: the
+// lines of one event stand together in the log.
+void AppendErrorLog(const QStringList &texts);
 
 // Path of Error.log.
 QString ErrorLogPath();
