@@ -21,22 +21,38 @@ namespace {
 StatusView *g_statusSink = nullptr;
 
 // The run-time error numbers that have a text of their own, in the order of
-// their texts from ptext::ErrorNumberFirst.
+// their texts from ptext::ErrorNumberFirst, and those described later, in
+// the order of their texts from ptext::ErrorNumberMore.
 constexpr int DescribedNumbers[] = {ErrInvalidArgument, ErrOverflow,       ErrOutOfMemory,    ErrSubscript,
                                     ErrDivisionByZero,  ErrTypeMismatch,   ErrFileNotFound,   ErrFileAlreadyOpen,
                                     ErrDiskFull,        ErrBadFileName,    ErrPermissionDenied, ErrFileAccess,
                                     ErrPathNotFound,    91,                ErrObjectRequired, ErrInvalidPicture,
                                     ErrCancel,          ErrKeyNotUnique};
+constexpr int MoreDescribedNumbers[] = {ErrWriteProtected, ErrFileAlreadyExists};
 static_assert(ptext::ErrorNumberFirst + int(std::size(DescribedNumbers)) == ptext::ErrorNumberOther,
               "one text per described number, then the text of every other number");
+static_assert(ptext::ErrorNumberMore + int(std::size(MoreDescribedNumbers)) == ptext::ErrorNumberMoreEnd,
+              "one text per number described later");
+
+// The text of `number` in a table whose texts start at `first`; 0 when the
+// table does not hold it.
+template <size_t N>
+int textOf(const int (&numbers)[N], int first, int number)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (numbers[i] == number)
+            return first + int(i);
+    return 0;
+}
 } // namespace
 
 QString ErrorNumberText(int number)
 {
-    int id = ptext::ErrorNumberOther;
-    for (size_t i = 0; i < std::size(DescribedNumbers); ++i)
-        if (DescribedNumbers[i] == number)
-            id = ptext::ErrorNumberFirst + int(i);
+    int id = textOf(DescribedNumbers, ptext::ErrorNumberFirst, number);
+    if (id == 0)
+        id = textOf(MoreDescribedNumbers, ptext::ErrorNumberMore, number);
+    if (id == 0)
+        id = ptext::ErrorNumberOther;
     const QString text = Text(id);
     return text.isEmpty() ? RuntimeError::standardText(number) : text;
 }
