@@ -69,22 +69,25 @@ QString PictureRefusal(const QString &shown, const QString &file)
 {
     const gdi::PictureFault f = gdi::pictureFault(file);
     switch (f.kind) {
-    case gdi::PictureFault::TooLarge: {
-        // The rule that refused it: a side too long, or else too many pixels.
-        const QLocale n(QLocale::English); // numbers grouped by thousands
-        const QString w = n.toString(f.size.width()), h = n.toString(f.size.height());
-        if (f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide)
-            return Text(ptext::PictureSideTooLong).arg(shown, w, h, n.toString(gdi::MaxBitmapSide));
-        return Text(ptext::PictureTooManyPixels)
-            .arg(shown, w, h, n.toString(qint64(f.size.width()) * f.size.height()),
-                 n.toString(gdi::MaxLoadedPicturePixels));
-    }
+    case gdi::PictureFault::TooLarge:
+        return PictureTooLargeText(shown, f.size);
     case gdi::PictureFault::NotAPicture:
         return Text(ptext::PictureNotAPicture).arg(shown);
     case gdi::PictureFault::Damaged:
         break;
     }
     return Text(ptext::PictureDamaged).arg(shown);
+}
+
+QString PictureTooLargeText(const QString &shown, QSize size)
+{
+    // The rule that refused it: a side too long, or else too many pixels.
+    const QLocale n(QLocale::English); // numbers grouped by thousands
+    const QString w = n.toString(size.width()), h = n.toString(size.height());
+    if (size.width() > gdi::MaxBitmapSide || size.height() > gdi::MaxBitmapSide)
+        return Text(ptext::PictureSideTooLong).arg(shown, w, h, n.toString(gdi::MaxBitmapSide));
+    return Text(ptext::PictureTooManyPixels)
+        .arg(shown, w, h, n.toString(qint64(size.width()) * size.height()), n.toString(gdi::MaxLoadedPicturePixels));
 }
 
 void LogError(const QString &location, const RuntimeError &e) { LogError(location, e.number(), ErrorDescription(e)); }
