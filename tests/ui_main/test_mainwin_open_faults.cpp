@@ -286,38 +286,51 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
         repeated += "|5";
     const QByteArray longSegment = good + '|' + QByteArray(1 << 20, '9');
     QByteArray slotList = "0";
-    for (int i = 0; i < 1000; ++i)
+    QString pages = QStringLiteral("p.bmp");
+    for (int i = 0; i < 1000; ++i) {
         slotList += "|a";
+        pages += QStringLiteral("|p.bmp");
+    }
     const QString nines = QString(40, u'9') + u'…', xs = QString(40, u'x') + u'…';
     const struct {
         const char *what;
-        QByteArray pp, top, slotList; // PP00, CTP0 and JMXH0 as stored ("": as handProject writes them)
-        QStringList zh, en;        // the lines of the report
+        QByteArray pp, slotList;                       // PP00 and JMXH0 ("": JMXH0 as handProject writes it)
+        QList<std::pair<const char *, QString>> area;  // the area's values that differ from a picture's
+        QStringList zh, en;                            // the lines of the report
     } cases[] = {
-        {"a schedule of 32,772 segments", repeated, "", "",
+        {"a schedule of 32,772 segments", repeated, "", {},
          {"PP00：播放设置中的“5”无法识别，已略去", "PP00：播放设置中的“5”无法识别，已略去",
           "PP00：播放设置中的“5”无法识别，已略去", "PP00：另有 32,765 处无法使用，未逐条列出"},
          {"PP00: \"5\" in the schedule is not understood; it is left out",
           "PP00: \"5\" in the schedule is not understood; it is left out",
           "PP00: \"5\" in the schedule is not understood; it is left out",
           "PP00: 32,765 more faults of this value are not listed"}},
-        {"a schedule segment of 1 MiB", longSegment, "", "",
+        {"a schedule segment of 1 MiB", longSegment, "", {},
          {QString::fromUtf8("PP00：播放设置中的“%1”无法识别，已略去").arg(nines)},
          {QStringLiteral("PP00: \"%1\" in the schedule is not understood; it is left out").arg(nines)}},
-        {"an area's place of 100,000 letters", good, QByteArray(100000, 'x'), "",
+        {"an area's place of 100,000 letters", good, "", {{"CTP", QString(100000, u'x')}},
          {QString::fromUtf8("CTP0：“%1”无效，已改用 0").arg(xs)}, {QStringLiteral("CTP0: \"%1\" is not valid; 0 used").arg(xs)}},
-        {"a program slot list of 1,001 items", good, "", slotList,
+        {"a program slot list of 1,001 items", good, slotList, {},
          {"显示屏 0：节目项“a”已略去", "显示屏 0：节目项“a”已略去", "显示屏 0：节目项“a”已略去",
           "JMXH0：另有 997 处无法使用，未逐条列出"},
          {"screen 0: program slot \"a\" skipped", "screen 0: program slot \"a\" skipped",
           "screen 0: program slot \"a\" skipped", "JMXH0: 997 more faults of this value are not listed"}},
+        {"a rich text of 1,001 missing pages", good, "", {{"CT", "9"}, {"CTXT", pages}},
+         {"文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "另有 998 处同类问题，未逐条列出"},
+         {"rich-text page p.bmp is missing", "rich-text page p.bmp is missing", "rich-text page p.bmp is missing",
+          "998 more like these are not listed"}},
     };
     enum Way { FileOpen, NewWindow };
     for (const auto &c : cases) {
         QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
                                                      {"CH", "16"}, {"CW", "32"}};
-        if (!c.top.isEmpty())
-            area[2].second = QString::fromLatin1(c.top);
+        for (const auto &[key, value] : c.area) {
+            auto at = std::find_if(area.begin(), area.end(), [key](const auto &kv) { return qstrcmp(kv.first, key) == 0; });
+            if (at != area.end())
+                at->second = value;
+            else
+                area.append({key, value});
+        }
         QByteArray project = handProject({area}, "128", "32", "    <PP00>" + c.pp + "</PP00>\r\n")
                                  .replace("<PT00>1</PT00>", "<PT00>2</PT00>");
         if (!c.slotList.isEmpty())
