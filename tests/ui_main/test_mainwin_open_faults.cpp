@@ -285,12 +285,13 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
     for (int i = 0; i < 32768; ++i)
         repeated += "|5";
     const QByteArray longSegment = good + '|' + QByteArray(1 << 20, '9');
+    // Slot 0 is the program; "a" is no slot, 0 is taken then, 1 has no play type.
     QByteArray slotList = "0";
+    for (int i = 0; i < 333; ++i)
+        slotList += "|a|0|1";
     QString pages = QStringLiteral("p.bmp");
-    for (int i = 0; i < 1000; ++i) {
-        slotList += "|a";
+    for (int i = 0; i < 1000; ++i)
         pages += QStringLiteral("|p.bmp");
-    }
     const QString nines = QString(40, u'9') + u'…', xs = QString(40, u'x') + u'…';
     const struct {
         const char *what;
@@ -310,11 +311,11 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          {QStringLiteral("PP00: \"%1\" in the schedule is not understood; it is left out").arg(nines)}},
         {"an area's place of 100,000 letters", good, "", {{"CTP", QString(100000, u'x')}},
          {QString::fromUtf8("CTP0：“%1”无效，已改用 0").arg(xs)}, {QStringLiteral("CTP0: \"%1\" is not valid; 0 used").arg(xs)}},
-        {"a program slot list of 1,001 items", good, slotList, {},
-         {"显示屏 0：节目项“a”已略去", "显示屏 0：节目项“a”已略去", "显示屏 0：节目项“a”已略去",
-          "JMXH0：另有 997 处无法使用，未逐条列出"},
-         {"screen 0: program slot \"a\" skipped", "screen 0: program slot \"a\" skipped",
-          "screen 0: program slot \"a\" skipped", "JMXH0: 997 more faults of this value are not listed"}},
+        {"a program slot list of 1,000 items", good, slotList, {},
+         {"显示屏 0：节目项“a”已略去", "显示屏 0：节目项 0 已略去，其键 cR00 已被另一节目占用",
+          "显示屏 0：节目项 1 已略去，没有有效的播放方式", "JMXH0：另有 996 处无法使用，未逐条列出"},
+         {"screen 0: program slot \"a\" skipped", "screen 0: program slot 0 skipped: its key cR00 is taken by another program",
+          "screen 0: program slot 1 skipped: no valid play type", "JMXH0: 996 more faults of this value are not listed"}},
         {"a rich text of 1,001 missing pages", good, "", {{"CT", "9"}, {"CTXT", pages}},
          {"文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "另有 998 处同类问题，未逐条列出"},
          {"rich-text page p.bmp is missing", "rich-text page p.bmp is missing", "rich-text page p.bmp is missing",
