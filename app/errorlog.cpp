@@ -21,22 +21,38 @@ namespace {
 StatusView *g_statusSink = nullptr;
 
 // The run-time error numbers that have a text of their own, in the order of
-// their texts from ptext::ErrorNumberFirst.
+// their texts from ptext::ErrorNumberFirst, and those described later, in
+// the order of their texts from ptext::ErrorNumberMore.
 constexpr int DescribedNumbers[] = {ErrInvalidArgument, ErrOverflow,       ErrOutOfMemory,    ErrSubscript,
                                     ErrDivisionByZero,  ErrTypeMismatch,   ErrFileNotFound,   ErrFileAlreadyOpen,
                                     ErrDiskFull,        ErrBadFileName,    ErrPermissionDenied, ErrFileAccess,
                                     ErrPathNotFound,    91,                ErrObjectRequired, ErrInvalidPicture,
                                     ErrCancel,          ErrKeyNotUnique};
+constexpr int MoreDescribedNumbers[] = {ErrWriteProtected, ErrFileAlreadyExists};
 static_assert(ptext::ErrorNumberFirst + int(std::size(DescribedNumbers)) == ptext::ErrorNumberOther,
               "one text per described number, then the text of every other number");
+static_assert(ptext::ErrorNumberMore + int(std::size(MoreDescribedNumbers)) == ptext::ErrorNumberMoreEnd,
+              "one text per number described later");
+
+// The text of `number` in a table whose texts start at `first`; 0 when the
+// table does not hold it.
+template <size_t N>
+int textOf(const int (&numbers)[N], int first, int number)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (numbers[i] == number)
+            return first + int(i);
+    return 0;
+}
 } // namespace
 
 QString ErrorNumberText(int number)
 {
-    int id = ptext::ErrorNumberOther;
-    for (size_t i = 0; i < std::size(DescribedNumbers); ++i)
-        if (DescribedNumbers[i] == number)
-            id = ptext::ErrorNumberFirst + int(i);
+    int id = textOf(DescribedNumbers, ptext::ErrorNumberFirst, number);
+    if (id == 0)
+        id = textOf(MoreDescribedNumbers, ptext::ErrorNumberMore, number);
+    if (id == 0)
+        id = ptext::ErrorNumberOther;
     const QString text = Text(id);
     return text.isEmpty() ? RuntimeError::standardText(number) : text;
 }
@@ -53,22 +69,25 @@ QString PictureRefusal(const QString &shown, const QString &file)
 {
     const gdi::PictureFault f = gdi::pictureFault(file);
     switch (f.kind) {
-    case gdi::PictureFault::TooLarge: {
-        // The rule that refused it: a side too long, or else too many pixels.
-        const QLocale n(QLocale::English); // numbers grouped by thousands
-        const QString w = n.toString(f.size.width()), h = n.toString(f.size.height());
-        if (f.size.width() > gdi::MaxBitmapSide || f.size.height() > gdi::MaxBitmapSide)
-            return Text(ptext::PictureSideTooLong).arg(shown, w, h, n.toString(gdi::MaxBitmapSide));
-        return Text(ptext::PictureTooManyPixels)
-            .arg(shown, w, h, n.toString(qint64(f.size.width()) * f.size.height()),
-                 n.toString(gdi::MaxLoadedPicturePixels));
-    }
+    case gdi::PictureFault::TooLarge:
+        return PictureTooLargeText(shown, f.size);
     case gdi::PictureFault::NotAPicture:
         return Text(ptext::PictureNotAPicture).arg(shown);
     case gdi::PictureFault::Damaged:
         break;
     }
     return Text(ptext::PictureDamaged).arg(shown);
+}
+
+QString PictureTooLargeText(const QString &shown, QSize size)
+{
+    // The rule that refused it: a side too long, or else too many pixels.
+    const QLocale n(QLocale::English); // numbers grouped by thousands
+    const QString w = n.toString(size.width()), h = n.toString(size.height());
+    if (size.width() > gdi::MaxBitmapSide || size.height() > gdi::MaxBitmapSide)
+        return Text(ptext::PictureSideTooLong).arg(shown, w, h, n.toString(gdi::MaxBitmapSide));
+    return Text(ptext::PictureTooManyPixels)
+        .arg(shown, w, h, n.toString(qint64(size.width()) * size.height()), n.toString(gdi::MaxLoadedPicturePixels));
 }
 
 void LogError(const QString &location, const RuntimeError &e) { LogError(location, e.number(), ErrorDescription(e)); }
@@ -98,16 +117,21 @@ void LogError(const QString &location, qint64 number, const QString &description
     AppendErrorLog(text);
 }
 
-void AppendErrorLog(const QString &text)
+void AppendErrorLog(const QString &text) { AppendErrorLog(QStringList{text}); }
+
+void AppendErrorLog(const QStringList &texts)
 {
     const QDateTime now = clock::now();
     const QLocale loc = QLocale::system();
     const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '
-                          + now.time().toString(QStringLiteral("HH:mm:ss"));
+                          + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ");
+    QByteArray lines;
+    for (const QString &text : texts)
+        lines += ansi::encode(stamp + text) + "\r\n";
     QFile f(ErrorLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return; // the status bar already shows the text
-    f.write(ansi::encode(stamp + QStringLiteral("   ") + text) + "\r\n");
+    f.write(lines);
     f.close();
 }
 

@@ -4,7 +4,9 @@
 // the main window's load, "013" opening a project, ...), the error number and
 // its description to LogError. The text goes red into the main window's
 // status bar and is appended as one line to Error.log in the program folder.
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace zx {
@@ -32,11 +34,19 @@ QString ErrorDescription(const RuntimeError &e);
 
 // Why a picture file was refused, in the user's language, naming `shown`
 // (the user's file) though `file` (perhaps its working copy) was read: too
-// large (with its size and the limit), no picture, or damaged.
+// large (PictureTooLargeText), no picture, or damaged.
 QString PictureRefusal(const QString &shown, const QString &file);
+// Why a picture of `size` is too large, naming `shown`: the rule that
+// refuses it (a side above gdi::MaxBitmapSide, or else more pixels than
+// gdi::MaxLoadedPicturePixels), its size and the limit, numbers grouped by
+// thousands.
+QString PictureTooLargeText(const QString &shown, QSize size);
 
 // Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text).
 void AppendErrorLog(const QString &text);
+// Appends every text as such a line, all with one time, in one write: the
+// lines of one event stand together in the log.
+void AppendErrorLog(const QStringList &texts);
 
 // Path of Error.log.
 QString ErrorLogPath();

@@ -20,5 +20,8 @@ enum : int {
     // segment): what the program plays instead.
     ScheduleDatesNotValid = 1251, ScheduleWeekdaysNotValid, ScheduleTimesNotValid, SchedulePlayLengthNotValid,
     ScheduleSegmentUnknown,
+    // How many more faults a value holds than the report lists (%1 the
+    // key, %2 the number; the second names no key, %1 the number).
+    MoreFaultsOfValue = 1228, MoreFaultsListed,
 };
 } // namespace zx::ptext

@@ -58,7 +58,9 @@ enum : int {
     ClearSettings = 1300, PlayTimeAbout, OpenWebPage,
     // The texts of the run-time error numbers (app/errorlog.cpp lists which
     // number each describes); the last one describes every other number.
-    ErrorNumberFirst = 1200, ErrorNumberOther = 1218,
+    // The numbers described later have their texts from ErrorNumberMore up
+    // to ErrorNumberMoreEnd (not included).
+    ErrorNumberFirst = 1200, ErrorNumberOther = 1218, ErrorNumberMore = 1226, ErrorNumberMoreEnd = 1228,
     // A save that failed: what the user is told.
     ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
     // What a card endpoint of [Comm] falls back to when its value cannot be used.

@@ -656,7 +656,6 @@ enum : int {
     UsbDiskNotFound = 932,
 
     // Texts of the program itself (resources/texts/program_texts.tsv).
-    PictureTooLarge = 1100, // %1 the file, %2 x %3 its pixels, %4 the largest number of pixels
     // The table editor; %1 is the user's file.
     XlsUnreadable = 1101,
     XlsProtected = 1102,

@@ -3,6 +3,9 @@
 #include "area/timer_render.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
+
+#include <algorithm>
 
 namespace zx::settings {
 
@@ -15,7 +18,7 @@ QString rtrim(QString s)
     return s;
 }
 
-bool allDigits(const QString &s)
+bool allDigits(QStringView s)
 {
     if (s.isEmpty())
         return false;
@@ -57,8 +60,11 @@ Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
 {
     Schedule s;
     std::array<bool, 5> read{}; // by segment number: a usable segment was read
-    QVector<ScheduleFault> bad;
-    for (const QString &seg : rtrim(pp).split(u'|')) {
+    // A damaged string may hold as many segments as the file is long: they
+    // are read in place, and only the faults are copied out.
+    const qsizetype listed = faults ? faults->size() : 0;
+    const QString trimmed = rtrim(pp);
+    for (const QStringView seg : QStringTokenizer(trimmed, u'|')) {
         if (seg.isEmpty())
             continue;
         const QChar lead = seg.at(0);
@@ -70,8 +76,8 @@ Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
                 usable = true;
                 s.dateOn = false;
             } else if (seg.size() == 17 && allDigits(seg)) {
-                const QDate a = QDate::fromString(seg.mid(1, 8), QStringLiteral("yyyyMMdd"));
-                const QDate b = QDate::fromString(seg.mid(9, 8), QStringLiteral("yyyyMMdd"));
+                const QDate a = QDate::fromString(seg.mid(1, 8).toString(), QStringLiteral("yyyyMMdd"));
+                const QDate b = QDate::fromString(seg.mid(9, 8).toString(), QStringLiteral("yyyyMMdd"));
                 if (a.isValid() && b.isValid()) {
                     usable = true;
                     s.dateOn = true;
@@ -93,8 +99,8 @@ Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
                 usable = true;
                 s.timeOn = false;
             } else if (seg.size() == 13 && allDigits(seg)) {
-                const QTime a = QTime::fromString(seg.mid(1, 6), QStringLiteral("HHmmss"));
-                const QTime b = QTime::fromString(seg.mid(7, 6), QStringLiteral("HHmmss"));
+                const QTime a = QTime::fromString(seg.mid(1, 6).toString(), QStringLiteral("HHmmss"));
+                const QTime b = QTime::fromString(seg.mid(7, 6).toString(), QStringLiteral("HHmmss"));
                 if (a.isValid() && b.isValid()) {
                     usable = true;
                     s.timeOn = true;
@@ -104,21 +110,22 @@ Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
             }
         } else if (lead == u'4') {
             number = 4;
-            if (allDigits(seg.mid(1)) && seg.size() <= 10) {
+            if (seg.size() <= 10 && allDigits(seg.mid(1))) {
                 usable = true;
-                s.playSeconds = seg.mid(1);
+                s.playSeconds = seg.mid(1).toString();
                 s.playSecondsRead = true;
             }
         }
         if (usable)
             read[size_t(number)] = true;
-        else
-            bad.append({number, seg});
+        else if (faults)
+            faults->append({number, seg.toString()});
     }
+    // A bad segment whose part a later one gives is no fault.
     if (faults)
-        for (const ScheduleFault &f : std::as_const(bad))
-            if (f.segment == 0 || !read[size_t(f.segment)])
-                faults->append(f);
+        faults->erase(std::remove_if(faults->begin() + listed, faults->end(),
+                                     [&read](const ScheduleFault &f) { return f.segment != 0 && read[size_t(f.segment)]; }),
+                      faults->end());
     return s;
 }
 

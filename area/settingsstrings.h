@@ -34,6 +34,11 @@ struct ScheduleFault {
     int segment = 0;
     QString text;
 };
+} // namespace zx::settings
+// A damaged schedule may list as many faults as the file is long: the list
+// grows by moving its memory, not fault by fault.
+Q_DECLARE_TYPEINFO(zx::settings::ScheduleFault, Q_RELOCATABLE_TYPE);
+namespace zx::settings {
 // Reads a stored schedule; the segments it cannot use are listed in `faults`
 // (when given), except one whose part a later segment gives.
 Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults = nullptr);

@@ -18,19 +18,33 @@
 
 namespace zxfuzz {
 
-// The program folder of the run. Readers that write back (the ini files,
-// the settings at start) commit every file to disk; in memory-backed
-// storage (/dev/shm) that costs nothing, so a harness runs at the speed of
-// the code under test, not of the disk. ZXFUZZ_SCRATCH names another parent
-// folder.
+// The folder the program folder of the run is made in. Readers that write
+// back (the ini files, the settings at start) commit every file to disk; in
+// memory-backed storage (/dev/shm) that costs nothing, so a harness runs at
+// the speed of the code under test, not of the disk. ZXFUZZ_SCRATCH names
+// another parent folder.
+inline QString scratchParent()
+{
+    const QString parent = qEnvironmentVariable("ZXFUZZ_SCRATCH");
+    if (!parent.isEmpty())
+        return parent;
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// The program folder of the run. When it cannot be made (the parent is not
+// there, is a file or cannot be written), the harness stops with a message
+// and a non-zero exit before anything is written: without it the program
+// folder would be "" and the files of the run would land in the root folder.
 inline QTemporaryDir &scratchDir()
 {
-    static QTemporaryDir dir([] {
-        QString parent = qEnvironmentVariable("ZXFUZZ_SCRATCH");
-        if (parent.isEmpty())
-            parent = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        return parent + QStringLiteral("/zxfuzz-XXXXXX");
-    }());
+    static QTemporaryDir dir(scratchParent() + QStringLiteral("/zxfuzz-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr,
+                     "zxfuzz: cannot make the scratch folder in %s (%s); set ZXFUZZ_SCRATCH to a folder that exists "
+                     "and can be written\n",
+                     qPrintable(scratchParent()), qPrintable(dir.errorString()));
+        std::exit(2);
+    }
     return dir;
 }
 

@@ -12,9 +12,11 @@ QString RuntimeError::standardText(int number)
     case 7: return QStringLiteral("Out of memory");
     case 9: return QStringLiteral("Subscript out of range");
     case 11: return QStringLiteral("Division by zero");
+    case 19: return QStringLiteral("Disk is write-protected");
     case 13: return QStringLiteral("Type mismatch");
     case 53: return QStringLiteral("File not found");
     case 55: return QStringLiteral("File already open");
+    case 58: return QStringLiteral("File already exists");
     case 61: return QStringLiteral("Disk full");
     case 64: return QStringLiteral("Bad file name");
     case 70: return QStringLiteral("Permission denied");
@@ -66,8 +68,11 @@ int errorNumberOfSystemCode(int code)
         return ErrPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
         return ErrPermissionDenied;
+    case EROFS:
+        return ErrWriteProtected;
+    case EEXIST:
+        return ErrFileAlreadyExists;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:

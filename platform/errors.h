@@ -15,9 +15,11 @@ enum ErrNo : int {
     ErrOutOfMemory = 7,
     ErrSubscript = 9,
     ErrDivisionByZero = 11,
+    ErrWriteProtected = 19, // the system's own code of a write-protected disk
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
     ErrFileAlreadyOpen = 55,
+    ErrFileAlreadyExists = 58,
     ErrDiskFull = 61,
     ErrBadFileName = 64,
     ErrPermissionDenied = 70,
@@ -67,9 +69,11 @@ private:
 [[noreturn]] void raiseTold(int number, const QString &text);
 
 // The run-time error number of a system error code (errno): 53 for a file
-// that is not there, 76 for a folder that is not, 70 for no access or a
-// read-only file system, 61 for a full disk or a file larger than the file
-// system or the process may write, 75 for any other failure.
+// that is not there, 76 for a folder that is not, 70 for no access, 19 for
+// a read-only file system (a write-protected disk), 58 for a file that is
+// there already (files::makeFolders gives it for a file that stands where a
+// folder goes), 61 for a full disk or a file larger than the file system or
+// the process may write, 75 for any other failure.
 int errorNumberOfSystemCode(int code);
 
 } // namespace zx

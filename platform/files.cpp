@@ -39,11 +39,16 @@ Fault makeFolders(const QString &path, QString *created)
         created->clear();
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList missing;
-    for (QString p = clean; !p.isEmpty() && !QFileInfo(p).exists(); p = QFileInfo(p).path()) {
-        missing.prepend(p);
-        if (p == QFileInfo(p).path())
+    QString there = clean; // the nearest one that exists
+    for (; !there.isEmpty() && !QFileInfo(there).exists(); there = QFileInfo(there).path()) {
+        missing.prepend(there);
+        if (there == QFileInfo(there).path())
             break;
     }
+    // A file that stands where a folder goes has the folder's name: it is
+    // named, as a file that is there already.
+    if (QFileInfo(there).exists() && !QFileInfo(there).isDir())
+        return {EEXIST, there};
     for (const QString &p : std::as_const(missing)) {
         if (::mkdir(native(p).constData(), 0777) != 0 && errno != EEXIST)
             return {errno, p};
@@ -51,7 +56,7 @@ Fault makeFolders(const QString &path, QString *created)
             *created = p;
     }
     if (!QFileInfo(clean).isDir())
-        return {ENOTDIR, clean};
+        return {EEXIST, clean}; // made meanwhile, but not as a folder
     return {};
 }
 

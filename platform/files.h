@@ -14,7 +14,8 @@ struct Fault {
 };
 
 // Makes the folder and every missing folder above it. `created` (optional)
-// is the outermost folder it made ("" when all were there).
+// is the outermost folder it made ("" when all were there). A file that
+// stands where one of the folders goes fails with EEXIST, naming that file.
 Fault makeFolders(const QString &path, QString *created = nullptr);
 
 // Copies `from` to the new file `to`, which must not exist yet (a file of

@@ -1,11 +1,13 @@
 #include "project/ProjectFile.h"
 
+#include "app/loadtexts.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "platform/ansi.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -231,7 +233,25 @@ QString decodeFileText(const QByteArray &bytes)
 
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt)
 {
-    return Text(ptext::ValueNotValid).arg(key, text, dflt.isEmpty() ? QStringLiteral("0") : dflt);
+    return Text(ptext::ValueNotValid).arg(key, shownValue(text), dflt.isEmpty() ? QStringLiteral("0") : dflt);
+}
+
+QString shownValue(const QString &text)
+{
+    if (text.size() <= ShownValueLength)
+        return text;
+    qsizetype head = ShownValueLength;
+    if (text.at(head - 1).isHighSurrogate())
+        --head; // a character outside the basic plane is not split
+    return text.left(head) + u'…';
+}
+
+void ValueLines::finish()
+{
+    if (m_count <= LinesPerValue)
+        return;
+    const QString more = QLocale(QLocale::English).toString(m_count - LinesPerValue); // grouped by thousands
+    m_report << (m_key.isEmpty() ? Text(ptext::MoreFaultsListed).arg(more) : Text(ptext::MoreFaultsOfValue).arg(m_key, more));
 }
 
 QString Document::error() const

@@ -109,8 +109,39 @@ private:
 };
 
 // The report line, in the user's language, for a stored text of `key` that
-// does not convert and the default used in its place.
+// does not convert and the default used in its place (the text as
+// shownValue shows it).
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt);
+
+// A stored value as a report line shows it: a value may be as long as the
+// file, so one longer than ShownValueLength characters is cut to its first
+// ones and an ellipsis.
+constexpr qsizetype ShownValueLength = 40;
+QString shownValue(const QString &text);
+
+// The report lines of one stored value that holds many faults (a schedule
+// of many bad segments, a list of many bad items): the first
+// LinesPerValue are written, the others only counted and told in one line
+// at the end, so that a value as long as the file gives a few lines.
+// The line names the key (none for a value whose lines name no key: it
+// then follows its lines).
+//   ValueLines lines(report, key);
+//   for (each fault) if (lines.take()) report << its line;
+//   lines.finish();
+class ValueLines {
+public:
+    static constexpr qsizetype LinesPerValue = 3;
+    ValueLines(QStringList &report, const QString &key) : m_report(report), m_key(key) {}
+    // Counts one fault; true when its line is to be written.
+    bool take() { return ++m_count <= LinesPerValue; }
+    // Writes the line of the faults not written, when there were any.
+    void finish();
+
+private:
+    QStringList &m_report;
+    QString m_key;
+    qsizetype m_count = 0;
+};
 
 // The value of `key` converted by `convert` (readI2, readI4, readR4,
 // readBool) into `out`; false when the text does not convert, and the

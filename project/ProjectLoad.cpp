@@ -70,12 +70,13 @@ constexpr QString (&num)(qint64) = pf::formatInt;
 // what the program plays instead.
 QString scheduleFaultLine(const QString &key, const settings::ScheduleFault &f, const settings::Schedule &read)
 {
+    const QString text = pf::shownValue(f.text);
     switch (f.segment) {
-    case 1: return Text(ptext::ScheduleDatesNotValid).arg(key, f.text);
-    case 2: return Text(ptext::ScheduleWeekdaysNotValid).arg(key, f.text);
-    case 3: return Text(ptext::ScheduleTimesNotValid).arg(key, f.text);
-    case 4: return Text(ptext::SchedulePlayLengthNotValid).arg(key, f.text, read.playSeconds);
-    default: return Text(ptext::ScheduleSegmentUnknown).arg(key, f.text);
+    case 1: return Text(ptext::ScheduleDatesNotValid).arg(key, text);
+    case 2: return Text(ptext::ScheduleWeekdaysNotValid).arg(key, text);
+    case 3: return Text(ptext::ScheduleTimesNotValid).arg(key, text);
+    case 4: return Text(ptext::SchedulePlayLengthNotValid).arg(key, text, read.playSeconds);
+    default: return Text(ptext::ScheduleSegmentUnknown).arg(key, text);
     }
 }
 
@@ -130,14 +131,14 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     if (!IsContentKind(K)) {
         // No kind, no name, no node: such an area would be unreachable. It is
         // left out and reported.
-        report << Text(ptext::AreaKindUnknown).arg(K).arg(stored.CPK);
+        report << Text(ptext::AreaKindUnknown).arg(K).arg(pf::shownValue(stored.CPK));
         return 0;
     }
     // A stored area takes its card type and border from its own screen and
     // program (found through its program key), not from whichever was current.
     TreeNode *progNode = tree->Find(stored.CPK);
     if (!model::KeyStarts(progNode, u'c') || !progNode->Parent()) {
-        report << Text(ptext::AreaProgramMissing).arg(K).arg(stored.CPK);
+        report << Text(ptext::AreaProgramMissing).arg(K).arg(pf::shownValue(stored.CPK));
         return 0;
     }
     setCurrentScreen(model::ScreenOfKey(progNode->Parent()->Key()));
@@ -276,7 +277,7 @@ void ProjectModel::readScreens(LoadPass &pass)
         // other key would tie the node to another screen's record.
         const QString spk = r.text(key("SPK"), QStringLiteral("R0"));
         if (spk != QStringLiteral("R") + sn)
-            report << Text(ptext::NodeKeyReplaced).arg(QString::number(n), spk);
+            report << Text(ptext::NodeKeyReplaced).arg(QString::number(n), pf::shownValue(spk));
         tree->Add(QStringLiteral("Root"), QStringLiteral("R") + sn, s.CtrName.isEmpty() ? Text(zx::txt::ScreenNamePrefix) + sn : s.CtrName,
                     4, 4);
     }
@@ -297,10 +298,14 @@ void ProjectModel::readPrograms(LoadPass &pass)
     for (int n : std::as_const(present)) {
         ScreenRecord &s = (*m_screens)[size_t(n)];
         const QString screenKey = QStringLiteral("R") + num(n);
-        for (const QString &item : doc.text(QStringLiteral("JMXH") + num(n)).split(u'|', Qt::SkipEmptyParts)) {
+        // The slot list may repeat a bad item as often as the file is long.
+        const QString slotsKey = QStringLiteral("JMXH") + num(n);
+        pf::ValueLines slotLines(report, slotsKey);
+        for (const QString &item : doc.text(slotsKey).split(u'|', Qt::SkipEmptyParts)) {
             const auto slot = pf::readI4(item);
             if (!slot || *slot < 0 || *slot > s.ProgramMax || *slot >= s.Programs.size()) {
-                report << Text(ptext::ProgramSlotSkipped).arg(QString::number(n), item);
+                if (slotLines.take())
+                    report << Text(ptext::ProgramSlotSkipped).arg(QString::number(n), pf::shownValue(item));
                 continue;
             }
             const int p = *slot;
@@ -308,30 +313,36 @@ void ProjectModel::readPrograms(LoadPass &pass)
             auto key = [&](const char *k) { return QLatin1String(k) + sfx; };
             const QString pk = model::ProgramKey(screenKey, p);
             if (tree->Exists(pk)) {
-                report << Text(ptext::ProgramSlotKeyTaken).arg(QString::number(n), QString::number(p), pk);
+                if (slotLines.take())
+                    report << Text(ptext::ProgramSlotKeyTaken).arg(QString::number(n), QString::number(p), pk);
                 continue;
             }
             const auto pt = pf::readI2(doc.text(key("PT")));
             if (!pt || *pt == 0) {
-                report << Text(ptext::ProgramSlotNoPlayType).arg(QString::number(n), QString::number(p));
+                if (slotLines.take())
+                    report << Text(ptext::ProgramSlotNoPlayType).arg(QString::number(n), QString::number(p));
                 continue;
             }
             ProgramRecord &rec = s.Programs[p];
             const QString storedKey = TrimRight(r.text(key("PK"), QString()));
             if (!storedKey.isEmpty() && storedKey != pk)
-                report << Text(ptext::ProgramKeyReplaced).arg(storedKey, pk);
+                report << Text(ptext::ProgramKeyReplaced).arg(pf::shownValue(storedKey), pk);
             if (!storedKey.isEmpty())
                 programKeyOf.insert(storedKey, pk);
             programKeyOf.insert(pk, pk);
             rec.PK = pk;
             rec.PT = *pt;
             // A damaged schedule comes back complete, its bad segments at
-            // their defaults; each is reported with what the program plays.
+            // their defaults; the first few are reported with what the
+            // program plays, the others counted.
             QVector<settings::ScheduleFault> faults;
             const settings::Schedule schedule = settings::parseSchedule(r.text(key("PP"), QString()), &faults);
             rec.PP = settings::formatSchedule(schedule);
+            pf::ValueLines scheduleLines(report, key("PP"));
             for (const settings::ScheduleFault &f : std::as_const(faults))
-                report << scheduleFaultLine(key("PP"), f, schedule);
+                if (scheduleLines.take())
+                    report << scheduleFaultLine(key("PP"), f, schedule);
+            scheduleLines.finish();
             rec.PHB = r.toInt(key("PHB"), QString());
             rec.PHBS = r.toInt(key("PHBS"), QString());
             rec.PPK = screenKey;
@@ -349,7 +360,7 @@ void ProjectModel::readPrograms(LoadPass &pass)
                 const QString bk = r.text(key("PBKPATH"), QString());
                 const QString found = zx::media::findStoredMedia(projectFolder, bk);
                 if (!bk.isEmpty() && found.isEmpty())
-                    report << Text(ptext::BackgroundMissing).arg(bk);
+                    report << Text(ptext::BackgroundMissing).arg(pf::shownValue(bk));
                 rec.PBKPATH = found.isEmpty() ? bk : found;
             }
             // The file carries no inner bounds: every program spans its screen.
@@ -361,6 +372,7 @@ void ProjectModel::readPrograms(LoadPass &pass)
             host.programAdded(programNode);
             s.PC = qint16(s.PC - 1);
         }
+        slotLines.finish();
     }
 }
 

@@ -73,7 +73,7 @@ void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     const QString k = parts.value(0);
     int count = 0;
     if (parts.size() < 2 || !pf::readI2(parts[1]))
-        w.report << Text(ptext::SubtitleCountMissing).arg(k, v.CTXT);
+        w.report << Text(ptext::SubtitleCountMissing).arg(pf::shownValue(k), pf::shownValue(v.CTXT));
     else
         count = std::max<int>(0, *pf::readI2(parts[1]));
     a.setCtrlStyle(KindSubtitle);
@@ -117,7 +117,7 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             w.report << PictureRefusal(v.CLOC, p);
         }
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::PictureMissing).arg(v.CLOC);
+        w.report << Text(ptext::PictureMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC); // kept as written, saved back unchanged
     }
 }
@@ -135,7 +135,7 @@ void readAnalogClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     storedBorder(a, v);
     a.setLoc(v.CLOC);
     if (!v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
-        w.report << Text(ptext::DialPictureMissing).arg(v.CLOC);
+        w.report << Text(ptext::DialPictureMissing).arg(pf::shownValue(v.CLOC));
     QString dial = v.CTXT;
     const int items = int(dial.split(u'|').size());
     if (items == 9)
@@ -185,7 +185,7 @@ void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     const QString p = keptMedia(v.CLOC);
     a.LoadAnimatedGIF_File(p);
     if (p.isEmpty() && !v.CLOC.isEmpty()) {
-        w.report << Text(ptext::AnimationMissing).arg(v.CLOC);
+        w.report << Text(ptext::AnimationMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC);
     }
     a.setSteppedDelay(v.CTL);
@@ -228,7 +228,7 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     if (!G.isEmpty() && QFile::exists(G)) {
         a.setLoc(G);
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::TableFileMissing).arg(v.CLOC);
+        w.report << Text(ptext::TableFileMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC);
     }
     if (!P.isEmpty() && QFile::exists(P)) {
@@ -238,7 +238,7 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             w.report << PictureRefusal(v.CTXT, P);
         }
     } else if (!v.CTXT.isEmpty()) {
-        w.report << Text(ptext::TablePictureMissing).arg(v.CTXT);
+        w.report << Text(ptext::TablePictureMissing).arg(pf::shownValue(v.CTXT));
         a.setPrtMsg(v.CTXT);
     }
 }
@@ -256,19 +256,23 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         a.setTmpFileLoc(R);
         a.setLoc(R);
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::RichTextFileMissing).arg(v.CLOC);
+        w.report << Text(ptext::RichTextFileMissing).arg(pf::shownValue(v.CLOC));
         a.setTmpFileLoc(v.CLOC);
         a.setLoc(v.CLOC);
     }
+    // The page list may name a missing page as often as the file is long.
     QString L;
+    pf::ValueLines missingPages(w.report, QString());
     for (const QString &item : v.CTXT.split(u'|')) {
         QString page = keptMedia(item);
         if (page.isEmpty() && !item.isEmpty()) {
-            w.report << Text(ptext::RichTextPageMissing).arg(item);
+            if (missingPages.take())
+                w.report << Text(ptext::RichTextPageMissing).arg(pf::shownValue(item));
             page = item;
         }
         L += u'|' + page;
     }
+    missingPages.finish();
     L = L.mid(1);
     if (!L.isEmpty()) {
         a.setTmpFileMsg(L);

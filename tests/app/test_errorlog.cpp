@@ -60,6 +60,9 @@ TEST_F(ErrorLog, TrapLogsRuntimeErrorsInTheUsersLanguageAndGoesOn)
         {1, [] { zx::raise(ErrPermissionDenied, QStringLiteral("/ro/IMG")); }, "018-00000070  沒有權限 /ro/IMG"},
         {2, [] { zx::raise(ErrDiskFull, QStringLiteral("/full/IMG/a.bmp")); }, "018-00000061  Disk full /full/IMG/a.bmp"},
         {3, [] { zx::raise(ErrInvalidPicture, QStringLiteral("x.bmp")); }, "018-00000481  Invalid picture x.bmp"},
+        {1, [] { zx::raise(ErrWriteProtected, QStringLiteral("/disk/IMG")); }, "018-00000019  磁碟防寫保護（唯讀） /disk/IMG"},
+        {2, [] { zx::raise(ErrFileAlreadyExists, QStringLiteral("/show/IMG")); },
+         "018-00000058  File already exists with the name of a folder needed /show/IMG"},
         {0, [] { zx::raise(12345, QStringLiteral("v")); }, "018-00012345  应用程序定义的错误 v"},
         {0, [] { zx::raiseTold(ErrPermissionDenied, QStringLiteral("无法写入 a.xls。")); }, "018-00000070  无法写入 a.xls。"},
     };

@@ -83,14 +83,22 @@ TEST(Files, CopyToANewFileTellsWhichFileFailedAndWhy)
     EXPECT_FALSE(files::makeFolders(dir.filePath("a/b/c"), &made));
     EXPECT_EQ(made, dir.filePath("a"));
     EXPECT_TRUE(QFileInfo(dir.filePath("a/b/c")).isDir());
+    // A file where a folder goes, the folder itself or one above it: that file is named.
+    ASSERT_TRUE(zxtest::writeFile(dir.filePath("IMG"), "x"));
+    for (const char *folder : {"IMG", "IMG/deeper"}) {
+        const files::Fault inTheWay = files::makeFolders(dir.filePath(folder), &made);
+        EXPECT_EQ(inTheWay.code, EEXIST) << folder;
+        EXPECT_EQ(inTheWay.file, dir.filePath("IMG")) << folder;
+        EXPECT_TRUE(made.isEmpty()) << folder;
+    }
 }
 
 TEST(Files, SystemCodesGiveTheRunTimeErrorNumberOfTheirReason)
 {
     const struct {
         int code, number;
-    } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70}, {EROFS, 70}, {ENOSPC, 61},
-                 {EDQUOT, 61}, {EFBIG, 61},   {ENAMETOOLONG, 64}, {EIO, 75}};
+    } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70}, {EROFS, 19}, {EEXIST, 58},
+                 {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},   {ENAMETOOLONG, 64}, {EIO, 75}, {EISDIR, 75}};
     for (const auto &c : cases)
         EXPECT_EQ(errorNumberOfSystemCode(c.code), c.number) << c.code;
 }

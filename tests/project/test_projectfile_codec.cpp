@@ -233,3 +233,35 @@ TEST(ProjectFileReader, DeepNestingReadsEveryElementsWholeText)
     EXPECT_EQ(twice.text("a"), "xyz");
     EXPECT_EQ(twice.text("b"), "1");
 }
+
+// A value in a report line: up to 40 characters whole, a longer one cut to
+// its first 40 and an ellipsis, never between the halves of a character
+// outside the basic plane. The lines of one value: three, then one that
+// counts the others (none when there are no others).
+TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
+{
+    const QString forty(40, u'v'), emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
+    EXPECT_EQ(shownValue(forty), forty);
+    EXPECT_EQ(shownValue(forty + u'w'), forty + u'…');
+    EXPECT_EQ(shownValue(QString(39, u'v') + emoji + u'w'), QString(39, u'v') + u'…');
+    EXPECT_EQ(shownValue(QString(38, u'v') + emoji + u'w'), QString(38, u'v') + emoji + u'…');
+
+    const int language = zx::LanIndex;
+    zx::LanIndex = 2;
+    for (const int faults : {3, 4, 1002}) {
+        SCOPED_TRACE(faults);
+        QStringList report{QStringLiteral("before")};
+        ValueLines lines(report, QStringLiteral("PP00"));
+        for (int i = 0; i < faults; ++i)
+            if (lines.take())
+                report << QString::number(i);
+        lines.finish();
+        QStringList expected{QStringLiteral("before"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+        if (faults == 4)
+            expected << QStringLiteral("PP00: 1 more faults of this value are not listed");
+        if (faults == 1002)
+            expected << QStringLiteral("PP00: 999 more faults of this value are not listed");
+        EXPECT_EQ(report, expected);
+    }
+    zx::LanIndex = language;
+}

@@ -675,12 +675,15 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     EXPECT_EQ(project().screen(0).Programs[0].PBKPATH, pf(QStringLiteral("moved/IMG/sky.bmp")));
 }
 
-// A save that cannot be completed, into a read-only folder or onto a full
-// disk, says so in a box in the user's language with the file and the
-// reason, logs it, takes away what it had copied and leaves the open
-// project, its path and its areas as they were. The full disk is a limit on
-// the size of a file this process may write (RLIMIT_FSIZE, EFBIG): the
-// small picture is copied, the large one is not.
+// A save that cannot be completed, into a read-only folder, onto a full or
+// a write-protected disk, or where a file has the name of the media folder,
+// says so in a box in the user's language with the file and the reason,
+// logs it and shows it in the status line, takes away what it had copied and
+// leaves the open project, its path and its areas as they were. The full
+// disk is a limit on the size of a file this process may write
+// (RLIMIT_FSIZE, EFBIG): the small picture is copied, the large one is not.
+// The write-protected disk is mounted read-only for the test's thread; a
+// process not allowed to mount skips that row.
 TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
 {
     open();
@@ -695,7 +698,7 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
     w->model.area(2)->LoadPic(pf(QStringLiteral("pics/large.bmp")));
     ProjectPath = pf(QStringLiteral("mine.LED"));
     const QString stamp = EncodedFileName(QStringLiteral("241117032736"));
-    enum Fault { ReadOnly, FullDisk, FolderInTheWay };
+    enum Fault { ReadOnly, FullDisk, FolderInTheWay, FileInTheWay, ReadOnlyDisk };
     const struct {
         const char *folder;
         Fault fault;
@@ -707,6 +710,9 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         {"full", FullDisk, "full/IMG/large%1.bmp", "磁盘已满", "00000061"},
         // The media are copied, then the project file cannot take the name.
         {"clash", FolderInTheWay, "clash/show.LED", "路径或文件访问错误", "00000075"},
+        // A file named IMG stands where the media folder goes.
+        {"taken", FileInTheWay, "taken/IMG", "文件已存在，占用了所需文件夹的名称", "00000058"},
+        {"rodisk", ReadOnlyDisk, "rodisk/IMG", "磁盘写保护（只读）", "00000019"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder);
@@ -719,12 +725,22 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         {
             std::optional<zxtest::ReadOnlyFolder> readOnly;
             std::optional<zxtest::FileSizeLimit> full;
+            std::optional<zxtest::ReadOnlyDisk> disk;
             if (c.fault == FullDisk)
                 full.emplace(64 * 1024);
             else if (c.fault == ReadOnly)
                 readOnly.emplace(folder);
-            else
+            else if (c.fault == FolderInTheWay)
                 QDir().mkpath(folder + QStringLiteral("/show.LED"));
+            else if (c.fault == FileInTheWay)
+                ASSERT_TRUE(zxtest::writeFile(folder + QStringLiteral("/IMG"), "not a folder"));
+            else if (disk.emplace(folder); !disk->ok()) {
+                dialogs.clear();
+                std::printf("[  SKIPPED ] %s: no read-only disk can be mounted here (%s)\n", c.folder,
+                            qPrintable(disk->why()));
+                RecordProperty(c.folder, "skipped: " + disk->why().toStdString());
+                continue;
+            }
             zxtest::actionNamed(*w, "lcw")->trigger();
         }
         ASSERT_EQ(boxes.size(), 1);
@@ -734,13 +750,16 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
                                      + Text(ptext::SaveFailedReason).arg(QString::fromUtf8(c.reason)) + QStringLiteral("\n\n")
                                      + Text(ptext::SaveLeftAsItWas));
         EXPECT_TRUE(boxes.first().startsWith(QString::fromUtf8("节目没有保存！"))) << boxes.first().toStdString();
-        EXPECT_TRUE(errorLog().contains(QStringLiteral("014-") + QLatin1String(c.number) + QStringLiteral("  ")
-                                        + QString::fromUtf8(c.reason) + u' ' + failed))
-            << errorLog().toStdString();
+        const QString logged = QStringLiteral("014-") + QLatin1String(c.number) + QStringLiteral("  ")
+                               + QString::fromUtf8(c.reason) + u' ' + failed;
+        EXPECT_TRUE(errorLog().contains(logged)) << errorLog().toStdString();
+        EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, logged);
         // Nothing of the save is left, and the open project stays as it was.
         const QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-        EXPECT_EQ(left, c.fault == FolderInTheWay ? QStringList{QStringLiteral("show.LED")} : QStringList())
-            << left.join(u' ').toStdString();
+        const QStringList before = c.fault == FolderInTheWay ? QStringList{QStringLiteral("show.LED")}
+                                   : c.fault == FileInTheWay ? QStringList{QStringLiteral("IMG")}
+                                                             : QStringList();
+        EXPECT_EQ(left, before) << left.join(u' ').toStdString();
         EXPECT_EQ(ProjectPath, pf(QStringLiteral("mine.LED")));
         EXPECT_TRUE(w->model.area(1)->TmpFileLoc().isEmpty());
         EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("pics/large.bmp")));

@@ -270,6 +270,128 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
     LanIndex = 0;
 }
 
+// A damaged value as long as the file is reported in a few lines: the first
+// three faults of the value, then one line that says how many more, each
+// value cut to its head and an ellipsis; Error.log holds the same lines,
+// written together after the file's own line. The program plays what it
+// played before: the good segments of the schedule are kept, the bad ones
+// left out. Opened as a user does, with File > Open in Chinese and in
+// English, and as the file a new window starts with.
+TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
+{
+    open();
+    const QByteArray good = "12024010120241231|21111100|3080000180000|4120";
+    QByteArray repeated = good;
+    for (int i = 0; i < 32768; ++i)
+        repeated += "|5";
+    const QByteArray longSegment = good + '|' + QByteArray(1 << 20, '9');
+    // Slot 0 is the program; "a" is no slot, 0 is taken then, 1 has no play type.
+    QByteArray slotList = "0";
+    for (int i = 0; i < 333; ++i)
+        slotList += "|a|0|1";
+    QString pages = QStringLiteral("p.bmp");
+    for (int i = 0; i < 1000; ++i)
+        pages += QStringLiteral("|p.bmp");
+    const QString nines = QString(40, u'9') + u'…', xs = QString(40, u'x') + u'…';
+    const struct {
+        const char *what;
+        QByteArray pp, slotList;                       // PP00 and JMXH0 ("": JMXH0 as handProject writes it)
+        QList<std::pair<const char *, QString>> area;  // the area's values that differ from a picture's
+        QStringList zh, en;                            // the lines of the report
+    } cases[] = {
+        {"a schedule of 32,772 segments", repeated, "", {},
+         {"PP00：播放设置中的“5”无法识别，已略去", "PP00：播放设置中的“5”无法识别，已略去",
+          "PP00：播放设置中的“5”无法识别，已略去", "PP00：另有 32,765 处无法使用，未逐条列出"},
+         {"PP00: \"5\" in the schedule is not understood; it is left out",
+          "PP00: \"5\" in the schedule is not understood; it is left out",
+          "PP00: \"5\" in the schedule is not understood; it is left out",
+          "PP00: 32,765 more faults of this value are not listed"}},
+        {"a schedule segment of 1 MiB", longSegment, "", {},
+         {QString::fromUtf8("PP00：播放设置中的“%1”无法识别，已略去").arg(nines)},
+         {QStringLiteral("PP00: \"%1\" in the schedule is not understood; it is left out").arg(nines)}},
+        {"an area's place of 100,000 letters", good, "", {{"CTP", QString(100000, u'x')}},
+         {QString::fromUtf8("CTP0：“%1”无效，已改用 0").arg(xs)}, {QStringLiteral("CTP0: \"%1\" is not valid; 0 used").arg(xs)}},
+        {"a program slot list of 1,000 items", good, slotList, {},
+         {"显示屏 0：节目项“a”已略去", "显示屏 0：节目项 0 已略去，其键 cR00 已被另一节目占用",
+          "显示屏 0：节目项 1 已略去，没有有效的播放方式", "JMXH0：另有 996 处无法使用，未逐条列出"},
+         {"screen 0: program slot \"a\" skipped", "screen 0: program slot 0 skipped: its key cR00 is taken by another program",
+          "screen 0: program slot 1 skipped: no valid play type", "JMXH0: 996 more faults of this value are not listed"}},
+        {"a rich text of 1,001 missing pages", good, "", {{"CT", "9"}, {"CTXT", pages}},
+         {"文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "另有 998 处同类问题，未逐条列出"},
+         {"rich-text page p.bmp is missing", "rich-text page p.bmp is missing", "rich-text page p.bmp is missing",
+          "998 more like these are not listed"}},
+    };
+    enum Way { FileOpen, NewWindow };
+    for (const auto &c : cases) {
+        QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
+                                                     {"CH", "16"}, {"CW", "32"}};
+        for (const auto &[key, value] : c.area) {
+            auto at = std::find_if(area.begin(), area.end(), [key](const auto &kv) { return qstrcmp(kv.first, key) == 0; });
+            if (at != area.end())
+                at->second = value;
+            else
+                area.append({key, value});
+        }
+        QByteArray project = handProject({area}, "128", "32", "    <PP00>" + c.pp + "</PP00>\r\n")
+                                 .replace("<PT00>1</PT00>", "<PT00>2</PT00>");
+        if (!c.slotList.isEmpty())
+            project.replace("<JMXH0>0</JMXH0>", "<JMXH0>" + c.slotList + "</JMXH0>");
+        for (const auto &[way, lan] : {std::pair{FileOpen, 0}, std::pair{FileOpen, 2}, std::pair{NewWindow, 0}}) {
+            SCOPED_TRACE(std::string(c.what) + (way == FileOpen ? ", File > Open" : ", a new window") + ", language "
+                         + std::to_string(lan));
+            LanIndex = qint16(lan);
+            const QString path = pf(QStringLiteral("long value.LED"));
+            QFile::remove(path + QStringLiteral(".bak"));
+            QFile::remove(ErrorLogPath());
+            ASSERT_TRUE(zxtest::writeFile(path, project));
+            boxes.clear();
+            if (way == FileOpen) {
+                answers = {MsgResult::No};
+                dialogs = {path};
+                zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            } else {
+                zxtest::borderTimer(*w)->stop();
+                w.reset();
+                loadConfig();
+                w = std::make_unique<frmMain>();
+                w->model.screens() = start.screens();
+                w->setCommandLine(QLatin1Char('"') + path + QLatin1Char('"'));
+                w->setDialogs(&userDialogs);
+                w->ShowMain();
+                // The report shows once the window does.
+                ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
+            }
+            const QStringList lines = lan == 0 ? c.zh : c.en;
+            // The box: its lines between the heading and the note of the kept original.
+            ASSERT_FALSE(boxes.isEmpty());
+            const QStringList parts = boxes.last().split(QStringLiteral("\n\n"));
+            ASSERT_EQ(parts.size(), 3) << boxes.last().toStdString();
+            EXPECT_EQ(parts[1].split(u'\n'), lines) << boxes.last().toStdString();
+            // Error.log: the file's line and the same lines, together, with one time.
+            const QStringList log = openFaultsLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            QStringList logged, stamps;
+            qsizetype first = -1, last = -1;
+            for (qsizetype i = 0; i < log.size(); ++i) {
+                const qsizetype at = log[i].indexOf(QStringLiteral("   013-00000000  "));
+                if (at < 0)
+                    continue;
+                if (first < 0)
+                    first = i;
+                last = i;
+                stamps << log[i].left(at);
+                logged << log[i].mid(at + 17);
+            }
+            EXPECT_EQ(logged, QStringList{path} + lines) << openFaultsLog().toStdString();
+            EXPECT_EQ(last - first + 1, logged.size());
+            EXPECT_EQ(stamps.count(stamps.value(0)), stamps.size());
+            // The program plays the good segments, as before.
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_TRUE(zxtest::readFile(path).contains("<PP00>" + good + "</PP00>"));
+        }
+    }
+    LanIndex = 0;
+}
+
 // A new area of every kind (two of each), saved, opened again and saved with
 // no edit in between, is written byte for byte as before, with the live area
 // checks on and off, whichever way it is reopened: a new window started with

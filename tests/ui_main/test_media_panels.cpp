@@ -209,6 +209,10 @@ TEST_F(MediaPanelTest, ARefusedPictureLeavesAnAreaOfEightyDotsOrTheScreensSide)
     }
 }
 
+// A picture larger than may be read is told in the words of the load
+// report: the rule that refused it, a side above 16,383 pixels or more than
+// 33,554,432 pixels in all, with its size and the limit grouped by
+// thousands.
 TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsItsOwn)
 {
     start(kPictureButton);
@@ -219,40 +223,48 @@ TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsIt
     ASSERT_EQ(a->Loc(), pic);
     const QImage shown = a->pText.image().copy();
 
-    // A 24-bit bitmap header that declares 8000 x 8000 (64 M pixels, above
-    // the 32 M a picture may have); the rows need not follow, the header
-    // alone is refused.
-    QByteArray head(54, '\0');
-    head[0] = 'B';
-    head[1] = 'M';
-    qToLittleEndian<quint32>(54, head.data() + 10);
-    qToLittleEndian<quint32>(40, head.data() + 14);
-    qToLittleEndian<qint32>(8000, head.data() + 18);
-    qToLittleEndian<qint32>(8000, head.data() + 22);
-    qToLittleEndian<quint16>(1, head.data() + 26);
-    qToLittleEndian<quint16>(24, head.data() + 28);
-    const QString big = pf(QStringLiteral("big.bmp"));
-    ASSERT_TRUE(zxtest::writeFile(big, head));
-
+    // 24-bit bitmap headers that declare the size; the rows need not
+    // follow, the header alone is refused.
+    const auto bitmapHead = [this](const QString &name, qint32 width, qint32 height) {
+        QByteArray head(54, '\0');
+        head[0] = 'B';
+        head[1] = 'M';
+        qToLittleEndian<quint32>(54, head.data() + 10);
+        qToLittleEndian<quint32>(40, head.data() + 14);
+        qToLittleEndian<qint32>(width, head.data() + 18);
+        qToLittleEndian<qint32>(height, head.data() + 22);
+        qToLittleEndian<quint16>(1, head.data() + 26);
+        qToLittleEndian<quint16>(24, head.data() + 28);
+        EXPECT_TRUE(zxtest::writeFile(pf(name), head));
+        return pf(name);
+    };
+    const QString side = bitmapHead(QStringLiteral("long.bmp"), 20000, 10);
+    const QString pixels = bitmapHead(QStringLiteral("big.bmp"), 8000, 8000);
     const struct {
         int lan;
-        const char *words;
-    } languages[] = {{0, "太大"}, {1, "太大"}, {2, "too large"}};
+        const char *side, *pixels;
+    } languages[] = {
+        {0, "图片 %1 太大（20,000 × 10 像素），图片每边最多 16,383 像素",
+         "图片 %1 太大（8,000 × 8,000 = 64,000,000 像素），一张图片最多 33,554,432 像素"},
+        {1, "圖片 %1 太大（20,000 × 10 像素），圖片每邊最多 16,383 像素",
+         "圖片 %1 太大（8,000 × 8,000 = 64,000,000 像素），一張圖片最多 33,554,432 像素"},
+        {2, "Picture %1 is too large (20,000 × 10 pixels); a picture may have at most 16,383 pixels on a side",
+         "Picture %1 is too large (8,000 × 8,000 = 64,000,000 pixels); a picture may have at most 33,554,432 pixels"},
+    };
     for (const auto &l : languages) {
-        SCOPED_TRACE(l.lan);
         LanIndex = qint16(l.lan);
-        boxes.clear();
-        dialogs = {big};
-        press(m->choosePictureButton);
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.words))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(big)) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("8000 × 8000"))) << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("33554432"))) << boxes[0].toStdString(); // the limit
-        EXPECT_EQ(a->Loc(), pic);
-        EXPECT_EQ(m->PicPath->text(), pic);
-        EXPECT_EQ(a->pText.image(), shown);
-        EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->printed.contains(QStringLiteral("00000481")));
+        for (const auto &[file, words] : {std::pair{side, l.side}, std::pair{pixels, l.pixels}}) {
+            SCOPED_TRACE(file.toStdString() + ", language " + std::to_string(l.lan));
+            boxes.clear();
+            dialogs = {file};
+            press(m->choosePictureButton);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0], QString::fromUtf8(words).arg(file));
+            EXPECT_EQ(a->Loc(), pic);
+            EXPECT_EQ(m->PicPath->text(), pic);
+            EXPECT_EQ(a->pText.image(), shown);
+            EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->printed.contains(QStringLiteral("00000481")));
+        }
     }
     LanIndex = 0;
 

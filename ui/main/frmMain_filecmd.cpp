@@ -291,14 +291,16 @@ void frmMain::tellSaveFailed(const RuntimeError &e, const QString &projectFile, 
 }
 
 // What could not be used of a project just opened goes to Error.log, one
-// line each, and to the user; the file is marked so that the first save
-// over it keeps the original.
+// line each, written together after the file's own line, and to the user;
+// the file is marked so that the first save over it keeps the original.
+// (The load bounds the report: a damaged value gives a few lines.)
 void frmMain::reportLoadLosses(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, path));
+    QStringList logged{ErrorStatusText(QStringLiteral("013"), 0, path)};
     for (const QString &line : std::as_const(LoadReport))
-        AppendErrorLog(ErrorStatusText(QStringLiteral("013"), 0, line));
+        logged << ErrorStatusText(QStringLiteral("013"), 0, line);
+    AppendErrorLog(logged);
     markLossy(LossyProjects, path);
     if (SilentOpen != 0)
         return;

@@ -304,16 +304,15 @@ void MediaPanels::PicPath_Change()
                 m_w.model->editArea(a, ProjectModel::AreaPicture, [](ucLed &x) { x.LoadPic(QString()); });
             return;
         }
-        // A picture larger than may be read is told in the user's language;
-        // the area keeps its picture and the box its path.
+        // A picture larger than may be read is told in the user's language,
+        // in the words of the load report, as a sentence; the area keeps its
+        // picture and the box its path.
         const QSize declared = gdi::pictureFileSize(path);
         if (declared.isValid() && gdi::pictureTooLarge(declared)) {
             restorePicturePath(a);
-            MsgInfo(m_w.window, Text(txt::PictureTooLarge)
-                                    .arg(QDir::toNativeSeparators(path))
-                                    .arg(declared.width())
-                                    .arg(declared.height())
-                                    .arg(gdi::MaxLoadedPicturePixels));
+            QString text = PictureTooLargeText(QDir::toNativeSeparators(path), declared);
+            text[0] = text[0].toUpper();
+            MsgInfo(m_w.window, text);
             return;
         }
         try {
