@@ -60,6 +60,42 @@ TEST(MediaFiles, CopyIntoNeverOverwritesOtherBytes)
               dir.filePath(QStringLiteral("IMG/a.png")));
 }
 
+// One save's copies into one folder: each gets the name a copy on its own
+// would get, among files found there (of the same and of other sizes) and
+// copies the save made itself.
+TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
+{
+    QTemporaryDir dir;
+    const QString media = dir.filePath(QStringLiteral("IMG"));
+    put(media + QStringLiteral("/p.bmp"), "old");
+    put(media + QStringLiteral("/p_1.bmp"), "newer");
+    put(media + QStringLiteral("/p_2.bmp"), "older");
+    const struct {
+        QByteArray bytes;
+        const char *want;
+        bool made;
+    } copies[] = {
+        {"abc", "p_3.bmp", true},    // as long as p.bmp and p_2.bmp, other bytes
+        {"newer", "p_1.bmp", false}, // a file passed over before, of another size
+        {"older", "p_2.bmp", false},
+        {"old", "p.bmp", false},
+        {"abc", "p_3.bmp", false},   // the copy made before
+        {"xyz", "p_4.bmp", true},
+    };
+    FolderCopies folder(media);
+    int n = 0;
+    for (const auto &c : copies) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QString src = dir.filePath(QStringLiteral("src%1/p.bmp").arg(n++));
+        put(src, c.bytes);
+        bool created = false;
+        EXPECT_EQ(folder.copy(src, QStringLiteral("p.bmp"), &created), media + u'/' + QLatin1String(c.want));
+        EXPECT_EQ(bytesOf(media + u'/' + QLatin1String(c.want)), c.bytes);
+        EXPECT_EQ(created, c.made);
+    }
+    EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 5);
+}
+
 TEST(MediaFiles, BothProjectFoldersHoldTheFile)
 {
     enum Where { Outside, InImg, InTmp, NameInImg, NameInTmp, Nowhere, BadName };

@@ -12,6 +12,8 @@
 #include "common/filelimits.h"
 #include "ui/editors/GridFile.h"
 #include "ui/editors/GridTable.h"
+#include "ui/panels/AreaPanels.h"
+#include "ui/panels/MediaPanels.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
 
@@ -19,6 +21,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTreeView>
 #include <bit>
 #include <optional>
@@ -744,4 +748,137 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(ProjectPath, pf(QStringLiteral("full/show.LED")));
     EXPECT_TRUE(QFileInfo::exists(pf(QStringLiteral("full/IMG/large")) + stamp + QStringLiteral(".bmp")));
+}
+
+namespace {
+
+// The media names a saved project file holds: its locations, its content
+// texts split at "|" and its backgrounds.
+QSet<QString> namedIn(const QString &projectFile)
+{
+    static const QRegularExpression value(QStringLiteral("<(?:CLOC|CTXT|PBKPATH)\\d+>([^<]*)<"));
+    QSet<QString> names;
+    QRegularExpressionMatchIterator it = value.globalMatch(QString::fromUtf8(zxtest::readFile(projectFile)));
+    while (it.hasNext())
+        for (const QString &n : it.next().captured(1).split(u'|'))
+            if (!n.isEmpty())
+                names << n;
+    return names;
+}
+
+} // namespace
+
+// A save copies each media file once. Saves with no edit add no file; a
+// picture edited since (same name and size, new bytes) gets a new copy and
+// its old copy goes; the IMG folder holds what the project file names and
+// the files no save made. A copy that another project file of the folder
+// names stays with it; a failed save takes away only the copy it made.
+TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
+{
+    open();
+    w->show();
+    addProgramWith({10, 9}); // picture, table
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QImage red(8, 8, QImage::Format_RGB32), green(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    blue.fill(Qt::blue);
+    const QString logo = pf(QStringLiteral("pics/logo.bmp"));
+    ASSERT_TRUE(red.save(logo));
+    ASSERT_TRUE(zx::editors::saveGridFile(pf(QStringLiteral("pics/grid")), zx::editors::GridTable()));
+    ASSERT_TRUE(blue.save(pf(QStringLiteral("pics/table.bmp"))));
+    // The picture chosen through its panel; the table's file and picture.
+    clickNode(node(QStringLiteral("cR00"))->Child());
+    ASSERT_EQ(w->model.selectedArea(), w->model.area(1));
+    dialogs = {logo};
+    press(w->findChild<panels::AreaPanels *>()->media->choosePictureButton);
+    ASSERT_EQ(w->model.area(1)->Loc(), logo);
+    ucLed *table = w->model.area(2);
+    table->setLoc(pf(QStringLiteral("pics/grid")));
+    table->LoadPic(pf(QStringLiteral("pics/table.bmp")));
+
+    const QString img = pf(QStringLiteral("show/IMG"));
+    QDir().mkpath(img);
+    ASSERT_TRUE(zxtest::writeFile(img + QStringLiteral("/notes.txt"), "mine")); // no save made it
+    const auto media = [&] {
+        QStringList files = QDir(img).entryList(QDir::Files);
+        files.removeOne(QStringLiteral("notes.txt"));
+        return files;
+    };
+    // The picture's copy, the one file of IMG holding its bytes.
+    const auto logoCopy = [&] {
+        QStringList holding;
+        for (const QString &f : media())
+            if (zxtest::readFile(img + u'/' + f) == zxtest::readFile(logo))
+                holding << f;
+        return holding.size() == 1 ? holding.first() : holding.join(u'+');
+    };
+    // A save 1.5 s after the last one, from the menu; every copy in IMG is
+    // named by a project file of the folder.
+    const auto save = [&](const char *action, const char *projectFile) {
+        fakeNow = fakeNow.addMSecs(1500);
+        boxes.clear();
+        dialogs = {pf(QLatin1String(projectFile))};
+        zxtest::actionNamed(*w, action)->trigger();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(ProjectPath, pf(QLatin1String(projectFile)));
+        QSet<QString> named;
+        for (const QString &f : QDir(pf(QStringLiteral("show"))).entryList({QStringLiteral("*.LED")}, QDir::Files))
+            named.unite(namedIn(pf(QStringLiteral("show/")) + f));
+        for (const QString &f : media())
+            EXPECT_TRUE(named.contains(f)) << f.toStdString() << " named by no project file";
+        EXPECT_TRUE(QFileInfo::exists(img + QStringLiteral("/notes.txt")));
+    };
+
+    save("lcw", "show/A.LED");
+    const QStringList first = media();
+    EXPECT_EQ(first.size(), 3) << first.join(u' ').toStdString(); // the picture, the table's file and picture
+    for (int i = 0; i < 2; ++i) {
+        save("mnuFileSave", "show/A.LED");
+        EXPECT_EQ(media(), first);
+    }
+
+    // The picture edited: a new copy, the old one gone.
+    const QString redCopy = logoCopy();
+    ASSERT_TRUE(green.save(logo));
+    save("mnuFileSave", "show/A.LED");
+    const QString greenCopy = logoCopy();
+    EXPECT_NE(greenCopy, redCopy);
+    EXPECT_FALSE(media().contains(redCopy));
+    EXPECT_EQ(media().size(), 3) << media().join(u' ').toStdString();
+    EXPECT_TRUE(namedIn(ProjectPath).contains(greenCopy));
+
+    // Saved as another project file of the folder: the same copies; the
+    // picture edited again and saved: A's copy stays, A names it.
+    save("lcw", "show/B.LED");
+    EXPECT_EQ(namedIn(pf(QStringLiteral("show/B.LED"))), namedIn(pf(QStringLiteral("show/A.LED"))));
+    ASSERT_TRUE(red.save(logo));
+    save("mnuFileSave", "show/B.LED");
+    const QStringList both = media();
+    EXPECT_EQ(both.size(), 4) << both.join(u' ').toStdString();
+    EXPECT_TRUE(both.contains(greenCopy));
+    EXPECT_TRUE(namedIn(pf(QStringLiteral("show/A.LED"))).contains(greenCopy));
+
+    // A save that fails takes away its new copy and leaves the earlier ones.
+    ASSERT_TRUE(blue.save(logo));
+    {
+        zxtest::ReadOnlyFolder readOnly(pf(QStringLiteral("show")));
+        boxes.clear();
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(Text(ptext::ProjectNotSaved))) << boxes.first().toStdString();
+    EXPECT_EQ(media(), both);
+
+    // A opens whole in a new window, its picture the green one.
+    w.reset();
+    boxes.clear();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->setCommandLine(pf(QStringLiteral("show/A.LED")));
+    w->setDialogs(&userDialogs);
+    w->loadWindow(true);
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(img + u'/' + greenCopy));
 }
