@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace zx::media {
 
@@ -198,14 +200,35 @@ QString storedMediaNames(const QString &list, const SavedNames &saved)
     return names.join(u'|');
 }
 
-QString SavedCopies::unchangedCopy(const QString &folder, const QString &file) const
+QString SavedCopies::copyOf(const QString &folder, const QString &file) const
 {
     const auto f = m_folders.constFind(folder);
     if (f == m_folders.constEnd())
         return QString();
     const QString copy = f->copies.value(file);
-    return !copy.isEmpty() && QFileInfo(copy).isFile() && sameBytes(file, copy) ? copy : QString();
+    if (copy.isEmpty() || !QFileInfo(copy).isFile())
+        return QString();
+    return !QFileInfo(file).isFile() || sameBytes(file, copy) ? copy : QString();
 }
+
+namespace {
+
+// Whether the bytes of a project file name the media file `name`, as the
+// project file stores names: its blanks as they are or coded, & < > as
+// entities. A name met inside a longer one counts as well (the file stays).
+bool namesFile(const QByteArray &projectBytes, const QString &name)
+{
+    for (QString form : {name, projectfile::encodeSpaces(name)}) {
+        if (projectBytes.contains(form.toUtf8()))
+            return true;
+        form.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+        if (projectBytes.contains(form.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QStringList SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
                                const QStringList &made, const QSet<QString> &named)
@@ -215,14 +238,31 @@ QStringList SavedCopies::saved(const QString &projectFile, const QString &folder
         f.copies.insert(it.key(), it.value());
     for (const QString &m : made)
         f.made.insert(m);
-    f.named.insert(projectFile, named);
-    // A copy another project file of the folder names stays with it.
-    QSet<QString> stillNamed;
-    for (const QSet<QString> &n : std::as_const(f.named))
-        stillNamed.unite(n);
+    // The other project files of the folder (another name the project was
+    // saved under, a copy made by hand) keep the copies they name; they are
+    // read once a copy may go. One that cannot be read keeps them all.
+    std::optional<QList<QByteArray>> others;
+    bool unreadable = false;
+    const auto namedElsewhere = [&](const QString &copy) {
+        if (!others) {
+            others.emplace();
+            const QFileInfo project(projectFile);
+            for (const QFileInfo &p : QDir(project.absolutePath()).entryInfoList({QStringLiteral("*.LED")}, QDir::Files)) {
+                if (p.absoluteFilePath() == project.absoluteFilePath())
+                    continue;
+                QFile in(p.absoluteFilePath());
+                if (!in.open(QIODevice::ReadOnly))
+                    unreadable = true;
+                else
+                    others->append(in.readAll());
+            }
+        }
+        const QString name = QFileInfo(copy).fileName();
+        return unreadable || std::any_of(others->cbegin(), others->cend(), [&](const QByteArray &b) { return namesFile(b, name); });
+    };
     QStringList left;
     for (auto it = f.made.begin(); it != f.made.end();) {
-        if (stillNamed.contains(*it)) {
+        if (named.contains(*it) || namedElsewhere(*it)) {
             ++it;
             continue;
         }

@@ -69,31 +69,30 @@ QString storedMediaName(const QString &path, const SavedNames &saved = {});
 QString storedMediaNames(const QString &list, const SavedNames &saved = {});
 
 // What the saves of one window copied into the media folders, for the life of
-// the window. Per folder: the copy each file was given, the copies the saves
-// made there, and the files of the folder each project file written there
-// names since its last save. A save uses the copy a file was given while it
-// holds the file's bytes, so a save with no edit adds no file; once a save
-// is written, the copies it made or found there that no project file of the
-// folder names any more are taken away. Files no save made are left alone.
+// the window: per folder, the copy each file was given and the copies the
+// saves made there. A save uses the copy a file was given while it holds the
+// file's bytes (or stands for a file gone since), so a save with no edit adds
+// no file. Once a save is written, the copies the saves made that neither
+// that project file nor another project file of its folder names any more
+// are taken away; files no save made are left alone.
 class SavedCopies {
 public:
-    // The copy in `folder` that `file` was given, while it holds the same
-    // bytes as `file`; "" otherwise. Both are clean absolute paths.
-    QString unchangedCopy(const QString &folder, const QString &file) const;
+    // The copy in `folder` that `file` was given while it stands for the
+    // file: it holds the same bytes, or the file is gone; "" otherwise.
+    // Both are clean absolute paths.
+    QString copyOf(const QString &folder, const QString &file) const;
     // A save of `projectFile` was written with the media of `folder`:
     // `copies` (file -> its copy there) it used, `made` the copies it made
-    // and `named` every file of the folder the project file names. Copies
-    // made by the saves that no project file of the folder names any more
-    // are removed; the ones that could not be removed are returned (and
-    // tried again after the next save).
+    // and `named` every file of the folder the project file names. Returns
+    // the copies that should have gone but could not be removed (tried
+    // again after the next save).
     QStringList saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
                       const QStringList &made, const QSet<QString> &named);
 
 private:
     struct Folder {
-        QHash<QString, QString> copies;        // file -> its copy
-        QSet<QString> made;                    // copies the saves made, still there
-        QHash<QString, QSet<QString>> named;   // project file -> the files it names
+        QHash<QString, QString> copies; // file -> its copy
+        QSet<QString> made;             // copies the saves made, still there
     };
     QHash<QString, Folder> m_folders;
 };

@@ -66,30 +66,35 @@ public:
 
     // The path in the media folder that stands for `file`: the file itself
     // when it lies there, else its copy there: the one an earlier save gave
-    // it while the bytes are the same, or a new one under `name` (another
-    // name when a different file has that one). A name whose file is not
-    // there is kept as written.
+    // it while the bytes are the same (or the file is gone), or a new one
+    // under `name` (another name when a different file has that one). A
+    // name whose file is not there and never was copied is kept as written.
     QString copy(const QString &file, const QString &name)
     {
         const QFileInfo fi(file);
-        if (!fi.isFile())
-            return file;
         const QString source = cleanAbsolute(file);
-        if (cleanAbsolute(fi.absolutePath()) == m_folder) {
+        QString copy;
+        if (!fi.isFile()) {
+            // Gone since an earlier save copied it: that copy stands for it.
+            copy = m_earlier.copyOf(m_folder, source);
+            if (copy.isEmpty())
+                return file;
+        } else if (cleanAbsolute(fi.absolutePath()) == m_folder) {
             m_named.insert(source);
             return file;
-        }
-        if (!m_folderMade) {
-            if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
-                zx::raise(errorNumberOfSystemCode(f.code), f.file);
-            m_folderMade = true;
-        }
-        QString copy = m_earlier.unchangedCopy(m_folder, source);
-        if (copy.isEmpty()) {
-            bool created = false;
-            copy = m_copies.copy(file, name, &created);
-            if (created)
-                m_made << copy;
+        } else {
+            if (!m_folderMade) {
+                if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
+                    zx::raise(errorNumberOfSystemCode(f.code), f.file);
+                m_folderMade = true;
+            }
+            copy = m_earlier.copyOf(m_folder, source);
+            if (copy.isEmpty()) {
+                bool created = false;
+                copy = m_copies.copy(file, name, &created);
+                if (created)
+                    m_made << copy;
+            }
         }
         m_used.insert(source, copy);
         m_named.insert(copy);
@@ -98,7 +103,8 @@ public:
     }
 
     // The project file is written: the record keeps the copies used and
-    // takes away the old ones no project file of the folder names now.
+    // takes away the old ones no project file of the folder names now (one
+    // that cannot be removed is tried again after the next save).
     void written(zx::media::SavedCopies &record, const QString &projectFile)
     {
         record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_named);
@@ -210,15 +216,15 @@ bool frmMain::saveCommand()
             while (p.endsWith(u' '))
                 p.chop(1);
             const QFileInfo fi(p);
-            // A name whose file is not there is kept as the project wrote it.
-            if (fi.isFile()) {
-                // A working file keeps its name; the user's own gets the time added.
-                const QString name = cleanAbsolute(fi.absolutePath()) == tmp
-                                         ? fi.fileName()
-                                         : fi.completeBaseName() + stamp
-                                               + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
-                m.location = media->copy(p, name);
-            }
+            // A working file keeps its name; the user's own gets the time added.
+            const QString name = cleanAbsolute(fi.absolutePath()) == tmp
+                                     ? fi.fileName()
+                                     : fi.completeBaseName() + stamp
+                                           + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
+            // A name whose file is not there (and never was copied) is kept
+            // as the project wrote it.
+            if (const QString copy = media->copy(p, name); fi.isFile() || copy != p)
+                m.location = copy;
             if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
                 QStringList list;
                 for (const QString &item : a->PrtMsg().split(u'|')) {
@@ -236,10 +242,14 @@ bool frmMain::saveCommand()
             if (s.InUse != 1)
                 continue;
             for (ProgramRecord &r : s.Programs) {
-                if (!r.PBKGIF || r.PT == 0 || !QFileInfo(r.PBKPATH).isFile())
+                if (!r.PBKGIF || r.PT == 0)
                     continue;
-                backgrounds << BackgroundMedia{&r, media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName())};
-                if (media->folder() != programImg)
+                const bool file = QFileInfo(r.PBKPATH).isFile();
+                const QString copy = media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
+                if (!file && copy == r.PBKPATH)
+                    continue;
+                backgrounds << BackgroundMedia{&r, copy};
+                if (file && media->folder() != programImg)
                     CopyFileEx(r.PBKPATH); // the working copy
             }
         }
