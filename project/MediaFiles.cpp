@@ -231,7 +231,7 @@ bool namesFile(const QByteArray &projectBytes, const QString &name)
 } // namespace
 
 QStringList SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-                               const QStringList &made, const QSet<QString> &named)
+                               const QStringList &made, const QSet<QString> &kept)
 {
     Folder &f = m_folders[folder];
     for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
@@ -262,7 +262,7 @@ QStringList SavedCopies::saved(const QString &projectFile, const QString &folder
     };
     QStringList left;
     for (auto it = f.made.begin(); it != f.made.end();) {
-        if (named.contains(*it) || namedElsewhere(*it)) {
+        if (kept.contains(*it) || namedElsewhere(*it)) {
             ++it;
             continue;
         }

@@ -71,10 +71,11 @@ QString storedMediaNames(const QString &list, const SavedNames &saved = {});
 // What the saves of one window copied into the media folders, for the life of
 // the window: per folder, the copy each file was given and the copies the
 // saves made there. A save uses the copy a file was given while it holds the
-// file's bytes (or stands for a file gone since), so a save with no edit adds
-// no file. Once a save is written, the copies the saves made that neither
-// that project file nor another project file of its folder names any more
-// are taken away; files no save made are left alone.
+// file's bytes, so a save with no edit adds no file. Once a save is written,
+// the copies the saves made that neither that project file nor another
+// project file of its folder names any more are taken away (the copy of a
+// file gone since stays: it is the one left); files no save made are left
+// alone.
 class SavedCopies {
 public:
     // The copy in `folder` that `file` was given while it stands for the
@@ -83,11 +84,11 @@ public:
     QString copyOf(const QString &folder, const QString &file) const;
     // A save of `projectFile` was written with the media of `folder`:
     // `copies` (file -> its copy there) it used, `made` the copies it made
-    // and `named` every file of the folder the project file names. Returns
-    // the copies that should have gone but could not be removed (tried
-    // again after the next save).
+    // and `kept` every file of the folder the project file names, with the
+    // copies of files gone since. Returns the copies that should have gone
+    // but could not be removed (tried again after the next save).
     QStringList saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-                      const QStringList &made, const QSet<QString> &named);
+                      const QStringList &made, const QSet<QString> &kept);
 
 private:
     struct Folder {

@@ -772,8 +772,8 @@ QSet<QString> namedIn(const QString &projectFile)
 // picture edited since (same name and size, new bytes) gets a new copy and
 // its old copy goes; the IMG folder holds what the project file names and
 // the files no save made. A copy that another project file of the folder
-// names stays with it; a failed save takes away only the copy it made; a
-// picture deleted since is named by its copy.
+// names stays with it; a failed save takes away only the copy it made; the
+// copy of a picture deleted since stays.
 TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
 {
     open();
@@ -871,11 +871,12 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     EXPECT_TRUE(boxes.first().startsWith(Text(ptext::ProjectNotSaved))) << boxes.first().toStdString();
     EXPECT_EQ(media(), both);
 
-    // The picture gone from its folder: its copy stands for it.
+    // The picture gone from its folder: the project names it as before,
+    // and its copy, the one left of it, stays.
     ASSERT_TRUE(QFile::remove(logo));
-    save("mnuFileSave", "show/B.LED");
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    EXPECT_TRUE(namedIn(pf(QStringLiteral("show/B.LED"))).contains(logo));
     EXPECT_EQ(media(), both);
-    EXPECT_EQ(namedIn(pf(QStringLiteral("show/B.LED"))).size(), 3);
 
     // A opens whole in a new window, its picture the green one.
     w.reset();

@@ -66,38 +66,40 @@ public:
 
     // The path in the media folder that stands for `file`: the file itself
     // when it lies there, else its copy there: the one an earlier save gave
-    // it while the bytes are the same (or the file is gone), or a new one
-    // under `name` (another name when a different file has that one). A
-    // name whose file is not there and never was copied is kept as written.
+    // it while the bytes are the same, or a new one under `name` (another
+    // name when a different file has that one). A name whose file is not
+    // there is kept as written.
     QString copy(const QString &file, const QString &name)
     {
         const QFileInfo fi(file);
         const QString source = cleanAbsolute(file);
-        QString copy;
         if (!fi.isFile()) {
-            // Gone since an earlier save copied it: that copy stands for it.
-            copy = m_earlier.copyOf(m_folder, source);
-            if (copy.isEmpty())
-                return file;
-        } else if (cleanAbsolute(fi.absolutePath()) == m_folder) {
-            m_named.insert(source);
+            // Gone since an earlier save copied it: the name stays as
+            // written, and that copy, the one left of the file, stays too.
+            if (const QString kept = m_earlier.copyOf(m_folder, source); !kept.isEmpty()) {
+                m_used.insert(source, kept);
+                m_kept.insert(kept);
+            }
             return file;
-        } else {
-            if (!m_folderMade) {
-                if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
-                    zx::raise(errorNumberOfSystemCode(f.code), f.file);
-                m_folderMade = true;
-            }
-            copy = m_earlier.copyOf(m_folder, source);
-            if (copy.isEmpty()) {
-                bool created = false;
-                copy = m_copies.copy(file, name, &created);
-                if (created)
-                    m_made << copy;
-            }
+        }
+        if (cleanAbsolute(fi.absolutePath()) == m_folder) {
+            m_kept.insert(source);
+            return file;
+        }
+        if (!m_folderMade) {
+            if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
+                zx::raise(errorNumberOfSystemCode(f.code), f.file);
+            m_folderMade = true;
+        }
+        QString copy = m_earlier.copyOf(m_folder, source);
+        if (copy.isEmpty()) {
+            bool created = false;
+            copy = m_copies.copy(file, name, &created);
+            if (created)
+                m_made << copy;
         }
         m_used.insert(source, copy);
-        m_named.insert(copy);
+        m_kept.insert(copy);
         m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
         return copy;
     }
@@ -107,7 +109,7 @@ public:
     // that cannot be removed is tried again after the next save).
     void written(zx::media::SavedCopies &record, const QString &projectFile)
     {
-        record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_named);
+        record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_kept);
         m_made.clear();
     }
 
@@ -136,7 +138,7 @@ private:
     QString m_createdFolder;
     QStringList m_made;
     QHash<QString, QString> m_used; // file -> the copy it was given
-    QSet<QString> m_named;          // the files of the folder the project names
+    QSet<QString> m_kept;           // the files of the folder the project names or keeps
     zx::media::SavedNames m_names;
 };
 
@@ -221,9 +223,9 @@ bool frmMain::saveCommand()
                                      ? fi.fileName()
                                      : fi.completeBaseName() + stamp
                                            + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
-            // A name whose file is not there (and never was copied) is kept
-            // as the project wrote it.
-            if (const QString copy = media->copy(p, name); fi.isFile() || copy != p)
+            const QString copy = media->copy(p, name);
+            // A name whose file is not there is kept as the project wrote it.
+            if (fi.isFile())
                 m.location = copy;
             if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
                 QStringList list;
@@ -244,12 +246,11 @@ bool frmMain::saveCommand()
             for (ProgramRecord &r : s.Programs) {
                 if (!r.PBKGIF || r.PT == 0)
                     continue;
-                const bool file = QFileInfo(r.PBKPATH).isFile();
                 const QString copy = media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
-                if (!file && copy == r.PBKPATH)
+                if (!QFileInfo(r.PBKPATH).isFile())
                     continue;
                 backgrounds << BackgroundMedia{&r, copy};
-                if (file && media->folder() != programImg)
+                if (media->folder() != programImg)
                     CopyFileEx(r.PBKPATH); // the working copy
             }
         }
