@@ -230,8 +230,8 @@ bool namesFile(const QByteArray &projectBytes, const QString &name)
 
 } // namespace
 
-QStringList SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-                               const QStringList &made, const QSet<QString> &kept)
+void SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
+                        const QStringList &made, const QSet<QString> &kept)
 {
     Folder &f = m_folders[folder];
     for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
@@ -260,14 +260,8 @@ QStringList SavedCopies::saved(const QString &projectFile, const QString &folder
         const QString name = QFileInfo(copy).fileName();
         return unreadable || std::any_of(others->cbegin(), others->cend(), [&](const QByteArray &b) { return namesFile(b, name); });
     };
-    QStringList left;
     for (auto it = f.made.begin(); it != f.made.end();) {
-        if (kept.contains(*it) || namedElsewhere(*it)) {
-            ++it;
-            continue;
-        }
-        if (!QFile::remove(*it) && (QFileInfo::exists(*it) || QFileInfo(*it).isSymLink())) {
-            left << *it;
+        if (kept.contains(*it) || namedElsewhere(*it) || (!QFile::remove(*it) && QFileInfo::exists(*it))) {
             ++it;
             continue;
         }
@@ -275,7 +269,6 @@ QStringList SavedCopies::saved(const QString &projectFile, const QString &folder
         it = f.made.erase(it);
         f.copies.removeIf([&gone](const auto &c) { return c.value() == gone; });
     }
-    return left;
 }
 
 } // namespace zx::media

@@ -85,10 +85,10 @@ public:
     // A save of `projectFile` was written with the media of `folder`:
     // `copies` (file -> its copy there) it used, `made` the copies it made
     // and `kept` every file of the folder the project file names, with the
-    // copies of files gone since. Returns the copies that should have gone
-    // but could not be removed (tried again after the next save).
-    QStringList saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-                      const QStringList &made, const QSet<QString> &kept);
+    // copies of files gone since. A copy that cannot be removed is tried
+    // again after the next save.
+    void saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
+               const QStringList &made, const QSet<QString> &kept);
 
 private:
     struct Folder {

@@ -363,9 +363,9 @@ private:
     // one first (a save, the copy to Last.LED) keeps the original as
     // "<name>.bak". Opening another project keeps the promise.
     QStringList LossyProjects;
-    // The media copies this window's saves made and the files each project
-    // file names since: a save with no edit adds no file, and an old copy
-    // goes once no project file of its folder names it.
+    // The media copies this window's saves made: a save with no edit adds
+    // no file, and an old copy goes once no project file of its folder
+    // names it.
     zx::media::SavedCopies m_savedMedia;
 public:
 

@@ -76,10 +76,8 @@ public:
         if (!fi.isFile()) {
             // Gone since an earlier save copied it: the name stays as
             // written, and that copy, the one left of the file, stays too.
-            if (const QString kept = m_earlier.copyOf(m_folder, source); !kept.isEmpty()) {
-                m_used.insert(source, kept);
+            if (const QString kept = m_earlier.copyOf(m_folder, source); !kept.isEmpty())
                 m_kept.insert(kept);
-            }
             return file;
         }
         if (cleanAbsolute(fi.absolutePath()) == m_folder) {
@@ -105,8 +103,8 @@ public:
     }
 
     // The project file is written: the record keeps the copies used and
-    // takes away the old ones no project file of the folder names now (one
-    // that cannot be removed is tried again after the next save).
+    // takes away the old ones no project file of the folder names now. The
+    // copies made are the record's from here on, not this save's to undo.
     void written(zx::media::SavedCopies &record, const QString &projectFile)
     {
         record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_kept);
