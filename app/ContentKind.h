@@ -70,24 +70,31 @@ struct ContentKindInfo {
     // Its location file is its own media: shown on the media panel, deleted
     // with the area.
     bool ownsMedia;
-    // Its content text names files as well (table file, rich-text pages).
+    // Its content text names files as well, a "|" list (the table's
+    // picture, the rich-text pages).
     bool contentNamesFiles;
+    // Its project entry names the files the main window last gave it
+    // (TmpFileLoc, TmpFileMsg: their copies at the last save, or the files
+    // the last load found), not the ones it is being edited with: a text
+    // and pages made again since are named once a save has copied them
+    // (rich text).
+    bool storesSavedFiles;
     // Has a border block on its panel.
     bool hasBorder;
 };
 
 // clang-format off
 inline constexpr std::array<ContentKindInfo, ContentKindCount> ContentKinds{{
-//   kind              prefix image key     settings time   clock  sizes  fixed  page   scaled pages  look   own    media  owns   files  border
-    {KindSubtitle,     0,     7,    "zm",   true,    false, false, false, false, false, false, true,  false, true,  false, false, false, true},
-    {KindPicture,      1,     8,    "tp",   false,   false, false, false, false, true,  true,  true,  true,  false, true,  true,  false, true},
-    {KindAnalogClock,  5,     11,   "bp",   true,    true,  true,  false, false, false, false, false, true,  false, true,  false, false, true},
-    {KindDigitalClock, 4,     10,   "time", true,    true,  true,  true,  false, false, false, false, false, false, false, false, false, true},
-    {KindAnimation,    8,     9,    "ani",  false,   false, false, false, false, false, false, false, true,  true,  true,  true,  false, false},
-    {KindTimer,        6,     13,   "djs",  true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, true},
-    {KindLunar,        7,     11,   "nl",   true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, true},
-    {KindTable,        2,     29,   "bg",   false,   false, false, false, false, true,  true,  true,  false, false, true,  true,  true,  true},
-    {KindRichText,     3,     28,   "wb",   false,   false, false, false, false, true,  false, true,  false, true,  true,  true,  true,  true},
+//   kind              prefix image key     settings time   clock  sizes  fixed  page   scaled pages  look   own    media  owns   files  saved  border
+    {KindSubtitle,     0,     7,    "zm",   true,    false, false, false, false, false, false, true,  false, true,  false, false, false, false, true},
+    {KindPicture,      1,     8,    "tp",   false,   false, false, false, false, true,  true,  true,  true,  false, true,  true,  false, false, true},
+    {KindAnalogClock,  5,     11,   "bp",   true,    true,  true,  false, false, false, false, false, true,  false, true,  false, false, false, true},
+    {KindDigitalClock, 4,     10,   "time", true,    true,  true,  true,  false, false, false, false, false, false, false, false, false, false, true},
+    {KindAnimation,    8,     9,    "ani",  false,   false, false, false, false, false, false, false, true,  true,  true,  true,  false, false, false},
+    {KindTimer,        6,     13,   "djs",  true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, false, true},
+    {KindLunar,        7,     11,   "nl",   true,    true,  false, true,  true,  false, false, false, false, false, false, false, false, false, true},
+    {KindTable,        2,     29,   "bg",   false,   false, false, false, false, true,  true,  true,  false, false, true,  true,  true,  false, true},
+    {KindRichText,     3,     28,   "wb",   false,   false, false, false, false, true,  false, true,  false, true,  true,  true,  true,  true,  true},
 }};
 // clang-format on
 

@@ -1,7 +1,9 @@
 // Saving and loading projects of 100, 400 and 1600 areas (subtitles of two
 // messages, pictures, digital clocks, timers and lunar calendars, eight to a
 // program, on two screens). Both should grow linearly with the areas; 1600
-// areas should load in under a second on one core.
+// areas should load in under a second on one core. And the window's File
+// Save of a project whose N pictures all have one file name: its media
+// copies should grow linearly with N too.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -11,8 +13,11 @@
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 #include "peers/NoticeDoubles.h"
+#include "benchutil.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -29,14 +34,9 @@ void resetGlobals()
     ResetContentNumbers();
 }
 
-// Builds a project of n areas and saves it; returns its path.
-QString makeProject(int n)
+// Two screens in use, each with room for 1000 programs of eight areas.
+void twoScreens(frmMain &w)
 {
-    resetGlobals();
-    zxpeer::RecordingNotices notices; // outlives the window that holds it
-    frmMain w;
-    w.model.liveChecks = false;
-    w.setNotices(&notices);
     for (int sc = 0; sc < 2; ++sc) {
         ScreenRecord &s = w.model.screen(sc);
         s.InUse = 1;
@@ -50,13 +50,31 @@ QString makeProject(int n)
         s.Programs.resize(1001);
         w.model.tree->Add(QStringLiteral("Root"), QStringLiteral("R%1").arg(sc), s.CtrName, 4, 4);
     }
+}
+
+// Adds an area of the kind, in a new program on the other screen after
+// every eighth area.
+void addArea(frmMain &w, int i, int kind)
+{
+    if (i % 8 == 0) {
+        w.model.select(w.model.tree->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
+        w.AddProgram();
+    }
+    w.areaCommands().add(kind);
+}
+
+// Builds a project of n areas and saves it; returns its path.
+QString makeProject(int n)
+{
+    resetGlobals();
+    zxpeer::RecordingNotices notices; // outlives the window that holds it
+    frmMain w;
+    w.model.liveChecks = false;
+    w.setNotices(&notices);
+    twoScreens(w);
     static const int kinds[] = {1, 2, 4, 6, 7};
     for (int i = 0; i < n; ++i) {
-        if (i % 8 == 0) {
-            w.model.select(w.model.tree->Find(QStringLiteral("R%1").arg((i / 8) % 2)));
-            w.AddProgram();
-        }
-        w.areaCommands().add(kinds[i % 5]);
+        addArea(w, i, kinds[i % 5]);
         if (kinds[i % 5] == 1)
             w.model.selectedArea()->AddMsg(QStringLiteral("second message %1").arg(i));
     }
@@ -122,6 +140,52 @@ void BM_SaveProject(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
+
+// File Save, as the user runs it from the menu, of a project of N picture
+// areas whose pictures are N different files of one name and size, each in
+// a folder of its own, into a new folder: every picture is copied into its
+// IMG folder under the one name with the save's time, then "_1", "_2", ...
+// One save per size (N = 3000 takes seconds).
+void BM_SaveSameNamedPictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    resetGlobals();
+    zxpeer::RecordingNotices notices;
+    frmMain w;
+    w.model.liveChecks = false;
+    w.setNotices(&notices);
+    w.setUnattended(true); // no question, no file dialog
+    twoScreens(w);
+    const QString pictures = g_home + QStringLiteral("/same%1").arg(n);
+    for (int i = 0; i < n; ++i) {
+        const QString path = pictures + QStringLiteral("/%1/pic.bmp").arg(i);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!zxbench::noisePicture(8, 8, quint32(i)).save(path)) {
+            state.SkipWithError("picture not written");
+            return;
+        }
+        addArea(w, i, 2);
+        w.model.selectedArea()->LoadPic(path);
+    }
+    QAction *save = w.findChild<QAction *>(QStringLiteral("mnuFileSave"));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = pictures + QStringLiteral("/saved%1").arg(round++);
+        QDir().mkpath(folder);
+        ProjectPath = folder + QStringLiteral("/show.LED");
+        state.ResumeTiming();
+        save->trigger();
+        state.PauseTiming();
+        if (QDir(folder + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
+            state.SkipWithError("not every picture was copied");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_SaveSameNamedPictures)
+    ->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -2,7 +2,10 @@
 // The media files of a project (pictures, animations, tables, rich-text
 // pages): how they are copied into the project's folders.
 #include <QHash>
+#include <QMultiHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace zx::media {
 
@@ -19,6 +22,28 @@ bool sameBytes(const QString &a, const QString &b);
 // of the system's reason, about the file that failed, and leaves no part of
 // the copy behind.
 QString copyInto(const QString &src, const QString &dir, const QString &name, bool *created = nullptr);
+
+// The copies of one piece of work (a save) into one media folder, made as
+// copyInto makes them. It keeps what it learnt of the folder: for each name
+// the next "_n" not looked at yet, and the files looked at by their size and
+// the digest of their bytes. A copy so reads its source and each file of the
+// folder at most once or twice, however many copies share a name.
+class FolderCopies {
+public:
+    explicit FolderCopies(const QString &dir) : m_dir(dir) {}
+    // As copyInto(src, dir, name, created).
+    QString copy(const QString &src, const QString &name, bool *created = nullptr);
+
+private:
+    struct Known {
+        int next = 0;                        // the first "_n" not looked at
+        QHash<QByteArray, QString> byDigest; // bytes (their digest) -> the first file holding them
+        QMultiHash<qint64, QString> unread;  // files looked at, not read yet, by size
+    };
+    QString m_dir;
+    bool m_folderMade = false;
+    QHash<QString, Known> m_names;
+};
 // Keeps a media file in both working folders of the project, img (kept
 // with the project) and tmp (used while editing), under its file name, and
 // gives its path in tmp. `name` may be a path anywhere or a bare name found
@@ -40,5 +65,37 @@ using SavedNames = QHash<QString, QString>;
 // made one (`saved`), else the file name of a file that exists; a name whose
 // file was not found is kept as it was written.
 QString storedMediaName(const QString &path, const SavedNames &saved = {});
+// The same for a "|" list of media paths, item by item; "" for "".
+QString storedMediaNames(const QString &list, const SavedNames &saved = {});
+
+// What the saves of one window copied into the media folders, for the life of
+// the window: per folder, the copy each file was given and the copies the
+// saves made there. A save uses the copy a file was given while it holds the
+// file's bytes, so a save with no edit adds no file. Once a save is written,
+// the copies the saves made that neither that project file nor another
+// project file of its folder names any more are taken away (the copy of a
+// file gone since stays: it is the one left); files no save made are left
+// alone.
+class SavedCopies {
+public:
+    // The copy in `folder` that `file` was given while it stands for the
+    // file: it holds the same bytes, or the file is gone; "" otherwise.
+    // Both are clean absolute paths.
+    QString copyOf(const QString &folder, const QString &file) const;
+    // A save of `projectFile` was written with the media of `folder`:
+    // `copies` (file -> its copy there) it used, `made` the copies it made
+    // and `kept` every file of the folder the project file names, with the
+    // copies of files gone since. A copy that cannot be removed is tried
+    // again after the next save.
+    void saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
+               const QStringList &made, const QSet<QString> &kept);
+
+private:
+    struct Folder {
+        QHash<QString, QString> copies; // file -> its copy
+        QSet<QString> made;             // copies the saves made, still there
+    };
+    QHash<QString, Folder> m_folders;
+};
 
 } // namespace zx::media

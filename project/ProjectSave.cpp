@@ -103,27 +103,16 @@ QByteArray ProjectModel::projectBytes(const media::SavedNames &saved)
             a->ShowMsg(current, false);
             pf::writeArea(w, sk, rec, &messages);
         } else {
-            QString content;
-            if (kind == KindTable) {
-                content = media::storedMediaName(a->PrtMsg(), saved);
-            } else if (kind == KindRichText) {
-                const QString pages = a->TmpFileMsg().trimmed();
-                if (!pages.isEmpty()) {
-                    QStringList names;
-                    for (const QString &p : pages.split(u'|'))
-                        names << media::storedMediaName(p, saved);
-                    content = names.join(u'|');
-                }
-            } else {
-                content = a->PrtMsg().trimmed();
-            }
-            QString loc;
-            if (kind == KindRichText)
-                loc = media::storedMediaName(a->TmpFileLoc().trimmed(), saved);
-            else if (KindHas(kind, &ContentKindInfo::locationIsMedia))
-                loc = media::storedMediaName(a->Loc(), saved);
-            else
-                loc = a->Loc().trimmed();
+            // The files an area names are stored by the names of their
+            // copies; a kind that stores the files of its last save names
+            // those.
+            const bool savedFiles = KindHas(kind, &ContentKindInfo::storesSavedFiles);
+            const QString content = !KindHas(kind, &ContentKindInfo::contentNamesFiles)
+                                        ? a->PrtMsg().trimmed()
+                                        : media::storedMediaNames(savedFiles ? a->TmpFileMsg().trimmed() : a->PrtMsg(), saved);
+            const QString loc = !KindHas(kind, &ContentKindInfo::locationIsMedia)
+                                    ? a->Loc().trimmed()
+                                    : media::storedMediaName(savedFiles ? a->TmpFileLoc().trimmed() : a->Loc(), saved);
             rec.CTXT = content;
             rec.CLOC = loc;
             pf::writeArea(w, sk, rec);

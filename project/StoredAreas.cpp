@@ -115,6 +115,8 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             a.LoadPic(p);
         } catch (const RuntimeError &) {
             w.report << PictureRefusal(v.CLOC, p);
+            // Still its picture: kept with the project, saved under its name.
+            a.setLoc(p);
         }
     } else if (!v.CLOC.isEmpty()) {
         w.report << Text(ptext::PictureMissing).arg(pf::shownValue(v.CLOC));

@@ -32,6 +32,7 @@ const KindColumn kKindColumns[] = {
     {"locationIsMedia", &ContentKindInfo::locationIsMedia, {2, 3, 5, 8, 9}},
     {"ownsMedia", &ContentKindInfo::ownsMedia, {2, 5, 8, 9}},
     {"contentNamesFiles", &ContentKindInfo::contentNamesFiles, {8, 9}},
+    {"storesSavedFiles", &ContentKindInfo::storesSavedFiles, {9}},
     {"hasBorder", &ContentKindInfo::hasBorder, {1, 2, 3, 4, 6, 7, 8, 9}},
 };
 

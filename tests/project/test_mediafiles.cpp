@@ -60,6 +60,47 @@ TEST(MediaFiles, CopyIntoNeverOverwritesOtherBytes)
               dir.filePath(QStringLiteral("IMG/a.png")));
 }
 
+// One save's copies into one folder: each gets the name a copy on its own
+// would get, among files found there (of the same and of other sizes), the
+// copies the save made itself and a file of the folder copied onto itself.
+TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
+{
+    QTemporaryDir dir;
+    const QString media = dir.filePath(QStringLiteral("IMG"));
+    put(media + QStringLiteral("/p.bmp"), "old");
+    put(media + QStringLiteral("/p_1.bmp"), "newer");
+    put(media + QStringLiteral("/p_2.bmp"), "older");
+    put(media + QStringLiteral("/p_4.bmp"), "mine");
+    const struct {
+        QByteArray bytes; // of a file elsewhere, or "" for p_4.bmp itself
+        const char *want;
+        bool made;
+    } copies[] = {
+        {"old", "p.bmp", false},
+        {"abc", "p_3.bmp", true},    // as long as p.bmp, other bytes
+        {"newer", "p_1.bmp", false}, // a file passed over before, of another size
+        {"older", "p_2.bmp", false},
+        {"abc", "p_3.bmp", false},   // the copy made before
+        {"", "p_4.bmp", false},      // the file of the folder
+        {"xyz", "p_5.bmp", true},
+    };
+    FolderCopies folder(media);
+    int n = 0;
+    for (const auto &c : copies) {
+        SCOPED_TRACE(c.want);
+        QString src = media + QStringLiteral("/p_4.bmp");
+        if (!c.bytes.isEmpty()) {
+            src = dir.filePath(QStringLiteral("src%1/p.bmp").arg(n++));
+            put(src, c.bytes);
+        }
+        bool created = false;
+        EXPECT_EQ(folder.copy(src, QStringLiteral("p.bmp"), &created), media + u'/' + QLatin1String(c.want));
+        EXPECT_EQ(bytesOf(media + u'/' + QLatin1String(c.want)), c.bytes.isEmpty() ? QByteArray("mine") : c.bytes);
+        EXPECT_EQ(created, c.made);
+    }
+    EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 6);
+}
+
 TEST(MediaFiles, BothProjectFoldersHoldTheFile)
 {
     enum Where { Outside, InImg, InTmp, NameInImg, NameInTmp, Nowhere, BadName };

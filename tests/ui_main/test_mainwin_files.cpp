@@ -12,6 +12,8 @@
 #include "common/filelimits.h"
 #include "ui/editors/GridFile.h"
 #include "ui/editors/GridTable.h"
+#include "ui/panels/AreaPanels.h"
+#include "ui/panels/MediaPanels.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
 
@@ -20,6 +22,8 @@
 #include <QFileDialog>
 #include <QMap>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTreeView>
 #include <bit>
 #include <functional>
@@ -899,4 +903,171 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         EXPECT_FALSE(w->unattended());
         EXPECT_FALSE(w->relocatingMedia());
     }
+}
+
+namespace {
+
+// The media names a saved project file holds: its locations, its content
+// texts split at "|" and its backgrounds.
+QSet<QString> namedIn(const QString &projectFile)
+{
+    static const QRegularExpression value(QStringLiteral("<(?:CLOC|CTXT|PBKPATH)\\d+>([^<]*)<"));
+    QSet<QString> names;
+    QRegularExpressionMatchIterator it = value.globalMatch(QString::fromUtf8(zxtest::readFile(projectFile)));
+    while (it.hasNext())
+        for (const QString &n : it.next().captured(1).split(u'|'))
+            if (!n.isEmpty())
+                names << n;
+    return names;
+}
+
+} // namespace
+
+// A save copies each media file once. Saves with no edit add no file; a
+// file edited since (same name and size, new bytes) gets a new copy and the
+// old copy a save made goes; the IMG folder holds what the project file
+// names and the files no save made. A copy that another project file of the
+// folder names stays with it; a failed save takes away only the copy it
+// made; the copy of a picture deleted since, or chosen as the picture,
+// stays.
+TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
+{
+    open();
+    w->show();
+    addProgramWith({10, 9}); // picture, table
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    // Pictures of one size in as many colours as the picture has versions.
+    const auto save8x8 = [](Qt::GlobalColor colour, const QString &file) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture.save(file);
+    };
+    const QString logo = pf(QStringLiteral("pics/logo & co.bmp")); // stored as "logo &amp; co..."
+    const QString tablePicture = pf(QStringLiteral("pics/table.bmp"));
+    ASSERT_TRUE(save8x8(Qt::red, logo));
+    ASSERT_TRUE(zx::editors::saveGridFile(pf(QStringLiteral("pics/grid")), zx::editors::GridTable()));
+    ASSERT_TRUE(save8x8(Qt::blue, tablePicture));
+    // The picture chosen through its panel; the table's file and picture.
+    clickNode(node(QStringLiteral("cR00"))->Child());
+    ASSERT_EQ(w->model.selectedArea(), w->model.area(1));
+    QPushButton *choosePicture = w->findChild<panels::AreaPanels *>()->media->choosePictureButton;
+    dialogs = {logo};
+    press(choosePicture);
+    ASSERT_EQ(w->model.area(1)->Loc(), logo);
+    ucLed *table = w->model.area(2);
+    table->setLoc(pf(QStringLiteral("pics/grid")));
+    table->LoadPic(tablePicture);
+
+    // In IMG before any save: a note, and the table's picture under its name.
+    const QString img = pf(QStringLiteral("show/IMG"));
+    QDir().mkpath(img);
+    ASSERT_TRUE(zxtest::writeFile(img + QStringLiteral("/notes.txt"), "mine"));
+    ASSERT_TRUE(QFile::copy(tablePicture, img + QStringLiteral("/table.bmp")));
+    const QStringList notMade{QStringLiteral("notes.txt"), QStringLiteral("table.bmp")};
+    const auto media = [&] {
+        QStringList files = QDir(img).entryList(QDir::Files);
+        for (const QString &f : notMade)
+            files.removeOne(f);
+        return files;
+    };
+    // The copy of a file, the one file of IMG holding its bytes.
+    const auto copyOf = [&](const QString &file) {
+        QStringList holding;
+        for (const QString &f : QDir(img).entryList(QDir::Files))
+            if (zxtest::readFile(img + u'/' + f) == zxtest::readFile(file))
+                holding << f;
+        return holding.size() == 1 ? holding.first() : holding.join(u'+');
+    };
+    // A save 1.5 s after the last one, from the menu; every copy in IMG is
+    // named by a project file of the folder, and the files no save made stay.
+    const auto save = [&](const char *action, const char *projectFile) {
+        fakeNow = fakeNow.addMSecs(1500);
+        boxes.clear();
+        dialogs = {pf(QLatin1String(projectFile))};
+        zxtest::actionNamed(*w, action)->trigger();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(ProjectPath, pf(QLatin1String(projectFile)));
+        QSet<QString> named;
+        for (const QString &f : QDir(pf(QStringLiteral("show"))).entryList({QStringLiteral("*.LED")}, QDir::Files))
+            named.unite(namedIn(pf(QStringLiteral("show/")) + f));
+        for (QString f : media())
+            EXPECT_TRUE(named.contains(f.replace(u'&', QStringLiteral("&amp;")))) << f.toStdString() << " named by no project file";
+        for (const QString &f : notMade)
+            EXPECT_TRUE(QFileInfo::exists(img + u'/' + f)) << f.toStdString();
+    };
+
+    save("lcw", "show/A.LED");
+    const QStringList first = media();
+    EXPECT_EQ(first.size(), 2) << first.join(u' ').toStdString(); // the picture and the table's file
+    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("table.bmp"));
+    for (int i = 0; i < 2; ++i) {
+        save("mnuFileSave", "show/A.LED");
+        EXPECT_EQ(media(), first);
+    }
+
+    // The picture and the table's picture edited: new copies; the old copy
+    // of the picture gone, the table's picture no save made left.
+    const QString redCopy = copyOf(logo);
+    ASSERT_TRUE(save8x8(Qt::green, logo));
+    ASSERT_TRUE(save8x8(Qt::black, tablePicture));
+    save("mnuFileSave", "show/A.LED");
+    const QString greenCopy = copyOf(logo);
+    EXPECT_NE(greenCopy, redCopy);
+    EXPECT_FALSE(media().contains(redCopy));
+    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("table_1.bmp"));
+    EXPECT_EQ(media().size(), 3) << media().join(u' ').toStdString();
+
+    // Saved as another project file of the folder: the same copies. The
+    // picture edited twice and saved: A's copy stays, A names it; the copy
+    // the first of these saves made goes.
+    save("lcw", "show/B.LED");
+    EXPECT_EQ(namedIn(pf(QStringLiteral("show/B.LED"))), namedIn(pf(QStringLiteral("show/A.LED"))));
+    ASSERT_TRUE(save8x8(Qt::yellow, logo));
+    save("mnuFileSave", "show/B.LED");
+    const QString yellowCopy = copyOf(logo);
+    ASSERT_TRUE(save8x8(Qt::cyan, logo));
+    save("mnuFileSave", "show/B.LED");
+    const QString cyanCopy = copyOf(logo);
+    const QStringList both = media();
+    EXPECT_EQ(both.size(), 4) << both.join(u' ').toStdString();
+    EXPECT_TRUE(both.contains(greenCopy));
+    EXPECT_FALSE(both.contains(yellowCopy));
+
+    // A save that fails takes away its new copy and leaves the earlier ones.
+    ASSERT_TRUE(save8x8(Qt::magenta, logo));
+    {
+        zxtest::ReadOnlyFolder readOnly(pf(QStringLiteral("show")));
+        boxes.clear();
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(Text(ptext::ProjectNotSaved))) << boxes.first().toStdString();
+    EXPECT_EQ(media(), both);
+
+    // The picture gone from its folder: the project names it as before,
+    // and its copy, the one left of it, stays.
+    ASSERT_TRUE(save8x8(Qt::cyan, logo));
+    ASSERT_EQ(copyOf(logo), cyanCopy);
+    ASSERT_TRUE(QFile::remove(logo));
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    EXPECT_TRUE(namedIn(pf(QStringLiteral("show/B.LED"))).contains(QString(logo).replace(u'&', QStringLiteral("&amp;"))));
+    EXPECT_EQ(media(), both);
+    // That copy chosen as the picture: it stays, and the project names it.
+    dialogs = {img + u'/' + cyanCopy};
+    press(choosePicture);
+    ASSERT_EQ(w->model.area(1)->Loc(), img + u'/' + cyanCopy);
+    save("mnuFileSave", "show/B.LED");
+    EXPECT_EQ(media(), both);
+
+    // A opens whole in a new window, its picture the green one.
+    w.reset();
+    boxes.clear();
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->setCommandLine(pf(QStringLiteral("show/A.LED")));
+    w->setDialogs(&userDialogs);
+    w->loadWindow(true);
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(img + u'/' + greenCopy));
 }

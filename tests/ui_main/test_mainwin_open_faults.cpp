@@ -537,3 +537,33 @@ TEST_F(MainWin, PictureTooLargeIsRefusedInTheUsersLanguageNamingTheUsersFile)
         EXPECT_FALSE(box.contains(QStringLiteral("TMP"))) << box.toStdString();
     }
 }
+
+// A picture whose file cannot be read (text under a picture's name) is
+// reported when the project opens and keeps its name as a missing one does:
+// saved elsewhere, the project names it as written and its folder holds it.
+TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
+{
+    open();
+    w.reset();
+    const QString proj = pf(QStringLiteral("show"));
+    QDir().mkpath(proj + QStringLiteral("/IMG"));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/shop logo.png"), "no picture here"));
+    const QString path = proj + QStringLiteral("/shop.LED");
+    ASSERT_TRUE(zxtest::writeFile(
+        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "shop logo.png"}}})));
+
+    // Started with the file.
+    w = std::make_unique<frmMain>();
+    w->model.screens() = start.screens();
+    w->setCommandLine(path);
+    w->setDialogs(&userDialogs);
+    w->loadWindow(true);
+    ASSERT_EQ(w->loadReport().size(), 1);
+    EXPECT_TRUE(w->loadReport().first().contains(QStringLiteral("shop logo.png"))) << w->loadReport().first().toStdString();
+
+    dialogs = {pf(QStringLiteral("moved/shop.LED"))};
+    zxtest::actionNamed(*w, "lcw")->trigger();
+    ASSERT_EQ(ProjectPath, pf(QStringLiteral("moved/shop.LED")));
+    EXPECT_TRUE(zxtest::readFile(ProjectPath).contains("<CLOC0>shop logo.png</CLOC0>"));
+    EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/shop logo.png"))), QByteArray("no picture here"));
+}

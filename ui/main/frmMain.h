@@ -14,6 +14,7 @@
 #include "config/MainAccess.h"
 #include "config/RelayEntry.h"
 #include "project/AreaRecord.h"
+#include "project/MediaFiles.h"
 #include "project/ProjectModel.h"
 #include "relay/AdaptiveSend.h"
 #include "ui/panels/PanelLists.h"
@@ -362,6 +363,10 @@ private:
     // one first (a save, the copy to Last.LED) keeps the original as
     // "<name>.bak". Opening another project keeps the promise.
     QStringList LossyProjects;
+    // The media copies this window's saves made: a save with no edit adds
+    // no file, and an old copy goes once no project file of its folder
+    // names it.
+    zx::media::SavedCopies m_savedMedia;
 public:
 
     // What the analog-clock panel shows of a stored clock: the font of the

@@ -52,33 +52,63 @@ void markLossy(QStringList &lossy, const QString &path)
 // The media a save copies into the project's media folder: the copies it
 // made, taken away again (with the folder, when the save made it) when the
 // save fails, and the names they were given, which the project file stores.
+// A file whose copy an earlier save of the window made still holds its bytes
+// keeps that copy; a written save hands what it used to that record.
 class MediaGathering {
 public:
-    explicit MediaGathering(const QString &folder) : m_folder(cleanAbsolute(folder)) {}
+    MediaGathering(const QString &folder, const zx::media::SavedCopies &earlier)
+        : m_folder(cleanAbsolute(folder)), m_copies(m_folder), m_earlier(earlier)
+    {
+    }
 
     const QString &folder() const { return m_folder; }
     const zx::media::SavedNames &names() const { return m_names; }
 
     // The path in the media folder that stands for `file`: the file itself
-    // when it lies there, else its copy there under `name` (another name when
-    // a different file has that one). A name whose file is not there is kept
-    // as written.
+    // when it lies there, else its copy there: the one an earlier save gave
+    // it while the bytes are the same, or a new one under `name` (another
+    // name when a different file has that one). A name whose file is not
+    // there is kept as written.
     QString copy(const QString &file, const QString &name)
     {
         const QFileInfo fi(file);
-        if (!fi.isFile() || cleanAbsolute(fi.absolutePath()) == m_folder)
+        const QString source = cleanAbsolute(file);
+        if (!fi.isFile()) {
+            // Gone since an earlier save copied it: the name stays as
+            // written, and that copy, the one left of the file, stays too.
+            if (const QString kept = m_earlier.copyOf(m_folder, source); !kept.isEmpty())
+                m_kept.insert(kept);
             return file;
+        }
+        if (cleanAbsolute(fi.absolutePath()) == m_folder) {
+            m_kept.insert(source);
+            return file;
+        }
         if (!m_folderMade) {
             if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
                 zx::raise(errorNumberOfSystemCode(f.code), f.file);
             m_folderMade = true;
         }
-        bool created = false;
-        const QString copy = zx::media::copyInto(file, m_folder, name, &created);
-        if (created)
-            m_made << copy;
+        QString copy = m_earlier.copyOf(m_folder, source);
+        if (copy.isEmpty()) {
+            bool created = false;
+            copy = m_copies.copy(file, name, &created);
+            if (created)
+                m_made << copy;
+        }
+        m_used.insert(source, copy);
+        m_kept.insert(copy);
         m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
         return copy;
+    }
+
+    // The project file is written: the record keeps the copies used and
+    // takes away the old ones no project file of the folder names now. The
+    // copies made are the record's from here on, not this save's to undo.
+    void written(zx::media::SavedCopies &record, const QString &projectFile)
+    {
+        record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_kept);
+        m_made.clear();
     }
 
     // Takes away the copies this save made and the folders it made for them;
@@ -100,9 +130,13 @@ public:
 
 private:
     QString m_folder;
+    zx::media::FolderCopies m_copies;
+    const zx::media::SavedCopies &m_earlier;
     bool m_folderMade = false;
     QString m_createdFolder;
     QStringList m_made;
+    QHash<QString, QString> m_used; // file -> the copy it was given
+    QSet<QString> m_kept;           // the files of the folder the project names or keeps
     zx::media::SavedNames m_names;
 };
 
@@ -167,7 +201,7 @@ bool frmMain::saveCommand()
         setCursor(Qt::WaitCursor);
         // The media go beside the file the project is written to, whatever
         // name it was just given: the project folder is the whole project.
-        media.emplace(QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
+        media.emplace(QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"), m_savedMedia);
         const QString tmp = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/TMP")));
         const QString stamp = EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss")));
         for (int i = 1; i < model.areas.size(); ++i) {
@@ -182,15 +216,15 @@ bool frmMain::saveCommand()
             while (p.endsWith(u' '))
                 p.chop(1);
             const QFileInfo fi(p);
+            // A working file keeps its name; the user's own gets the time added.
+            const QString name = cleanAbsolute(fi.absolutePath()) == tmp
+                                     ? fi.fileName()
+                                     : fi.completeBaseName() + stamp
+                                           + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
+            const QString copy = media->copy(p, name);
             // A name whose file is not there is kept as the project wrote it.
-            if (fi.isFile()) {
-                // A working file keeps its name; the user's own gets the time added.
-                const QString name = cleanAbsolute(fi.absolutePath()) == tmp
-                                         ? fi.fileName()
-                                         : fi.completeBaseName() + stamp
-                                               + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
-                m.location = media->copy(p, name);
-            }
+            if (fi.isFile())
+                m.location = copy;
             if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
                 QStringList list;
                 for (const QString &item : a->PrtMsg().split(u'|')) {
@@ -208,9 +242,12 @@ bool frmMain::saveCommand()
             if (s.InUse != 1)
                 continue;
             for (ProgramRecord &r : s.Programs) {
-                if (!r.PBKGIF || r.PT == 0 || !QFileInfo(r.PBKPATH).isFile())
+                if (!r.PBKGIF || r.PT == 0)
                     continue;
-                backgrounds << BackgroundMedia{&r, media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName())};
+                const QString copy = media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
+                if (!QFileInfo(r.PBKPATH).isFile())
+                    continue;
+                backgrounds << BackgroundMedia{&r, copy};
                 if (media->folder() != programImg)
                     CopyFileEx(r.PBKPATH); // the working copy
             }
@@ -230,6 +267,7 @@ bool frmMain::saveCommand()
         namesSet = true;
         keepLossyOriginal(ProjectPath);
         model.save(ProjectPath, media->names());
+        media->written(m_savedMedia, ProjectPath);
         // Written: a save that relocates points the areas and programs at their copies.
         for (const AreaMedia &m : std::as_const(areaMedia)) {
             if (!m.area || !RelocatingMedia)
