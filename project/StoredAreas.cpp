@@ -238,6 +238,8 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             a.LoadPic(P);
         } catch (const RuntimeError &) {
             w.report << PictureRefusal(v.CTXT, P);
+            // Still the table's picture: kept with the project, saved under its name.
+            a.setPrtMsg(P);
         }
     } else if (!v.CTXT.isEmpty()) {
         w.report << Text(ptext::TablePictureMissing).arg(pf::shownValue(v.CTXT));

@@ -5,6 +5,7 @@
 // lines of Error.log, the .bak copy of the first save and the saved bytes.
 #include "common/screenbounds.h"
 #include "mainwin.h"
+#include "ui/editors/GridFile.h"
 #include "project/ProjectModel.h"
 
 #include "app/errorlog.h"
@@ -538,9 +539,10 @@ TEST_F(MainWin, PictureTooLargeIsRefusedInTheUsersLanguageNamingTheUsersFile)
     }
 }
 
-// A picture whose file cannot be read (text under a picture's name) is
-// reported when the project opens and keeps its name as a missing one does:
-// saved elsewhere, the project names it as written and its folder holds it.
+// A picture whose file cannot be read (text under a picture's name), and a
+// table's picture alike, is reported when the project opens and keeps its
+// name as a missing one does: saved elsewhere, the project names it as
+// written and its folder holds it.
 TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
 {
     open();
@@ -548,9 +550,12 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
     const QString proj = pf(QStringLiteral("show"));
     QDir().mkpath(proj + QStringLiteral("/IMG"));
     ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/shop logo.png"), "no picture here"));
+    ASSERT_TRUE(zxtest::writeFile(proj + QStringLiteral("/IMG/prices.bmp"), "no table picture either"));
+    ASSERT_TRUE(zx::editors::saveGridFile(proj + QStringLiteral("/IMG/prices.grid"), zx::editors::GridTable()));
     const QString path = proj + QStringLiteral("/shop.LED");
     ASSERT_TRUE(zxtest::writeFile(
-        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "shop logo.png"}}})));
+        path, handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "shop logo.png"}},
+                           {{"CT", "8"}, {"CPK", "cR00"}, {"CTP", "16"}, {"CH", "16"}, {"CW", "32"}, {"CLOC", "prices.grid"}, {"CTXT", "prices.bmp"}}})));
 
     // Started with the file.
     w = std::make_unique<frmMain>();
@@ -558,12 +563,16 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
     w->setCommandLine(path);
     w->setDialogs(&userDialogs);
     w->loadWindow(true);
-    ASSERT_EQ(w->loadReport().size(), 1);
+    ASSERT_EQ(w->loadReport().size(), 2) << w->loadReport().join(u'\n').toStdString();
     EXPECT_TRUE(w->loadReport().first().contains(QStringLiteral("shop logo.png"))) << w->loadReport().first().toStdString();
+    EXPECT_TRUE(w->loadReport().last().contains(QStringLiteral("prices.bmp"))) << w->loadReport().last().toStdString();
 
     dialogs = {pf(QStringLiteral("moved/shop.LED"))};
     zxtest::actionNamed(*w, "lcw")->trigger();
     ASSERT_EQ(ProjectPath, pf(QStringLiteral("moved/shop.LED")));
     EXPECT_TRUE(zxtest::readFile(ProjectPath).contains("<CLOC0>shop logo.png</CLOC0>"));
     EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/shop logo.png"))), QByteArray("no picture here"));
+    // A table's picture that cannot be read keeps its name the same way.
+    EXPECT_TRUE(zxtest::readFile(ProjectPath).contains("<CTXT1>prices.bmp</CTXT1>"));
+    EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/prices.bmp"))), QByteArray("no table picture either"));
 }
