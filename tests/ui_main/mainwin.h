@@ -57,6 +57,17 @@ inline void cardOnCom1(zxpeer::SimCard &card)
     zx::Settings.Port = 1;
 }
 
+// The screen's link goes to the simulated card on loopback TCP (network link,
+// LAN mode), which starts listening.
+inline void cardOnTcp(zx::ScreenRecord &r, zxpeer::SimCard &card)
+{
+    r.Type = 2;
+    r.NMODE = 0;
+    r.STIP = QStringLiteral("127.0.0.1");
+    r.STPORT = QString::number(card.listenTcp());
+    card.start();
+}
+
 // The program clock of the card commands: waits pass once the simulated card
 // has answered (peers/PeerClock.h), and the wall clock stands at Monday
 // 2024-03-04 13:05:09.

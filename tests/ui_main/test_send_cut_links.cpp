@@ -99,13 +99,8 @@ TEST_F(SendCutLinks, TcpCardThatStopsReadingAndClosesLaterLeavesTheLostLinkText)
 // success box.
 TEST_F(SendCutLinks, ADoubleClickOnSendDeliversOneImage)
 {
-    ScreenRecord &r = project().currentScreenRecord();
-    r.Type = 2;
-    r.NMODE = 0;
-    r.STIP = QStringLiteral("127.0.0.1");
     zxpeer::SimCard card;
-    r.STPORT = QString::number(card.listenTcp());
-    card.start();
+    zxtest::cardOnTcp(project().currentScreenRecord(), card);
     boxes.clear();
     auto *send = zxtest::named<QToolButton>(*w, "cmdSend");
     zxtest::queueDoubleClick(send, send->rect().center());
