@@ -17,12 +17,16 @@ namespace {
 const QByteArray kAck = QByteArray::fromHex("A55A");
 } // namespace
 
-bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud)
+bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud, QString *why)
 {
     if (sc.InitComm(port, baud, -1))
         return true;
+    const QString reason = sc.ErrMsg();
     sc.CloseComm(-1);
-    comm::message(sc.ErrMsg(), MsgIcon::Information);
+    if (why)
+        *why = reason;
+    else
+        comm::message(reason, MsgIcon::Information);
     return false;
 }
 

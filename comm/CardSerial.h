@@ -17,8 +17,9 @@ namespace zx {
 extern const qint32 SearchBauds[3];
 
 // Opens `sc` on port at baud; a port that does not open is closed again and
-// its error shown. True when it opened.
-bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud);
+// its error shown in a box, or, when `why` is given, written there instead.
+// True when it opened.
+bool OpenComOrTell(clsComm &sc, qint16 port, qint32 baud, QString *why = nullptr);
 
 // Tries every port of `comList` ("1|3") at 9600, 38400 and 115200 (each baud
 // over all ports before the next) until a card answers the type query.

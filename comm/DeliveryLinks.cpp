@@ -79,9 +79,8 @@ bool SerialLink::open(DeliverySession &d, Delivery *out)
     // A port that does not open fails the delivery: its reason is the red
     // text, and the send tells it in its box.
     clsComm &sc = Serial();
-    if (!sc.InitComm(Settings.Port, comm::baudOfIndex(Settings.BT), -1)) {
-        const QString why = sc.ErrMsg();
-        sc.CloseComm(-1);
+    QString why;
+    if (!OpenComOrTell(sc, Settings.Port, comm::baudOfIndex(Settings.BT), &why)) {
         *out = d.fail(why);
         return false;
     }

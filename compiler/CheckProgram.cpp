@@ -115,12 +115,9 @@ qint16 checkProgram(CompilerHost &host)
         host.information(host.text(629) + nl + host.text(631) + QString::number(t) + nl + host.text(633) +
                          QString::number(t + h) + nl + host.text(630) + QString::number(l) + nl + host.text(632) +
                          QString::number(l + w));
-        for (int n = 2; n <= tv.Count(); ++n) {
-            TreeNode *node = tv.Item(n);
-            if (node->Key().startsWith(QLatin1Char('m')) && areaIndex(node) == i) {
-                stopAt(host, node, true);
-                return -1;
-            }
+        if (TreeNode *node = areaNodeOf(tv, i)) {
+            stopAt(host, node, true);
+            return -1;
         }
     }
 

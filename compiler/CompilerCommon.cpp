@@ -48,6 +48,14 @@ int areaIndex(const TreeNode *areaNode)
     return ok ? v : -1;
 }
 
+TreeNode *areaNodeOf(const TreeView &tree, int index)
+{
+    for (TreeNode *n : tree.Nodes())
+        if (n->Key().startsWith(QLatin1Char('m')) && areaIndex(n) == index)
+            return n;
+    return nullptr;
+}
+
 bool isGifFile(const QString &path) { return QFileInfo(path).suffix().toUpper() == QLatin1String("GIF"); }
 
 SavedArea::SavedArea(ucLed &a)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class TreeNode;
+class TreeView;
 class ucLed;
 
 namespace zx::compiler {
@@ -22,6 +23,8 @@ bool isProgramOf(const TreeNode *node, int screen);
 int recordIndex(const ScreenRecord &scr, const QString &key);
 // The area index an area node names (its Tag).
 int areaIndex(const TreeNode *areaNode);
+// The area node that names area `index`; nullptr when no node does.
+TreeNode *areaNodeOf(const TreeView &tree, int index);
 
 bool isGifFile(const QString &path);
 

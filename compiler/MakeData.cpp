@@ -62,22 +62,16 @@ ucLed &areaAt(CompilerHost &host, int index)
     return *a;
 }
 
-// The name the tree gives the area at `index` ("" when no node names it).
-QString areaName(CompilerHost &host, int index)
-{
-    for (const TreeNode *n : host.tree().Nodes())
-        if (n->Key().startsWith(u'm') && areaIndex(n) == index)
-            return n->Text();
-    return {};
-}
-
 // Asks an area for its bytes; an area that gives none stops the compile with
 // a text that names the area and, when the area knows it, why.
 QByteArray areaBytes(CompilerHost &host, ucLed &a, int index)
 {
     QByteArray b = a.GetPoints(host.areaData());
-    if (b.isEmpty())
-        raiseTold(ErrSubscript, host.text(ptext::AreaGaveNoData).arg(areaName(host, index), a.lastError).trimmed());
+    if (b.isEmpty()) {
+        const TreeNode *node = areaNodeOf(host.tree(), index);
+        raiseTold(ErrSubscript,
+                  host.text(ptext::AreaGaveNoData).arg(node ? node->Text() : QString(), a.lastError).trimmed());
+    }
     return b;
 }
 

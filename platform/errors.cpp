@@ -12,8 +12,8 @@ QString RuntimeError::standardText(int number)
     case 7: return QStringLiteral("Out of memory");
     case 9: return QStringLiteral("Subscript out of range");
     case 11: return QStringLiteral("Division by zero");
-    case 19: return QStringLiteral("Disk is write-protected");
     case 13: return QStringLiteral("Type mismatch");
+    case 19: return QStringLiteral("Disk is write-protected");
     case 53: return QStringLiteral("File not found");
     case 55: return QStringLiteral("File already open");
     case 58: return QStringLiteral("File already exists");

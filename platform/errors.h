@@ -15,8 +15,8 @@ enum ErrNo : int {
     ErrOutOfMemory = 7,
     ErrSubscript = 9,
     ErrDivisionByZero = 11,
-    ErrWriteProtected = 19, // the system's own code of a write-protected disk
     ErrTypeMismatch = 13,
+    ErrWriteProtected = 19, // the system's own code of a write-protected disk
     ErrFileNotFound = 53,
     ErrFileAlreadyOpen = 55,
     ErrFileAlreadyExists = 58,
