@@ -813,6 +813,7 @@ class ScreenWindowClosing : public ConfigWin, public ::testing::WithParamInterfa
 
 TEST_P(ScreenWindowClosing, LeavesTheSavedScreenForTheNextOpening)
 {
+    zx::DetectedController = zx::DetectedCard{}; // no card found by an earlier test offers its model
     zx::ScreenRecord &s0 = project().screen(0);
     s0.CurType = 83; // KV-D1
     s0.Type = 0;     // RS-232
