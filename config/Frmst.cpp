@@ -201,6 +201,9 @@ void Frmst::Form_Load()
         EditSettings = Settings;
         m_project.beginScreenEdit();
         box(3);
+        const bool manual = rec().SetPra != 0;
+        fAuto->setHidden(manual);
+        fSet->setHidden(!manual);
         box(4);
         screenList->clear();
         if (TreeView *tree = m_main.tree()) {
@@ -219,15 +222,6 @@ void Frmst::Form_Load()
                     screenList->setCurrentItem(it);
             }
         }
-        // The window shows a screen of its list, so that the save writes
-        // what it shows: the first one when the current screen is not listed.
-        if (!screenList->currentItem() && screenList->count() > 0) {
-            screenList->setCurrentItem(screenList->item(0));
-            m_project.setCurrentScreen(screenList->item(0)->data(Qt::UserRole).toInt());
-        }
-        const bool manual = rec().SetPra != 0;
-        fAuto->setHidden(manual);
-        fSet->setHidden(!manual);
         modelList->clear();
         for (const ControllerModel &m : ModelTable)
             modelList->addItem(m.name);

@@ -834,6 +834,7 @@ TEST_P(ScreenWindowClosing, LeavesTheSavedScreenForTheNextOpening)
             f.close(); // a close event, as the close box sends
         EXPECT_FALSE(f.isVisible());
     });
+    EXPECT_EQ(project().currentScreen(), 0); // the main window is back on the saved screen
     auto iniBytes = [] { return zxtest::readFile(zx::LedCfgPath()); };
     boxes.clear();
     withParameters([&](Frmst &f) {

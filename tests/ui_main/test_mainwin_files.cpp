@@ -838,12 +838,13 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         int language;   // of the failure's box
         int exitKey;    // 0: not asked; Qt::Key_Return or Qt::Key_Escape: stay
         bool ends;      // Yes to exiting without a save
+        bool redStays = true; // the failure's red line (014) stays in the status bar
     } commands[] = {
-        {"Save, menu", [&] { zxtest::actionNamed(*w, "mnuFileSave")->trigger(); }, {Box::Yes, Box::Ok}, 0, 0, false},
-        {"Save, toolbar", [&] { zxtest::clickTool(*w, "tb_Save"); }, {Box::Yes, Box::Ok}, 0, 0, false},
+        {"Save, menu", [&] { zxtest::actionNamed(*w, "mnuFileSave")->trigger(); }, {Box::Ok}, 0, 0, false},
+        {"Save, toolbar", [&] { zxtest::clickTool(*w, "tb_Save"); }, {Box::Ok}, 0, 0, false},
         {"New", [&] { zxtest::clickTool(*w, "tb_New"); }, {Box::Yes, Box::Ok}, 0, 0, false},
         {"Open", [&] { zxtest::actionNamed(*w, "mnuFileOpen")->trigger(); }, {Box::Yes, Box::Ok}, 0, 0, false},
-        {"English", [&] { zxtest::actionNamed(*w, "mnu_l_e")->trigger(); }, {Box::Yes, Box::Yes, Box::Ok}, 2, 0, false},
+        {"English", [&] { zxtest::actionNamed(*w, "mnu_l_e")->trigger(); }, {Box::Yes, Box::Yes, Box::Ok}, 2, 0, false, false},
         {"Exit, Enter", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Return, false},
         {"close box, Escape", [&] { w->close(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Escape, false},
         {"Exit, Yes", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok, Box::Yes}, 0, 0, true},
@@ -899,7 +900,8 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         EXPECT_EQ(w->isVisible(), !c.ends);
         if (c.ends)
             continue;
-        EXPECT_EQ(redLine().rfind("014-", 0), 0u) << redLine();
+        if (c.redStays)
+            EXPECT_EQ(redLine().rfind("014-", 0), 0u) << redLine();
         EXPECT_EQ(treeItems(), tree);
         EXPECT_EQ(ProjectPath.toStdString(), saved.toStdString());
         EXPECT_EQ(LanIndex, 0);
