@@ -1,10 +1,10 @@
 #pragma once
 // How googletest prints Qt texts in a failure: as the text itself, in
 // quotes, instead of the object's bytes ("2-byte object <67-00>"). A
-// QStringList is printed as a list of such texts. The compiler puts this
+// QStringList needs nothing of its own: googletest prints it as a container,
+// each text through this PrintTo: { "a", "b" }. The compiler puts this
 // header in front of every test source (tests/CMakeLists.txt), so each test
 // program sees the same inline functions.
-#include <QList>
 #include <QString>
 
 #include <ostream>
@@ -36,15 +36,4 @@ inline void PrintTo(const QString &s, std::ostream *os)
     }
     out += u'"';
     *os << out.toStdString();
-}
-
-// The texts of the list, each as above: { "a", "b" }.
-inline void PrintTo(const QList<QString> &list, std::ostream *os)
-{
-    *os << '{';
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        *os << (i ? ", " : " ");
-        PrintTo(list[i], os);
-    }
-    *os << (list.isEmpty() ? "}" : " }");
 }

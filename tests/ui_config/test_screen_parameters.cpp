@@ -711,6 +711,32 @@ TEST_F(ConfigWin, DescriptionListsTheSizesInEveryLanguage)
     zx::OptionLists[3] = lists3;
 }
 
+// The card summary follows the chosen model: its links, its sizes (height *
+// width) and its memory; the option entries are the same for every card.
+TEST_F(ConfigWin, CardSummaryNamesTheCardsLinksSizesAndMemory)
+{
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
+    open();
+    const struct {
+        const char *model, *links, *sizes, *memory;
+        bool wifi;
+    } cards[] = {
+        {"KV-D1", "串口通信(RS-232),串口通信(RS-485),网络,GPRS,U盘", "16*1024,32*512,64*256", "1MBytes", false},
+        {"KV-E1", "串口通信(RS-232),串口通信(RS-485),网络,GPRS,U盘,WiFi", "32*1024,64*512,128*256", "2MBytes", true},
+    };
+    withParameters([&](Frmst &f) {
+        for (const auto &c : cards) {
+            SCOPED_TRACE(c.model);
+            choose(f.modelList, QString::fromLatin1(c.model));
+            const QString d = f.lPro->text();
+            for (const char *part : {c.links, c.sizes, c.memory})
+                EXPECT_TRUE(d.contains(QString::fromUtf8(part))) << qPrintable(d);
+            EXPECT_EQ(d.contains(QStringLiteral("WiFi")), c.wifi) << qPrintable(d);
+        }
+    });
+}
+
 // Two screens of one card model, one on the network and one on RS-232: a
 // click on the other screen's row brings up that screen's link page with its
 // own values, a click back the first one's, and the save keeps each screen's
