@@ -885,7 +885,7 @@ TEST_P(ScreenWindowClosing, LeavesTheSavedScreenForTheNextOpening)
     } keys[] = {{"CurType", "89"}, {"Type", "2"},      {"Width", "64"}, {"Height", "16"},
                 {"LedSMFS", "1"},  {"MaxW", "1024"}, {"MaxH", "32"}}; // 32*1024: the card's size entry for 64 x 16
     for (const auto &k : keys)
-        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QLatin1String(k.key)), QLatin1String(k.value)) << k.key;
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QLatin1String(k.key)), QString::fromLatin1(k.value)) << k.key;
     const QByteArray saved = iniBytes();
     EXPECT_FALSE(saved.contains("[LedCfg1]")) << "the screen left unsaved reached the file";
 
