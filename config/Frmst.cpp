@@ -411,33 +411,40 @@ void Frmst::deleteScreen()
     ShowLinkSettings();
 }
 
-void Frmst::exitWindow()
+// The main window shows its first screen again: the screen this window
+// showed last may be one it added and never saved.
+void Frmst::selectFirstScreenInTree()
 {
-    if (Busy())
-        return;
     if (TreeView *tree = m_main.tree()) {
         TreeNode *n = tree->Count() >= 2 ? tree->Item(2) : tree->Item(1);
         RunTrapped(QStringLiteral("038"), [&] { m_main.model().select(n); });
     }
+}
+
+void Frmst::exitWindow()
+{
+    if (Busy())
+        return;
+    selectFirstScreenInTree();
     accept();
 }
 
+// The close box: QDialog's close event rejects, as Escape does.
 void Frmst::closeEvent(QCloseEvent *e)
 {
     if (Busy()) {
         e->ignore();
         return;
     }
-    ParamFormOpen = 0;
-    m_project.endScreenEdit();
-    closeSocket();
     QDialog::closeEvent(e);
 }
 
+// Escape and the close box leave the window as the exit button does.
 void Frmst::reject()
 {
     if (Busy())
         return;
+    selectFirstScreenInTree();
     ParamFormOpen = 0;
     m_project.endScreenEdit();
     closeSocket();
@@ -569,13 +576,7 @@ void Frmst::modelChange()
         linkList->addItems(links.split(u'|'));
     const int li = indexOfText(linkList, linkName(r.Type), true);
     setListIndex(linkList, li < 0 ? 0 : li);
-    if (cmbMK->currentIndex() >= 0) {
-        const QStringList wh = cs.GetCurrentWH(r.Width, r.Height).split(u'*');
-        if (wh.size() == 2) {
-            r.MaxW = ToLong(wh[0]);
-            r.MaxH = ToLong(wh[1]);
-        }
-    }
+    storeCardSize(r);
     // Description.
     QString d = Text(txt::ModelNameCaption) + modelList->currentText();
     QStringList offered;
@@ -611,6 +612,20 @@ void Frmst::modelChange()
         const int fi = indexOfText(dotFrequencyList, QStringLiteral("%1MHz").arg(cs.GetFrequency()));
         if (fi >= 0)
             dotFrequencyList->setCurrentIndex(fi);
+    }
+}
+
+// The card's size entry that holds the record's size (MaxW, MaxH). Worked out
+// again whenever the controls are stored, since the size chosen after the
+// model changes the entry: a save with nothing touched then keeps it.
+void Frmst::storeCardSize(ScreenRecord &r)
+{
+    if (cmbMK->currentIndex() < 0)
+        return;
+    const QStringList wh = Capabilities().GetCurrentWH(r.Width, r.Height).split(u'*');
+    if (wh.size() == 2) {
+        r.MaxW = ToLong(wh[0]);
+        r.MaxH = ToLong(wh[1]);
     }
 }
 
@@ -1069,6 +1084,7 @@ void Frmst::SetCurSX()
     EditSettings.AutoUpdate = autoUpdateCheck->isChecked() ? 1 : 0;
     r.CtrName = txtName->text();
     r.SetPra = fAuto->isHidden() ? 1 : 0;
+    storeCardSize(r);
 }
 
 void Frmst::txtName_KeyUp()

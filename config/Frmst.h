@@ -174,6 +174,8 @@ private:
     // caption for the record's network mode.
     void showNetworkMode(const zx::ScreenRecord &r);
     void setBusy(bool on);
+    void selectFirstScreenInTree();
+    void storeCardSize(zx::ScreenRecord &r);
     void fillCount(QComboBox *box, int max);
     int moduleWidth() const;
     int moduleHeight() const;

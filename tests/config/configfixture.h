@@ -34,9 +34,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Readable failure output for texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace zxtest {
 
 // Runs `act` on the first visible window of type T once it is shown (modal

@@ -711,6 +711,32 @@ TEST_F(ConfigWin, DescriptionListsTheSizesInEveryLanguage)
     zx::OptionLists[3] = lists3;
 }
 
+// The card summary follows the chosen model: its links, its sizes (height *
+// width) and its memory; the option entries are the same for every card.
+TEST_F(ConfigWin, CardSummaryNamesTheCardsLinksSizesAndMemory)
+{
+    project().screen(0).Width = 256;
+    project().screen(0).Type = 4;
+    open();
+    const struct {
+        const char *model, *links, *sizes, *memory;
+        bool wifi;
+    } cards[] = {
+        {"KV-D1", "串口通信(RS-232),串口通信(RS-485),网络,GPRS,U盘", "16*1024,32*512,64*256", "1MBytes", false},
+        {"KV-E1", "串口通信(RS-232),串口通信(RS-485),网络,GPRS,U盘,WiFi", "32*1024,64*512,128*256", "2MBytes", true},
+    };
+    withParameters([&](Frmst &f) {
+        for (const auto &c : cards) {
+            SCOPED_TRACE(c.model);
+            choose(f.modelList, QString::fromLatin1(c.model));
+            const QString d = f.lPro->text();
+            for (const char *part : {c.links, c.sizes, c.memory})
+                EXPECT_TRUE(d.contains(QString::fromUtf8(part))) << qPrintable(d);
+            EXPECT_EQ(d.contains(QStringLiteral("WiFi")), c.wifi) << qPrintable(d);
+        }
+    });
+}
+
 // Two screens of one card model, one on the network and one on RS-232: a
 // click on the other screen's row brings up that screen's link page with its
 // own values, a click back the first one's, and the save keeps each screen's
@@ -801,5 +827,89 @@ TEST_F(ConfigWin, EachScreenInTheListShowsItsOwnLink)
         EXPECT_EQ(saved1.STIP, QStringLiteral("127.0.0.9"));
     }
 }
+
+// Escape and the close box leave the window as 退出配置 does. A screen
+// added and shown, then left that way without a save, is gone at the next
+// opening, which shows the saved screen; a save there writes what the window
+// shows into LedCfg.ini before it says so, and saves with nothing touched
+// keep the module and the file as they are.
+enum class Closing { EscapeKey, CloseBox };
+
+class ScreenWindowClosing : public ConfigWin, public ::testing::WithParamInterface<Closing> {};
+
+TEST_P(ScreenWindowClosing, LeavesTheSavedScreenForTheNextOpening)
+{
+    zx::DetectedController = zx::DetectedCard{}; // no card found by an earlier test offers its model
+    zx::ScreenRecord &s0 = project().screen(0);
+    s0.CurType = 83; // KV-D1
+    s0.Type = 0;     // RS-232
+    s0.Width = 512;
+    s0.Height = 64;
+    open();
+    withParameters([&](Frmst &f) { f.saveButton->click(); }); // no card on the ports: told, then saved
+    ASSERT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("CurType")), QStringLiteral("83"));
+    ASSERT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QStringLiteral("Width")), QStringLiteral("512"));
+
+    withParameters([&](Frmst &f) {
+        f.newScreenButton->click();
+        clickItem(f, 1);
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("768")); // the new screen is shown
+        if (GetParam() == Closing::EscapeKey)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            f.close(); // a close event, as the close box sends
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(project().currentScreen(), 0); // the main window is back on the saved screen
+    auto iniBytes = [] { return zxtest::readFile(zx::LedCfgPath()); };
+    boxes.clear();
+    withParameters([&](Frmst &f) {
+        ASSERT_TRUE(f.screenList->currentItem());
+        EXPECT_EQ(f.screenList->currentItem()->text(), QStringLiteral("显示屏0"));
+        EXPECT_EQ(f.lvW->text(), QStringLiteral("512"));
+        EXPECT_EQ(f.lvH->text(), QStringLiteral("64"));
+        EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-D1"));
+        EXPECT_EQ(f.linkList->currentText(), linkName(0));
+        choose(f.modelList, QStringLiteral("KV-E1"));
+        choose(f.linkList, linkName(2));
+        f.txtIP->setText(QStringLiteral("127.0.0.1"));
+        choose(f.cmbW, QStringLiteral("2"));
+        choose(f.cmbH, QStringLiteral("1"));
+        EXPECT_EQ(f.cmbMK->currentText(), QStringLiteral("1/16扫描"));
+        f.saveButton->click(); // Yes to the resize, Yes to close
+    });
+    EXPECT_TRUE(boxes.contains(zx::Text(zx::txt::SavedCloseWindow))) << qPrintable(boxes.join(u'|'));
+    // KV-E1 on the network at 127.0.0.1, 2 x 1 modules of 32 x 16 of 1/16扫描 (scanning 1).
+    const struct {
+        const char *key, *value;
+    } keys[] = {{"CurType", "89"}, {"Type", "2"},      {"Width", "64"}, {"Height", "16"},
+                {"LedSMFS", "1"},  {"MaxW", "1024"}, {"MaxH", "32"}}; // 32*1024: the card's size entry for 64 x 16
+    for (const auto &k : keys)
+        EXPECT_EQ(zx::ReadIni(QStringLiteral("LedCfg0"), QLatin1String(k.key)), QString::fromLatin1(k.value)) << k.key;
+    const QByteArray saved = iniBytes();
+    EXPECT_FALSE(saved.contains("[LedCfg1]")) << "the screen left unsaved reached the file";
+
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE(again);
+        boxes.clear();
+        withParameters([&](Frmst &f) {
+            EXPECT_EQ(f.screenList->currentRow(), 0);
+            EXPECT_EQ(f.modelList->currentText(), QStringLiteral("KV-E1"));
+            EXPECT_EQ(f.linkList->currentText(), linkName(2));
+            EXPECT_EQ(f.txtIP->text(), QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(f.cmbMK->currentText(), QStringLiteral("1/16扫描"));
+            EXPECT_EQ(f.cmbW->currentText(), QStringLiteral("2"));
+            EXPECT_EQ(f.cmbH->currentText(), QStringLiteral("1"));
+            f.saveButton->click();
+        });
+        EXPECT_TRUE(boxes.contains(zx::Text(zx::txt::SavedCloseWindow))) << qPrintable(boxes.join(u'|'));
+        EXPECT_EQ(iniBytes(), saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, ScreenWindowClosing, ::testing::Values(Closing::EscapeKey, Closing::CloseBox),
+                         [](const ::testing::TestParamInfo<Closing> &i) {
+                             return i.param == Closing::EscapeKey ? "EscapeKey" : "CloseBox";
+                         });
 
 } // namespace

@@ -811,9 +811,10 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
     EXPECT_EQ(redLine(), cardLine);
     EXPECT_EQ(pathShown(), shows(ro + QStringLiteral("/third.LED")));
 
-    // A save that fails stops the command that asked for it: New, Open, a
-    // change of language and the exit leave the project, its path, the
-    // language and LedCfg.ini as they were, and the window open. The project
+    // A save that fails stops the command that asked for it: Save (menu or
+    // toolbar), New, Open, a change of language and the exit leave the
+    // project, its path, the language and LedCfg.ini as they were, the
+    // failure's red line in the status bar and the window open. The project
     // lies on a disk that has become read-only, with a program and a subtitle
     // added since it was saved there. The boxes are the real ones, answered
     // with `clicks` as a user does; the question whether to exit without
@@ -837,10 +838,13 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         int language;   // of the failure's box
         int exitKey;    // 0: not asked; Qt::Key_Return or Qt::Key_Escape: stay
         bool ends;      // Yes to exiting without a save
+        bool redStays = true; // the failure's red line (014) stays in the status bar
     } commands[] = {
+        {"Save, menu", [&] { zxtest::actionNamed(*w, "mnuFileSave")->trigger(); }, {Box::Ok}, 0, 0, false},
+        {"Save, toolbar", [&] { zxtest::clickTool(*w, "tb_Save"); }, {Box::Ok}, 0, 0, false},
         {"New", [&] { zxtest::clickTool(*w, "tb_New"); }, {Box::Yes, Box::Ok}, 0, 0, false},
         {"Open", [&] { zxtest::actionNamed(*w, "mnuFileOpen")->trigger(); }, {Box::Yes, Box::Ok}, 0, 0, false},
-        {"English", [&] { zxtest::actionNamed(*w, "mnu_l_e")->trigger(); }, {Box::Yes, Box::Yes, Box::Ok}, 2, 0, false},
+        {"English", [&] { zxtest::actionNamed(*w, "mnu_l_e")->trigger(); }, {Box::Yes, Box::Yes, Box::Ok}, 2, 0, false, false},
         {"Exit, Enter", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Return, false},
         {"close box, Escape", [&] { w->close(); }, {Box::Yes, Box::Ok}, 0, Qt::Key_Escape, false},
         {"Exit, Yes", [&] { zxtest::actionNamed(*w, "mnuFileExit")->trigger(); }, {Box::Yes, Box::Ok, Box::Yes}, 0, 0, true},
@@ -856,6 +860,8 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         ProjectPath = saved;
         zxtest::actionNamed(*w, "mnuFileSave")->trigger();
         ASSERT_TRUE(QFileInfo::exists(saved));
+        // A save that works takes away the red line the row before left.
+        EXPECT_EQ(redLine(), std::string());
         addProgramWith({7});
         const std::string tree = treeItems();
         auto fileMenu = [&] { return zxtest::named<QMenu>(*w, "mnuFile")->title().toStdString(); };
@@ -894,6 +900,8 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
         EXPECT_EQ(w->isVisible(), !c.ends);
         if (c.ends)
             continue;
+        if (c.redStays)
+            EXPECT_EQ(redLine().rfind("014-", 0), 0u) << redLine();
         EXPECT_EQ(treeItems(), tree);
         EXPECT_EQ(ProjectPath.toStdString(), saved.toStdString());
         EXPECT_EQ(LanIndex, 0);

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window's editing code (adding, deleting and pushing areas,
-// loading a project, the property panels, the send's checks) tells the
-// user: an information box, another box with its icon and buttons, or the
-// hint window that the user may switch off. The window implements it once,
+// loading a project, the send's checks) tells the user: an information
+// box, another box with its icon and buttons, or the hint window that the
+// user may switch off. The window implements it once,
 // through its status view's boxes; tests hand the window a recorder
 // (frmMain::setNotices) and read what the user would have been shown.
 #include "platform/msgbox.h"

@@ -86,6 +86,12 @@ void frmMain::runToolCommand(ToolButton &button)
     for (const ContentKindInfo &row : ContentKinds)
         if (key == QLatin1String(row.toolbarKey))
             kindRow = &row;
+    // New, Open and Save may save the project: the status line turns idle
+    // first, so that a red line (location 014) standing after the command is
+    // that command's failed save, and it stays, as after a failed Save As.
+    const bool saves = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
+    if (saves)
+        commonEnd();
     try {
         bool end = true;
         if (key == QLatin1String("New")) {
@@ -136,6 +142,8 @@ void frmMain::runToolCommand(ToolButton &button)
         } else if (key == QLatin1String("rt")) {
             end = m_areaCommands->align(4);
         }
+        if (saves && m_statusBar->statusShown().startsWith(QStringLiteral("014-")))
+            end = false;
         if (end)
             commonEnd();
     } catch (const RuntimeError &e) {
