@@ -5,10 +5,14 @@
 // delivery ends idle. A link that cannot be made at all is told the same
 // way. A double click on the button sends once.
 #include "mainwin.h"
+#include "common/filelimits.h"
+#include "comm/UsbExport.h"
 #include "comm/SendNewData.h"
 #include "peers/CompileEntryDoubles.h"
 
 #include <QTcpServer>
+#include <cstdio>
+#include <optional>
 
 using namespace zx;
 using namespace zxtest;
@@ -119,8 +123,11 @@ TEST_F(SendCutLinks, ADoubleClickOnSendDeliversOneImage)
 }
 
 // All screens, each on a card of its own: a card that cuts the link does
-// not keep the other screen from its program, and its failure is what the
-// status bar is left with, whichever of the two came last.
+// not keep the other screen from its program, and a failure is what the
+// status bar is left with (the last one's, whichever of the two came last).
+// The one warning box at the end (the real box, read and clicked) has a
+// line for each failed screen in the order they were sent, then names the
+// screens that were sent, when there are any.
 TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
 {
     ScreenRecord &r = project().currentScreenRecord();
@@ -132,27 +139,60 @@ TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
     project().screen(2).CtrName = QStringLiteral("S3");
     project().screen(2).Programs.clear();
     Settings.SendMode = 1;
-    for (int cutIndex : {0, 2}) {
-        SCOPED_TRACE(cutIndex);
+    const struct {
+        const char *what;
+        bool cut[2]; // the card of screen 0, of screen 2
+    } cases[] = {
+        {"the first screen's card cuts the link", {true, false}},
+        {"the second screen's card cuts the link", {false, true}},
+        {"both cards cut the link", {true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         zxpeer::CardBehaviour cutting;
         cutting.closeAfter = 2000;
         cutting.closeDelayMs = 400;
-        zxpeer::SimCard cut(cutting), whole;
-        const int wholeIndex = 2 - cutIndex;
-        project().screen(cutIndex).STPORT = QString::number(cut.listenTcp());
-        project().screen(wholeIndex).STPORT = QString::number(whole.listenTcp());
-        cut.start();
-        whole.start();
+        zxpeer::SimCard first(c.cut[0] ? cutting : zxpeer::CardBehaviour{}),
+            second(c.cut[1] ? cutting : zxpeer::CardBehaviour{});
+        project().screen(0).STPORT = QString::number(first.listenTcp());
+        project().screen(2).STPORT = QString::number(second.listenTcp());
+        first.start();
+        second.start();
+        setMsgHandler({});
+        zxtest::BoxClicker clicker;
+        QList<QMessageBox::Icon> shownIcons;
+        clicker.onOpen = [&](QMessageBox &box) { shownIcons << box.icon(); };
         clickSend();
+        answerBoxes();
         EXPECT_EQ(project().currentScreen(), 0);
-        ASSERT_TRUE(whole.waitImage(kEventWait));
-        EXPECT_EQ(whole.image().size(), 14684);
+        QStringList failed;
+        QString sent;
+        for (int i : {0, 1}) {
+            const QString name = project().screen(2 * i).CtrName;
+            if (c.cut[i]) {
+                failed << name;
+            } else {
+                sent += QStringLiteral("【") + name + QStringLiteral("】");
+                zxpeer::SimCard &whole = i == 0 ? first : second;
+                ASSERT_TRUE(whole.waitImage(kEventWait));
+                EXPECT_EQ(whole.image().size(), 14684);
+            }
+        }
         const QString shown = zxtest::pictureBox(*w, "pSysSta")->printed;
         EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
-        EXPECT_TRUE(shown.contains(QStringLiteral("【") + project().screen(cutIndex).CtrName + QStringLiteral("】") + Text(ptext::LinkLost)))
-            << shown.toStdString() << " | " << boxes.join(u'|').toStdString();
-        // One box at the end, a line for the failed screen alone.
-        EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + shown});
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("【") + failed.last() + QStringLiteral("】") + Text(ptext::LinkLost)))
+            << shown.toStdString();
+        ASSERT_EQ(clicker.boxes.size(), 1);
+        EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        const QStringList lines = clicker.boxes[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 1 + failed.size() + (sent.isEmpty() ? 0 : 1)) << clicker.boxes[0].text.toStdString();
+        EXPECT_EQ(lines[0], Text(ptext::SendFailed));
+        for (int k = 0; k < failed.size(); ++k)
+            EXPECT_TRUE(lines[1 + k].startsWith(QStringLiteral("【") + failed[k] + QStringLiteral("】") + Text(ptext::LinkLost)))
+                << k << ": " << lines[1 + k].toStdString();
+        EXPECT_EQ(lines[failed.size()], shown) << "the last failure's line is the red text";
+        if (!sent.isEmpty())
+            EXPECT_EQ(lines.last(), Text(ptext::ScreensSent).arg(sent));
     }
 }
 
@@ -191,14 +231,30 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 }
 
 // A link that cannot be made at all (a TCP port where nothing listens, a
-// serial port with no device): nothing goes out, and the reason is the red
-// text and the one warning box.
+// serial port with no device) or a USB disk that will not take the image
+// (write-protected; a folder the user may not write, with an old image in
+// it): nothing goes out, and the reason is the red text and the one warning
+// box (the real box, read and clicked). The USB disk is the one the last
+// send used, so no folder is asked.
 TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
 {
     ScreenRecord &r = project().currentScreenRecord();
+    QTemporaryDir usb;
+    const QString mount = usb.path();
+    zx::comm::setRemovableMountSource([mount] { return QStringList{mount}; });
+    const QString target = usb.filePath(QStringLiteral("LedRom"));
+    std::optional<zxtest::ReadOnlyDisk> disk;
+    std::optional<zxtest::ReadOnlyFolder> readOnly;
+    auto onUsb = [&] {
+        r.Type = 4;
+        zx::ExportFolder = usb.path();
+    };
     const struct {
         const char *what;
         std::function<void()> make;
+        // The red text after the screen's name, in Chinese and English
+        // (nothing: any reason).
+        std::function<QString(int lan)> reason;
     } cases[] = {
         {"a TCP port where nothing listens",
          [&] {
@@ -208,12 +264,33 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
              QTcpServer closed;
              ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
              r.STPORT = QString::number(closed.serverPort());
-         }},
+         },
+         {}},
         {"a serial port with no device",
          [&] {
              r.Type = 0;
              AutoMode = 1; // the configured port, no card search
              Settings.Port = 7;
+         },
+         {}},
+        {"a write-protected USB disk",
+         [&] {
+             onUsb();
+             disk.emplace(usb.path());
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘写保护（只读）").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Disk is write-protected (read-only)").arg(target);
+         }},
+        {"a USB-disk folder the user may not write, an old image in it",
+         [&] {
+             onUsb();
+             ASSERT_TRUE(zxtest::writeFile(target, "old image"));
+             readOnly.emplace(usb.path());
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：没有权限").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Permission denied").arg(target);
          }},
     };
     for (const auto &c : cases) {
@@ -222,17 +299,45 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
             SCOPED_TRACE(lan);
             LanIndex = qint16(lan);
             c.make();
+            if (disk && !disk->ok()) {
+                std::printf("[  SKIPPED ] %s: no read-only disk can be mounted here (%s)\n", c.what,
+                            qPrintable(disk->why()));
+                RecordProperty(c.what, "skipped: " + disk->why().toStdString());
+                disk.reset();
+                break;
+            }
+            setMsgHandler({});
+            zxtest::BoxClicker clicker;
+            QList<QMessageBox::Icon> shownIcons;
+            clicker.onOpen = [&](QMessageBox &box) { shownIcons << box.icon(); };
             clickSend();
+            answerBoxes();
+            disk.reset();
+            readOnly.reset();
             const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
             EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
-            EXPECT_TRUE(painted.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】"))) << painted.toStdString();
+            const QString head = QStringLiteral("【") + r.CtrName + QStringLiteral("】");
+            if (c.reason)
+                EXPECT_EQ(painted, head + c.reason(lan));
+            EXPECT_TRUE(painted.startsWith(head)) << painted.toStdString();
             EXPECT_GT(painted.size(), r.CtrName.size() + 2) << "no reason given";
-            EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + painted});
-            EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+            ASSERT_EQ(clicker.boxes.size(), 1);
+            EXPECT_EQ(clicker.boxes[0].text, Text(ptext::SendFailed) + u'\n' + painted);
+            EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Warning});
             EXPECT_FALSE(Serial().PortOpen());
+            if (r.Type == 4) {
+                // The image was not written, and an old one was left as it was.
+                const QStringList left = QDir(usb.path()).entryList(QDir::Files | QDir::Hidden);
+                EXPECT_EQ(left, QFileInfo::exists(target) ? QStringList{QStringLiteral("LedRom")} : QStringList());
+                if (QFileInfo::exists(target))
+                    EXPECT_EQ(zxtest::readFile(target), "old image");
+                QFile::remove(target);
+            }
         }
     }
     LanIndex = 0;
+    zx::comm::setRemovableMountSource({});
+    zx::ExportFolder.clear();
 }
 
 } // namespace
