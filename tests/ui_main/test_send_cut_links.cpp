@@ -232,8 +232,8 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 
 // A link that cannot be made at all (a TCP port where nothing listens, a
 // serial port with no device) or a USB disk that will not take the image
-// (write-protected; a folder the user may not write, with an old image in
-// it): nothing goes out, and the reason is the red text and the one warning
+// (write-protected; too full; a folder the user may not write, with an old
+// image in it): nothing goes out, no part of the image is left, and the reason is the red text and the one warning
 // box (the real box, read and clicked). The USB disk is the one the last
 // send used, so no folder is asked.
 TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
@@ -245,6 +245,7 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
     const QString target = usb.filePath(QStringLiteral("LedRom"));
     std::optional<zxtest::ReadOnlyDisk> disk;
     std::optional<zxtest::ReadOnlyFolder> readOnly;
+    std::optional<zxtest::FileSizeLimit> full;
     auto onUsb = [&] {
         r.Type = 4;
         zx::ExportFolder = usb.path();
@@ -282,6 +283,15 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
              return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘写保护（只读）").arg(target)
                              : QStringLiteral("The program data was not written to %1: Disk is write-protected (read-only)").arg(target);
          }},
+        {"a USB disk too full for the image",
+         [&] {
+             onUsb();
+             full.emplace(4096); // the image has 14684 bytes
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘已满").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Disk full").arg(target);
+         }},
         {"a USB-disk folder the user may not write, an old image in it",
          [&] {
              onUsb();
@@ -314,6 +324,7 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
             answerBoxes();
             disk.reset();
             readOnly.reset();
+            full.reset();
             const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
             EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
             const QString head = QStringLiteral("【") + r.CtrName + QStringLiteral("】");
