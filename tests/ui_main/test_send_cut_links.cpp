@@ -2,8 +2,9 @@
 // program on real time: what the user is left with is the lost-link text in
 // the status bar (painted, and in the label a screen reader reads) and the
 // same reason in one warning box, never "发送成功!", and a whole serial
-// delivery ends idle. A link that cannot be made at all is told the same
-// way. A double click on the button sends once.
+// delivery ends idle. A link that cannot be made at all, and a USB disk
+// that will not take the image, are told the same way, with their reason.
+// A double click on the button sends once.
 #include "mainwin.h"
 #include "common/filelimits.h"
 #include "comm/UsbExport.h"

@@ -1,8 +1,9 @@
 // The Send button refusing a project before anything goes out: each refusal
 // shows its box, and once the box is answered the status bar is idle again
 // (never the "checking the programs" text of the pre-send check). An area
-// that can give no data is named in the box with what it lacks, before the
-// card hears anything.
+// that can give no data is named in the box with what it lacks (and its
+// screen when every screen is sent), before any card hears anything; a file
+// the program works on a copy of is named as the project file names it.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
 #include "peers/SimCard.h"
