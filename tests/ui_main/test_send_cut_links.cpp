@@ -128,7 +128,7 @@ TEST_F(SendCutLinks, ADoubleClickOnSendDeliversOneImage)
 // status bar is left with (the last one's, whichever of the two came last).
 // The one warning box at the end (the real box, read and clicked) has a
 // line for each failed screen in the order they were sent, then names the
-// screens that were sent, when there are any.
+// screens that were sent, confirmed by their card or not, when there are any.
 TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
 {
     ScreenRecord &r = project().currentScreenRecord();
@@ -140,25 +140,45 @@ TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
     project().screen(2).CtrName = QStringLiteral("S3");
     project().screen(2).Programs.clear();
     Settings.SendMode = 1;
+    enum Card { Whole, Cutting, ConfirmingOnSerial };
     const struct {
         const char *what;
-        bool cut[2]; // the card of screen 0, of screen 2
+        Card card[2]; // the card of screen 0, of screen 2
     } cases[] = {
-        {"the first screen's card cuts the link", {true, false}},
-        {"the second screen's card cuts the link", {false, true}},
-        {"both cards cut the link", {true, true}},
+        {"the first screen's card cuts the link", {Cutting, Whole}},
+        {"the second screen's card cuts the link", {Whole, Cutting}},
+        {"both cards cut the link", {Cutting, Cutting}},
+        // A card that answers 136 at the end has its program as well.
+        {"the first screen's serial card confirms, the second's cuts the link", {ConfirmingOnSerial, Cutting}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        zxpeer::CardBehaviour cutting;
-        cutting.closeAfter = 2000;
-        cutting.closeDelayMs = 400;
-        zxpeer::SimCard first(c.cut[0] ? cutting : zxpeer::CardBehaviour{}),
-            second(c.cut[1] ? cutting : zxpeer::CardBehaviour{});
-        project().screen(0).STPORT = QString::number(first.listenTcp());
-        project().screen(2).STPORT = QString::number(second.listenTcp());
-        first.start();
-        second.start();
+        auto behaviour = [](Card card) {
+            zxpeer::CardBehaviour b;
+            if (card == Cutting) {
+                b.closeAfter = 2000;
+                b.closeDelayMs = 400;
+            } else if (card == ConfirmingOnSerial) {
+                b.confirm = true;
+                b.imageSize = 14684;
+            }
+            return b;
+        };
+        zxpeer::SimCard first(behaviour(c.card[0])), second(behaviour(c.card[1]));
+        for (int i : {0, 1}) {
+            ScreenRecord &screen = project().screen(2 * i);
+            zxpeer::SimCard &card = i == 0 ? first : second;
+            if (c.card[i] == ConfirmingOnSerial) {
+                screen.Type = 0;
+                AutoMode = 1; // the configured port, no card search
+                Settings.BT = 0;
+                cardOnCom1(card);
+            } else {
+                screen.Type = 2;
+                screen.STPORT = QString::number(card.listenTcp());
+                card.start();
+            }
+        }
         setMsgHandler({});
         zxtest::BoxClicker clicker;
         QList<QMessageBox::Icon> shownIcons;
@@ -170,7 +190,7 @@ TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
         QString sent;
         for (int i : {0, 1}) {
             const QString name = project().screen(2 * i).CtrName;
-            if (c.cut[i]) {
+            if (c.card[i] == Cutting) {
                 failed << name;
             } else {
                 sent += QStringLiteral("【") + name + QStringLiteral("】");
