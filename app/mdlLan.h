@@ -74,6 +74,12 @@ enum : int {
     SendFailed = 1280, UsbImageNotSaved, AreaNoPage, AreaPageMissing, AreaPageUnreadable, AreaNoPicture,
     AreaNoTablePicture, AreaPictureMissing, AreaPictureUnreadable, AreaNoAnimation, AreaAnimationMissing,
     AreaNoFrames, AreaNothingSent, AreaGaveNoData,
+    // The send of every screen: an area that lacks its data named with its
+    // screen (%1 the screen's name in the tree, %2 what the area lacks); the
+    // screens that were sent (%1, each name in 【】 as the lines of the
+    // failed ones show it) in the box of a send where others failed; a
+    // USB-disk image the system refused to write (%1 the file, %2 the reason).
+    AreaOnScreen = 1310, ScreensSent, UsbImageNotWritten,
 };
 }
 

@@ -6,7 +6,9 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "platform/gdi.h"
+#include "platform/programfolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -14,17 +16,30 @@ namespace zx::areadata {
 
 namespace {
 
+// A file as the user knows it: a working copy the program keeps of a
+// project's media in Project/TMP or Project/IMG of its folder by the name
+// the project file gives it (its file name), any other file by its path.
+QString shownFile(const QString &path)
+{
+    const QFileInfo fi(path.trimmed());
+    const QString dir = QDir::cleanPath(fi.absolutePath());
+    for (const char *working : {"Project/TMP", "Project/IMG"})
+        if (dir == QDir::cleanPath(folder::inProgramFolder(QLatin1String(working))))
+            return fi.fileName();
+    return path;
+}
+
 // What the picture file `path` lacks: none chosen (`noneText`), missing or
-// unreadable (`missingText`, `unreadableText`, with the path as %2); empty
+// unreadable (`missingText`, `unreadableText`, with the file as %2); empty
 // when it can be read.
 QString pictureLack(const QString &name, const QString &path, int noneText, int missingText, int unreadableText)
 {
     if (path.trimmed().isEmpty())
         return Text(noneText).arg(name);
     if (!QFileInfo(path).isFile())
-        return Text(missingText).arg(name, path);
+        return Text(missingText).arg(name, shownFile(path));
     if (gdi::loadPicture(path).isNull())
-        return Text(unreadableText).arg(name, path);
+        return Text(unreadableText).arg(name, shownFile(path));
     return {};
 }
 
@@ -62,8 +77,8 @@ QString MissingData(ucLed &a, const QString &name)
         if (path.trimmed().isEmpty())
             return Text(ptext::AreaNoAnimation).arg(name);
         if (!QFileInfo(path).isFile())
-            return Text(ptext::AreaAnimationMissing).arg(name, path);
-        return Text(ptext::AreaNoFrames).arg(name, path);
+            return Text(ptext::AreaAnimationMissing).arg(name, shownFile(path));
+        return Text(ptext::AreaNoFrames).arg(name, shownFile(path));
     }
     default:
         return {};

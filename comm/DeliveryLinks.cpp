@@ -1,5 +1,6 @@
 #include "comm/DeliveryLink.h"
 
+#include "app/errorlog.h"
 #include "app/globals.h"
 #include "app/mdlLan.h"
 #include "comm/CardDetect.h"
@@ -12,6 +13,7 @@
 #include "comm/mdlSocketAPI.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/socket.h"
 
 #include <QDir>
@@ -453,7 +455,16 @@ bool UsbDiskLink::open(DeliverySession &d, Delivery *out)
 
 Delivery UsbDiskLink::send(DeliverySession &d, const QByteArray &image)
 {
-    QFile::remove(m_target);
+    // A disk that refuses the image (write-protected, no access, full) ends
+    // the delivery at once with its reason, told as a failed save tells it;
+    // writing again would meet the same refusal.
+    auto refused = [&](const files::Fault &f) {
+        commUi().status().progress(100, true);
+        return d.fail(comm::text(ptext::UsbImageNotWritten).arg(f.file, ErrorNumberText(errorNumberOfSystemCode(f.code))));
+    };
+    // The old image goes first: only this send's image may be found there.
+    if (const files::Fault f = files::removeFile(m_target))
+        return refused(f);
     bool written = false;
     int writes = 0;
     for (;;) {
@@ -465,14 +476,9 @@ Delivery UsbDiskLink::send(DeliverySession &d, const QByteArray &image)
         if (writes == 4)
             break;
         ++writes;
-        QFile f(m_target);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            continue;
-        if (f.write(image) != image.size() || !f.flush()) {
-            f.close();
-            f.remove(); // never leave a cut image for the card
-            zx::raise(zx::ErrDiskFull, m_target);
-        }
+        // Written whole or not at all: never a cut image for the card.
+        if (const files::Fault f = files::writeAtomically(m_target, image))
+            return refused(f);
     }
     commUi().status().progress(100, true);
     if (!written)

@@ -138,6 +138,11 @@ qint16 checkProgram(CompilerHost &host)
     // the card is open: it is named before anything is sent.
     QString lack;
     if (TreeNode *node = areaLackingData(host, lack)) {
+        // When every screen is sent, the area may lie on a screen that is not
+        // the one shown: its screen (the node above its program) is named as
+        // the tree names it.
+        if (Settings.SendMode == 1)
+            lack = host.text(ptext::AreaOnScreen).arg(node->Parent()->Parent()->Text(), lack);
         host.information(lack + QLatin1Char('\n') + host.text(ptext::AreaNothingSent));
         stopAt(host, node, true);
         host.hideWait();

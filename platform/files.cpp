@@ -125,4 +125,11 @@ Fault writeAtomically(const QString &path, const QByteArray &bytes)
     return {};
 }
 
+Fault removeFile(const QString &path)
+{
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+        return {errno, path};
+    return {};
+}
+
 } // namespace zx::files

@@ -27,4 +27,7 @@ Fault copyToNewFile(const QString &from, const QString &to);
 // the disk; a failure leaves the old file as it was and no temporary file.
 Fault writeAtomically(const QString &path, const QByteArray &bytes);
 
+// Removes the file; one that is not there is no fault.
+Fault removeFile(const QString &path);
+
 } // namespace zx::files

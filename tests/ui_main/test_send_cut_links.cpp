@@ -2,13 +2,18 @@
 // program on real time: what the user is left with is the lost-link text in
 // the status bar (painted, and in the label a screen reader reads) and the
 // same reason in one warning box, never "发送成功!", and a whole serial
-// delivery ends idle. A link that cannot be made at all is told the same
-// way. A double click on the button sends once.
+// delivery ends idle. A link that cannot be made at all, and a USB disk
+// that will not take the image, are told the same way, with their reason.
+// A double click on the button sends once.
 #include "mainwin.h"
+#include "common/filelimits.h"
+#include "comm/UsbExport.h"
 #include "comm/SendNewData.h"
 #include "peers/CompileEntryDoubles.h"
 
 #include <QTcpServer>
+#include <cstdio>
+#include <optional>
 
 using namespace zx;
 using namespace zxtest;
@@ -119,8 +124,11 @@ TEST_F(SendCutLinks, ADoubleClickOnSendDeliversOneImage)
 }
 
 // All screens, each on a card of its own: a card that cuts the link does
-// not keep the other screen from its program, and its failure is what the
-// status bar is left with, whichever of the two came last.
+// not keep the other screen from its program, and a failure is what the
+// status bar is left with (the last one's, whichever of the two came last).
+// The one warning box at the end (the real box, read and clicked) has a
+// line for each failed screen in the order they were sent, then names the
+// screens that were sent, confirmed by their card or not, when there are any.
 TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
 {
     ScreenRecord &r = project().currentScreenRecord();
@@ -132,27 +140,80 @@ TEST_F(SendCutLinks, AllScreensGoOnPastACutCardAndLeaveItsFailureUp)
     project().screen(2).CtrName = QStringLiteral("S3");
     project().screen(2).Programs.clear();
     Settings.SendMode = 1;
-    for (int cutIndex : {0, 2}) {
-        SCOPED_TRACE(cutIndex);
-        zxpeer::CardBehaviour cutting;
-        cutting.closeAfter = 2000;
-        cutting.closeDelayMs = 400;
-        zxpeer::SimCard cut(cutting), whole;
-        const int wholeIndex = 2 - cutIndex;
-        project().screen(cutIndex).STPORT = QString::number(cut.listenTcp());
-        project().screen(wholeIndex).STPORT = QString::number(whole.listenTcp());
-        cut.start();
-        whole.start();
+    enum Card { Whole, Cutting, ConfirmingOnSerial };
+    const struct {
+        const char *what;
+        Card card[2]; // the card of screen 0, of screen 2
+    } cases[] = {
+        {"the first screen's card cuts the link", {Cutting, Whole}},
+        {"the second screen's card cuts the link", {Whole, Cutting}},
+        {"both cards cut the link", {Cutting, Cutting}},
+        // A card that answers 136 at the end has its program as well.
+        {"the first screen's serial card confirms, the second's cuts the link", {ConfirmingOnSerial, Cutting}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto behaviour = [](Card card) {
+            zxpeer::CardBehaviour b;
+            if (card == Cutting) {
+                b.closeAfter = 2000;
+                b.closeDelayMs = 400;
+            } else if (card == ConfirmingOnSerial) {
+                b.confirm = true;
+                b.imageSize = 14684;
+            }
+            return b;
+        };
+        zxpeer::SimCard first(behaviour(c.card[0])), second(behaviour(c.card[1]));
+        for (int i : {0, 1}) {
+            ScreenRecord &screen = project().screen(2 * i);
+            zxpeer::SimCard &card = i == 0 ? first : second;
+            if (c.card[i] == ConfirmingOnSerial) {
+                screen.Type = 0;
+                AutoMode = 1; // the configured port, no card search
+                Settings.BT = 0;
+                cardOnCom1(card);
+            } else {
+                screen.Type = 2;
+                screen.STPORT = QString::number(card.listenTcp());
+                card.start();
+            }
+        }
+        setMsgHandler({});
+        zxtest::BoxClicker clicker;
+        QList<QMessageBox::Icon> shownIcons;
+        clicker.onOpen = [&](QMessageBox &box) { shownIcons << box.icon(); };
         clickSend();
+        answerBoxes();
         EXPECT_EQ(project().currentScreen(), 0);
-        ASSERT_TRUE(whole.waitImage(kEventWait));
-        EXPECT_EQ(whole.image().size(), 14684);
+        QStringList failed;
+        QString sent;
+        for (int i : {0, 1}) {
+            const QString name = project().screen(2 * i).CtrName;
+            if (c.card[i] == Cutting) {
+                failed << name;
+            } else {
+                sent += QStringLiteral("【") + name + QStringLiteral("】");
+                zxpeer::SimCard &whole = i == 0 ? first : second;
+                ASSERT_TRUE(whole.waitImage(kEventWait));
+                EXPECT_EQ(whole.image().size(), 14684);
+            }
+        }
         const QString shown = zxtest::pictureBox(*w, "pSysSta")->printed;
         EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
-        EXPECT_TRUE(shown.contains(QStringLiteral("【") + project().screen(cutIndex).CtrName + QStringLiteral("】") + Text(ptext::LinkLost)))
-            << shown.toStdString() << " | " << boxes.join(u'|').toStdString();
-        // One box at the end, a line for the failed screen alone.
-        EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + shown});
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("【") + failed.last() + QStringLiteral("】") + Text(ptext::LinkLost)))
+            << shown.toStdString();
+        ASSERT_EQ(clicker.boxes.size(), 1);
+        EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        const QStringList lines = clicker.boxes[0].text.split(u'\n');
+        ASSERT_EQ(lines.size(), 1 + failed.size() + (sent.isEmpty() ? 0 : 1)) << clicker.boxes[0].text.toStdString();
+        EXPECT_EQ(lines[0], Text(ptext::SendFailed));
+        for (int k = 0; k < failed.size(); ++k)
+            EXPECT_TRUE(lines[1 + k].startsWith(QStringLiteral("【") + failed[k] + QStringLiteral("】") + Text(ptext::LinkLost)))
+                << k << ": " << lines[1 + k].toStdString();
+        EXPECT_EQ(lines[failed.size()], shown) << "the last failure's line is the red text";
+        if (!sent.isEmpty())
+            EXPECT_EQ(lines.last(), Text(ptext::ScreensSent).arg(sent));
     }
 }
 
@@ -191,14 +252,31 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 }
 
 // A link that cannot be made at all (a TCP port where nothing listens, a
-// serial port with no device): nothing goes out, and the reason is the red
-// text and the one warning box.
+// serial port with no device) or a USB disk that will not take the image
+// (write-protected; too full; a folder the user may not write, with an old
+// image in it): nothing goes out, no part of the image is left, and the reason is the red text and the one warning
+// box (the real box, read and clicked). The USB disk is the one the last
+// send used, so no folder is asked.
 TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
 {
     ScreenRecord &r = project().currentScreenRecord();
+    QTemporaryDir usb;
+    const QString mount = usb.path();
+    zx::comm::setRemovableMountSource([mount] { return QStringList{mount}; });
+    const QString target = usb.filePath(QStringLiteral("LedRom"));
+    std::optional<zxtest::ReadOnlyDisk> disk;
+    std::optional<zxtest::ReadOnlyFolder> readOnly;
+    std::optional<zxtest::FileSizeLimit> full;
+    auto onUsb = [&] {
+        r.Type = 4;
+        zx::ExportFolder = usb.path();
+    };
     const struct {
         const char *what;
         std::function<void()> make;
+        // The red text after the screen's name, in Chinese and English
+        // (nothing: any reason).
+        std::function<QString(int lan)> reason;
     } cases[] = {
         {"a TCP port where nothing listens",
          [&] {
@@ -208,12 +286,42 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
              QTcpServer closed;
              ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
              r.STPORT = QString::number(closed.serverPort());
-         }},
+         },
+         {}},
         {"a serial port with no device",
          [&] {
              r.Type = 0;
              AutoMode = 1; // the configured port, no card search
              Settings.Port = 7;
+         },
+         {}},
+        {"a write-protected USB disk",
+         [&] {
+             onUsb();
+             disk.emplace(usb.path());
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘写保护（只读）").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Disk is write-protected (read-only)").arg(target);
+         }},
+        {"a USB disk too full for the image",
+         [&] {
+             onUsb();
+             full.emplace(4096); // the image has 14684 bytes
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘已满").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Disk full").arg(target);
+         }},
+        {"a USB-disk folder the user may not write, an old image in it",
+         [&] {
+             onUsb();
+             ASSERT_TRUE(zxtest::writeFile(target, "old image"));
+             readOnly.emplace(usb.path());
+         },
+         [&](int lan) {
+             return lan == 0 ? QStringLiteral("节目数据没有写入 %1：没有权限").arg(target)
+                             : QStringLiteral("The program data was not written to %1: Permission denied").arg(target);
          }},
     };
     for (const auto &c : cases) {
@@ -222,17 +330,46 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
             SCOPED_TRACE(lan);
             LanIndex = qint16(lan);
             c.make();
+            if (disk && !disk->ok()) {
+                std::printf("[  SKIPPED ] %s: no read-only disk can be mounted here (%s)\n", c.what,
+                            qPrintable(disk->why()));
+                RecordProperty(c.what, "skipped: " + disk->why().toStdString());
+                disk.reset();
+                break;
+            }
+            setMsgHandler({});
+            zxtest::BoxClicker clicker;
+            QList<QMessageBox::Icon> shownIcons;
+            clicker.onOpen = [&](QMessageBox &box) { shownIcons << box.icon(); };
             clickSend();
+            answerBoxes();
+            disk.reset();
+            readOnly.reset();
+            full.reset();
             const QString painted = zxtest::pictureBox(*w, "pSysSta")->printed;
             EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isHidden());
-            EXPECT_TRUE(painted.startsWith(QStringLiteral("【") + r.CtrName + QStringLiteral("】"))) << painted.toStdString();
+            const QString head = QStringLiteral("【") + r.CtrName + QStringLiteral("】");
+            if (c.reason)
+                EXPECT_EQ(painted, head + c.reason(lan));
+            EXPECT_TRUE(painted.startsWith(head)) << painted.toStdString();
             EXPECT_GT(painted.size(), r.CtrName.size() + 2) << "no reason given";
-            EXPECT_EQ(boxes, QStringList{Text(ptext::SendFailed) + u'\n' + painted});
-            EXPECT_EQ(icons, QList<MsgIcon>{MsgIcon::Warning});
+            ASSERT_EQ(clicker.boxes.size(), 1);
+            EXPECT_EQ(clicker.boxes[0].text, Text(ptext::SendFailed) + u'\n' + painted);
+            EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Warning});
             EXPECT_FALSE(Serial().PortOpen());
+            if (r.Type == 4) {
+                // The image was not written, and an old one was left as it was.
+                const QStringList left = QDir(usb.path()).entryList(QDir::Files | QDir::Hidden);
+                EXPECT_EQ(left, QFileInfo::exists(target) ? QStringList{QStringLiteral("LedRom")} : QStringList());
+                if (QFileInfo::exists(target))
+                    EXPECT_EQ(zxtest::readFile(target), "old image");
+                QFile::remove(target);
+            }
         }
     }
     LanIndex = 0;
+    zx::comm::setRemovableMountSource({});
+    zx::ExportFolder.clear();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The Send button refusing a project before anything goes out: each refusal
 // shows its box, and once the box is answered the status bar is idle again
 // (never the "checking the programs" text of the pre-send check). An area
-// that can give no data is named in the box with what it lacks, before the
-// card hears anything.
+// that can give no data is named in the box with what it lacks (and its
+// screen when every screen is sent), before any card hears anything; a file
+// the program works on a copy of is named as the project file names it.
 #include "mainwin.h"
 #include "comm/SendNewData.h"
 #include "peers/SimCard.h"
@@ -108,9 +109,11 @@ TEST_F(SendRefusals, EveryRefusalEndsWithTheIdleStatus)
 }
 
 // Each area that can give no data, on a screen whose card listens on
-// loopback TCP: 发送 shows one box naming the area as the tree does and what
-// it lacks, selects the area, sends the card nothing and leaves the status
-// idle; in Chinese and in English.
+// loopback TCP: 发送 shows one box naming the area as the tree does
+// and what it lacks, selects the area, sends the card nothing and leaves the
+// status idle; in Chinese and in English. With 发送所有屏 the area may lie
+// on a screen that is not the one shown: every screen in use is checked
+// before any card hears anything, and the box names the area's screen too.
 TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
 {
     const QString gone = pf(QStringLiteral("gone.bmp"));
@@ -126,6 +129,9 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
         std::function<void(ucLed &)> make;         // what the area then lacks
         int text;
         QString file;                              // %2 of the text
+        // 发送所有屏 chosen in the menu, the area on the second screen
+        // "Hall" while the first one is shown.
+        bool onAnotherScreen = false;
     } cases[] = {
         // With an entrance effect the card plays, the compile would stop on
         // these two once the card has been told an image comes.
@@ -157,6 +163,10 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
         {"an animation without a file", 11, [](ucLed &) {}, ptext::AreaNoAnimation, {}},
         {"an animation whose file is gone", 11, [&](ucLed &a) { a.setLoc(gone); }, ptext::AreaAnimationMissing, gone},
         {"an animation whose file has no frames", 11, [&](ucLed &a) { a.setLoc(bad); }, ptext::AreaNoFrames, bad},
+        {"all screens sent: a picture whose file is no picture, on the screen not shown", 10,
+         [&](ucLed &a) { a.setLoc(bad); }, ptext::AreaPictureUnreadable, bad, true},
+        {"all screens sent: a rich text without a page, on the screen not shown", 8,
+         [](ucLed &a) { a.setStyleOfEnter(1); }, ptext::AreaNoPage, {}, true},
     };
     const QMap<int, int> kindOfButton{{8, KindRichText}, {9, KindTable}, {10, KindPicture}, {11, KindAnimation}};
     for (const Case &c : cases) {
@@ -168,31 +178,65 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
                 w.reset();
             }
             LanIndex = qint16(lan);
+            Settings.SendMode = 0;
+            // A first start: the start project is made from LedCfg.ini.
+            QFile::remove(lastLed());
             loadConfig();
+            if (c.onAnotherScreen) {
+                ScreenRecord &hall = start.screen(2);
+                hall = start.screen(0);
+                hall.InUse = 1;
+                hall.CtrName = QStringLiteral("Hall");
+                Settings.Scs = 2;
+            }
             open();
-            addProgramWith({7, c.button}); // a subtitle beside it, which has its data
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            if (c.onAnotherScreen) {
+                zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnu_c_smode"), zxtest::actionNamed(*w, "mnu_mult"));
+                ASSERT_EQ(Settings.SendMode, 1);
+                addProgramWith({7}); // the shown screen's program has its data
+                w->model.area(1)->setGeometry(0, 0, 40, 16);
+                w->model.select(node(QStringLiteral("R2")));
+                zxtest::clickTool(*w, "tb_pjm");
+                zxtest::clickTool(*w, zxtest::toolName(c.button));
+            } else {
+                addProgramWith({7, c.button}); // a subtitle beside it, which has its data
+                w->model.area(1)->setGeometry(0, 0, 40, 16);
+            }
             ucLed *a = w->model.selectedArea();
             ASSERT_TRUE(a);
             ASSERT_EQ(a->CtrlStyle(), kindOfButton.value(c.button));
             TreeNode *areaNode = w->model.tree->SelectedItem();
-            w->model.area(1)->setGeometry(0, 0, 40, 16);
             a->setGeometry(40, 0, 40, 16);
             c.make(*a);
             ASSERT_TRUE(areaNode && areaNode->Key().startsWith(u'm'));
             const QString name = areaNode->Text();
             w->model.select(node(QStringLiteral("R0")));
-            zxpeer::SimCard card;
+            ASSERT_EQ(project().currentScreen(), 0);
+            zxpeer::SimCard card, hallCard;
             zxtest::cardOnTcp(project().currentScreenRecord(), card);
-            boxes.clear();
-            icons.clear();
+            if (c.onAnotherScreen)
+                zxtest::cardOnTcp(project().screen(2), hallCard);
+            // The real box, read and clicked.
+            setMsgHandler({});
+            zxtest::BoxClicker clicker;
+            QList<QMessageBox::Icon> shownIcons;
+            clicker.onOpen = [&](QMessageBox &box) { shownIcons << box.icon(); };
             zxtest::clickTool(*w, "tb_sent");
-            const QString lack = c.file.isEmpty() ? Text(c.text).arg(name) : Text(c.text).arg(name, c.file);
-            ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-            EXPECT_EQ(boxes[0], lack + u'\n' + Text(ptext::AreaNothingSent));
-            EXPECT_TRUE(boxes[0].contains(name));
+            answerBoxes();
+            QString lack = c.file.isEmpty() ? Text(c.text).arg(name) : Text(c.text).arg(name, c.file);
+            if (c.onAnotherScreen)
+                lack = Text(ptext::AreaOnScreen).arg(QStringLiteral("Hall"), lack);
+            ASSERT_EQ(clicker.boxes.size(), 1);
+            EXPECT_EQ(clicker.boxes[0].text, lack + u'\n' + Text(ptext::AreaNothingSent));
+            EXPECT_TRUE(clicker.boxes[0].text.contains(name));
+            EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Information});
             EXPECT_EQ(w->model.tree->SelectedItem(), areaNode);
-            EXPECT_EQ(card.connections(), 0);
-            EXPECT_EQ(card.startCommands(), 0);
+            for (zxpeer::SimCard *listening : {&card, &hallCard}) {
+                EXPECT_EQ(listening->connections(), 0);
+                EXPECT_EQ(listening->startCommands(), 0);
+            }
             EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isHidden()) << zxtest::pictureBox(*w, "pSysSta")->printed.toStdString();
             EXPECT_EQ(zxtest::panelText(*w, 4), Text(468));
             EXPECT_EQ(IsSending, 0);
@@ -200,6 +244,73 @@ TEST_F(SendRefusals, AnAreaWithoutItsDataIsNamedBeforeTheCardHearsAnything)
         }
     }
     LanIndex = 0;
+}
+
+// A project started with its file, whose picture cannot be read (text under
+// a picture's name in its IMG folder): the program works on a copy of it
+// under Project/TMP of its folder, but the refusal of 发送 names the file as
+// the project file names it.
+TEST_F(SendRefusals, AnUnreadablePictureOfAnOpenedProjectIsNamedAsTheProjectNamesIt)
+{
+    const struct {
+        const char *what;
+        const char *area; // the area's elements, its index 0, a line each
+        const char *file; // the file the project names, in its IMG folder
+        int text;
+    } cases[] = {
+        {"a picture", "<CT0>2</CT0>\n<CLOC0>shop logo.png</CLOC0>", "shop logo.png", ptext::AreaPictureUnreadable},
+        {"a table's picture", "<CT0>8</CT0>\n<CTP0>16</CTP0>\n<CTXT0>prices.bmp</CTXT0>", "prices.bmp",
+         ptext::AreaPictureUnreadable},
+        {"a rich text's page", "<CT0>9</CT0>\n<CTXT0>page one.bmp</CTXT0>", "page one.bmp", ptext::AreaPageUnreadable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (w) {
+            zxtest::borderTimer(*w)->stop();
+            w.reset();
+        }
+        const QString folder = pf(QStringLiteral("show"));
+        QDir().mkpath(folder + QStringLiteral("/IMG"));
+        const QString file = QString::fromUtf8(c.file);
+        ASSERT_TRUE(zxtest::writeFile(folder + QStringLiteral("/IMG/") + file, "no picture here"));
+        const QString path = folder + QStringLiteral("/shop.LED");
+        // The project file, an element a line as the program writes it.
+        QByteArray bytes = "<VaDuv>\r\n";
+        for (const char *e : {"<VERSION>3.1</VERSION>", "<Scs>1</Scs>", "<SDMD>0</SDMD>", "<BT>2</BT>", "<NM0>hall</NM0>",
+                              "<CURT0>83</CURT0>", "<H0>32</H0>", "<W0>128</W0>", "<SMFS0>2</SMFS0>", "<SPK0>R0</SPK0>",
+                              "<JMXH0>0</JMXH0>", "<CC0>1</CC0>", "<PC0>1</PC0>", "<PK00>cR00</PK00>", "<PPK00>R0</PPK00>",
+                              "<PT00>1</PT00>", "<CPK0>cR00</CPK0>", "<CH0>16</CH0>", "<CW0>32</CW0>"})
+            bytes += QByteArray("    ") + e + "\r\n";
+        for (const QByteArray &e : QByteArray(c.area).split('\n'))
+            bytes += "    " + e + "\r\n";
+        ASSERT_TRUE(zxtest::writeFile(path, bytes + "    <CMSGC>1</CMSGC>\r\n</VaDuv>\r\n"));
+        // Started with the file.
+        loadConfig();
+        w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
+        w->setCommandLine(path);
+        w->setDialogs(&userDialogs);
+        w->loadWindow(true);
+        TreeNode *areaNode = nullptr;
+        for (TreeNode *n : w->model.tree->Nodes())
+            if (n->Key().startsWith(u'm'))
+                areaNode = n;
+        ASSERT_TRUE(areaNode);
+        ASSERT_TRUE(QFileInfo::exists(pf(QStringLiteral("Project/TMP/")) + file)) << "no working copy";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        zxpeer::SimCard card;
+        zxtest::cardOnTcp(project().currentScreenRecord(), card);
+        setMsgHandler({});
+        zxtest::BoxClicker clicker;
+        zxtest::clickTool(*w, "tb_sent");
+        answerBoxes();
+        ASSERT_EQ(clicker.boxes.size(), 1);
+        EXPECT_EQ(clicker.boxes[0].text, Text(c.text).arg(areaNode->Text(), file) + u'\n' + Text(ptext::AreaNothingSent));
+        EXPECT_FALSE(clicker.boxes[0].text.contains(QStringLiteral("Project/TMP"))) << clicker.boxes[0].text.toStdString();
+        EXPECT_EQ(card.connections(), 0);
+        EXPECT_EQ(IsSending, 0);
+    }
 }
 
 // An area that gives no data for a reason the checks do not know (here an

@@ -75,18 +75,23 @@ bool ProjectSend::run()
     // In the all-screens mode a later screen's own status must not hide the
     // failure of an earlier one: the text of the last troubled delivery is kept.
     // The red texts of the troubled deliveries are told once more in one
-    // warning box at the end of the send, a line for each such screen.
+    // warning box at the end of the send, a line for each such screen in
+    // the order they were sent, then the screens that did get their program.
     bool troubled = false;
     QString troubledText;
     QStringList failures;
+    QString sent;
     auto one = [&] {
-        log << model.currentScreenRecord().CtrName;
-        const Delivery d = deliver(model.currentScreenRecord().CtrName);
+        const QString name = model.currentScreenRecord().CtrName;
+        log << name;
+        const Delivery d = deliver(name);
         lastDelivery = d;
         if (d == Delivery::Failed || d == Delivery::Unconfirmed) {
             troubled = true;
             troubledText = m_status.statusShown();
             failures << troubledText;
+        } else if (d == Delivery::Sent || d == Delivery::Confirmed) {
+            sent += QStringLiteral("【") + name + QStringLiteral("】");
         }
     };
     if (Settings.SendMode == 0) {
@@ -105,8 +110,10 @@ bool ProjectSend::run()
     m_host.cover(false);
     if (troubled) {
         m_status.showStatus(troubledText, QStringLiteral("R"));
-        m_host.notices().box(Text(ptext::SendFailed) + QLatin1Char('\n') + failures.join(QLatin1Char('\n')),
-                             MsgIcon::Warning, MsgButtons::Ok);
+        QString told = Text(ptext::SendFailed) + QLatin1Char('\n') + failures.join(QLatin1Char('\n'));
+        if (!sent.isEmpty())
+            told += QLatin1Char('\n') + Text(ptext::ScreensSent).arg(sent);
+        m_host.notices().box(told, MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
     return true;

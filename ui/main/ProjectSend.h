@@ -48,10 +48,11 @@ public:
     // Runs the send command; false when it was refused (its box told why and
     // the status is back to idle) or a delivery failed or ended unconfirmed
     // (the red status text then stays up, and one warning box at the end
-    // tells it once more, a line with the red text of each such screen). A
-    // send asked for while one runs
-    // (the second click of a double click reaches the button while the
-    // checks let window events through) starts nothing and returns false.
+    // tells it once more: a line with the red text of each such screen, in
+    // the order they were sent, then a line naming the screens that were
+    // sent, when there are any). A send asked for while one runs (the second
+    // click of a double click reaches the button while the checks let window
+    // events through) starts nothing and returns false.
     bool run();
 
     // Delivers one screen (SendNewData compiling from the compile host by
