@@ -293,6 +293,7 @@ enum : int {
     WifiUnavailable = 861, // followed by the reason
     WifiJoinFailed = 863,
     WifiTransferDone = 864,
+    WifiNoSystemBus = 1320, // the reason after WifiUnavailable when the machine has no system message bus
 
     // The relay send windows, their dialogs, the progress window and the GPRS modem set-up.
     RelayLoginCaption = 0,

@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
+#include "app/errorlog.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "comm/CommandFrame.h"
@@ -198,7 +199,7 @@ void frmWifi::load()
     hr = wl->GetWlan();
     if (failed(hr)) {
         bWlanOK = false;
-        info(this, Text(txt::WifiUnavailable) + takeErrorInfo(wl.get()).description);
+        info(this, Text(txt::WifiUnavailable) + wlanFailure(hr));
         return;
     }
     if (wlState() == 1)
@@ -311,8 +312,17 @@ bool frmWifi::check(long hr, const QString &prefix)
 {
     if (succeeded(HRESULT(hr)))
         return true;
-    info(this, prefix + (wl ? takeErrorInfo(wl.get()).description : QString()));
+    info(this, prefix + wlanFailure(hr));
     return false;
+}
+
+QString frmWifi::wlanFailure(long hr)
+{
+    const QString description = wl ? takeErrorInfo(wl.get()).description : QString();
+    if (HRESULT(hr) != zx::wlan::WLAN_E_NOBUS)
+        return description;
+    AppendErrorLog(QStringLiteral("WiFi: ") + description);
+    return Text(txt::WifiNoSystemBus);
 }
 
 bool frmWifi::pingCard() { return PingHost(Endpoints().wifiIp); }

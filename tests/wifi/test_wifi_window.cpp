@@ -10,11 +10,13 @@
 #include "comm/commhost.h"
 #include "peers/CommUiDoubles.h"
 #include "comm/mdlSocketAPI.h"
+#include "platform/programfolder.h"
 #include "platform/inifile.h"
 #include "platform/secrets.h"
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
+#include "common/captions.h"
 #include "common/useractions.h"
 #include "peers/AreaDataDoubles.h"
 #include "areadata/AreaData.h"
@@ -453,6 +455,109 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
     EXPECT_FALSE(f.IsSend);
     EXPECT_TRUE(f.cmdConn->isEnabled());
     EXPECT_EQ(card.connections(), 0);
+}
+
+// The window in English and in Traditional Chinese, opened by the send
+// button as in Simplified Chinese: every caption the Simplified window has is
+// there, the send and close buttons can be told apart, and a message box of
+// the window speaks the language too.
+TEST_F(WifiWindow, SpeaksEnglishAndTraditionalChinese)
+{
+    open();
+    addProgramWith({7});
+    project().currentScreenRecord().Type = 5;
+    // Opens the window in a language, drawn out by its "more" button, and
+    // returns its captions; closed again by its close button.
+    const auto captionsIn = [&](int lan, const std::function<void(wifi::frmWifi &)> &more = {}) {
+        LanIndex = lan;
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
+        wifi::frmWifi *f = zxtest::openWindow<zx::wifi::frmWifi>();
+        if (!f)
+            return QMap<QString, QString>();
+        QTest::mouseClick(f->cmdMore, Qt::LeftButton);
+        QMap<QString, QString> c = zxtest::captionsOf(f);
+        c.insert(QStringLiteral("row:cable"), rows(*f).value(0));
+        if (more)
+            more(*f);
+        QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return c;
+    };
+    const QMap<QString, QString> simplified = captionsIn(0);
+    ASSERT_EQ(simplified.value(QStringLiteral("button:cmdSend")), QStringLiteral("发送"));
+    ASSERT_FALSE(zxtest::openWindow<zx::wifi::frmWifi>()) << "closed by its close button";
+    const struct {
+        int lan;
+        const char *send, *close, *less, *cable, *chooseRow;
+    } languages[] = {
+        {1, "發送", "關閉", "更多功能︽", "通過數據線發送至手機", "請選擇已搜索到的控制卡或手機"},
+        {2, "Send", "Close", "Less︽", "Send to Phone by Cable", "Please select a controller or phone found by the search"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        boxes.clear();
+        // Connect with no row chosen: the window asks for one.
+        const QMap<QString, QString> c = captionsIn(l.lan, [](wifi::frmWifi &f) {
+            f.targetList->clearSelection();
+            QTest::mouseClick(f.cmdConn, Qt::LeftButton);
+        });
+        EXPECT_EQ(zxtest::captionsMissing(simplified, c), QStringList());
+        EXPECT_EQ(c.value(QStringLiteral("title")), QStringLiteral("WiFi"));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdSend")), QString::fromUtf8(l.send));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdClose")), QString::fromUtf8(l.close));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdMore")), QString::fromUtf8(l.less));
+        EXPECT_EQ(c.value(QStringLiteral("row:cable")), QString::fromUtf8(l.cable));
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8(l.chooseRow)});
+    }
+}
+
+// Without a system message bus (its address names a socket that is not
+// there) the window, opened by the send button, tells the user why WiFi
+// cannot be used in the user's language, not in the bus's words, which go to
+// Error.log; so does a join the user asks for.
+TEST_F(WifiWindow, WithoutASystemBusTheUserIsToldWhyInTheirLanguage)
+{
+    struct Env {
+        QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), which = qgetenv("ZENTRIX_WLAN_BUS");
+        ~Env()
+        {
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+            qputenv("ZENTRIX_WLAN_BUS", which);
+        }
+    } restore;
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(pf(QStringLiteral("no-bus-here"))));
+    qunsetenv("ZENTRIX_WLAN_BUS");
+    const struct {
+        int lan;
+        const char *unavailable, *why;
+    } languages[] = {
+        {2, "WiFi cannot be used", "the system message bus (D-Bus) is not running"},
+        {1, "WiFi部件無法使用", "系統消息總線(D-Bus)沒有運行"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        boxes.clear();
+        LanIndex = l.lan;
+        wifi::frmWifi &f = openWindow();
+        EXPECT_FALSE(f.wlanOk());
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(l.unavailable))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
+
+        boxes.clear();
+        QTest::mouseClick(f.cmdMore, Qt::LeftButton);
+        clickRow(f, f.targetList->topLevelItem(0));
+        QTest::mouseClick(f.cmdConn, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("CONN-"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
+        QTest::mouseClick(f.cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The bus's own reason, for whoever looks into the log.
+    EXPECT_TRUE(zxtest::readFile(folder::inProgramFolder(QStringLiteral("Error.log"))).contains("Not connected to D-Bus server"));
 }
 
 TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
