@@ -27,7 +27,9 @@
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -511,22 +513,22 @@ TEST_F(WifiWindow, SpeaksEnglishAndTraditionalChinese)
     }
 }
 
-// Without a system message bus (its address names a socket that is not
-// there) the window, opened by the send button, tells the user why WiFi
-// cannot be used in the user's language, not in the bus's words, which go to
-// Error.log; so does a join the user asks for.
-TEST_F(WifiWindow, WithoutASystemBusTheUserIsToldWhyInTheirLanguage)
+// Without a system message bus the window, opened by the send button, tells
+// the user why WiFi cannot be used in the user's language, not in the bus's
+// words, which go to Error.log; so does a join the user asks for. The D-Bus
+// library reads the bus addresses once per process, so this runs in a child
+// process of its own, started by WifiWindowNoBus below with the system bus's
+// address naming a socket that is not there.
+class WifiNoBusChild : public zxtest::MainWin {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    }
+};
+
+TEST_F(WifiNoBusChild, DISABLED_TheUserIsToldWhyInTheirLanguage)
 {
-    struct Env {
-        QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), which = qgetenv("ZENTRIX_WLAN_BUS");
-        ~Env()
-        {
-            qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
-            qputenv("ZENTRIX_WLAN_BUS", which);
-        }
-    } restore;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(pf(QStringLiteral("no-bus-here"))));
-    qunsetenv("ZENTRIX_WLAN_BUS");
     const struct {
         int lan;
         const char *unavailable, *why;
@@ -538,26 +540,55 @@ TEST_F(WifiWindow, WithoutASystemBusTheUserIsToldWhyInTheirLanguage)
         SCOPED_TRACE(l.lan);
         boxes.clear();
         LanIndex = l.lan;
-        wifi::frmWifi &f = openWindow();
-        EXPECT_FALSE(f.wlanOk());
+        open();
+        addProgramWith({7});
+        project().currentScreenRecord().Type = 5;
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
+        wifi::frmWifi *f = zxtest::openWindow<zx::wifi::frmWifi>();
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->wlanOk());
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(l.unavailable))) << boxes[0].toStdString();
         EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
         EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
 
         boxes.clear();
-        QTest::mouseClick(f.cmdMore, Qt::LeftButton);
-        clickRow(f, f.targetList->topLevelItem(0));
-        QTest::mouseClick(f.cmdConn, Qt::LeftButton);
+        QTest::mouseClick(f->cmdMore, Qt::LeftButton);
+        QTreeWidgetItem *cable = f->targetList->topLevelItem(0);
+        QTest::mouseClick(f->targetList->viewport(), Qt::LeftButton, {}, f->targetList->visualItemRect(cable).center());
+        QTest::mouseClick(f->cmdConn, Qt::LeftButton);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("CONN-"))) << boxes[0].toStdString();
         EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
         EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
-        QTest::mouseClick(f.cmdClose, Qt::LeftButton);
+        QTest::mouseClick(f->cmdClose, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The bus's own reason, for whoever looks into the log.
     EXPECT_TRUE(zxtest::readFile(folder::inProgramFolder(QStringLiteral("Error.log"))).contains("Not connected to D-Bus server"));
+}
+
+TEST(WifiWindowNoBus, TheUserIsToldWhyInTheirLanguage)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus-here")));
+    env.remove(QStringLiteral("ZENTRIX_WLAN_BUS"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=WifiNoBusChild.DISABLED_TheUserIsToldWhyInTheirLanguage")});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        FAIL() << "the child run did not end: " << child.readAll().toStdString();
+    }
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
 }
 
 TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
