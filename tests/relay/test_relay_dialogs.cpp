@@ -110,19 +110,29 @@ TEST_F(RelayDialogs, LoginAndPasswordPagesSpeakEnglishAndTraditionalChinese)
         QList<QMap<QString, QString>> captions; // login, access password, second password
         QStringList said;                      // what OK with empty boxes says on each
     };
+    relay::frmGPRSN *f = openWindow(":12|123");
+    ASSERT_TRUE(f);
+    // The login page the window opens with, and after that the one of a new
+    // connection: disconnected by the connect button (yes, and keep the
+    // window), and connected again by it.
     const auto pagesIn = [&](int lan) {
         Pages p;
         LanIndex = lan;
-        relay::frmGPRSN *f = openWindow(":12|123");
-        if (!f)
-            return p;
+        if (lan != 0) {
+            answers = {MsgResult::Yes, MsgResult::No};
+            QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+            answers.clear();
+            QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+            if (!waitFor([&] { return bool(f->loginDialog); }))
+                return p;
+        }
         p.captions << zxtest::captionsOf(f->loginDialog);
         boxes.clear();
         f->loginDialog->txtCode->clear();
         f->loginDialog->cmdOK->click();
         p.said << boxes;
         logIn(f);
-        if (!waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog; }))
+        if (!waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog && f->SendAll->isEnabled(); }))
             return p;
         for (QPushButton *b : {f->accessPasswordButton, f->secondPasswordButton}) {
             b->click();
@@ -134,9 +144,8 @@ TEST_F(RelayDialogs, LoginAndPasswordPagesSpeakEnglishAndTraditionalChinese)
             p.said << boxes;
             f->loginDialog->cmdCancel->click();
             waitFor([&] { return !f->loginDialog || f->loginDialog->isHidden(); });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        delete zxtest::openWindow<zx::relay::frmGPRSN>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return p;
     };
     const Pages simplified = pagesIn(0);
