@@ -157,6 +157,16 @@ void frmWifi::load()
     cmdName->setText(Text(txt::WifiRename));
     passwordLabel->setText(Text(txt::WifiPassword));
     showPasswordCheck->setText(Text(txt::WifiShowPassword));
+    // A caption longer than the Chinese one (English) gets its room: the
+    // password box moves right, keeping its right edge, and the check box
+    // widens up to the edge of its frame.
+    passwordLabel->adjustSize();
+    QRect box = txtPwd->geometry();
+    box.setLeft(std::max(box.left(), passwordLabel->geometry().right() + 4));
+    txtPwd->setGeometry(box);
+    const int room = showPasswordCheck->parentWidget()->width() - showPasswordCheck->x();
+    showPasswordCheck->resize(std::max(showPasswordCheck->width(), std::min(showPasswordCheck->sizeHint().width(), room)),
+                              showPasswordCheck->height());
 
     // Phones answer on our port; the probe goes to the local broadcast
     // addresses unless the setting PhoneProbeTo names other targets.

@@ -479,6 +479,9 @@ TEST_F(WifiWindow, SpeaksEnglishAndTraditionalChinese)
         QTest::mouseClick(f->cmdMore, Qt::LeftButton);
         QMap<QString, QString> c = zxtest::captionsOf(f);
         c.insert(QStringLiteral("row:cable"), rows(*f).value(0));
+        // The password caption has its room beside the box, whatever its length.
+        EXPECT_GE(f->passwordLabel->width(), f->passwordLabel->sizeHint().width()) << lan;
+        EXPECT_LT(f->passwordLabel->geometry().right(), f->txtPwd->geometry().left()) << lan;
         if (more)
             more(*f);
         QTest::mouseClick(f->cmdClose, Qt::LeftButton);
