@@ -194,7 +194,7 @@ void frmWifi::load()
     if (failed(hr)) {
         bWlanOK = false;
         const QString reason = hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND
-                                   ? QStringLiteral("WLAN组件 libWlan.so 未注册或未找到 (%1)").arg(QCoreApplication::applicationDirPath())
+                                   ? Text(txt::WifiLibraryMissing).arg(QCoreApplication::applicationDirPath())
                                    : QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
         info(this, Text(txt::WifiUnavailable) + reason);
         return;

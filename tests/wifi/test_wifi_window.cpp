@@ -628,8 +628,22 @@ TEST_F(WifiWindow, WithoutTheWlanLibraryTheWindowStillOpens)
     EXPECT_FALSE(f.cmdSendAll->isEnabled());
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().startsWith(Text(861))) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("libWlan.so 未注册或未找到"))) << boxes.join(u'|').toStdString();
     EXPECT_EQ(rows(f), QStringList({Text(836)}));
     EXPECT_TRUE(f.cmdFind->isEnabled());
+
+    // In English the reason reads in English too.
+    QTest::mouseClick(f.cmdClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LanIndex = 2;
+    boxes.clear();
+    ASSERT_EQ(zx::com::unregisterServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    openWindow();
+    ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("WiFi cannot be used, please connect to the controller by hand and then "
+                                                   "send!\nReason: the WLAN component libWlan.so is not registered")))
+        << boxes[0].toStdString();
 }
 
 TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
