@@ -293,6 +293,8 @@ enum : int {
     WifiUnavailable = 861, // followed by the reason
     WifiJoinFailed = 863,
     WifiTransferDone = 864,
+    WifiNoSystemBus = 1320, // the reason after WifiUnavailable when the machine has no system message bus
+    WifiLibraryMissing,     // the reason after WifiUnavailable when libWlan.so cannot be loaded; %1 the program folder
 
     // The relay send windows, their dialogs, the progress window and the GPRS modem set-up.
     RelayLoginCaption = 0,

@@ -150,16 +150,16 @@ fGPWD2::fGPWD2(frmGPRSN *owner, int page) : QDialog(owner), bz(page), m_owner(ow
 {
     setWindowTitle(Text(txt::RelayLoginCaption));
     auto *g = new QGridLayout(this);
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdOK = new QPushButton(Text(txt::RelayLoginOk), this);
+    cmdCancel = new QPushButton(Text(txt::RelayLoginCancel), this);
     if (bz == 0) {
         txtCode = new QLineEdit(this);
         txtPwd = new QLineEdit(this);
         txtPwd->setEchoMode(QLineEdit::Password);
-        chkSave = new QCheckBox(QStringLiteral("记住密码"), this);
-        g->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+        chkSave = new QCheckBox(Text(txt::RememberPassword), this);
+        g->addWidget(new QLabel(Text(txt::UserCodeLabel), this), 0, 0);
         g->addWidget(txtCode, 0, 1);
-        g->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+        g->addWidget(new QLabel(Text(txt::AccessPasswordLabel), this), 1, 0);
         g->addWidget(txtPwd, 1, 1);
         g->addWidget(chkSave, 2, 1);
         txtCode->setText(ReadIni(kComm, QStringLiteral("GU2")));

@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
+#include "app/errorlog.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "comm/CommandFrame.h"
@@ -156,6 +157,16 @@ void frmWifi::load()
     cmdName->setText(Text(txt::WifiRename));
     passwordLabel->setText(Text(txt::WifiPassword));
     showPasswordCheck->setText(Text(txt::WifiShowPassword));
+    // A caption longer than the Chinese one (English) gets its room: the
+    // password box moves right, keeping its right edge, and the check box
+    // widens up to the edge of its frame.
+    passwordLabel->adjustSize();
+    QRect box = txtPwd->geometry();
+    box.setLeft(std::max(box.left(), passwordLabel->geometry().right() + 4));
+    txtPwd->setGeometry(box);
+    const int room = showPasswordCheck->parentWidget()->width() - showPasswordCheck->x();
+    showPasswordCheck->resize(std::max(showPasswordCheck->width(), std::min(showPasswordCheck->sizeHint().width(), room)),
+                              showPasswordCheck->height());
 
     // Phones answer on our port; the probe goes to the local broadcast
     // addresses unless the setting PhoneProbeTo names other targets.
@@ -183,7 +194,7 @@ void frmWifi::load()
     if (failed(hr)) {
         bWlanOK = false;
         const QString reason = hr == REGDB_E_CLASSNOTREG || hr == CO_E_DLLNOTFOUND
-                                   ? QStringLiteral("WLAN组件 libWlan.so 未注册或未找到 (%1)").arg(QCoreApplication::applicationDirPath())
+                                   ? Text(txt::WifiLibraryMissing).arg(QCoreApplication::applicationDirPath())
                                    : QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
         info(this, Text(txt::WifiUnavailable) + reason);
         return;
@@ -198,7 +209,7 @@ void frmWifi::load()
     hr = wl->GetWlan();
     if (failed(hr)) {
         bWlanOK = false;
-        info(this, Text(txt::WifiUnavailable) + takeErrorInfo(wl.get()).description);
+        info(this, Text(txt::WifiUnavailable) + wlanFailure(hr));
         return;
     }
     if (wlState() == 1)
@@ -311,8 +322,17 @@ bool frmWifi::check(long hr, const QString &prefix)
 {
     if (succeeded(HRESULT(hr)))
         return true;
-    info(this, prefix + (wl ? takeErrorInfo(wl.get()).description : QString()));
+    info(this, prefix + wlanFailure(hr));
     return false;
+}
+
+QString frmWifi::wlanFailure(long hr)
+{
+    const QString description = wl ? takeErrorInfo(wl.get()).description : QString();
+    if (HRESULT(hr) != zx::wlan::WLAN_E_NOBUS)
+        return description;
+    AppendErrorLog(QStringLiteral("WiFi: ") + description);
+    return Text(txt::WifiNoSystemBus);
 }
 
 bool frmWifi::pingCard() { return PingHost(Endpoints().wifiIp); }

@@ -102,8 +102,12 @@ private:
     CardOutcome cardExchange(const QByteArray &frame, int unreachableId);
     void rejoinPrevious();
     void storePassphrase(const QString &ssid, const QString &pass);
-    // Shows prefix + the helper's description when hr failed.
+    // Shows prefix + the helper's failure (wlanFailure) when hr failed.
     bool check(long hr, const QString &prefix);
+    // What the user reads of a failed call of the WLAN helper: its
+    // description, or this program's words when the machine has no system
+    // message bus (the bus's own reason then goes to Error.log).
+    QString wlanFailure(long hr);
     int wlState();
     QString wlName();
     bool pingCard();

@@ -30,7 +30,13 @@ protected:
     ~IWlanHelperEvents() = default;
 };
 
-// Failures return DISP_E_EXCEPTION with a description (ISupportErrorInfo).
+// A failure because the message bus over which the helper reaches
+// NetworkManager cannot be reached (no system bus running): the error
+// information's description carries the bus's own reason.
+constexpr HRESULT WLAN_E_NOBUS = HRESULT(0x80040A01u);
+
+// Failures return DISP_E_EXCEPTION with a description (ISupportErrorInfo),
+// or WLAN_E_NOBUS with one.
 struct IWlanHelper : zx::com::IUnknown {
     static constexpr GUID iid = zx::com::guid("{DD62F7CF-1C3E-468D-95F2-23394E662006}");
     // Scans; raises evtWifiList for every card access point before returning.

@@ -20,6 +20,8 @@ struct CallError {
     QString name;
     QString message;
     bool failed() const { return !name.isEmpty(); }
+    // The call never reached the bus: the helper has no connection to it.
+    bool noBus() const { return name == QLatin1String("org.freedesktop.DBus.Error.Disconnected"); }
 };
 
 struct AccessPoint {

@@ -87,12 +87,12 @@ public:
         nm::CallError err;
         m_device = nm::firstWifiDevice(&err);
         if (err.failed())
-            return fail(QStringLiteral("Error %1").arg(err.message));
+            return failCall(err, QStringLiteral("Error %1").arg(err.message));
         if (m_device.isEmpty())
             return fail(QStringLiteral("本机无线网卡未准备好，无法使用该功能!"));
         const uint st = nm::deviceState(m_device, &err);
         if (err.failed())
-            return fail(QStringLiteral("Error %1").arg(err.message));
+            return failCall(err, QStringLiteral("Error %1").arg(err.message));
         if (st <= nm::StateUnavailable)
             return fail(QStringLiteral("本机无线网卡未准备好，无法使用该功能!"));
         if (st == nm::StateActivated) {
@@ -107,7 +107,7 @@ public:
         QThread::msleep(scanWaitMs());
         const QList<nm::AccessPoint> aps = nm::accessPoints(m_device, &err);
         if (err.failed())
-            return fail(err.message);
+            return failCall(err, err.message);
         m_networks = aps;
         m_listFetched = true;
         // Walks its own copy: a sink that scans again meanwhile changes nothing here.
@@ -154,12 +154,14 @@ public:
             else
                 nm::updateConnection(conn, s, &err);
             if (err.failed())
-                return fail(err.message);
+                return failCall(err, err.message);
         } else if (conn.isEmpty()) {
             // Any other network only through the connection the system keeps for it.
             return fail(QStringLiteral("本机没有保存该网络的连接，请先在系统中连接一次!"));
         }
         nm::activate(conn, m_device, ap->path, &err);
+        if (err.noBus())
+            return failCall(err, err.message);
         if (err.failed()) {
             if (err.name.endsWith(QLatin1String(".PermissionDenied")) || err.name.endsWith(QLatin1String(".AccessDenied")))
                 return fail(QStringLiteral("权限错误！"));
@@ -264,6 +266,13 @@ private:
     }
 
     HRESULT fail(const QString &text) { return m_errors.raise(GUID_NULL, kProgId, text); }
+    // A failed call: the description is `text`; without a bus to reach,
+    // the caller learns that from the result, the description gives the reason.
+    HRESULT failCall(const nm::CallError &err, const QString &text)
+    {
+        const HRESULT hr = fail(text);
+        return err.noBus() ? WLAN_E_NOBUS : hr;
+    }
 
     nm::Settings cardSettings(const nm::AccessPoint &ap, const QString &name, const QString &pass,
                               const nm::Settings &stored) const

@@ -41,10 +41,10 @@ TEST_F(Texts, SlotRulesOfTheBuiltInTables)
     EXPECT_EQ(TextOf(2, 453), QStringLiteral("Screen"));
     EXPECT_EQ(TextOf(0, 704), QStringLiteral("正在加载，请稍后......"));
     EXPECT_EQ(TextOf(2, 704), QStringLiteral("Loading,please wait......"));
-    // Relay login texts exist in Simplified Chinese only.
+    // A relay login text in all three languages.
     EXPECT_EQ(TextOf(0, 14), QStringLiteral("请输入用户代码!"));
-    EXPECT_TRUE(TextOf(1, 14).isEmpty());
-    EXPECT_TRUE(TextOf(2, 14).isEmpty());
+    EXPECT_EQ(TextOf(1, 14), QStringLiteral("請輸入用戶代碼!"));
+    EXPECT_EQ(TextOf(2, 14), QStringLiteral("Please enter the user code!"));
     // 467 exists in both Chinese slots only; 567 nowhere; 23 is not listed.
     EXPECT_EQ(TextOf(0, 467), QStringLiteral("无法通讯，请检查连线"));
     EXPECT_FALSE(TextOf(1, 467).isEmpty());
@@ -91,6 +91,51 @@ TEST_F(Texts, SlotRulesOfTheBuiltInTables)
     EXPECT_EQ(OptionList(28), QStringLiteral("紅色,綠色,黃色,蘭色,青色,洋紅色,白色"));
 }
 
+// The windows whose texts were once given in Simplified Chinese only (the
+// relay windows and dialogs, the relay login, the card network settings, the
+// WiFi window, the socket errors): every text they have in Simplified Chinese
+// has a Traditional Chinese and an English wording, with the same names to
+// fill in, the same line breaks and the same shortcut marks, so that no
+// window shows an empty caption or loses a value in another language.
+TEST_F(Texts, OnceChineseOnlyWindowsSpeakEveryLanguage)
+{
+    const struct {
+        int first, last;
+    } ranges[] = {{0, 21}, {32, 48}, {65, 87}, {144, 352}, {361, 371}, {654, 659}, {662, 671}, {828, 866}, {923, 924}};
+    const QRegularExpression mark(QStringLiteral("@[A-Z]+|\\r\\n|\\n|&"));
+    auto marks = [&](const QString &t) {
+        QStringList out;
+        for (auto it = mark.globalMatch(t); it.hasNext();)
+            out << it.next().captured();
+        out.sort();
+        return out;
+    };
+    QStringList wrong;
+    int filled = 0;
+    for (const auto &r : ranges)
+        for (int n = r.first; n <= r.last; ++n) {
+            const QString sc = TextOf(0, n);
+            if (sc.isEmpty()) {
+                if (!TextOf(1, n).isEmpty() || !TextOf(2, n).isEmpty())
+                    wrong << QStringLiteral("%1: only a translation").arg(n);
+                continue;
+            }
+            ++filled;
+            for (int slot : {1, 2}) {
+                const QString t = TextOf(slot, n);
+                if (t.trimmed().isEmpty())
+                    wrong << QStringLiteral("%1: slot %2 empty").arg(n).arg(slot);
+                else if (marks(t) != marks(sc))
+                    wrong << QStringLiteral("%1: slot %2 has %3, not %4")
+                                 .arg(n)
+                                 .arg(slot)
+                                 .arg(marks(t).join(u' '), marks(sc).join(u' '));
+            }
+        }
+    EXPECT_GT(filled, 300);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(Texts, EveryEnglishTextHasChineseWording)
 {
     QStringList missing;
@@ -130,10 +175,11 @@ TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
 }
 
 // Every text slot of the three built-in languages against the slot rules of
-// the catalogue: the numbers it lists, the runs that exist in Simplified
-// Chinese only, the three that exist in both Chinese slots only, and 567,
-// listed but empty. A text the catalogue gives must not be empty, and a slot
-// it does not give must be.
+// the catalogue: the numbers it lists, the two that exist in both Chinese
+// slots only, and 567, listed but empty. The runs the catalogue gives in
+// Simplified Chinese only have their English and Traditional wording here
+// (OnceChineseOnlyWindowsSpeakEveryLanguage). A text the table gives must
+// not be empty, and a slot it does not give must be.
 TEST_F(Texts, CatalogueFillsEverySlotItGives)
 {
     const std::pair<int, int> notListed[] = {
@@ -143,8 +189,6 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
         {691, 691}, {708, 708}, {711, 711}, {723, 730}, {756, 756}, {781, 782}, {784, 784}, {786, 786},
         {795, 795}, {797, 798}, {805, 813}, {815, 816}, {870, 870}, {882, 882}, {886, 886}, {888, 893},
         {902, 913}, {921, 922}, {567, 567}};
-    const std::pair<int, int> simplifiedOnly[] = {{0, 21},    {32, 48},   {65, 87},   {144, 352}, {361, 371},
-                                                  {654, 659}, {662, 671}, {828, 866}, {923, 924}};
     auto in = [](const auto &runs, int n) {
         for (const auto &r : runs)
             if (n >= r.first && n <= r.second)
@@ -157,8 +201,6 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
         bool want[3] = {true, true, true};
         if (in(notListed, n))
             want[0] = want[1] = want[2] = false;
-        else if (in(simplifiedOnly, n))
-            want[1] = want[2] = false;
         else if (n == 467 || n == 733)
             want[2] = false;
         for (int s = 0; s < 3; ++s) {
@@ -168,9 +210,9 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
-    // 828 texts listed, 827 of them non-empty: 494 in all three slots, 331 in
-    // Simplified Chinese only, 2 in both Chinese slots.
-    EXPECT_EQ(given, 494 * 3 + 331 + 2 * 2);
+    // 828 texts listed, 827 of them non-empty: 825 in all three slots, 2 in
+    // both Chinese slots.
+    EXPECT_EQ(given, 825 * 3 + 2 * 2);
 }
 
 // A caption with its shortcut marks, as a label or the status line shows it.

@@ -265,19 +265,34 @@ TEST_F(CommTest, PingAndOpenRefusals)
         const char *ip;
         qint16 mode;
     } refused[] = {{"0.0.0.0", 1}, {"169.254.1.1", 1}, {"169.254.1.1", 0}, {"0.1.2.3", 0}};
-    for (const Case &c : refused) {
+    // The two refusals in the user's language.
+    const struct {
+        int lan;
+        const char *unknownPc, *noCard;
+    } languages[] = {
+        {0, "电脑IP未知，请检查本地连接!", "IP不存在，请检查控制卡IP！"},
+        {1, "電腦IP未知，請檢查本地連接!", "IP不存在，請檢查控制卡IP！"},
+        {2, "The computer's IP address is unknown, please check the local connection!",
+         "The IP address does not exist, please check the controller's IP!"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        zx::LanIndex = l.lan;
+        for (const Case &c : refused) {
+            messages.clear();
+            EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), c.mode), -1) << c.ip;
+            EXPECT_EQ(messages, QStringList{QString::fromUtf8(l.unknownPc)});
+        }
+        zx::CurSocket = 0;
+        EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 2), 0);
+        EXPECT_EQ(zx::CurSocket, 0);
+        // A card that never answers the echo.
+        zx::comm::setPingOverride([](const QString &) { return false; });
         messages.clear();
-        EXPECT_EQ(zx::SockOpen(QString::fromLatin1(c.ip), QStringLiteral("8003"), c.mode), -1) << c.ip;
-        EXPECT_EQ(messages, QStringList{QStringLiteral("电脑IP未知，请检查本地连接!")});
+        EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 1), -1);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(l.noCard)});
+        zx::comm::setPingOverride({});
     }
-    zx::CurSocket = 0;
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 2), 0);
-    EXPECT_EQ(zx::CurSocket, 0);
-    // A card that never answers the echo.
-    zx::comm::setPingOverride([](const QString &) { return false; });
-    messages.clear();
-    EXPECT_EQ(zx::SockOpen(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 1), -1);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("IP不存在，请检查控制卡IP！")});
 }
 
 TEST_F(CommTest, SendsAreWholeAndClosedHandlesAreNotReused)

@@ -1,7 +1,9 @@
 // The card network settings window: its checks, its modes and its exchange
 // with a card (and a stranger) on loopback.
 #include "configfixture.h"
+#include "common/captions.h"
 #include "common/useractions.h"
+#include "config/frmIPSelect.h"
 #include "config/frmCHGIP.h"
 #include "config/frmNet.h"
 #include "config/ucIPAddress.h"
@@ -83,6 +85,56 @@ TEST_F(NetSettings, CaptionsKeepTheirNamesAndTexts)
         EXPECT_EQ(c.label->text(), zx::comm::text(c.slot)) << c.name;
         EXPECT_EQ(c.label->parentWidget(), c.parent) << c.name;
     }
+}
+
+// The card network settings and the adapter choice in English and in
+// Traditional Chinese: every caption the Simplified Chinese window has is
+// there (the server frame's too), save and close can be told apart, and the
+// checks speak the language with the box's caption read on.
+TEST_F(NetSettings, SpeaksEnglishAndTraditionalChinese)
+{
+    const auto captions = [&](frmCHGIP &d) {
+        QMap<QString, QString> c = zxtest::captionsOf(&d);
+        for (int i = 0; i < d.cmbMode->count(); ++i)
+            c.insert(QStringLiteral("mode/%1").arg(i), d.cmbMode->itemText(i));
+        return c;
+    };
+    const QString table = QStringLiteral("172.16.1.23,255.255.255.0|10.0.0.5,255.0.0.0");
+    const QMap<QString, QString> simplified = captions(open(true));
+    const QMap<QString, QString> simplifiedChoice = zxtest::captionsOf(&*std::make_unique<frmIPSelect>(table));
+    const struct {
+        int lan;
+        const char *ip, *save, *close, *wan, *enterIp, *ipInvalid, *choice, *ok;
+    } languages[] = {
+        {1, "IP地址", "保存", "關閉", "廣域網模式", "請輸入IP地址", "IP地址不合法，請重新輸入！", "網卡選擇", "確定"},
+        {2, "IP Address", "Save", "Close", "WAN Mode", "Please enter the IP Address",
+         "IP Address is not valid, please enter it again!", "Network Adapter", "OK"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        zx::LanIndex = l.lan;
+        frmCHGIP &d = open(true);
+        const QMap<QString, QString> c = captions(d);
+        EXPECT_EQ(zxtest::captionsMissing(simplified, c), QStringList());
+        EXPECT_EQ(d.ipLabel->text(), QString::fromUtf8(l.ip));
+        EXPECT_EQ(d.saveButton->text(), QString::fromUtf8(l.save));
+        EXPECT_EQ(d.closeButton->text(), QString::fromUtf8(l.close));
+        EXPECT_EQ(d.cmbMode->currentText(), QString::fromUtf8(l.wan)) << "the card's wide-area mode is shown";
+        d.txtIP->setText(QString());
+        boxes.clear();
+        d.saveButton->click();
+        d.txtIP->setText(QStringLiteral("172.16.1"));
+        d.saveButton->click();
+        EXPECT_EQ(boxes, (QStringList{QString::fromUtf8(l.enterIp), QString::fromUtf8(l.ipInvalid)}));
+
+        frmIPSelect choice(table);
+        choice.show();
+        const QMap<QString, QString> cc = zxtest::captionsOf(&choice);
+        EXPECT_EQ(zxtest::captionsMissing(simplifiedChoice, cc), QStringList());
+        EXPECT_EQ(choice.windowTitle(), QString::fromUtf8(l.choice));
+        EXPECT_EQ(choice.okButton->text(), QString::fromUtf8(l.ok));
+    }
+    EXPECT_TRUE(card.configFrames().isEmpty());
 }
 
 TEST_F(NetSettings, ChecksRefuseBeforeAnythingIsSent)

@@ -2,6 +2,7 @@
 // window, pressed through the window's buttons against the real relay client
 // library and the relay server on loopback.
 #include "relay/relay_fixture.h"
+#include "common/captions.h"
 #include "app/owntexts.h"
 
 #include "app/mdlLan.h"
@@ -9,6 +10,9 @@
 #include "config/frmbr.h"
 #include "platform/inifile.h"
 #include "relay/RelayDialogs.h"
+#include "relay/StartupTexts.h"
+#include "relay/frmS.h"
+#include "app/base64.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -94,6 +99,136 @@ protected:
         ASSERT_FALSE(f->frmCmd->isHidden());
     }
 };
+
+// The login page (opened by the send button) and the two password pages
+// (opened by the window's password buttons) in English and in Traditional
+// Chinese: every caption the Simplified Chinese pages have is there, OK and
+// Cancel can be told apart, and their checks speak the language.
+TEST_F(RelayDialogs, LoginAndPasswordPagesSpeakEnglishAndTraditionalChinese)
+{
+    struct Pages {
+        QList<QMap<QString, QString>> captions; // login, access password, second password
+        QStringList said;                      // what OK with empty boxes says on each
+    };
+    relay::frmGPRSN *f = openWindow(":12|123");
+    ASSERT_TRUE(f);
+    // The login page the window opens with, and after that the one of a new
+    // connection: disconnected by the connect button (yes, and keep the
+    // window), and connected again by it.
+    const auto pagesIn = [&](int lan) {
+        Pages p;
+        LanIndex = lan;
+        if (lan != 0) {
+            answers = {MsgResult::Yes, MsgResult::No};
+            QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+            answers.clear();
+            QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+            if (!waitFor([&] { return bool(f->loginDialog); }))
+                return p;
+        }
+        p.captions << zxtest::captionsOf(f->loginDialog);
+        boxes.clear();
+        f->loginDialog->txtCode->clear();
+        f->loginDialog->cmdOK->click();
+        p.said << boxes;
+        logIn(f);
+        if (!waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog && f->SendAll->isEnabled(); }))
+            return p;
+        for (QPushButton *b : {f->accessPasswordButton, f->secondPasswordButton}) {
+            b->click();
+            if (!f->loginDialog)
+                return p;
+            p.captions << zxtest::captionsOf(f->loginDialog);
+            boxes.clear();
+            f->loginDialog->cmdOK->click();
+            p.said << boxes;
+            f->loginDialog->cmdCancel->click();
+            waitFor([&] { return !f->loginDialog || f->loginDialog->isHidden(); });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return p;
+    };
+    const Pages simplified = pagesIn(0);
+    ASSERT_EQ(simplified.captions.size(), 3) << boxes.join(u'|').toStdString();
+    const struct {
+        int lan;
+        const char *title, *ok, *cancel, *code, *accessHeading;
+        QStringList said;
+    } languages[] = {
+        {1, "訪問密碼", "確定", "取消", "用戶代碼", "修改訪問密碼",
+         {QStringLiteral("請輸入用戶代碼!"), QStringLiteral("請輸入原密碼!"), QStringLiteral("請輸入原密碼!")}},
+        {2, "Access Password", "OK", "Cancel", "User Code", "Change Access Password",
+         {QStringLiteral("Please enter the user code!"), QStringLiteral("Please enter the old password!"),
+          QStringLiteral("Please enter the old password!")}},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        const Pages p = pagesIn(l.lan);
+        ASSERT_EQ(p.captions.size(), 3) << boxes.join(u'|').toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(zxtest::captionsMissing(simplified.captions[i], p.captions[i]), QStringList()) << "page " << i;
+            EXPECT_EQ(p.captions[i].value(QStringLiteral("title")), QString::fromUtf8(l.title)) << "page " << i;
+            const QStringList shown = p.captions[i].values();
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(l.ok))) << "page " << i;
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(l.cancel))) << "page " << i;
+        }
+        EXPECT_TRUE(p.captions[0].values().contains(QString::fromUtf8(l.code)));
+        EXPECT_TRUE(p.captions[1].values().contains(QString::fromUtf8(l.accessHeading)));
+        EXPECT_EQ(p.said, l.said);
+    }
+}
+
+// The start-up text of a module and the progress window of a send, each
+// opened by the window's button, in every language: every caption the
+// Simplified Chinese window has is there, and its close or cancel button
+// reads as such.
+TEST_F(RelayDialogs, StartupTextAndProgressWindowsSpeakEnglishAndTraditionalChinese)
+{
+    ASSERT_TRUE(relay::SaveStartupMsg(QStringLiteral("12"), Base64EncodeString(QStringLiteral("boot ok"))));
+    relay::frmGPRSN *f = ready();
+    ASSERT_TRUE(f);
+    const auto windowsIn = [&](int lan) {
+        LanIndex = lan;
+        QList<QMap<QString, QString>> out;
+        f->moduleList->setCurrentIndex(f->model->index(rowOf(f, "12"), 0));
+        f->cmdStartupMsg->click();
+        if (!f->startupDialog)
+            return out;
+        out << zxtest::captionsOf(f->startupDialog);
+        f->startupDialog->findChild<QPushButton *>()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f->SendAll->click();
+        if (!f->progress)
+            return out;
+        out << zxtest::captionsOf(f->progress);
+        f->progress->cmdCancel->click();
+        waitFor([&] { return !f->progress; });
+        return out;
+    };
+    const QList<QMap<QString, QString>> simplified = windowsIn(0);
+    ASSERT_EQ(simplified.size(), 2) << boxes.join(u'|').toStdString();
+    const struct {
+        int lan;
+        const char *startup, *close, *steps, *cancel, *remaining, *total;
+    } languages[] = {
+        {1, "啟動信息", "關閉", "發送步驟", "取消發送", "當前發送剩餘等待時間", "總進度"},
+        {2, "Startup Info", "Close", "Send Steps", "Cancel Send", "Time left for this send", "Total progress "},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        const QList<QMap<QString, QString>> c = windowsIn(l.lan);
+        ASSERT_EQ(c.size(), 2) << boxes.join(u'|').toStdString();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(zxtest::captionsMissing(simplified[i], c[i]), QStringList()) << "window " << i;
+        EXPECT_EQ(c[0].value(QStringLiteral("title")), QString::fromUtf8(l.startup));
+        EXPECT_TRUE(c[0].values().contains(QString::fromUtf8(l.close)));
+        EXPECT_EQ(c[1].value(QStringLiteral("title")), QString::fromUtf8(l.steps));
+        EXPECT_TRUE(c[1].values().contains(QString::fromUtf8(l.cancel)));
+        EXPECT_EQ(c[1].value(QStringLiteral("label:Label2")), QString::fromUtf8(l.remaining));
+        EXPECT_TRUE(c[1].value(QStringLiteral("label:Label3")).startsWith(QString::fromUtf8(l.total)))
+            << c[1].value(QStringLiteral("label:Label3")).toStdString();
+    }
+}
 
 TEST_F(RelayDialogs, CardParametersOfAModuleWithoutProperties)
 {

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "ui_main/mainwin.h"
 
+#include "common/captions.h"
 #include "common/testutil.h"
 #include "common/useractions.h"
 
@@ -753,6 +754,51 @@ TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
     QTest::keyClick(change.txtNew, Qt::Key_Return);
     EXPECT_TRUE(whole(change.txtConfirm));
     change.close();
+}
+
+// The legacy window's login, access-password and second-password pages in
+// English and in Traditional Chinese: every caption the Simplified Chinese
+// page has is there (the design captions of the password page stay as they
+// are), OK and Cancel read as such, and the login's check speaks the language.
+TEST_F(LegacyRelayWindow, PasswordPagesSpeakEnglishAndTraditionalChinese)
+{
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    relay::frmGPRS *f = openWindow();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
+    const int pages[] = {0, 1, 3};
+    const auto captionsIn = [&](int lan) {
+        LanIndex = lan;
+        QList<QMap<QString, QString>> out;
+        for (int page : pages)
+            out << zxtest::captionsOf(&*std::make_unique<relay::fGPWD>(f, page, QStringLiteral("u1")));
+        return out;
+    };
+    const QList<QMap<QString, QString>> simplified = captionsIn(0);
+    const struct {
+        int lan;
+        const char *title, *ok, *cancel, *prompt, *emptyCode;
+    } languages[] = {
+        {1, "訪問密碼", "確定", "取消", "請輸入用戶代碼和登錄密碼進行登錄", "請輸入用戶代碼!"},
+        {2, "Access Password", "OK", "Cancel", "Please enter the user code and the password to log in",
+         "Please enter the user code!"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        const QList<QMap<QString, QString>> c = captionsIn(l.lan);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(zxtest::captionsMissing(simplified[i], c[i]), QStringList()) << "page " << pages[i];
+            EXPECT_EQ(c[i].value(QStringLiteral("title")), QString::fromUtf8(l.title)) << "page " << pages[i];
+            EXPECT_TRUE(c[i].values().contains(QString::fromUtf8(l.ok))) << "page " << pages[i];
+            EXPECT_TRUE(c[i].values().contains(QString::fromUtf8(l.cancel))) << "page " << pages[i];
+        }
+        EXPECT_TRUE(c[0].values().contains(QString::fromUtf8(l.prompt)));
+        relay::fGPWD login(f, 0, QString());
+        login.txtUser->clear();
+        boxes.clear();
+        login.cmdOK->click();
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8(l.emptyCode)});
+    }
 }
 
 // The window's own buttons: more functions, hide (the connection and lists

@@ -549,6 +549,30 @@ TEST_F(RelaySend, UserRecordsAreListedAndTheirUserRenamed)
     relay::UserNames check(relay::UserDbSettingsFromConfig());
     ASSERT_TRUE(check.LoadUserNames());
     EXPECT_EQ(check.UserName(QStringLiteral("4705")), QStringLiteral("用户乙"));
+
+    // In English (and listed anew): the prompt names the user, the refusal
+    // and the sign-in suffix read in English.
+    LanIndex = 2;
+    d->cmdView->click();
+    ASSERT_TRUE(waitFor([&] { return d->signInList->topLevelItemCount() == 1; }));
+    const QString listed = d->signInList->topLevelItem(0)->text(1);
+    d->signInList->setCurrentItem(d->signInList->topLevelItem(0));
+    QStringList prompts;
+    inputs = {QStringLiteral("x;y"), QStringLiteral("Carol")};
+    userDialogs.onInputBox = [&](const QString &prompt, const QString &) {
+        prompts << prompt;
+        const QString a = inputs.empty() ? QString() : inputs.front();
+        if (!inputs.empty())
+            inputs.pop_front();
+        return a;
+    };
+    boxes.clear();
+    d->mnuRename->trigger();
+    EXPECT_EQ(prompts, QStringList(2, QStringLiteral("Rename [") + listed + QStringLiteral("]\nPlease enter the name!")));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "The characters ',' and ';' are not allowed, please change the name and try again!")});
+    EXPECT_EQ(d->signInList->topLevelItem(0)->text(1), QStringLiteral("Carol signed in"));
+    userDialogs.onInputBox = {};
 }
 
 } // namespace

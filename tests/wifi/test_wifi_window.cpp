@@ -10,11 +10,13 @@
 #include "comm/commhost.h"
 #include "peers/CommUiDoubles.h"
 #include "comm/mdlSocketAPI.h"
+#include "platform/programfolder.h"
 #include "platform/inifile.h"
 #include "platform/secrets.h"
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
+#include "common/captions.h"
 #include "common/useractions.h"
 #include "peers/AreaDataDoubles.h"
 #include "areadata/AreaData.h"
@@ -25,7 +27,9 @@
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -455,6 +459,141 @@ TEST_F(WifiWindow, ASendWhoseJoinNeverReportsEndsAfterItsTimeLimit)
     EXPECT_EQ(card.connections(), 0);
 }
 
+// The window in English and in Traditional Chinese, opened by the send
+// button as in Simplified Chinese: every caption the Simplified window has is
+// there, the send and close buttons can be told apart, and a message box of
+// the window speaks the language too.
+TEST_F(WifiWindow, SpeaksEnglishAndTraditionalChinese)
+{
+    open();
+    addProgramWith({7});
+    project().currentScreenRecord().Type = 5;
+    // Opens the window in a language, drawn out by its "more" button, and
+    // returns its captions; closed again by its close button.
+    const auto captionsIn = [&](int lan, const std::function<void(wifi::frmWifi &)> &more = {}) {
+        LanIndex = lan;
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
+        wifi::frmWifi *f = zxtest::openWindow<zx::wifi::frmWifi>();
+        if (!f)
+            return QMap<QString, QString>();
+        QTest::mouseClick(f->cmdMore, Qt::LeftButton);
+        QMap<QString, QString> c = zxtest::captionsOf(f);
+        c.insert(QStringLiteral("row:cable"), rows(*f).value(0));
+        // The password caption has its room beside the box, whatever its length.
+        EXPECT_GE(f->passwordLabel->width(), f->passwordLabel->sizeHint().width()) << lan;
+        EXPECT_LT(f->passwordLabel->geometry().right(), f->txtPwd->geometry().left()) << lan;
+        if (more)
+            more(*f);
+        QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return c;
+    };
+    const QMap<QString, QString> simplified = captionsIn(0);
+    ASSERT_EQ(simplified.value(QStringLiteral("button:cmdSend")), QStringLiteral("发送"));
+    ASSERT_FALSE(zxtest::openWindow<zx::wifi::frmWifi>()) << "closed by its close button";
+    const struct {
+        int lan;
+        const char *send, *close, *less, *cable, *chooseRow;
+    } languages[] = {
+        {1, "發送", "關閉", "更多功能︽", "通過數據線發送至手機", "請選擇已搜索到的控制卡或手機"},
+        {2, "Send", "Close", "Less︽", "Send to Phone by Cable", "Please select a controller or phone found by the search"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        boxes.clear();
+        // Connect with no row chosen: the window asks for one.
+        const QMap<QString, QString> c = captionsIn(l.lan, [](wifi::frmWifi &f) {
+            f.targetList->clearSelection();
+            QTest::mouseClick(f.cmdConn, Qt::LeftButton);
+        });
+        EXPECT_EQ(zxtest::captionsMissing(simplified, c), QStringList());
+        EXPECT_EQ(c.value(QStringLiteral("title")), QStringLiteral("WiFi"));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdSend")), QString::fromUtf8(l.send));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdClose")), QString::fromUtf8(l.close));
+        EXPECT_EQ(c.value(QStringLiteral("button:cmdMore")), QString::fromUtf8(l.less));
+        EXPECT_EQ(c.value(QStringLiteral("row:cable")), QString::fromUtf8(l.cable));
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8(l.chooseRow)});
+    }
+}
+
+// Without a system message bus the window, opened by the send button, tells
+// the user why WiFi cannot be used in the user's language, not in the bus's
+// words, which go to Error.log; so does a join the user asks for. The D-Bus
+// library reads the bus addresses once per process, so this runs in a child
+// process of its own, started by WifiWindowNoBus below with the system bus's
+// address naming a socket that is not there.
+class WifiNoBusChild : public zxtest::MainWin {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    }
+};
+
+TEST_F(WifiNoBusChild, DISABLED_TheUserIsToldWhyInTheirLanguage)
+{
+    const struct {
+        int lan;
+        const char *unavailable, *why;
+    } languages[] = {
+        {2, "WiFi cannot be used", "the system message bus (D-Bus) is not running"},
+        {1, "WiFi部件無法使用", "系統消息總線(D-Bus)沒有運行"},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.lan);
+        boxes.clear();
+        LanIndex = l.lan;
+        open();
+        addProgramWith({7});
+        project().currentScreenRecord().Type = 5;
+        zxtest::named<QToolButton>(*w, "cmdSend")->click();
+        wifi::frmWifi *f = zxtest::openWindow<zx::wifi::frmWifi>();
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(f->wlanOk());
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(l.unavailable))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
+
+        boxes.clear();
+        QTest::mouseClick(f->cmdMore, Qt::LeftButton);
+        QTreeWidgetItem *cable = f->targetList->topLevelItem(0);
+        QTest::mouseClick(f->targetList->viewport(), Qt::LeftButton, {}, f->targetList->visualItemRect(cable).center());
+        QTest::mouseClick(f->cmdConn, Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("CONN-"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(l.why))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QLatin1String("D-Bus server"))) << boxes[0].toStdString();
+        QTest::mouseClick(f->cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The bus's own reason, for whoever looks into the log.
+    EXPECT_TRUE(zxtest::readFile(folder::inProgramFolder(QStringLiteral("Error.log"))).contains("Not connected to D-Bus server"));
+}
+
+TEST(WifiWindowNoBus, TheUserIsToldWhyInTheirLanguage)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus-here")));
+    env.remove(QStringLiteral("ZENTRIX_WLAN_BUS"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=WifiNoBusChild.DISABLED_TheUserIsToldWhyInTheirLanguage")});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        FAIL() << "the child run did not end: " << child.readAll().toStdString();
+    }
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(out);
+}
+
 TEST_F(WifiWindow, AJoinedCardThatDoesNotAnswerGetsNothing)
 {
     wifi::frmWifi &f = openWindow();
@@ -489,8 +628,22 @@ TEST_F(WifiWindow, WithoutTheWlanLibraryTheWindowStillOpens)
     EXPECT_FALSE(f.cmdSendAll->isEnabled());
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().startsWith(Text(861))) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.last().contains(QStringLiteral("libWlan.so 未注册或未找到"))) << boxes.join(u'|').toStdString();
     EXPECT_EQ(rows(f), QStringList({Text(836)}));
     EXPECT_TRUE(f.cmdFind->isEnabled());
+
+    // In English the reason reads in English too.
+    QTest::mouseClick(f.cmdClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LanIndex = 2;
+    boxes.clear();
+    ASSERT_EQ(zx::com::unregisterServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    openWindow();
+    ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("WiFi cannot be used, please connect to the controller by hand and then "
+                                                   "send!\nReason: the WLAN component libWlan.so is not registered")))
+        << boxes[0].toStdString();
 }
 
 TEST_F(WifiWindow, TheStandalonePhoneWindowAndTheTransferChoice)
