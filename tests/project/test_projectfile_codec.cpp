@@ -187,11 +187,15 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
          "x", 3, {"Z9", "A1"}},
         {"UTF-8, the damage outside every value",
          "<VaDuv>\xFF<NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0></VaDuv>", "屏0屏", "x", 1, {}},
-        // 谋说 are whole UTF-8 by chance (C4 B1, CB B5), 明 is not (C3 F7):
-        // as many whole as broken, yet every byte pairs as the code page.
         {"CP936, Chinese names",
-         "<VaDuv>\r\n    <NM0>\xCF\xD4\xCA\xBE\xC6\xC1" "0</NM0>\r\n    <T0>\xC4\xB1\xCB\xB5\xC3\xF7</T0>\r\n</VaDuv>\r\n",
-         "显示屏0", QString::fromUtf8("谋说明"), 0, {}},
+         "<VaDuv>\r\n    <NM0>\xCF\xD4\xCA\xBE\xC6\xC1" "0</NM0>\r\n    <T0>\xC6\xC1</T0>\r\n</VaDuv>\r\n",
+         "显示屏0", QString::fromUtf8("屏"), 0, {}},
+        // 谋说 are whole UTF-8 by chance (C4 B1, CB B5), 明 is not (C3 F7):
+        // more whole sequences than broken, yet every byte pairs as the
+        // code page.
+        {"CP936, names that are mostly whole UTF-8 sequences",
+         "<VaDuv><NM0>\xC4\xB1\xCB\xB5\xC3\xF7</NM0><T0>\xC4\xB1\xCB\xB5</T0></VaDuv>", "谋说明",
+         QString::fromUtf8("谋说"), 0, {}},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}},
         // No whole sequence speaks for UTF-8: read as the code page (the
         // same ASCII), 0xFF no character of it.

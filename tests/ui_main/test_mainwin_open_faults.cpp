@@ -25,18 +25,13 @@ namespace {
 
 QString openFaultsLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
 
-// A report line as written with "{" and "}" for the isolates that set each
-// value apart in the box (U+2068, U+2069).
-QString isolated(const QString &line)
-{
-    QString s = line;
-    return s.replace(u'{', QChar(0x2068)).replace(u'}', QChar(0x2069));
-}
+using zxtest::isolated;
+// Report lines written with "{" and "}" for the isolates of their values.
 QStringList isolated(const QStringList &lines)
 {
     QStringList out;
     for (const QString &l : lines)
-        out << isolated(l);
+        out << zxtest::isolated(l);
     return out;
 }
 // The same line in Error.log: no isolates (the code page has none), and a
