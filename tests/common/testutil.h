@@ -54,5 +54,11 @@ inline QString isolated(const QString &line)
     QString s = line;
     return s.replace(u'{', QChar(0x2068)).replace(u'}', QChar(0x2069));
 }
+// The line as Error.log holds it: without the isolates.
+inline QString withoutIsolates(const QString &line)
+{
+    QString s = line;
+    return s.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
 
 } // namespace zxtest

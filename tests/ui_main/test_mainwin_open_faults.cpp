@@ -36,7 +36,7 @@ QStringList isolated(const QStringList &lines)
 }
 // The same line in Error.log: no isolates (the code page has none), and a
 // character the code page lacks as "?".
-QString logged(const QString &boxLine) { return zx::ansi::decode(zx::ansi::encode(QString(boxLine).remove(QChar(0x2068)).remove(QChar(0x2069)))); }
+QString logged(const QString &boxLine) { return zx::ansi::decode(zx::ansi::encode(zxtest::withoutIsolates(boxLine))); }
 
 // A project of one screen (`w` x `h`) with program slot 0 and the area
 // elements `areas`, each a list of key=value pairs whose keys get the
