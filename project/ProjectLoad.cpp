@@ -410,8 +410,11 @@ void ProjectModel::readAreas(LoadPass &pass)
     const QString &projectFolder = pass.projectFolder;
     QHash<QString, QString> &programKeyOf = pass.programKeyOf;
     const int count = r.toInt(QStringLiteral("CMSGC"), QStringLiteral("0"));
-    // The count may name thousands of areas the file does not hold.
+    // The count may name thousands of areas the file does not hold, or
+    // that cannot be made: the first few of each are told, the others
+    // counted.
     pf::ValueLines missingLines(report, QStringLiteral("CMSGC"));
+    pf::ValueLines unmadeLines(report, QString());
     for (int k = 0; k < count; ++k) {
         const QString sk = num(k);
         auto key = [&](const char *name) { return QLatin1String(name) + sk; };
@@ -430,11 +433,15 @@ void ProjectModel::readAreas(LoadPass &pass)
         v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
         int made = 0;
+        const qsizetype linesBefore = report.size();
         try {
             made = host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
             report << Text(ptext::AreaSkipped).arg(QString::number(k), ErrorDescription(e));
         }
+        // An area not made: its lines are told, or only counted.
+        if (made <= 0 && report.size() > linesBefore && !unmadeLines.take())
+            report.erase(report.begin() + linesBefore, report.end());
         for (const pf::DamagedValue &d : damaged) {
             m_damagedValues.append({made > 0 ? area(made) : nullptr, d.key, d.name, d.text,
                                     pf::areaValueText(d.name, v), report.size()});
@@ -442,6 +449,7 @@ void ProjectModel::readAreas(LoadPass &pass)
         }
     }
     missingLines.finish();
+    unmadeLines.finish();
 }
 
 // A damaged value is reported with the value the area ends with, which is

@@ -327,6 +327,14 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
     for (int m = 0; m < 5000; ++m)
         messages += "    <C" + QByteArray::number(m) + "FS0>x</C" + QByteArray::number(m) + "FS0>\r\n";
     const QString damaged = QString::fromUtf8("备") + QChar::ReplacementCharacter + QString::fromUtf8("注");
+    // 9,999 areas of a kind no program knows.
+    QByteArray unknownKinds;
+    for (int k = 1; k < 10000; ++k)
+        unknownKinds += "    <CT" + QByteArray::number(k) + ">42</CT" + QByteArray::number(k) + ">\r\n    <CPK"
+                        + QByteArray::number(k) + ">cR00</CPK" + QByteArray::number(k) + ">\r\n";
+    // A value that starts with a right-to-left override (closed inside its
+    // isolates), and one whose fortieth letter carries a mark (kept with it).
+    const QChar rlo(0x202E), pdf(0x202C), acute(0x0301);
     const struct {
         const char *what;
         QByteArray pp, slotList;                       // PP00 and JMXH0 ("": JMXH0 as handProject writes it)
@@ -368,6 +376,19 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          {"C0FS0: \"{x}\" is not valid; 16 used", "C1FS0: \"{x}\" is not valid; 16 used",
           "C2FS0: \"{x}\" is not valid; 16 used", "4,997 more like these are not listed"},
          messages},
+        {"10,000 areas of which 9,999 cannot be made", good, "", {},
+         {"程序 {cR00} 中类型为 42 的未知区域已略去", "程序 {cR00} 中类型为 42 的未知区域已略去",
+          "程序 {cR00} 中类型为 42 的未知区域已略去", "另有 9,996 处同类问题，未逐条列出"},
+         {"area of unknown kind 42 in program {cR00} skipped", "area of unknown kind 42 in program {cR00} skipped",
+          "area of unknown kind 42 in program {cR00} skipped", "9,996 more like these are not listed"},
+         unknownKinds, {"<CMSGC>1</CMSGC>", "<CMSGC>10000</CMSGC>"}},
+        {"an area's place that starts with a right-to-left override", good, "", {{"CTP", rlo + QStringLiteral("12")}},
+         {QString::fromUtf8("CTP0：“{%1}”无效，已改用 0").arg(rlo + QStringLiteral("12") + pdf)},
+         {QStringLiteral("CTP0: \"{%1}\" is not valid; 0 used").arg(rlo + QStringLiteral("12") + pdf)}},
+        {"an area's place whose fortieth letter carries a mark", good, "",
+         {{"CTP", QString(39, u'x') + u'e' + acute + QStringLiteral("yz")}},
+         {QString::fromUtf8("CTP0：“{%1}”无效，已改用 0").arg(QString(39, u'x') + u'e' + acute + u'…')},
+         {QStringLiteral("CTP0: \"{%1}\" is not valid; 0 used").arg(QString(39, u'x') + u'e' + acute + u'…')}},
         // Written by this program in UTF-8 (the screen's name), one byte of
         // the remark damaged: read as UTF-8, the damage told.
         {"a UTF-8 file with one damaged byte", good, "", {},
