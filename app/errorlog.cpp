@@ -126,8 +126,12 @@ void AppendErrorLog(const QStringList &texts)
     const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '
                           + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ");
     QByteArray lines;
-    for (const QString &text : texts)
+    for (QString text : texts) {
+        // The isolates that set a value apart on screen (U+2066..U+2069)
+        // are left out: the code page has none, they would each be a "?".
+        text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
         lines += ansi::encode(stamp + text) + "\r\n";
+    }
     QFile f(ErrorLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return; // the status bar already shows the text

@@ -23,5 +23,8 @@ enum : int {
     // How many more faults a value holds than the report lists (%1 the
     // key, %2 the number; the second names no key, %1 the number).
     MoreFaultsOfValue = 1228, MoreFaultsListed,
+    // A UTF-8 project file with damaged bytes: a value that holds some (%1
+    // the key, %2 the value), and damage outside every value (%1 the bytes).
+    ValueBytesDamaged = 1303, FileBytesDamaged,
 };
 } // namespace zx::ptext

@@ -56,13 +56,22 @@ QString b01(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // ---- schedule -------------------------------------------------------------------
 
-Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
+Schedule parseSchedule(const QString &pp, ScheduleFaults *faults, qsizetype keep)
 {
     Schedule s;
     std::array<bool, 5> read{}; // by segment number: a usable segment was read
     // A damaged string may hold as many segments as the file is long: they
-    // are read in place, and only the faults are copied out.
-    const qsizetype listed = faults ? faults->size() : 0;
+    // are read in place. Whether a bad segment is a fault is known only at
+    // the end (a later segment may give its part), so the first `keep`
+    // faults of each segment number are kept with their places, and all
+    // are counted.
+    struct Kept {
+        qsizetype place;
+        ScheduleFault fault;
+    };
+    std::array<QVector<Kept>, 5> kept;
+    std::array<qsizetype, 5> counted{};
+    qsizetype place = 0;
     const QString trimmed = rtrim(pp);
     for (const QStringView seg : QStringTokenizer(trimmed, u'|')) {
         if (seg.isEmpty())
@@ -116,16 +125,28 @@ Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults)
                 s.playSecondsRead = true;
             }
         }
-        if (usable)
+        if (usable) {
             read[size_t(number)] = true;
-        else if (faults)
-            faults->append({number, seg.toString()});
+        } else if (faults) {
+            if (kept[size_t(number)].size() < keep)
+                kept[size_t(number)].append({place, {number, seg.toString()}});
+            ++counted[size_t(number)];
+        }
+        ++place;
     }
-    // A bad segment whose part a later one gives is no fault.
-    if (faults)
-        faults->erase(std::remove_if(faults->begin() + listed, faults->end(),
-                                     [&read](const ScheduleFault &f) { return f.segment != 0 && read[size_t(f.segment)]; }),
-                      faults->end());
+    if (!faults)
+        return s;
+    // A bad segment whose part another one gives is no fault.
+    QVector<Kept> shown;
+    for (size_t n = 0; n < kept.size(); ++n) {
+        if (n != 0 && read[n])
+            continue;
+        shown += kept[n];
+        faults->count += counted[n];
+    }
+    std::sort(shown.begin(), shown.end(), [](const Kept &a, const Kept &b) { return a.place < b.place; });
+    for (qsizetype i = 0; i < shown.size() && i < keep; ++i)
+        faults->first.append(shown[i].fault);
     return s;
 }
 

@@ -34,14 +34,18 @@ struct ScheduleFault {
     int segment = 0;
     QString text;
 };
-} // namespace zx::settings
-// A damaged schedule may list as many faults as the file is long: the list
-// grows by moving its memory, not fault by fault.
-Q_DECLARE_TYPEINFO(zx::settings::ScheduleFault, Q_RELOCATABLE_TYPE);
-namespace zx::settings {
-// Reads a stored schedule; the segments it cannot use are listed in `faults`
-// (when given), except one whose part a later segment gives.
-Schedule parseSchedule(const QString &pp, QVector<ScheduleFault> *faults = nullptr);
+// The segments of a stored schedule that cannot be used: the first few,
+// in the order they stand, and how many there are in all. A damaged
+// schedule may hold as many faults as the file is long; only those shown
+// are kept.
+struct ScheduleFaults {
+    QVector<ScheduleFault> first;
+    qsizetype count = 0;
+};
+// Reads a stored schedule; the segments it cannot use are told in `faults`
+// (when given; the first `keep` of them kept), except one whose part a
+// later segment gives.
+Schedule parseSchedule(const QString &pp, ScheduleFaults *faults = nullptr, qsizetype keep = 3);
 QString formatSchedule(const Schedule &s);
 // Segment n (1..4) as stored.
 QString scheduleSegment(const Schedule &s, int n);

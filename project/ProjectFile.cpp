@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -203,8 +205,91 @@ QString folderPart(const QString &path)
 }
 
 // ---- reading ----------------------------------------------------------------
-QString decodeFileText(const QByteArray &bytes)
+namespace {
+
+// What a file's bytes are as UTF-8: whole multi-byte sequences, broken ones
+// (each maximal stretch that cannot begin or continue a sequence) and the
+// bytes those hold.
+struct Utf8Count {
+    qsizetype whole = 0, broken = 0, brokenBytes = 0;
+};
+
+Utf8Count countUtf8(const QByteArray &bytes)
 {
+    Utf8Count c;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The continuation bytes the lead asks for, and the range of the
+        // first (narrower after E0, ED, F0 and F4: no overlong forms, no
+        // surrogates, nothing above U+10FFFF).
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        qsizetype j = i + 1;
+        int got = 0;
+        while (more > 0 && got < more && j < n) {
+            const unsigned char t = p[j];
+            if (t < (got == 0 ? lo : 0x80) || t > (got == 0 ? hi : 0xBF))
+                break;
+            ++got;
+            ++j;
+        }
+        if (more > 0 && got == more) {
+            ++c.whole;
+        } else {
+            ++c.broken;
+            c.brokenBytes += j - i;
+        }
+        i = j;
+    }
+    return c;
+}
+
+// True when every byte pairs as text of the code page (CP936) does: ASCII,
+// 0x80 (the euro sign) alone, or a lead 0x81..0xFE and a trail 0x40..0x7E or
+// 0x80..0xFE.
+bool pairsAsCodePage(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b <= 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0xFF || i + 1 >= n)
+            return false;
+        const unsigned char t = p[i + 1];
+        if (t < 0x40 || t == 0x7F || t == 0xFF)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+} // namespace
+
+QString decodeFileText(const QByteArray &bytes, qsizetype *damaged)
+{
+    if (damaged)
+        *damaged = 0;
     const auto startsWith = [&](std::initializer_list<unsigned char> b) {
         if (bytes.size() < qsizetype(b.size()))
             return false;
@@ -214,8 +299,12 @@ QString decodeFileText(const QByteArray &bytes)
                 return false;
         return true;
     };
-    if (startsWith({0xEF, 0xBB, 0xBF}))
-        return QString::fromUtf8(bytes.mid(3));
+    if (startsWith({0xEF, 0xBB, 0xBF})) {
+        const QByteArray body = bytes.mid(3);
+        if (damaged)
+            *damaged = countUtf8(body).brokenBytes;
+        return QString::fromUtf8(body);
+    }
     if (startsWith({0xFF, 0xFE}) || startsWith({'<', 0x00})) {
         QStringDecoder d(QStringDecoder::Utf16LE);
         return QString(d(startsWith({0xFF, 0xFE}) ? bytes.mid(2) : bytes));
@@ -224,11 +313,19 @@ QString decodeFileText(const QByteArray &bytes)
         QStringDecoder d(QStringDecoder::Utf16BE);
         return QString(d(startsWith({0xFE, 0xFF}) ? bytes.mid(2) : bytes));
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString s = utf8(bytes);
-    if (!utf8.hasError())
-        return s;
-    return zx::ansi::decode(bytes); // a file from a system that wrote its code page
+    const Utf8Count utf8 = countUtf8(bytes);
+    if (utf8.broken == 0)
+        return QString::fromUtf8(bytes);
+    // A file of the code page (as older files and the card tools write
+    // them) pairs throughout; one whose every byte pairs is never taken for
+    // damaged UTF-8.
+    if (pairsAsCodePage(bytes) || utf8.whole == 0 || utf8.whole < utf8.broken)
+        return zx::ansi::decode(bytes);
+    // UTF-8 but for a few damaged bytes: read as UTF-8 (a code-page reading
+    // would garble every other non-ASCII text), the damage told by the caller.
+    if (damaged)
+        *damaged = utf8.brokenBytes;
+    return QString::fromUtf8(bytes);
 }
 
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt)
@@ -236,14 +333,84 @@ QString invalidValueLine(const QString &key, const QString &text, const QString 
     return Text(ptext::ValueNotValid).arg(key, shownValue(text), dflt.isEmpty() ? QStringLiteral("0") : dflt);
 }
 
+namespace {
+
+// The text with its direction controls balanced, so that nothing it opens
+// reaches past it and nothing in it closes what the text around it opened:
+// a terminator with nothing of its kind open is left out, and whatever is
+// still open at the end is closed (embeddings and overrides by U+202C,
+// isolates by U+2069). An isolate's end closes the embeddings inside it.
+QString balancedDirection(const QString &text)
+{
+    enum Open : char { Embedding, Isolate };
+    QString out;
+    out.reserve(text.size() + 2);
+    QVector<Open> open;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x202A: case 0x202B: case 0x202D: case 0x202E: // LRE RLE LRO RLO
+            open.append(Embedding);
+            break;
+        case 0x2066: case 0x2067: case 0x2068: // LRI RLI FSI
+            open.append(Isolate);
+            break;
+        case 0x202C: // PDF: closes an embedding opened since the last isolate
+            if (open.isEmpty() || open.last() != Embedding)
+                continue;
+            open.removeLast();
+            break;
+        case 0x2069: // PDI: closes the last isolate and all opened since
+            if (!open.contains(Isolate))
+                continue;
+            while (open.takeLast() != Isolate) {
+            }
+            break;
+        default:
+            break;
+        }
+        out.append(c);
+    }
+    while (!open.isEmpty())
+        out.append(open.takeLast() == Embedding ? QChar(0x202C) : QChar(0x2069));
+    return out;
+}
+
+} // namespace
+
 QString shownValue(const QString &text)
 {
-    if (text.size() <= ShownValueLength)
-        return text;
-    qsizetype head = ShownValueLength;
-    if (text.at(head - 1).isHighSurrogate())
-        --head; // a character outside the basic plane is not split
-    return text.left(head) + u'…';
+    // The head: the first ShownValueLength characters as the user sees them
+    // (a letter with its marks, a joined emoji), never more than
+    // ShownValueUnits code units.
+    qsizetype head = text.size();
+    if (text.size() > ShownValueLength) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        qsizetype last = 0;
+        for (qsizetype n = 0; n < ShownValueLength; ++n) {
+            const qsizetype next = graphemes.toNextBoundary();
+            if (next < 0 || next > ShownValueUnits)
+                break;
+            last = next;
+        }
+        if (last == 0) {
+            // One character longer than a line may show: cut inside it, at
+            // a whole code point.
+            last = ShownValueUnits;
+            if (text.at(last - 1).isHighSurrogate())
+                --last;
+        }
+        head = last;
+    }
+    QString shown = text.left(head);
+    if (head < text.size()) {
+        // A cut that ends on a joiner would join the ellipsis.
+        while (!shown.isEmpty() && (shown.back() == QChar(0x200D) || shown.back() == QChar(0x200C)))
+            shown.chop(1);
+    }
+    shown = balancedDirection(shown);
+    if (head < text.size())
+        shown += u'…';
+    return QChar(0x2068) + shown + QChar(0x2069);
 }
 
 void ValueLines::finish()
@@ -283,7 +450,8 @@ Document Document::parse(const QByteArray &bytes)
         d.m_reason = ptext::XmlEmptyFile;
         return d;
     }
-    QString text = decodeFileText(bytes);
+    qsizetype damaged = 0;
+    QString text = decodeFileText(bytes, &damaged);
     // The text is decoded already: an encoding named by a declaration must
     // not be applied a second time.
     if (text.startsWith(QLatin1String("<?xml"))) {
@@ -364,6 +532,17 @@ Document Document::parse(const QByteArray &bytes)
     all.squeeze();
     d.m_text = std::move(all);
     d.m_index = std::move(found);
+    d.m_damagedBytes = damaged;
+    if (damaged > 0) {
+        // The keys whose values hold a damaged byte, in file order.
+        QVector<std::pair<qsizetype, QString>> hit;
+        for (auto it = d.m_index.cbegin(); it != d.m_index.cend(); ++it)
+            if (QStringView(d.m_text).mid(it->start, it->length).contains(QChar::ReplacementCharacter))
+                hit.append({it->start, it.key()});
+        std::sort(hit.begin(), hit.end());
+        for (const auto &h : std::as_const(hit))
+            d.m_damagedKeys << h.second;
+    }
     return d;
 }
 

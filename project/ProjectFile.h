@@ -94,6 +94,11 @@ public:
     bool has(const QString &key) const { return m_index.contains(key); }
     int elementCount() const { return int(m_index.size()); }
 
+    // A UTF-8 file with a few damaged bytes (each read as U+FFFD): how many
+    // there were, and the keys whose values hold one, in file order.
+    qsizetype damagedBytes() const { return m_damagedBytes; }
+    const QStringList &damagedKeys() const { return m_damagedKeys; }
+
 private:
     // Where an element's content lies in m_text.
     struct Span {
@@ -106,6 +111,8 @@ private:
     qint64 m_line = 0, m_column = 0; // where the XML went wrong
     QString m_text; // the character data of the file, in document order
     QHash<QString, Span> m_index;
+    qsizetype m_damagedBytes = 0;
+    QStringList m_damagedKeys;
 };
 
 // The report line, in the user's language, for a stored text of `key` that
@@ -114,9 +121,14 @@ private:
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt);
 
 // A stored value as a report line shows it: a value may be as long as the
-// file, so one longer than ShownValueLength characters is cut to its first
-// ones and an ellipsis.
+// file, so one longer than ShownValueLength characters (as the user sees
+// them: a letter with its marks is one) is cut to its first ones and an
+// ellipsis; a single character of more than ShownValueUnits code units is
+// cut inside. The value is set apart by a first-strong isolate (U+2068 ...
+// U+2069) so that its direction never turns the words around it, and every
+// embedding, override or isolate it opens is closed inside it.
 constexpr qsizetype ShownValueLength = 40;
+constexpr qsizetype ShownValueUnits = 4 * ShownValueLength;
 QString shownValue(const QString &text);
 
 // The report lines of one stored value that holds many faults (a schedule
@@ -134,6 +146,9 @@ public:
     ValueLines(QStringList &report, const QString &key) : m_report(report), m_key(key) {}
     // Counts one fault; true when its line is to be written.
     bool take() { return ++m_count <= LinesPerValue; }
+    // Counts faults found but never offered to take() (a reader that kept
+    // only the first few).
+    void counted(qsizetype more) { m_count += more; }
     // Writes the line of the faults not written, when there were any.
     void finish();
 
@@ -170,7 +185,13 @@ T readReported(const Document &doc, const QString &key, const QString &dflt, QSt
 }
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
-// UTF-16 without a mark, UTF-8, and as the last resort the ANSI code page.
-QString decodeFileText(const QByteArray &bytes);
+// UTF-16 without a mark, UTF-8, and the ANSI code page (CP936) for a file
+// that is not wholly UTF-8 but whose bytes all pair as the code page does.
+// A file that is neither is read as UTF-8 with damaged bytes when at least
+// as many of its multi-byte sequences are whole UTF-8 as are broken (text
+// of the code page almost never forms whole UTF-8 sequences), else as the
+// code page. `damaged`, when given, gets the number of bytes of a UTF-8
+// reading that were not UTF-8 (each read as U+FFFD); 0 otherwise.
+QString decodeFileText(const QByteArray &bytes, qsizetype *damaged = nullptr);
 
 } // namespace zx::projectfile

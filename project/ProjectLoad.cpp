@@ -20,6 +20,7 @@
 #include "project/TreeView.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QWidget>
 #include <algorithm>
 
@@ -78,6 +79,24 @@ QString scheduleFaultLine(const QString &key, const settings::ScheduleFault &f, 
     case 4: return Text(ptext::SchedulePlayLengthNotValid).arg(key, text, read.playSeconds);
     default: return Text(ptext::ScheduleSegmentUnknown).arg(key, text);
     }
+}
+
+// A UTF-8 file read with a few damaged bytes: the values that hold one, the
+// first few named, the others counted; damage outside every value by its
+// number of bytes.
+void reportDamagedBytes(const pf::Document &doc, QStringList &report)
+{
+    if (doc.damagedBytes() == 0)
+        return;
+    if (doc.damagedKeys().isEmpty()) {
+        report << Text(ptext::FileBytesDamaged).arg(QLocale(QLocale::English).toString(doc.damagedBytes()));
+        return;
+    }
+    pf::ValueLines lines(report, QString());
+    for (const QString &key : doc.damagedKeys())
+        if (lines.take())
+            report << Text(ptext::ValueBytesDamaged).arg(key, pf::shownValue(doc.text(key)));
+    lines.finish();
 }
 
 qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QStringList &report)
@@ -191,6 +210,7 @@ bool ProjectModel::load(const pf::Document &doc, const QString &path, ProjectLoa
             report << Text(ptext::NotAProjectFile).arg(path, doc.rootName());
         return false;
     }
+    reportDamagedBytes(doc, report);
     // The tree view follows the selection once, at the end: each program
     // the load selects would otherwise lay out all the rows made so far.
     tree->setViewHeld(true);
@@ -335,13 +355,15 @@ void ProjectModel::readPrograms(LoadPass &pass)
             // A damaged schedule comes back complete, its bad segments at
             // their defaults; the first few are reported with what the
             // program plays, the others counted.
-            QVector<settings::ScheduleFault> faults;
-            const settings::Schedule schedule = settings::parseSchedule(r.text(key("PP"), QString()), &faults);
+            settings::ScheduleFaults faults;
+            const settings::Schedule schedule =
+                settings::parseSchedule(r.text(key("PP"), QString()), &faults, pf::ValueLines::LinesPerValue);
             rec.PP = settings::formatSchedule(schedule);
             pf::ValueLines scheduleLines(report, key("PP"));
-            for (const settings::ScheduleFault &f : std::as_const(faults))
+            for (const settings::ScheduleFault &f : std::as_const(faults.first))
                 if (scheduleLines.take())
                     report << scheduleFaultLine(key("PP"), f, schedule);
+            scheduleLines.counted(faults.count - faults.first.size());
             scheduleLines.finish();
             rec.PHB = r.toInt(key("PHB"), QString());
             rec.PHBS = r.toInt(key("PHBS"), QString());
@@ -388,11 +410,17 @@ void ProjectModel::readAreas(LoadPass &pass)
     const QString &projectFolder = pass.projectFolder;
     QHash<QString, QString> &programKeyOf = pass.programKeyOf;
     const int count = r.toInt(QStringLiteral("CMSGC"), QStringLiteral("0"));
+    // The count may name thousands of areas the file does not hold, or
+    // that cannot be made: the first few of each are told, the others
+    // counted.
+    pf::ValueLines missingLines(report, QStringLiteral("CMSGC"));
+    pf::ValueLines unmadeLines(report, QString());
     for (int k = 0; k < count; ++k) {
         const QString sk = num(k);
         auto key = [&](const char *name) { return QLatin1String(name) + sk; };
         if (!doc.has(key("CT")) && !doc.has(key("CPK"))) {
-            report << Text(ptext::AreaMissing).arg(k);
+            if (missingLines.take())
+                report << Text(ptext::AreaMissing).arg(k);
             continue;
         }
         QVector<pf::DamagedValue> damaged;
@@ -405,17 +433,23 @@ void ProjectModel::readAreas(LoadPass &pass)
         v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false);
         v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
         int made = 0;
+        const qsizetype linesBefore = report.size();
         try {
             made = host.addArea(*this, v, doc, report);
         } catch (const RuntimeError &e) {
             report << Text(ptext::AreaSkipped).arg(QString::number(k), ErrorDescription(e));
         }
+        // An area not made: its lines are told, or only counted.
+        if (made <= 0 && report.size() > linesBefore && !unmadeLines.take())
+            report.erase(report.begin() + linesBefore, report.end());
         for (const pf::DamagedValue &d : damaged) {
             m_damagedValues.append({made > 0 ? area(made) : nullptr, d.key, d.name, d.text,
                                     pf::areaValueText(d.name, v), report.size()});
             report << damagedValueLine(m_damagedValues.last());
         }
     }
+    missingLines.finish();
+    unmadeLines.finish();
 }
 
 // A damaged value is reported with the value the area ends with, which is

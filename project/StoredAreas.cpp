@@ -77,8 +77,16 @@ void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     else
         count = std::max<int>(0, *pf::readI2(parts[1]));
     a.setCtrlStyle(KindSubtitle);
+    // Many messages may each hold damaged values: the first few lines are
+    // reported, the others counted.
+    pf::ValueLines messageLines(w.report, QString());
+    QStringList faults;
     for (int m = 0; m < count; ++m) {
-        const AreaRecord msg = pf::readMessage(w.doc, k, m, w.report);
+        faults.clear();
+        const AreaRecord msg = pf::readMessage(w.doc, k, m, faults);
+        for (const QString &line : std::as_const(faults))
+            if (messageLines.take())
+                w.report << line;
         if (m > 0)
             a.AddMsg(msg.CTXT);
         a.ShowMsg(qint16(m), false);
@@ -96,6 +104,7 @@ void readSubtitle(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         storedBorder(a, msg);
         a.setSingleCenter(msg.CSC ? -1 : 0);
     }
+    messageLines.finish();
     a.resize(std::max(0, int(v.CW)), a.height());
     a.resize(a.width(), std::max(0, int(v.CH)));
     a.ShowMsg(0);

@@ -20,9 +20,10 @@ TEST(ScheduleString, StoredFormsReadBackUnchanged)
                            "12024123120240101|21010101|3180000080000|4123456", // end before start stays as chosen
                            "10000000000000000|21111100|3080000180000|4300"}) {
         SCOPED_TRACE(pp);
-        QVector<ScheduleFault> faults;
+        ScheduleFaults faults;
         EXPECT_EQ(formatSchedule(parseSchedule(QString::fromLatin1(pp), &faults)), QString::fromLatin1(pp));
-        EXPECT_TRUE(faults.isEmpty());
+        EXPECT_TRUE(faults.first.isEmpty());
+        EXPECT_EQ(faults.count, 0);
     }
 }
 
@@ -40,8 +41,9 @@ TEST(ScheduleString, SegmentsDecodeToTheirValues)
 }
 
 // The segments that cannot be used are listed (number:text, 0 for no
-// segment number) for the load to report; a missing segment is no fault,
-// nor a bad one whose part a later segment gives.
+// segment number) for the load to report, the first three kept and the
+// others counted ("(+n)"); a missing segment is no fault, nor a bad one
+// whose part another segment gives.
 TEST(ScheduleString, DamagedStringsAreCompletedWithDefaults)
 {
     struct Case {
@@ -52,23 +54,31 @@ TEST(ScheduleString, DamagedStringsAreCompletedWithDefaults)
         {"", "10000000000000000|21111111|3000000000000|4300", false, ""},
         {"10|20000000|30|4300", "10000000000000000|20000000|3000000000000|4300", true, "1:10 3:30"},
         {"12024023020240301|2111|3250000010000|4x", "10000000000000000|21111111|3000000000000|4300", false,
-         "1:12024023020240301 2:2111 3:3250000010000 4:4x"}, // bad date, short days, bad hour
+         "1:12024023020240301 2:2111 3:3250000010000 (+1)"}, // bad date, short days, bad hour
         {"4120|3080000090000", "10000000000000000|21111111|3080000090000|4120", true, ""}, // out of order, two missing
         {"1202401012024013|21111111|3000000000000|4300", "10000000000000000|21111111|3000000000000|4300", true,
          "1:1202401012024013"},
-        {"1|2|3|4", "10000000000000000|21111111|3000000000000|4300", false, "1:1 2:2 3:3 4:4"},
+        {"1|2|3|4", "10000000000000000|21111111|3000000000000|4300", false, "1:1 2:2 3:3 (+1)"},
         {"1x|12024010120241231|21111100|3080000180000|4300|abc", "12024010120241231|21111100|3080000180000|4300", true,
          "0:abc"},
+        // Trailing blanks after a play length other than the default.
+        {"12024010120241231|21111100|3080000180000|4120   ", "12024010120241231|21111100|3080000180000|4120", true, ""},
+        // Only the first faults are kept, all are counted; a bad segment
+        // whose part a later one gives drops out of both.
+        {"1x|5|2x|6|7|8|21111100", "10000000000000000|21111100|3000000000000|4300", false, "1:1x 0:5 0:6 (+2)"},
+        {"4x|3x|5|6|7|8|9|4200|3000000000000", "10000000000000000|21111111|3000000000000|4200", true, "0:5 0:6 0:7 (+2)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        QVector<ScheduleFault> faults;
-        const Schedule s = parseSchedule(QString::fromLatin1(c.stored), &faults);
+        ScheduleFaults faults;
+        const Schedule s = parseSchedule(QString::fromLatin1(c.stored), &faults, 3);
         EXPECT_EQ(formatSchedule(s), QString::fromLatin1(c.read));
         EXPECT_EQ(s.playSecondsRead, c.playRead);
         QStringList listed;
-        for (const ScheduleFault &f : faults)
+        for (const ScheduleFault &f : faults.first)
             listed << QString::number(f.segment) + u':' + f.text;
+        if (faults.count > faults.first.size())
+            listed << QStringLiteral("(+%1)").arg(faults.count - faults.first.size());
         EXPECT_EQ(listed.join(u' '), QString::fromLatin1(c.faults));
     }
 }

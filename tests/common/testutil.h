@@ -47,4 +47,18 @@ inline bool waitFor(const std::function<bool()> &done, int ms = kEventWait)
 // Bytes from a hex text with blanks, e.g. "AA 55 AA 55".
 inline QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
+// A report line written with "{" and "}" for the isolates (U+2068, U+2069)
+// that set each value apart.
+inline QString isolated(const QString &line)
+{
+    QString s = line;
+    return s.replace(u'{', QChar(0x2068)).replace(u'}', QChar(0x2069));
+}
+// The line as Error.log holds it: without the isolates.
+inline QString withoutIsolates(const QString &line)
+{
+    QString s = line;
+    return s.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 } // namespace zxtest

@@ -2,6 +2,7 @@
 // hand, and as read back with its defaults.
 #include "app/globals.h"
 #include "app/mdlLan.h"
+#include "tests/common/testutil.h"
 #include "project/AreaRecord.h"
 
 #include <QRect>
@@ -203,7 +204,8 @@ TEST(AreaRecord, SubtitleMessagesReadWithTheirOwnDefaults)
         EXPECT_EQ(c.got, c.want) << c.what;
     EXPECT_EQ(m.CTXT, QStringLiteral("_CHR(_32_)_hi")); // spaces are the caller's to restore
     EXPECT_EQ(m.CFN, DefaultFont);
-    EXPECT_EQ(report, QStringList({"C1FS7: \"40000\" is not valid; 16 used", "C1FI7: \"yes\" is not valid; False used"}));
+    EXPECT_EQ(report, QStringList({zxtest::isolated("C1FS7: \"{40000}\" is not valid; 16 used"),
+                                   zxtest::isolated("C1FI7: \"{yes}\" is not valid; False used")}));
 
     // An absent message is the new subtitle's: its text is text 564.
     report.clear();

@@ -160,6 +160,58 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
     }
 }
 
+// A file that is not wholly UTF-8: one this program wrote, with a few
+// damaged bytes, is read as UTF-8 (the damage counted, the keys that hold
+// it named in file order); a file of the code page, whose bytes all pair,
+// is read as the code page even where some of its pairs happen to be whole
+// UTF-8 sequences; a file of ASCII is the same either way.
+TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *nm0;        // NM0 as read (UTF-8 here)
+        QString t0;             // T0 as read
+        qsizetype damaged;
+        QStringList keys;
+    } cases[] = {
+        {"UTF-8, one 0xFF in a value",
+         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>ab\xFF" "cd</T0>\r\n</VaDuv>\r\n", "屏0",
+         QStringLiteral("ab") + bad + QStringLiteral("cd"), 1, {"T0"}},
+        {"UTF-8 with a byte-order mark, one 0xFF",
+         "\xEF\xBB\xBF<VaDuv><NM0>\xE5\xB1\x8F" "0</NM0><T0>\xFF</T0></VaDuv>", "屏0", QString(bad), 1, {"T0"}},
+        {"UTF-8, a sequence cut short and a stray byte, keys in file order",
+         "<VaDuv><Z9>\xE5\xB1</Z9><NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0><A1>\xC3\xA9\x80</A1></VaDuv>",
+         "屏0屏",
+         "x", 3, {"Z9", "A1"}},
+        {"UTF-8, the damage outside every value",
+         "<VaDuv>\xFF<NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0></VaDuv>", "屏0屏", "x", 1, {}},
+        {"CP936, Chinese names",
+         "<VaDuv>\r\n    <NM0>\xCF\xD4\xCA\xBE\xC6\xC1" "0</NM0>\r\n    <T0>\xC6\xC1</T0>\r\n</VaDuv>\r\n",
+         "显示屏0", QString::fromUtf8("屏"), 0, {}},
+        // 谋说 are whole UTF-8 by chance (C4 B1, CB B5), 明 is not (C3 F7):
+        // more whole sequences than broken, yet every byte pairs as the
+        // code page.
+        {"CP936, names that are mostly whole UTF-8 sequences",
+         "<VaDuv><NM0>\xC4\xB1\xCB\xB5\xC3\xF7</NM0><T0>\xC4\xB1\xCB\xB5</T0></VaDuv>", "谋说明",
+         QString::fromUtf8("谋说"), 0, {}},
+        {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}},
+        // No whole sequence speaks for UTF-8: read as the code page (the
+        // same ASCII), 0xFF no character of it.
+        {"ASCII and one 0xFF", "<VaDuv><NM0>R0</NM0><T0>a\xFF</T0></VaDuv>", "R0", QStringLiteral("a") + bad, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = Document::parse(c.bytes);
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.nm0));
+        EXPECT_EQ(d.text("T0"), c.t0);
+        EXPECT_EQ(d.damagedBytes(), c.damaged);
+        EXPECT_EQ(d.damagedKeys(), c.keys);
+    }
+}
+
 TEST(ProjectFileReader, DocumentsThatAreRefused)
 {
     EXPECT_EQ(Document::parse("").status(), Document::NoDocument);
@@ -235,16 +287,43 @@ TEST(ProjectFileReader, DeepNestingReadsEveryElementsWholeText)
 }
 
 // A value in a report line: up to 40 characters whole, a longer one cut to
-// its first 40 and an ellipsis, never between the halves of a character
-// outside the basic plane. The lines of one value: three, then one that
+// its first 40 (as the user sees them) and an ellipsis, set apart by
+// isolates so that nothing in it turns the words around it. The lines of one value: three, then one that
 // counts the others (none when there are no others).
 TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
 {
+    // Each value is set apart: FSI (U+2068) before it, PDI (U+2069) after.
+    const auto iso = [](const QString &t) { return QChar(0x2068) + t + QChar(0x2069); };
     const QString forty(40, u'v'), emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
-    EXPECT_EQ(shownValue(forty), forty);
-    EXPECT_EQ(shownValue(forty + u'w'), forty + u'…');
-    EXPECT_EQ(shownValue(QString(39, u'v') + emoji + u'w'), QString(39, u'v') + u'…');
-    EXPECT_EQ(shownValue(QString(38, u'v') + emoji + u'w'), QString(38, u'v') + emoji + u'…');
+    const QChar acute(0x0301), zwj(0x200D), rlo(0x202E), pdf(0x202C), rli(0x2067), pdi(0x2069), lre(0x202A);
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man ZWJ woman: one
+    const struct {
+        const char *what;
+        QString value, shown;
+    } cases[] = {
+        {"forty whole", forty, iso(forty)},
+        {"forty-one cut", forty + u'w', iso(forty + u'…')},
+        {"an emoji after 39", QString(39, u'v') + emoji + u'w', iso(QString(39, u'v') + emoji + u'…')},
+        {"a mark after the fortieth stays with it", QString(39, u'v') + u'e' + acute + u'w',
+         iso(QString(39, u'v') + u'e' + acute + u'…')},
+        {"forty letters with marks are forty characters", (QString(u'e') + acute).repeated(40),
+         iso((QString(u'e') + acute).repeated(40))},
+        {"a joined emoji is one character", QString(39, u'v') + family + u'w', iso(QString(39, u'v') + family + u'…')},
+        {"no cut ends on a joiner", QString(39, u'v') + u'a' + zwj + u'b', iso(QString(39, u'v') + u'a' + u'…')},
+        {"one character longer than a line is cut inside", QString(u'e') + QString(500, acute),
+         iso(QString(u'e') + QString(ShownValueUnits - 1, acute) + u'…')},
+        {"an override is closed inside", rlo + QStringLiteral("abc"), iso(rlo + QStringLiteral("abc") + pdf)},
+        {"an override cut open is closed before the ellipsis", QString(10, u'v') + rlo + QString(40, u'w'),
+         iso(QString(10, u'v') + rlo + QString(29, u'w') + pdf + u'…')},
+        {"isolates and embeddings closed in order", rli + QStringLiteral("a") + lre + QStringLiteral("b"),
+         iso(rli + QStringLiteral("a") + lre + QStringLiteral("b") + pdf + pdi)},
+        {"a terminator with nothing open is left out", QStringLiteral("a") + pdi + rlo + QStringLiteral("b") + pdf + pdf,
+         iso(QStringLiteral("a") + rlo + QStringLiteral("b") + pdf)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shownValue(c.value), c.shown);
+    }
 
     const int language = zx::LanIndex;
     zx::LanIndex = 2;

@@ -7,6 +7,7 @@
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "tests/common/testutil.h"
 #include "project/AreaRecord.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectModel.h"
@@ -317,9 +318,9 @@ TEST_F(ModelOps, LoadingReadsScreensProgramsAndAreasThroughTheSteps)
     EXPECT_EQ(s.PC, 1);
     EXPECT_EQ(s.CC, 1);
     const QString all = report.join(u'\n');
-    for (const char *expected : {"program slot \"x\" skipped", "program key cR1_odd replaced by cR11",
+    for (const char *expected : {"program slot \"{x}\" skipped", "program key {cR1_odd} replaced by cR11",
                                  "area 1 skipped: Invalid procedure call or argument no subtitles here", "corrected to 1, 1"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(zxtest::isolated(QString::fromUtf8(expected)))) << expected << "\n" << all.toStdString();
 
     // Another file is refused and nothing is read.
     QFile other(dir.filePath(QStringLiteral("o.LED")));

@@ -6,6 +6,7 @@
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
 #include "platform/programfolder.h"
+#include "tests/common/testutil.h"
 #include "project/ProjectModel.h"
 #include "project/RichTextRenderer.h"
 #include "project/TreeView.h"
@@ -77,7 +78,7 @@ protected:
     void expectReported(const char *line) const
     {
         const QString all = report.join(u'\n');
-        EXPECT_TRUE(all.contains(QString::fromUtf8(line))) << line << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains(zxtest::isolated(QString::fromUtf8(line)))) << line << "\n" << all.toStdString();
     }
 
     QWidget owner;
@@ -213,9 +214,9 @@ TEST_F(StoredAreas, EveryKindTakesItsPropertiesFromItsKeys)
     EXPECT_EQ(rendered, QVector<int>({12}));
 
     for (const char *line :
-         {"picture C:\\gone\\lost.bmp is missing", "animation gone.gif is missing", "table file t.grd is missing",
-          "table picture t.bmp is missing", "rich-text page gone.bmp is missing",
-          "area of unknown kind 42 in program cR00 skipped"})
+         {"picture {C:\\gone\\lost.bmp} is missing", "animation {gone.gif} is missing", "table file {t.grd} is missing",
+          "table picture {t.bmp} is missing", "rich-text page {gone.bmp} is missing",
+          "area of unknown kind 42 in program {cR00} skipped"})
         expectReported(line);
     EXPECT_EQ(m.screen(0).CC, 12);
 }
@@ -240,7 +241,7 @@ TEST_F(StoredAreas, ClocksOfACardThatLaysOutItsScreenFillItsHeight)
     EXPECT_EQ(place.height(), 24);
     EXPECT_LE(place.width(), 96);
     EXPECT_EQ(m.area(1)->PrtMsg(), "YY.MM.DD|-1|hh:mm|0");
-    expectReported("area of kind 2 skipped: its program cR99 does not exist");
+    expectReported("area of kind 2 skipped: its program {cR99} does not exist");
     EXPECT_EQ(m.screen(0).CC, 1);
 }
 

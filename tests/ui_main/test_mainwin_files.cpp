@@ -187,13 +187,13 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     ASSERT_EQ(boxes.size(), 2);
     const QString box = boxes.last();
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
-    EXPECT_TRUE(box.contains(QStringLiteral("W0: \"wide\" is not valid; 768 used"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(zxtest::isolated("W0: \"{wide}\" is not valid; 768 used"))) << box.toStdString();
     EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
     ASSERT_GT(w->loadReport().size(), 10); // ten lines shown, the rest counted
     EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->loadReport().size() - 10))) << box.toStdString();
     const QString log = errorLog();
     for (const QString &line : std::as_const(w->loadReport()))
-        EXPECT_TRUE(log.contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("013-00000000  ") + zxtest::withoutIsolates(line))) << line.toStdString();
 
     // The first save keeps the original beside the file and says where.
     boxes.clear();
@@ -231,9 +231,10 @@ TEST_F(MainWin, LossesOfAnOpenedProjectAreListedInTheUsersLanguage)
     dialogs = {path};
     zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_FALSE(boxes.isEmpty());
-    const QString line = QString::fromUtf8("W0：“wide”无效，已改用 768");
+    const QString line = zxtest::isolated(QString::fromUtf8("W0：“{wide}”无效，已改用 768"));
     EXPECT_TRUE(boxes.last().contains(u'\n' + line + u'\n')) << boxes.last().toStdString();
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("013-00000000  ") + line)) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("013-00000000  ") + zxtest::withoutIsolates(line)))
+        << errorLog().toStdString();
 }
 
 TEST_F(MainWin, DamagedLastProjectAtStartIsKeptBeforeTheSaveAtExit)
@@ -274,12 +275,13 @@ TEST_F(MainWin, MissingMediaOfTheStartProjectAreReportedOverTheShownWindow)
     EXPECT_TRUE(shownAtBox);
     ASSERT_EQ(boxes.size(), 1);
     const QString log = errorLog();
-    for (const QString &line : {Text(ptext::TableFileMissing).arg(QStringLiteral("grid.tbl")),
-                                Text(ptext::RichTextPageMissing).arg(QStringLiteral("page1.bmp"))}) {
+    for (const QString &line : {Text(ptext::TableFileMissing).arg(zxtest::isolated("{grid.tbl}")),
+                                Text(ptext::RichTextPageMissing).arg(zxtest::isolated("{page1.bmp}"))}) {
         EXPECT_TRUE(boxes.first().contains(line)) << line.toStdString();
-        EXPECT_TRUE(log.contains(line)) << line.toStdString();
+        EXPECT_TRUE(log.contains(zxtest::withoutIsolates(line))) << line.toStdString();
     }
-    EXPECT_TRUE(boxes.first().contains(QString::fromUtf8("表格文件 grid.tbl 不存在"))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(zxtest::isolated(QString::fromUtf8("表格文件 {grid.tbl} 不存在"))))
+        << boxes.first().toStdString();
     EXPECT_FALSE(boxes.first().contains(QStringLiteral("is missing"))) << boxes.first().toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("is missing")));
 }

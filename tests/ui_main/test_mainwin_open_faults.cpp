@@ -25,6 +25,19 @@ namespace {
 
 QString openFaultsLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
 
+using zxtest::isolated;
+// Report lines written with "{" and "}" for the isolates of their values.
+QStringList isolated(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        out << zxtest::isolated(l);
+    return out;
+}
+// The same line in Error.log: no isolates (the code page has none), and a
+// character the code page lacks as "?".
+QString logged(const QString &boxLine) { return zx::ansi::decode(zx::ansi::encode(zxtest::withoutIsolates(boxLine))); }
+
 // A project of one screen (`w` x `h`) with program slot 0 and the area
 // elements `areas`, each a list of key=value pairs whose keys get the
 // area's index appended.
@@ -202,9 +215,9 @@ TEST_F(MainWin, DamagedAreaPlaceOrSizeIsReportedAndTheOriginalKept)
             EXPECT_EQ(value, QByteArray(c.endsWith));
         else
             EXPECT_GT(value.toInt(), 8);
-        const QString line = QString::fromUtf8("%1：“big”无效，已改用 %2").arg(QLatin1String(key), QLatin1String(value));
+        const QString line = isolated(QString::fromUtf8("%1：“{big}”无效，已改用 %2").arg(QLatin1String(key), QLatin1String(value)));
         EXPECT_TRUE(box.contains(u'\n' + line)) << box.toStdString();
-        EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << openFaultsLog().toStdString();
+        EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + logged(line))) << openFaultsLog().toStdString();
         EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), original);
     }
 }
@@ -238,6 +251,10 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
         {"12024010120241231|21111100|3080000180000|4120|xyz", "PP00：播放设置中的“%1”无法识别，已略去",
          "PP00: \"%1\" in the schedule is not understood; it is left out",
          "12024010120241231|21111100|3080000180000|4120"},
+        // Blanks after a play length other than the default: nothing told,
+        // the length kept.
+        {"12024010120241231|21111100|3080000180000|4120   ", nullptr, nullptr,
+         "12024010120241231|21111100|3080000180000|4120"},
     };
     const QList<QList<std::pair<const char *, QString>>> area{
         {{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"}, {"CW", "32"}}};
@@ -247,6 +264,7 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
             SCOPED_TRACE(std::string(c.stored) + ", language " + std::to_string(lan));
             const QString path = pf(QStringLiteral("schedule.LED"));
             QFile::remove(path + QStringLiteral(".bak"));
+            QFile::remove(ErrorLogPath());
             ASSERT_TRUE(zxtest::writeFile(path, handProject(area, "128", "32", QByteArray("    <PP00>") + c.stored
                                                                                  + "</PP00>\r\n")
                                                     .replace("<PT00>1</PT00>", "<PT00>2</PT00>")));
@@ -259,10 +277,17 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
             for (const QString &seg : QString::fromLatin1(c.stored).split(u'|'))
                 if (!QString::fromLatin1(c.saved).split(u'|').contains(seg))
                     bad = seg;
-            const QString line = QString::fromUtf8(lan == 0 ? c.lineZh : c.lineEn).arg(bad);
-            ASSERT_FALSE(boxes.isEmpty());
-            EXPECT_TRUE(boxes.last().contains(u'\n' + line)) << boxes.last().toStdString();
-            EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + line)) << line.toStdString();
+            if (!c.lineZh) {
+                for (const QString &box : std::as_const(boxes))
+                    EXPECT_FALSE(box.contains(QStringLiteral("PP00"))) << box.toStdString();
+                EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("PP00"))) << openFaultsLog().toStdString();
+                EXPECT_FALSE(w->loadReport().join(u'\n').contains(QStringLiteral("PP00")));
+            } else {
+                const QString line = QString::fromUtf8(lan == 0 ? c.lineZh : c.lineEn).arg(isolated(u'{' + bad + u'}'));
+                ASSERT_FALSE(boxes.isEmpty());
+                EXPECT_TRUE(boxes.last().contains(u'\n' + line)) << boxes.last().toStdString();
+                EXPECT_TRUE(openFaultsLog().contains(QStringLiteral("013-00000000  ") + logged(line))) << line.toStdString();
+            }
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             EXPECT_TRUE(zxtest::readFile(path).contains(QByteArray("<PP00>") + c.saved + "</PP00>"))
                 << zxtest::readFile(path).toStdString();
@@ -273,7 +298,9 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
 
 // A damaged value as long as the file is reported in a few lines: the first
 // three faults of the value, then one line that says how many more, each
-// value cut to its head and an ellipsis; Error.log holds the same lines,
+// value cut to its head and an ellipsis and set apart by isolates; so are a
+// count naming thousands of missing areas, a subtitle of thousands of
+// damaged messages, and the damaged bytes of a UTF-8 file; Error.log holds the same lines,
 // written together after the file's own line. The program plays what it
 // played before: the good segments of the schedule are kept, the bad ones
 // left out. Opened as a user does, with File > Open in Chinese and in
@@ -294,33 +321,81 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
     for (int i = 0; i < 1000; ++i)
         pages += QStringLiteral("|p.bmp");
     const QString nines = QString(40, u'9') + u'…', xs = QString(40, u'x') + u'…';
+    // A subtitle (kind 1) of 5,000 messages, each with a font size that is
+    // no number.
+    QByteArray messages;
+    for (int m = 0; m < 5000; ++m)
+        messages += "    <C" + QByteArray::number(m) + "FS0>x</C" + QByteArray::number(m) + "FS0>\r\n";
+    const QString damaged = QString::fromUtf8("备") + QChar::ReplacementCharacter + QString::fromUtf8("注");
+    // 9,999 areas of a kind no program knows.
+    QByteArray unknownKinds;
+    for (int k = 1; k < 10000; ++k)
+        unknownKinds += "    <CT" + QByteArray::number(k) + ">42</CT" + QByteArray::number(k) + ">\r\n    <CPK"
+                        + QByteArray::number(k) + ">cR00</CPK" + QByteArray::number(k) + ">\r\n";
+    // A value that starts with a right-to-left override (closed inside its
+    // isolates), and one whose fortieth letter carries a mark (kept with it).
+    const QChar rlo(0x202E), pdf(0x202C), acute(0x0301);
     const struct {
         const char *what;
         QByteArray pp, slotList;                       // PP00 and JMXH0 ("": JMXH0 as handProject writes it)
         QList<std::pair<const char *, QString>> area;  // the area's values that differ from a picture's
-        QStringList zh, en;                            // the lines of the report
+        QStringList zh, en;                            // the lines of the report ("{" "}": the value's isolates)
+        QByteArray extra = {};                         // elements added to the file
+        std::pair<QByteArray, QByteArray> edit = {};   // bytes of the file replaced
+        QByteArray saved = {};                         // bytes the save writes
     } cases[] = {
         {"a schedule of 32,772 segments", repeated, "", {},
-         {"PP00：播放设置中的“5”无法识别，已略去", "PP00：播放设置中的“5”无法识别，已略去",
-          "PP00：播放设置中的“5”无法识别，已略去", "PP00：另有 32,765 处无法使用，未逐条列出"},
-         {"PP00: \"5\" in the schedule is not understood; it is left out",
-          "PP00: \"5\" in the schedule is not understood; it is left out",
-          "PP00: \"5\" in the schedule is not understood; it is left out",
+         {"PP00：播放设置中的“{5}”无法识别，已略去", "PP00：播放设置中的“{5}”无法识别，已略去",
+          "PP00：播放设置中的“{5}”无法识别，已略去", "PP00：另有 32,765 处无法使用，未逐条列出"},
+         {"PP00: \"{5}\" in the schedule is not understood; it is left out",
+          "PP00: \"{5}\" in the schedule is not understood; it is left out",
+          "PP00: \"{5}\" in the schedule is not understood; it is left out",
           "PP00: 32,765 more faults of this value are not listed"}},
         {"a schedule segment of 1 MiB", longSegment, "", {},
-         {QString::fromUtf8("PP00：播放设置中的“%1”无法识别，已略去").arg(nines)},
-         {QStringLiteral("PP00: \"%1\" in the schedule is not understood; it is left out").arg(nines)}},
+         {QString::fromUtf8("PP00：播放设置中的“{%1}”无法识别，已略去").arg(nines)},
+         {QStringLiteral("PP00: \"{%1}\" in the schedule is not understood; it is left out").arg(nines)}},
         {"an area's place of 100,000 letters", good, "", {{"CTP", QString(100000, u'x')}},
-         {QString::fromUtf8("CTP0：“%1”无效，已改用 0").arg(xs)}, {QStringLiteral("CTP0: \"%1\" is not valid; 0 used").arg(xs)}},
+         {QString::fromUtf8("CTP0：“{%1}”无效，已改用 0").arg(xs)}, {QStringLiteral("CTP0: \"{%1}\" is not valid; 0 used").arg(xs)}},
         {"a program slot list of 1,000 items", good, slotList, {},
-         {"显示屏 0：节目项“a”已略去", "显示屏 0：节目项 0 已略去，其键 cR00 已被另一节目占用",
+         {"显示屏 0：节目项“{a}”已略去", "显示屏 0：节目项 0 已略去，其键 cR00 已被另一节目占用",
           "显示屏 0：节目项 1 已略去，没有有效的播放方式", "JMXH0：另有 996 处无法使用，未逐条列出"},
-         {"screen 0: program slot \"a\" skipped", "screen 0: program slot 0 skipped: its key cR00 is taken by another program",
+         {"screen 0: program slot \"{a}\" skipped", "screen 0: program slot 0 skipped: its key cR00 is taken by another program",
           "screen 0: program slot 1 skipped: no valid play type", "JMXH0: 996 more faults of this value are not listed"}},
         {"a rich text of 1,001 missing pages", good, "", {{"CT", "9"}, {"CTXT", pages}},
-         {"文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "文本页面 p.bmp 不存在", "另有 998 处同类问题，未逐条列出"},
-         {"rich-text page p.bmp is missing", "rich-text page p.bmp is missing", "rich-text page p.bmp is missing",
+         {"文本页面 {p.bmp} 不存在", "文本页面 {p.bmp} 不存在", "文本页面 {p.bmp} 不存在", "另有 998 处同类问题，未逐条列出"},
+         {"rich-text page {p.bmp} is missing", "rich-text page {p.bmp} is missing", "rich-text page {p.bmp} is missing",
           "998 more like these are not listed"}},
+        {"an area count of 10,000 areas the file does not hold", good, "", {},
+         {"文件中缺少区域 1", "文件中缺少区域 2", "文件中缺少区域 3", "CMSGC：另有 9,996 处无法使用，未逐条列出"},
+         {"area 1 is missing from the file", "area 2 is missing from the file", "area 3 is missing from the file",
+          "CMSGC: 9,996 more faults of this value are not listed"},
+         {}, {"<CMSGC>1</CMSGC>", "<CMSGC>10000</CMSGC>"}},
+        {"a subtitle of 5,000 damaged messages", good, "", {{"CT", "1"}, {"CTXT", "0|5000"}},
+         {"C0FS0：“{x}”无效，已改用 16", "C1FS0：“{x}”无效，已改用 16", "C2FS0：“{x}”无效，已改用 16",
+          "另有 4,997 处同类问题，未逐条列出"},
+         {"C0FS0: \"{x}\" is not valid; 16 used", "C1FS0: \"{x}\" is not valid; 16 used",
+          "C2FS0: \"{x}\" is not valid; 16 used", "4,997 more like these are not listed"},
+         messages},
+        {"10,000 areas of which 9,999 cannot be made", good, "", {},
+         {"程序 {cR00} 中类型为 42 的未知区域已略去", "程序 {cR00} 中类型为 42 的未知区域已略去",
+          "程序 {cR00} 中类型为 42 的未知区域已略去", "另有 9,996 处同类问题，未逐条列出"},
+         {"area of unknown kind 42 in program {cR00} skipped", "area of unknown kind 42 in program {cR00} skipped",
+          "area of unknown kind 42 in program {cR00} skipped", "9,996 more like these are not listed"},
+         unknownKinds, {"<CMSGC>1</CMSGC>", "<CMSGC>10000</CMSGC>"}},
+        {"an area's place that starts with a right-to-left override", good, "", {{"CTP", rlo + QStringLiteral("12")}},
+         {QString::fromUtf8("CTP0：“{%1}”无效，已改用 0").arg(rlo + QStringLiteral("12") + pdf)},
+         {QStringLiteral("CTP0: \"{%1}\" is not valid; 0 used").arg(rlo + QStringLiteral("12") + pdf)}},
+        {"an area's place whose fortieth letter carries a mark", good, "",
+         {{"CTP", QString(39, u'x') + u'e' + acute + QStringLiteral("yz")}},
+         {QString::fromUtf8("CTP0：“{%1}”无效，已改用 0").arg(QString(39, u'x') + u'e' + acute + u'…')},
+         {QStringLiteral("CTP0: \"{%1}\" is not valid; 0 used").arg(QString(39, u'x') + u'e' + acute + u'…')}},
+        // Written by this program in UTF-8 (the screen's name), one byte of
+        // the remark damaged: read as UTF-8, the damage told.
+        {"a UTF-8 file with one damaged byte", good, "", {},
+         {QString::fromUtf8("SCRRMK0：“{%1}”中有损坏的字节不是 UTF-8 文字，已换成替换符号").arg(damaged)},
+         {QStringLiteral("SCRRMK0: \"{%1}\" holds damaged bytes that are not UTF-8; each is shown as a replacement mark").arg(damaged)},
+         "    <SCRRMK0>\xE5\xA4\x87\xFF\xE6\xB3\xA8</SCRRMK0>\r\n", {"<NM0>hall</NM0>", "<NM0>\xE5\xB1\x8F" "0</NM0>"},
+         "<NM0>\xE5\xB1\x8F" "0</NM0>"},
     };
     enum Way { FileOpen, NewWindow };
     for (const auto &c : cases) {
@@ -333,10 +408,14 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
             else
                 area.append({key, value});
         }
-        QByteArray project = handProject({area}, "128", "32", "    <PP00>" + c.pp + "</PP00>\r\n")
+        QByteArray project = handProject({area}, "128", "32", "    <PP00>" + c.pp + "</PP00>\r\n" + c.extra)
                                  .replace("<PT00>1</PT00>", "<PT00>2</PT00>");
         if (!c.slotList.isEmpty())
             project.replace("<JMXH0>0</JMXH0>", "<JMXH0>" + c.slotList + "</JMXH0>");
+        if (!c.edit.first.isEmpty()) {
+            ASSERT_TRUE(project.contains(c.edit.first));
+            project.replace(c.edit.first, c.edit.second);
+        }
         for (const auto &[way, lan] : {std::pair{FileOpen, 0}, std::pair{FileOpen, 2}, std::pair{NewWindow, 0}}) {
             SCOPED_TRACE(std::string(c.what) + (way == FileOpen ? ", File > Open" : ", a new window") + ", language "
                          + std::to_string(lan));
@@ -362,7 +441,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
                 // The report shows once the window does.
                 ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
             }
-            const QStringList lines = lan == 0 ? c.zh : c.en;
+            const QStringList lines = isolated(lan == 0 ? c.zh : c.en);
             // The box: its lines between the heading and the note of the kept original.
             ASSERT_FALSE(boxes.isEmpty());
             const QStringList parts = boxes.last().split(QStringLiteral("\n\n"));
@@ -382,12 +461,18 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
                 stamps << log[i].left(at);
                 logged << log[i].mid(at + 17);
             }
-            EXPECT_EQ(logged, QStringList{path} + lines) << openFaultsLog().toStdString();
+            QStringList linesLogged{path};
+            for (const QString &l : lines)
+                linesLogged << ::logged(l);
+            EXPECT_EQ(logged, linesLogged) << openFaultsLog().toStdString();
             EXPECT_EQ(last - first + 1, logged.size());
             EXPECT_EQ(stamps.count(stamps.value(0)), stamps.size());
-            // The program plays the good segments, as before.
+            // The program plays the good segments, as before; the first
+            // save keeps the original.
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             EXPECT_TRUE(zxtest::readFile(path).contains("<PP00>" + good + "</PP00>"));
+            EXPECT_TRUE(zxtest::readFile(path).contains(c.saved));
+            EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), project);
         }
     }
     LanIndex = 0;

@@ -269,8 +269,8 @@ TEST_F(ProjectIO, DamagedFileLoadsWhatItCanAndReportsTheRest)
     EXPECT_EQ(project().screen(0).Width, 768);
     EXPECT_TRUE(report.contains("W0")) << report.toStdString();
     // a slot that is not a number, one out of range, one without play type
-    EXPECT_TRUE(report.contains("\"x\"")) << report.toStdString();
-    EXPECT_TRUE(report.contains("\"2000\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains(zxtest::isolated("\"{x}\""))) << report.toStdString();
+    EXPECT_TRUE(report.contains(zxtest::isolated("\"{2000}\""))) << report.toStdString();
     EXPECT_TRUE(report.contains("slot 5")) << report.toStdString();
     EXPECT_EQ(node("cR05"), nullptr);
     // colliding keys: screen 1 slot 13 and screen 11 slot 3
