@@ -129,6 +129,38 @@ TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
     EXPECT_EQ(Text(ptext::AreaMissing).arg(4), QStringLiteral("area 4 is missing from the file"));
 }
 
+// The texts of the relay send windows and their dialogs, given in Simplified
+// Chinese only, are worded in Traditional Chinese and English too, each with
+// the same placeholders, line breaks, shortcut marks and leading blanks, so
+// that what the program fills in or appends still lands where it belongs.
+TEST_F(Texts, RelayWindowTextsInEveryLanguage)
+{
+    const std::pair<int, int> runs[] = {{144, 352}, {361, 371}, {654, 659}, {662, 671}};
+    const QRegularExpression mark(QStringLiteral("@[A-Z]+|\\r\\n|\\n|&"));
+    const auto shape = [&](const QString &t) {
+        QStringList out;
+        for (auto it = mark.globalMatch(t); it.hasNext();)
+            out << it.next().captured();
+        out.sort();
+        qsizetype blanks = 0;
+        while (blanks < t.size() && t.at(blanks) == u' ')
+            ++blanks;
+        out.prepend(QStringLiteral("%1 leading blanks").arg(blanks));
+        return out;
+    };
+    int worded = 0;
+    for (const auto &[first, last] : runs)
+        for (int n = first; n <= last; ++n) {
+            const QString simplified = TextOf(0, n);
+            for (int slot : {1, 2}) {
+                EXPECT_EQ(TextOf(slot, n).isEmpty(), simplified.isEmpty()) << n << '/' << slot;
+                EXPECT_EQ(shape(TextOf(slot, n)), shape(simplified)) << n << '/' << slot;
+            }
+            worded += !simplified.isEmpty();
+        }
+    EXPECT_EQ(worded, 234) << "316 and 317 are empty in every language";
+}
+
 // Every text slot of the three built-in languages against the slot rules of
 // the catalogue: the numbers it lists, the runs that exist in Simplified
 // Chinese only, the three that exist in both Chinese slots only, and 567,
@@ -143,8 +175,7 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
         {691, 691}, {708, 708}, {711, 711}, {723, 730}, {756, 756}, {781, 782}, {784, 784}, {786, 786},
         {795, 795}, {797, 798}, {805, 813}, {815, 816}, {870, 870}, {882, 882}, {886, 886}, {888, 893},
         {902, 913}, {921, 922}, {567, 567}};
-    const std::pair<int, int> simplifiedOnly[] = {{0, 21},    {32, 48},   {65, 87},   {144, 352}, {361, 371},
-                                                  {654, 659}, {662, 671}, {828, 866}, {923, 924}};
+    const std::pair<int, int> simplifiedOnly[] = {{0, 21}, {32, 48}, {65, 87}, {828, 866}, {923, 924}};
     auto in = [](const auto &runs, int n) {
         for (const auto &r : runs)
             if (n >= r.first && n <= r.second)
@@ -169,8 +200,9 @@ TEST_F(Texts, CatalogueFillsEverySlotItGives)
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
     // 828 texts listed, 827 of them non-empty: 494 in all three slots, 331 in
-    // Simplified Chinese only, 2 in both Chinese slots.
-    EXPECT_EQ(given, 494 * 3 + 331 + 2 * 2);
+    // Simplified Chinese only, 2 in both Chinese slots; of the 331 the 234 of
+    // the relay send windows and their dialogs are worded in all three.
+    EXPECT_EQ(given, (494 + 234) * 3 + (331 - 234) + 2 * 2);
 }
 
 // A caption with its shortcut marks, as a label or the status line shows it.

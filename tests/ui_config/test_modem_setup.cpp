@@ -7,11 +7,13 @@
 #include "app/owntexts.h"
 #include "peers/SimModem.h"
 #include "relay/frmGPRSSet.h"
+#include "common/windowcaptions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using namespace zxtest;
 using zx::relay::frmGPRSSet;
@@ -139,4 +141,41 @@ TEST_F(ModemSetup, NoModemAndNoPort)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first(), zx::Text(926));
     });
+}
+
+// The window in each language, opened from the screen parameters: what shows
+// in Simplified Chinese shows in Traditional Chinese and English too, English
+// without Chinese but for the design captions of the baud rate and the two
+// server options; a modem that does not answer is said in the user's language.
+TEST_F(ModemSetup, CaptionsAndMessagesInTheUsersLanguage)
+{
+    zxpeer::SimModem modem(9600);
+    modem.setSilent(true);
+    const auto startIn = [](int language) {
+        zx::WriteIni(QStringLiteral("Comm"), QStringLiteral("CURLAN"), QString::number(language));
+        zx::BuildTexts();
+    };
+    const auto restore = qScopeGuard([&] { startIn(0); });
+    QList<Caption> captions[3];
+    QStringList keys[3]; // title, Set, Close, the box of Read Number
+    for (int language : {0, 1, 2}) {
+        startIn(language);
+        withModemWindow(modem, [&](frmGPRSSet &m) {
+            captions[language] = windowCaptions(&m);
+            keys[language] << m.windowTitle() << m.setServerButton->text() << m.closeButton->text();
+            boxes.clear();
+            m.readNumberButton->click();
+            keys[language] << boxes.value(0);
+        });
+    }
+    ASSERT_FALSE(captions[0].isEmpty());
+    for (int language : {1, 2})
+        EXPECT_EQ(captionsMissing(captions[0], captions[language]), QStringList()) << language;
+    EXPECT_EQ(captionsInChinese(captions[2], {QStringLiteral("波特率："), QStringLiteral("使用厂家提供服务器"),
+                                              QStringLiteral("使用自有服务器")}),
+              QStringList());
+    EXPECT_EQ(keys[1], (QStringList{QStringLiteral("GPRS模塊設置"), QStringLiteral("設置"), QStringLiteral("關閉"),
+                                    QStringLiteral("未找到模塊")}));
+    EXPECT_EQ(keys[2], (QStringList{QStringLiteral("GPRS Module Setup"), QStringLiteral("Set"), QStringLiteral("Close"),
+                                    QStringLiteral("Module not found")}));
 }
