@@ -224,8 +224,8 @@ frmPara::frmPara(frmGPRSN *owner) : QDialog(owner), m_owner(owner)
         if (m_row < 0 || m_row >= m_owner->model->rowCount() || !sizeFits())
             return;
         apply(m_row, properties());
-        zx::MsgRequest r{this, QStringLiteral("设置完成,是否关闭本窗口?"), windowTitle(), zx::MsgIcon::Question,
-                         zx::MsgButtons::YesNo};
+        zx::MsgRequest r{
+            this, Text(txt::ModuleParametersDone), windowTitle(), zx::MsgIcon::Question, zx::MsgButtons::YesNo};
         if (zx::MsgBox(r) == zx::MsgResult::Yes)
             close();
     });

@@ -464,7 +464,7 @@ void frmGPRSN::buildControls()
     cmdAdd = button(txt::AddModuleButton);
     cmdSave = button(txt::RenameModuleButton);
     cmdPara = button(txt::ModuleParametersButton);
-    cmdClose = new QPushButton(QStringLiteral("退出连接"), this);
+    cmdClose = button(txt::ExitConnectionButton);
     cmdInert = button(txt::InsertProgramButton);
     cmdRmk = button(txt::AddRemarkButton);
     accessPasswordButton = button(txt::ChangeAccessPasswordButton);
@@ -474,8 +474,8 @@ void frmGPRSN::buildControls()
     cmdZZ = new QPushButton(QStringLiteral("生成自适应大小数据"), this);
     cmdZZ->setVisible(false);
     programSlotMenu = new QMenu(this);
-    mnu_master = programSlotMenu->addAction(QStringLiteral("主节目"));
-    mnu_slave = programSlotMenu->addAction(QStringLiteral("从节目"));
+    mnu_master = programSlotMenu->addAction(Text(txt::MasterProgram));
+    mnu_slave = programSlotMenu->addAction(Text(txt::SlaveProgram));
     deleteTimer = new QTimer(this);
     deleteTimer->setInterval(1000);
     repeatTimer = new QTimer(this);

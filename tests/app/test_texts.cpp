@@ -110,6 +110,13 @@ TEST_F(Texts, OnceChineseOnlyWindowsSpeakEveryLanguage)
         out.sort();
         return out;
     };
+    // Leading blanks line a message up under what the program shows before it.
+    auto blanks = [](const QString &t) {
+        qsizetype n = 0;
+        while (n < t.size() && t.at(n) == u' ')
+            ++n;
+        return n;
+    };
     QStringList wrong;
     int filled = 0;
     for (const auto &r : ranges)
@@ -130,6 +137,12 @@ TEST_F(Texts, OnceChineseOnlyWindowsSpeakEveryLanguage)
                                  .arg(n)
                                  .arg(slot)
                                  .arg(marks(t).join(u' '), marks(sc).join(u' '));
+                else if (blanks(sc) > 0 && blanks(t) != blanks(sc))
+                    wrong << QStringLiteral("%1: slot %2 starts with %3 blanks, not %4")
+                                 .arg(n)
+                                 .arg(slot)
+                                 .arg(blanks(t))
+                                 .arg(blanks(sc));
             }
         }
     EXPECT_GT(filled, 300);

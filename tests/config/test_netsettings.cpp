@@ -1,7 +1,7 @@
 // The card network settings window: its checks, its modes and its exchange
 // with a card (and a stranger) on loopback.
 #include "configfixture.h"
-#include "common/captions.h"
+#include "common/windowcaptions.h"
 #include "common/useractions.h"
 #include "config/frmIPSelect.h"
 #include "config/frmCHGIP.h"

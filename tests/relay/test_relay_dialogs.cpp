@@ -2,7 +2,6 @@
 // window, pressed through the window's buttons against the real relay client
 // library and the relay server on loopback.
 #include "relay/relay_fixture.h"
-#include "common/captions.h"
 #include "app/owntexts.h"
 
 #include "app/mdlLan.h"
@@ -13,6 +12,7 @@
 #include "relay/StartupTexts.h"
 #include "relay/frmS.h"
 #include "app/base64.h"
+#include "common/windowcaptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace zx;
@@ -90,6 +91,12 @@ protected:
     QString storedProperties(const char *number) const
     {
         return server.device(QString::fromLatin1(number)).properties;
+    }
+    // The program started in that interface language, as LedCfg.ini names it.
+    void startIn(int language)
+    {
+        comm("CURLAN", QString::number(language));
+        BuildTexts();
     }
     void allowAdvanced(relay::frmGPRSN *f)
     {
@@ -466,6 +473,141 @@ TEST_F(RelayDialogs, FirmwareThatCannotBeReadIsSaid)
     EXPECT_EQ(boxes, (QStringList{TextOf(0, 1004), TextOf(0, 1004)}));
     QTest::qWait(100);
     EXPECT_TRUE(server.framesWith(20).isEmpty());
+}
+
+// The window with its advanced commands drawn out, and its add-number,
+// card-parameter and channel-2 dialogs, each opened by its button in each
+// language: what shows in Simplified Chinese shows in Traditional Chinese and
+// English too, English without Chinese but for a hidden design caption and
+// the name of the package, and a few captions read as a user of the language
+// expects.
+TEST_F(RelayDialogs, WindowAndDialogsSpeakTheUsersLanguage)
+{
+    struct Seen {
+        QList<zxtest::Caption> window, input, parameters, channelTwo;
+        QStringList keys; // title, send, log out, connect, the dialogs' OK and Close
+    };
+    // The first window opens in Simplified Chinese; each later one is opened
+    // again by the send button after the language has changed.
+    const auto look = [&](int language) {
+        Seen s;
+        LanIndex = qint16(language);
+        relay::frmGPRSN *f = nullptr;
+        relay::frmPara *para = nullptr;
+        if (!w) {
+            para = parameters(f, "12", "4,6");
+        } else {
+            zxtest::named<QToolButton>(*w, "cmdSend")->click();
+            f = zxtest::openWindow<relay::frmGPRSN>();
+            if (!waitFor([&] { return f && f->loginDialog; }))
+                return s;
+            logIn(f);
+            if (!waitFor([&] { return f->model->rowCount() == 3 && !f->loginDialog; }))
+                return s;
+            f->moduleList->setCurrentIndex(f->model->index(rowOf(f, "12"), 0));
+            f->cmdPara->click();
+            para = f->paraDialog;
+        }
+        if (!para)
+            return s;
+        s.parameters = zxtest::windowCaptions(para);
+        s.keys << f->windowTitle() << f->SendAll->text() << f->cmdClose->text() << f->cmdConn->text()
+               << para->okButton->text() << para->closeButton->text();
+        para->closeButton->click();
+        allowAdvanced(f);
+        s.window = zxtest::windowCaptions(f);
+        f->cmdAdd->click();
+        if (f->inputDialog) {
+            s.input = zxtest::windowCaptions(f->inputDialog);
+            s.keys << f->inputDialog->cmdOK->text() << f->inputDialog->cmdClose->text();
+            f->inputDialog->cmdClose->click();
+        }
+        f->cmbOther->setCurrentIndex(5);
+        f->cmdOther->click();
+        if (f->moreDialog) {
+            s.channelTwo = zxtest::windowCaptions(f->moreDialog);
+            s.keys << f->moreDialog->windowTitle();
+            f->moreDialog->closeButton->click();
+        }
+        f->cmdClose->click(); // Yes to leaving the server
+        EXPECT_TRUE(waitFor([] { return !zxtest::openWindow<relay::frmGPRSN>(); }));
+        return s;
+    };
+    const Seen simplified = look(0);
+    ASSERT_FALSE(simplified.window.isEmpty() || simplified.input.isEmpty() || simplified.channelTwo.isEmpty());
+    // The package is named after the screen, which the window opened in Simplified Chinese named.
+    const QString packageName = TextOf(0, 453) + u'0';
+    const struct {
+        int language;
+        QStringList keys;
+    } languages[] = {
+        {1,
+         {QStringLiteral("網絡發送---分組發送"), QStringLiteral("發送數據"), QStringLiteral("退出連接"),
+          QStringLiteral("斷開連接"), QStringLiteral("確定"), QStringLiteral("關閉"), QStringLiteral("確定"),
+          QStringLiteral("關閉"), QStringLiteral("通道2配置")}},
+        {2,
+         {QStringLiteral("Network Send---Send By Group"), QStringLiteral("Send Data"), QStringLiteral("Log Out"),
+          QStringLiteral("Disconnect"), QStringLiteral("OK"), QStringLiteral("Close"), QStringLiteral("OK"),
+          QStringLiteral("Close"), QStringLiteral("Channel 2 Settings")}},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        const Seen seen = look(l.language);
+        const std::pair<const char *, std::pair<const QList<zxtest::Caption> *, const QList<zxtest::Caption> *>> windows[] = {
+            {"window", {&simplified.window, &seen.window}},
+            {"add number", {&simplified.input, &seen.input}},
+            {"card parameters", {&simplified.parameters, &seen.parameters}},
+            {"channel 2", {&simplified.channelTwo, &seen.channelTwo}}};
+        for (const auto &[name, pair] : windows) {
+            EXPECT_EQ(zxtest::captionsMissing(*pair.first, *pair.second).join(u'\n').toStdString(), "") << name;
+            if (l.language == 2) // the hidden adaptive-send button keeps its design caption
+                EXPECT_EQ(zxtest::captionsInChinese(*pair.second, {QStringLiteral("生成自适应大小数据"), packageName})
+                              .join(u'\n')
+                              .toStdString(),
+                          "")
+                    << name;
+        }
+        EXPECT_EQ(seen.keys.join(u'|').toStdString(), l.keys.join(u'|').toStdString());
+    }
+}
+
+// What the window and its dialogs say in English: the box of each of these
+// user actions, placeholders filled in.
+TEST_F(RelayDialogs, BoxesInEnglish)
+{
+    const auto restore = qScopeGuard([this] { startIn(0); });
+    startIn(2);
+    relay::frmGPRSN *f = nullptr;
+    relay::frmPara *para = parameters(f, "12", "4,6");
+    ASSERT_TRUE(para);
+    const auto typed = [&](const char *number) {
+        return [this, f, number] {
+            f->cmdAdd->click();
+            ASSERT_TRUE(f->inputDialog);
+            f->inputDialog->txtNum->setText(QString::fromLatin1(number));
+            f->inputDialog->cmdOK->click();
+            if (f->inputDialog)
+                f->inputDialog->cmdClose->click();
+        };
+    };
+    const struct {
+        const char *action;
+        std::function<void()> run;
+        const char *box;
+    } cases[] = {
+        {"card parameters OK", [&] { para->okButton->click(); }, "Setting complete, close this window?"},
+        {"a bar in the number", typed("1|2"),
+         "The number contains the invalid character [|], please correct it and try again!"},
+        {"no number", typed(""), "Please enter the number!"},
+        {"a number listed", typed("12"), "This module has already been added!"},
+        {"disconnect", [&] { f->cmdConn->click(); }, "Are you sure you want to disconnect?"},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        answers = {MsgResult::No};
+        c.run();
+        EXPECT_EQ(boxes.join(u'|').toStdString(), c.box) << c.action;
+    }
 }
 
 } // namespace

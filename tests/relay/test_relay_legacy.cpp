@@ -9,9 +9,9 @@
 #include "platform/msgbox.h"
 #include "ui_main/mainwin.h"
 
-#include "common/captions.h"
 #include "common/testutil.h"
 #include "common/useractions.h"
+#include "common/windowcaptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -1022,4 +1022,73 @@ TEST_F(LegacyRelayWindow, AReplyThatArrivesWhileABoxIsOpenIsHandledAfterIt)
         << back->text(Col::ColState).toStdString();
     EXPECT_EQ(f->socket->bytesAvailable(), 0);
     EXPECT_EQ(clicker.boxes.size(), 1);
+}
+
+// The older window in each language, opened by the send button and drawn out
+// by its "more" button: what shows in Simplified Chinese shows in Traditional
+// Chinese and English too, English without Chinese but for the signal
+// interval's design captions and the package named after the screen; its Send
+// and Log Out buttons read apart, and leaving asks in the user's language.
+TEST_F(LegacyRelayWindow, CaptionsAndQuestionsInTheUsersLanguage)
+{
+    struct Seen {
+        QList<zxtest::Caption> captions;
+        QStringList keys; // title, send, log out, more, fewer, the count, the question of Log Out
+    };
+    // The first window opens in Simplified Chinese; each later one is opened
+    // again by the send button after the language has changed.
+    const auto look = [&](int language) {
+        Seen s;
+        LanIndex = qint16(language);
+        relay::frmGPRS *f = nullptr;
+        if (!w) {
+            f = listed();
+        } else {
+            logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+            zxtest::named<QToolButton>(*w, "cmdSend")->click();
+            f = zxtest::openWindow<relay::frmGPRS>();
+            if (!waitFor([&] { return f && f->moduleList->topLevelItemCount() == 3; }))
+                return s;
+        }
+        if (!f)
+            return s;
+        s.keys << f->windowTitle() << f->SendAll->text() << f->cmdClose->text() << f->moreButton->text();
+        press(f->moreButton);
+        s.keys << f->moreButton->text() << f->lCount->text();
+        s.captions = zxtest::windowCaptions(f);
+        boxes.clear();
+        answers = {MsgResult::No};
+        press(f->cmdClose);
+        s.keys << boxes.value(0);
+        press(f->cmdClose); // Yes: the window closes
+        EXPECT_TRUE(waitFor([] { return !zxtest::openWindow<relay::frmGPRS>(); }));
+        return s;
+    };
+    const Seen simplified = look(0);
+    ASSERT_FALSE(simplified.captions.isEmpty());
+    const struct {
+        int language;
+        QStringList keys;
+    } languages[] = {
+        {1,
+         {QStringLiteral("網絡發送---分組發送"), QStringLiteral("發送數據"), QStringLiteral("退出連接"),
+          QStringLiteral("更多功能︾"), QStringLiteral("更多功能︽"), QStringLiteral("總數\\在線\\離線:3\\2\\1"),
+          QStringLiteral("確定要斷開連接嗎？")}},
+        {2,
+         {QStringLiteral("Network Send---Send By Group"), QStringLiteral("Send Data"), QStringLiteral("Log Out"),
+          QStringLiteral("More Functions︾"), QStringLiteral("More Functions︽"),
+          QStringLiteral("Total\\Online\\Offline:3\\2\\1"), QStringLiteral("Are you sure you want to disconnect?")}},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        const Seen seen = look(l.language);
+        EXPECT_EQ(zxtest::captionsMissing(simplified.captions, seen.captions).join(u'\n').toStdString(), "");
+        if (l.language == 2)
+            EXPECT_EQ(zxtest::captionsInChinese(seen.captions, {QStringLiteral("设置信号间隔"), QStringLiteral("信号间隔"),
+                                                                QStringLiteral("秒"), TextOf(0, 453) + u'0'})
+                          .join(u'\n')
+                          .toStdString(),
+                      "");
+        EXPECT_EQ(seen.keys.join(u'|').toStdString(), l.keys.join(u'|').toStdString());
+    }
 }

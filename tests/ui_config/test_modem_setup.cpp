@@ -7,11 +7,13 @@
 #include "app/owntexts.h"
 #include "peers/SimModem.h"
 #include "relay/frmGPRSSet.h"
+#include "common/windowcaptions.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using namespace zxtest;
 using zx::relay::frmGPRSSet;
@@ -139,4 +141,48 @@ TEST_F(ModemSetup, NoModemAndNoPort)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first(), zx::Text(926));
     });
+}
+
+// The window in each language, opened by its button of the screen
+// parameters: what shows in Simplified Chinese shows in Traditional Chinese
+// and English too, English without Chinese but for the design captions of the
+// baud rate and the two server options; a modem that does not answer is said
+// in the user's language.
+TEST_F(ModemSetup, CaptionsAndMessagesInTheUsersLanguage)
+{
+    zxpeer::SimModem modem(9600);
+    modem.setSilent(true);
+    open();
+    zx::WriteIni(QStringLiteral("Ports"), QStringLiteral("COM9"), modem.path());
+    const int saved = zx::LanIndex;
+    const auto restore = qScopeGuard([&] { zx::LanIndex = qint16(saved); });
+    QList<Caption> captions[3];
+    QStringList keys[3]; // title, Set, Close, the box of Read Number
+    withParameters([&](Frmst &f) {
+        choose(f.linkList, linkName(3));
+        QTest::mouseClick(f.fGPRS, Qt::RightButton, Qt::ShiftModifier, QPoint(4, 4));
+        for (int language : {0, 1, 2}) {
+            zx::LanIndex = qint16(language);
+            whenShown<frmGPRSSet>([&](frmGPRSSet &m) {
+                chooseText(m.cmbComm, QStringLiteral("COM9"));
+                captions[language] = windowCaptions(&m);
+                keys[language] << m.windowTitle() << m.setServerButton->text() << m.closeButton->text();
+                boxes.clear();
+                m.readNumberButton->click();
+                keys[language] << boxes.value(0);
+                m.closeButton->click();
+            });
+            clickButton(f.modemSetupButtons[0]);
+        }
+    });
+    ASSERT_FALSE(captions[0].isEmpty());
+    for (int language : {1, 2})
+        EXPECT_EQ(captionsMissing(captions[0], captions[language]).join(u'\n').toStdString(), "") << language;
+    EXPECT_EQ(captionsInChinese(captions[2], {QStringLiteral("波特率："), QStringLiteral("使用厂家提供服务器"),
+                                              QStringLiteral("使用自有服务器")})
+                  .join(u'\n')
+                  .toStdString(),
+              "");
+    EXPECT_EQ(keys[1].join(u'|').toStdString(), "GPRS模塊設置|設置|關閉|未找到模塊");
+    EXPECT_EQ(keys[2].join(u'|').toStdString(), "GPRS Module Setup|Set|Close|Module not found");
 }

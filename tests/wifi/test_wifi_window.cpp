@@ -16,7 +16,7 @@
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
-#include "common/captions.h"
+#include "common/windowcaptions.h"
 #include "common/useractions.h"
 #include "peers/AreaDataDoubles.h"
 #include "areadata/AreaData.h"
