@@ -758,7 +758,7 @@ TEST_F(LegacyRelayWindow, PasswordBoxesSelectTheirTextOnFocus)
 
 // The legacy window's login, access-password and second-password pages in
 // English and in Traditional Chinese: every caption the Simplified Chinese
-// page has is there (the design captions of the password page stay as they
+// page has is there (the fixed captions of the password page stay as they
 // are), OK and Cancel read as such, and the login's check speaks the language.
 TEST_F(LegacyRelayWindow, PasswordPagesSpeakEnglishAndTraditionalChinese)
 {

@@ -145,7 +145,7 @@ TEST_F(ModemSetup, NoModemAndNoPort)
 
 // The window in each language, opened by its button of the screen
 // parameters: what shows in Simplified Chinese shows in Traditional Chinese
-// and English too, English without Chinese but for the design captions of the
+// and English too, English without Chinese but for the fixed captions of the
 // baud rate and the two server options; a modem that does not answer is said
 // in the user's language.
 TEST_F(ModemSetup, CaptionsAndMessagesInTheUsersLanguage)
