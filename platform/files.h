@@ -27,4 +27,10 @@ Fault copyToNewFile(const QString &from, const QString &to);
 // the disk; a failure leaves the old file as it was and no temporary file.
 Fault writeAtomically(const QString &path, const QByteArray &bytes);
 
+// What identifies a file's present state: its device, inode, size and the
+// times of its last write and last change of its entry, to the nanosecond.
+// Any write to the file, or another file put in its place, changes it. ""
+// when no file is there (or it is no plain file).
+QByteArray fileState(const QString &path);
+
 } // namespace zx::files

@@ -1,0 +1,271 @@
+#include "project/SaveMedia.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "project/ProjectFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace zx::media {
+
+namespace {
+
+QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The text of an element's value with its entities decoded.
+QString decodeEntities(QStringView value)
+{
+    if (!value.contains(u'&'))
+        return value.toString();
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const qsizetype end = value.at(i) == u'&' ? value.indexOf(u';', i) : -1;
+        if (end < 0) {
+            out += value.at(i);
+            continue;
+        }
+        const QStringView entity = value.mid(i + 1, end - i - 1);
+        if (entity == u"amp")
+            out += u'&';
+        else if (entity == u"lt")
+            out += u'<';
+        else if (entity == u"gt")
+            out += u'>';
+        else if (entity == u"quot")
+            out += u'"';
+        else if (entity == u"apos")
+            out += u'\'';
+        else if (entity.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = entity.startsWith(u"#x") ? entity.mid(2).toUInt(&ok, 16) : entity.mid(1).toUInt(&ok);
+            if (!ok) {
+                out += value.at(i);
+                continue;
+            }
+            const char32_t c = code;
+            out += QString::fromUcs4(&c, 1);
+        } else {
+            out += value.at(i);
+            continue;
+        }
+        i = end;
+    }
+    return out;
+}
+
+// Whether an element name is one of the keys that store media names: CLOC,
+// CTXT or PBKPATH followed by its numbers.
+bool isMediaKey(QStringView name)
+{
+    for (const QStringView key : {QStringView(u"CLOC"), QStringView(u"CTXT"), QStringView(u"PBKPATH")}) {
+        if (!name.startsWith(key) || name.size() == key.size())
+            continue;
+        for (const QChar c : name.mid(key.size()))
+            if (!c.isDigit() && c != u'_')
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// Whether `folder` is the project folder's own media folder: the folder IMG
+// itself inside the folder of the project file, not a link that leads
+// elsewhere (and that other folders may share).
+bool ownMediaFolder(const QString &projectFile, const QString &folder)
+{
+    const QString projectFolder = QFileInfo(QFileInfo(projectFile).absolutePath()).canonicalFilePath();
+    const QFileInfo media(folder);
+    return !projectFolder.isEmpty() && !media.isSymLink()
+           && media.canonicalFilePath() == projectFolder + QStringLiteral("/IMG");
+}
+
+} // namespace
+
+QSet<QString> mediaNamesStoredIn(const QByteArray &projectBytes)
+{
+    const QString text = projectfile::decodeFileText(projectBytes);
+    const QStringView all(text);
+    QSet<QString> names;
+    const auto add = [&names](const QString &value) {
+        for (const QString &item : value.split(u'|')) {
+            const QString name = projectfile::fileNamePart(item.trimmed());
+            if (!name.isEmpty())
+                names.insert(name);
+        }
+    };
+    for (qsizetype at = all.indexOf(u'<'); at >= 0; at = all.indexOf(u'<', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < all.size() && (all.at(end).isLetterOrNumber() || all.at(end) == u'_'))
+            ++end;
+        if (end >= all.size() || all.at(end) != u'>' || !isMediaKey(all.mid(at + 1, end - at - 1)))
+            continue;
+        const qsizetype start = end + 1;
+        QString value;
+        static constexpr QStringView cdataOpen(u"<![CDATA[");
+        if (all.mid(start).startsWith(cdataOpen)) {
+            const qsizetype close = all.indexOf(u"]]>", start);
+            if (close < 0)
+                break;
+            value = all.mid(start + cdataOpen.size(), close - start - cdataOpen.size()).toString();
+            at = close;
+        } else {
+            qsizetype close = all.indexOf(u'<', start);
+            if (close < 0)
+                close = all.size();
+            value = decodeEntities(all.mid(start, close - start));
+            at = close - 1;
+        }
+        add(value);
+        if (const QString spaced = projectfile::decodeSpaces(value); spaced != value)
+            add(spaced);
+    }
+    return names;
+}
+
+QString SavedCopies::copyOf(const QString &folder, const QString &file) const
+{
+    const auto f = m_folders.constFind(folder);
+    if (f == m_folders.constEnd())
+        return QString();
+    const QString copy = f->copies.value(file);
+    if (copy.isEmpty() || !QFileInfo(copy).isFile())
+        return QString();
+    return !QFileInfo(file).isFile() || sameBytes(file, copy) ? copy : QString();
+}
+
+bool SavedCopies::unchangedSince(const QString &copy, const Made &made)
+{
+    if (made.state.isEmpty() || files::fileState(copy) != made.state)
+        return false;
+    return files::fileState(made.source) != made.sourceState || sameBytes(made.source, copy);
+}
+
+void SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
+                        const QHash<QString, Made> &made, const QSet<QString> &kept)
+{
+    Folder &f = m_folders[folder];
+    for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
+        f.copies.insert(it.key(), it.value());
+    for (auto it = made.constBegin(); it != made.constEnd(); ++it)
+        f.made.insert(it.key(), it.value());
+    QStringList dropped;
+    for (auto it = f.made.constBegin(); it != f.made.constEnd(); ++it)
+        if (!kept.contains(it.key()))
+            dropped << it.key();
+    if (dropped.isEmpty() || !ownMediaFolder(projectFile, folder))
+        return;
+    // The other project files of the folder (another name the project was
+    // saved under, a copy made by hand, another project) keep the copies
+    // they name. Each is read once, and again only once it has changed; one
+    // that cannot be read keeps them all.
+    QSet<QString> named;
+    const QFileInfo project(projectFile);
+    for (const QFileInfo &p : QDir(project.absolutePath()).entryInfoList({QStringLiteral("*.LED")}, QDir::Files)) {
+        const QString path = p.absoluteFilePath();
+        if (path == project.absoluteFilePath())
+            continue;
+        QByteArray state = files::fileState(path);
+        auto other = m_others.find(path);
+        if (other == m_others.end() || other->state != state || state.isEmpty()) {
+            // A file written within the last moments may be written again
+            // within the same tick of the file times: it is read again.
+            if (p.lastModified().msecsTo(QDateTime::currentDateTime()) < 2000)
+                state.clear();
+            QFile in(path);
+            if (!in.open(QIODevice::ReadOnly)) {
+                m_others.remove(path);
+                return;
+            }
+            other = m_others.insert(path, OtherProject{state, mediaNamesStoredIn(in.readAll())});
+        }
+        named.unite(other->names);
+    }
+    QSet<QString> gone;
+    for (const QString &copy : std::as_const(dropped)) {
+        if (named.contains(QFileInfo(copy).fileName()))
+            continue;
+        if (unchangedSince(copy, f.made.value(copy))) {
+            if (!QFile::remove(copy) && QFileInfo::exists(copy))
+                continue; // tried again after the next save
+        }
+        // Taken away, or changed since and no longer the saves' own to take.
+        f.made.remove(copy);
+        gone.insert(copy);
+    }
+    if (!gone.isEmpty())
+        f.copies.removeIf([&gone](const auto &c) { return gone.contains(c.value()); });
+}
+
+MediaSave::MediaSave(SavedCopies &record, const QString &folder)
+    : m_record(record), m_folder(cleanAbsolute(folder)), m_copies(m_folder)
+{
+}
+
+QString MediaSave::copy(const QString &file, const QString &name)
+{
+    const QFileInfo fi(file);
+    const QString source = cleanAbsolute(file);
+    if (!fi.isFile()) {
+        // Gone since an earlier save copied it: that copy, the one left of
+        // the file, stays and stands for it.
+        const QString kept = m_record.copyOf(m_folder, source);
+        if (kept.isEmpty())
+            return file;
+        m_kept.insert(kept);
+        m_names.insert(file.trimmed(), QFileInfo(kept).fileName());
+        return kept;
+    }
+    if (cleanAbsolute(fi.absolutePath()) == m_folder) {
+        m_kept.insert(source);
+        return file;
+    }
+    if (!m_folderMade) {
+        if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
+            zx::raise(errorNumberOfSystemCode(f.code), f.file);
+        m_folderMade = true;
+    }
+    QString copy = m_record.copyOf(m_folder, source);
+    if (copy.isEmpty()) {
+        const QByteArray sourceState = files::fileState(source);
+        bool created = false;
+        copy = m_copies.copy(file, name, &created);
+        if (created)
+            m_made.append({copy, SavedCopies::Made{source, sourceState, files::fileState(copy)}});
+    }
+    m_used.insert(source, copy);
+    m_kept.insert(copy);
+    m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
+    return copy;
+}
+
+void MediaSave::written(const QString &projectFile)
+{
+    QHash<QString, SavedCopies::Made> made;
+    for (const auto &[copy, how] : std::as_const(m_made))
+        made.insert(copy, how);
+    m_record.saved(cleanAbsolute(projectFile), m_folder, m_used, made, m_kept);
+    m_made.clear();
+}
+
+QStringList MediaSave::undo()
+{
+    QStringList left;
+    for (const auto &[copy, how] : std::as_const(m_made))
+        if (!QFile::remove(copy) && QFileInfo::exists(copy))
+            left << copy;
+    m_made.clear();
+    if (!m_createdFolder.isEmpty()) {
+        for (QString d = m_folder; d.startsWith(m_createdFolder); d = QFileInfo(d).path())
+            if (!QDir().rmdir(d))
+                break;
+    }
+    return left;
+}
+
+} // namespace zx::media
