@@ -3,6 +3,10 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectModel.h"
+#include "app/ContentKind.h"
+#include "app/globals.h"
+#include "area/ucLed.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -242,6 +246,97 @@ QString MediaSave::copy(const QString &file, const QString &name)
     m_kept.insert(copy);
     m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
     return copy;
+}
+
+void MediaSave::gather(ProjectModel &model, const QString &stamp, const QString &programImg, const QString &programTmp)
+{
+    const QString tmp = cleanAbsolute(programTmp);
+    for (int i = 1; i < model.areas.size(); ++i) {
+        ucLed *a = model.area(i);
+        if (!a)
+            continue;
+        const int kind = a->CtrlStyle();
+        if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
+            continue;
+        AreaMedia m{a, {}, {}, {}, {}};
+        QString p = a->Loc();
+        while (p.endsWith(u' '))
+            p.chop(1);
+        const QFileInfo fi(p);
+        // A working file keeps its name; the user's own gets the time added.
+        const QString name = cleanAbsolute(fi.absolutePath()) == tmp
+                                 ? fi.fileName()
+                                 : fi.completeBaseName() + stamp + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
+        const QString location = copy(p, name);
+        // A name whose file is not there (and no earlier copy stands for)
+        // is kept as the project wrote it.
+        if (QFileInfo(location).isFile())
+            m.location = location;
+        if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
+            QStringList list;
+            for (const QString &item : a->PrtMsg().split(u'|')) {
+                const QString f = item.trimmed();
+                if (!f.isEmpty())
+                    list << copy(f, QFileInfo(f).fileName());
+            }
+            m.content = list.join(u'|');
+        }
+        m_areas << m;
+    }
+    const QString ownImg = cleanAbsolute(programImg);
+    for (ScreenRecord &s : model.screens()) {
+        if (s.InUse != 1)
+            continue;
+        for (ProgramRecord &r : s.Programs) {
+            if (!r.PBKGIF || r.PT == 0)
+                continue;
+            const QString background = copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
+            if (!QFileInfo(background).isFile())
+                continue;
+            m_backgrounds << BackgroundMedia{&r, background};
+            if (m_folder != ownImg && QFileInfo(r.PBKPATH).isFile())
+                keepInProjectFolders(r.PBKPATH, programImg, programTmp); // the working copy
+        }
+    }
+    // The areas' working names of their copies, which the project file
+    // stores for a rich text; put back when the save fails.
+    for (AreaMedia &m : m_areas) {
+        if (!m.area)
+            continue;
+        m.oldTmpLoc = m.area->TmpFileLoc();
+        m.oldTmpMsg = m.area->TmpFileMsg();
+        if (m.location)
+            m.area->setTmpFileLoc(*m.location);
+        if (m.content)
+            m.area->setTmpFileMsg(*m.content);
+    }
+    m_namesSet = true;
+}
+
+void MediaSave::putBackNames()
+{
+    if (!m_namesSet)
+        return;
+    for (const AreaMedia &m : std::as_const(m_areas))
+        if (m.area) {
+            m.area->setTmpFileLoc(m.oldTmpLoc);
+            m.area->setTmpFileMsg(m.oldTmpMsg);
+        }
+    m_namesSet = false;
+}
+
+void MediaSave::relocate()
+{
+    for (const AreaMedia &m : std::as_const(m_areas)) {
+        if (!m.area)
+            continue;
+        if (m.location)
+            m.area->setLoc(*m.location);
+        if (m.content)
+            m.area->setPrtMsg(*m.content);
+    }
+    for (const BackgroundMedia &b : std::as_const(m_backgrounds))
+        b.program->PBKPATH = b.copy;
 }
 
 void MediaSave::written(const QString &projectFile)

@@ -8,11 +8,20 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
+
+class ucLed;
+
+namespace zx {
+class ProjectModel;
+struct ProgramRecord;
+}
 
 namespace zx::media {
 
@@ -88,6 +97,20 @@ public:
     const QString &folder() const { return m_folder; }
     const SavedNames &names() const { return m_names; }
 
+    // Copies the media of the model's areas (a media kind's location, and
+    // the files its content lists) and of the backgrounds of the programs
+    // in use, and gives the areas the working names of their copies, which
+    // the project file stores for some kinds. A copy of a file from outside
+    // `programTmp` gets `stamp` added to its name; a background also keeps
+    // its working copy in the program's own folders (`programImg`,
+    // `programTmp`). Raises the error of a copy that fails.
+    void gather(ProjectModel &model, const QString &stamp, const QString &programImg, const QString &programTmp);
+    // The save failed: the areas get their working names back.
+    void putBackNames();
+    // The save was written and relocates: the areas and programs name their
+    // copies from now on.
+    void relocate();
+
     // The path in the media folder that stands for `file`: the file itself
     // when it lies there, else its copy there: the one an earlier save gave
     // it while the bytes are the same, or a new one under `name` (another
@@ -106,6 +129,19 @@ public:
     QStringList undo();
 
 private:
+    // What a save changes in an area and a program once the project file
+    // is written: the paths of their copies in the media folder.
+    struct AreaMedia {
+        QPointer<ucLed> area;
+        std::optional<QString> location; // the copy of the location's file
+        std::optional<QString> content;  // the files of the content text, copied
+        QString oldTmpLoc, oldTmpMsg;    // the working names before the save
+    };
+    struct BackgroundMedia {
+        ProgramRecord *program;
+        QString copy;
+    };
+
     SavedCopies &m_record;
     QString m_folder;
     FolderCopies m_copies;
@@ -115,6 +151,9 @@ private:
     QHash<QString, QString> m_used;           // file -> the copy it was given
     QSet<QString> m_kept;                     // the files of the folder the project names or keeps
     SavedNames m_names;
+    QList<AreaMedia> m_areas;
+    QList<BackgroundMedia> m_backgrounds;
+    bool m_namesSet = false;
 };
 
 } // namespace zx::media

@@ -116,12 +116,16 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     EXPECT_EQ(w->model.area(3)->TmpFileLoc(), media + QStringLiteral("t.bmp"));
     // The areas keep their own files unless the save relocates them.
     EXPECT_EQ(w->model.area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
-    // A missing picture keeps its name and is saved under it.
+    // A picture gone since that save is saved under the name of the copy
+    // the save made, the one left of it; a missing picture that no save
+    // copied keeps its name and is saved under it.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
-    w->model.area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
+    w->model.area(3)->setLoc(pf(QStringLiteral("other/never.bmp")));
     zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
-    EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
+    const QByteArray saved = zxtest::readFile(ProjectPath);
+    EXPECT_TRUE(saved.contains(("<CLOC1>" + QFileInfo(second).fileName() + "</CLOC1>").toUtf8())) << saved.constData();
+    EXPECT_TRUE(saved.contains(("<CLOC2>" + pf(QStringLiteral("other/never.bmp")) + "</CLOC2>").toUtf8())) << saved.constData();
 }
 
 // Every kind that keeps a media file has it copied beside the saved project:

@@ -40,8 +40,6 @@ namespace {
 
 QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
 
-QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
 // Marks a project file whose original the first write over it keeps.
 void markLossy(QStringList &lossy, const QString &path)
 {
@@ -49,19 +47,6 @@ void markLossy(QStringList &lossy, const QString &path)
     if (!lossy.contains(absolute))
         lossy << absolute;
 }
-
-// What a save changes in the areas and programs once the project file is
-// written: the paths of their copies in the media folder.
-struct AreaMedia {
-    QPointer<ucLed> area;
-    std::optional<QString> location; // the copy of the location's file
-    std::optional<QString> content;  // the files of the content text, copied
-    QString oldTmpLoc, oldTmpMsg;    // the working names before the save
-};
-struct BackgroundMedia {
-    ProgramRecord *program;
-    QString copy;
-};
 
 } // namespace
 
@@ -82,8 +67,6 @@ bool frmMain::saveCommand()
 {
     const QString before = ProjectPath;
     std::optional<zx::media::MediaSave> media;
-    QVector<AreaMedia> areaMedia;
-    bool namesSet = false;
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && !isLink(model.currentScreenRecord(), LinkType::Rs232)) {
             const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
@@ -112,95 +95,22 @@ bool frmMain::saveCommand()
         // The media go beside the file the project is written to, whatever
         // name it was just given: the project folder is the whole project.
         media.emplace(model.savedMedia, QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
-        const QString tmp = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/TMP")));
-        const QString stamp = EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss")));
-        for (int i = 1; i < model.areas.size(); ++i) {
-            ucLed *a = model.area(i);
-            if (!a)
-                continue;
-            const int kind = a->CtrlStyle();
-            if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
-                continue;
-            AreaMedia m{a, {}, {}, {}, {}};
-            QString p = a->Loc();
-            while (p.endsWith(u' '))
-                p.chop(1);
-            const QFileInfo fi(p);
-            // A working file keeps its name; the user's own gets the time added.
-            const QString name = cleanAbsolute(fi.absolutePath()) == tmp
-                                     ? fi.fileName()
-                                     : fi.completeBaseName() + stamp
-                                           + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
-            const QString copy = media->copy(p, name);
-            // A name whose file is not there (and no earlier copy stands
-            // for) is kept as the project wrote it.
-            if (QFileInfo(copy).isFile())
-                m.location = copy;
-            if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
-                QStringList list;
-                for (const QString &item : a->PrtMsg().split(u'|')) {
-                    const QString f = item.trimmed();
-                    if (!f.isEmpty())
-                        list << media->copy(f, QFileInfo(f).fileName());
-                }
-                m.content = list.join(u'|');
-            }
-            areaMedia << m;
-        }
-        const QString programImg = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/IMG")));
-        QVector<BackgroundMedia> backgrounds;
-        for (ScreenRecord &s : model.screens()) {
-            if (s.InUse != 1)
-                continue;
-            for (ProgramRecord &r : s.Programs) {
-                if (!r.PBKGIF || r.PT == 0)
-                    continue;
-                const QString copy = media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
-                if (!QFileInfo(copy).isFile())
-                    continue;
-                backgrounds << BackgroundMedia{&r, copy};
-                if (media->folder() != programImg && QFileInfo(r.PBKPATH).isFile())
-                    CopyFileEx(r.PBKPATH); // the working copy
-            }
-        }
-        // The areas' working names of their copies, which the project file
-        // stores for a rich text; put back when the save fails.
-        for (AreaMedia &m : areaMedia) {
-            if (!m.area)
-                continue;
-            m.oldTmpLoc = m.area->TmpFileLoc();
-            m.oldTmpMsg = m.area->TmpFileMsg();
-            if (m.location)
-                m.area->setTmpFileLoc(*m.location);
-            if (m.content)
-                m.area->setTmpFileMsg(*m.content);
-        }
-        namesSet = true;
+        media->gather(model, EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))),
+                      folder::inProgramFolder(QStringLiteral("Project/IMG")), folder::inProgramFolder(QStringLiteral("Project/TMP")));
         keepLossyOriginal(ProjectPath);
         model.save(ProjectPath, media->names());
         media->written(ProjectPath);
         // Written: a save that relocates points the areas and programs at their copies.
-        for (const AreaMedia &m : std::as_const(areaMedia)) {
-            if (!m.area || !RelocatingMedia)
-                continue;
-            if (m.location)
-                m.area->setLoc(*m.location);
-            if (m.content)
-                m.area->setPrtMsg(*m.content);
-        }
         if (RelocatingMedia)
-            for (const BackgroundMedia &b : std::as_const(backgrounds))
-                b.program->PBKPATH = b.copy;
+            media->relocate();
         unsetCursor();
     } catch (const RuntimeError &e) {
         unsetCursor();
-        if (namesSet)
-            for (const AreaMedia &m : std::as_const(areaMedia))
-                if (m.area) {
-                    m.area->setTmpFileLoc(m.oldTmpLoc);
-                    m.area->setTmpFileMsg(m.oldTmpMsg);
-                }
-        const QStringList left = media ? media->undo() : QStringList();
+        QStringList left;
+        if (media) {
+            media->putBackNames();
+            left = media->undo();
+        }
         const QString failedPath = ProjectPath;
         ProjectPath = before;
         LogError(QStringLiteral("014"), e);
