@@ -1,5 +1,6 @@
 #include "project/SaveMedia.h"
 
+#include "platform/ansi.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "project/ProjectFile.h"
@@ -12,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace zx::media {
@@ -65,13 +69,13 @@ QString decodeEntities(QStringView value)
 
 // Whether an element name is one of the keys that store media names: CLOC,
 // CTXT or PBKPATH followed by its numbers.
-bool isMediaKey(QStringView name)
+bool isMediaKey(QByteArrayView name)
 {
-    for (const QStringView key : {QStringView(u"CLOC"), QStringView(u"CTXT"), QStringView(u"PBKPATH")}) {
+    for (const QByteArrayView key : {QByteArrayView("CLOC"), QByteArrayView("CTXT"), QByteArrayView("PBKPATH")}) {
         if (!name.startsWith(key) || name.size() == key.size())
             continue;
-        for (const QChar c : name.mid(key.size()))
-            if (!c.isDigit() && c != u'_')
+        for (const char c : name.sliced(key.size()))
+            if (!std::isdigit(uchar(c)) && c != '_')
                 return false;
         return true;
     }
@@ -91,44 +95,86 @@ bool ownMediaFolder(const QString &projectFile, const QString &folder)
 
 } // namespace
 
-QSet<QString> mediaNamesStoredIn(const QByteArray &projectBytes)
+namespace {
+
+// Hands each media name the bytes of a project file store to `sink` (see
+// mediaNamesStoredIn); a name may come more than once.
+template <typename Sink>
+void scanStoredNames(const QByteArray &projectBytes, Sink &&sink)
 {
-    const QString text = projectfile::decodeFileText(projectBytes);
-    const QStringView all(text);
-    QSet<QString> names;
-    const auto add = [&names](const QString &value) {
+    // The tags are plain ASCII in UTF-8 and in the code page alike (no
+    // second byte of a GBK character is "<"); a UTF-16 file is made UTF-8
+    // first.
+    const bool utf16 = projectBytes.startsWith("\xFF\xFE") || projectBytes.startsWith("\xFE\xFF")
+                       || (projectBytes.size() >= 2 && (projectBytes[0] == '\0' || projectBytes[1] == '\0'));
+    const QByteArray bytes = utf16 ? projectfile::decodeFileText(projectBytes).toUtf8() : projectBytes;
+    const auto add = [&sink](const QString &value) {
         for (const QString &item : value.split(u'|')) {
             const QString name = projectfile::fileNamePart(item.trimmed());
             if (!name.isEmpty())
-                names.insert(name);
+                sink(name);
         }
     };
-    for (qsizetype at = all.indexOf(u'<'); at >= 0; at = all.indexOf(u'<', at + 1)) {
+    // A value as the loader reads it: UTF-8, or in the code page when it is
+    // not UTF-8 (the loader decides for the whole file; both are taken when
+    // the bytes could be either).
+    const auto addValue = [&](QByteArrayView raw, bool entities) {
+        // Most values are one plain name: taken as they stand.
+        if (std::all_of(raw.begin(), raw.end(),
+                        [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80 && c != '&' && c != '|' && c != '/' && c != '\\'; })
+            && raw.indexOf("_CHR(") < 0) {
+            const QString name = QString::fromLatin1(raw.trimmed());
+            if (!name.isEmpty())
+                sink(name);
+            return;
+        }
+        QStringList forms;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8(raw);
+        if (!utf8.hasError())
+            forms << asUtf8;
+        if (utf8.hasError() || (!utf16 && std::any_of(raw.begin(), raw.end(), [](char c) { return uchar(c) >= 0x80; })))
+            forms << zx::ansi::decode(raw.toByteArray());
+        for (QString value : std::as_const(forms)) {
+            if (entities)
+                value = decodeEntities(value);
+            add(value);
+            if (const QString spaced = projectfile::decodeSpaces(value); spaced != value)
+                add(spaced);
+        }
+    };
+    static constexpr QByteArrayView cdataOpen("<![CDATA[");
+    const qsizetype size = bytes.size();
+    for (qsizetype at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1)) {
         qsizetype end = at + 1;
-        while (end < all.size() && (all.at(end).isLetterOrNumber() || all.at(end) == u'_'))
+        while (end < size && (std::isalnum(uchar(bytes[end])) || bytes[end] == '_'))
             ++end;
-        if (end >= all.size() || all.at(end) != u'>' || !isMediaKey(all.mid(at + 1, end - at - 1)))
+        if (end >= size || bytes[end] != '>' || (bytes[at + 1] != 'C' && bytes[at + 1] != 'P')
+            || !isMediaKey(QByteArrayView(bytes).sliced(at + 1, end - at - 1)))
             continue;
         const qsizetype start = end + 1;
-        QString value;
-        static constexpr QStringView cdataOpen(u"<![CDATA[");
-        if (all.mid(start).startsWith(cdataOpen)) {
-            const qsizetype close = all.indexOf(u"]]>", start);
+        if (QByteArrayView(bytes).sliced(start).startsWith(cdataOpen)) {
+            const qsizetype close = bytes.indexOf("]]>", start);
             if (close < 0)
                 break;
-            value = all.mid(start + cdataOpen.size(), close - start - cdataOpen.size()).toString();
+            addValue(QByteArrayView(bytes).sliced(start + cdataOpen.size(), close - start - cdataOpen.size()), false);
             at = close;
         } else {
-            qsizetype close = all.indexOf(u'<', start);
+            qsizetype close = bytes.indexOf('<', start);
             if (close < 0)
-                close = all.size();
-            value = decodeEntities(all.mid(start, close - start));
+                close = size;
+            addValue(QByteArrayView(bytes).sliced(start, close - start), true);
             at = close - 1;
         }
-        add(value);
-        if (const QString spaced = projectfile::decodeSpaces(value); spaced != value)
-            add(spaced);
     }
+}
+
+} // namespace
+
+QSet<QString> mediaNamesStoredIn(const QByteArray &projectBytes)
+{
+    QSet<QString> names;
+    scanStoredNames(projectBytes, [&names](const QString &name) { names.insert(name); });
     return names;
 }
 
@@ -168,7 +214,7 @@ void SavedCopies::saved(const QString &projectFile, const QString &folder, const
     // saved under, a copy made by hand, another project) keep the copies
     // they name. Each is read once, and again only once it has changed; one
     // that cannot be read keeps them all.
-    QSet<QString> named;
+    QSet<size_t> named;
     const QFileInfo project(projectFile);
     for (const QFileInfo &p : QDir(project.absolutePath()).entryInfoList({QStringLiteral("*.LED")}, QDir::Files)) {
         const QString path = p.absoluteFilePath();
@@ -186,13 +232,16 @@ void SavedCopies::saved(const QString &projectFile, const QString &folder, const
                 m_others.remove(path);
                 return;
             }
-            other = m_others.insert(path, OtherProject{state, mediaNamesStoredIn(in.readAll())});
+            QList<size_t> hashes;
+            scanStoredNames(in.readAll(), [&hashes](const QString &name) { hashes << qHash(name); });
+            other = m_others.insert(path, OtherProject{state, hashes});
         }
-        named.unite(other->names);
+        for (const size_t h : std::as_const(other->names))
+            named.insert(h);
     }
     QSet<QString> gone;
     for (const QString &copy : std::as_const(dropped)) {
-        if (named.contains(QFileInfo(copy).fileName()))
+        if (named.contains(qHash(QFileInfo(copy).fileName())))
             continue;
         if (unchangedSince(copy, f.made.value(copy))) {
             if (!QFile::remove(copy) && QFileInfo::exists(copy))

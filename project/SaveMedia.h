@@ -64,10 +64,11 @@ private:
         QHash<QString, Made> made;      // copies the saves made, still theirs
     };
     // What another project file of a folder names, for as long as the file
-    // stays as it was read.
+    // stays as it was read: the hashes of the names (a name that meets
+    // another's hash keeps a copy that could have gone, never the reverse).
     struct OtherProject {
         QByteArray state;
-        QSet<QString> names;
+        QList<size_t> names;
     };
 
     // A save of `projectFile` was written with the media of `folder`:

@@ -165,11 +165,15 @@ TEST(MediaFiles, TheMediaNamesAProjectFileStores)
         {"UTF-16 with a mark",
          QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(u"<VaDuv><CLOC0>店.bmp</CLOC0></VaDuv>"), 2 * 35),
          {QString::fromUtf8("店.bmp")}},
+        {"code page", "<VaDuv><CLOC0>\xB5\xEA.bmp</CLOC0></VaDuv>", {QString::fromUtf8("店.bmp")}},
     };
     for (const auto &c : cases) {
         const QSet<QString> want(c.names.cbegin(), c.names.cend());
         EXPECT_EQ(mediaNamesStoredIn(c.bytes), want) << c.what;
     }
+    // UTF-8 without a mark, as this program writes: the name as it reads.
+    EXPECT_TRUE(mediaNamesStoredIn(QStringLiteral("<VaDuv><CTXT0>店 招.bmp</CTXT0></VaDuv>").toUtf8())
+                    .contains(QString::fromUtf8("店 招.bmp")));
 }
 
 } // namespace
