@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zx::media {
 
@@ -28,7 +29,20 @@ bool sameBytes(const QString &a, const QString &b)
     QFile fa(a), fb(b);
     if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
         return false;
-    return fa.readAll() == fb.readAll();
+    // Block by block: two large files are never held whole, and the first
+    // block that differs ends the comparison.
+    constexpr qint64 block = 64 * 1024;
+    QByteArray bufferA(block, Qt::Uninitialized), bufferB(block, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = fa.read(bufferA.data(), block);
+        const qint64 m = fb.read(bufferB.data(), block);
+        if (n != m || n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(bufferA.constData(), bufferB.constData(), size_t(n)) != 0)
+            return false;
+    }
 }
 
 namespace {
