@@ -3,7 +3,9 @@
 // program, on two screens). Both should grow linearly with the areas; 1600
 // areas should load in under a second on one core. And the window's File
 // Save of a project whose N pictures all have one file name: its media
-// copies should grow linearly with N too.
+// copies should grow linearly with N too; of N pictures of 1 MB, the first
+// save and the save back, linear in N; and a save that drops copies beside
+// other project files, linear in the copies and in the files.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -17,9 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 using namespace zx;
@@ -186,6 +192,182 @@ void BM_SaveSameNamedPictures(benchmark::State &state)
 BENCHMARK(BM_SaveSameNamedPictures)
     ->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)
     ->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A picture file of about `bytes` bytes, different for every seed: a small
+// picture of noise followed by noise bytes, which the picture's reader
+// passes over (a large file that loads quickly and takes little memory).
+bool writePictureFile(const QString &path, qint64 bytes, quint32 seed)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (!zxbench::noisePicture(8, 8, seed).save(&buffer, "PNG"))
+            return false;
+    }
+    const qsizetype head = data.size();
+    data.resize(std::max<qint64>(head, bytes));
+    for (qsizetype i = head; i < data.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        data[i] = char(seed >> 24);
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// A window that saves without a question or a dialog, with two screens.
+void quietWindow(frmMain &w, zxpeer::RecordingNotices &notices)
+{
+    resetGlobals();
+    w.model.liveChecks = false;
+    w.setNotices(&notices);
+    w.setUnattended(true); // no question, no file dialog
+    twoScreens(w);
+}
+
+// The program's working folders emptied between runs.
+void clearWorkingFolders()
+{
+    for (const char *f : {"Project/IMG", "Project/TMP"}) {
+        const QString dir = g_home + u'/' + QLatin1String(f);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+}
+
+void saveFromMenu(frmMain &w)
+{
+    w.findChild<QAction *>(QStringLiteral("mnuFileSave"))->trigger();
+}
+
+constexpr qint64 MegaByte = 1 << 20;
+
+// File Save, as the user runs it from the menu, of N pictures of 1 MB,
+// each of a name of its own, into a new folder (the first save: every
+// picture copied into IMG); and the save back of that project opened in a
+// new window (every picture already in IMG under its name). Neither needs
+// a file's digest: the first save only copies, the save back compares each
+// picture with its copy. One save per size.
+void savePictures(benchmark::State &state, bool back)
+{
+    const int n = int(state.range(0));
+    const QString data = g_home + QStringLiteral("/pictures%1").arg(n);
+    clearWorkingFolders();
+    for (int i = 0; i < n; ++i)
+        if (!writePictureFile(data + QStringLiteral("/src/pic%1.png").arg(i), MegaByte, quint32(i))) {
+            state.SkipWithError("picture not written");
+            return;
+        }
+    const QString project = data + QStringLiteral("/saved/show.LED");
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    {
+        zxpeer::RecordingNotices notices;
+        frmMain w;
+        quietWindow(w, notices);
+        for (int i = 0; i < n; ++i) {
+            addArea(w, i, 2);
+            w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
+        }
+        ProjectPath = project;
+        if (back) {
+            saveFromMenu(w);
+        } else {
+            for (auto _ : state)
+                saveFromMenu(w);
+        }
+    }
+    if (back) {
+        zxpeer::RecordingNotices notices;
+        frmMain w;
+        quietWindow(w, notices);
+        w.ClearProject();
+        ProjectPath = project;
+        if (!w.LoadProject(project)) {
+            state.SkipWithError("project not opened");
+            return;
+        }
+        ProjectPath = project;
+        for (auto _ : state)
+            saveFromMenu(w);
+    }
+    if (QDir(QFileInfo(project).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture has one copy");
+    QDir(data).removeRecursively();
+    clearWorkingFolders();
+    state.SetComplexityN(n);
+}
+void BM_SavePicturesFirst(benchmark::State &state) { savePictures(state, false); }
+void BM_SavePicturesBack(benchmark::State &state) { savePictures(state, true); }
+BENCHMARK(BM_SavePicturesFirst)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SavePicturesBack)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Another project file of about 0.9 MB beside the saved one: many areas
+// that name pictures of their own, which no save of the window made.
+bool writeOtherProject(const QString &path, int seed)
+{
+    QByteArray bytes("<VaDuv>\r\n");
+    for (int k = 0; bytes.size() < 900 * 1024; ++k) {
+        const QByteArray sk = QByteArray::number(k);
+        bytes += "    <CT" + sk + ">2</CT" + sk + ">\r\n    <CX" + sk + ">0</CX" + sk + ">\r\n    <CW" + sk
+                 + ">64</CW" + sk + ">\r\n    <CFN" + sk + ">SimSun</CFN" + sk + ">\r\n    <CLOC" + sk + ">other" + QByteArray::number(seed)
+                 + "_" + sk + ".png</CLOC" + sk + ">\r\n";
+    }
+    bytes += "</VaDuv>\r\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// File Save after every one of D pictures was replaced by another: D new
+// copies, and the D copies of the save before are dropped, beside P other
+// project files of 0.9 MB in the folder. The clean-up should grow with D
+// and with P, not with D times P. One save per size.
+void saveDroppingCopies(benchmark::State &state, int dropped, int others)
+{
+    const QString data = g_home + QStringLiteral("/dropping%1_%2").arg(dropped).arg(others);
+    clearWorkingFolders();
+    const QString folder = data + QStringLiteral("/saved");
+    QDir().mkpath(folder);
+    for (int p = 0; p < others; ++p)
+        if (!writeOtherProject(folder + QStringLiteral("/LEDPrj%1.LED").arg(p), p)) {
+            state.SkipWithError("project file not written");
+            return;
+        }
+    for (int i = 0; i < 2 * dropped; ++i)
+        if (!writePictureFile(data + QStringLiteral("/src/pic%1.png").arg(i), 0, quint32(i))) {
+            state.SkipWithError("picture not written");
+            return;
+        }
+    zxpeer::RecordingNotices notices;
+    frmMain w;
+    quietWindow(w, notices);
+    for (int i = 0; i < dropped; ++i) {
+        addArea(w, i, 2);
+        w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
+    }
+    ProjectPath = folder + QStringLiteral("/show.LED");
+    saveFromMenu(w);
+    for (int i = 0; i < dropped; ++i)
+        w.model.area(i + 1)->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(dropped + i));
+    for (auto _ : state)
+        saveFromMenu(w);
+    // The copies in IMG after the save: the D new ones once the old ones went.
+    state.counters["left"] = double(QDir(folder + QStringLiteral("/IMG")).entryList(QDir::Files).size());
+    QDir(data).removeRecursively();
+    clearWorkingFolders();
+}
+void BM_SaveDroppingCopies(benchmark::State &state)
+{
+    saveDroppingCopies(state, int(state.range(0)), 100);
+    state.SetComplexityN(state.range(0));
+}
+void BM_SaveBesideOtherProjects(benchmark::State &state)
+{
+    saveDroppingCopies(state, 1000, int(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveDroppingCopies)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SaveBesideOtherProjects)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

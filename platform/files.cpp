@@ -132,4 +132,16 @@ Fault removeFile(const QString &path)
     return {};
 }
 
+QByteArray fileState(const QString &path)
+{
+    struct stat st {};
+    if (::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    QByteArray state;
+    for (const qint64 part : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                              qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+        state += QByteArray::number(part) + ':';
+    return state;
+}
+
 } // namespace zx::files

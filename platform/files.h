@@ -30,4 +30,10 @@ Fault writeAtomically(const QString &path, const QByteArray &bytes);
 // Removes the file; one that is not there is no fault.
 Fault removeFile(const QString &path);
 
+// What identifies a file's present state: its device, inode, size and the
+// times of its last write and last change of its entry, to the nanosecond.
+// Any write to the file, or another file put in its place, changes it. ""
+// when no file is there (or it is no plain file).
+QByteArray fileState(const QString &path);
+
 } // namespace zx::files

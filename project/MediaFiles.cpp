@@ -10,9 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <cstring>
 
 namespace zx::media {
 
@@ -30,7 +29,20 @@ bool sameBytes(const QString &a, const QString &b)
     QFile fa(a), fb(b);
     if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
         return false;
-    return fa.readAll() == fb.readAll();
+    // Block by block: two large files are never held whole, and the first
+    // block that differs ends the comparison.
+    constexpr qint64 block = 64 * 1024;
+    QByteArray bufferA(block, Qt::Uninitialized), bufferB(block, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = fa.read(bufferA.data(), block);
+        const qint64 m = fb.read(bufferB.data(), block);
+        if (n != m || n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(bufferA.constData(), bufferB.constData(), size_t(n)) != 0)
+            return false;
+    }
 }
 
 namespace {
@@ -73,19 +85,35 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
         return digest;
     };
     Known &known = m_names[name];
-    const auto remember = [&known](const QByteArray &d, const QString &file) {
+    // The first file of a name is compared with the files of its size byte
+    // by byte, as a single copy is; digests pay only once a second file of
+    // the name comes, which may meet every file looked at so far.
+    const bool first = !known.met;
+    known.met = true;
+    const auto remember = [&known](qint64 fileSize, const QByteArray &d, const QString &file) {
+        known.digestedSizes.insert(fileSize);
         if (!d.isEmpty() && !known.byDigest.contains(d))
             known.byDigest.insert(d, file);
     };
-    // The files of this name already looked at: those of the source's size
-    // are read now, and one of them with the source's bytes is its copy.
-    for (const QString &f : known.unread.values(size))
-        remember(digestOf(f), f);
-    known.unread.remove(size);
-    if (!known.byDigest.isEmpty() && !sourceDigest().isEmpty())
-        if (const auto it = known.byDigest.constFind(sourceDigest()); it != known.byDigest.constEnd()
-            && (QFileInfo(*it).absoluteFilePath() == sourcePath || sameBytes(src, *it)))
-            return *it;
+    // Keeps the source's copy: by the source's digest when it was taken,
+    // else by its size until a later file of that size comes.
+    const auto keep = [&](const QString &file) {
+        if (digested)
+            remember(size, digest, file);
+        else
+            known.unread.insert(size, file);
+    };
+    if (!first && (known.unread.contains(size) || known.digestedSizes.contains(size))) {
+        // The files of this name and size already looked at are read now,
+        // and one of them with the source's bytes is its copy.
+        for (const QString &f : known.unread.values(size))
+            remember(size, digestOf(f), f);
+        known.unread.remove(size);
+        if (!sourceDigest().isEmpty())
+            if (const auto it = known.byDigest.constFind(sourceDigest()); it != known.byDigest.constEnd()
+                && (QFileInfo(*it).absoluteFilePath() == sourcePath || sameBytes(src, *it)))
+                return *it;
+    }
 
     const QFileInfo fi(name);
     const QString base = fi.completeBaseName(), ext = fi.suffix();
@@ -96,7 +124,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
         const QFileInfo t(target);
         if (t.absoluteFilePath() == sourcePath) {
             known.next = n + 1;
-            remember(sourceDigest(), target);
+            keep(target);
             return target;
         }
         if (t.exists() || t.isSymLink()) {
@@ -105,8 +133,14 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
                 known.unread.insert(t.size(), target);
                 continue;
             }
+            if (first) {
+                known.unread.insert(size, target);
+                if (sameBytes(src, target))
+                    return target;
+                continue;
+            }
             const QByteArray d = digestOf(target);
-            remember(d, target);
+            remember(size, d, target);
             if (!d.isEmpty() && d == sourceDigest() && sameBytes(src, target))
                 return target;
             continue;
@@ -117,7 +151,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
             zx::raise(errorNumberOfSystemCode(f.code), f.file);
         }
         known.next = n + 1;
-        remember(sourceDigest(), target);
+        keep(target);
         if (created)
             *created = true;
         return target;
@@ -198,77 +232,6 @@ QString storedMediaNames(const QString &list, const SavedNames &saved)
     for (const QString &item : list.split(u'|'))
         names << storedMediaName(item, saved);
     return names.join(u'|');
-}
-
-QString SavedCopies::copyOf(const QString &folder, const QString &file) const
-{
-    const auto f = m_folders.constFind(folder);
-    if (f == m_folders.constEnd())
-        return QString();
-    const QString copy = f->copies.value(file);
-    if (copy.isEmpty() || !QFileInfo(copy).isFile())
-        return QString();
-    return !QFileInfo(file).isFile() || sameBytes(file, copy) ? copy : QString();
-}
-
-namespace {
-
-// Whether the bytes of a project file name the media file `name`, as the
-// project file stores names: its blanks as they are or coded, & < > as
-// entities. A name met inside a longer one counts as well (the file stays).
-bool namesFile(const QByteArray &projectBytes, const QString &name)
-{
-    for (QString form : {name, projectfile::encodeSpaces(name)}) {
-        if (projectBytes.contains(form.toUtf8()))
-            return true;
-        form.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-        if (projectBytes.contains(form.toUtf8()))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void SavedCopies::saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-                        const QStringList &made, const QSet<QString> &kept)
-{
-    Folder &f = m_folders[folder];
-    for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
-        f.copies.insert(it.key(), it.value());
-    for (const QString &m : made)
-        f.made.insert(m);
-    // The other project files of the folder (another name the project was
-    // saved under, a copy made by hand) keep the copies they name; they are
-    // read once a copy may go. One that cannot be read keeps them all.
-    std::optional<QList<QByteArray>> others;
-    bool unreadable = false;
-    const auto namedElsewhere = [&](const QString &copy) {
-        if (!others) {
-            others.emplace();
-            const QFileInfo project(projectFile);
-            for (const QFileInfo &p : QDir(project.absolutePath()).entryInfoList({QStringLiteral("*.LED")}, QDir::Files)) {
-                if (p.absoluteFilePath() == project.absoluteFilePath())
-                    continue;
-                QFile in(p.absoluteFilePath());
-                if (!in.open(QIODevice::ReadOnly))
-                    unreadable = true;
-                else
-                    others->append(in.readAll());
-            }
-        }
-        const QString name = QFileInfo(copy).fileName();
-        return unreadable || std::any_of(others->cbegin(), others->cend(), [&](const QByteArray &b) { return namesFile(b, name); });
-    };
-    for (auto it = f.made.begin(); it != f.made.end();) {
-        if (kept.contains(*it) || namedElsewhere(*it) || (!QFile::remove(*it) && QFileInfo::exists(*it))) {
-            ++it;
-            continue;
-        }
-        const QString gone = *it;
-        it = f.made.erase(it);
-        f.copies.removeIf([&gone](const auto &c) { return c.value() == gone; });
-    }
 }
 
 } // namespace zx::media

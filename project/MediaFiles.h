@@ -25,9 +25,13 @@ QString copyInto(const QString &src, const QString &dir, const QString &name, bo
 
 // The copies of one piece of work (a save) into one media folder, made as
 // copyInto makes them. It keeps what it learnt of the folder: for each name
-// the next "_n" not looked at yet, and the files looked at by their size and
-// the digest of their bytes. A copy so reads its source and each file of the
-// folder at most once or twice, however many copies share a name.
+// the next "_n" not looked at yet, and the files looked at by their size.
+// The first file of a name is compared byte by byte with the files of its
+// size, as copyInto does; once a second file of the name meets files of its
+// size, they are known by the digest of their bytes from then on. A copy so
+// reads its source and each file of the folder at most once or twice,
+// however many copies share a name, and no file is digested while each name
+// comes once.
 class FolderCopies {
 public:
     explicit FolderCopies(const QString &dir) : m_dir(dir) {}
@@ -37,8 +41,10 @@ public:
 private:
     struct Known {
         int next = 0;                        // the first "_n" not looked at
+        bool met = false;                    // a file of the name came before
         QHash<QByteArray, QString> byDigest; // bytes (their digest) -> the first file holding them
-        QMultiHash<qint64, QString> unread;  // files looked at, not read yet, by size
+        QSet<qint64> digestedSizes;          // the sizes whose files are in byDigest
+        QMultiHash<qint64, QString> unread;  // files looked at, not digested, by size
     };
     QString m_dir;
     bool m_folderMade = false;
@@ -67,35 +73,5 @@ using SavedNames = QHash<QString, QString>;
 QString storedMediaName(const QString &path, const SavedNames &saved = {});
 // The same for a "|" list of media paths, item by item; "" for "".
 QString storedMediaNames(const QString &list, const SavedNames &saved = {});
-
-// What the saves of one window copied into the media folders, for the life of
-// the window: per folder, the copy each file was given and the copies the
-// saves made there. A save uses the copy a file was given while it holds the
-// file's bytes, so a save with no edit adds no file. Once a save is written,
-// the copies the saves made that neither that project file nor another
-// project file of its folder names any more are taken away (the copy of a
-// file gone since stays: it is the one left); files no save made are left
-// alone.
-class SavedCopies {
-public:
-    // The copy in `folder` that `file` was given while it stands for the
-    // file: it holds the same bytes, or the file is gone; "" otherwise.
-    // Both are clean absolute paths.
-    QString copyOf(const QString &folder, const QString &file) const;
-    // A save of `projectFile` was written with the media of `folder`:
-    // `copies` (file -> its copy there) it used, `made` the copies it made
-    // and `kept` every file of the folder the project file names, with the
-    // copies of files gone since. A copy that cannot be removed is tried
-    // again after the next save.
-    void saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-               const QStringList &made, const QSet<QString> &kept);
-
-private:
-    struct Folder {
-        QHash<QString, QString> copies; // file -> its copy
-        QSet<QString> made;             // copies the saves made, still there
-    };
-    QHash<QString, Folder> m_folders;
-};
 
 } // namespace zx::media

@@ -38,6 +38,7 @@
 
 #include "app/globals.h"
 #include "project/ProjectLoadHost.h"
+#include "project/SaveMedia.h"
 
 class QDateTime;
 class QWidget;
@@ -340,6 +341,10 @@ public:
     // about path when the file cannot be written, and the old file then
     // stays as it was.
     void save(const QString &path, const QHash<QString, QString> &saved = {});
+    // What the saves of this project copied into media folders: a save
+    // with no edit adds no file, and an old copy goes once no project file
+    // of its folder names it (SaveMedia.h).
+    media::SavedCopies savedMedia;
 
 signals:
     // After select() set the selection: the window's widget work.

@@ -116,12 +116,16 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     EXPECT_EQ(w->model.area(3)->TmpFileLoc(), media + QStringLiteral("t.bmp"));
     // The areas keep their own files unless the save relocates them.
     EXPECT_EQ(w->model.area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
-    // A missing picture keeps its name and is saved under it.
+    // A picture gone since that save is saved under the name of the copy
+    // the save made, the one left of it; a missing picture that no save
+    // copied keeps its name and is saved under it.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
-    w->model.area(2)->setLoc(pf(QStringLiteral("other/logo.bmp")));
+    w->model.area(3)->setLoc(pf(QStringLiteral("other/never.bmp")));
     zxtest::clickTool(*w, "tb_Save");
     EXPECT_EQ(w->model.area(2)->Loc(), pf(QStringLiteral("other/logo.bmp")));
-    EXPECT_TRUE(zxtest::readFile(ProjectPath).contains(("<CLOC1>" + pf(QStringLiteral("other/logo.bmp")) + "</CLOC1>").toUtf8()));
+    const QByteArray saved = zxtest::readFile(ProjectPath);
+    EXPECT_TRUE(saved.contains(("<CLOC1>" + QFileInfo(second).fileName() + "</CLOC1>").toUtf8())) << saved.constData();
+    EXPECT_TRUE(saved.contains(("<CLOC2>" + pf(QStringLiteral("other/never.bmp")) + "</CLOC2>").toUtf8())) << saved.constData();
 }
 
 // Every kind that keeps a media file has it copied beside the saved project:
@@ -918,14 +922,15 @@ TEST_F(MainWin, AFailedSaveIsToldAndLeavesNothingHalfWritten)
 namespace {
 
 // The media names a saved project file holds: its locations, its content
-// texts split at "|" and its backgrounds.
+// texts split at "|" (their blanks coded as "_CHR(_32_)_") and its
+// backgrounds; "&" stays "&amp;".
 QSet<QString> namedIn(const QString &projectFile)
 {
     static const QRegularExpression value(QStringLiteral("<(?:CLOC|CTXT|PBKPATH)\\d+>([^<]*)<"));
     QSet<QString> names;
     QRegularExpressionMatchIterator it = value.globalMatch(QString::fromUtf8(zxtest::readFile(projectFile)));
     while (it.hasNext())
-        for (const QString &n : it.next().captured(1).split(u'|'))
+        for (const QString &n : it.next().captured(1).replace(QStringLiteral("_CHR(_32_)_"), QStringLiteral(" ")).split(u'|'))
             if (!n.isEmpty())
                 names << n;
     return names;
@@ -936,10 +941,13 @@ QSet<QString> namedIn(const QString &projectFile)
 // A save copies each media file once. Saves with no edit add no file; a
 // file edited since (same name and size, new bytes) gets a new copy and the
 // old copy a save made goes; the IMG folder holds what the project file
-// names and the files no save made. A copy that another project file of the
-// folder names stays with it; a failed save takes away only the copy it
-// made; the copy of a picture deleted since, or chosen as the picture,
-// stays.
+// names and the files no save made. A copy changed since in IMG is no
+// longer the save's: the file gets a new copy and the changed one stays. A
+// copy that another project file of the folder names stays with it, also
+// a table picture's, whose name the file stores with its blanks coded; a
+// failed save takes away only the copy it made; the copy of a picture
+// deleted since stands for it (the project names that copy), and a copy
+// chosen as the picture stays.
 TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
 {
     open();
@@ -953,7 +961,7 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
         return picture.save(file);
     };
     const QString logo = pf(QStringLiteral("pics/logo & co.bmp")); // stored as "logo &amp; co..."
-    const QString tablePicture = pf(QStringLiteral("pics/table.bmp"));
+    const QString tablePicture = pf(QStringLiteral("pics/my table.bmp")); // stored as "my_CHR(_32_)_table.bmp"
     ASSERT_TRUE(save8x8(Qt::red, logo));
     ASSERT_TRUE(zx::editors::saveGridFile(pf(QStringLiteral("pics/grid")), zx::editors::GridTable()));
     ASSERT_TRUE(save8x8(Qt::blue, tablePicture));
@@ -972,8 +980,8 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     const QString img = pf(QStringLiteral("show/IMG"));
     QDir().mkpath(img);
     ASSERT_TRUE(zxtest::writeFile(img + QStringLiteral("/notes.txt"), "mine"));
-    ASSERT_TRUE(QFile::copy(tablePicture, img + QStringLiteral("/table.bmp")));
-    const QStringList notMade{QStringLiteral("notes.txt"), QStringLiteral("table.bmp")};
+    ASSERT_TRUE(QFile::copy(tablePicture, img + QStringLiteral("/my table.bmp")));
+    const QStringList notMade{QStringLiteral("notes.txt"), QStringLiteral("my table.bmp")};
     const auto media = [&] {
         QStringList files = QDir(img).entryList(QDir::Files);
         for (const QString &f : notMade)
@@ -1009,10 +1017,29 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     save("lcw", "show/A.LED");
     const QStringList first = media();
     EXPECT_EQ(first.size(), 2) << first.join(u' ').toStdString(); // the picture and the table's file
-    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("table.bmp"));
+    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("my table.bmp"));
     for (int i = 0; i < 2; ++i) {
         save("mnuFileSave", "show/A.LED");
         EXPECT_EQ(media(), first);
+    }
+
+    // The picture's copy retouched in IMG (same size, other bytes) by
+    // another program; saved with no edit: the picture gets a fresh copy,
+    // and the retouched file stays as it is.
+    {
+        const QString copied = copyOf(logo);
+        ASSERT_TRUE(save8x8(Qt::darkRed, img + u'/' + copied));
+        const QByteArray retouched = zxtest::readFile(img + u'/' + copied);
+        ASSERT_EQ(retouched.size(), zxtest::readFile(logo).size());
+        fakeNow = fakeNow.addMSecs(1500);
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        EXPECT_EQ(zxtest::readFile(img + u'/' + copied), retouched);
+        const QString fresh = copyOf(logo);
+        EXPECT_NE(fresh, copied);
+        EXPECT_TRUE(namedIn(pf(QStringLiteral("show/A.LED"))).contains(QString(fresh).replace(u'&', QStringLiteral("&amp;"))));
+        // The shop takes its file away; the project is as after the saves before.
+        ASSERT_TRUE(QFile::remove(img + u'/' + copied));
+        EXPECT_EQ(media().size(), first.size());
     }
 
     // The picture and the table's picture edited: new copies; the old copy
@@ -1024,24 +1051,29 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     const QString greenCopy = copyOf(logo);
     EXPECT_NE(greenCopy, redCopy);
     EXPECT_FALSE(media().contains(redCopy));
-    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("table_1.bmp"));
+    EXPECT_EQ(copyOf(tablePicture), QStringLiteral("my table_1.bmp"));
     EXPECT_EQ(media().size(), 3) << media().join(u' ').toStdString();
 
     // Saved as another project file of the folder: the same copies. The
-    // picture edited twice and saved: A's copy stays, A names it; the copy
-    // the first of these saves made goes.
+    // picture and the table's picture edited twice and saved: A's copies
+    // stay, A names them; the copies the first of these saves made go.
     save("lcw", "show/B.LED");
     EXPECT_EQ(namedIn(pf(QStringLiteral("show/B.LED"))), namedIn(pf(QStringLiteral("show/A.LED"))));
     ASSERT_TRUE(save8x8(Qt::yellow, logo));
+    ASSERT_TRUE(save8x8(Qt::darkYellow, tablePicture));
     save("mnuFileSave", "show/B.LED");
     const QString yellowCopy = copyOf(logo);
+    const QString yellowTable = copyOf(tablePicture);
     ASSERT_TRUE(save8x8(Qt::cyan, logo));
+    ASSERT_TRUE(save8x8(Qt::darkCyan, tablePicture));
     save("mnuFileSave", "show/B.LED");
     const QString cyanCopy = copyOf(logo);
     const QStringList both = media();
-    EXPECT_EQ(both.size(), 4) << both.join(u' ').toStdString();
+    EXPECT_EQ(both.size(), 5) << both.join(u' ').toStdString();
     EXPECT_TRUE(both.contains(greenCopy));
+    EXPECT_TRUE(both.contains(QStringLiteral("my table_1.bmp")));
     EXPECT_FALSE(both.contains(yellowCopy));
+    EXPECT_FALSE(both.contains(yellowTable));
 
     // A save that fails takes away its new copy and leaves the earlier ones.
     ASSERT_TRUE(save8x8(Qt::magenta, logo));
@@ -1054,13 +1086,14 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     EXPECT_TRUE(boxes.first().startsWith(Text(ptext::ProjectNotSaved))) << boxes.first().toStdString();
     EXPECT_EQ(media(), both);
 
-    // The picture gone from its folder: the project names it as before,
-    // and its copy, the one left of it, stays.
+    // The picture gone from its folder: its copy, the one left of it, stays
+    // and the project names it, so B opens whole in a new window.
     ASSERT_TRUE(save8x8(Qt::cyan, logo));
     ASSERT_EQ(copyOf(logo), cyanCopy);
     ASSERT_TRUE(QFile::remove(logo));
-    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-    EXPECT_TRUE(namedIn(pf(QStringLiteral("show/B.LED"))).contains(QString(logo).replace(u'&', QStringLiteral("&amp;"))));
+    save("mnuFileSave", "show/B.LED");
+    EXPECT_TRUE(namedIn(pf(QStringLiteral("show/B.LED"))).contains(QString(cyanCopy).replace(u'&', QStringLiteral("&amp;"))));
+    EXPECT_FALSE(namedIn(pf(QStringLiteral("show/B.LED"))).contains(QString(logo).replace(u'&', QStringLiteral("&amp;"))));
     EXPECT_EQ(media(), both);
     // That copy chosen as the picture: it stays, and the project names it.
     dialogs = {img + u'/' + cyanCopy};
@@ -1080,4 +1113,60 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(img + u'/' + greenCopy));
+}
+
+// A save takes its old copies away only from the project folder's own IMG.
+// Where IMG is a link to a folder that other project folders share, the
+// copy a project of another folder names stays when the picture is
+// replaced; in the folder's own IMG, the same copy goes (a project of
+// another folder does not keep it).
+TEST_F(MainWin, OldCopiesGoOnlyFromTheProjectFoldersOwnMediaFolder)
+{
+    open();
+    w->show();
+    addProgramWith({10});
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(pf(QStringLiteral("pics/a.bmp"))));
+    ASSERT_TRUE(blue.save(pf(QStringLiteral("pics/b.bmp"))));
+    clickNode(node(QStringLiteral("cR00"))->Child());
+    QPushButton *choosePicture = w->findChild<panels::AreaPanels *>()->media->choosePictureButton;
+    const struct {
+        const char *folder;
+        bool linked; // X/IMG and Y/IMG lead to one folder
+        bool stays;
+    } rows[] = {{"linked", true, true}, {"own", false, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.folder);
+        const QString top = pf(QLatin1String(row.folder));
+        const QString media = row.linked ? top + QStringLiteral("/shared") : top + QStringLiteral("/X/IMG");
+        QDir().mkpath(media);
+        QDir().mkpath(top + QStringLiteral("/X"));
+        QDir().mkpath(top + QStringLiteral("/Y"));
+        if (row.linked) {
+            ASSERT_TRUE(QFile::link(media, top + QStringLiteral("/X/IMG")));
+            ASSERT_TRUE(QFile::link(media, top + QStringLiteral("/Y/IMG")));
+        }
+        dialogs = {pf(QStringLiteral("pics/a.bmp"))};
+        press(choosePicture);
+        fakeNow = fakeNow.addMSecs(1500);
+        dialogs = {top + QStringLiteral("/X/A.LED")};
+        zxtest::actionNamed(*w, "lcw")->trigger();
+        ASSERT_EQ(ProjectPath, top + QStringLiteral("/X/A.LED"));
+        const QStringList copies = QDir(media).entryList(QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        // B, a project of the other folder, names the copy of A's save.
+        ASSERT_TRUE(QFile::copy(top + QStringLiteral("/X/A.LED"), top + QStringLiteral("/Y/B.LED")));
+
+        dialogs = {pf(QStringLiteral("pics/b.bmp"))};
+        press(choosePicture);
+        fakeNow = fakeNow.addMSecs(1500);
+        boxes.clear();
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(QFileInfo::exists(media + u'/' + copies.first()), row.stays);
+        EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), row.stays ? 2 : 1);
+    }
 }

@@ -363,10 +363,6 @@ private:
     // one first (a save, the copy to Last.LED) keeps the original as
     // "<name>.bak". Opening another project keeps the promise.
     QStringList LossyProjects;
-    // The media copies this window's saves made: a save with no edit adds
-    // no file, and an old copy goes once no project file of its folder
-    // names it.
-    zx::media::SavedCopies m_savedMedia;
 public:
 
     // What the analog-clock panel shows of a stored clock: the font of the

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "project/MediaFiles.h"
+#include "project/SaveMedia.h"
 #include "project/ProjectFile.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMainParts.h"
@@ -39,8 +40,6 @@ namespace {
 
 QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
 
-QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
 // Marks a project file whose original the first write over it keeps.
 void markLossy(QStringList &lossy, const QString &path)
 {
@@ -48,110 +47,6 @@ void markLossy(QStringList &lossy, const QString &path)
     if (!lossy.contains(absolute))
         lossy << absolute;
 }
-
-// The media a save copies into the project's media folder: the copies it
-// made, taken away again (with the folder, when the save made it) when the
-// save fails, and the names they were given, which the project file stores.
-// A file whose copy an earlier save of the window made still holds its bytes
-// keeps that copy; a written save hands what it used to that record.
-class MediaGathering {
-public:
-    MediaGathering(const QString &folder, const zx::media::SavedCopies &earlier)
-        : m_folder(cleanAbsolute(folder)), m_copies(m_folder), m_earlier(earlier)
-    {
-    }
-
-    const QString &folder() const { return m_folder; }
-    const zx::media::SavedNames &names() const { return m_names; }
-
-    // The path in the media folder that stands for `file`: the file itself
-    // when it lies there, else its copy there: the one an earlier save gave
-    // it while the bytes are the same, or a new one under `name` (another
-    // name when a different file has that one). A name whose file is not
-    // there is kept as written.
-    QString copy(const QString &file, const QString &name)
-    {
-        const QFileInfo fi(file);
-        const QString source = cleanAbsolute(file);
-        if (!fi.isFile()) {
-            // Gone since an earlier save copied it: the name stays as
-            // written, and that copy, the one left of the file, stays too.
-            if (const QString kept = m_earlier.copyOf(m_folder, source); !kept.isEmpty())
-                m_kept.insert(kept);
-            return file;
-        }
-        if (cleanAbsolute(fi.absolutePath()) == m_folder) {
-            m_kept.insert(source);
-            return file;
-        }
-        if (!m_folderMade) {
-            if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
-                zx::raise(errorNumberOfSystemCode(f.code), f.file);
-            m_folderMade = true;
-        }
-        QString copy = m_earlier.copyOf(m_folder, source);
-        if (copy.isEmpty()) {
-            bool created = false;
-            copy = m_copies.copy(file, name, &created);
-            if (created)
-                m_made << copy;
-        }
-        m_used.insert(source, copy);
-        m_kept.insert(copy);
-        m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
-        return copy;
-    }
-
-    // The project file is written: the record keeps the copies used and
-    // takes away the old ones no project file of the folder names now. The
-    // copies made are the record's from here on, not this save's to undo.
-    void written(zx::media::SavedCopies &record, const QString &projectFile)
-    {
-        record.saved(cleanAbsolute(projectFile), m_folder, m_used, m_made, m_kept);
-        m_made.clear();
-    }
-
-    // Takes away the copies this save made and the folders it made for them;
-    // what could not be taken away is returned.
-    QStringList undo()
-    {
-        QStringList left;
-        for (const QString &f : std::as_const(m_made))
-            if (!QFile::remove(f) && QFileInfo::exists(f))
-                left << f;
-        m_made.clear();
-        if (!m_createdFolder.isEmpty()) {
-            for (QString d = m_folder; d.startsWith(m_createdFolder); d = QFileInfo(d).path())
-                if (!QDir().rmdir(d))
-                    break;
-        }
-        return left;
-    }
-
-private:
-    QString m_folder;
-    zx::media::FolderCopies m_copies;
-    const zx::media::SavedCopies &m_earlier;
-    bool m_folderMade = false;
-    QString m_createdFolder;
-    QStringList m_made;
-    QHash<QString, QString> m_used; // file -> the copy it was given
-    QSet<QString> m_kept;           // the files of the folder the project names or keeps
-    zx::media::SavedNames m_names;
-};
-
-// What a save changes in the areas and programs once the project file is
-// written: the paths of their copies in the media folder.
-struct AreaMedia {
-    QPointer<ucLed> area;
-    std::optional<QString> location; // the copy of the location's file
-    std::optional<QString> content;  // the files of the content text, copied
-    QString oldTmpLoc, oldTmpMsg;    // the working names before the save
-};
-struct BackgroundMedia {
-    ProgramRecord *program;
-    QString copy;
-};
 
 } // namespace
 
@@ -171,9 +66,7 @@ void frmMain::copyToLast(const QString &from)
 bool frmMain::saveCommand()
 {
     const QString before = ProjectPath;
-    std::optional<MediaGathering> media;
-    QVector<AreaMedia> areaMedia;
-    bool namesSet = false;
+    std::optional<zx::media::MediaSave> media;
     try {
         if (!AutoProjectIO && SilentOpen == 0 && !RelocatingMedia && !isLink(model.currentScreenRecord(), LinkType::Rs232)) {
             const MsgResult a = MsgBox({this, Text(txt::SaveAsProjectHint) + QStringLiteral("\n\n") + Text(txt::SaveAsDataHint), QStringLiteral("Zentrix"),
@@ -201,95 +94,23 @@ bool frmMain::saveCommand()
         setCursor(Qt::WaitCursor);
         // The media go beside the file the project is written to, whatever
         // name it was just given: the project folder is the whole project.
-        media.emplace(QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"), m_savedMedia);
-        const QString tmp = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/TMP")));
-        const QString stamp = EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss")));
-        for (int i = 1; i < model.areas.size(); ++i) {
-            ucLed *a = model.area(i);
-            if (!a)
-                continue;
-            const int kind = a->CtrlStyle();
-            if (!KindHas(kind, &ContentKindInfo::locationIsMedia) || a->Loc().isEmpty())
-                continue;
-            AreaMedia m{a, {}, {}, {}, {}};
-            QString p = a->Loc();
-            while (p.endsWith(u' '))
-                p.chop(1);
-            const QFileInfo fi(p);
-            // A working file keeps its name; the user's own gets the time added.
-            const QString name = cleanAbsolute(fi.absolutePath()) == tmp
-                                     ? fi.fileName()
-                                     : fi.completeBaseName() + stamp
-                                           + (fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix());
-            const QString copy = media->copy(p, name);
-            // A name whose file is not there is kept as the project wrote it.
-            if (fi.isFile())
-                m.location = copy;
-            if (KindHas(kind, &ContentKindInfo::contentNamesFiles)) {
-                QStringList list;
-                for (const QString &item : a->PrtMsg().split(u'|')) {
-                    const QString f = item.trimmed();
-                    if (!f.isEmpty())
-                        list << media->copy(f, QFileInfo(f).fileName());
-                }
-                m.content = list.join(u'|');
-            }
-            areaMedia << m;
-        }
-        const QString programImg = cleanAbsolute(folder::inProgramFolder(QStringLiteral("Project/IMG")));
-        QVector<BackgroundMedia> backgrounds;
-        for (ScreenRecord &s : model.screens()) {
-            if (s.InUse != 1)
-                continue;
-            for (ProgramRecord &r : s.Programs) {
-                if (!r.PBKGIF || r.PT == 0)
-                    continue;
-                const QString copy = media->copy(r.PBKPATH, QFileInfo(r.PBKPATH).fileName());
-                if (!QFileInfo(r.PBKPATH).isFile())
-                    continue;
-                backgrounds << BackgroundMedia{&r, copy};
-                if (media->folder() != programImg)
-                    CopyFileEx(r.PBKPATH); // the working copy
-            }
-        }
-        // The areas' working names of their copies, which the project file
-        // stores for a rich text; put back when the save fails.
-        for (AreaMedia &m : areaMedia) {
-            if (!m.area)
-                continue;
-            m.oldTmpLoc = m.area->TmpFileLoc();
-            m.oldTmpMsg = m.area->TmpFileMsg();
-            if (m.location)
-                m.area->setTmpFileLoc(*m.location);
-            if (m.content)
-                m.area->setTmpFileMsg(*m.content);
-        }
-        namesSet = true;
+        media.emplace(model.savedMedia, QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
+        media->gather(model, EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))),
+                      folder::inProgramFolder(QStringLiteral("Project/IMG")), folder::inProgramFolder(QStringLiteral("Project/TMP")));
         keepLossyOriginal(ProjectPath);
         model.save(ProjectPath, media->names());
-        media->written(m_savedMedia, ProjectPath);
+        media->written(ProjectPath);
         // Written: a save that relocates points the areas and programs at their copies.
-        for (const AreaMedia &m : std::as_const(areaMedia)) {
-            if (!m.area || !RelocatingMedia)
-                continue;
-            if (m.location)
-                m.area->setLoc(*m.location);
-            if (m.content)
-                m.area->setPrtMsg(*m.content);
-        }
         if (RelocatingMedia)
-            for (const BackgroundMedia &b : std::as_const(backgrounds))
-                b.program->PBKPATH = b.copy;
+            media->relocate();
         unsetCursor();
     } catch (const RuntimeError &e) {
         unsetCursor();
-        if (namesSet)
-            for (const AreaMedia &m : std::as_const(areaMedia))
-                if (m.area) {
-                    m.area->setTmpFileLoc(m.oldTmpLoc);
-                    m.area->setTmpFileMsg(m.oldTmpMsg);
-                }
-        const QStringList left = media ? media->undo() : QStringList();
+        QStringList left;
+        if (media) {
+            media->putBackNames();
+            left = media->undo();
+        }
         const QString failedPath = ProjectPath;
         ProjectPath = before;
         LogError(QStringLiteral("014"), e);
