@@ -100,6 +100,23 @@ TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
         EXPECT_EQ(created, c.made);
     }
     EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 6);
+
+    // A name new to the folder: the first file is copied without being read
+    // twice; a second file of that name with its bytes takes its copy, one
+    // with other bytes of the same size the next name.
+    bool created = false;
+    put(dir.filePath(QStringLiteral("q1/q.bmp")), "same");
+    put(dir.filePath(QStringLiteral("q2/q.bmp")), "same");
+    put(dir.filePath(QStringLiteral("q3/q.bmp")), "else");
+    EXPECT_EQ(folder.copy(dir.filePath(QStringLiteral("q1/q.bmp")), QStringLiteral("q.bmp"), &created), media + QStringLiteral("/q.bmp"));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(folder.copy(dir.filePath(QStringLiteral("q2/q.bmp")), QStringLiteral("q.bmp"), &created), media + QStringLiteral("/q.bmp"));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(folder.copy(dir.filePath(QStringLiteral("q3/q.bmp")), QStringLiteral("q.bmp"), &created), media + QStringLiteral("/q_1.bmp"));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(folder.copy(dir.filePath(QStringLiteral("q1/q.bmp")), QStringLiteral("q.bmp"), &created), media + QStringLiteral("/q.bmp"));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(bytesOf(media + QStringLiteral("/q_1.bmp")), QByteArray("else"));
 }
 
 TEST(MediaFiles, BothProjectFoldersHoldTheFile)
