@@ -212,6 +212,35 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
     }
 }
 
+// The damaged bytes counted at the limits of UTF-8: the smallest and largest
+// lead of each length, overlong forms, the last code point, a byte that
+// cannot continue a sequence (each value read after a byte-order mark).
+TEST(ProjectFileReader, DamagedBytesAtTheLimitsOfUtf8)
+{
+    const struct {
+        QByteArray value;
+        qsizetype damaged;
+    } cases[] = {
+        {"\xC2\x80", 0},             // U+0080, the smallest two-byte lead
+        {"\xC1\xBF", 2},             // overlong: no lead, a stray continuation
+        {"\xDF\xBF", 0},             // U+07FF
+        {"\xE0\xA0\x80", 0},         // U+0800
+        {"\xE0\x9F\xBF", 3},         // overlong three bytes
+        {"\xED\xA0\x80", 3},         // a surrogate
+        {"\xF4\x8F\xBF\xBF", 0},     // U+10FFFF, the last code point
+        {"\xF4\x90\x80\x80", 4},     // above it
+        {"\xE5\xB1\xC0", 3},         // cut short by a byte that cannot continue it
+        {"\xE5\xB1\xBF", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toHex().toStdString());
+        const Document d = Document::parse("\xEF\xBB\xBF<VaDuv><NM0>x</NM0><T0>" + c.value + "</T0></VaDuv>");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.damagedBytes(), c.damaged);
+        EXPECT_EQ(d.damagedKeys(), c.damaged ? QStringList{QStringLiteral("T0")} : QStringList());
+    }
+}
+
 TEST(ProjectFileReader, DocumentsThatAreRefused)
 {
     EXPECT_EQ(Document::parse("").status(), Document::NoDocument);
