@@ -243,6 +243,18 @@ void saveFromMenu(frmMain &w)
 
 constexpr qint64 MegaByte = 1 << 20;
 
+// `count` pictures of about `bytes` bytes, src/pic<i>.png under `data`,
+// each different; false (the run then skipped) when one cannot be written.
+bool writePictures(benchmark::State &state, const QString &data, int count, qint64 bytes)
+{
+    for (int i = 0; i < count; ++i)
+        if (!writePictureFile(data + QStringLiteral("/src/pic%1.png").arg(i), bytes, quint32(i))) {
+            state.SkipWithError("picture not written");
+            return false;
+        }
+    return true;
+}
+
 // File Save, as the user runs it from the menu, of N pictures of 1 MB,
 // each of a name of its own, into a new folder (the first save: every
 // picture copied into IMG); and the save back of that project opened in a
@@ -254,11 +266,8 @@ void savePictures(benchmark::State &state, bool back)
     const int n = int(state.range(0));
     const QString data = g_home + QStringLiteral("/pictures%1").arg(n);
     clearWorkingFolders();
-    for (int i = 0; i < n; ++i)
-        if (!writePictureFile(data + QStringLiteral("/src/pic%1.png").arg(i), MegaByte, quint32(i))) {
-            state.SkipWithError("picture not written");
-            return;
-        }
+    if (!writePictures(state, data, n, MegaByte))
+        return;
     const QString project = data + QStringLiteral("/saved/show.LED");
     QDir().mkpath(QFileInfo(project).absolutePath());
     {
@@ -333,11 +342,8 @@ void saveDroppingCopies(benchmark::State &state, int dropped, int others)
             state.SkipWithError("project file not written");
             return;
         }
-    for (int i = 0; i < 2 * dropped; ++i)
-        if (!writePictureFile(data + QStringLiteral("/src/pic%1.png").arg(i), 0, quint32(i))) {
-            state.SkipWithError("picture not written");
-            return;
-        }
+    if (!writePictures(state, data, 2 * dropped, 0))
+        return;
     zxpeer::RecordingNotices notices;
     frmMain w;
     quietWindow(w, notices);

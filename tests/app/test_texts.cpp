@@ -11,6 +11,21 @@
 
 using namespace zx;
 
+namespace {
+
+// The placeholders and marks of a text that `mark` finds, sorted: what every
+// language's wording of the text must carry alike.
+QStringList sortedMatches(const QRegularExpression &mark, const QString &text)
+{
+    QStringList out;
+    for (auto it = mark.globalMatch(text); it.hasNext();)
+        out << it.next().captured();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
 class Texts : public AppTest {
 protected:
     void TearDown() override
@@ -103,13 +118,7 @@ TEST_F(Texts, OnceChineseOnlyWindowsSpeakEveryLanguage)
         int first, last;
     } ranges[] = {{0, 21}, {32, 48}, {65, 87}, {144, 352}, {361, 371}, {654, 659}, {662, 671}, {828, 866}, {923, 924}};
     const QRegularExpression mark(QStringLiteral("@[A-Z]+|\\r\\n|\\n|&"));
-    auto marks = [&](const QString &t) {
-        QStringList out;
-        for (auto it = mark.globalMatch(t); it.hasNext();)
-            out << it.next().captured();
-        out.sort();
-        return out;
-    };
+    auto marks = [&](const QString &t) { return sortedMatches(mark, t); };
     // Leading blanks line a message up under what the program shows before it.
     auto blanks = [](const QString &t) {
         qsizetype n = 0;
@@ -166,13 +175,7 @@ TEST_F(Texts, EveryEnglishTextHasChineseWording)
 TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
 {
     const QRegularExpression mark(QStringLiteral("%\\d|@N"));
-    auto marks = [&](const QString &t) {
-        QStringList out;
-        for (auto it = mark.globalMatch(t); it.hasNext();)
-            out << it.next().captured();
-        out.sort();
-        return out;
-    };
+    auto marks = [&](const QString &t) { return sortedMatches(mark, t); };
     int seen = 0;
     for (int n = ProgramTextBase; n < ProgramTextBase + 300; ++n) {
         if (TextOf(2, n).isEmpty())
