@@ -4,8 +4,8 @@
 // areas should load in under a second on one core. And the window's File
 // Save of a project whose N pictures all have one file name: its media
 // copies should grow linearly with N too; of N pictures of 1 MB, the first
-// save and the save back, linear in N; and a save that drops copies beside
-// other project files, linear in the copies and in the files.
+// save and the save back, linear in N; and the save after every picture was
+// replaced by another, linear in N.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -311,69 +311,41 @@ void BM_SavePicturesBack(benchmark::State &state) { savePictures(state, true); }
 BENCHMARK(BM_SavePicturesFirst)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SavePicturesBack)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Another project file of about 0.9 MB beside the saved one: many areas
-// that name pictures of their own, which no save of the window made.
-bool writeOtherProject(const QString &path, int seed)
+// File Save after every one of N pictures of `bytes` bytes was replaced by
+// another: N new copies, beside the N copies of the save before, which
+// stay (counted as "left": 2 N). Should grow linearly with N. One save per
+// size.
+void saveReplacingPictures(benchmark::State &state, qint64 bytes)
 {
-    QByteArray bytes("<VaDuv>\r\n");
-    for (int k = 0; bytes.size() < 900 * 1024; ++k) {
-        const QByteArray sk = QByteArray::number(k);
-        bytes += "    <CT" + sk + ">2</CT" + sk + ">\r\n    <CX" + sk + ">0</CX" + sk + ">\r\n    <CW" + sk
-                 + ">64</CW" + sk + ">\r\n    <CFN" + sk + ">SimSun</CFN" + sk + ">\r\n    <CLOC" + sk + ">other" + QByteArray::number(seed)
-                 + "_" + sk + ".png</CLOC" + sk + ">\r\n";
-    }
-    bytes += "</VaDuv>\r\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// File Save after every one of D pictures was replaced by another: D new
-// copies, and the D copies of the save before are dropped, beside P other
-// project files of 0.9 MB in the folder. The clean-up should grow with D
-// and with P, not with D times P. One save per size.
-void saveDroppingCopies(benchmark::State &state, int dropped, int others)
-{
-    const QString data = g_home + QStringLiteral("/dropping%1_%2").arg(dropped).arg(others);
+    const int n = int(state.range(0));
+    const QString data = g_home + QStringLiteral("/replacing%1_%2").arg(n).arg(bytes);
     clearWorkingFolders();
     const QString folder = data + QStringLiteral("/saved");
     QDir().mkpath(folder);
-    for (int p = 0; p < others; ++p)
-        if (!writeOtherProject(folder + QStringLiteral("/LEDPrj%1.LED").arg(p), p)) {
-            state.SkipWithError("project file not written");
-            return;
-        }
-    if (!writePictures(state, data, 2 * dropped, 0))
+    if (!writePictures(state, data, 2 * n, bytes))
         return;
     zxpeer::RecordingNotices notices;
     frmMain w;
     quietWindow(w, notices);
-    for (int i = 0; i < dropped; ++i) {
+    for (int i = 0; i < n; ++i) {
         addArea(w, i, 2);
         w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
     }
     ProjectPath = folder + QStringLiteral("/show.LED");
     saveFromMenu(w);
-    for (int i = 0; i < dropped; ++i)
-        w.model.area(i + 1)->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(dropped + i));
+    for (int i = 0; i < n; ++i)
+        w.model.area(i + 1)->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(n + i));
     for (auto _ : state)
         saveFromMenu(w);
-    // The copies in IMG after the save: the D new ones once the old ones went.
     state.counters["left"] = double(QDir(folder + QStringLiteral("/IMG")).entryList(QDir::Files).size());
     QDir(data).removeRecursively();
     clearWorkingFolders();
+    state.SetComplexityN(n);
 }
-void BM_SaveDroppingCopies(benchmark::State &state)
-{
-    saveDroppingCopies(state, int(state.range(0)), 100);
-    state.SetComplexityN(state.range(0));
-}
-void BM_SaveBesideOtherProjects(benchmark::State &state)
-{
-    saveDroppingCopies(state, 1000, int(state.range(0)));
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_SaveDroppingCopies)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_SaveBesideOtherProjects)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+void BM_SaveReplacingPictures(benchmark::State &state) { saveReplacingPictures(state, 0); }
+void BM_SaveReplacingPicturesOf1MB(benchmark::State &state) { saveReplacingPictures(state, MegaByte); }
+BENCHMARK(BM_SaveReplacingPictures)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SaveReplacingPicturesOf1MB)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -342,8 +342,7 @@ public:
     // stays as it was.
     void save(const QString &path, const QHash<QString, QString> &saved = {});
     // What the saves of this project copied into media folders: a save
-    // with no edit adds no file, and an old copy goes once no project file
-    // of its folder names it (SaveMedia.h).
+    // with no edit adds no file (SaveMedia.h).
     media::SavedCopies savedMedia;
 
 signals:

@@ -1,20 +1,16 @@
 #pragma once
 // The media work of a save: the copies one save makes into the IMG folder
-// beside the project file (`MediaSave`), the record of what the saves of one
-// project made across saves (`SavedCopies`), and the clean-up of the copies
-// it made that no project file of the folder names any more.
+// beside the project file (`MediaSave`) and the record of what the saves of
+// one project made across saves (`SavedCopies`).
 #include "project/MediaFiles.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 class ucLed;
 
@@ -25,26 +21,11 @@ struct ProgramRecord;
 
 namespace zx::media {
 
-// The media names the bytes of a project file store: the values of its
-// locations (CLOC), content lists (CTXT, "|" lists) and backgrounds
-// (PBKPATH), their entities decoded, each item by its file name part (a
-// name stored as a whole path names the file of that name in IMG). A value
-// with coded blanks gives its name with the blanks as well.
-QSet<QString> mediaNamesStoredIn(const QByteArray &projectBytes);
-
 // What the saves of one project copied into the media folders: per folder,
-// the copy each file was given and the copies the saves made there, with
-// the state each was written in. A save uses the copy a file was given
-// while it holds the file's bytes (or the file is gone), so a save with no
-// edit adds no file.
-//
-// Once a save is written, the copies the saves made that neither that
-// project file nor another project file of its folder names any more are
-// taken away, but only from the project folder's own IMG (a real folder
-// there, not a link to one that other folders may share), and only while a
-// copy still holds what the save wrote. A copy changed since is no longer
-// the saves' own: it is left where it is and forgotten. Files no save made
-// are never touched.
+// the copy each file was given. A save uses the copy a file was given while
+// it holds the file's bytes (or the file is gone), so a save with no edit
+// adds no file. No copy is ever taken away once a save is written: any
+// project file, in the folder or elsewhere, may name it.
 class SavedCopies {
 public:
     // The copy in `folder` that `file` was given while it stands for the
@@ -54,37 +35,11 @@ public:
 
 private:
     friend class MediaSave;
-    struct Made {
-        QString source;         // the file it is a copy of
-        QByteArray sourceState; // that file's state when it was copied
-        QByteArray state;       // the copy's state as the save left it
-    };
-    struct Folder {
-        QHash<QString, QString> copies; // file -> its copy
-        QHash<QString, Made> made;      // copies the saves made, still theirs
-    };
-    // What another project file of a folder names, for as long as the file
-    // stays as it was read: the hashes of the names (a name that meets
-    // another's hash keeps a copy that could have gone, never the reverse).
-    struct OtherProject {
-        QByteArray state;
-        QList<size_t> names;
-    };
+    // A save was written with the media of `folder`: `copies` (file -> its
+    // copy there) it used.
+    void saved(const QString &folder, const QHash<QString, QString> &copies);
 
-    // A save of `projectFile` was written with the media of `folder`:
-    // `copies` (file -> its copy there) it used, `made` the copies it made
-    // and `kept` every file of the folder the project file names, with the
-    // copies of files gone since. A copy that cannot be removed is tried
-    // again after the next save.
-    void saved(const QString &projectFile, const QString &folder, const QHash<QString, QString> &copies,
-               const QHash<QString, Made> &made, const QSet<QString> &kept);
-    // Whether the copy still holds what the save wrote: its state is the
-    // one the save left, and while its source is as it was copied, their
-    // bytes are the same (a write within the clock's tick keeps the times).
-    static bool unchangedSince(const QString &copy, const Made &made);
-
-    QHash<QString, Folder> m_folders;
-    QHash<QString, OtherProject> m_others; // project file -> the names it stores
+    QHash<QString, QHash<QString, QString>> m_folders; // folder -> (file -> its copy)
 };
 
 // The media one save copies into the project's media folder, and what
@@ -120,10 +75,9 @@ public:
     // Another name whose file is not there is given back as written.
     QString copy(const QString &file, const QString &name);
 
-    // The project file is written: the record keeps the copies used and
-    // takes away the old ones no project file of the folder names now. The
-    // copies made are the record's from here on, not this save's to undo.
-    void written(const QString &projectFile);
+    // The project file is written: the record keeps the copies used. The
+    // copies made stay from here on, not this save's to undo.
+    void written();
 
     // Takes away the copies this save made and the folders it made for them;
     // what could not be taken away is returned.
@@ -148,9 +102,8 @@ private:
     FolderCopies m_copies;
     bool m_folderMade = false;
     QString m_createdFolder;
-    QList<std::pair<QString, SavedCopies::Made>> m_made; // the copies this save made, in order
-    QHash<QString, QString> m_used;           // file -> the copy it was given
-    QSet<QString> m_kept;                     // the files of the folder the project names or keeps
+    QStringList m_made;             // the copies this save made, in order
+    QHash<QString, QString> m_used; // file -> the copy it was given
     SavedNames m_names;
     QList<AreaMedia> m_areas;
     QList<BackgroundMedia> m_backgrounds;

@@ -1,7 +1,6 @@
 // Copying media files into the project's folders: never overwriting another
 // file's bytes, and keeping the editing and the saved folder in step.
 #include "project/MediaFiles.h"
-#include "project/SaveMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,43 +153,6 @@ TEST(MediaFiles, BothProjectFoldersHoldTheFile)
     keepInProjectFolders(dir.filePath(QStringLiteral("new/p.bmp")), img, tmp);
     EXPECT_EQ(bytesOf(img + QStringLiteral("/p.bmp")), QByteArray("new"));
     EXPECT_EQ(bytesOf(tmp + QStringLiteral("/p.bmp")), QByteArray("new"));
-}
-
-// The media names another project file of the folder keeps, read from its
-// bytes: locations, content lists and backgrounds, decoded as the file
-// codes them (entities, coded blanks in a content list), each by its file
-// name part; other keys are not media names.
-TEST(MediaFiles, TheMediaNamesAProjectFileStores)
-{
-    const struct {
-        const char *what;
-        QByteArray bytes;
-        QStringList names;
-    } cases[] = {
-        {"location", "<VaDuv>\r\n    <CLOC0>logo.bmp</CLOC0>\r\n</VaDuv>\r\n", {"logo.bmp"}},
-        {"entities", "<VaDuv>\r\n    <CLOC12>a &amp; b&lt;1&gt;.bmp</CLOC12>\r\n</VaDuv>\r\n", {"a & b<1>.bmp"}},
-        {"numeric entity", "<VaDuv>\r\n    <CLOC0>x&#13;y&#x41;.bmp</CLOC0>\r\n</VaDuv>\r\n", {"x\ryA.bmp"}},
-        {"list with coded blanks",
-         "<VaDuv>\r\n    <CTXT3>my_CHR(_32_)_table.bmp|p1.bmp|</CTXT3>\r\n</VaDuv>\r\n",
-         {"my_CHR(_32_)_table.bmp", "my table.bmp", "p1.bmp"}},
-        {"whole paths", "<VaDuv>\r\n    <PBKPATH01>D:\\show\\IMG\\sky.jpg</PBKPATH01>\r\n    <CLOC0>IMG/x.gif</CLOC0>\r\n</VaDuv>\r\n",
-         {"sky.jpg", "x.gif"}},
-        {"other keys and empty values",
-         "<VaDuv>\r\n    <CFN0>a.bmp</CFN0>\r\n    <CLOC0/>\r\n    <CLOCK1>b.bmp</CLOCK1>\r\n    <CTXT0> </CTXT0>\r\n</VaDuv>\r\n",
-         {}},
-        {"character data", "<VaDuv><CLOC0><![CDATA[a<b>.bmp]]></CLOC0></VaDuv>", {"a<b>.bmp"}},
-        {"UTF-16 with a mark",
-         QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(u"<VaDuv><CLOC0>店.bmp</CLOC0></VaDuv>"), 2 * 35),
-         {QString::fromUtf8("店.bmp")}},
-        {"code page", "<VaDuv><CLOC0>\xB5\xEA.bmp</CLOC0></VaDuv>", {QString::fromUtf8("店.bmp")}},
-    };
-    for (const auto &c : cases) {
-        const QSet<QString> want(c.names.cbegin(), c.names.cend());
-        EXPECT_EQ(mediaNamesStoredIn(c.bytes), want) << c.what;
-    }
-    // UTF-8 without a mark, as this program writes: the name as it reads.
-    EXPECT_TRUE(mediaNamesStoredIn(QStringLiteral("<VaDuv><CTXT0>店 招.bmp</CTXT0></VaDuv>").toUtf8())
-                    .contains(QString::fromUtf8("店 招.bmp")));
 }
 
 } // namespace

@@ -118,7 +118,8 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     EXPECT_EQ(w->model.area(1)->Loc(), pf(QStringLiteral("pics/logo.bmp")));
     // A picture gone since that save is saved under the name of the copy
     // the save made, the one left of it; a missing picture that no save
-    // copied keeps its name and is saved under it.
+    // copied keeps its name and is saved under it. The copy of the picture
+    // the project no longer names stays.
     QFile::remove(pf(QStringLiteral("other/logo.bmp")));
     w->model.area(3)->setLoc(pf(QStringLiteral("other/never.bmp")));
     zxtest::clickTool(*w, "tb_Save");
@@ -126,6 +127,9 @@ TEST_F(MainWin, MediaAreCopiedUnderTimeNamesAndNeverOverwriteEachOther)
     const QByteArray saved = zxtest::readFile(ProjectPath);
     EXPECT_TRUE(saved.contains(("<CLOC1>" + QFileInfo(second).fileName() + "</CLOC1>").toUtf8())) << saved.constData();
     EXPECT_TRUE(saved.contains(("<CLOC2>" + pf(QStringLiteral("other/never.bmp")) + "</CLOC2>").toUtf8())) << saved.constData();
+    EXPECT_FALSE(saved.contains("t.bmp")) << saved.constData();
+    EXPECT_EQ(zxtest::readFile(media + QStringLiteral("t.bmp")), zxtest::readFile(pf(QStringLiteral("Project/TMP/t.bmp"))));
+    EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 3);
 }
 
 // Every kind that keeps a media file has it copied beside the saved project:
@@ -940,11 +944,9 @@ QSet<QString> namedIn(const QString &projectFile)
 
 // A save copies each media file once. Saves with no edit add no file; a
 // file edited since (same name and size, new bytes) gets a new copy and the
-// old copy a save made goes; the IMG folder holds what the project file
-// names and the files no save made. A copy changed since in IMG is no
-// longer the save's: the file gets a new copy and the changed one stays. A
-// copy that another project file of the folder names stays with it, also
-// a table picture's, whose name the file stores with its blanks coded; a
+// old copy stays; the IMG folder keeps every copy a save made and the files
+// no save made. A copy changed since in IMG is not the file's copy any
+// more: the file gets a new copy and the changed one stays as it is. A
 // failed save takes away only the copy it made; the copy of a picture
 // deleted since stands for it (the project names that copy), and a copy
 // chosen as the picture stays.
@@ -996,8 +998,9 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
                 holding << f;
         return holding.size() == 1 ? holding.first() : holding.join(u'+');
     };
-    // A save 1.5 s after the last one, from the menu; every copy in IMG is
-    // named by a project file of the folder, and the files no save made stay.
+    // A save 1.5 s after the last one, from the menu; the project file
+    // names a copy in IMG of each of its files, and the files no save made
+    // stay.
     const auto save = [&](const char *action, const char *projectFile) {
         fakeNow = fakeNow.addMSecs(1500);
         boxes.clear();
@@ -1005,11 +1008,9 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
         zxtest::actionNamed(*w, action)->trigger();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
         EXPECT_EQ(ProjectPath, pf(QLatin1String(projectFile)));
-        QSet<QString> named;
-        for (const QString &f : QDir(pf(QStringLiteral("show"))).entryList({QStringLiteral("*.LED")}, QDir::Files))
-            named.unite(namedIn(pf(QStringLiteral("show/")) + f));
-        for (QString f : media())
-            EXPECT_TRUE(named.contains(f.replace(u'&', QStringLiteral("&amp;")))) << f.toStdString() << " named by no project file";
+        for (const QString &f : namedIn(pf(QLatin1String(projectFile))))
+            EXPECT_TRUE(QFileInfo::exists(img + u'/' + QString(f).replace(QStringLiteral("&amp;"), QStringLiteral("&"))))
+                << f.toStdString();
         for (const QString &f : notMade)
             EXPECT_TRUE(QFileInfo::exists(img + u'/' + f)) << f.toStdString();
     };
@@ -1043,20 +1044,21 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     }
 
     // The picture and the table's picture edited: new copies; the old copy
-    // of the picture gone, the table's picture no save made left.
+    // of the picture and the table's picture no save made stay.
     const QString redCopy = copyOf(logo);
+    const QByteArray red = zxtest::readFile(img + u'/' + redCopy);
     ASSERT_TRUE(save8x8(Qt::green, logo));
     ASSERT_TRUE(save8x8(Qt::black, tablePicture));
     save("mnuFileSave", "show/A.LED");
     const QString greenCopy = copyOf(logo);
     EXPECT_NE(greenCopy, redCopy);
-    EXPECT_FALSE(media().contains(redCopy));
+    EXPECT_EQ(zxtest::readFile(img + u'/' + redCopy), red);
     EXPECT_EQ(copyOf(tablePicture), QStringLiteral("my table_1.bmp"));
-    EXPECT_EQ(media().size(), 3) << media().join(u' ').toStdString();
+    EXPECT_EQ(media().size(), 4) << media().join(u' ').toStdString();
 
     // Saved as another project file of the folder: the same copies. The
-    // picture and the table's picture edited twice and saved: A's copies
-    // stay, A names them; the copies the first of these saves made go.
+    // picture and the table's picture edited twice and saved: every copy
+    // stays, those A names and those of the first of these saves alike.
     save("lcw", "show/B.LED");
     EXPECT_EQ(namedIn(pf(QStringLiteral("show/B.LED"))), namedIn(pf(QStringLiteral("show/A.LED"))));
     ASSERT_TRUE(save8x8(Qt::yellow, logo));
@@ -1069,11 +1071,9 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     save("mnuFileSave", "show/B.LED");
     const QString cyanCopy = copyOf(logo);
     const QStringList both = media();
-    EXPECT_EQ(both.size(), 5) << both.join(u' ').toStdString();
-    EXPECT_TRUE(both.contains(greenCopy));
-    EXPECT_TRUE(both.contains(QStringLiteral("my table_1.bmp")));
-    EXPECT_FALSE(both.contains(yellowCopy));
-    EXPECT_FALSE(both.contains(yellowTable));
+    EXPECT_EQ(both.size(), 8) << both.join(u' ').toStdString();
+    for (const QString &copy : {redCopy, greenCopy, QStringLiteral("my table_1.bmp"), yellowCopy, yellowTable, cyanCopy})
+        EXPECT_TRUE(both.contains(copy)) << copy.toStdString();
 
     // A save that fails takes away its new copy and leaves the earlier ones.
     ASSERT_TRUE(save8x8(Qt::magenta, logo));
@@ -1115,41 +1115,43 @@ TEST_F(MainWin, ASaveCopiesEachMediaFileOnce)
     EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(img + u'/' + greenCopy));
 }
 
-// A save takes its old copies away only from the project folder's own IMG.
-// Where IMG is a link to a folder that other project folders share, the
-// copy a project of another folder names stays when the picture is
-// replaced; in the folder's own IMG, the same copy goes (a project of
-// another folder does not keep it).
-TEST_F(MainWin, OldCopiesGoOnlyFromTheProjectFoldersOwnMediaFolder)
+// No save takes a copy away: any project file may name it, in the folder
+// or elsewhere, whatever its name. A project copied by hand beside the
+// saved one without an extension or as a backup (.LED.bak), and one in
+// another folder whose IMG is a link to the same folder, name the copy of
+// the first picture; the picture is replaced and the project saved; each
+// of them then opens whole in a new window started with it, showing the
+// first picture.
+TEST_F(MainWin, ProjectsNamingAnOldCopyOpenWholeAfterTheSaveThatReplacedIt)
 {
-    open();
-    w->show();
-    addProgramWith({10});
-    QDir().mkpath(pf(QStringLiteral("pics")));
-    QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    blue.fill(Qt::blue);
-    ASSERT_TRUE(red.save(pf(QStringLiteral("pics/a.bmp"))));
-    ASSERT_TRUE(blue.save(pf(QStringLiteral("pics/b.bmp"))));
-    clickNode(node(QStringLiteral("cR00"))->Child());
-    QPushButton *choosePicture = w->findChild<panels::AreaPanels *>()->media->choosePictureButton;
     const struct {
-        const char *folder;
-        bool linked; // X/IMG and Y/IMG lead to one folder
-        bool stays;
-    } rows[] = {{"linked", true, true}, {"own", false, false}};
+        const char *other; // the other project file, beside show/X
+        bool linked;       // X/IMG and Y/IMG lead to one folder, shared
+    } rows[] = {{"X/show", false}, {"X/A.LED.bak", false}, {"Y/B.LED", true}};
     for (const auto &row : rows) {
-        SCOPED_TRACE(row.folder);
-        const QString top = pf(QLatin1String(row.folder));
+        SCOPED_TRACE(row.other);
+        const QString top = pf(QStringLiteral("show%1").arg(int(&row - rows)));
         const QString media = row.linked ? top + QStringLiteral("/shared") : top + QStringLiteral("/X/IMG");
-        QDir().mkpath(media);
-        QDir().mkpath(top + QStringLiteral("/X"));
-        QDir().mkpath(top + QStringLiteral("/Y"));
+        const QString pics = top + QStringLiteral("/pics");
+        for (const QString &f : {media, top + QStringLiteral("/X"), top + QStringLiteral("/Y"), pics})
+            QDir().mkpath(f);
         if (row.linked) {
             ASSERT_TRUE(QFile::link(media, top + QStringLiteral("/X/IMG")));
             ASSERT_TRUE(QFile::link(media, top + QStringLiteral("/Y/IMG")));
         }
-        dialogs = {pf(QStringLiteral("pics/a.bmp"))};
+        QImage red(8, 8, QImage::Format_RGB32), blue(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        ASSERT_TRUE(red.save(pics + QStringLiteral("/a.bmp")));
+        ASSERT_TRUE(blue.save(pics + QStringLiteral("/b.bmp")));
+
+        QFile::remove(lastLed()); // each row starts with an empty project
+        open();
+        w->show();
+        addProgramWith({10});
+        clickNode(node(QStringLiteral("cR00"))->Child());
+        QPushButton *choosePicture = w->findChild<panels::AreaPanels *>()->media->choosePictureButton;
+        dialogs = {pics + QStringLiteral("/a.bmp")};
         press(choosePicture);
         fakeNow = fakeNow.addMSecs(1500);
         dialogs = {top + QStringLiteral("/X/A.LED")};
@@ -1157,16 +1159,28 @@ TEST_F(MainWin, OldCopiesGoOnlyFromTheProjectFoldersOwnMediaFolder)
         ASSERT_EQ(ProjectPath, top + QStringLiteral("/X/A.LED"));
         const QStringList copies = QDir(media).entryList(QDir::Files);
         ASSERT_EQ(copies.size(), 1);
-        // B, a project of the other folder, names the copy of A's save.
-        ASSERT_TRUE(QFile::copy(top + QStringLiteral("/X/A.LED"), top + QStringLiteral("/Y/B.LED")));
+        ASSERT_TRUE(QFile::copy(top + QStringLiteral("/X/A.LED"), top + u'/' + QLatin1String(row.other)));
 
-        dialogs = {pf(QStringLiteral("pics/b.bmp"))};
+        dialogs = {pics + QStringLiteral("/b.bmp")};
         press(choosePicture);
         fakeNow = fakeNow.addMSecs(1500);
         boxes.clear();
         zxtest::actionNamed(*w, "mnuFileSave")->trigger();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-        EXPECT_EQ(QFileInfo::exists(media + u'/' + copies.first()), row.stays);
-        EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), row.stays ? 2 : 1);
+        EXPECT_EQ(QDir(media).entryList(QDir::Files).size(), 2);
+        EXPECT_EQ(zxtest::readFile(media + u'/' + copies.first()), zxtest::readFile(pics + QStringLiteral("/a.bmp")));
+
+        // The other project, started with.
+        w.reset();
+        w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
+        w->setCommandLine(top + u'/' + QLatin1String(row.other));
+        w->setDialogs(&userDialogs);
+        w->loadWindow(true);
+        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        ASSERT_EQ(areas(), 1);
+        EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(pics + QStringLiteral("/a.bmp")));
+        w.reset();
     }
 }

@@ -99,7 +99,7 @@ bool frmMain::saveCommand()
                       folder::inProgramFolder(QStringLiteral("Project/IMG")), folder::inProgramFolder(QStringLiteral("Project/TMP")));
         keepLossyOriginal(ProjectPath);
         model.save(ProjectPath, media->names());
-        media->written(ProjectPath);
+        media->written();
         // Written: a save that relocates points the areas and programs at their copies.
         if (RelocatingMedia)
             media->relocate();
