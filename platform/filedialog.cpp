@@ -24,7 +24,7 @@ public:
 };
 
 QString run(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
-            QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+            QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString &defaultSuffix = QString())
 {
     QFileDialog d(parent, caption, dir, filter);
     d.setObjectName(QStringLiteral("fileDialog"));
@@ -32,6 +32,7 @@ QString run(QWidget *parent, const QString &caption, const QString &dir, const Q
     d.setProxyModel(new LocalDates(&d));
     d.setAcceptMode(accept);
     d.setFileMode(mode);
+    d.setDefaultSuffix(defaultSuffix);
     if (mode == QFileDialog::Directory)
         d.setOption(QFileDialog::ShowDirsOnly);
     if (d.exec() != QDialog::Accepted)
@@ -46,9 +47,10 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
     return run(parent, caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                     const QString &defaultSuffix)
 {
-    return run(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    return run(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, defaultSuffix);
 }
 
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir)

@@ -9,9 +9,12 @@ class QWidget;
 
 namespace zx::filedialog {
 
-// The chosen path, "" when the user cancelled.
+// The chosen path, "" when the user cancelled. A save dialog with a
+// `defaultSuffix` adds it to a name typed without one ("show" becomes
+// "show.LED"), and asks before replacing the file of that final name.
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                     const QString &defaultSuffix = QString());
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 
 } // namespace zx::filedialog

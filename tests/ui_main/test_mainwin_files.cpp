@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -60,6 +62,165 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
     ProjectPath = pf(QStringLiteral("Project/LAST.led"));
     zxtest::clickTool(*w, "tb_Save");
     EXPECT_TRUE(proposals.isEmpty());
+}
+
+namespace {
+
+// The next file dialog of the window, answered as a user does: it shows
+// `folder`, `typed` is typed into its name box (a list of completions that
+// opens is closed) and Enter pressed. A question the dialog asks is
+// recorded in `questions` and answered Yes. `seen` tells that the dialog
+// came; one that stays open after Enter is cancelled.
+void typeIntoFileDialog(const QString &folder, const QString &typed, QStringList &questions, bool &seen)
+{
+    QTimer::singleShot(0, [folder, typed, &questions, &seen] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("fileDialog")) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        seen = true;
+        d->setDirectory(folder);
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit) {
+            d->reject();
+            return;
+        }
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (QCompleter *c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+            QTest::keyClick(c->popup(), Qt::Key_Escape);
+        const QPointer<QFileDialog> dialog(d);
+        auto *questionWatch = new QTimer(d);
+        QObject::connect(questionWatch, &QTimer::timeout, [&questions] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->button(QMessageBox::Yes))
+                return;
+            questions << box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        questionWatch->start(20);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+// A project saved under a name typed without an extension is written with
+// the default extension LED, by Save As and by the first Save of a new
+// project alike; a name with an extension keeps it. The save dialog itself
+// adds it, so its question before replacing a file names the file written
+// ("show" typed, show.LED there); a name chosen without an extension in any
+// other way gets it from the command. File > Open's dialog then lists the
+// projects written, and not a file without an extension.
+TEST_F(MainWin, ANameTypedWithoutExtensionIsSavedWithTheDefaultExtension)
+{
+    open();
+    w->show();
+    addProgramWith({7});
+    const QString folder = pf(QStringLiteral("F"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(zxtest::writeFile(folder + QStringLiteral("/decoy"), "no project"));
+    w->setDialogs(nullptr); // the window's own dialogs
+    const struct {
+        const char *action;
+        bool unnamed; // the project still has no file of its own
+        const char *typed, *written;
+        bool asked; // the dialog asks before replacing the file written
+    } rows[] = {
+        {"lcw", false, "show", "show.LED", false},
+        {"mnuFileSave", true, "first", "first.LED", false},
+        {"lcw", false, "lower.led", "lower.led", false},
+        {"lcw", false, "notes.txt", "notes.txt", false},
+        {"lcw", false, "show", "show.LED", true},
+        {"mnuFileSave", true, "first", "first.LED", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.action) + ' ' + row.typed);
+        if (row.unnamed)
+            ProjectPath = lastLed();
+        QStringList questions;
+        bool seen = false;
+        boxes.clear();
+        typeIntoFileDialog(folder, QLatin1String(row.typed), questions, seen);
+        zxtest::actionNamed(*w, row.action)->trigger();
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        const QString written = folder + u'/' + QLatin1String(row.written);
+        EXPECT_EQ(ProjectPath, written);
+        EXPECT_TRUE(projectfile::Document::load(written).ok());
+        EXPECT_EQ(zxtest::readFile(lastLed()), zxtest::readFile(written));
+        EXPECT_EQ(questions.size(), row.asked ? 1 : 0) << questions.join(u'|').toStdString();
+        if (row.asked && !questions.isEmpty())
+            EXPECT_TRUE(questions.first().contains(QLatin1String(row.written))) << questions.first().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/show")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/first")));
+
+    // Answered by another dialog, with a name without an extension.
+    w->setDialogs(&userDialogs);
+    dialogs = {folder + QStringLiteral("/plain")};
+    zxtest::actionNamed(*w, "lcw")->trigger();
+    EXPECT_EQ(ProjectPath, folder + QStringLiteral("/plain.LED"));
+    ProjectPath = lastLed();
+    dialogs = {folder + QStringLiteral("/new")};
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    EXPECT_EQ(ProjectPath, folder + QStringLiteral("/new.LED"));
+    for (const char *made : {"plain.LED", "new.LED"})
+        EXPECT_TRUE(projectfile::Document::load(folder + u'/' + QLatin1String(made)).ok()) << made;
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/plain")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/new")));
+
+    // File > Open, its own dialog: the projects are listed, and show.LED opens.
+    w->setDialogs(nullptr);
+    answers = {MsgResult::No}; // the open project is not saved first
+    QStringList listed;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        seen = true;
+        d->setDirectory(folder);
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view) {
+            d->reject();
+            return;
+        }
+        const auto names = [view] {
+            QStringList n;
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                n << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            return n;
+        };
+        zxtest::waitFor([&] { return names().contains(QStringLiteral("new.LED")); }, 5000);
+        listed = names();
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (edit) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("show.LED"));
+            if (QCompleter *c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        if (d->isVisible())
+            d->reject();
+    });
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(seen);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("first.LED"), QStringLiteral("lower.led"), QStringLiteral("new.LED"),
+                                   QStringLiteral("plain.LED"), QStringLiteral("show.LED")}));
+    EXPECT_EQ(ProjectPath, folder + QStringLiteral("/show.LED"));
+    EXPECT_EQ(areas(), 1);
 }
 
 TEST_F(MainWin, SaveAsksOffSerialLinksAndNoSendsInstead)

@@ -14,6 +14,14 @@ public:
     // A file dialog: a file to save to (`save`) or to open, of the patterns
     // in `filter` ("*.LED"), proposing `proposed`; "" when cancelled.
     virtual QString fileName(bool save, const QString &filter, const QString &proposed) = 0;
+    // A file dialog to save to that adds `defaultSuffix` ("LED") to a name
+    // typed without one, before it asks whether to replace that file; ""
+    // when cancelled. One without its own default suffix asks as fileName.
+    virtual QString saveFileName(const QString &filter, const QString &proposed,
+                                 [[maybe_unused]] const QString &defaultSuffix)
+    {
+        return fileName(true, filter, proposed);
+    }
     // An input box with `prompt` and the default answer `dflt` (the window's
     // own hides what is typed); "" when cancelled.
     virtual QString inputBox(const QString &prompt, const QString &dflt) = 0;

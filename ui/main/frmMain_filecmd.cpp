@@ -40,6 +40,17 @@ namespace {
 
 QString lastLed() { return folder::inProgramFolder(QStringLiteral("Project/Last.LED")); }
 
+// The name of a project file chosen to save to: one without an extension
+// gets the default extension, as the save dialog gives it ("show" is
+// written as "show.LED"); one with an extension stays as it is.
+QString withProjectExtension(const QString &chosen)
+{
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.isEmpty() || name.contains(u'.'))
+        return chosen;
+    return chosen + QStringLiteral(".LED");
+}
+
 // Marks a project file whose original the first write over it keeps.
 void markLossy(QStringList &lossy, const QString &path)
 {
@@ -84,7 +95,8 @@ bool frmMain::saveCommand()
             int n = 0;
             while (n < bound && QFileInfo::exists(dir + QStringLiteral("/LEDPrj%1.LED").arg(n)))
                 ++n;
-            const QString chosen = dialogs().fileName(true, QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
+            const QString chosen = withProjectExtension(
+                dialogs().saveFileName(QStringLiteral("*.Led"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n), QStringLiteral("LED")));
             if (chosen.isEmpty()) {
                 ProjectPath = lastLed();
                 return false;
@@ -217,7 +229,8 @@ void frmMain::saveAs()
         for (const QString &f : QDir(dir).entryList(QDir::Files))
             if (f.left(6).toUpper() == QLatin1String("LEDPRJ"))
                 ++n;
-        const QString chosen = dialogs().fileName(true, QStringLiteral("*.LED"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n));
+        const QString chosen = withProjectExtension(
+            dialogs().saveFileName(QStringLiteral("*.LED"), dir + QStringLiteral("/LEDPrj%1.LED").arg(n), QStringLiteral("LED")));
         if (chosen.isEmpty())
             return; // cancelled: nothing changes
         const QString previous = ProjectPath;

@@ -87,6 +87,10 @@ public:
                     : filedialog::openFileName(&m_owner, QString(),
                                                proposed.isEmpty() ? folder::inProgramFolder(QStringLiteral("Project")) : proposed, f);
     }
+    QString saveFileName(const QString &filter, const QString &proposed, const QString &defaultSuffix) override
+    {
+        return filedialog::saveFileName(&m_owner, QString(), proposed, filter + QStringLiteral(";;*"), defaultSuffix);
+    }
     QString inputBox(const QString &prompt, const QString &dflt) override
     {
         return QInputDialog::getText(&m_owner, QString(), prompt, QLineEdit::Password, dflt);
