@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/programfolder.h"
 #include "project/ProjectFile.h"
+#include "project/SaveMedia.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zx::media {
 
@@ -46,6 +50,29 @@ bool sameBytes(const QString &a, const QString &b)
 }
 
 namespace {
+
+// True when both paths lead to one file (the same device and inode): the
+// file itself, or a hard or symbolic link to it.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Makes `to`, which must not exist yet, a hard link to the file `from`
+// leads to; where the file system has no such link between them (another
+// device, links not supported or not allowed), a copy.
+files::Fault linkToNewFile(const QString &from, const QString &to)
+{
+    if (::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                 AT_SYMLINK_FOLLOW)
+        == 0)
+        return {};
+    if (errno == EEXIST)
+        return {EEXIST, to};
+    return files::copyToNewFile(from, to);
+}
 
 // The digest of a file's bytes; empty when it cannot be read.
 QByteArray digestOf(const QString &path)
@@ -122,7 +149,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
                                          : base + u'_' + QString::number(n) + (ext.isEmpty() ? QString() : u'.' + ext);
         const QString target = m_dir + u'/' + candidate;
         const QFileInfo t(target);
-        if (t.absoluteFilePath() == sourcePath) {
+        if (t.absoluteFilePath() == sourcePath || (m_make == Make::Link && sameFile(target, src))) {
             known.next = n + 1;
             keep(target);
             return target;
@@ -145,7 +172,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
                 return target;
             continue;
         }
-        if (const files::Fault f = files::copyToNewFile(src, target)) {
+        if (const files::Fault f = m_make == Make::Link ? linkToNewFile(src, target) : files::copyToNewFile(src, target)) {
             if (f.code == EEXIST)
                 continue; // made meanwhile: looked at as a file of the folder next time
             zx::raise(errorNumberOfSystemCode(f.code), f.file);
@@ -158,7 +185,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
     }
 }
 
-QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp)
+QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp, SavedCopies *record)
 {
     const QString name = strName.trimmed();
     if (name.isEmpty())
@@ -179,7 +206,8 @@ QString keepInProjectFolders(const QString &strName, const QString &img, const Q
             copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
         } else {
             copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
-            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
+            if (copyReplacing(fi.absoluteFilePath(), img + u'/' + file) && record)
+                record->placed(QDir::cleanPath(fi.absoluteFilePath()), img + u'/' + file);
         }
         return tmp + u'/' + file;
     }

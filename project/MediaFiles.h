@@ -32,9 +32,15 @@ QString copyInto(const QString &src, const QString &dir, const QString &name, bo
 // reads its source and each file of the folder at most once or twice,
 // however many copies share a name, and no file is digested while each name
 // comes once.
+//
+// Made with `Make::Link`, a new file of the folder is a hard link to its
+// source where the file system allows one (else a copy), and a file of the
+// folder that is the source itself (the same file by another name) is its
+// copy, found without a read.
 class FolderCopies {
 public:
-    explicit FolderCopies(const QString &dir) : m_dir(dir) {}
+    enum class Make { Copy, Link };
+    explicit FolderCopies(const QString &dir, Make make = Make::Copy) : m_dir(dir), m_make(make) {}
     // As copyInto(src, dir, name, created).
     QString copy(const QString &src, const QString &name, bool *created = nullptr);
 
@@ -47,15 +53,19 @@ private:
         QMultiHash<qint64, QString> unread;  // files looked at, not digested, by size
     };
     QString m_dir;
+    Make m_make;
     bool m_folderMade = false;
     QHash<QString, Known> m_names;
 };
+class SavedCopies;
+
 // Keeps a media file in both working folders of the project, img (kept
 // with the project) and tmp (used while editing), under its file name, and
 // gives its path in tmp. `name` may be a path anywhere or a bare name found
 // in either folder; a name that is no plain file name, or a file found
-// nowhere, gives "".
-QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp);
+// nowhere, gives "". A file from elsewhere copied into img is noted in
+// `record` (optional), so that a save finds it there without a read.
+QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp, SavedCopies *record = nullptr);
 
 // The file a media name stored in a project names. Projects written on other
 // systems store whole paths ("D:\show\IMG\logo.bmp"), so the name's file

@@ -177,7 +177,7 @@ int ProjectModel::addStoredArea(const AreaRecord &stored, const pf::Document &do
     request.drawNow = host.drawAreas();
     request.stored = &v;
     request.fillStored = [&](int i, ucLed &a) {
-        areas::readStoredArea(a, v, {doc, newAreaRoom(), report, host.richText()});
+        areas::readStoredArea(a, v, {doc, newAreaRoom(), report, host.richText(), &savedMedia});
         if (K == KindAnalogClock)
             emit storedDialRead(i, v.CDIAL);
     };

@@ -39,6 +39,19 @@ void SavedCopies::saved(const QString &folder, const QHash<QString, QString> &co
         f.insert(it.key(), it.value());
 }
 
+void SavedCopies::placed(const QString &file, const QString &there)
+{
+    m_placed.insert(file, Placed{there, files::fileState(file), files::fileState(there)});
+}
+
+QString SavedCopies::placedAs(const QString &file) const
+{
+    const auto p = m_placed.constFind(file);
+    if (p == m_placed.constEnd() || p->fileState.isEmpty() || p->thereState.isEmpty())
+        return QString();
+    return files::fileState(file) == p->fileState && files::fileState(p->there) == p->thereState ? p->there : QString();
+}
+
 MediaSave::MediaSave(SavedCopies &record, const QString &folder)
     : m_record(record), m_folder(cleanAbsolute(folder)), m_copies(m_folder)
 {
@@ -55,10 +68,13 @@ QString MediaSave::copy(const QString &file, const QString &name)
         if (kept.isEmpty())
             return file;
         m_names.insert(file.trimmed(), QFileInfo(kept).fileName());
+        m_named.append({file.trimmed(), kept});
         return kept;
     }
-    if (cleanAbsolute(fi.absolutePath()) == m_folder)
+    if (cleanAbsolute(fi.absolutePath()) == m_folder) {
+        m_named.append({file.trimmed(), source});
         return file;
+    }
     if (!m_folderMade) {
         if (const files::Fault f = files::makeFolders(m_folder, &m_createdFolder))
             zx::raise(errorNumberOfSystemCode(f.code), f.file);
@@ -73,10 +89,11 @@ QString MediaSave::copy(const QString &file, const QString &name)
     }
     m_used.insert(source, copy);
     m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
+    m_named.append({file.trimmed(), copy});
     return copy;
 }
 
-void MediaSave::gather(ProjectModel &model, const QString &stamp, const QString &programImg, const QString &programTmp)
+void MediaSave::gather(ProjectModel &model, const QString &stamp, const QString &programTmp)
 {
     const QString tmp = cleanAbsolute(programTmp);
     for (int i = 1; i < model.areas.size(); ++i) {
@@ -111,7 +128,6 @@ void MediaSave::gather(ProjectModel &model, const QString &stamp, const QString 
         }
         m_areas << m;
     }
-    const QString ownImg = cleanAbsolute(programImg);
     for (ScreenRecord &s : model.screens()) {
         if (s.InUse != 1)
             continue;
@@ -122,8 +138,6 @@ void MediaSave::gather(ProjectModel &model, const QString &stamp, const QString 
             if (!QFileInfo(background).isFile())
                 continue;
             m_backgrounds << BackgroundMedia{&r, background};
-            if (m_folder != ownImg && QFileInfo(r.PBKPATH).isFile())
-                keepInProjectFolders(r.PBKPATH, programImg, programTmp); // the working copy
         }
     }
     // The areas' working names of their copies, which the project file
@@ -171,6 +185,48 @@ void MediaSave::written()
 {
     m_record.saved(m_folder, m_used);
     m_made.clear();
+}
+
+MediaSave::ProgramMedia MediaSave::keepInProgramFolder(const QString &programImg)
+{
+    ProgramMedia media;
+    const QString own = QFileInfo(programImg).canonicalFilePath();
+    if (m_named.isEmpty() || (!own.isEmpty() && QFileInfo(m_folder).canonicalFilePath() == own))
+        return media;
+    const QString img = cleanAbsolute(programImg);
+    FolderCopies there(img, FolderCopies::Make::Link);
+    QHash<QString, QString> placed; // file of the media folder -> its file in programImg
+    for (const auto &[named, file] : std::as_const(m_named)) {
+        if (placed.contains(file))
+            continue;
+        const QString name = QFileInfo(file).fileName();
+        // Put there by an earlier save or the open, both unchanged since; else
+        // the file there of its name that is the same file or holds its
+        // bytes, or a new link to it under a free name.
+        QString at = m_record.placedAs(file);
+        if (at.isEmpty()) {
+            try {
+                at = there.copy(file, name);
+            } catch (const RuntimeError &e) {
+                media.faults << e;
+                placed.insert(file, QString());
+                continue;
+            }
+            m_record.placed(file, at);
+        }
+        placed.insert(file, at);
+        if (QFileInfo(at).fileName() != name)
+            media.renamed = true;
+    }
+    // Last.LED names each medium by its name beside it: what an area or a
+    // program names before the save relocates, and its file after.
+    for (const auto &[named, file] : std::as_const(m_named)) {
+        const QString at = placed.value(file);
+        const QString name = QFileInfo(at.isEmpty() ? file : at).fileName();
+        media.names.insert(named, name);
+        media.names.insert(file, name);
+    }
+    return media;
 }
 
 QStringList MediaSave::undo()

@@ -1,9 +1,12 @@
 #pragma once
 // The media work of a save: the copies one save makes into the IMG folder
-// beside the project file (`MediaSave`) and the record of what the saves of
-// one project made across saves (`SavedCopies`).
+// beside the project file (`MediaSave`), the media it puts beside Last.LED
+// when that folder is another, and the record of what the saves of one
+// project made across saves (`SavedCopies`).
+#include "platform/errors.h"
 #include "project/MediaFiles.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -11,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class ucLed;
 
@@ -32,23 +36,49 @@ public:
     // file: it holds the same bytes, or the file is gone; "" otherwise.
     // Both are clean absolute paths.
     QString copyOf(const QString &folder, const QString &file) const;
+    // `file` of a project's media folder is present in the program's own
+    // media folder as `there`, put there by an open or a save (both as they
+    // are now). Clean absolute paths.
+    void placed(const QString &file, const QString &there);
 
 private:
     friend class MediaSave;
     // A save was written with the media of `folder`: `copies` (file -> its
     // copy there) it used.
     void saved(const QString &folder, const QHash<QString, QString> &copies);
+    // Where `file` was made present in the program's own media folder,
+    // while both are as they were then (no byte is read); "" otherwise.
+    QString placedAs(const QString &file) const;
 
+    struct Placed {
+        QString there;         // the file in the program's media folder
+        QByteArray fileState;  // the state of the project's file then
+        QByteArray thereState; // and of the file there
+    };
     QHash<QString, QHash<QString, QString>> m_folders; // folder -> (file -> its copy)
+    QHash<QString, Placed> m_placed;                   // file of a project's IMG -> where it is beside Last.LED
 };
 
 // The media one save copies into the project's media folder, and what
 // becomes of them: the names the project file stores for them, the record
 // of the project when the save is written, or taken away again (with the
-// folder, when the save made it) when the save fails.
+// folder, when the save made it) when the save fails; and, once it is
+// written, their presence beside Last.LED.
 class MediaSave {
 public:
     MediaSave(SavedCopies &record, const QString &folder);
+
+    // What the program's own media folder holds of a saved project.
+    struct ProgramMedia {
+        // What an area or a program names (a path) -> the name of its file
+        // in the program's media folder.
+        SavedNames names;
+        // Some medium is there under a name other than its name in the
+        // project's media folder: Last.LED must name it so.
+        bool renamed = false;
+        // The media that could not be put there.
+        QList<RuntimeError> faults;
+    };
 
     const QString &folder() const { return m_folder; }
     const SavedNames &names() const { return m_names; }
@@ -57,10 +87,9 @@ public:
     // the files its content lists) and of the backgrounds of the programs
     // in use, and gives the areas the working names of their copies, which
     // the project file stores for some kinds. A copy of a file from outside
-    // `programTmp` gets `stamp` added to its name; a background also keeps
-    // its working copy in the program's own folders (`programImg`,
-    // `programTmp`). Raises the error of a copy that fails.
-    void gather(ProjectModel &model, const QString &stamp, const QString &programImg, const QString &programTmp);
+    // `programTmp` gets `stamp` added to its name. Raises the error of a
+    // copy that fails.
+    void gather(ProjectModel &model, const QString &stamp, const QString &programTmp);
     // The save failed: the areas get their working names back.
     void putBackNames();
     // The save was written and relocates: the areas and programs name their
@@ -78,6 +107,20 @@ public:
     // The project file is written: the record keeps the copies used. The
     // copies made stay from here on, not this save's to undo.
     void written();
+
+    // The project file is written in a folder whose media folder is not
+    // `programImg`, the program's own beside Last.LED: every file of the
+    // media folder that the project names (copies made or used, files that
+    // lay there, copies standing for files gone) is made present in
+    // `programImg` under its name, so that Last.LED opens whole. A file
+    // there that is the same file, or that the record says was put there
+    // from it while both are unchanged, is used as it is; a missing one is
+    // made a hard link to it where the file system allows, else a copy; one
+    // with the same bytes is used. A file there with other bytes belongs to
+    // something else and is never replaced or removed: the medium takes the
+    // next free name ("name_1"), and `renamed` tells that Last.LED must
+    // store the names given. Nothing when the folder is `programImg`.
+    ProgramMedia keepInProgramFolder(const QString &programImg);
 
     // Takes away the copies this save made and the folders it made for them;
     // what could not be taken away is returned.
@@ -104,6 +147,9 @@ private:
     QString m_createdFolder;
     QStringList m_made;             // the copies this save made, in order
     QHash<QString, QString> m_used; // file -> the copy it was given
+    // What the areas and programs name (as they name it) -> the file of the
+    // media folder the project names for it, in order.
+    QList<std::pair<QString, QString>> m_named;
     SavedNames m_names;
     QList<AreaMedia> m_areas;
     QList<BackgroundMedia> m_backgrounds;

@@ -32,11 +32,12 @@ namespace pf = zx::projectfile;
 namespace {
 
 // The path in Project/TMP of a stored media name, the file kept in both
-// working folders; "" when it is found nowhere.
-QString keptMedia(const QString &name)
+// working folders (a copy into Project/IMG noted where the room says); ""
+// when it is found nowhere.
+QString keptMedia(const QString &name, const StoredRoom &w)
 {
     return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
-                                           folder::inProgramFolder(QStringLiteral("Project/TMP")));
+                                           folder::inProgramFolder(QStringLiteral("Project/TMP")), w.placed);
 }
 
 void storedSize(ucLed &a, const AreaRecord &v)
@@ -118,7 +119,7 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setStretchPic(v.CSTRETCH);
     a.setxh(v.CXH);
     storedBorder(a, v);
-    const QString p = keptMedia(v.CLOC);
+    const QString p = keptMedia(v.CLOC, w);
     if (!p.isEmpty()) {
         try {
             a.LoadPic(p);
@@ -193,7 +194,7 @@ void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setIsFX(v.CFX);
     a.setxh(v.CXH);
     storedBorder(a, v);
-    const QString p = keptMedia(v.CLOC);
+    const QString p = keptMedia(v.CLOC, w);
     a.LoadAnimatedGIF_File(p);
     if (p.isEmpty() && !v.CLOC.isEmpty()) {
         w.report << Text(ptext::AnimationMissing).arg(pf::shownValue(v.CLOC));
@@ -233,8 +234,8 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     storedSize(a, v);
     a.setStretchPic(v.CSTRETCH);
     storedBorder(a, v);
-    const QString P = keptMedia(v.CTXT);
-    const QString G = keptMedia(v.CLOC);
+    const QString P = keptMedia(v.CTXT, w);
+    const QString G = keptMedia(v.CLOC, w);
     storedFontStyle(a, v);
     if (!G.isEmpty() && QFile::exists(G)) {
         a.setLoc(G);
@@ -264,7 +265,7 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setStretchPic(0);
     storedBorder(a, v);
     a.setSteppedDelay(v.CTL);
-    const QString R = keptMedia(v.CLOC);
+    const QString R = keptMedia(v.CLOC, w);
     if (!R.isEmpty() && QFile::exists(R)) {
         a.setTmpFileLoc(R);
         a.setLoc(R);
@@ -277,7 +278,7 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     QString L;
     pf::ValueLines missingPages(w.report, QString());
     for (const QString &item : v.CTXT.split(u'|')) {
-        QString page = keptMedia(item);
+        QString page = keptMedia(item, w);
         if (page.isEmpty() && !item.isEmpty()) {
             if (missingPages.take())
                 w.report << Text(ptext::RichTextPageMissing).arg(pf::shownValue(item));

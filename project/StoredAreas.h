@@ -17,6 +17,9 @@ class ucLed;
 
 namespace zx {
 struct AreaRecord;
+namespace media {
+class SavedCopies;
+}
 class RichTextRenderer;
 namespace projectfile {
 class Document;
@@ -38,6 +41,9 @@ struct StoredRoom {
     // Renders a rich-text area stored without page pictures (nothing: it
     // is not rendered).
     RichTextRenderer *richText = nullptr;
+    // Notes the media copied into Project/IMG (the model's savedMedia), so
+    // that a save finds them there without a read (nothing: not noted).
+    media::SavedCopies *placed = nullptr;
 };
 
 // Gives `area` the properties of the stored record `stored` of its kind

@@ -14,6 +14,9 @@
 #include "ui/editors/GridTable.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/MediaPanels.h"
+#include "ui/editors/RichEditCtrl.h"
+#include "ui/editors/RichTextEditor.h"
+#include "ui/editors/frmGrid.h"
 #include "platform/ansi.h"
 #include "comm/SendNewData.h"
 
@@ -26,6 +29,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableWidget>
 #include <QTreeView>
 #include <bit>
 #include <functional>
@@ -848,6 +852,207 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     EXPECT_EQ(litDots(*w->model.area(2)), litTable);
     EXPECT_TRUE(QFileInfo(w->model.area(2)->Loc()).isFile());
     EXPECT_EQ(project().screen(0).Programs[0].PBKPATH, pf(QStringLiteral("moved/IMG/sky.bmp")));
+}
+
+namespace {
+
+// Runs `work` on the modal editor of type Dialog that a double-click on the
+// area opens, then closes it.
+template <class Dialog> bool editByDoubleClick(ucLed *area, const std::function<void(Dialog &)> &work)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        ran = true;
+        work(*d);
+        if (d->isVisible())
+            d->close();
+    });
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
+    return ran;
+}
+
+} // namespace
+
+// The program starts with the project last saved or opened, every medium
+// shown as File > Open of that file would show it: a picture, a table with
+// its picture and a rich text chosen and edited as a user does, and a
+// program background, saved with Save As into a folder of its own
+// (not Project/), or that project opened again after New; then File > Exit
+// > Yes and a new window started as at start-up, with Project/Last.LED. It
+// reports nothing missing, its areas light the dots they lit, and the send's
+// checks pass. Where Project/IMG already holds another file under the name
+// of the picture's copy, that file keeps its bytes and the start still
+// shows the picture.
+TEST_F(MainWin, TheStartShowsTheProjectLastSavedOrOpenedWithEveryMedium)
+{
+    enum How { Saved, Opened };
+    const struct {
+        const char *what;
+        How how;
+        bool nameTaken; // Project/IMG holds other bytes under the picture copy's name
+    } rows[] = {
+        {"saved elsewhere", Saved, false},
+        {"saved elsewhere, its picture's name taken in Project/IMG", Saved, true},
+        {"opened elsewhere", Opened, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString top = pf(QStringLiteral("row%1").arg(int(&row - rows)));
+        QDir(pf(QStringLiteral("Project"))).removeRecursively(); // a first start
+        QDir().mkpath(top + QStringLiteral("/pics"));
+        QDir().mkpath(top + QStringLiteral("/shop"));
+        QImage logo(16, 8, QImage::Format_RGB32), sky(16, 8, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        for (int x = 0; x < 16; ++x)
+            logo.setPixelColor(x, x / 2, Qt::red);
+        sky.fill(Qt::blue);
+        const QString logoFile = top + QStringLiteral("/pics/logo.png");
+        ASSERT_TRUE(logo.save(logoFile));
+        ASSERT_TRUE(sky.save(top + QStringLiteral("/pics/sky.bmp")));
+
+        open();
+        w->show();
+        for (const int button : {10, 9, 8}) // picture, table, rich text, each in a program of its own
+            addProgramWith({button});
+        ucLed *picture = w->model.area(1), *table = w->model.area(2), *rich = w->model.area(3);
+        ASSERT_EQ(picture->CtrlStyle(), 2);
+        ASSERT_EQ(table->CtrlStyle(), 8);
+        ASSERT_EQ(rich->CtrlStyle(), 9);
+        clickNode(node(QStringLiteral("cR00"))->Child());
+        ASSERT_EQ(w->model.selectedArea(), picture);
+        dialogs = {logoFile};
+        press(w->findChild<panels::AreaPanels *>()->media->choosePictureButton);
+        ASSERT_EQ(picture->Loc(), logoFile);
+        ASSERT_TRUE(editByDoubleClick<frmGrid>(table, [](frmGrid &g) {
+            g.Grid->setCurrentCell(0, 0);
+            g.Grid->item(0, 0)->setText(QStringLiteral("A"));
+            g.txtCols->setText(QStringLiteral("2"));
+            g.txtRows->setText(QStringLiteral("1"));
+            g.applySizeButton->click();
+        }));
+        ASSERT_TRUE(QFileInfo(table->PrtMsg()).isFile());
+        rich->resize(64, 32);
+        ASSERT_TRUE(editByDoubleClick<frmTxtS>(rich, [](frmTxtS &e) {
+            e.txt->setFocus();
+            QTest::keyClicks(e.txt, QStringLiteral("Hello"));
+        }));
+        ASSERT_FALSE(rich->PrtMsg().isEmpty());
+        project().screen(0).Programs[0].PBKGIF = true;
+        project().screen(0).Programs[0].PBKPATH = top + QStringLiteral("/pics/sky.bmp");
+        const int litPicture = litDots(*picture), litTable = litDots(*table), litRich = litDots(*rich);
+        ASSERT_GT(litPicture, 0);
+        ASSERT_GT(litTable, 0);
+        ASSERT_GT(litRich, 0);
+
+        // The picture's copy is named by the time of the save.
+        const QString copyName = QStringLiteral("logo") + EncodedFileName(fakeNow.toString(QStringLiteral("yyMMddhhmmss")))
+                                 + QStringLiteral(".png");
+        const QString taken = pf(QStringLiteral("Project/IMG/")) + copyName;
+        if (row.nameTaken)
+            ASSERT_TRUE(sky.save(taken, "PNG"));
+        const QByteArray takenBytes = zxtest::readFile(taken);
+
+        boxes.clear();
+        const QString shop = top + QStringLiteral("/shop/c.LED");
+        dialogs = {shop};
+        zxtest::actionNamed(*w, "lcw")->trigger();
+        ASSERT_EQ(ProjectPath, shop);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(top + QStringLiteral("/shop/IMG/") + copyName));
+        if (row.how == Opened) {
+            answers = {MsgResult::No}; // New: the project is not saved again
+            zxtest::clickTool(*w, "tb_New");
+            ASSERT_EQ(areas(), 0);
+            dialogs = {shop};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+            ASSERT_EQ(areas(), 3);
+            ASSERT_EQ(ProjectPath, shop);
+        }
+        answers = {MsgResult::Yes}; // File > Exit > Yes
+        zxtest::actionNamed(*w, "mnuFileExit")->trigger();
+        ASSERT_FALSE(w->isVisible());
+        w.reset();
+        // Last.LED is a copy of the project file, unless it must name the
+        // picture by another name.
+        EXPECT_EQ(zxtest::readFile(lastLed()) == zxtest::readFile(shop), !row.nameTaken);
+
+        // Started again.
+        boxes.clear();
+        open();
+        EXPECT_EQ(ProjectPath, lastLed());
+        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        ASSERT_EQ(areas(), 3);
+        EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(logoFile));
+        EXPECT_EQ(litDots(*w->model.area(1)), litPicture);
+        EXPECT_EQ(litDots(*w->model.area(2)), litTable);
+        EXPECT_EQ(litDots(*w->model.area(3)), litRich);
+        EXPECT_TRUE(QFileInfo(w->model.area(2)->Loc()).isFile()) << w->model.area(2)->Loc().toStdString();
+        EXPECT_EQ(zxtest::readFile(project().screen(0).Programs[0].PBKPATH), zxtest::readFile(top + QStringLiteral("/pics/sky.bmp")));
+        if (row.nameTaken)
+            EXPECT_EQ(zxtest::readFile(taken), takenBytes);
+        QStringList delivered;
+        w->projectSend().deliver = [&](const QString &n) {
+            delivered << n;
+            return zx::Delivery::Sent;
+        };
+        boxes.clear();
+        zxtest::clickTool(*w, "tb_sent");
+        EXPECT_EQ(delivered.size(), 1);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        w.reset();
+    }
+}
+
+// A medium that cannot be put beside Last.LED (Project/IMG read-only) is
+// logged with the save's place code and its reason; the save itself stands
+// and says nothing more. The next save puts it there, and the start finds it.
+TEST_F(MainWin, AMediumThatCannotBePutBesideLastLedIsLoggedAndTheSaveStands)
+{
+    open();
+    w->show();
+    addProgramWith({10});
+    QDir().mkpath(pf(QStringLiteral("pics")));
+    QDir().mkpath(pf(QStringLiteral("shop")));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = pf(QStringLiteral("pics/logo.bmp"));
+    ASSERT_TRUE(red.save(picture));
+    clickNode(node(QStringLiteral("cR00"))->Child());
+    dialogs = {picture};
+    press(w->findChild<panels::AreaPanels *>()->media->choosePictureButton);
+    const QString copy = QStringLiteral("logo") + EncodedFileName(QStringLiteral("241117032736")) + QStringLiteral(".bmp");
+    const QString beside = pf(QStringLiteral("Project/IMG/")) + copy;
+    const QString shop = pf(QStringLiteral("shop/c.LED"));
+    boxes.clear();
+    dialogs = {shop};
+    {
+        zxtest::ReadOnlyFolder readOnly(pf(QStringLiteral("Project/IMG")));
+        zxtest::actionNamed(*w, "lcw")->trigger();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(ProjectPath, shop);
+    EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("shop/IMG/")) + copy), zxtest::readFile(picture));
+    EXPECT_EQ(zxtest::readFile(lastLed()), zxtest::readFile(shop));
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("014-00000070  ") + QString::fromUtf8("没有权限 ") + beside))
+        << errorLog().toStdString();
+
+    fakeNow = fakeNow.addMSecs(1500);
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    EXPECT_EQ(zxtest::readFile(beside), zxtest::readFile(picture));
+    w.reset();
+    boxes.clear();
+    open();
+    EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+    ASSERT_EQ(areas(), 1);
+    EXPECT_EQ(zxtest::readFile(w->model.area(1)->Loc()), zxtest::readFile(picture));
 }
 
 // A save that cannot be completed, into a read-only folder, onto a full or

@@ -108,7 +108,7 @@ bool frmMain::saveCommand()
         // name it was just given: the project folder is the whole project.
         media.emplace(model.savedMedia, QFileInfo(ProjectPath).absolutePath() + QStringLiteral("/IMG"));
         media->gather(model, EncodedFileName(clock::now().toString(QStringLiteral("yyMMddhhmmss"))),
-                      folder::inProgramFolder(QStringLiteral("Project/IMG")), folder::inProgramFolder(QStringLiteral("Project/TMP")));
+                      folder::inProgramFolder(QStringLiteral("Project/TMP")));
         keepLossyOriginal(ProjectPath);
         model.save(ProjectPath, media->names());
         media->written();
@@ -134,12 +134,25 @@ bool frmMain::saveCommand()
     if (m_statusBar->statusShown().startsWith(QStringLiteral("014-")))
         commonEnd();
     showProjectPath();
-    // A Last.LED that cannot be written is logged.
-    try {
-        if (ProjectPath.toUpper() != lastLed().toUpper())
-            copyToLast(ProjectPath);
-    } catch (const RuntimeError &e) {
-        LogError(QStringLiteral("014"), e);
+    // Last.LED, a copy of the project, finds its media in Project/IMG: a
+    // project saved elsewhere has them put there too. A medium that cannot
+    // be put there, and a Last.LED that cannot be written, are logged.
+    if (ProjectPath.toUpper() != lastLed().toUpper()) {
+        try {
+            const zx::media::MediaSave::ProgramMedia beside =
+                media->keepInProgramFolder(folder::inProgramFolder(QStringLiteral("Project/IMG")));
+            for (const RuntimeError &e : beside.faults)
+                LogError(QStringLiteral("014"), e);
+            if (beside.renamed) {
+                // Some media lie there under other names: Last.LED names them so.
+                keepLossyOriginal(lastLed());
+                model.save(lastLed(), beside.names);
+            } else {
+                copyToLast(ProjectPath);
+            }
+        } catch (const RuntimeError &e) {
+            LogError(QStringLiteral("014"), e);
+        }
     }
     return true;
 }
