@@ -257,10 +257,12 @@ bool writePictures(benchmark::State &state, const QString &data, int count, qint
 
 // File Save, as the user runs it from the menu, of N pictures of 1 MB,
 // each of a name of its own, into a new folder (the first save: every
-// picture copied into IMG); and the save back of that project opened in a
-// new window (every picture already in IMG under its name). Neither needs
-// a file's digest: the first save only copies, the save back compares each
-// picture with its copy. One save per size.
+// picture copied into IMG, and linked into Project/IMG beside Last.LED);
+// and the save back of that project opened in a new window (every picture
+// already in IMG under its name, and in Project/IMG as the open copied it
+// there). Neither needs a file's digest: the first save only copies, the
+// save back compares each picture with its copy (not with the one in
+// Project/IMG, which the open noted). One save per size.
 void savePictures(benchmark::State &state, bool back)
 {
     const int n = int(state.range(0));
@@ -302,6 +304,8 @@ void savePictures(benchmark::State &state, bool back)
     }
     if (QDir(QFileInfo(project).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
         state.SkipWithError("not every picture has one copy");
+    if (QDir(g_home + QStringLiteral("/Project/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture is beside Last.LED");
     QDir(data).removeRecursively();
     clearWorkingFolders();
     state.SetComplexityN(n);
