@@ -353,6 +353,7 @@ TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
     const QString forty(40, u'v'), emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
     const QChar acute(0x0301), zwj(0x200D), rlo(0x202E), pdf(0x202C), rli(0x2067), pdi(0x2069), lre(0x202A);
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man ZWJ woman: one
+    const QString stem = QString::fromUtf8("\xF0\x9D\x85\xA5"); // U+1D165
     const struct {
         const char *what;
         QString value, shown;
@@ -368,6 +369,9 @@ TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
         {"no cut ends on a joiner", QString(39, u'v') + u'a' + zwj + u'b', iso(QString(39, u'v') + u'a' + u'…')},
         {"one character longer than a line is cut inside", QString(u'e') + QString(500, acute),
          iso(QString(u'e') + QString(ShownValueUnits - 1, acute) + u'…')},
+        // U+1D165, a combining mark of two halves: the cut falls between two.
+        {"one character of marks outside the basic plane is cut between them", QString(u'e') + stem.repeated(500),
+         iso(QString(u'e') + stem.repeated((ShownValueUnits - 1) / 2) + u'…')},
         {"an override is closed inside", rlo + QStringLiteral("abc"), iso(rlo + QStringLiteral("abc") + pdf)},
         {"an override cut open is closed before the ellipsis", QString(10, u'v') + rlo + QString(40, u'w'),
          iso(QString(10, u'v') + rlo + QString(29, u'w') + pdf + u'…')},
