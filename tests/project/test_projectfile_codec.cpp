@@ -148,6 +148,7 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
         QByteArray("\xFF\xFE") + QByteArray(le(decl + body)),
         QByteArray(le(body)),
         QByteArray("\xFE\xFF") + QByteArray(be(body)),
+        QByteArray(be(body)),
         zx::ansi::encode(body),
         QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + zx::ansi::encode(body),
     };
@@ -254,6 +255,8 @@ TEST(ProjectFileReader, DamagedBytesAtTheLimitsOfUtf8)
         {"\xED\xA0\x80", 3},         // a surrogate
         {"\xF4\x8F\xBF\xBF", 0},     // U+10FFFF, the last code point
         {"\xF4\x90\x80\x80", 4},     // above it
+        {"\xF5\x80\x80\x80", 4},     // a lead above every code point
+        {"\xC3\xC0", 2},             // a lead before a byte that cannot continue it
         {"\xE5\xB1\xC0", 3},         // cut short by a byte that cannot continue it
         {"\xE5\xB1\xBF", 0},
     };
