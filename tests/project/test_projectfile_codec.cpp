@@ -220,8 +220,8 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"UTF-8 with a declaration, damage in the last value",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv><NM0>\xE5\xB1\x8F</NM0><T0>\xFF</T0></VaDuv>",
          "屏", QString(bad), 1, {"T0"}},
-        {"UTF-8, a character cut after the root's end",
-         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\r\n\xE5\xA4", "屏0", "x", 0, {}},
+        {"UTF-8, a character cut right after the root's end",
+         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {}},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}},
         // No whole sequence speaks for UTF-8: read as the code page (the
         // same ASCII), 0xFF no character of it.
