@@ -462,23 +462,15 @@ Delivery UsbDiskLink::send(DeliverySession &d, const QByteArray &image)
         commUi().status().progress(100, true);
         return d.fail(comm::text(ptext::UsbImageNotWritten).arg(f.file, ErrorNumberText(errorNumberOfSystemCode(f.code))));
     };
-    // The old image goes first: only this send's image may be found there.
-    if (const files::Fault f = files::removeFile(m_target))
-        return refused(f);
+    // The new image is written beside the old one and renamed over it once
+    // it is whole: a write that fails (a full disk) leaves the card's last
+    // good image as it was, and the card never finds a cut one.
     bool written = false;
-    int writes = 0;
-    for (;;) {
-        if (QFile::exists(m_target)) {
-            written = true;
-            break;
-        }
+    for (int writes = 0; writes < 4 && !written; ++writes) {
         comm::pauseMs(500);
-        if (writes == 4)
-            break;
-        ++writes;
-        // Written whole or not at all: never a cut image for the card.
         if (const files::Fault f = files::writeAtomically(m_target, image))
             return refused(f);
+        written = QFile::exists(m_target);
     }
     commUi().status().progress(100, true);
     if (!written)

@@ -207,11 +207,52 @@ QString folderPart(const QString &path)
 // ---- reading ----------------------------------------------------------------
 namespace {
 
-// What a file's bytes are as UTF-8: whole multi-byte sequences, broken ones
-// (each maximal stretch that cannot begin or continue a sequence) and the
-// bytes those hold.
+// One UTF-8 sequence at p[i]: its length in bytes and whether it is whole. A
+// broken one is the longest start of a sequence found there (a lead and the
+// continuations that fit it) or a single byte that begins nothing.
+struct Utf8Step {
+    qsizetype length = 1;
+    bool whole = true;
+};
+
+Utf8Step utf8Step(const unsigned char *p, qsizetype n, qsizetype i)
+{
+    const unsigned char b = p[i];
+    if (b < 0x80)
+        return {};
+    // The continuation bytes the lead asks for, and the range of the first
+    // (narrower after E0, ED, F0 and F4: no overlong forms, no surrogates,
+    // nothing above U+10FFFF).
+    int more = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        more = 2;
+        lo = b == 0xE0 ? 0xA0 : 0x80;
+        hi = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        more = 3;
+        lo = b == 0xF0 ? 0x90 : 0x80;
+        hi = b == 0xF4 ? 0x8F : 0xBF;
+    }
+    qsizetype j = i + 1;
+    int got = 0;
+    while (got < more && j < n) {
+        const unsigned char t = p[j];
+        if (t < (got == 0 ? lo : 0x80) || t > (got == 0 ? hi : 0xBF))
+            break;
+        ++got;
+        ++j;
+    }
+    return {j - i, more > 0 && got == more};
+}
+
+// What a file's bytes are as UTF-8: whole sequences of three and four bytes
+// (Chinese, full-width punctuation, characters outside the basic plane) and
+// broken ones.
 struct Utf8Count {
-    qsizetype whole = 0, broken = 0, brokenBytes = 0;
+    qsizetype wide = 0, broken = 0;
 };
 
 Utf8Count countUtf8(const QByteArray &bytes)
@@ -220,76 +261,52 @@ Utf8Count countUtf8(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // The continuation bytes the lead asks for, and the range of the
-        // first (narrower after E0, ED, F0 and F4: no overlong forms, no
-        // surrogates, nothing above U+10FFFF).
-        int more = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            lo = b == 0xE0 ? 0xA0 : 0x80;
-            hi = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            lo = b == 0xF0 ? 0x90 : 0x80;
-            hi = b == 0xF4 ? 0x8F : 0xBF;
-        }
-        qsizetype j = i + 1;
-        int got = 0;
-        while (more > 0 && got < more && j < n) {
-            const unsigned char t = p[j];
-            if (t < (got == 0 ? lo : 0x80) || t > (got == 0 ? hi : 0xBF))
-                break;
-            ++got;
-            ++j;
-        }
-        if (more > 0 && got == more) {
-            ++c.whole;
-        } else {
+        const Utf8Step s = utf8Step(p, n, i);
+        if (!s.whole)
             ++c.broken;
-            c.brokenBytes += j - i;
-        }
-        i = j;
+        else if (s.length >= 3)
+            ++c.wide;
+        i += s.length;
     }
     return c;
 }
 
-// True when every byte pairs as text of the code page (CP936) does: ASCII,
-// 0x80 (the euro sign) alone, or a lead 0x81..0xFE and a trail 0x40..0x7E or
-// 0x80..0xFE.
-bool pairsAsCodePage(const QByteArray &bytes)
+// The bytes read as UTF-8, each broken sequence as one U+FFFD whose place in
+// the text and number of bytes go to `damage`.
+QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 {
+    QString text;
+    text.reserve(bytes.size());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b <= 0x80) {
-            ++i;
-            continue;
+        const Utf8Step s = utf8Step(p, n, i);
+        if (!s.whole) {
+            if (damage)
+                damage->append({text.size(), s.length});
+            text.append(QChar::ReplacementCharacter);
+        } else {
+            char32_t c = s.length == 1 ? p[i] : p[i] & (0x7F >> s.length);
+            for (qsizetype k = 1; k < s.length; ++k)
+                c = (c << 6) | (p[i + k] & 0x3F);
+            if (QChar::requiresSurrogates(c)) {
+                text.append(QChar(QChar::highSurrogate(c)));
+                text.append(QChar(QChar::lowSurrogate(c)));
+            } else {
+                text.append(QChar(char16_t(c)));
+            }
         }
-        if (b == 0xFF || i + 1 >= n)
-            return false;
-        const unsigned char t = p[i + 1];
-        if (t < 0x40 || t == 0x7F || t == 0xFF)
-            return false;
-        i += 2;
+        i += s.length;
     }
-    return true;
+    return text;
 }
 
 } // namespace
 
-QString decodeFileText(const QByteArray &bytes, qsizetype *damaged)
+QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 {
-    if (damaged)
-        *damaged = 0;
+    if (damage)
+        damage->clear();
     const auto startsWith = [&](std::initializer_list<unsigned char> b) {
         if (bytes.size() < qsizetype(b.size()))
             return false;
@@ -301,9 +318,7 @@ QString decodeFileText(const QByteArray &bytes, qsizetype *damaged)
     };
     if (startsWith({0xEF, 0xBB, 0xBF})) {
         const QByteArray body = bytes.mid(3);
-        if (damaged)
-            *damaged = countUtf8(body).brokenBytes;
-        return QString::fromUtf8(body);
+        return countUtf8(body).broken == 0 ? QString::fromUtf8(body) : decodeUtf8(body, damage);
     }
     if (startsWith({0xFF, 0xFE}) || startsWith({'<', 0x00})) {
         QStringDecoder d(QStringDecoder::Utf16LE);
@@ -316,16 +331,16 @@ QString decodeFileText(const QByteArray &bytes, qsizetype *damaged)
     const Utf8Count utf8 = countUtf8(bytes);
     if (utf8.broken == 0)
         return QString::fromUtf8(bytes);
-    // A file of the code page (as older files and the card tools write
-    // them) pairs throughout; one whose every byte pairs is never taken for
-    // damaged UTF-8.
-    if (pairsAsCodePage(bytes) || utf8.whole == 0 || utf8.whole < utf8.broken)
+    // Not wholly UTF-8: damaged UTF-8 or text of the code page (as older
+    // files and the card tools write them). Chinese in UTF-8 is sequences
+    // of three bytes, which the code page's pairs rarely form (they often
+    // form two-byte ones, and a damaged UTF-8 file nearly always pairs as
+    // the code page), so those decide: UTF-8 when there are at least as many
+    // of them as broken sequences. A reading as UTF-8 is told, the code
+    // page's is not.
+    if (utf8.wide < utf8.broken)
         return zx::ansi::decode(bytes);
-    // UTF-8 but for a few damaged bytes: read as UTF-8 (a code-page reading
-    // would garble every other non-ASCII text), the damage told by the caller.
-    if (damaged)
-        *damaged = utf8.brokenBytes;
-    return QString::fromUtf8(bytes);
+    return decodeUtf8(bytes, damage);
 }
 
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt)
@@ -450,14 +465,17 @@ Document Document::parse(const QByteArray &bytes)
         d.m_reason = ptext::XmlEmptyFile;
         return d;
     }
-    qsizetype damaged = 0;
-    QString text = decodeFileText(bytes, &damaged);
+    QVector<DamagedBytes> damage;
+    QString text = decodeFileText(bytes, &damage);
     // The text is decoded already: an encoding named by a declaration must
     // not be applied a second time.
+    qsizetype declaration = 0;
     if (text.startsWith(QLatin1String("<?xml"))) {
         const int end = text.indexOf(QLatin1String("?>"));
-        if (end > 0)
-            text.remove(0, end + 2);
+        if (end > 0) {
+            declaration = end + 2;
+            text.remove(0, declaration);
+        }
     }
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
@@ -474,6 +492,7 @@ Document Document::parse(const QByteArray &bytes)
     QHash<QString, Span> found;
     QVector<QString> order;
     int depth = 0;
+    qsizetype rootEnd = -1; // where the root element ends in text
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -500,6 +519,8 @@ Document Document::parse(const QByteArray &bytes)
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (depth == 0)
+                rootEnd = xml.characterOffset();
             if (!stack.isEmpty() && depth >= 1) {
                 const Open o = stack.takeLast();
                 if (o.start >= 0)
@@ -514,8 +535,21 @@ Document Document::parse(const QByteArray &bytes)
             break;
         }
     }
-    if (xml.hasError() || d.m_root.isEmpty()) {
-        if (xml.hasError()) {
+    bool failed = xml.hasError();
+    if (failed && rootEnd >= 0) {
+        // Damaged bytes after the root's end (a character cut there) are
+        // left out; what remains must still be what may follow a root.
+        QString after = text.mid(rootEnd);
+        if (after.contains(QChar::ReplacementCharacter)) {
+            after.remove(QChar::ReplacementCharacter);
+            QXmlStreamReader rest(QStringLiteral("<r/>") + after);
+            while (!rest.atEnd())
+                rest.readNext();
+            failed = rest.hasError();
+        }
+    }
+    if (failed || d.m_root.isEmpty()) {
+        if (failed) {
             // A file that ends inside the document was cut short (a copy or a
             // save that broke off); anything else is not XML of this kind.
             d.m_reason = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? ptext::XmlCutShort
@@ -532,6 +566,11 @@ Document Document::parse(const QByteArray &bytes)
     all.squeeze();
     d.m_text = std::move(all);
     d.m_index = std::move(found);
+    // The damage counted is the document's, up to the root's end.
+    qsizetype damaged = 0;
+    for (const DamagedBytes &b : std::as_const(damage))
+        if (b.at - declaration < rootEnd)
+            damaged += b.bytes;
     d.m_damagedBytes = damaged;
     if (damaged > 0) {
         // The keys whose values hold a damaged byte, in file order.

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 namespace zx::projectfile {
@@ -76,7 +77,8 @@ public:
     enum Status { Ok, NoDocument, WrongRoot };
 
     // Reads and parses the file once. A missing, empty, unreadable or not
-    // well-formed file, and any file with a DTD, gives NoDocument.
+    // well-formed file, and any file with a DTD, gives NoDocument. Damaged
+    // bytes after the root element's end are ignored.
     static Document load(const QString &path);
     static Document parse(const QByteArray &bytes);
 
@@ -94,8 +96,9 @@ public:
     bool has(const QString &key) const { return m_index.contains(key); }
     int elementCount() const { return int(m_index.size()); }
 
-    // A UTF-8 file with a few damaged bytes (each read as U+FFFD): how many
-    // there were, and the keys whose values hold one, in file order.
+    // A UTF-8 file with a few damaged bytes (each broken sequence read as
+    // U+FFFD): how many there were up to the root element's end, and the
+    // keys whose values hold one, in file order.
     qsizetype damagedBytes() const { return m_damagedBytes; }
     const QStringList &damagedKeys() const { return m_damagedKeys; }
 
@@ -184,14 +187,20 @@ T readReported(const Document &doc, const QString &key, const QString &dflt, QSt
     return v;
 }
 
+// A stretch of bytes that is not UTF-8 in a file read as UTF-8: where its
+// replacement mark (U+FFFD) stands in the text and how many bytes it was.
+struct DamagedBytes {
+    qsizetype at = 0;
+    qsizetype bytes = 0;
+};
+
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
-// UTF-16 without a mark, UTF-8, and the ANSI code page (CP936) for a file
-// that is not wholly UTF-8 but whose bytes all pair as the code page does.
-// A file that is neither is read as UTF-8 with damaged bytes when at least
-// as many of its multi-byte sequences are whole UTF-8 as are broken (text
-// of the code page almost never forms whole UTF-8 sequences), else as the
-// code page. `damaged`, when given, gets the number of bytes of a UTF-8
-// reading that were not UTF-8 (each read as U+FFFD); 0 otherwise.
-QString decodeFileText(const QByteArray &bytes, qsizetype *damaged = nullptr);
+// UTF-16 without a mark, UTF-8, and the ANSI code page (CP936). A file that
+// is not wholly UTF-8 is read as UTF-8 with damaged bytes when it holds at
+// least as many whole UTF-8 sequences of three or four bytes as broken ones
+// (Chinese in UTF-8; the code page's pairs rarely form them), else as the
+// code page. `damage`, when given, gets each broken sequence of a UTF-8
+// reading (read as one U+FFFD); it stays empty otherwise.
+QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr);
 
 } // namespace zx::projectfile

@@ -156,6 +156,16 @@ def texts():
         copy('corpus', 'project_load', 'tests/fixtures/project/' + f)
     put('regress', 'projectfile', 'deep-nesting.LED', deep_nesting(20000))
     put('regress', 'projectfile', 'dtd.LED', '<!DOCTYPE VaDuv [<!ENTITY a "b">]><VaDuv><X>&a;</X></VaDuv>')
+    # UTF-8 (大门, 欢迎光临) with the first byte of 欢 made 0x81: every byte
+    # pairs as CP936; CP936 (通知, 学校) whose pairs are whole two-byte UTF-8,
+    # a value ending in a lone lead; UTF-8 with a character cut after the root.
+    put('regress', 'projectfile', 'utf8-damaged-pairs-as-cp936.LED',
+        b'<VaDuv>\r\n    <NM0>\xe5\xa4\xa7\xe9\x97\xa8</NM0>\r\n'
+        b'    <SCRRMK0>\x81\xac\xa2\xe8\xbf\x8e\xe5\x85\x89\xe4\xb8\xb4</SCRRMK0>\r\n</VaDuv>\r\n')
+    put('regress', 'projectfile', 'cp936-two-byte-utf8-lone-lead.LED',
+        b'<VaDuv>\r\n    <NM0>\xcd\xa8\xd6\xaa</NM0>\r\n    <CTXT0>\xd1\xa7\xd0\xa3\xd1</CTXT0>\r\n</VaDuv>\r\n')
+    put('regress', 'projectfile', 'utf8-cut-after-root.LED',
+        b'<VaDuv>\r\n    <NM0>\xe5\xb1\x8f0</NM0>\r\n</VaDuv>\r\n\xe5\xa4')
 
 
 def deep_nesting(depth):

@@ -148,6 +148,7 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
         QByteArray("\xFF\xFE") + QByteArray(le(decl + body)),
         QByteArray(le(body)),
         QByteArray("\xFE\xFF") + QByteArray(be(body)),
+        QByteArray(be(body)),
         zx::ansi::encode(body),
         QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + zx::ansi::encode(body),
     };
@@ -162,9 +163,10 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
 
 // A file that is not wholly UTF-8: one this program wrote, with a few
 // damaged bytes, is read as UTF-8 (the damage counted, the keys that hold
-// it named in file order); a file of the code page, whose bytes all pair,
-// is read as the code page even where some of its pairs happen to be whole
-// UTF-8 sequences; a file of ASCII is the same either way.
+// it named in file order) even when its damaged bytes pair as the code page;
+// a file of the code page is read as the code page even where its pairs
+// happen to be whole two-byte UTF-8 and one byte pairs with nothing; a file
+// of ASCII is the same either way. Damage after the root's end is ignored.
 TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -196,6 +198,30 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"CP936, names that are mostly whole UTF-8 sequences",
          "<VaDuv><NM0>\xC4\xB1\xCB\xB5\xC3\xF7</NM0><T0>\xC4\xB1\xCB\xB5</T0></VaDuv>", "谋说明",
          QString::fromUtf8("谋说"), 0, {}},
+        // 大门, then 欢迎光临 with the first byte of 欢 (E6) made 0x81: every
+        // byte pairs as the code page (which would read 澶ч棬).
+        {"UTF-8, a damaged byte that leaves every byte pairing as the code page",
+         "<VaDuv>\r\n    <NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>\r\n"
+         "    <T0>\x81\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4</T0>\r\n</VaDuv>\r\n",
+         "大门", QString(3, bad) + QString::fromUtf8("迎光临"), 3, {"T0"}},
+        // 通知 (CD A8 D6 AA) and 学校 (D1 A7 D0 A3) are whole two-byte UTF-8
+        // by chance; the value ends in a character cut after its lead.
+        {"CP936 of whole two-byte UTF-8 and a lone lead",
+         "<VaDuv><NM0>\xCD\xA8\xD6\xAA</NM0><T0>\xD1\xA7\xD0\xA3\xD1</T0></VaDuv>", "通知",
+         QString::fromUtf8("学校") + bad, 0, {}},
+        // ，！ (EF BC 8C, EF BC 81) are the only three-byte sequences.
+        {"UTF-8, full-width punctuation and a damaged byte",
+         "<VaDuv><NM0>\xEF\xBC\x8C\xEF\xBC\x81</NM0><T0>a\xFF</T0></VaDuv>", "，！",
+         QStringLiteral("a") + bad, 1, {"T0"}},
+        // U+1F600 (F0 9F 98 80) and U+20BB7 (F0 A0 AE B7); 屏 cut after two bytes.
+        {"UTF-8, characters outside the basic plane and one cut short",
+         "<VaDuv><NM0>\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7</NM0><T0>\xE5\xB1</T0></VaDuv>",
+         "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", QString(bad), 2, {"T0"}},
+        {"UTF-8 with a declaration, damage in the last value",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv><NM0>\xE5\xB1\x8F</NM0><T0>\xFF</T0></VaDuv>",
+         "屏", QString(bad), 1, {"T0"}},
+        {"UTF-8, a character cut right after the root's end",
+         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {}},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}},
         // No whole sequence speaks for UTF-8: read as the code page (the
         // same ASCII), 0xFF no character of it.
@@ -229,6 +255,8 @@ TEST(ProjectFileReader, DamagedBytesAtTheLimitsOfUtf8)
         {"\xED\xA0\x80", 3},         // a surrogate
         {"\xF4\x8F\xBF\xBF", 0},     // U+10FFFF, the last code point
         {"\xF4\x90\x80\x80", 4},     // above it
+        {"\xF5\x80\x80\x80", 4},     // a lead above every code point
+        {"\xC3\xC0", 2},             // a lead before a byte that cannot continue it
         {"\xE5\xB1\xC0", 3},         // cut short by a byte that cannot continue it
         {"\xE5\xB1\xBF", 0},
     };
@@ -251,6 +279,8 @@ TEST(ProjectFileReader, DocumentsThatAreRefused)
               Document::NoDocument);
     EXPECT_EQ(Document::parse("<!DOCTYPE VaDuv SYSTEM \"file:///etc/passwd\"><VaDuv/>").status(),
               Document::NoDocument);
+    // After the root's end only damaged bytes are passed over.
+    EXPECT_EQ(Document::parse("<VaDuv><A>\xE5\xB1\x8F</A></VaDuv>\xE5\xB1x").status(), Document::NoDocument);
     const Document other = Document::parse("<Other><A>1</A></Other>");
     EXPECT_EQ(other.status(), Document::WrongRoot);
     EXPECT_EQ(Document::load("/nonexistent/x.LED").status(), Document::NoDocument);
@@ -326,6 +356,7 @@ TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
     const QString forty(40, u'v'), emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
     const QChar acute(0x0301), zwj(0x200D), rlo(0x202E), pdf(0x202C), rli(0x2067), pdi(0x2069), lre(0x202A);
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man ZWJ woman: one
+    const QString stem = QString::fromUtf8("\xF0\x9D\x85\xA5"); // U+1D165
     const struct {
         const char *what;
         QString value, shown;
@@ -341,6 +372,9 @@ TEST(ProjectFileReport, LongValuesAreCutAndManyFaultsCounted)
         {"no cut ends on a joiner", QString(39, u'v') + u'a' + zwj + u'b', iso(QString(39, u'v') + u'a' + u'…')},
         {"one character longer than a line is cut inside", QString(u'e') + QString(500, acute),
          iso(QString(u'e') + QString(ShownValueUnits - 1, acute) + u'…')},
+        // U+1D165, a combining mark of two halves: the cut falls between two.
+        {"one character of marks outside the basic plane is cut between them", QString(u'e') + stem.repeated(500),
+         iso(QString(u'e') + stem.repeated((ShownValueUnits - 1) / 2) + u'…')},
         {"an override is closed inside", rlo + QStringLiteral("abc"), iso(rlo + QStringLiteral("abc") + pdf)},
         {"an override cut open is closed before the ellipsis", QString(10, u'v') + rlo + QString(40, u'w'),
          iso(QString(10, u'v') + rlo + QString(29, u'w') + pdf + u'…')},

@@ -300,7 +300,8 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
 // three faults of the value, then one line that says how many more, each
 // value cut to its head and an ellipsis and set apart by isolates; so are a
 // count naming thousands of missing areas, a subtitle of thousands of
-// damaged messages, and the damaged bytes of a UTF-8 file; Error.log holds the same lines,
+// damaged messages, and the damaged bytes of a UTF-8 file (its Chinese read
+// right though every byte pairs as the code page); Error.log holds the same lines,
 // written together after the file's own line. The program plays what it
 // played before: the good segments of the schedule are kept, the bad ones
 // left out. Opened as a user does, with File > Open in Chinese and in
@@ -327,6 +328,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
     for (int m = 0; m < 5000; ++m)
         messages += "    <C" + QByteArray::number(m) + "FS0>x</C" + QByteArray::number(m) + "FS0>\r\n";
     const QString damaged = QString::fromUtf8("备") + QChar::ReplacementCharacter + QString::fromUtf8("注");
+    const QString welcome = QString(3, QChar::ReplacementCharacter) + QString::fromUtf8("迎光临");
     // 9,999 areas of a kind no program knows.
     QByteArray unknownKinds;
     for (int k = 1; k < 10000; ++k)
@@ -396,6 +398,14 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          {QStringLiteral("SCRRMK0: \"{%1}\" holds damaged bytes that are not UTF-8; each is shown as a replacement mark").arg(damaged)},
          "    <SCRRMK0>\xE5\xA4\x87\xFF\xE6\xB3\xA8</SCRRMK0>\r\n", {"<NM0>hall</NM0>", "<NM0>\xE5\xB1\x8F" "0</NM0>"},
          "<NM0>\xE5\xB1\x8F" "0</NM0>"},
+        // The screen 大门 and the remark 欢迎光临 with the first byte of 欢
+        // (E6) made 0x81: every byte of the file pairs as the code page, yet
+        // it is read as UTF-8 and the damage told.
+        {"a UTF-8 file whose damaged byte leaves it pairing as the code page", good, "", {},
+         {QString::fromUtf8("SCRRMK0：“{%1}”中有损坏的字节不是 UTF-8 文字，已换成替换符号").arg(welcome)},
+         {QStringLiteral("SCRRMK0: \"{%1}\" holds damaged bytes that are not UTF-8; each is shown as a replacement mark").arg(welcome)},
+         "    <SCRRMK0>\x81\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4</SCRRMK0>\r\n",
+         {"<NM0>hall</NM0>", "<NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>"}, "<NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>"},
     };
     enum Way { FileOpen, NewWindow };
     for (const auto &c : cases) {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <functional>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -270,6 +271,107 @@ TEST_F(MainWin, LanguageItemsRecaptionAndClearTheProject)
     EXPECT_EQ(LanIndex, 2);
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("CURLAN")), QStringLiteral("3"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("LANFILE")), pf(QStringLiteral("missing.lan")));
+}
+
+// Every list of the property panels whose items are texts shows the language
+// chosen in the menu after each change, in both directions, and keeps the
+// entry it showed: the same position, the same choice in the new words.
+// Lists whose items are the same in every language keep them.
+TEST_F(MainWin, PanelListsSpeakTheLanguageChosenAndKeepTheirChoice)
+{
+    project().screen(0).LedType = 2; // three colours: seven colour names, all 29 patterns
+    open();
+    w->show();
+    using Items = std::function<QStringList(int language)>;
+    auto slotTexts = [](QList<int> numbers) -> Items {
+        return [numbers](int lan) {
+            QStringList out;
+            for (int n : numbers)
+                out << TextOf(lan, n);
+            return out;
+        };
+    };
+    // The first `count` entries of an option list of the language.
+    auto option = [](int list, int count) -> Items {
+        return [list, count](int lan) { return PlainCaption(OptionLists[size_t(lan)][size_t(list)]).split(u',').mid(0, count); };
+    };
+    auto same = [](QStringList items) -> Items { return [items](int) { return items; }; };
+    const Items moves = slotTexts({511, 512, 513});
+    const Items colours = option(28, 7);
+    const Items effects = option(30, 3);
+    const Items speeds = [](int lan) {
+        QStringList out{lan == 2 ? QStringLiteral("1  Fast") : QStringLiteral("1  最快")};
+        for (int i = 2; i <= 14; ++i)
+            out << QString::number(i);
+        out << (lan == 2 ? QStringLiteral("15  Slow") : QStringLiteral("15  最慢"));
+        return out;
+    };
+    const Items patterns = [](int lan) { return QStringList{TextOf(lan, 505) + u'1', TextOf(lan, 505) + u'2'}; };
+    const Items times = [](int lan) {
+        return lan == 1 ? QStringList{"HH時mm分ss秒", "HH時mm分", "HH:mm:ss", "HH:mm"}
+                        : QStringList{"HH时mm分ss秒", "HH时mm分", "HH:mm:ss", "HH:mm"};
+    };
+    const Items dates = same({"YYYY年MM月DD日", "YY年MM月DD日", "MM/DD/YYYY", "YYYY/MM/DD", "YYYY-MM-DD", "YY.MM.DD"});
+    const Items weeks = same({"星期", "Mon"});
+    const struct {
+        const char *name;
+        Items items; // the first entries
+    } lists[] = {
+        {"cmbZD", slotTexts({557, 558, 559})}, {"cmbSLJ", slotTexts({557, 558, 559})},
+        {"cmbHBStyle", slotTexts({511, 512, 513, 514})},
+        {"cmb8", slotTexts({519, 520, 521, 522})}, {"cmb11", slotTexts({519, 520, 521, 522})},
+        {"cmb4", slotTexts({593, 594})}, {"cmb6", slotTexts({595, 596})}, {"cmb9", slotTexts({595, 596})},
+        {"cmb7", slotTexts({597, 598})}, {"cmb10", slotTexts({597, 598, 601})},
+        {"cmb14", slotTexts({579, 580})}, {"cmb16", slotTexts({539, 540, 541})},
+        {"cmb13", moves}, {"cmb17", moves}, {"cmb19", moves}, {"cmb21", moves}, {"cmb23", moves},
+        {"cmb25", moves}, {"cmb27", moves}, {"cmb29", moves}, {"cmb31", moves},
+        {"txtFntColor", colours}, {"TimeFntColor", colours}, {"NFntColor", colours}, {"JFntColor", colours},
+        {"CC1", colours}, {"CC2", colours}, {"CCH", colours}, {"CCM", colours}, {"CCS", colours},
+        {"cmb5", colours}, {"cmb15", colours}, {"cmb12", colours}, {"cmb18", colours}, {"cmb20", colours},
+        {"cmb22", colours}, {"cmb24", colours}, {"cmb26", colours}, {"cmb28", colours}, {"cmb30", colours},
+        {"cmb32", colours},
+        {"txtShow", effects}, {"PicShow", effects}, {"cmbGridShow", effects}, {"cmbRtxtShow", effects},
+        {"txtSpeed", speeds}, {"PicSpeed", speeds}, {"cmbHBSpeed", speeds}, {"cmbGridSpeed", speeds},
+        {"cmbRtxtSpeed", speeds},
+        {"cmbHB", patterns},
+        {"TR", times}, {"Tnian", dates}, {"cmb0", dates}, {"Txq", weeks}, {"cmb1", weeks},
+    };
+    const struct {
+        const char *item;
+        int language;
+    } switches[] = {{"mnu_l_e", 2}, {"mnu_l_fc", 1}, {"mnu_l_e", 2}, {"mnu_lan_sc", 0}, {"mnu_l_fc", 1}, {"mnu_lan_sc", 0}};
+    QMenu *languageMenu = zxtest::named<QMenu>(*w, "mnu_lan");
+    int from = 0;
+    for (int step = 0; step < int(std::size(switches)); ++step) {
+        const auto &s = switches[step];
+        SCOPED_TRACE(std::to_string(from) + " -> " + s.item);
+        ASSERT_NE(moves(from), moves(s.language)) << "the border movements read alike in both languages";
+        addProgramWith({7}); // an area: the change asks first
+        // A choice other than the first in every list, varied from one change to the next.
+        std::vector<int> chosen;
+        for (const auto &l : lists) {
+            QComboBox *box = zxtest::named<QComboBox>(*w, l.name);
+            ASSERT_GE(box->count(), 2) << l.name;
+            const int pick = 1 + (step + 1) % (box->count() - 1);
+            box->setCurrentIndex(pick);
+            chosen.push_back(pick);
+        }
+        answers = {MsgResult::Yes, MsgResult::No}; // change and clear the programs, save nothing
+        zxtest::chooseMenuItem(languageMenu, zxtest::actionNamed(*w, s.item));
+        ASSERT_EQ(LanIndex, s.language) << "the language did not change";
+        ASSERT_EQ(areas(), 0);
+        for (size_t i = 0; i < std::size(lists); ++i) {
+            const auto &l = lists[i];
+            QComboBox *box = zxtest::named<QComboBox>(*w, l.name);
+            const QStringList expected = l.items(s.language);
+            QStringList shown;
+            for (int k = 0; k < box->count() && k < expected.size(); ++k)
+                shown << box->itemText(k);
+            EXPECT_EQ(shown, expected) << l.name;
+            EXPECT_EQ(box->currentIndex(), chosen[i]) << l.name;
+        }
+        from = s.language;
+    }
 }
 
 // Every toolbar button has a name a screen reader reads out, also where the

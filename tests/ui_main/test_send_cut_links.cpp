@@ -253,8 +253,9 @@ TEST_F(SendCutLinks, SerialCardThatClosesAfter2000BytesLeavesTheCutLineText)
 
 // A link that cannot be made at all (a TCP port where nothing listens, a
 // serial port with no device) or a USB disk that will not take the image
-// (write-protected; too full; a folder the user may not write, with an old
-// image in it): nothing goes out, no part of the image is left, and the reason is the red text and the one warning
+// (write-protected; too full, or a folder the user may not write, each with
+// the card's last image in it): nothing goes out, no part of the new image is
+// left, the last image stays as it was, and the reason is the red text and the one warning
 // box (the real box, read and clicked). The USB disk is the one the last
 // send used, so no folder is asked.
 TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
@@ -304,9 +305,10 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
              return lan == 0 ? QStringLiteral("节目数据没有写入 %1：磁盘写保护（只读）").arg(target)
                              : QStringLiteral("The program data was not written to %1: Disk is write-protected (read-only)").arg(target);
          }},
-        {"a USB disk too full for the image",
+        {"a USB disk too full for the image, the card's last image on it",
          [&] {
              onUsb();
+             ASSERT_TRUE(zxtest::writeFile(target, "old image"));
              full.emplace(4096); // the image has 14684 bytes
          },
          [&](int lan) {
@@ -337,6 +339,7 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
                 disk.reset();
                 break;
             }
+            const bool lastImage = QFileInfo::exists(target);
             setMsgHandler({});
             zxtest::BoxClicker clicker;
             QList<QMessageBox::Icon> shownIcons;
@@ -358,10 +361,10 @@ TEST_F(SendCutLinks, ALinkThatCannotBeMadeIsToldInOneBox)
             EXPECT_EQ(shownIcons, QList<QMessageBox::Icon>{QMessageBox::Warning});
             EXPECT_FALSE(Serial().PortOpen());
             if (r.Type == 4) {
-                // The image was not written, and an old one was left as it was.
+                // The image was not written, and the card's last one was left as it was.
                 const QStringList left = QDir(usb.path()).entryList(QDir::Files | QDir::Hidden);
-                EXPECT_EQ(left, QFileInfo::exists(target) ? QStringList{QStringLiteral("LedRom")} : QStringList());
-                if (QFileInfo::exists(target))
+                EXPECT_EQ(left, lastImage ? QStringList{QStringLiteral("LedRom")} : QStringList());
+                if (lastImage)
                     EXPECT_EQ(zxtest::readFile(target), "old image");
                 QFile::remove(target);
             }

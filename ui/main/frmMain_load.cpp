@@ -101,10 +101,23 @@ QStringList stretchModes()
     return {Text(txt::StretchNone), Text(txt::StretchAcross), Text(txt::StretchDown), Text(txt::StretchToArea)};
 }
 
+// The program border's four effects; an area's border moves in the first three.
 QStringList borderStyles()
 {
     return {Text(txt::BorderStatic), Text(txt::BorderClockwise), Text(txt::BorderAnticlockwise),
             Text(txt::BorderFlashing)};
+}
+
+// The digital clock's time formats: Traditional Chinese writes 時.
+QStringList timeFormats()
+{
+    QStringList out;
+    if (LanIndex == 1)
+        out << QStringLiteral("HH時mm分ss秒") << QStringLiteral("HH時mm分");
+    else
+        out << QStringLiteral("HH时mm分ss秒") << QStringLiteral("HH时mm分");
+    out << QStringLiteral("HH:mm:ss") << QStringLiteral("HH:mm");
+    return out;
 }
 
 QStringList colourItems(const ScreenRecord &screen)
@@ -113,16 +126,21 @@ QStringList colourItems(const ScreenRecord &screen)
     return OptionList(26 + mode).split(u',');
 }
 
-// Fills a list without selecting anything (a combo box would pick its
-// first item by itself).
+// Fills a list with new items. The list keeps the position it showed while
+// that position still exists: the panels store a choice by its position, so
+// a list filled again in another language shows the same choice in the new
+// words. A list that showed nothing (an empty one at start-up) shows nothing
+// (a combo box would pick its first item by itself). No handler runs: the
+// choice has not changed.
 void fill(QComboBox *cb, const QStringList &items)
 {
     if (!cb)
         return;
     const QSignalBlocker block(cb);
+    const int shown = cb->currentIndex();
     cb->clear();
     cb->addItems(items);
-    cb->setCurrentIndex(-1);
+    cb->setCurrentIndex(shown < cb->count() ? shown : -1);
 }
 
 // Giving a list a selection runs its handler, as a user's choice does.
@@ -136,8 +154,8 @@ void select(QComboBox *cb, int i)
         cb->setCurrentIndex(i);
 }
 
-// The lists whose items are fixed texts; filled at start and again when the
-// language changes.
+// The lists whose items are fixed texts of the current language; filled at
+// start and again when the language changes (each keeping its position).
 void fillFixedTextLists(const frmMain &w)
 {
     auto list = [&w](PanelList id) { return w.list(id); };
@@ -154,6 +172,19 @@ void fillFixedTextLists(const frmMain &w)
     fill(list(PanelList::DigitalColourChoice), {Text(txt::DateColour), Text(txt::WeekColour), Text(txt::TimeColour)});
     fill(list(PanelList::DialShape), {Text(txt::DialRound), Text(txt::DialOval)});
     fill(list(PanelList::TimerAlignment), {Text(txt::AlignLeft), Text(txt::AlignCentre), Text(txt::AlignRight)});
+    fill(list(PanelList::ProgramBorderStyle), borderStyles());
+    const QStringList moves = borderStyles().mid(0, 3);
+    for (PanelList id : {PanelList::TextBorderMovement, PanelList::AnalogBorderMovement,
+                         PanelList::PictureBorderMovement, PanelList::LunarBorderMovement,
+                         PanelList::TimerBorderMovement, PanelList::DigitalBorderMovement,
+                         PanelList::AnimationBorderMovement, PanelList::GridBorderMovement,
+                         PanelList::RichTextBorderMovement})
+        fill(list(id), moves);
+    const QStringList speeds = speedItems();
+    for (PanelList id : {PanelList::TextSpeed, PanelList::PictureSpeed, PanelList::ProgramBorderSpeed,
+                         PanelList::GridSpeed, PanelList::RichTextSpeed})
+        fill(list(id), speeds);
+    fill(list(PanelList::DigitalTimeFormat), timeFormats());
 }
 
 } // namespace
@@ -322,7 +353,6 @@ void frmMain::FillLists()
     fillFixedTextLists(*this);
     select(list(PanelList::HourMarkShape), 0);
     select(list(PanelList::QuarterMarkShape), 0);
-    fill(list(PanelList::ProgramBorderStyle), borderStyles());
 
     // A. font names.
     for (PanelList id : {PanelList::TextFont, PanelList::DigitalFont, PanelList::LunarFont, PanelList::TimerFont,
@@ -346,15 +376,13 @@ void frmMain::FillLists()
                          PanelList::AnalogColourMode, PanelList::AnalogColourChoice, PanelList::DigitalColourChoice,
                          PanelList::DigitalColourMode})
         select(list(id), 0);
-    // D. border movement.
+    // D. border movement (the items came with the fixed texts).
     for (PanelList id : {PanelList::TextBorderMovement, PanelList::AnalogBorderMovement,
                          PanelList::PictureBorderMovement, PanelList::LunarBorderMovement,
                          PanelList::TimerBorderMovement, PanelList::DigitalBorderMovement,
                          PanelList::AnimationBorderMovement, PanelList::GridBorderMovement,
-                         PanelList::RichTextBorderMovement}) {
-        fill(list(id), {Text(txt::BorderStatic), Text(txt::BorderClockwise), Text(txt::BorderAnticlockwise)});
+                         PanelList::RichTextBorderMovement})
         select(list(id), 1);
-    }
     select(list(PanelList::DialShape), 0);
     select(list(PanelList::TimerAlignment), 0);
     debugBox(this, 8);
@@ -378,11 +406,7 @@ void frmMain::FillLists()
         fill(list(id), effects);
         select(list(id), 0);
     }
-    // G. speeds.
-    const QStringList speeds = speedItems();
-    for (PanelList id : {PanelList::TextSpeed, PanelList::PictureSpeed, PanelList::ProgramBorderSpeed,
-                         PanelList::GridSpeed, PanelList::RichTextSpeed})
-        fill(list(id), speeds);
+    // G. speeds (the items came with the fixed texts).
     if (auto *gif = findChild<QLineEdit *>(QStringLiteral("GifSpeed")))
         gif->setText(QStringLiteral("0"));
     select(list(PanelList::TextSpeed), 0);
@@ -425,12 +449,7 @@ void frmMain::FillLists()
     digitalWeek->setEnabled(LanIndex != 2);
     digitalWeek->addItem(QStringLiteral("Mon"));
     analogWeek->addItem(QStringLiteral("Mon"));
-    QComboBox *digitalTime = list(PanelList::DigitalTimeFormat);
-    if (LanIndex == 1)
-        fill(digitalTime, {QStringLiteral("HH時mm分ss秒"), QStringLiteral("HH時mm分")});
-    else
-        fill(digitalTime, {QStringLiteral("HH时mm分ss秒"), QStringLiteral("HH时mm分")});
-    digitalTime->addItems({QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")});
+    QComboBox *digitalTime = list(PanelList::DigitalTimeFormat); // its items came with the fixed texts
     select(digitalDate, 0);
     select(digitalWeek, 0);
     select(digitalTime, 0);
@@ -457,11 +476,9 @@ void frmMain::ApplyMainTexts()
     applyMenuTexts();
     applyPaneTexts();
     applyPanelTexts();
+    // Every list whose items are texts speaks the new language and keeps
+    // the position it showed.
     fillFixedTextLists(*this);
-    for (PanelList id : {PanelList::AnalogUnit, PanelList::AnalogColourMode, PanelList::DigitalColourMode,
-                         PanelList::AnalogColourChoice, PanelList::DigitalColourChoice, PanelList::DialShape,
-                         PanelList::TimerAlignment})
-        select(list(id), 0);
     // Colour lists and effect lists of the current screen.
     const QStringList colours = colourItems(model.currentScreenRecord());
     for (PanelList id :
@@ -482,15 +499,8 @@ void frmMain::ApplyMainTexts()
     for (PanelList id : {PanelList::PictureEffect, PanelList::GridEffect, PanelList::TextEffect,
                          PanelList::RichTextEffect})
         fill(list(id), effects);
-    fill(list(PanelList::ProgramBorderStyle), borderStyles());
     fill(list(PanelList::ProgramBorderPattern),
          panels::BorderPatternItems(model.currentScreenRecord().LedType == 0 ? 10 : 29));
-    const QStringList speeds = speedItems();
-    for (PanelList id : {PanelList::TextSpeed, PanelList::PictureSpeed, PanelList::ProgramBorderSpeed,
-                         PanelList::GridSpeed, PanelList::RichTextSpeed}) {
-        fill(list(id), speeds);
-        select(list(id), 0);
-    }
     m_statusBar->showStatus(Text(txt::StatusIdle), QStringLiteral("b"));
 }
 

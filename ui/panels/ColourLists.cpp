@@ -19,7 +19,9 @@ const PanelList kColourLists[20] = {
 
 namespace {
 
-// Makes box hold exactly items, keeping its entries that already match.
+// Makes box hold exactly items, keeping its entries that already match. The
+// selected position stays while the list still has it: a position names the
+// same colour (or pattern) in every colour mode and every language.
 void holdExactly(QComboBox *box, const QStringList &items)
 {
     const QSignalBlocker block(box);
@@ -31,7 +33,7 @@ void holdExactly(QComboBox *box, const QStringList &items)
         box->removeItem(box->count() - 1);
     for (int i = same; i < items.size(); ++i)
         box->addItem(items[i]);
-    box->setCurrentIndex(selected < same ? selected : -1);
+    box->setCurrentIndex(selected < box->count() ? selected : -1);
 }
 
 } // namespace

@@ -19,8 +19,9 @@ using ui::PanelList;
 extern const PanelList kColourLists[20];
 
 // Trims or extends every colour list and the pattern list for colour mode
-// mode (0, 1, 2). A list keeps its selection while the selected entry stays;
-// a removed selection leaves the list without one until the next panel fill.
+// mode (0, 1, 2) in the current language. A list keeps its selected position
+// while it still has that position; a removed one leaves the list without a
+// selection until the next panel fill.
 void UpdateColorCombox(const std::function<QComboBox *(PanelList)> &list, int mode);
 
 // The items of the border-pattern list: its caption followed by 1..count.
