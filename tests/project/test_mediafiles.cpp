@@ -1,6 +1,7 @@
 // Copying media files into the project's folders: never overwriting another
 // file's bytes, and keeping the editing and the saved folder in step.
 #include "project/MediaFiles.h"
+#include "project/SaveMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,74 @@ TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
     EXPECT_EQ(folder.copy(dir.filePath(QStringLiteral("q1/q.bmp")), QStringLiteral("q.bmp"), &created), media + QStringLiteral("/q.bmp"));
     EXPECT_FALSE(created);
     EXPECT_EQ(bytesOf(media + QStringLiteral("/q_1.bmp")), QByteArray("else"));
+}
+
+// The media a save used, made present beside Last.LED (`img`, the
+// program's own media folder): a missing file is made with the medium's
+// bytes; a file of its name with its bytes is used; one with other bytes
+// stays as it is and the medium takes the next free name, which Last.LED
+// must store, for what the area names and for the copy alike. Nothing is
+// done when the project's media folder is that folder.
+TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
+{
+    enum There { Missing, SameBytes, OtherBytes, OwnFolder };
+    const struct {
+        There there;
+        const char *placed; // the medium's name in img, "" for none
+        bool renamed;
+    } rows[] = {{Missing, "q.png", false}, {SameBytes, "q.png", false}, {OtherBytes, "q_1.png", true}, {OwnFolder, "", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.there));
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("pics/q.png"));
+        put(source, "mine");
+        const QString img = dir.filePath(QStringLiteral("Project/IMG"));
+        QDir().mkpath(img);
+        if (row.there == SameBytes)
+            put(img + QStringLiteral("/q.png"), "mine");
+        if (row.there == OtherBytes)
+            put(img + QStringLiteral("/q.png"), "else");
+        SavedCopies record;
+        MediaSave save(record, row.there == OwnFolder ? img : dir.filePath(QStringLiteral("shop/IMG")));
+        const QString copy = save.copy(source, QStringLiteral("q.png"));
+        const MediaSave::ProgramMedia beside = save.keepInProgramFolder(img);
+        EXPECT_TRUE(beside.faults.isEmpty());
+        EXPECT_EQ(beside.renamed, row.renamed);
+        if (row.there == OwnFolder) {
+            EXPECT_TRUE(beside.names.isEmpty());
+            EXPECT_EQ(QDir(img).entryList(QDir::Files), QStringList{QStringLiteral("q.png")});
+            continue;
+        }
+        EXPECT_EQ(bytesOf(img + u'/' + QLatin1String(row.placed)), QByteArray("mine"));
+        EXPECT_EQ(beside.names.value(source), QLatin1String(row.placed));
+        EXPECT_EQ(beside.names.value(copy), QLatin1String(row.placed));
+        if (row.there == OtherBytes)
+            EXPECT_EQ(bytesOf(img + QStringLiteral("/q.png")), QByteArray("else"));
+    }
+
+    // A copy put there by an open (with the same bytes, a file of its own)
+    // is used while both stay as they were; once the project's file has
+    // changed since, it no longer stands for it and the medium takes a new
+    // name.
+    QTemporaryDir dir;
+    const QString img = dir.filePath(QStringLiteral("Project/IMG"));
+    const QString file = dir.filePath(QStringLiteral("shop/IMG/p.png"));
+    put(file, "old");
+    put(img + QStringLiteral("/p.png"), "old");
+    SavedCopies record;
+    record.placed(file, img + QStringLiteral("/p.png"));
+    const auto besideLast = [&] {
+        MediaSave save(record, dir.filePath(QStringLiteral("shop/IMG")));
+        save.copy(file, QStringLiteral("p.png"));
+        return save.keepInProgramFolder(img);
+    };
+    EXPECT_EQ(besideLast().names.value(file), QStringLiteral("p.png"));
+    put(file, "new"); // rewritten in place by another program
+    const MediaSave::ProgramMedia changed = besideLast();
+    EXPECT_TRUE(changed.renamed);
+    EXPECT_EQ(changed.names.value(file), QStringLiteral("p_1.png"));
+    EXPECT_EQ(bytesOf(img + QStringLiteral("/p_1.png")), QByteArray("new"));
+    EXPECT_EQ(bytesOf(img + QStringLiteral("/p.png")), QByteArray("old"));
 }
 
 TEST(MediaFiles, BothProjectFoldersHoldTheFile)
