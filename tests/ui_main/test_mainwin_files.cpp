@@ -70,6 +70,21 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
 
 namespace {
 
+// Types `typed` into the name box of a file dialog as a user does (a list of
+// completions that opens is closed); the box, or nullptr when it has none.
+QLineEdit *typeFileName(QFileDialog &d, const QString &typed)
+{
+    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return nullptr;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    if (QCompleter *c = edit->completer(); c && c->popup() && c->popup()->isVisible())
+        QTest::keyClick(c->popup(), Qt::Key_Escape);
+    return edit;
+}
+
 // The next file dialog of the window, answered as a user does: it shows
 // `folder`, `typed` is typed into its name box (a list of completions that
 // opens is closed) and Enter pressed. A question the dialog asks is
@@ -86,16 +101,11 @@ void typeIntoFileDialog(const QString &folder, const QString &typed, QStringList
         }
         seen = true;
         d->setDirectory(folder);
-        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QLineEdit *edit = typeFileName(*d, typed);
         if (!edit) {
             d->reject();
             return;
         }
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
-        if (QCompleter *c = edit->completer(); c && c->popup() && c->popup()->isVisible())
-            QTest::keyClick(c->popup(), Qt::Key_Escape);
         const QPointer<QFileDialog> dialog(d);
         auto *questionWatch = new QTimer(d);
         QObject::connect(questionWatch, &QTimer::timeout, [&questions] {
@@ -206,15 +216,8 @@ TEST_F(MainWin, ANameTypedWithoutExtensionIsSavedWithTheDefaultExtension)
         };
         zxtest::waitFor([&] { return names().contains(QStringLiteral("new.LED")); }, 5000);
         listed = names();
-        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (edit) {
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("show.LED"));
-            if (QCompleter *c = edit->completer(); c && c->popup() && c->popup()->isVisible())
-                QTest::keyClick(c->popup(), Qt::Key_Escape);
+        if (QLineEdit *edit = typeFileName(*d, QStringLiteral("show.LED")))
             QTest::keyClick(edit, Qt::Key_Return);
-        }
         if (d->isVisible())
             d->reject();
     });
