@@ -70,6 +70,22 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
 
 namespace {
 
+// Runs `body` on the modal dialog of type D that the next command opens,
+// from its event loop; another modal window that opens instead is closed,
+// so that a failing test never waits on it.
+template <class D> void onNextModal(std::function<void(D &)> body)
+{
+    QTimer::singleShot(0, [body = std::move(body)] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        body(*d);
+    });
+}
+
 // Types `typed` into the name box of a file dialog as a user does (a list of
 // completions that opens is closed); the box, or nullptr when it has none.
 QLineEdit *typeFileName(QFileDialog &d, const QString &typed)
@@ -92,11 +108,10 @@ QLineEdit *typeFileName(QFileDialog &d, const QString &typed)
 // came; one that stays open after Enter is cancelled.
 void typeIntoFileDialog(const QString &folder, const QString &typed, QStringList &questions, bool &seen)
 {
-    QTimer::singleShot(0, [folder, typed, &questions, &seen] {
-        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != QLatin1String("fileDialog")) {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
+    onNextModal<QFileDialog>([folder, typed, &questions, &seen](QFileDialog &fd) {
+        QFileDialog *d = &fd;
+        if (d->objectName() != QLatin1String("fileDialog")) {
+            d->reject();
             return;
         }
         seen = true;
@@ -194,13 +209,8 @@ TEST_F(MainWin, ANameTypedWithoutExtensionIsSavedWithTheDefaultExtension)
     answers = {MsgResult::No}; // the open project is not saved first
     QStringList listed;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!d) {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            return;
-        }
+    onNextModal<QFileDialog>([&](QFileDialog &fd) {
+        QFileDialog *d = &fd;
         seen = true;
         d->setDirectory(folder);
         auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -864,17 +874,11 @@ namespace {
 template <class Dialog> bool editByDoubleClick(ucLed *area, const std::function<void(Dialog &)> &work)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!d) {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            return;
-        }
+    onNextModal<Dialog>([&](Dialog &d) {
         ran = true;
-        work(*d);
-        if (d->isVisible())
-            d->close();
+        work(d);
+        if (d.isVisible())
+            d.close();
     });
     QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
     return ran;
