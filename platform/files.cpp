@@ -102,6 +102,15 @@ Fault copyToNewFile(const QString &from, const QString &to)
     return fault;
 }
 
+Fault linkToNewFile(const QString &from, const QString &to)
+{
+    if (::linkat(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), AT_SYMLINK_FOLLOW) == 0)
+        return {};
+    if (errno == EEXIST)
+        return {EEXIST, to};
+    return copyToNewFile(from, to);
+}
+
 Fault writeAtomically(const QString &path, const QByteArray &bytes)
 {
     QByteArray name = native(path) + ".XXXXXX";

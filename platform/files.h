@@ -22,6 +22,12 @@ Fault makeFolders(const QString &path, QString *created = nullptr);
 // that name is never replaced). A failed copy removes what it wrote of `to`.
 Fault copyToNewFile(const QString &from, const QString &to);
 
+// Makes `to`, which must not exist yet, a hard link to the file `from`
+// leads to; where the file system has no such link between them (another
+// device, links not supported or not allowed), a copy as copyToNewFile
+// makes it.
+Fault linkToNewFile(const QString &from, const QString &to);
+
 // Writes bytes to path through a temporary file in the same folder that is
 // renamed over the old file only when everything was written and flushed to
 // the disk; a failure leaves the old file as it was and no temporary file.

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/programfolder.h"
 #include "project/ProjectFile.h"
-#include "project/SaveMedia.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,9 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zx::media {
 
@@ -51,27 +47,12 @@ bool sameBytes(const QString &a, const QString &b)
 
 namespace {
 
-// True when both paths lead to one file (the same device and inode): the
-// file itself, or a hard or symbolic link to it.
+// True when both paths lead to one file: the file itself, or a hard or
+// symbolic link to it (one device and inode give one state).
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat sa {}, sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// Makes `to`, which must not exist yet, a hard link to the file `from`
-// leads to; where the file system has no such link between them (another
-// device, links not supported or not allowed), a copy.
-files::Fault linkToNewFile(const QString &from, const QString &to)
-{
-    if (::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
-                 AT_SYMLINK_FOLLOW)
-        == 0)
-        return {};
-    if (errno == EEXIST)
-        return {EEXIST, to};
-    return files::copyToNewFile(from, to);
+    const QByteArray state = files::fileState(a);
+    return !state.isEmpty() && state == files::fileState(b);
 }
 
 // The digest of a file's bytes; empty when it cannot be read.
@@ -172,7 +153,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
                 return target;
             continue;
         }
-        if (const files::Fault f = m_make == Make::Link ? linkToNewFile(src, target) : files::copyToNewFile(src, target)) {
+        if (const files::Fault f = m_make == Make::Link ? files::linkToNewFile(src, target) : files::copyToNewFile(src, target)) {
             if (f.code == EEXIST)
                 continue; // made meanwhile: looked at as a file of the folder next time
             zx::raise(errorNumberOfSystemCode(f.code), f.file);
@@ -185,7 +166,7 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
     }
 }
 
-QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp, SavedCopies *record)
+QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp, const CopiedFn &copiedIntoImg)
 {
     const QString name = strName.trimmed();
     if (name.isEmpty())
@@ -206,8 +187,8 @@ QString keepInProjectFolders(const QString &strName, const QString &img, const Q
             copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
         } else {
             copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
-            if (copyReplacing(fi.absoluteFilePath(), img + u'/' + file) && record)
-                record->placed(QDir::cleanPath(fi.absoluteFilePath()), img + u'/' + file);
+            if (copyReplacing(fi.absoluteFilePath(), img + u'/' + file) && copiedIntoImg)
+                copiedIntoImg(QDir::cleanPath(fi.absoluteFilePath()), img + u'/' + file);
         }
         return tmp + u'/' + file;
     }

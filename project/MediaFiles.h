@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zx::media {
 
 // Copies `from` onto `to`, replacing a file that is there, and makes the
@@ -57,15 +59,17 @@ private:
     bool m_folderMade = false;
     QHash<QString, Known> m_names;
 };
-class SavedCopies;
+// Told of a file copied into a folder: the file and its copy.
+using CopiedFn = std::function<void(const QString &file, const QString &copy)>;
 
 // Keeps a media file in both working folders of the project, img (kept
 // with the project) and tmp (used while editing), under its file name, and
 // gives its path in tmp. `name` may be a path anywhere or a bare name found
 // in either folder; a name that is no plain file name, or a file found
-// nowhere, gives "". A file from elsewhere copied into img is noted in
-// `record` (optional), so that a save finds it there without a read.
-QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp, SavedCopies *record = nullptr);
+// nowhere, gives "". A file from elsewhere copied into img is told to
+// `copiedIntoImg` (optional), so that a save can find it there without a read.
+QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp,
+                             const CopiedFn &copiedIntoImg = {});
 
 // The file a media name stored in a project names. Projects written on other
 // systems store whole paths ("D:\show\IMG\logo.bmp"), so the name's file

@@ -17,6 +17,7 @@
 #include "project/MediaFiles.h"
 #include "project/ProjectFile.h"
 #include "project/RichTextRenderer.h"
+#include "project/SaveMedia.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -36,8 +37,11 @@ namespace {
 // when it is found nowhere.
 QString keptMedia(const QString &name, const StoredRoom &w)
 {
+    zx::media::CopiedFn noted;
+    if (w.placed)
+        noted = [record = w.placed](const QString &file, const QString &copy) { record->placed(file, copy); };
     return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
-                                           folder::inProgramFolder(QStringLiteral("Project/TMP")), w.placed);
+                                           folder::inProgramFolder(QStringLiteral("Project/TMP")), noted);
 }
 
 void storedSize(ucLed &a, const AreaRecord &v)
