@@ -37,13 +37,25 @@ using zx::panels::TimerPanel;
 namespace {
 
 // Toolbar buttons that add an area of a kind.
-enum Button { kRichText = 8, kTable = 9, kPicture = 10, kAnimation = 11, kDial = 12, kDate = 13, kTimer = 14,
-              kLunar = 15, kSubtitle = 7 };
+enum Button { kSubtitle = 7, kRichText = 8, kTable = 9, kPicture = 10, kAnimation = 11, kDial = 12, kDate = 13,
+              kTimer = 14, kLunar = 15 };
 // A card whose programs take a background.
 constexpr qint16 kBackgroundCard = 86;
 
 struct ReopenImage : zxtest::MainWin {
     QTemporaryDir usb; // the USB disk the screen's link writes LedRom to
+
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        zx::comm::setRemovableMountSource([this] { return QStringList{usb.path()}; });
+    }
+    void TearDown() override
+    {
+        MainWin::TearDown();
+        zx::comm::setRemovableMountSource({});
+        zx::ExportFolder.clear();
+    }
 
     AreaPanels *areaPanels() const { return w->findChild<AreaPanels *>(); }
     ProgramPanel *programPanel() const { return w->findChild<ProgramPanel *>(); }
@@ -61,7 +73,7 @@ struct ReopenImage : zxtest::MainWin {
         return zxtest::readFile(rom);
     }
 
-    // Three dots of a diagonal lit in red on black, 16 x 8.
+    // A diagonal of red dots on black, 16 x 8.
     QString picture(const QString &name)
     {
         QImage img(16, 8, QImage::Format_RGB32);
@@ -210,7 +222,6 @@ TEST_F(ReopenImage, ASavedProjectOpenedAgainSendsTheSameImage)
          },
          kBackgroundCard},
     };
-    zx::comm::setRemovableMountSource([this] { return QStringList{usb.path()}; });
     const ScreenRecord first = start.screen(0);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -255,6 +266,4 @@ TEST_F(ReopenImage, ASavedProjectOpenedAgainSendsTheSameImage)
         EXPECT_TRUE(zxtest::sameBytes(withoutTime(before), withoutTime(send()))) << "opened";
         w.reset();
     }
-    zx::comm::setRemovableMountSource({});
-    zx::ExportFolder.clear();
 }
