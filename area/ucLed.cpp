@@ -602,6 +602,14 @@ bool ucLed::LoadAnimatedGIF_File(const QString &path)
         m_gif->setAction(0);
     }
     m_loc = path;
+    // An animation's text measures are its file's: the frame count, which
+    // its message record carries, and the first frame's delay. They follow
+    // from the file alone, so a file chosen in the panel and the same file
+    // read back from a project give the same values (no file: 0 and 0).
+    if (m_ctrlStyle == KindAnimation) {
+        m_txtW = m_gif ? m_gif->FrameCount() : 0;
+        m_txtH = GetDelay();
+    }
     BlitToSkin();
     return ok;
 }

@@ -280,6 +280,9 @@ public:
 
     // ---- methods ----------------------------------------------------------
     void Refresh() { RedrawContent(); }
+    // Loads the animation (an empty or missing path leaves none), stops it on
+    // its first frame and keeps the path in Loc; an animation area takes the
+    // frame count and the first frame's delay as txtW and txtH.
     bool LoadAnimatedGIF_File(const QString &path);
     // Loads a picture into the area; throws zx::RuntimeError when the file is
     // missing or no picture (nothing changes then).

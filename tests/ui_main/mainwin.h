@@ -29,6 +29,7 @@
 #include "peers/DialogDoubles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zxtest {
@@ -141,6 +143,37 @@ inline QVector<QLabel *> borderBuffers(const frmMain &w)
 inline zx::canvas::CanvasEditor *canvasEditor(const frmMain &w)
 {
     return w.findChild<zx::canvas::CanvasEditor *>(QStringLiteral("CanvasEditor"));
+}
+
+// Runs `body` on the modal dialog of type D that the next command opens,
+// from its event loop; another modal window that opens instead is closed,
+// so that a failing test never waits on it.
+template <class D> void onNextModal(std::function<void(D &)> body)
+{
+    QTimer::singleShot(0, [body = std::move(body)] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
+        }
+        body(*d);
+    });
+}
+
+// Runs `work` on the modal editor of type Dialog that a double-click on the
+// area opens, then closes it; false when no such editor opened.
+template <class Dialog> bool editByDoubleClick(ucLed *area, const std::function<void(Dialog &)> &work)
+{
+    bool ran = false;
+    onNextModal<Dialog>([&](Dialog &d) {
+        ran = true;
+        work(d);
+        if (d.isVisible())
+            d.close();
+    });
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
+    return ran;
 }
 
 class MainWin : public ::testing::Test {

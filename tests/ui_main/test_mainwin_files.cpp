@@ -37,6 +37,8 @@
 
 using namespace zx;
 using zxtest::MainWin;
+using zxtest::editByDoubleClick;
+using zxtest::onNextModal;
 
 TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
 {
@@ -69,22 +71,6 @@ TEST_F(MainWin, SaveProposesTheFirstFreeNameAndSaveAsTheCount)
 }
 
 namespace {
-
-// Runs `body` on the modal dialog of type D that the next command opens,
-// from its event loop; another modal window that opens instead is closed,
-// so that a failing test never waits on it.
-template <class D> void onNextModal(std::function<void(D &)> body)
-{
-    QTimer::singleShot(0, [body = std::move(body)] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d) {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            return;
-        }
-        body(*d);
-    });
-}
 
 // Types `typed` into the name box of a file dialog as a user does (a list of
 // completions that opens is closed); the box, or nullptr when it has none.
@@ -866,25 +852,6 @@ TEST_F(MainWin, ASavedProjectFolderIsWholeWhereverItIsCopied)
     EXPECT_TRUE(QFileInfo(w->model.area(2)->Loc()).isFile());
     EXPECT_EQ(project().screen(0).Programs[0].PBKPATH, pf(QStringLiteral("moved/IMG/sky.bmp")));
 }
-
-namespace {
-
-// Runs `work` on the modal editor of type Dialog that a double-click on the
-// area opens, then closes it.
-template <class Dialog> bool editByDoubleClick(ucLed *area, const std::function<void(Dialog &)> &work)
-{
-    bool ran = false;
-    onNextModal<Dialog>([&](Dialog &d) {
-        ran = true;
-        work(d);
-        if (d.isVisible())
-            d.close();
-    });
-    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(2, 2));
-    return ran;
-}
-
-} // namespace
 
 // The program starts with the project last saved or opened, every medium
 // shown as File > Open of that file would show it: a picture, a table with

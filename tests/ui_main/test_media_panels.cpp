@@ -390,6 +390,8 @@ TEST_F(MediaPanelTest, AnimationPanelLoadsTheChosenFileAndKeepsTheFrameDelayInOn
     EXPECT_EQ(m->GifSpeed->text(), "0");
     EXPECT_EQ(a->SteppedDelay(), 0);
     EXPECT_EQ(a->FrameCount(), 0);
+    EXPECT_EQ(a->txtW(), 0);
+    EXPECT_EQ(a->txtH(), 0);
     // Typing an existing file's name loads it on the key release.
     type(m->GifPath, first);
     EXPECT_EQ(a->Loc(), first);
@@ -468,9 +470,10 @@ TEST_F(MediaPanelTest, TheCompiledImageCarriesTheAnimationsFrameDelay)
     IsSending = 0;
     ASSERT_TRUE(c.ok) << c.error.toStdString();
     const int message = firstMessage(c.image);
-    // speed byte: 40 ms per frame in steps of 4 ms; then three frames
+    // speed byte: 40 ms per frame in steps of 4 ms; the text width field
+    // and the count both hold the three frames
     EXPECT_EQ(quint8(c.image[message + 1]), 10);
-    EXPECT_EQ(c.image.mid(message + 7, 2), zxtest::hex("00 03"));
+    EXPECT_EQ(c.image.mid(message + 5, 4), zxtest::hex("00 03 00 03"));
 }
 
 TEST_F(MediaPanelTest, TheCompiledImageCarriesThePictureTiming)

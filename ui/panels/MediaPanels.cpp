@@ -351,12 +351,9 @@ void MediaPanels::restorePicturePath(ucLed *a)
 
 void MediaPanels::showAnimation(ucLed *a, bool resetFrame)
 {
+    // The area's load has set its frame count and delay as its text measures.
     const qint16 frames = a->FrameCount(), delay = a->GetDelay();
     lFrame->setText(QString::number(frames));
-    m_w.model->editArea(a, ProjectModel::AreaPlayback, [frames, delay](ucLed &x) {
-        x.settxtW(frames);
-        x.settxtH(delay);
-    });
     GifSpeed->setText(QString::number(delay)); // stores the frame delay
     if (resetFrame)
         GifFrame->setText(QStringLiteral("0"));
@@ -395,10 +392,6 @@ void MediaPanels::GifPath_KeyUp()
             m_w.model->editArea(a, ProjectModel::AreaPicture, [](ucLed &x) { x.LoadAnimatedGIF_File(QString()); });
             a->Refresh();
             lFrame->setText(QStringLiteral("0"));
-            m_w.model->editArea(a, ProjectModel::AreaPlayback, [](ucLed &x) {
-                x.settxtW(0);
-                x.settxtH(0);
-            });
             GifSpeed->setText(QStringLiteral("0"));
             GifFrame->setText(QStringLiteral("0"));
             return;
