@@ -5,6 +5,8 @@
 // click and loses it with Tab. The control must be shown and enabled, as it
 // must be for a user; a control on a tab page that is not in front is
 // brought forward by a click on its tab first.
+#include "common/testutil.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractItemView>
@@ -235,6 +237,36 @@ inline void clickMenuItem(QMenu *menu, QAction *item)
     movePointer(menu, at.center());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at.center());
     EXPECT_FALSE(menu->isVisible()) << "the menu stayed open";
+}
+
+// Opens a menu with the mouse as a user does: a click on its title in the
+// shown menu bar; a submenu by opening the menu that holds it and a click on
+// its item there. The menu must then be on the screen.
+inline void openMenu(QMenu *menu)
+{
+    ASSERT_TRUE(menu);
+    QAction *title = menu->menuAction();
+    ASSERT_TRUE(title->isVisible() && title->isEnabled()) << "menu " << menu->objectName().toStdString() << " is out of reach";
+    QMenuBar *bar = nullptr;
+    QMenu *parent = nullptr;
+    for (QObject *o : title->associatedObjects()) {
+        if (auto *b = qobject_cast<QMenuBar *>(o); b && b->isVisible())
+            bar = b;
+        if (auto *m = qobject_cast<QMenu *>(o))
+            parent = m;
+    }
+    if (bar) {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    } else {
+        ASSERT_TRUE(parent) << "menu " << menu->objectName().toStdString() << " is in no menu bar or menu";
+        openMenu(parent);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QPoint at = parent->actionGeometry(title).center();
+        movePointer(parent, at);
+        QTest::mouseClick(parent, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }, 5000)) << "menu " << menu->objectName().toStdString() << " did not open";
 }
 
 // Picks an item of a menu with the mouse: a click on the menu's title in

@@ -19,6 +19,8 @@
 #include "ui/main/frmU.h"
 #include "ui/main/frmUpdate.h"
 #include "common/useractions.h"
+#include "platform/fonts.h"
+#include "ui_main/menutexts.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -77,6 +79,28 @@ TEST_F(WindowSizes, MainWindowAndItsMenus)
     opens(QStringLiteral("timed power"), [this] { zxtest::actionNamed(*w, "menukgjds")->trigger(); });
     opens(QStringLiteral("serial diagnosis"), [this] { zxtest::actionNamed(*w, "mnu_ckjc")->trigger(); });
     w->hide();
+}
+
+// The menus on the X server, in each language: under Qt's own theme in the
+// program's face at 12 pt, and (the test_ui_windows_gtk run) under the GTK
+// platform theme of a GNOME desktop, which sets the program's font from GTK's
+// settings: the same face and size, named in a settings.ini of the run's own.
+TEST_F(WindowSizes, MenuItemsAreDrawnWholeUnderTheDesktopTheme)
+{
+    const QFont before = QApplication::font();
+    const bool gtk = qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QLatin1String("gtk3");
+    if (gtk)
+        ASSERT_EQ(QApplication::font().family(), zx::fonts::defaultChineseFace())
+            << "the GTK theme did not set the font of its settings.ini (is qt6-gtk-platformtheme installed?)";
+    else
+        QApplication::setFont(QFont(zx::fonts::defaultChineseFace(), 12));
+    EXPECT_EQ(QApplication::font().pointSize(), 12);
+    open();
+    w->show();
+    const QStringList cut = cutMenuItemsInEachLanguage(*w);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    w->hide();
+    QApplication::setFont(before);
 }
 
 TEST_F(WindowSizes, ScreenParametersAndTheWindowsTheyOpen)

@@ -26,6 +26,7 @@
 #include "ui/canvas/CanvasEditor.h"
 #include "ui/main/frmMainParts.h"
 #include "ui/main/frmEdit.h"
+#include "ui/main/menuitemstyle.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/ColourLists.h"
 #include "ui/panels/Panels.h"
@@ -224,6 +225,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         emit storedDialRead(DialPanelOf(model.area(index), dial));
     });
     buildPanes();
+    // Every menu item as wide as its text is drawn (ui/main/menuitemstyle.h).
+    installMenuItemStyle();
     buildMenus();
     buildToolbar();
     buildStatusBar();
