@@ -2,7 +2,7 @@
 // screen, against the simulated NetworkManager, the simulated card on a
 // loopback TCP port and a phone on loopback UDP.
 #include "peers/NmMock.h"
-#include "peers/WalletMock.h"
+#include "peers/Keyring.h"
 #include "project/ProjectModel.h"
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
@@ -180,11 +180,11 @@ protected:
         f.targetList->scrollToItem(r);
         QTest::mouseClick(f.targetList->viewport(), Qt::LeftButton, {}, f.targetList->visualItemRect(r).center());
     }
-    // The secret store on the private bus, empty.
+    // The desktop's secret store on the private bus, empty.
     void useSecretStore()
     {
-        ASSERT_TRUE(zxpeer::WalletMock::instance().ok()) << qPrintable(zxpeer::WalletMock::instance().failure());
-        zxpeer::WalletMock::instance().clear();
+        ASSERT_TRUE(zxpeer::Keyring::instance().ok()) << qPrintable(zxpeer::Keyring::instance().failure());
+        zxpeer::Keyring::instance().clear();
         zx::secrets::setEnabled(true);
     }
     // The pass phrase NetworkManager keeps for the SSID.
