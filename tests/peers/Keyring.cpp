@@ -62,11 +62,13 @@ Keyring::Keyring()
         m_failure = QStringLiteral("no private bus: ") + NmMock::instance().failure();
         return;
     }
+    // The daemon comes up while the wallets do.
+    const bool started = startDaemon();
     if (!WalletMock::instance().ok()) {
         m_failure = WalletMock::instance().failure();
         return;
     }
-    m_ok = startDaemon();
+    m_ok = started && waitForDaemon();
 }
 
 bool Keyring::startDaemon()
@@ -125,11 +127,18 @@ bool Keyring::startDaemon()
     m_daemon.write("zentrix-tests");
     m_daemon.waitForBytesWritten(30000);
     m_daemon.closeWriteChannel();
+    return true;
+}
+
+bool Keyring::waitForDaemon()
+{
+    if (m_daemon.program().isEmpty())
+        return true; // none needed (see startDaemon)
     QElapsedTimer t;
     t.start();
     while (defaultCollection().isEmpty()) {
         if (t.elapsed() > 20000 || m_daemon.state() != QProcess::Running) {
-            QFile f(log);
+            QFile f(m_home.filePath(QStringLiteral("daemon.log")));
             f.open(QIODevice::ReadOnly);
             m_failure = QStringLiteral("the keyring daemon did not open its login keyring: ")
                         + QString::fromLocal8Bit(f.readAll().right(2000));

@@ -31,6 +31,7 @@ private:
     Keyring();
     ~Keyring();
     bool startDaemon();
+    bool waitForDaemon();
     bool m_ok = false;
     QString m_failure;
     QTemporaryDir m_home;

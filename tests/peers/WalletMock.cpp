@@ -66,8 +66,12 @@ WalletMock::WalletMock()
         m_failure = QStringLiteral("no private bus: ") + NmMock::instance().failure();
         return;
     }
+    // Both start side by side, then each is waited for.
     for (int i = 0; i < 2; ++i)
         if (!start(m_mocks[i], QString::fromLatin1(kNames[i].service), QString::fromLatin1(kNames[i].path)))
+            return;
+    for (const Name &n : kNames)
+        if (!waitFor(QString::fromLatin1(n.service)))
             return;
     for (const Name &n : kNames)
         for (const Method &m : kMethods) {
@@ -95,6 +99,11 @@ bool WalletMock::start(QProcess &mock, const QString &service, const QString &pa
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
+    return true;
+}
+
+bool WalletMock::waitFor(const QString &service)
+{
     QElapsedTimer t;
     t.start();
     while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(service)) {

@@ -26,6 +26,7 @@ private:
     WalletMock();
     ~WalletMock();
     bool start(QProcess &mock, const QString &service, const QString &path);
+    bool waitFor(const QString &service);
     bool m_ok = false;
     QString m_failure;
     QProcess m_mocks[2];
