@@ -15,15 +15,18 @@ build="${ZENTRIX_BUILD_DIR:-$here/build}"
 runs=("$@")
 [ ${#runs[@]} -eq 0 ] && runs=(zh_CN scale2)
 
-# Which test programs: those whose verdicts a locale or a display scale can
-# move, that is every program that renders, lays out or sorts text or
-# widgets: the areas and clocks, their bitmaps, the compiled images, the
-# canvas, the editors, the effects, the project tree, and the windows (main,
-# configuration, relay with its sortable lists, WiFi, window sizes). The
-# layers below them (platform, app, comm, the relay client, the WLAN helper,
-# the test guard) draw nothing and read their inputs the same in every
-# locale; leaving them out keeps a clean clone's CI on two cores short.
-tests='^test_(area|area_clocks|areadata|canvas|compiler|config|editors|effects|project|relay|ui_canvas|ui_config|ui_main|ui_model|ui_windows|wifi)$'
+# Which test programs: every one whose verdicts a locale or a display scale
+# can move. Those that render, lay out or sort text or widgets: the areas and
+# clocks and their bitmaps, the compiled images, the canvas, the editors, the
+# effects, the project tree, the windows (main, configuration, relay with its
+# sortable lists, WiFi, window sizes) and the test guard's windows; and the
+# two layers below them that read the locale or draw (app: the texts, the
+# error log's dates; platform: the drawing surface, pictures, file names).
+# Left out, as they read and send the same bytes in every locale and draw
+# nothing: the card links (comm, also the longest program), the relay client
+# library, the WLAN helper and the fuzz replays; this keeps the two runs
+# short beside the build in a clean clone's CI on two cores.
+tests='^test_(app|area|area_clocks|areadata|canvas|compiler|config|editors|effects|platform|project|relay|ui_canvas|ui_config|ui_main|ui_model|ui_windows|watchdog|wifi)$'
 
 # Makes zh_CN.UTF-8 in the build folder once (localedef comes with the C
 # library; the locale sources with the locales package).
