@@ -14,8 +14,11 @@ for kind in "${kinds[@]}"; do
   cmake -S "$here/tools/sanitize" -B "$dir" -G Ninja -DZX_SANITIZER="$kind" "${launcher[@]}" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
   echo "== $kind sanitizer"
-  ASAN_OPTIONS=detect_leaks=1 \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan-qt.supp" \
-  QT_QPA_PLATFORM=offscreen "$dir/test_relayclient_sanitized" --gtest_brief=1
+  # A sanitizer option's value ends at a blank, so the suppressions are named
+  # relative to the folder the tests run in, which is where they are.
+  (cd "$here/tools" &&
+    ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=tsan-qt.supp" \
+    QT_QPA_PLATFORM=offscreen "$dir/test_relayclient_sanitized" --gtest_brief=1)
 done

@@ -24,11 +24,13 @@ PhoneLink::PhoneLink(QObject *parent) : QObject(parent)
     connect(&m_socket, &QUdpSocket::readyRead, this, [this] { readPending(); });
 }
 
-quint16 PhoneLink::phonePort() const { return quint16(ToLong(setting("PhonePort", QStringLiteral("38005")))); }
+quint16 PhoneLink::phonePort() { return quint16(ToLong(setting("PhonePort", QStringLiteral("38005")))); }
+
+quint16 PhoneLink::pcPort() { return quint16(ToLong(setting("PhoneLocalPort", QStringLiteral("38105")))); }
 
 bool PhoneLink::bind(QString *error)
 {
-    const quint16 local = quint16(ToLong(setting("PhoneLocalPort", QStringLiteral("38105"))));
+    const quint16 local = pcPort();
     if (m_socket.bind(QHostAddress::AnyIPv4, local))
         return true;
     if (error)

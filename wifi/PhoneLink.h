@@ -26,6 +26,10 @@ public:
     bool send(const QString &ip, const QByteArray &image, QString *error);
     quint16 localPort() const { return m_socket.localPort(); }
     void close() { m_socket.close(); }
+    // The ports the settings name: the phones' (PhonePort) and the PC's
+    // (PhoneLocalPort; 0 takes a free one).
+    static quint16 phonePort();
+    static quint16 pcPort();
 
 Q_SIGNALS:
     // A phone answered the probe with its name.
@@ -35,7 +39,6 @@ Q_SIGNALS:
 
 private:
     void readPending();
-    quint16 phonePort() const;
     QUdpSocket m_socket;
     QString m_target;
 };

@@ -15,8 +15,11 @@
 namespace zxpeer {
 
 namespace {
-const QString kService = QStringLiteral("org.kde.kwalletd5");
-const QString kPath = QStringLiteral("/modules/kwalletd5");
+// The names QtKeychain asks: the wallet of Plasma 5 and that of KDE 4.
+struct Name {
+    const char *service, *path;
+};
+const Name kNames[] = {{"org.kde.kwalletd5", "/modules/kwalletd5"}, {"org.kde.kwalletd", "/modules/kwalletd"}};
 const QString kWallet = QStringLiteral("org.kde.KWallet");
 const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
 
@@ -42,9 +45,10 @@ const Method kMethods[] = {
     {"Clear", "", "", "self.kw = {}"},
 };
 
-QDBusMessage call(const QString &iface, const QString &method, const QVariantList &args)
+QDBusMessage call(const Name &n, const QString &iface, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, iface, method);
+    QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(n.service), QString::fromLatin1(n.path),
+                                                    iface, method);
     m.setArguments(args);
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 30000);
 }
@@ -62,49 +66,76 @@ WalletMock::WalletMock()
         m_failure = QStringLiteral("no private bus: ") + NmMock::instance().failure();
         return;
     }
-    m_mock.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_mock.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_mock.setArguments({QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), kService, kPath, kWallet});
+    // Both start side by side, then each is waited for.
+    for (int i = 0; i < 2; ++i)
+        if (!start(m_mocks[i], QString::fromLatin1(kNames[i].service), QString::fromLatin1(kNames[i].path)))
+            return;
+    for (const Name &n : kNames)
+        if (!waitFor(QString::fromLatin1(n.service)))
+            return;
+    for (const Name &n : kNames)
+        for (const Method &m : kMethods) {
+            const QDBusMessage r = call(n, kMock, QStringLiteral("AddMethod"),
+                                        {kWallet, QString::fromLatin1(m.name), QString::fromLatin1(m.in),
+                                         QString::fromLatin1(m.out), QString::fromLatin1(m.code)});
+            if (r.type() == QDBusMessage::ErrorMessage) {
+                m_failure = QStringLiteral("wallet method %1: %2").arg(QString::fromLatin1(m.name), r.errorMessage());
+                return;
+            }
+        }
+    m_ok = true;
+}
+
+bool WalletMock::start(QProcess &mock, const QString &service, const QString &path)
+{
+    mock.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mock.setProgram(QStringLiteral("/usr/bin/python3"));
+    mock.setArguments({QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"), service, path, kWallet});
     // The environment carries the private bus's address since NmMock started.
-    m_mock.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    m_mock.start();
-    if (!m_mock.waitForStarted(30000)) {
+    mock.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    mock.start();
+    if (!mock.waitForStarted(30000)) {
         m_failure = QStringLiteral("python3-dbusmock did not start");
-        return;
+        return false;
     }
+    return true;
+}
+
+bool WalletMock::waitFor(const QString &service)
+{
     QElapsedTimer t;
     t.start();
-    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService)) {
-        if (t.elapsed() > 30000) {
-            m_failure = QStringLiteral("the simulated wallet did not come up");
-            return;
+    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(service)) {
+        if (t.elapsed() > 20000) {
+            m_failure = QStringLiteral("the simulated wallet %1 did not come up").arg(service);
+            return false;
         }
         QThread::msleep(20);
     }
-    for (const Method &m : kMethods) {
-        const QDBusMessage r = call(kMock, QStringLiteral("AddMethod"),
-                                    {kWallet, QString::fromLatin1(m.name), QString::fromLatin1(m.in),
-                                     QString::fromLatin1(m.out), QString::fromLatin1(m.code)});
-        if (r.type() == QDBusMessage::ErrorMessage) {
-            m_failure = QStringLiteral("wallet method %1: %2").arg(QString::fromLatin1(m.name), r.errorMessage());
-            return;
-        }
-    }
-    m_ok = true;
+    return true;
 }
 
 WalletMock::~WalletMock()
 {
-    m_mock.kill();
-    m_mock.waitForFinished(2000);
+    for (QProcess &m : m_mocks) {
+        m.kill();
+        m.waitForFinished(2000);
+    }
 }
 
-void WalletMock::clear() { call(kWallet, QStringLiteral("Clear"), {}); }
+void WalletMock::clear()
+{
+    for (const Name &n : kNames)
+        call(n, kWallet, QStringLiteral("Clear"), {});
+}
 
 QStringList WalletMock::calls()
 {
-    return mockCallNames(call(kMock, QStringLiteral("GetCalls"), {}).arguments().value(0));
+    QStringList out;
+    for (const Name &n : kNames)
+        out += mockCallNames(call(n, kMock, QStringLiteral("GetCalls"), {}).arguments().value(0));
+    return out;
 }
 
 } // namespace zxpeer

@@ -13,6 +13,7 @@
 #include "common/useractions.h"
 #include "common/windowcaptions.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -25,6 +26,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace zx;
 using zxpeer::LegacyRelay;
@@ -660,9 +663,17 @@ TEST_F(LegacyRelayWindow, AClickOnAColumnTitleSortsAscending)
     EXPECT_EQ(names(f), (QStringList{"10", "back", "front"}));
     clickTitle(f, Col::ColName);
     EXPECT_EQ(names(f), (QStringList{"10", "back", "front"})) << "a second click sorts ascending again";
-    // By the state text: online "在线" (U+5728) before offline "离线" (U+79BB).
+    // By the state text, in the collation of the locale the window uses:
+    // online "在线" comes first by code point (U+5728 before U+79BB), offline
+    // "离线" first in pinyin (li before zai), as a zh_CN desktop sorts.
     clickTitle(f, Col::ColState);
-    EXPECT_EQ(names(f).last(), QStringLiteral("back"));
+    const QCollator collation{QLocale()};
+    QStringList states;
+    for (int i = 0; i < f->moduleList->topLevelItemCount(); ++i)
+        states << f->moduleList->topLevelItem(i)->text(Col::ColState);
+    EXPECT_TRUE(std::is_sorted(states.begin(), states.end(), collation)) << states.join(u',').toStdString();
+    const bool offlineFirst = collation.compare(QStringLiteral("离线"), QStringLiteral("在线")) < 0;
+    EXPECT_EQ(names(f).value(offlineFirst ? 0 : 2), QStringLiteral("back")) << "the offline module";
     // Rows are still found by their number after sorting.
     EXPECT_EQ(row(f, "1002")->text(Col::ColName), QStringLiteral("back"));
 }

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUdpSocket>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -256,6 +257,18 @@ protected:
     static void comm(const char *key, const QString &value, const char *section = "Comm")
     {
         zx::WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value);
+    }
+
+    // The phones the WiFi window looks for, on loopback and on free ports:
+    // `phone` takes one and is the only phone probed; the window's own phone
+    // port is a free one too. Nothing needs the phones' default ports free,
+    // and no probe goes to a broadcast address.
+    static void phoneOnLoopback(QUdpSocket &phone)
+    {
+        ASSERT_TRUE(phone.bind(QHostAddress::LocalHost, 0)) << phone.errorString().toStdString();
+        comm("PhoneProbeTo", QStringLiteral("127.0.0.1"));
+        comm("PhonePort", QString::number(phone.localPort()));
+        comm("PhoneLocalPort", QStringLiteral("0"));
     }
 
     // Reads LedCfg.ini as the start-up does. Until open() makes the window,

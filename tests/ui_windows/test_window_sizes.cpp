@@ -24,6 +24,7 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -333,7 +334,14 @@ TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
     s.Type = 3;
     s.GPRSBT = 1;
     s.STIP = QStringLiteral("127.0.0.1");
-    s.STPORT = QStringLiteral("9"); // nothing listens there
+    // A free port, closed again: nothing listens there.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    s.STPORT = QString::number(closed.serverPort());
+    closed.close();
+    // The WiFi window's phone port and probe stay on loopback.
+    QUdpSocket phone;
+    phoneOnLoopback(phone);
     const QVector<qint16> gp2 = zx::Gp2CardTypes;
     zx::Gp2CardTypes.clear();
     opens(QStringLiteral("legacy relay window"), [this] { QTest::mouseClick(zxtest::named<QToolButton>(*w, "cmdSend"), Qt::LeftButton); });

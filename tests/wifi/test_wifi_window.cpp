@@ -2,7 +2,7 @@
 // screen, against the simulated NetworkManager, the simulated card on a
 // loopback TCP port and a phone on loopback UDP.
 #include "peers/NmMock.h"
-#include "peers/WalletMock.h"
+#include "peers/Keyring.h"
 #include "project/ProjectModel.h"
 #include "peers/SimCard.h"
 #include "tests/wlan/wlantest.h"
@@ -16,6 +16,7 @@
 #include "wifi/CardFrames.h"
 #include "wifi/frmToPhone.h"
 #include "wifi/frmWifi.h"
+#include "wifi/PhoneLink.h"
 #include "common/windowcaptions.h"
 #include "common/useractions.h"
 #include "peers/AreaDataDoubles.h"
@@ -69,10 +70,7 @@ protected:
         Endpoints().wifiIp = QStringLiteral("127.0.0.1");
         Endpoints().wifiPort = QString::number(card.listenTcp());
         card.start();
-        ASSERT_TRUE(phone.bind(QHostAddress::LocalHost, 0));
-        comm("PhoneProbeTo", QStringLiteral("127.0.0.1"));
-        comm("PhonePort", QString::number(phone.localPort()));
-        comm("PhoneLocalPort", QStringLiteral("0"));
+        phoneOnLoopback(phone);
         // Room for a loaded machine: the card takes the image in real time.
         comm("NetWait", QString::number(zxtest::kEventWait));
     }
@@ -180,11 +178,11 @@ protected:
         f.targetList->scrollToItem(r);
         QTest::mouseClick(f.targetList->viewport(), Qt::LeftButton, {}, f.targetList->visualItemRect(r).center());
     }
-    // The secret store on the private bus, empty.
+    // The desktop's secret store on the private bus, empty.
     void useSecretStore()
     {
-        ASSERT_TRUE(zxpeer::WalletMock::instance().ok()) << qPrintable(zxpeer::WalletMock::instance().failure());
-        zxpeer::WalletMock::instance().clear();
+        ASSERT_TRUE(zxpeer::Keyring::instance().ok()) << qPrintable(zxpeer::Keyring::instance().failure());
+        zxpeer::Keyring::instance().clear();
         zx::secrets::setEnabled(true);
     }
     // The pass phrase NetworkManager keeps for the SSID.
@@ -383,25 +381,24 @@ TEST_F(WifiWindow, FirmwareReportsWhatTheCardAnswered)
     }
 }
 
-// The phone listens on the phones' default port, 38005, at 127.0.0.1:
-// LedCfg.ini names no port, so the probe and the image go there.
+// The phones' ports where LedCfg.ini names none, read without binding them
+// (another program may hold them); the tests name free ones.
+TEST_F(WifiWindow, ThePhonePortsDefaultTo38005And38105)
+{
+    for (const char *key : {"PhonePort", "PhoneLocalPort"})
+        ASSERT_TRUE(zx::ini::remove(LedCfgPath(), QStringLiteral("Comm"), QString::fromLatin1(key)));
+    EXPECT_EQ(wifi::PhoneLink::phonePort(), 38005);
+    EXPECT_EQ(wifi::PhoneLink::pcPort(), 38105);
+    comm("PhonePort", QStringLiteral("41000"));
+    comm("PhoneLocalPort", QStringLiteral("0"));
+    EXPECT_EQ(wifi::PhoneLink::phonePort(), 41000);
+    EXPECT_EQ(wifi::PhoneLink::pcPort(), 0);
+}
+
+// The probe and the image go to the phone at the port PhonePort names.
 TEST_F(WifiWindow, PhoneTransferAcceptsOnlyTheAnswerOfThePhoneSentTo)
 {
     comm("UDPBUFF", QStringLiteral("1000"));
-    ASSERT_TRUE(zx::ini::remove(LedCfgPath(), QStringLiteral("Comm"), QStringLiteral("PhonePort")));
-    ASSERT_TRUE(ReadIni(QStringLiteral("Comm"), QStringLiteral("PhonePort")).isEmpty());
-    phone.close();
-    // A program that holds the port for a moment is waited for; one that
-    // keeps it fails the test, saying so.
-    QString taken;
-    const bool bound = waitFor([&] {
-        if (phone.bind(QHostAddress::LocalHost, 38005, QUdpSocket::DontShareAddress))
-            return true;
-        taken = phone.errorString();
-        return false;
-    }, 5000);
-    ASSERT_TRUE(bound) << "127.0.0.1:38005, the phones' default port, is taken on this machine (" << taken.toStdString()
-                       << "); this test needs it free";
     wifi::frmWifi &f = openWindow();
     // The probe reaches the phone; its answer names it.
     ASSERT_TRUE(waitFor([&] { return phone.hasPendingDatagrams(); }));
@@ -528,6 +525,12 @@ protected:
     {
         ASSERT_EQ(zx::com::registerServer(QStringLiteral(ZX_WLAN_LIBRARY)), zx::com::S_OK);
     }
+    void SetUp() override
+    {
+        MainWin::SetUp();
+        phoneOnLoopback(phone);
+    }
+    QUdpSocket phone;
 };
 
 TEST_F(WifiNoBusChild, DISABLED_TheUserIsToldWhyInTheirLanguage)
