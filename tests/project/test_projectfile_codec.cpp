@@ -275,6 +275,39 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
     }
 }
 
+// Strings of the program's texts whose reading turns on one point of the
+// weighing: whole UTF-8 sequences that text does not use (above plane 3, the
+// private use area) count as damage; a three-byte sequence after a byte
+// that begins none does not outweigh two pairs of the code page; the
+// punctuation rows of GB2312 (lead A1) are GB2312, a pair of lead 91 is
+// not; letters of leads C5 and C3 are of one alphabet.
+TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *read; // UTF-8
+        Reading reading;
+    } cases[] = {
+        {"大，無: F3 A3 AC 9F is a sequence above plane 3", "\xB4\xF3\xA3\xAC\x9F\x6F", "大，無", Reading::CodePage},
+        {"處同類問題: EE 90 86 is of the private use area", "\xCC\x8E\xCD\xAC\xEE\x90\x86\x96\xEE\x7D", "處同類問題",
+         Reading::CodePage},
+        {"完畢: CD, then EA AE 85 whole", "\xCD\xEA\xAE\x85", "完畢", Reading::CodePage},
+        {"卡。。。。。: five pairs A1 A3", "\xBF\xA8\xA1\xA3\xA1\xA3\xA1\xA3\xA1\xA3\xA1\xA3", "卡。。。。。",
+         Reading::CodePage},
+        {"Łód, its d made FF", "\xC5\x81\xC3\xB3\xFF", "Łó\xEF\xBF\xBD", Reading::DamagedUtf8},
+        {"发送步 in UTF-8, the second byte of 发 made C3: E5 C3, 91 E9 as pairs",
+         "\xE5\xC3\x91\xE9\x80\x81\xE6\xAD\xA5", "\xEF\xBF\xBD" "Ñ送步", Reading::DamagedUtf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = Document::parse("<VaDuv>\r\n    <NM0>" + c.value + "</NM0>\r\n    <T0>Arial</T0>\r\n</VaDuv>\r\n");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.read));
+        EXPECT_EQ(d.reading(), c.reading);
+    }
+}
+
 // The damaged bytes counted at the limits of UTF-8: the smallest and largest
 // lead of each length, overlong forms, the last code point, a byte that
 // cannot continue a sequence (each value read after a byte-order mark).
