@@ -32,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const pf::Document again = pf::Document::parse(w.bytes());
     ZXFUZZ_CHECK(again.ok());
     ZXFUZZ_CHECK(again.text(QStringLiteral("CTXT0")) == v);
-    // Damaged bytes of a UTF-8 reading: every key named holds one (read as
-    // U+FFFD); what the writer lays out again is whole UTF-8.
+    // Damaged bytes come only with a reading as damaged UTF-8; every key
+    // named holds one (read as U+FFFD); what the writer lays out again is
+    // whole UTF-8.
     ZXFUZZ_CHECK(doc.damagedKeys().isEmpty() || doc.damagedBytes() > 0);
+    ZXFUZZ_CHECK(doc.damagedBytes() == 0 || doc.reading() == pf::Reading::DamagedUtf8);
     for (const QString &key : doc.damagedKeys())
         ZXFUZZ_CHECK(doc.text(key).contains(QChar::ReplacementCharacter));
     ZXFUZZ_CHECK(again.damagedBytes() == 0);
+    ZXFUZZ_CHECK(again.reading() == pf::Reading::Utf8);
     // A value as a report shows it: bounded, set apart.
     const QString shown = pf::shownValue(v);
     ZXFUZZ_CHECK(shown.size() <= pf::ShownValueUnits * 2 + 3);

@@ -248,25 +248,137 @@ Utf8Step utf8Step(const unsigned char *p, qsizetype n, qsizetype i)
     return {j - i, more > 0 && got == more};
 }
 
-// What a file's bytes are as UTF-8: whole sequences of three and four bytes
-// (Chinese, full-width punctuation, characters outside the basic plane) and
-// broken ones.
-struct Utf8Count {
-    qsizetype wide = 0, broken = 0;
-};
-
-Utf8Count countUtf8(const QByteArray &bytes)
+// Whether the bytes are wholly UTF-8.
+bool wholeUtf8(const QByteArray &bytes)
 {
-    Utf8Count c;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         const Utf8Step s = utf8Step(p, n, i);
         if (!s.whole)
-            ++c.broken;
-        else if (s.length >= 3)
-            ++c.wide;
+            return false;
         i += s.length;
+    }
+    return true;
+}
+
+// ---- the encoding of a file that is not wholly UTF-8 --------------------------
+// Both readings of the bytes are weighed: each costs points for what it
+// makes of them, and the one that costs fewer is taken. The points were set
+// by measuring generated files (Chinese texts in CP936, UTF-8 of Chinese,
+// Cyrillic, Greek and accented Latin with damaged bytes).
+//
+// As UTF-8: a two-byte character costs little after one of the same
+// alphabet (a lead at most 2 away: Cyrillic, Greek and accented Latin keep
+// to a few leads) and much when it starts an alphabet (the pairs of CP936
+// that happen to be whole two-byte UTF-8 jump between alphabets); a
+// three-byte character (Chinese, punctuation) costs less than the one and a
+// half pairs CP936 makes of it; each stretch of damaged bytes costs a fixed
+// part and a part for each byte. A sequence of the private use area or of
+// planes 4 to 16 counts as damaged: text does not use them, CP936 pairs
+// form them by chance.
+constexpr qint64 SameAlphabetPoints = 2;
+constexpr qint64 NewAlphabetPoints = 17;
+constexpr qint64 ThreeBytePoints = 13;
+constexpr qint64 FourBytePoints = 6;
+constexpr qint64 DamagePoints = 10;
+constexpr qint64 DamagedBytePoints = 5;
+// As CP936: a pair of GB2312 (nearly all Chinese of the code page) costs
+// less than a pair outside it (UTF-8 read as CP936 gives many, their
+// trails 80..A0 being continuation bytes); a pair whose trail is ASCII
+// costs least, as it takes a byte the UTF-8 reading has for free; a byte
+// that pairs with nothing is damage.
+constexpr qint64 Gb2312PairPoints = 11;
+constexpr qint64 OtherPairPoints = 12;
+constexpr qint64 AsciiTrailPairPoints = 6;
+constexpr qint64 UnpairedPoints = 24;
+
+// Whether a whole sequence is a character text uses: not of the private
+// use area (U+E000..U+F8FF) nor above plane 3 (lead F1..F4).
+bool usedInText(const unsigned char *p, qsizetype length)
+{
+    if (length == 4)
+        return p[0] == 0xF0;
+    if (length == 3) {
+        const char32_t c = char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        return c < 0xE000 || c > 0xF8FF;
+    }
+    return true;
+}
+
+qint64 utf8Points(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qint64 points = 0;
+    int lastLead = -1; // the lead of the last whole sequence
+    bool inDamage = false;
+    for (qsizetype i = 0; i < n;) {
+        const Utf8Step s = utf8Step(p, n, i);
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            inDamage = false;
+        } else if (!s.whole || !usedInText(p + i, s.length)) {
+            if (!inDamage)
+                points += DamagePoints;
+            points += DamagedBytePoints * s.length;
+            inDamage = true;
+        } else {
+            inDamage = false;
+            if (s.length == 2)
+                points += lastLead >= 0 && std::abs(lastLead - int(b)) <= 2 ? SameAlphabetPoints : NewAlphabetPoints;
+            else
+                points += s.length == 3 ? ThreeBytePoints : FourBytePoints;
+            lastLead = b;
+        }
+        i += s.length;
+    }
+    return points;
+}
+
+struct CodePagePoints {
+    qint64 points = 0;
+    bool allGb2312 = true; // every byte above ASCII in a pair of GB2312
+};
+
+// A lead of GB2312 (rows of symbols and punctuation A1..A9, of characters
+// B0..F7) and a trail A1..FE.
+bool gb2312Pair(unsigned char lead, unsigned char trail)
+{
+    return ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 && trail <= 0xFE;
+}
+
+CodePagePoints codePagePoints(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    CodePagePoints c;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0x80) { // the euro sign, a character of its own
+            c.points += OtherPairPoints;
+            c.allGb2312 = false;
+            ++i;
+            continue;
+        }
+        const unsigned char t = i + 1 < n ? p[i + 1] : 0;
+        if (b == 0xFF || t < 0x40 || t == 0x7F || t == 0xFF) {
+            c.points += UnpairedPoints;
+            c.allGb2312 = false;
+            ++i;
+            continue;
+        }
+        if (gb2312Pair(b, t)) {
+            c.points += Gb2312PairPoints;
+        } else {
+            c.points += t < 0x80 ? AsciiTrailPairPoints : OtherPairPoints;
+            c.allGb2312 = false;
+        }
+        i += 2;
     }
     return c;
 }
@@ -303,7 +415,7 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 
 } // namespace
 
-QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage)
+QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, Reading *reading)
 {
     if (damage)
         damage->clear();
@@ -316,30 +428,44 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage)
                 return false;
         return true;
     };
+    const auto read = [&](Reading r) {
+        if (reading)
+            *reading = r;
+    };
     if (startsWith({0xEF, 0xBB, 0xBF})) {
         const QByteArray body = bytes.mid(3);
-        return countUtf8(body).broken == 0 ? QString::fromUtf8(body) : decodeUtf8(body, damage);
+        if (wholeUtf8(body)) {
+            read(Reading::Utf8);
+            return QString::fromUtf8(body);
+        }
+        read(Reading::DamagedUtf8);
+        return decodeUtf8(body, damage);
     }
     if (startsWith({0xFF, 0xFE}) || startsWith({'<', 0x00})) {
+        read(Reading::Utf16);
         QStringDecoder d(QStringDecoder::Utf16LE);
         return QString(d(startsWith({0xFF, 0xFE}) ? bytes.mid(2) : bytes));
     }
     if (startsWith({0xFE, 0xFF}) || startsWith({0x00, '<'})) {
+        read(Reading::Utf16);
         QStringDecoder d(QStringDecoder::Utf16BE);
         return QString(d(startsWith({0xFE, 0xFF}) ? bytes.mid(2) : bytes));
     }
-    const Utf8Count utf8 = countUtf8(bytes);
-    if (utf8.broken == 0)
+    if (wholeUtf8(bytes)) {
+        read(Reading::Utf8);
         return QString::fromUtf8(bytes);
-    // Not wholly UTF-8: damaged UTF-8 or text of the code page (as older
-    // files and the card tools write them). Chinese in UTF-8 is sequences
-    // of three bytes, which the code page's pairs rarely form (they often
-    // form two-byte ones, and a damaged UTF-8 file nearly always pairs as
-    // the code page), so those decide: UTF-8 when there are at least as many
-    // of them as broken sequences. A reading as UTF-8 is told, the code
-    // page's is not.
-    if (utf8.wide < utf8.broken)
+    }
+    // Damaged UTF-8 or text of the code page (as older files and the card
+    // tools write them): the reading that costs fewer points. Bytes that all
+    // pair as GB2312 characters are the code page whatever the points: a
+    // short Chinese word often holds a whole UTF-8 sequence by chance, and
+    // damaged UTF-8 seldom pairs so cleanly.
+    const CodePagePoints codePage = codePagePoints(bytes);
+    if (codePage.allGb2312 || codePage.points <= utf8Points(bytes)) {
+        read(Reading::CodePage);
         return zx::ansi::decode(bytes);
+    }
+    read(Reading::DamagedUtf8);
     return decodeUtf8(bytes, damage);
 }
 
@@ -466,7 +592,7 @@ Document Document::parse(const QByteArray &bytes)
         return d;
     }
     QVector<DamagedBytes> damage;
-    QString text = decodeFileText(bytes, &damage);
+    QString text = decodeFileText(bytes, &damage, &d.m_reading);
     // The text is decoded already: an encoding named by a declaration must
     // not be applied a second time.
     qsizetype declaration = 0;

@@ -72,6 +72,14 @@ QString fileNamePart(const QString &path);
 QString folderPart(const QString &path);
 
 // ---- reading --------------------------------------------------------------
+// How the bytes of a file were turned into text (decodeFileText).
+enum class Reading {
+    Utf8,        // wholly UTF-8, with or without a byte-order mark
+    DamagedUtf8, // UTF-8 holding bytes that are not UTF-8
+    Utf16,       // UTF-16, by its byte-order mark or by "<" and a zero byte
+    CodePage,    // the ANSI code page CP936
+};
+
 class Document {
 public:
     enum Status { Ok, NoDocument, WrongRoot };
@@ -101,6 +109,9 @@ public:
     // keys whose values hold one, in file order.
     qsizetype damagedBytes() const { return m_damagedBytes; }
     const QStringList &damagedKeys() const { return m_damagedKeys; }
+    // How the file's bytes were read; a save writes UTF-8, so anything but
+    // Reading::Utf8 is a file the first save changes beyond its values.
+    Reading reading() const { return m_reading; }
 
 private:
     // Where an element's content lies in m_text.
@@ -116,6 +127,7 @@ private:
     QHash<QString, Span> m_index;
     qsizetype m_damagedBytes = 0;
     QStringList m_damagedKeys;
+    Reading m_reading = Reading::Utf8;
 };
 
 // The report line, in the user's language, for a stored text of `key` that
@@ -196,11 +208,15 @@ struct DamagedBytes {
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
 // UTF-16 without a mark, UTF-8, and the ANSI code page (CP936). A file that
-// is not wholly UTF-8 is read as UTF-8 with damaged bytes when it holds at
-// least as many whole UTF-8 sequences of three or four bytes as broken ones
-// (Chinese in UTF-8; the code page's pairs rarely form them), else as the
-// code page. `damage`, when given, gets each broken sequence of a UTF-8
-// reading (read as one U+FFFD); it stays empty otherwise.
-QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr);
+// is not wholly UTF-8 is damaged UTF-8 or text of the code page: both
+// readings are weighed and the likelier taken. As UTF-8, characters of one
+// alphabet after another (Cyrillic, Greek, accented Latin) and three-byte
+// characters (Chinese) speak for it, damaged bytes against it; as CP936,
+// GB2312 pairs speak for it, other pairs less, bytes that pair with nothing
+// against it. A file whose bytes above ASCII all pair as GB2312 characters
+// is read as CP936. `damage`, when given, gets each broken sequence of a
+// UTF-8 reading (read as one U+FFFD); it stays empty otherwise. `reading`,
+// when given, gets how the bytes were read.
+QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr, Reading *reading = nullptr);
 
 } // namespace zx::projectfile

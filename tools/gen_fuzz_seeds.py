@@ -166,6 +166,15 @@ def texts():
         b'<VaDuv>\r\n    <NM0>\xcd\xa8\xd6\xaa</NM0>\r\n    <CTXT0>\xd1\xa7\xd0\xa3\xd1</CTXT0>\r\n</VaDuv>\r\n')
     put('regress', 'projectfile', 'utf8-cut-after-root.LED',
         b'<VaDuv>\r\n    <NM0>\xe5\xb1\x8f0</NM0>\r\n</VaDuv>\r\n\xe5\xa4')
+    # CP936 whose only Chinese is 设备 (a byte that begins no UTF-8
+    # sequence, then a whole three-byte one); UTF-8 whose only text beyond
+    # ASCII is two-byte, one byte damaged (Экран with the lead of р made
+    # 0x81, Écran Café with the trail of É made 0xFF).
+    put('regress', 'projectfile', 'cp936-short-word-whole-utf8.LED',
+        b'<VaDuv>\r\n    <NM0>\xc9\xe8\xb1\xb8</NM0>\r\n    <CFN0>Arial</CFN0>\r\n</VaDuv>\r\n')
+    put('regress', 'projectfile', 'utf8-two-byte-one-damaged.LED',
+        b'<VaDuv>\r\n    <NM0>\xd0\xad\xd0\xba\x81\x80\xd0\xb0\xd0\xbd</NM0>\r\n'
+        b'    <CTXT0>\xc3\xff' b'cran Caf\xc3\xa9</CTXT0>\r\n</VaDuv>\r\n')
 
 
 def deep_nesting(depth):

@@ -142,31 +142,34 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
     const QString body = QString::fromUtf8("<VaDuv>\r\n    <NM0>显示屏0</NM0>\r\n</VaDuv>\r\n");
     const QString decl = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n");
     QStringEncoder le(QStringEncoder::Utf16LE), be(QStringEncoder::Utf16BE);
-    const QByteArray variants[] = {
-        body.toUtf8(),
-        QByteArray("\xEF\xBB\xBF") + body.toUtf8(),
-        QByteArray("\xFF\xFE") + QByteArray(le(decl + body)),
-        QByteArray(le(body)),
-        QByteArray("\xFE\xFF") + QByteArray(be(body)),
-        QByteArray(be(body)),
-        zx::ansi::encode(body),
-        QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + zx::ansi::encode(body),
+    const std::pair<QByteArray, Reading> variants[] = {
+        {body.toUtf8(), Reading::Utf8},
+        {QByteArray("\xEF\xBB\xBF") + body.toUtf8(), Reading::Utf8},
+        {QByteArray("\xFF\xFE") + QByteArray(le(decl + body)), Reading::Utf16},
+        {QByteArray(le(body)), Reading::Utf16},
+        {QByteArray("\xFE\xFF") + QByteArray(be(body)), Reading::Utf16},
+        {QByteArray(be(body)), Reading::Utf16},
+        {zx::ansi::encode(body), Reading::CodePage},
+        {QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n") + zx::ansi::encode(body), Reading::CodePage},
     };
     int i = 0;
-    for (const QByteArray &bytes : variants) {
+    for (const auto &[bytes, reading] : variants) {
         const Document d = Document::parse(bytes);
         ASSERT_TRUE(d.ok()) << "variant " << i << ": " << d.error().toStdString();
         EXPECT_EQ(d.text("NM0"), QString::fromUtf8("显示屏0")) << "variant " << i;
+        EXPECT_EQ(d.reading(), reading) << "variant " << i;
         ++i;
     }
 }
 
 // A file that is not wholly UTF-8: one this program wrote, with a few
 // damaged bytes, is read as UTF-8 (the damage counted, the keys that hold
-// it named in file order) even when its damaged bytes pair as the code page;
-// a file of the code page is read as the code page even where its pairs
-// happen to be whole two-byte UTF-8 and one byte pairs with nothing; a file
-// of ASCII is the same either way. Damage after the root's end is ignored.
+// it named in file order) even when its damaged bytes pair as the code page
+// or its only other text is of two-byte characters; a file of the code page
+// is read as the code page even where its pairs happen to be whole two-byte
+// UTF-8 and one byte pairs with nothing, or where its only Chinese is one
+// short word that holds a whole three-byte sequence. Damage after the root's
+// end is ignored.
 TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -177,55 +180,88 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         QString t0;             // T0 as read
         qsizetype damaged;
         QStringList keys;
+        Reading read;
     } cases[] = {
         {"UTF-8, one 0xFF in a value",
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>ab\xFF" "cd</T0>\r\n</VaDuv>\r\n", "屏0",
-         QStringLiteral("ab") + bad + QStringLiteral("cd"), 1, {"T0"}},
+         QStringLiteral("ab") + bad + QStringLiteral("cd"), 1, {"T0"}, Reading::DamagedUtf8},
         {"UTF-8 with a byte-order mark, one 0xFF",
-         "\xEF\xBB\xBF<VaDuv><NM0>\xE5\xB1\x8F" "0</NM0><T0>\xFF</T0></VaDuv>", "屏0", QString(bad), 1, {"T0"}},
+         "\xEF\xBB\xBF<VaDuv><NM0>\xE5\xB1\x8F" "0</NM0><T0>\xFF</T0></VaDuv>", "屏0", QString(bad), 1, {"T0"},
+         Reading::DamagedUtf8},
         {"UTF-8, a sequence cut short and a stray byte, keys in file order",
          "<VaDuv><Z9>\xE5\xB1</Z9><NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0><A1>\xC3\xA9\x80</A1></VaDuv>",
          "屏0屏",
-         "x", 3, {"Z9", "A1"}},
+         "x", 3, {"Z9", "A1"}, Reading::DamagedUtf8},
         {"UTF-8, the damage outside every value",
-         "<VaDuv>\xFF<NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0></VaDuv>", "屏0屏", "x", 1, {}},
+         "<VaDuv>\xFF<NM0>\xE5\xB1\x8F" "0\xE5\xB1\x8F</NM0><T0>x</T0></VaDuv>", "屏0屏", "x", 1, {},
+         Reading::DamagedUtf8},
         {"CP936, Chinese names",
          "<VaDuv>\r\n    <NM0>\xCF\xD4\xCA\xBE\xC6\xC1" "0</NM0>\r\n    <T0>\xC6\xC1</T0>\r\n</VaDuv>\r\n",
-         "显示屏0", QString::fromUtf8("屏"), 0, {}},
+         "显示屏0", QString::fromUtf8("屏"), 0, {}, Reading::CodePage},
         // 谋说 are whole UTF-8 by chance (C4 B1, CB B5), 明 is not (C3 F7):
         // more whole sequences than broken, yet every byte pairs as the
         // code page.
         {"CP936, names that are mostly whole UTF-8 sequences",
          "<VaDuv><NM0>\xC4\xB1\xCB\xB5\xC3\xF7</NM0><T0>\xC4\xB1\xCB\xB5</T0></VaDuv>", "谋说明",
-         QString::fromUtf8("谋说"), 0, {}},
+         QString::fromUtf8("谋说"), 0, {}, Reading::CodePage},
         // 大门, then 欢迎光临 with the first byte of 欢 (E6) made 0x81: every
         // byte pairs as the code page (which would read 澶ч棬).
         {"UTF-8, a damaged byte that leaves every byte pairing as the code page",
          "<VaDuv>\r\n    <NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>\r\n"
          "    <T0>\x81\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4</T0>\r\n</VaDuv>\r\n",
-         "大门", QString(3, bad) + QString::fromUtf8("迎光临"), 3, {"T0"}},
+         "大门", QString(3, bad) + QString::fromUtf8("迎光临"), 3, {"T0"}, Reading::DamagedUtf8},
         // 通知 (CD A8 D6 AA) and 学校 (D1 A7 D0 A3) are whole two-byte UTF-8
         // by chance; the value ends in a character cut after its lead.
         {"CP936 of whole two-byte UTF-8 and a lone lead",
          "<VaDuv><NM0>\xCD\xA8\xD6\xAA</NM0><T0>\xD1\xA7\xD0\xA3\xD1</T0></VaDuv>", "通知",
-         QString::fromUtf8("学校") + bad, 0, {}},
+         QString::fromUtf8("学校") + bad, 0, {}, Reading::CodePage},
         // ，！ (EF BC 8C, EF BC 81) are the only three-byte sequences.
         {"UTF-8, full-width punctuation and a damaged byte",
          "<VaDuv><NM0>\xEF\xBC\x8C\xEF\xBC\x81</NM0><T0>a\xFF</T0></VaDuv>", "，！",
-         QStringLiteral("a") + bad, 1, {"T0"}},
+         QStringLiteral("a") + bad, 1, {"T0"}, Reading::DamagedUtf8},
         // U+1F600 (F0 9F 98 80) and U+20BB7 (F0 A0 AE B7); 屏 cut after two bytes.
         {"UTF-8, characters outside the basic plane and one cut short",
          "<VaDuv><NM0>\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7</NM0><T0>\xE5\xB1</T0></VaDuv>",
-         "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", QString(bad), 2, {"T0"}},
+         "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", QString(bad), 2, {"T0"}, Reading::DamagedUtf8},
         {"UTF-8 with a declaration, damage in the last value",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv><NM0>\xE5\xB1\x8F</NM0><T0>\xFF</T0></VaDuv>",
-         "屏", QString(bad), 1, {"T0"}},
+         "屏", QString(bad), 1, {"T0"}, Reading::DamagedUtf8},
         {"UTF-8, a character cut right after the root's end",
-         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {}},
-        {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}},
-        // No whole sequence speaks for UTF-8: read as the code page (the
-        // same ASCII), 0xFF no character of it.
-        {"ASCII and one 0xFF", "<VaDuv><NM0>R0</NM0><T0>a\xFF</T0></VaDuv>", "R0", QStringLiteral("a") + bad, 0, {}},
+         "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
+         Reading::DamagedUtf8},
+        {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
+        // 0xFF is a character of neither: damage either way, and told.
+        {"ASCII and one 0xFF", "<VaDuv><NM0>R0</NM0><T0>a\xFF</T0></VaDuv>", "R0", QStringLiteral("a") + bad, 1, {"T0"},
+         Reading::DamagedUtf8},
+        // The only Chinese of the file is one word of two GB2312 pairs whose
+        // last three bytes are a whole UTF-8 sequence (E8 B1 B8 in 设备,
+        // E0 BC AD in 编辑, E9 BF B4 in 查看, E6 B4 A2 in 存储), after a
+        // first byte that begins none.
+        {"CP936, 设备 as the only Chinese",
+         "<VaDuv>\r\n    <NM0>\xC9\xE8\xB1\xB8</NM0>\r\n    <T0>Arial</T0>\r\n</VaDuv>\r\n", "设备", "Arial", 0, {},
+         Reading::CodePage},
+        {"CP936, 编辑 as the only Chinese", "<VaDuv><NM0>\xB1\xE0\xBC\xAD</NM0><T0>Arial</T0></VaDuv>", "编辑",
+         "Arial", 0, {}, Reading::CodePage},
+        {"CP936, 查看 as the only Chinese", "<VaDuv><NM0>\xB2\xE9\xBF\xB4</NM0><T0>Arial</T0></VaDuv>", "查看",
+         "Arial", 0, {}, Reading::CodePage},
+        {"CP936, 存储 as the only Chinese", "<VaDuv><NM0>\xB4\xE6\xB4\xA2</NM0><T0>Arial</T0></VaDuv>", "存储",
+         "Arial", 0, {}, Reading::CodePage},
+        // Two-byte UTF-8 as the only text beyond ASCII, one byte damaged:
+        // Écran Café with the 89 of É made FF, Экран with the D1 of р made
+        // 81 (its 80 stands alone), Οθόνη with the 8C of ό made FF, Экран
+        // with the 80 of р made FF.
+        {"UTF-8, Écran Café with one damaged byte",
+         "<VaDuv><NM0>R0</NM0><T0>\xC3\xFF" "cran Caf\xC3\xA9</T0></VaDuv>", "R0",
+         QString(2, bad) + QString::fromUtf8("cran Café"), 2, {"T0"}, Reading::DamagedUtf8},
+        {"UTF-8, Экран with one damaged byte",
+         "<VaDuv><NM0>R0</NM0><T0>\xD0\xAD\xD0\xBA\x81\x80\xD0\xB0\xD0\xBD</T0></VaDuv>", "R0",
+         QString::fromUtf8("Эк") + QString(2, bad) + QString::fromUtf8("ан"), 2, {"T0"}, Reading::DamagedUtf8},
+        {"UTF-8, Οθόνη with one damaged byte",
+         "<VaDuv><NM0>R0</NM0><T0>\xCE\x9F\xCE\xB8\xCF\xFF\xCE\xBD\xCE\xB7</T0></VaDuv>", "R0",
+         QString::fromUtf8("Οθ") + QString(2, bad) + QString::fromUtf8("νη"), 2, {"T0"}, Reading::DamagedUtf8},
+        {"UTF-8, Экран with its other damaged byte",
+         "<VaDuv><NM0>R0</NM0><T0>\xD0\xAD\xD0\xBA\xD1\xFF\xD0\xB0\xD0\xBD</T0></VaDuv>", "R0",
+         QString::fromUtf8("Эк") + QString(2, bad) + QString::fromUtf8("ан"), 2, {"T0"}, Reading::DamagedUtf8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +271,40 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         EXPECT_EQ(d.text("T0"), c.t0);
         EXPECT_EQ(d.damagedBytes(), c.damaged);
         EXPECT_EQ(d.damagedKeys(), c.keys);
+        EXPECT_EQ(d.reading(), c.read);
+    }
+}
+
+// Strings of the program's texts whose reading turns on one point of the
+// weighing: whole UTF-8 sequences that text does not use (above plane 3, the
+// private use area) count as damage; a three-byte sequence after a byte
+// that begins none does not outweigh two pairs of the code page; the
+// punctuation rows of GB2312 (lead A1) are GB2312, a pair of lead 91 is
+// not; letters of leads C5 and C3 are of one alphabet.
+TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *read; // UTF-8
+        Reading reading;
+    } cases[] = {
+        {"大，無: F3 A3 AC 9F is a sequence above plane 3", "\xB4\xF3\xA3\xAC\x9F\x6F", "大，無", Reading::CodePage},
+        {"處同類問題: EE 90 86 is of the private use area", "\xCC\x8E\xCD\xAC\xEE\x90\x86\x96\xEE\x7D", "處同類問題",
+         Reading::CodePage},
+        {"完畢: CD, then EA AE 85 whole", "\xCD\xEA\xAE\x85", "完畢", Reading::CodePage},
+        {"卡。。。。。: five pairs A1 A3", "\xBF\xA8\xA1\xA3\xA1\xA3\xA1\xA3\xA1\xA3\xA1\xA3", "卡。。。。。",
+         Reading::CodePage},
+        {"Łód, its d made FF", "\xC5\x81\xC3\xB3\xFF", "Łó\xEF\xBF\xBD", Reading::DamagedUtf8},
+        {"发送步 in UTF-8, the second byte of 发 made C3: E5 C3, 91 E9 as pairs",
+         "\xE5\xC3\x91\xE9\x80\x81\xE6\xAD\xA5", "\xEF\xBF\xBD" "Ñ送步", Reading::DamagedUtf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = Document::parse("<VaDuv>\r\n    <NM0>" + c.value + "</NM0>\r\n    <T0>Arial</T0>\r\n</VaDuv>\r\n");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.read));
+        EXPECT_EQ(d.reading(), c.reading);
     }
 }
 

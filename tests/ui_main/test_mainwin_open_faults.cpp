@@ -301,7 +301,8 @@ TEST_F(MainWin, ImpossibleSchedulesAreReportedWithWhatTheProgramPlays)
 // value cut to its head and an ellipsis and set apart by isolates; so are a
 // count naming thousands of missing areas, a subtitle of thousands of
 // damaged messages, and the damaged bytes of a UTF-8 file (its Chinese read
-// right though every byte pairs as the code page); Error.log holds the same lines,
+// right though every byte pairs as the code page; its Cyrillic read right
+// though it is its only text beyond ASCII); Error.log holds the same lines,
 // written together after the file's own line. The program plays what it
 // played before: the good segments of the schedule are kept, the bad ones
 // left out. Opened as a user does, with File > Open in Chinese and in
@@ -329,6 +330,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
         messages += "    <C" + QByteArray::number(m) + "FS0>x</C" + QByteArray::number(m) + "FS0>\r\n";
     const QString damaged = QString::fromUtf8("备") + QChar::ReplacementCharacter + QString::fromUtf8("注");
     const QString welcome = QString(3, QChar::ReplacementCharacter) + QString::fromUtf8("迎光临");
+    const QString screen = QString::fromUtf8("Эк") + QString(2, QChar::ReplacementCharacter) + QString::fromUtf8("ан");
     // 9,999 areas of a kind no program knows.
     QByteArray unknownKinds;
     for (int k = 1; k < 10000; ++k)
@@ -406,6 +408,14 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          {QStringLiteral("SCRRMK0: \"{%1}\" holds damaged bytes that are not UTF-8; each is shown as a replacement mark").arg(welcome)},
          "    <SCRRMK0>\x81\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4</SCRRMK0>\r\n",
          {"<NM0>hall</NM0>", "<NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>"}, "<NM0>\xE5\xA4\xA7\xE9\x97\xA8</NM0>"},
+        // The only text beyond ASCII is the remark Экран in two-byte UTF-8,
+        // the lead D1 of р made 81 (its 80 then stands alone): read as
+        // UTF-8, not as the code page, and the damage told.
+        {"a UTF-8 file whose only other text is two-byte characters, one byte damaged", good, "", {},
+         {QString::fromUtf8("SCRRMK0：“{%1}”中有损坏的字节不是 UTF-8 文字，已换成替换符号").arg(screen)},
+         {QStringLiteral("SCRRMK0: \"{%1}\" holds damaged bytes that are not UTF-8; each is shown as a replacement mark").arg(screen)},
+         "    <SCRRMK0>\xD0\xAD\xD0\xBA\x81\x80\xD0\xB0\xD0\xBD</SCRRMK0>\r\n", {},
+         "<SCRRMK0>\xD0\xAD\xD0\xBA\xEF\xBF\xBD\xEF\xBF\xBD\xD0\xB0\xD0\xBD</SCRRMK0>"},
     };
     enum Way { FileOpen, NewWindow };
     for (const auto &c : cases) {
@@ -486,6 +496,60 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
         }
     }
     LanIndex = 0;
+}
+
+// A project in the code page whose only Chinese is the screen's name 设备
+// (C9 E8 B1 B8: a byte that begins no UTF-8 sequence, then a whole
+// three-byte one): opened with File > Open and as the file a new window
+// starts with, the name reads right and nothing is reported; the first save
+// writes UTF-8 and keeps the original beside it as name.LED.bak, the next
+// save keeps nothing more.
+TEST_F(MainWin, AShortChineseWordInTheCodePageOpensRightAndItsFirstSaveKeepsTheOriginal)
+{
+    open();
+    const QByteArray original = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                              {"CW", "32"}, {"CFN", "Arial"}}})
+                                    .replace("<NM0>hall</NM0>", "<NM0>\xC9\xE8\xB1\xB8</NM0>");
+    enum Way { FileOpen, NewWindow };
+    for (const Way way : {FileOpen, NewWindow}) {
+        SCOPED_TRACE(way == FileOpen ? "File > Open" : "a new window");
+        const QString path = pf(QStringLiteral("word.LED"));
+        QFile::remove(path + QStringLiteral(".bak"));
+        QFile::remove(ErrorLogPath());
+        ASSERT_TRUE(zxtest::writeFile(path, original));
+        boxes.clear();
+        if (way == FileOpen) {
+            dialogs = {path};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        } else {
+            zxtest::borderTimer(*w)->stop();
+            w.reset();
+            loadConfig();
+            w = std::make_unique<frmMain>();
+            w->model.screens() = start.screens();
+            w->setCommandLine(QLatin1Char('"') + path + QLatin1Char('"'));
+            w->setDialogs(&userDialogs);
+            w->ShowMain();
+            ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(ProjectPath, path);
+        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("013-"))) << openFaultsLog().toStdString();
+        const TreeNode *screen = w->model.tree->Item(2);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Key(), QStringLiteral("R0"));
+        EXPECT_EQ(screen->Text(), QString::fromUtf8("设备"));
+
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), original);
+        EXPECT_TRUE(zxtest::readFile(path).contains("<NM0>\xE8\xAE\xBE\xE5\xA4\x87</NM0>"));
+        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+        EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("word.LED*.bak")}, QDir::Files),
+                  QStringList{QStringLiteral("word.LED.bak")});
+    }
 }
 
 // A new area of every kind (two of each), saved, opened again and saved with

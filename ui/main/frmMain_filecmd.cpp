@@ -211,9 +211,9 @@ void frmMain::showPendingLoadReport()
     MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 
-// Before a save replaces a file that loaded with losses, the original is
-// copied beside it (an older copy with other bytes is never overwritten); a
-// copy that fails stops the save.
+// Before a save replaces a file that loaded with losses or was not read as
+// clean UTF-8, the original is copied beside it (an older copy with other
+// bytes is never overwritten); a copy that fails stops the save.
 void frmMain::keepLossyOriginal(const QString &path)
 {
     const QFileInfo target(path);
@@ -316,6 +316,11 @@ void frmMain::openCommand()
                 EditSettings = Settings;
                 OpenFailed = 0;
                 unsetCursor();
+                // A file not read as clean UTF-8 (the code page, damaged
+                // UTF-8, UTF-16) is written in other bytes by the first save:
+                // the reading was a guess, so that save keeps the original.
+                if (doc->reading() != pf::Reading::Utf8)
+                    markLossy(LossyProjects, ProjectPath);
                 if (!LoadReport.isEmpty())
                     reportLoadLosses(ProjectPath);
                 if (SilentOpen == 0 && ProjectPath.toUpper() != lastLed().toUpper())
