@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 using namespace zx;
 
@@ -413,6 +414,7 @@ void saveAsElsewhere(benchmark::State &state, bool atStart)
             return;
         }
         ProjectPath = other;
+        ::sync(); // the set-up's gigabytes on the disk: the save is not held up by their write-back
         const qint64 before = bytesReadSoFar();
         for (auto _ : state)
             saveFromMenu(w);

@@ -15,9 +15,21 @@
 
 namespace zx::media {
 
+namespace {
+
+// True when both paths lead to one file: the file itself, or a hard or
+// symbolic link to it (one device and inode give one state).
+bool sameFile(const QString &a, const QString &b)
+{
+    const QByteArray state = files::fileState(a);
+    return !state.isEmpty() && state == files::fileState(b);
+}
+
+} // namespace
+
 files::Fault copyReplacing(const QString &from, const QString &to)
 {
-    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath() || sameFile(from, to))
         return {};
     if (const files::Fault f = files::makeFolders(QFileInfo(to).absolutePath()))
         return f;
@@ -48,14 +60,6 @@ bool sameBytes(const QString &a, const QString &b)
 }
 
 namespace {
-
-// True when both paths lead to one file: the file itself, or a hard or
-// symbolic link to it (one device and inode give one state).
-bool sameFile(const QString &a, const QString &b)
-{
-    const QByteArray state = files::fileState(a);
-    return !state.isEmpty() && state == files::fileState(b);
-}
 
 // The digest of a file's bytes; empty when it cannot be read.
 QByteArray digestOf(const QString &path)

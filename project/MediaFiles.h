@@ -14,7 +14,8 @@
 namespace zx::media {
 
 // Copies `from` onto `to`, replacing a file that is there, and makes the
-// folder of `to`; the same file is left alone. A failed copy gives the
+// folder of `to`; the same file (the path itself, or another name of the
+// file, as a hard link) is left alone. A failed copy gives the
 // system's reason and the file it concerns, and leaves no part of the copy.
 files::Fault copyReplacing(const QString &from, const QString &to);
 // True when both files can be read and hold the same bytes.

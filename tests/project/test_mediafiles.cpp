@@ -250,6 +250,16 @@ TEST(MediaFiles, BothProjectFoldersHoldTheFile)
     keepInProjectFolders(dir.filePath(QStringLiteral("new/p.bmp")), img, tmp);
     EXPECT_EQ(bytesOf(img + QStringLiteral("/p.bmp")), QByteArray("new"));
     EXPECT_EQ(bytesOf(tmp + QStringLiteral("/p.bmp")), QByteArray("new"));
+    // A namesake in img that is the file itself (a hard link a save made)
+    // stays that file; the working copy is a file of its own.
+    const QString linked = dir.filePath(QStringLiteral("shop/q.bmp"));
+    put(linked, "q");
+    if (::link(QFile::encodeName(linked).constData(), QFile::encodeName(img + QStringLiteral("/q.bmp")).constData()) == 0) {
+        keepInProjectFolders(linked, img, tmp);
+        EXPECT_TRUE(oneFile(img + QStringLiteral("/q.bmp"), linked));
+        EXPECT_FALSE(oneFile(tmp + QStringLiteral("/q.bmp"), linked));
+        EXPECT_EQ(bytesOf(tmp + QStringLiteral("/q.bmp")), QByteArray("q"));
+    }
 }
 
 } // namespace
