@@ -15,6 +15,9 @@ enum : int {
     IniDefaultNotWritten, IniNoLanguage,
     // A subtitle's messages when the project file cannot be read a second time.
     ProjectFileUnreadableAgain = 1131,
+    // A media file that could not be copied into a working folder of the
+    // program (%1 the file, %2 the copy, %3 why, as the error number's text).
+    MediaCopyFailed = 1132,
     PictureTooManyPixels = 1250,
     // A program's schedule segment that cannot be used (%1 the key, %2 the
     // segment): what the program plays instead.

@@ -5,7 +5,8 @@
 // Save of a project whose N pictures all have one file name: its media
 // copies should grow linearly with N too; of N pictures of 1 MB, the first
 // save and the save back, linear in N; and the save after every picture was
-// replaced by another, linear in N.
+// replaced by another, linear in N; and Save As into a new folder of N
+// pictures of 1 MB after an open, linear in N.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 using namespace zx;
 
@@ -350,6 +352,87 @@ void BM_SaveReplacingPictures(benchmark::State &state) { saveReplacingPictures(s
 void BM_SaveReplacingPicturesOf1MB(benchmark::State &state) { saveReplacingPictures(state, MegaByte); }
 BENCHMARK(BM_SaveReplacingPictures)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SaveReplacingPicturesOf1MB)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+
+// What this process has read so far, in bytes (rchar of /proc/self/io:
+// every read and copy, from the disk or its cache).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+// File Save As into a new folder (the saves of the window's File menu with
+// the new name) of a project of N pictures of 1 MB, each of a name of its
+// own, opened in a new window: a project of a folder of its own opened with
+// File Open (`atStart` false; Project/ holds nothing of it, as when it lies
+// on another disk: the open copies every picture into Project/TMP to work
+// on and into Project/IMG), or Last.LED opened at the start (its pictures
+// in Project/IMG, copied into Project/TMP). The save copies each picture
+// into the new IMG once; the copy beside Last.LED of each is the one the
+// open made or found, known without a read. Linear in N. Counter "readMB":
+// the megabytes the save read (N MB when each picture is read once). One
+// save per size.
+void saveAsElsewhere(benchmark::State &state, bool atStart)
+{
+    const int n = int(state.range(0));
+    const QString data = g_home + QStringLiteral("/elsewhere%1_%2").arg(n).arg(int(atStart));
+    clearWorkingFolders();
+    if (!writePictures(state, data, n, MegaByte))
+        return;
+    const QString project = atStart ? g_home + QStringLiteral("/Project/Last.LED") : data + QStringLiteral("/saved/show.LED");
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    {
+        zxpeer::RecordingNotices notices;
+        frmMain w;
+        quietWindow(w, notices);
+        for (int i = 0; i < n; ++i) {
+            addArea(w, i, 2);
+            w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
+        }
+        ProjectPath = project;
+        saveFromMenu(w);
+    }
+    if (atStart)
+        QDir(g_home + QStringLiteral("/Project/TMP")).removeRecursively(); // emptied at the exit
+    else
+        clearWorkingFolders();
+    const QString other = data + QStringLiteral("/other/show.LED");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    {
+        zxpeer::RecordingNotices notices;
+        frmMain w;
+        quietWindow(w, notices);
+        w.ClearProject();
+        ProjectPath = project;
+        if (!w.LoadProject(project)) {
+            state.SkipWithError("project not opened");
+            return;
+        }
+        ProjectPath = other;
+        ::sync(); // the set-up's gigabytes on the disk: the save is not held up by their write-back
+        const qint64 before = bytesReadSoFar();
+        for (auto _ : state)
+            saveFromMenu(w);
+        state.counters["readMB"] = double(bytesReadSoFar() - before) / double(MegaByte);
+    }
+    if (QDir(QFileInfo(other).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture has one copy");
+    if (QDir(g_home + QStringLiteral("/Project/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture is beside Last.LED");
+    QDir(data).removeRecursively();
+    QFile::remove(g_home + QStringLiteral("/Project/Last.LED"));
+    clearWorkingFolders();
+    state.SetComplexityN(n);
+}
+void BM_SaveAsElsewhereAfterOpen(benchmark::State &state) { saveAsElsewhere(state, false); }
+void BM_SaveAsElsewhereAfterStart(benchmark::State &state) { saveAsElsewhere(state, true); }
+BENCHMARK(BM_SaveAsElsewhereAfterOpen)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SaveAsElsewhereAfterStart)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -15,13 +15,27 @@
 
 namespace zx::media {
 
-bool copyReplacing(const QString &from, const QString &to)
+namespace {
+
+// True when both paths lead to one file: the file itself, or a hard or
+// symbolic link to it (one device and inode give one state).
+bool sameFile(const QString &a, const QString &b)
 {
-    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
-        return true;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    const QByteArray state = files::fileState(a);
+    return !state.isEmpty() && state == files::fileState(b);
+}
+
+} // namespace
+
+files::Fault copyReplacing(const QString &from, const QString &to)
+{
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath() || sameFile(from, to))
+        return {};
+    if (const files::Fault f = files::makeFolders(QFileInfo(to).absolutePath()))
+        return f;
+    if (const files::Fault f = files::removeFile(to))
+        return f;
+    return files::copyToNewFile(from, to);
 }
 
 bool sameBytes(const QString &a, const QString &b)
@@ -46,14 +60,6 @@ bool sameBytes(const QString &a, const QString &b)
 }
 
 namespace {
-
-// True when both paths lead to one file: the file itself, or a hard or
-// symbolic link to it (one device and inode give one state).
-bool sameFile(const QString &a, const QString &b)
-{
-    const QByteArray state = files::fileState(a);
-    return !state.isEmpty() && state == files::fileState(b);
-}
 
 // The digest of a file's bytes; empty when it cannot be read.
 QByteArray digestOf(const QString &path)
@@ -166,7 +172,8 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
     }
 }
 
-QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp, const CopiedFn &copiedIntoImg)
+QString keepInProjectFolders(const QString &strName, const QString &img, const QString &tmp, const CopiedFn &inImg,
+                             const CopyFailedFn &failed)
 {
     const QString name = strName.trimmed();
     if (name.isEmpty())
@@ -176,29 +183,53 @@ QString keepInProjectFolders(const QString &strName, const QString &img, const Q
     const QString file = folder::safeMediaName(projectfile::fileNamePart(name));
     if (file.isEmpty())
         return QString();
+    const QString inTmp = tmp + u'/' + file, inImgFolder = img + u'/' + file;
+    const QString working = QDir::cleanPath(QFileInfo(inTmp).absoluteFilePath());
+    // One copy; true when it was made.
+    const auto copy = [&failed](const QString &from, const QString &to) {
+        const files::Fault f = copyReplacing(from, to);
+        if (f && failed)
+            failed(from, to, f);
+        return !f;
+    };
+    // Both folders hold the medium's bytes: the working copy is told with
+    // its namesake in img.
+    const auto both = [&] {
+        if (inImg)
+            inImg(working, inImgFolder);
+    };
     QString local = name;
     local.replace(u'\\', u'/');
     const QFileInfo fi(local);
     if (fi.isFile()) {
         const QString dir = QDir::cleanPath(fi.absolutePath());
+        const QString from = fi.absoluteFilePath();
         if (dir == QDir::cleanPath(img)) {
-            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
+            if (copy(from, inTmp) && inImg)
+                inImg(working, from);
         } else if (dir == QDir::cleanPath(tmp)) {
-            copyReplacing(fi.absoluteFilePath(), img + u'/' + file);
+            if (copy(from, inImgFolder) && inImg)
+                inImg(QDir::cleanPath(from), inImgFolder);
         } else {
-            copyReplacing(fi.absoluteFilePath(), tmp + u'/' + file);
-            if (copyReplacing(fi.absoluteFilePath(), img + u'/' + file) && copiedIntoImg)
-                copiedIntoImg(QDir::cleanPath(fi.absoluteFilePath()), img + u'/' + file);
+            const bool madeWorking = copy(from, inTmp);
+            if (copy(from, inImgFolder)) {
+                if (inImg)
+                    inImg(QDir::cleanPath(from), inImgFolder);
+                if (madeWorking)
+                    both();
+            }
         }
-        return tmp + u'/' + file;
+        return inTmp;
     }
-    if (QFile::exists(img + u'/' + file)) {
-        copyReplacing(img + u'/' + file, tmp + u'/' + file);
-        return tmp + u'/' + file;
+    if (QFile::exists(inImgFolder)) {
+        if (copy(inImgFolder, inTmp))
+            both();
+        return inTmp;
     }
-    if (QFile::exists(tmp + u'/' + file)) {
-        copyReplacing(tmp + u'/' + file, img + u'/' + file);
-        return tmp + u'/' + file;
+    if (QFile::exists(inTmp)) {
+        if (copy(inTmp, inImgFolder))
+            both();
+        return inTmp;
     }
     return QString();
 }

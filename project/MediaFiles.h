@@ -1,6 +1,8 @@
 #pragma once
 // The media files of a project (pictures, animations, tables, rich-text
 // pages): how they are copied into the project's folders.
+#include "platform/files.h"
+
 #include <QHash>
 #include <QMultiHash>
 #include <QSet>
@@ -12,8 +14,10 @@
 namespace zx::media {
 
 // Copies `from` onto `to`, replacing a file that is there, and makes the
-// folder of `to`; the same file is left alone. False when the copy failed.
-bool copyReplacing(const QString &from, const QString &to);
+// folder of `to`; the same file (the path itself, or another name of the
+// file, as a hard link) is left alone. A failed copy gives the
+// system's reason and the file it concerns, and leaves no part of the copy.
+files::Fault copyReplacing(const QString &from, const QString &to);
 // True when both files can be read and hold the same bytes.
 bool sameBytes(const QString &a, const QString &b);
 // Copies src into dir under name, making dir when it is missing. A file of
@@ -59,17 +63,23 @@ private:
     bool m_folderMade = false;
     QHash<QString, Known> m_names;
 };
-// Told of a file copied into a folder: the file and its copy.
+// Told of a file and a file of a folder that holds its bytes: the file and
+// its copy.
 using CopiedFn = std::function<void(const QString &file, const QString &copy)>;
+// Told of a copy that failed: the file, the copy it was to give, and why.
+using CopyFailedFn = std::function<void(const QString &file, const QString &copy, const files::Fault &why)>;
 
 // Keeps a media file in both working folders of the project, img (kept
 // with the project) and tmp (used while editing), under its file name, and
 // gives its path in tmp. `name` may be a path anywhere or a bare name found
 // in either folder; a name that is no plain file name, or a file found
-// nowhere, gives "". A file from elsewhere copied into img is told to
-// `copiedIntoImg` (optional), so that a save can find it there without a read.
+// nowhere, gives "". Each file that holds the bytes of its namesake in img
+// once the copies are made (a file from elsewhere, and the working copy in
+// tmp) is told to `inImg` (optional) with that namesake, so that a save can
+// find the medium there without a read. A copy that fails (a full disk) is
+// told to `failed` (optional); the path in tmp is given all the same.
 QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp,
-                             const CopiedFn &copiedIntoImg = {});
+                             const CopiedFn &inImg = {}, const CopyFailedFn &failed = {});
 
 // The file a media name stored in a project names. Projects written on other
 // systems store whole paths ("D:\show\IMG\logo.bmp"), so the name's file

@@ -88,6 +88,7 @@ QString MediaSave::copy(const QString &file, const QString &name)
             m_made << copy;
     }
     m_used.insert(source, copy);
+    m_copied.insert(cleanAbsolute(copy), source);
     m_names.insert(file.trimmed(), QFileInfo(copy).fileName());
     m_named.append({file.trimmed(), copy});
     return copy;
@@ -200,10 +201,15 @@ MediaSave::ProgramMedia MediaSave::keepInProgramFolder(const QString &programImg
         if (placed.contains(file))
             continue;
         const QString name = QFileInfo(file).fileName();
-        // Put there by an earlier save or the open, both unchanged since; else
-        // the file there of its name that is the same file or holds its
-        // bytes, or a new link to it under a free name.
+        // Put there by an earlier save or the open, both unchanged since, or
+        // a copy of a file that lies there so (the working copies of an open
+        // are its namesakes'); else the file there of its name that is the
+        // same file or holds its bytes, or a new link to it under a free name.
         QString at = m_record.placedAs(file);
+        if (at.isEmpty())
+            if (const auto from = m_copied.constFind(file); from != m_copied.constEnd())
+                if ((at = m_record.placedAs(*from)); !at.isEmpty())
+                    m_record.placed(file, at);
         if (at.isEmpty()) {
             try {
                 at = there.copy(file, name);

@@ -36,9 +36,10 @@ public:
     // file: it holds the same bytes, or the file is gone; "" otherwise.
     // Both are clean absolute paths.
     QString copyOf(const QString &folder, const QString &file) const;
-    // `file` of a project's media folder is present in the program's own
-    // media folder as `there`, put there by an open or a save (both as they
-    // are now). Clean absolute paths.
+    // `file` (of a project's media folder, or a working copy in
+    // Project/TMP) holds the bytes of `there`, a file of the program's own
+    // media folder: put there from it, or copied from there, by an open or a
+    // save (both as they are now). Clean absolute paths.
     void placed(const QString &file, const QString &there);
 
 private:
@@ -46,17 +47,18 @@ private:
     // A save was written with the media of `folder`: `copies` (file -> its
     // copy there) it used.
     void saved(const QString &folder, const QHash<QString, QString> &copies);
-    // Where `file` was made present in the program's own media folder,
-    // while both are as they were then (no byte is read); "" otherwise.
+    // The file of the program's own media folder that `file` was told to
+    // hold the bytes of, while both are as they were then (no byte is
+    // read); "" otherwise.
     QString placedAs(const QString &file) const;
 
     struct Placed {
         QString there;         // the file in the program's media folder
-        QByteArray fileState;  // the state of the project's file then
+        QByteArray fileState;  // the state of the file then
         QByteArray thereState; // and of the file there
     };
     QHash<QString, QHash<QString, QString>> m_folders; // folder -> (file -> its copy)
-    QHash<QString, Placed> m_placed;                   // file of a project's IMG -> where it is beside Last.LED
+    QHash<QString, Placed> m_placed;                   // file -> the file beside Last.LED of its bytes
 };
 
 // The media one save copies into the project's media folder, and what
@@ -113,10 +115,11 @@ public:
     // media folder that the project names (copies made or used, files that
     // lay there, copies standing for files gone) is made present in
     // `programImg` under its name, so that Last.LED opens whole. A file
-    // there that is the same file, or that the record says was put there
-    // from it while both are unchanged, is used as it is; a missing one is
-    // made a hard link to it where the file system allows, else a copy; one
-    // with the same bytes is used. A file there with other bytes belongs to
+    // there that is the same file, or that the record says holds its bytes
+    // (or those of the file this save copied it from or found it a copy
+    // of) while both are unchanged, is used as it is; a missing one is made
+    // a hard link to it where the file system allows, else a copy; one with
+    // the same bytes is used. A file there with other bytes belongs to
     // something else and is never replaced or removed: the medium takes the
     // next free name ("name_1"), and `renamed` tells that Last.LED must
     // store the names given. Nothing when the folder is `programImg`.
@@ -147,6 +150,7 @@ private:
     QString m_createdFolder;
     QStringList m_made;             // the copies this save made, in order
     QHash<QString, QString> m_used; // file -> the copy it was given
+    QHash<QString, QString> m_copied; // a copy in the media folder -> the file whose bytes it holds
     // What the areas and programs name (as they name it) -> the file of the
     // media folder the project names for it, in order.
     QList<std::pair<QString, QString>> m_named;

@@ -20,6 +20,7 @@
 #include "project/SaveMedia.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,15 +34,27 @@ namespace pf = zx::projectfile;
 namespace {
 
 // The path in Project/TMP of a stored media name, the file kept in both
-// working folders (a copy into Project/IMG noted where the room says); ""
-// when it is found nowhere.
-QString keptMedia(const QString &name, const StoredRoom &w)
+// working folders (the files holding the bytes of one in Project/IMG noted
+// where the room says); "" when it is found nowhere. A copy that fails (a
+// full disk) is reported with the system's reason, and `unmade` (optional)
+// tells that the working copy is not there for that reason: the reader
+// then adds no line of its own about the file.
+QString keptMedia(const QString &name, const StoredRoom &w, bool *unmade = nullptr)
 {
     zx::media::CopiedFn noted;
     if (w.placed)
         noted = [record = w.placed](const QString &file, const QString &copy) { record->placed(file, copy); };
-    return zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
-                                           folder::inProgramFolder(QStringLiteral("Project/TMP")), noted);
+    const auto failed = [&w](const QString &file, const QString &copy, const files::Fault &why) {
+        w.report << Text(ptext::MediaCopyFailed)
+                        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy),
+                             ErrorNumberText(errorNumberOfSystemCode(why.code)));
+    };
+    const int before = int(w.report.size());
+    const QString kept = zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
+                                                         folder::inProgramFolder(QStringLiteral("Project/TMP")), noted, failed);
+    if (unmade)
+        *unmade = w.report.size() > before && !kept.isEmpty() && !QFileInfo::exists(kept);
+    return kept;
 }
 
 void storedSize(ucLed &a, const AreaRecord &v)
@@ -123,12 +136,14 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setStretchPic(v.CSTRETCH);
     a.setxh(v.CXH);
     storedBorder(a, v);
-    const QString p = keptMedia(v.CLOC, w);
+    bool unmade = false;
+    const QString p = keptMedia(v.CLOC, w, &unmade);
     if (!p.isEmpty()) {
         try {
             a.LoadPic(p);
         } catch (const RuntimeError &) {
-            w.report << PictureRefusal(v.CLOC, p);
+            if (!unmade)
+                w.report << PictureRefusal(v.CLOC, p);
             // Still its picture: kept with the project, saved under its name.
             a.setLoc(p);
         }
@@ -238,20 +253,22 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     storedSize(a, v);
     a.setStretchPic(v.CSTRETCH);
     storedBorder(a, v);
-    const QString P = keptMedia(v.CTXT, w);
-    const QString G = keptMedia(v.CLOC, w);
+    bool pictureUnmade = false, fileUnmade = false;
+    const QString P = keptMedia(v.CTXT, w, &pictureUnmade);
+    const QString G = keptMedia(v.CLOC, w, &fileUnmade);
     storedFontStyle(a, v);
-    if (!G.isEmpty() && QFile::exists(G)) {
+    if (!G.isEmpty() && (fileUnmade || QFile::exists(G))) {
         a.setLoc(G);
     } else if (!v.CLOC.isEmpty()) {
         w.report << Text(ptext::TableFileMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC);
     }
-    if (!P.isEmpty() && QFile::exists(P)) {
+    if (!P.isEmpty() && (pictureUnmade || QFile::exists(P))) {
         try {
             a.LoadPic(P);
         } catch (const RuntimeError &) {
-            w.report << PictureRefusal(v.CTXT, P);
+            if (!pictureUnmade)
+                w.report << PictureRefusal(v.CTXT, P);
             // Still the table's picture: kept with the project, saved under its name.
             a.setPrtMsg(P);
         }
@@ -269,8 +286,9 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setStretchPic(0);
     storedBorder(a, v);
     a.setSteppedDelay(v.CTL);
-    const QString R = keptMedia(v.CLOC, w);
-    if (!R.isEmpty() && QFile::exists(R)) {
+    bool unmade = false;
+    const QString R = keptMedia(v.CLOC, w, &unmade);
+    if (!R.isEmpty() && (unmade || QFile::exists(R))) {
         a.setTmpFileLoc(R);
         a.setLoc(R);
     } else if (!v.CLOC.isEmpty()) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zx::media;
 
@@ -24,6 +26,25 @@ QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Whether both paths name one file: the same device and inode.
+bool oneFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether the disk under `dir` allows a hard link there.
+bool linksAllowed(const QString &dir)
+{
+    const QString probe = dir + QStringLiteral("/.probe"), link = dir + QStringLiteral("/.probe-link");
+    put(probe, "x");
+    const bool linked = ::link(QFile::encodeName(probe).constData(), QFile::encodeName(link).constData()) == 0;
+    QFile::remove(link);
+    QFile::remove(probe);
+    return linked;
 }
 
 TEST(MediaFiles, CopyIntoNeverOverwritesOtherBytes)
@@ -121,10 +142,11 @@ TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
 
 // The media a save used, made present beside Last.LED (`img`, the
 // program's own media folder): a missing file is made with the medium's
-// bytes; a file of its name with its bytes is used; one with other bytes
-// stays as it is and the medium takes the next free name, which Last.LED
-// must store, for what the area names and for the copy alike. Nothing is
-// done when the project's media folder is that folder.
+// bytes, as the same file (a hard link) where the disk allows one; a file
+// of its name with its bytes is used; one with other bytes stays as it is
+// and the medium takes the next free name, which Last.LED must store, for
+// what the area names and for the copy alike. Nothing is done when the
+// project's media folder is that folder.
 TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
 {
     enum There { Missing, SameBytes, OtherBytes, OwnFolder };
@@ -132,7 +154,11 @@ TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
         There there;
         const char *placed; // the medium's name in img, "" for none
         bool renamed;
-    } rows[] = {{Missing, "q.png", false}, {SameBytes, "q.png", false}, {OtherBytes, "q_1.png", true}, {OwnFolder, "", false}};
+        bool linked; // made there as the project's copy itself, where the disk allows a link
+    } rows[] = {{Missing, "q.png", false, true},
+                {SameBytes, "q.png", false, false},
+                {OtherBytes, "q_1.png", true, true},
+                {OwnFolder, "", false, false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(int(row.there));
         QTemporaryDir dir;
@@ -156,6 +182,8 @@ TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
             continue;
         }
         EXPECT_EQ(bytesOf(img + u'/' + QLatin1String(row.placed)), QByteArray("mine"));
+        if (linksAllowed(img))
+            EXPECT_EQ(oneFile(img + u'/' + QLatin1String(row.placed), copy), row.linked);
         EXPECT_EQ(beside.names.value(source), QLatin1String(row.placed));
         EXPECT_EQ(beside.names.value(copy), QLatin1String(row.placed));
         if (row.there == OtherBytes)
@@ -222,6 +250,16 @@ TEST(MediaFiles, BothProjectFoldersHoldTheFile)
     keepInProjectFolders(dir.filePath(QStringLiteral("new/p.bmp")), img, tmp);
     EXPECT_EQ(bytesOf(img + QStringLiteral("/p.bmp")), QByteArray("new"));
     EXPECT_EQ(bytesOf(tmp + QStringLiteral("/p.bmp")), QByteArray("new"));
+    // A namesake in img that is the file itself (a hard link a save made)
+    // stays that file; the working copy is a file of its own.
+    const QString linked = dir.filePath(QStringLiteral("shop/q.bmp"));
+    put(linked, "q");
+    if (::link(QFile::encodeName(linked).constData(), QFile::encodeName(img + QStringLiteral("/q.bmp")).constData()) == 0) {
+        keepInProjectFolders(linked, img, tmp);
+        EXPECT_TRUE(oneFile(img + QStringLiteral("/q.bmp"), linked));
+        EXPECT_FALSE(oneFile(tmp + QStringLiteral("/q.bmp"), linked));
+        EXPECT_EQ(bytesOf(tmp + QStringLiteral("/q.bmp")), QByteArray("q"));
+    }
 }
 
 } // namespace
