@@ -23,7 +23,7 @@ using namespace zx;
 namespace {
 
 // What a child run of this program left: its exit code and its output.
-struct ChildRun {
+struct FontChildRun {
     int exitCode = -1;
     QString output;
 };
@@ -31,7 +31,7 @@ struct ChildRun {
 // Runs this test program again with only `test` selected and the environment
 // changed by `env` (an empty value removes the variable). The child draws
 // offscreen and never outlives the wait.
-ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int waitMs = 30000)
+FontChildRun runFontChild(const QString &test, const QMap<QString, QString> &env, int waitMs = 30000)
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -46,7 +46,7 @@ ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int wa
     p.setProcessEnvironment(e);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    ChildRun run;
+    FontChildRun run;
     if (!p.waitForFinished(waitMs)) {
         p.kill();
         p.waitForFinished();
@@ -60,7 +60,7 @@ ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int wa
 
 // The environment of a desktop in that language: every variable fontconfig
 // and Qt read it from says the same.
-QMap<QString, QString> language(const QString &locale)
+QMap<QString, QString> desktopLanguage(const QString &locale)
 {
     return {{QStringLiteral("LANG"), locale},      {QStringLiteral("LC_ALL"), locale},
             {QStringLiteral("LC_CTYPE"), QString()}, {QStringLiteral("LC_MESSAGES"), QString()},
@@ -69,7 +69,7 @@ QMap<QString, QString> language(const QString &locale)
 }
 
 // The file of an installed face ("" when it is not installed).
-QString fontFile(const QString &family)
+QString installedFontFile(const QString &family)
 {
     QString file;
     FcPattern *p = FcPatternCreate();
@@ -87,7 +87,7 @@ QString fontFile(const QString &family)
 }
 
 // The font names a project file holds, in file order.
-QStringList fontNamesIn(const QByteArray &file)
+QStringList savedFontNames(const QByteArray &file)
 {
     static const QRegularExpression tag(QStringLiteral("<(C\\d*FN\\d+)>([^<]*)<"));
     QStringList names;
@@ -96,10 +96,10 @@ QStringList fontNamesIn(const QByteArray &file)
     return names;
 }
 
-QString childOut() { return qEnvironmentVariable("ZX_FONT_CHILD_OUT"); }
+QString fontChildOut() { return qEnvironmentVariable("ZX_FONT_CHILD_OUT"); }
 
 // Text in a face at 16 pixels, as an area draws it.
-QImage drawn(const QString &face)
+QImage drawnInFace(const QString &face)
 {
     QImage img(96, 20, QImage::Format_RGB32);
     img.fill(Qt::black);
@@ -116,7 +116,7 @@ QImage drawn(const QString &face)
 // Last.LED, then what the parent compares, written to ZX_FONT_CHILD_OUT.
 TEST_F(MainWin, FontStepChild)
 {
-    const QString out = childOut();
+    const QString out = fontChildOut();
     if (out.isEmpty())
         GTEST_SKIP() << "runs only as the child of FontStep.SameUnderEveryLanguage";
     QDir().mkpath(pf(QStringLiteral("Project/IMG")));
@@ -145,7 +145,7 @@ TEST_F(MainWin, FontStepChild)
     // The Song names draw in the shipped face.
     QStringList song;
     for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("宋體"), QStringLiteral("SimSun")})
-        song << name + (drawn(name) == drawn(fonts::defaultChineseFace()) ? QStringLiteral(" same") : QStringLiteral(" other"));
+        song << name + (drawnInFace(name) == drawnInFace(fonts::defaultChineseFace()) ? QStringLiteral(" same") : QStringLiteral(" other"));
     put("song", song.join(u'\n').toUtf8());
 
     IsSending = -1;
@@ -161,13 +161,13 @@ TEST_F(MainWin, FontStepChild)
 
 namespace {
 
-struct Row {
+struct FontStepRow {
     const char *locale;
     bool twoFaces; // only WenQuanYi Zen Hei and AR PL UKai CN installed
 };
 
 // What one child found.
-struct Found {
+struct FontStepFound {
     QString defaultFace, panel, song;
     QStringList list;
     QByteArray image, saved;
@@ -191,8 +191,8 @@ TEST(FontStep, SameUnderEveryLanguage)
     ASSERT_TRUE(zxtest::writeFile(projectFile, project));
 
     // A font set of the two Chinese faces alone, whatever else the machine has.
-    const QString ukai = fontFile(QStringLiteral("AR PL UKai CN"));
-    const QString wqy = fontFile(fonts::defaultChineseFace());
+    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
+    const QString wqy = installedFontFile(fonts::defaultChineseFace());
     ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
                                     "another Chinese face sorts first cannot run";
     ASSERT_FALSE(wqy.isEmpty()) << "WenQuanYi Zen Hei is not installed (package fonts-wqy-zenhei)";
@@ -213,29 +213,29 @@ TEST(FontStep, SameUnderEveryLanguage)
         QStringLiteral("CFN7=WenQuanYi Zen Hei"),  QStringLiteral("CFN8=WenQuanYi Zen Hei")};
     // The first row of each font set is the one the others of the set are
     // compared with.
-    const Row rows[] = {{"C", false},           {"en_US.UTF-8", false}, {"de_DE.UTF-8", false},
+    const FontStepRow rows[] = {{"C", false},           {"en_US.UTF-8", false}, {"de_DE.UTF-8", false},
                         {"zh_CN.UTF-8", false}, {"zh_TW.UTF-8", false}, {"C", true},
                         {"zh_CN.UTF-8", true},  {"zh_TW.UTF-8", true}};
-    std::optional<Found> first[2];
+    std::optional<FontStepFound> first[2];
     // A machine with a Song face of its own takes that one (the rows of two
     // faces never have one).
     bool songOnMachine = false;
     for (const char *song : {"宋体", "宋體", "SimSun"})
         songOnMachine = songOnMachine || fonts::isInstalledFamily(QString::fromUtf8(song));
-    for (const Row &row : rows) {
+    for (const FontStepRow &row : rows) {
         const std::string name = std::string(row.locale) + (row.twoFaces ? " with two faces" : " with the machine's fonts");
         SCOPED_TRACE(name);
         const QString out = dir.filePath(QStringLiteral("out-%1-%2").arg(QLatin1String(row.locale)).arg(row.twoFaces));
         QDir().mkpath(out);
-        QMap<QString, QString> env = language(QLatin1String(row.locale));
+        QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
         env.insert(QStringLiteral("ZX_FONT_CHILD_OUT"), out);
         env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), projectFile);
         if (row.twoFaces)
             env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        const ChildRun run = runChild(QStringLiteral("MainWin.FontStepChild"), env);
+        const FontChildRun run = runFontChild(QStringLiteral("MainWin.FontStepChild"), env);
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         auto read = [&out](const char *file) { return zxtest::readFile(out + u'/' + QLatin1String(file)); };
-        Found f{QString::fromUtf8(read("default")), QString::fromUtf8(read("panel")), QString::fromUtf8(read("song")),
+        FontStepFound f{QString::fromUtf8(read("default")), QString::fromUtf8(read("panel")), QString::fromUtf8(read("song")),
                 QString::fromUtf8(read("list")).split(u'\n'), read("image"), read("saved")};
 
         ASSERT_FALSE(f.image.startsWith("failed")) << f.image.toStdString();
@@ -245,10 +245,10 @@ TEST(FontStep, SameUnderEveryLanguage)
         if (row.twoFaces || !songOnMachine) {
             EXPECT_EQ(f.defaultFace, fonts::defaultChineseFace());
             EXPECT_EQ(f.song, QStringLiteral("宋体 same\n宋體 same\nSimSun same"));
-            EXPECT_EQ(fontNamesIn(f.saved), savedNames);
+            EXPECT_EQ(savedFontNames(f.saved), savedNames);
         }
         EXPECT_EQ(f.panel, QStringLiteral("WenQuanYi Zen Hei Sharp"));
-        std::optional<Found> &ref = first[row.twoFaces ? 1 : 0];
+        std::optional<FontStepFound> &ref = first[row.twoFaces ? 1 : 0];
         if (!ref) {
             ref = f;
             continue;
