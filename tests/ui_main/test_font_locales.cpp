@@ -202,7 +202,8 @@ TEST(FontStep, SameUnderEveryLanguage)
     const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
     ASSERT_TRUE(zxtest::writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                                        "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
-                                            .arg(dir.filePath(QStringLiteral("fonts")), dir.filePath(QStringLiteral("cache")))
+                                            .arg(dir.filePath(QStringLiteral("fonts")).toHtmlEscaped(),
+                                                 dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
                                             .toUtf8()));
 
     const QStringList savedNames = {
