@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/fonts.h"
 #include "platform/programfolder.h"
 
 #include <QDesktopServices>
@@ -308,7 +309,11 @@ bool NodeHasGrandchildren(const QTreeWidgetItem *node)
 
 QString FontOrDefault(const QString &face)
 {
-    return InstalledFonts.contains(face, Qt::CaseSensitive) ? face : DefaultFont;
+    // A family named in another language (a project saved on a Chinese
+    // desktop may name 文泉驿正黑) is taken by the name the font list gives it.
+    const QString stored = fonts::storedFamilyName(face);
+    const QString name = stored.isEmpty() ? face : stored;
+    return InstalledFonts.contains(name, Qt::CaseSensitive) ? name : DefaultFont;
 }
 
 void WaitProcessExit(qint64 pid)

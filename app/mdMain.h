@@ -81,7 +81,8 @@ QString SysErrorText(int code);
 // True when some child of the node has children of its own.
 bool NodeHasGrandchildren(const QTreeWidgetItem *node);
 
-// face when it occurs (case-sensitive substring) in InstalledFonts, else DefaultFont.
+// face when it occurs (case-sensitive substring) in InstalledFonts, else DefaultFont;
+// a family's name in another language is taken as the name the font list gives it.
 QString FontOrDefault(const QString &face);
 
 // Blocks until the process has ended (returns at once for a pid that does not run).

@@ -163,6 +163,10 @@ TEST(Fonts, FontOrDefaultIsASubstringTest)
     EXPECT_EQ(FontOrDefault(QString()), QString());
     EXPECT_EQ(FontOrDefault(QStringLiteral("arial")), DefaultFont);
     EXPECT_EQ(FontOrDefault(QStringLiteral("Courier")), DefaultFont);
+    // A family named as a Chinese desktop lists it is taken by its own name.
+    EXPECT_EQ(FontOrDefault(QStringLiteral("文泉驛正黑")), QStringLiteral("WenQuanYi Zen Hei"));
+    InstalledFonts = QStringLiteral("Arial Black");
+    EXPECT_EQ(FontOrDefault(QStringLiteral("文泉驿正黑")), DefaultFont);
     InstalledFonts.clear();
     DefaultFont.clear();
 }

@@ -4,6 +4,7 @@
 #include "app/mdMain.h"
 #include "areadata/pixels.h"
 #include "common/colours.h"
+#include "platform/fonts.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -89,8 +90,11 @@ TEST(AnalogClock, FaceOfDots)
     ASSERT_TRUE(m.drawDial(1, with({{9, 1}})));
     EXPECT_EQ(count(m.surface(), kRed), 1 + 4 * 9 + 8 * 4 + 48 * 4);
 
-    // Quarter numerals: "12" printed from 9 pixels left of its mark point.
-    AnalogDial n(dial80());
+    // Quarter numerals: "12" printed from 9 pixels left of its mark point,
+    // in the area's face (an area always hands its own font to the dial).
+    DialInput numerals = dial80();
+    numerals.numeralFont = AreaFont::fromSize(zx::fonts::defaultChineseFace(), 12).qfont();
+    AnalogDial n(numerals);
     ASSERT_TRUE(n.drawDial(1, with({{11, 1}})));
     EXPECT_GT(count(n.surface(), kRed, QRect(30, 0, 20, 14)), 5);
     EXPECT_EQ(count(n.surface(), kRed, QRect(0, 0, 30, 3)), 0);

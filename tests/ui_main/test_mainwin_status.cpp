@@ -26,6 +26,11 @@ TEST_F(MainWin, RedStatusOverlaysPanelFourAndPlainTextHidesIt)
     // A window just shown has neither the red overlay nor the progress box up.
     EXPECT_FALSE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_FALSE(zxtest::pictureBox(*w, "psv")->isVisible());
+    // The box prints in its own font: a face with full-pixel stems at this
+    // size, not the desktop's default face, which may be a thin brush face.
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(12);
+    zxtest::pictureBox(*w, "pSysSta")->setFont(face);
     zx::comm::commUi().status().showStatus(QStringLiteral("broken"), QStringLiteral("r"));
     EXPECT_TRUE(zxtest::pictureBox(*w, "pSysSta")->isVisible());
     EXPECT_EQ(zxtest::pictureBox(*w, "pSysSta")->printed, QStringLiteral("broken"));

@@ -103,4 +103,11 @@ TEST(EnumFonts, ListsInstalledFamilies)
     zx::EnumFonts(nullptr, list);
     EXPECT_TRUE(list.contains(QStringLiteral("WenQuanYi Zen Hei")));
     EXPECT_TRUE(list.contains(QStringLiteral("DejaVu Sans")));
+    // By their English names on a Chinese desktop too, in order, each once.
+    EXPECT_FALSE(list.contains(QStringLiteral("文泉驿正黑")));
+    EXPECT_FALSE(list.contains(QStringLiteral("文泉驛正黑")));
+    QStringList sorted = list;
+    sorted.sort();
+    sorted.removeDuplicates();
+    EXPECT_EQ(list, sorted);
 }

@@ -27,6 +27,8 @@ void StatusBar::showStatus(const QString &text, const QString &code)
             img = QImage(m_overlay.size(), QImage::Format_RGB32);
         img.fill(m_window.palette().color(QPalette::Window));
         QPainter p(&img);
+        // The box prints in its own font (the window's, unless set).
+        p.setFont(m_overlay.font());
         p.setPen(QColor(255, 0, 0));
         const int w = 11 * int(text.size());
         const int x = w > img.width() ? 0 : (img.width() - w) / 2;

@@ -534,10 +534,11 @@ void frmMain::Form_Load()
         }
         InstalledFonts = FontList.join(u',');
         debugBox(this, 3);
-        if (DefaultFont.isEmpty() && !FontList.isEmpty()) {
-            // The Song names are mapped to the shipped Chinese face (the
-            // program's "installed" Song font); without it the first name.
-            DefaultFont = FontList.contains(fonts::defaultChineseFace()) ? fonts::defaultChineseFace() : FontList.first();
+        if (DefaultFont.isEmpty()) {
+            // No Song face: the shipped Chinese face stands for it (the Song
+            // names are mapped to it), never the name that happens to sort
+            // first, which depends on the fonts and the desktop's language.
+            DefaultFont = fonts::defaultChineseFace();
         }
         debugBox(this, 4);
         // 6. Texts.

@@ -1,8 +1,9 @@
 #include "ui/main/mdlAutoSize.h"
 
+#include "platform/fonts.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,9 +13,8 @@ namespace zx {
 void EnumFonts(QWidget *window, QStringList &list)
 {
     Q_UNUSED(window);
-    const QStringList families = QFontDatabase::families();
-    for (const QString &f : families)
-        list.append(f);
+    // The names the program stores, the same in every language of the desktop.
+    list.append(fonts::installedFamilies());
 }
 
 int DroppedWidth(QWidget *control)

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace zx {
 
-// Appends the face name of every installed font family to `list`.
+// Appends the name of every installed font family to `list`, sorted, as the
+// program stores it: the same names in every language of the desktop.
 void EnumFonts(QWidget *window, QStringList &list);
 
 // Widens the drop-down of a combo box so its widest entry shows in full

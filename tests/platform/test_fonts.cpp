@@ -1,0 +1,67 @@
+// Family names as the program lists and stores them, and the face LED-scale
+// text is drawn in. WenQuanYi Zen Hei (fonts-wqy-zenhei) names its families in
+// English, simplified and traditional Chinese; fonts-dejavu-core in English.
+#include "platform/fonts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace zx;
+
+TEST(FontNames, AFamilyIsStoredByItsEnglishNameFromAnyOfItsNames)
+{
+    const struct {
+        const char *name;
+        const char *stored;
+        bool installed;
+    } cases[] = {
+        {"WenQuanYi Zen Hei", "WenQuanYi Zen Hei", true},
+        {"文泉驿正黑", "WenQuanYi Zen Hei", true},
+        {"文泉驛正黑", "WenQuanYi Zen Hei", true},
+        // The same font file holds other families: each name keeps its own.
+        {"文泉驿点阵正黑", "WenQuanYi Zen Hei Sharp", true},
+        {"文泉驛等寬正黑", "WenQuanYi Zen Hei Mono", true},
+        {"DejaVu Sans", "DejaVu Sans", true},
+        // The font list's form for one family from two foundries.
+        {"DejaVu Sans [Foundry]", "", true},
+        // Names are compared exactly; a face that is not installed has none.
+        {"wenquanyi zen hei", "", false},
+        {"System", "", false},
+        {"", "", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fonts::storedFamilyName(QString::fromUtf8(c.name)), QString::fromUtf8(c.stored)) << c.name;
+        EXPECT_EQ(fonts::isInstalledFamily(QString::fromUtf8(c.name)), c.installed) << c.name;
+    }
+}
+
+namespace {
+
+QImage drawnIn(const QString &face)
+{
+    QImage img(80, 20, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setFont(fonts::ledFont(face, 16));
+    p.setPen(Qt::red);
+    p.drawText(0, 16, QStringLiteral("永和Ab"));
+    return img;
+}
+
+} // namespace
+
+// The face fontconfig would put in for a missing one depends on the desktop's
+// language and on the other fonts installed; the program puts in its own.
+TEST(FontNames, AFaceThatIsNotInstalledDrawsInTheShippedFace)
+{
+    const QImage shipped = drawnIn(fonts::defaultChineseFace());
+    for (const char *face : {"System", "宋体", "宋體", "SimSun", ""}) {
+        if (fonts::isInstalledFamily(QString::fromUtf8(face)))
+            continue; // a machine with a real Song face draws in that
+        EXPECT_EQ(drawnIn(QString::fromUtf8(face)), shipped) << face;
+    }
+    // Installed faces, by any of their names, draw in themselves.
+    EXPECT_EQ(drawnIn(QStringLiteral("文泉驿正黑")), shipped);
+    EXPECT_NE(drawnIn(QStringLiteral("DejaVu Sans")), shipped);
+}

@@ -1,0 +1,263 @@
+// The start-up's font step under the desktop's language: the default face,
+// the font list, the names a save writes and the image sent are the same under
+// every language. Fontconfig reads the language once per process from the
+// environment, so each language runs in a child: this test program again,
+// with that language's environment and only the child's test selected.
+#include "mainwin.h"
+
+#include "compiler/Compiler.h"
+#include "compiler/imagebytes.h"
+#include "platform/fonts.h"
+#include "ui/panels/PanelLists.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <optional>
+
+#include <fontconfig/fontconfig.h>
+
+using namespace zx;
+
+namespace {
+
+// What a child run of this program left: its exit code and its output.
+struct FontChildRun {
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs this test program again with only `test` selected and the environment
+// changed by `env` (an empty value removes the variable). The child draws
+// offscreen and never outlives the wait.
+FontChildRun runFontChild(const QString &test, const QMap<QString, QString> &env, int waitMs = 30000)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.remove(QStringLiteral("ZX_TEST_XVFB"));
+    for (auto it = env.cbegin(); it != env.cend(); ++it) {
+        if (it.value().isEmpty())
+            e.remove(it.key());
+        else
+            e.insert(it.key(), it.value());
+    }
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+    FontChildRun run;
+    if (!p.waitForFinished(waitMs)) {
+        p.kill();
+        p.waitForFinished();
+        run.output = QString::fromUtf8(p.readAll()) + QStringLiteral("\n(the child did not end in time)");
+        return run;
+    }
+    run.output = QString::fromUtf8(p.readAll());
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return run;
+}
+
+// The environment of a desktop in that language: every variable fontconfig
+// and Qt read it from says the same.
+QMap<QString, QString> desktopLanguage(const QString &locale)
+{
+    return {{QStringLiteral("LANG"), locale},      {QStringLiteral("LC_ALL"), locale},
+            {QStringLiteral("LC_CTYPE"), QString()}, {QStringLiteral("LC_MESSAGES"), QString()},
+            {QStringLiteral("LANGUAGE"), QString()}, {QStringLiteral("FC_LANG"), QString()},
+            {QStringLiteral("LOCPATH"), QString()}};
+}
+
+// The file of an installed face ("" when it is not installed).
+QString installedFontFile(const QString &family)
+{
+    QString file;
+    FcPattern *p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcObjectSet *os = FcObjectSetBuild(FC_FILE, static_cast<char *>(nullptr));
+    FcFontSet *set = FcFontList(nullptr, p, os);
+    FcChar8 *value = nullptr;
+    if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FILE, 0, &value) == FcResultMatch)
+        file = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(p);
+    return file;
+}
+
+// The font names a project file holds, in file order.
+QStringList savedFontNames(const QByteArray &file)
+{
+    static const QRegularExpression tag(QStringLiteral("<(C\\d*FN\\d+)>([^<]*)<"));
+    QStringList names;
+    for (const QRegularExpressionMatch &m : tag.globalMatch(QString::fromUtf8(file)))
+        names << m.captured(1) + u'=' + m.captured(2);
+    return names;
+}
+
+QString fontChildOut() { return qEnvironmentVariable("ZX_FONT_CHILD_OUT"); }
+
+// Text in a face at 16 pixels, as an area draws it.
+QImage drawnInFace(const QString &face)
+{
+    QImage img(96, 20, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setFont(fonts::ledFont(face, 16));
+    p.setPen(Qt::red);
+    p.drawText(0, 16, QStringLiteral("宋体永和Ab"));
+    return img;
+}
+
+} // namespace
+
+// The child: the start-up with the project of ZX_FONT_CHILD_PROJECT as
+// Last.LED, then what the parent compares, written to ZX_FONT_CHILD_OUT.
+TEST_F(MainWin, FontStepChild)
+{
+    const QString out = fontChildOut();
+    if (out.isEmpty())
+        GTEST_SKIP() << "runs only as the child of FontStep.SameUnderEveryLanguage";
+    QDir().mkpath(pf(QStringLiteral("Project/IMG")));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZX_FONT_CHILD_PROJECT"), lastLed()));
+    open();
+    auto put = [&out](const char *name, const QByteArray &bytes) {
+        ASSERT_TRUE(zxtest::writeFile(out + u'/' + QLatin1String(name), bytes));
+    };
+    put("default", DefaultFont.toUtf8());
+    put("list", FontList.join(u'\n').toUtf8());
+
+    // The timer area names its face as a Chinese desktop once listed it: the
+    // panel's font list shows it, as one of its entries.
+    TreeNode *timerNode = nullptr;
+    for (TreeNode *n : w->model.tree->Nodes())
+        if (n->Parent() && n->Parent()->Key() == QLatin1String("cR02") && w->model.area(n->Tag.toInt())
+            && w->model.area(n->Tag.toInt())->CtrlStyle() == KindTimer)
+            timerNode = n;
+    ASSERT_NE(timerNode, nullptr);
+    w->show();
+    clickNode(timerNode);
+    const QComboBox *timerFont = w->list(ui::PanelList::TimerFont);
+    const QString shown = timerFont->currentText();
+    put("panel", (timerFont->findText(shown, Qt::MatchExactly) >= 0 ? shown : shown + QStringLiteral(" (not listed)")).toUtf8());
+
+    // The Song names draw in the shipped face.
+    QStringList song;
+    for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("宋體"), QStringLiteral("SimSun")})
+        song << name + (drawnInFace(name) == drawnInFace(fonts::defaultChineseFace()) ? QStringLiteral(" same") : QStringLiteral(" other"));
+    put("song", song.join(u'\n').toUtf8());
+
+    IsSending = -1;
+    const CompileResult r = MakeNewData(w->compiler());
+    IsSending = 0;
+    put("image", r.ok ? r.image : QByteArray("failed: ") + r.error.toUtf8());
+
+    // Saved under a name of the user's choice.
+    dialogs = {pf(QStringLiteral("Project/Saved.LED"))};
+    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+    put("saved", zxtest::readFile(pf(QStringLiteral("Project/Saved.LED"))));
+}
+
+namespace {
+
+struct FontStepRow {
+    const char *locale;
+    bool twoFaces; // only WenQuanYi Zen Hei and AR PL UKai CN installed
+};
+
+// What one child found.
+struct FontStepFound {
+    QString defaultFace, panel, song;
+    QStringList list;
+    QByteArray image, saved;
+};
+
+} // namespace
+
+TEST(FontStep, SameUnderEveryLanguage)
+{
+    QTemporaryDir dir;
+    // Hand.LED with the names of older saves: a message in the traditional
+    // Song name, the timer in the name a simplified-Chinese desktop listed
+    // for WenQuanYi Zen Hei Sharp, the clock in that family's own name.
+    QByteArray project = zxtest::readFile(QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
+    for (const auto &[from, to] : {std::pair{"<C1FN0>宋体<", "<C1FN0>宋體<"}, std::pair{"<CFN3>宋体<", "<CFN3>文泉驿点阵正黑<"},
+                                   std::pair{"<CFN4>宋体<", "<CFN4>WenQuanYi Zen Hei Sharp<"}}) {
+        ASSERT_TRUE(project.contains(from)) << from;
+        project.replace(from, to);
+    }
+    const QString projectFile = dir.filePath(QStringLiteral("Fonts.LED"));
+    ASSERT_TRUE(zxtest::writeFile(projectFile, project));
+
+    // A font set of the two Chinese faces alone, whatever else the machine has.
+    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
+    const QString wqy = installedFontFile(fonts::defaultChineseFace());
+    ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
+                                    "another Chinese face sorts first cannot run";
+    ASSERT_FALSE(wqy.isEmpty()) << "WenQuanYi Zen Hei is not installed (package fonts-wqy-zenhei)";
+    QDir().mkpath(dir.filePath(QStringLiteral("fonts")));
+    ASSERT_TRUE(QFile::link(ukai, dir.filePath(QStringLiteral("fonts/1-") + QFileInfo(ukai).fileName())));
+    ASSERT_TRUE(QFile::link(wqy, dir.filePath(QStringLiteral("fonts/2-") + QFileInfo(wqy).fileName())));
+    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(zxtest::writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                                       "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                                            .arg(dir.filePath(QStringLiteral("fonts")).toHtmlEscaped(),
+                                                 dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
+                                            .toUtf8()));
+
+    const QStringList savedNames = {
+        QStringLiteral("C0FN0=WenQuanYi Zen Hei"), QStringLiteral("C1FN0=WenQuanYi Zen Hei"),
+        QStringLiteral("CFN1=WenQuanYi Zen Hei"),  QStringLiteral("CFN2=WenQuanYi Zen Hei"),
+        QStringLiteral("CFN3=WenQuanYi Zen Hei Sharp"), QStringLiteral("CFN4=WenQuanYi Zen Hei Sharp"),
+        QStringLiteral("CFN5=WenQuanYi Zen Hei"),  QStringLiteral("CFN6=WenQuanYi Zen Hei"),
+        QStringLiteral("CFN7=WenQuanYi Zen Hei"),  QStringLiteral("CFN8=WenQuanYi Zen Hei")};
+    // The first row of each font set is the one the others of the set are
+    // compared with.
+    const FontStepRow rows[] = {{"C", false},           {"en_US.UTF-8", false}, {"de_DE.UTF-8", false},
+                        {"zh_CN.UTF-8", false}, {"zh_TW.UTF-8", false}, {"C", true},
+                        {"zh_CN.UTF-8", true},  {"zh_TW.UTF-8", true}};
+    std::optional<FontStepFound> first[2];
+    // A machine with a Song face of its own takes that one (the rows of two
+    // faces never have one).
+    bool songOnMachine = false;
+    for (const char *song : {"宋体", "宋體", "SimSun"})
+        songOnMachine = songOnMachine || fonts::isInstalledFamily(QString::fromUtf8(song));
+    for (const FontStepRow &row : rows) {
+        const std::string name = std::string(row.locale) + (row.twoFaces ? " with two faces" : " with the machine's fonts");
+        SCOPED_TRACE(name);
+        const QString out = dir.filePath(QStringLiteral("out-%1-%2").arg(QLatin1String(row.locale)).arg(row.twoFaces));
+        QDir().mkpath(out);
+        QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
+        env.insert(QStringLiteral("ZX_FONT_CHILD_OUT"), out);
+        env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), projectFile);
+        if (row.twoFaces)
+            env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        const FontChildRun run = runFontChild(QStringLiteral("MainWin.FontStepChild"), env);
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        auto read = [&out](const char *file) { return zxtest::readFile(out + u'/' + QLatin1String(file)); };
+        FontStepFound f{QString::fromUtf8(read("default")), QString::fromUtf8(read("panel")), QString::fromUtf8(read("song")),
+                QString::fromUtf8(read("list")).split(u'\n'), read("image"), read("saved")};
+
+        ASSERT_FALSE(f.image.startsWith("failed")) << f.image.toStdString();
+        ASSERT_GT(f.image.size(), 12);
+        if (row.twoFaces)
+            ASSERT_EQ(f.list.value(0), QStringLiteral("AR PL UKai CN")) << f.list.join(u',').toStdString();
+        if (row.twoFaces || !songOnMachine) {
+            EXPECT_EQ(f.defaultFace, fonts::defaultChineseFace());
+            EXPECT_EQ(f.song, QStringLiteral("宋体 same\n宋體 same\nSimSun same"));
+            EXPECT_EQ(savedFontNames(f.saved), savedNames);
+        }
+        EXPECT_EQ(f.panel, QStringLiteral("WenQuanYi Zen Hei Sharp"));
+        std::optional<FontStepFound> &ref = first[row.twoFaces ? 1 : 0];
+        if (!ref) {
+            ref = f;
+            continue;
+        }
+        EXPECT_EQ(f.defaultFace, ref->defaultFace);
+        EXPECT_EQ(f.list, ref->list);
+        EXPECT_EQ(f.saved, ref->saved);
+        // The last 12 bytes hold the trailer's time and the sums over it.
+        EXPECT_TRUE(zxtest::sameBytes(ref->image.chopped(12), f.image.chopped(12)));
+    }
+}
