@@ -2,6 +2,7 @@
 // a program picked in the tree fills the panel; clicks store into the record
 // and the saved file.
 #include "mainwin.h"
+#include "app/textids.h"
 #include "project/ProjectModel.h"
 #include "compiler/Compiler.h"
 #include "ui/panels/Panels.h"
