@@ -5,12 +5,12 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "platform/msgbox.h"
 #include "platform/programfolder.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QObject>
 #include <QRegularExpression>
 #include <QThread>
@@ -228,15 +228,14 @@ QString ParentPath(const QString &path)
     return {};
 }
 
-bool InstallSimsun()
+QString InstallSimsun()
 {
     const QString file = folder::inProgramFolder(QStringLiteral("simsun.ttc"));
-    const int id = QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
-    if (id >= 0)
-        return true;
-    QMessageBox::information(nullptr, QStringLiteral("Zentrix"),
-                             SysErrorText(QFile::exists(file) ? EINVAL : ENOENT) + u'\n' + file);
-    return false;
+    const QStringList faces = QFile::exists(file) ? fonts::addFontFile(file) : QStringList();
+    if (!faces.isEmpty())
+        return faces.first();
+    MsgInfo(nullptr, SysErrorText(QFile::exists(file) ? EINVAL : ENOENT) + u'\n' + file);
+    return {};
 }
 
 QString SysErrorText(int code)

@@ -72,8 +72,9 @@ bool IsAreaControl(const QObject *obj);
 QString ParentPath(const QString &path);
 
 // Adds simsun.ttc of the program folder to the program's fonts; shows a
-// message box when that fails. Returns true when the font was added.
-bool InstallSimsun();
+// message box when that fails. Returns the name of the face added (as the
+// font list gives it), "" when none was.
+QString InstallSimsun();
 
 // The message for a system error code, in the current language ("" for 0).
 QString SysErrorText(int code);

@@ -149,4 +149,20 @@ bool isInstalledFamily(const QString &name)
     return m.hasMatch() && !storedFamilyName(m.captured(1)).isEmpty();
 }
 
+QStringList addFontFile(const QString &file)
+{
+    const int id = QFontDatabase::addApplicationFont(file);
+    if (id < 0)
+        return {};
+    // Qt hands the file's fonts to fontconfig too, so the names are read anew.
+    const QHash<QString, QString> stored = familyNames(true);
+    QStringList names;
+    for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+        const QString name = stored.value(family, family);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 } // namespace zx::fonts

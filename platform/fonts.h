@@ -30,5 +30,9 @@ QString storedFamilyName(const QString &name);
 // True when an installed family has that name in some language, also in the
 // "Family [Foundry]" form of the font list.
 bool isInstalledFamily(const QString &name);
+// Adds the fonts of a file to the program's own fonts (not the system's) and
+// returns the names installedFamilies() gives its families, in the file's
+// order; empty when the file holds no font that could be added.
+QStringList addFontFile(const QString &file);
 
 } // namespace zx::fonts

@@ -96,6 +96,33 @@ QStringList savedFontNames(const QByteArray &file)
     return names;
 }
 
+// Writes into `dir` a fontconfig set of only two Chinese faces, AR PL UKai CN
+// (which sorts first) and the shipped WenQuanYi Zen Hei, whatever else the
+// machine has; returns its FONTCONFIG_FILE ("" after a failed assertion).
+QString twoFaceFontSet(const QTemporaryDir &dir)
+{
+    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
+    const QString wqy = installedFontFile(fonts::defaultChineseFace());
+    [&] {
+        ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
+                                        "another Chinese face sorts first cannot run";
+        ASSERT_FALSE(wqy.isEmpty()) << "WenQuanYi Zen Hei is not installed (package fonts-wqy-zenhei)";
+    }();
+    if (ukai.isEmpty() || wqy.isEmpty())
+        return {};
+    QDir().mkpath(dir.filePath(QStringLiteral("fonts")));
+    QFile::link(ukai, dir.filePath(QStringLiteral("fonts/1-") + QFileInfo(ukai).fileName()));
+    QFile::link(wqy, dir.filePath(QStringLiteral("fonts/2-") + QFileInfo(wqy).fileName()));
+    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
+    const bool written = zxtest::writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                                       "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                                            .arg(dir.filePath(QStringLiteral("fonts")).toHtmlEscaped(),
+                                                 dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
+                                            .toUtf8());
+    [&] { ASSERT_TRUE(written) << conf.toStdString(); }();
+    return written ? conf : QString();
+}
+
 QString fontChildOut() { return qEnvironmentVariable("ZX_FONT_CHILD_OUT"); }
 
 // Text in a face at 16 pixels, as an area draws it.
@@ -121,11 +148,14 @@ TEST_F(MainWin, FontStepChild)
         GTEST_SKIP() << "runs only as the child of FontStep.SameUnderEveryLanguage";
     QDir().mkpath(pf(QStringLiteral("Project/IMG")));
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZX_FONT_CHILD_PROJECT"), lastLed()));
+    if (const QString simsun = qEnvironmentVariable("ZX_FONT_CHILD_SIMSUN"); !simsun.isEmpty())
+        ASSERT_TRUE(QFile::copy(simsun, pf(QStringLiteral("simsun.ttc"))));
     open();
     auto put = [&out](const char *name, const QByteArray &bytes) {
         ASSERT_TRUE(zxtest::writeFile(out + u'/' + QLatin1String(name), bytes));
     };
     put("default", DefaultFont.toUtf8());
+    put("boxes", boxes.join(u'\n').toUtf8());
     put("list", FontList.join(u'\n').toUtf8());
 
     // The timer area names its face as a Chinese desktop once listed it: the
@@ -191,20 +221,8 @@ TEST(FontStep, SameUnderEveryLanguage)
     ASSERT_TRUE(zxtest::writeFile(projectFile, project));
 
     // A font set of the two Chinese faces alone, whatever else the machine has.
-    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
-    const QString wqy = installedFontFile(fonts::defaultChineseFace());
-    ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
-                                    "another Chinese face sorts first cannot run";
-    ASSERT_FALSE(wqy.isEmpty()) << "WenQuanYi Zen Hei is not installed (package fonts-wqy-zenhei)";
-    QDir().mkpath(dir.filePath(QStringLiteral("fonts")));
-    ASSERT_TRUE(QFile::link(ukai, dir.filePath(QStringLiteral("fonts/1-") + QFileInfo(ukai).fileName())));
-    ASSERT_TRUE(QFile::link(wqy, dir.filePath(QStringLiteral("fonts/2-") + QFileInfo(wqy).fileName())));
-    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-    ASSERT_TRUE(zxtest::writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                                       "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
-                                            .arg(dir.filePath(QStringLiteral("fonts")).toHtmlEscaped(),
-                                                 dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
-                                            .toUtf8()));
+    const QString conf = twoFaceFontSet(dir);
+    ASSERT_FALSE(conf.isEmpty());
 
     const QStringList savedNames = {
         QStringLiteral("C0FN0=WenQuanYi Zen Hei"), QStringLiteral("C1FN0=WenQuanYi Zen Hei"),
@@ -259,5 +277,49 @@ TEST(FontStep, SameUnderEveryLanguage)
         EXPECT_EQ(f.saved, ref->saved);
         // The last 12 bytes hold the trailer's time and the sums over it.
         EXPECT_TRUE(zxtest::sameBytes(ref->image.chopped(12), f.image.chopped(12)));
+    }
+}
+
+// A Song face shipped in the program folder as simsun.ttc joins the
+// program's fonts and the font list at start, and its name is the default
+// face, in every language of the desktop; a file that holds no font is told
+// in a box and the shipped Chinese face stays the default.
+TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
+{
+    QTemporaryDir dir;
+    const QString conf = twoFaceFontSet(dir);
+    ASSERT_FALSE(conf.isEmpty());
+    // A face the font set does not hold stands for the shipped file.
+    const QString face = installedFontFile(QStringLiteral("DejaVu Sans"));
+    ASSERT_FALSE(face.isEmpty()) << "DejaVu Sans is not installed (package fonts-dejavu-core)";
+    const QString noFont = dir.filePath(QStringLiteral("nofont.ttc"));
+    ASSERT_TRUE(zxtest::writeFile(noFont, QByteArray(4096, 'x')));
+    struct Row {
+        const char *locale;
+        QString file;
+        QString defaultFace;
+        bool box;
+    };
+    const Row rows[] = {{"C", face, QStringLiteral("DejaVu Sans"), false},
+                        {"zh_CN.UTF-8", face, QStringLiteral("DejaVu Sans"), false},
+                        {"C", noFont, fonts::defaultChineseFace(), true}};
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString());
+        const QString out = dir.filePath(QStringLiteral("out-%1").arg(n++));
+        QDir().mkpath(out);
+        QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
+        env.insert(QStringLiteral("ZX_FONT_CHILD_OUT"), out);
+        env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
+        env.insert(QStringLiteral("ZX_FONT_CHILD_SIMSUN"), row.file);
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        const FontChildRun run = runFontChild(QStringLiteral("MainWin.FontStepChild"), env);
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        auto read = [&out](const char *file) { return QString::fromUtf8(zxtest::readFile(out + u'/' + QLatin1String(file))); };
+        EXPECT_EQ(read("default"), row.defaultFace);
+        EXPECT_EQ(read("list").split(u'\n').contains(QStringLiteral("DejaVu Sans")), !row.box);
+        EXPECT_EQ(!read("boxes").isEmpty(), row.box) << read("boxes").toStdString();
+        if (row.box)
+            EXPECT_TRUE(read("boxes").contains(QStringLiteral("simsun.ttc"))) << read("boxes").toStdString();
     }
 }

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,10 +536,22 @@ void frmMain::Form_Load()
         InstalledFonts = FontList.join(u',');
         debugBox(this, 3);
         if (DefaultFont.isEmpty()) {
-            // No Song face: the shipped Chinese face stands for it (the Song
-            // names are mapped to it), never the name that happens to sort
-            // first, which depends on the fonts and the desktop's language.
-            DefaultFont = fonts::defaultChineseFace();
+            // No Song face: the one shipped in the program folder
+            // (simsun.ttc), when it is there, joins the program's fonts and
+            // the list, and its name is taken. Without it the shipped Chinese
+            // face stands for it (the Song names are mapped to it), never the
+            // name that happens to sort first, which depends on the fonts and
+            // the desktop's language.
+            if (QFile::exists(folder::inProgramFolder(QStringLiteral("simsun.ttc")))) {
+                DefaultFont = InstallSimsun();
+                if (!DefaultFont.isEmpty()) {
+                    FontList.clear();
+                    EnumFonts(this, FontList);
+                    InstalledFonts = FontList.join(u',');
+                }
+            }
+            if (DefaultFont.isEmpty())
+                DefaultFont = fonts::defaultChineseFace();
         }
         debugBox(this, 4);
         // 6. Texts.
