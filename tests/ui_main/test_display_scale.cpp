@@ -169,15 +169,19 @@ int differingPixels(const QImage &a, const QImage &b)
 // An image without the time its trailer carries (and the sums over it).
 QByteArray withoutTrailerTime(const QByteArray &image) { return image.left(image.size() - 12); }
 
-// Runs the child with the display settings of `env` and none of the
-// parent's own.
-zxtest::ChildRun runAt(QMap<QString, QString> env)
+// Runs a test of this program in a child with the display settings of
+// `env` and none of the parent's own.
+zxtest::ChildRun runChild(const QString &test, QMap<QString, QString> env)
 {
     for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
                              "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
         if (!env.contains(QLatin1String(name)))
             env.insert(QLatin1String(name), QString());
-    return zxtest::runChild(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"), env);
+    return zxtest::runChild(test, env);
+}
+zxtest::ChildRun runAt(const QMap<QString, QString> &env)
+{
+    return runChild(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"), env);
 }
 
 } // namespace
@@ -203,5 +207,19 @@ TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
             EXPECT_TRUE(zxtest::sameBytes(withoutTrailerTime(plain.file(QLatin1String(image))),
                                           withoutTrailerTime(run.file(QLatin1String(image)))))
                 << image;
+    }
+}
+
+// The program border strips on the canvas show their pattern pixel for
+// pixel on a scaled screen too (a plain label smooths them there): the strip
+// test of the program panel, run at scale 2 and at 144 dots per inch.
+TEST(DisplayScale, BorderStripsKeepWholePixelsOnAScaledScreen)
+{
+    for (const char *setting : {"QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"}) {
+        SCOPED_TRACE(setting);
+        const QStringList kv = QString::fromLatin1(setting).split(u'=');
+        const zxtest::ChildRun run =
+            runChild(QStringLiteral("ProgramPanelTest.BorderStripsAreWholeTilesLong"), {{kv[0], kv[1]}});
+        EXPECT_TRUE(run.passed()) << run.report();
     }
 }

@@ -27,6 +27,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -88,6 +89,17 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 private:
     QImage m_image;
+};
+
+// A label that shows a picture at LED scale (the program border strips):
+// each of its pixels stays a block of whole screen pixels on a scaled
+// screen, where a plain label smooths the picture over its neighbours.
+class PixelLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 namespace zx::relay {
