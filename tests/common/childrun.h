@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class QTemporaryDir;
@@ -37,6 +38,9 @@ struct ChildRun {
 // unless env says otherwise. A child that has not ended after timeoutMs is
 // killed; a child also ends when this process ends.
 ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int timeoutMs = 20000);
+// The same once for each environment, the children running side by side;
+// the runs in the order of `envs`.
+QVector<ChildRun> runChildren(const QString &test, const QVector<QMap<QString, QString>> &envs, int timeoutMs = 20000);
 
 // True in a process that runChild() started.
 bool isChild();

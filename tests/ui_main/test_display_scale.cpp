@@ -169,33 +169,33 @@ int differingPixels(const QImage &a, const QImage &b)
 // An image without the time its trailer carries (and the sums over it).
 QByteArray withoutTrailerTime(const QByteArray &image) { return image.left(image.size() - 12); }
 
-// Runs a test of this program in a child with the display settings of
-// `env` and none of the parent's own.
-zxtest::ChildRun runChild(const QString &test, QMap<QString, QString> env)
+// Runs a test of this program in children, one for each of `envs`, with
+// those display settings and none of the parent's own.
+QVector<zxtest::ChildRun> runAt(const QString &test, QVector<QMap<QString, QString>> envs)
 {
-    for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        if (!env.contains(QLatin1String(name)))
-            env.insert(QLatin1String(name), QString());
-    return zxtest::runChild(test, env);
+    for (QMap<QString, QString> &env : envs)
+        for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+            if (!env.contains(QLatin1String(name)))
+                env.insert(QLatin1String(name), QString());
+    return zxtest::runChildren(test, envs);
 }
-zxtest::ChildRun runAt(const QMap<QString, QString> &env)
-{
-    return runChild(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"), env);
-}
+
+const QMap<QString, QString> kScaleTwo{{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}};
+const QMap<QString, QString> kFontDpi144{{QStringLiteral("QT_FONT_DPI"), QStringLiteral("144")}};
 
 } // namespace
 
 TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
 {
-    const zxtest::ChildRun plain = runAt({});
+    const QVector<zxtest::ChildRun> runs =
+        runAt(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"), {{}, kScaleTwo, kFontDpi144});
+    const zxtest::ChildRun &plain = runs[0];
     ASSERT_TRUE(plain.passed()) << plain.report();
-    const struct {
-        const char *name, *value;
-    } settings[] = {{"QT_SCALE_FACTOR", "2"}, {"QT_FONT_DPI", "144"}};
-    for (const auto &s : settings) {
-        SCOPED_TRACE(std::string(s.name) + "=" + s.value);
-        const zxtest::ChildRun run = runAt({{QLatin1String(s.name), QLatin1String(s.value)}});
+    const char *const settings[] = {"", "QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"};
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(settings[k]);
+        const zxtest::ChildRun &run = runs[k];
         ASSERT_TRUE(run.passed()) << run.report();
         for (const char *picture : {"table.bmp", "rich.bmp", "paged.bmp", "flow.bmp"}) {
             const QImage want = QImage::fromData(plain.file(QLatin1String(picture)), "BMP");
@@ -215,11 +215,8 @@ TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
 // test of the program panel, run at scale 2 and at 144 dots per inch.
 TEST(DisplayScale, BorderStripsKeepWholePixelsOnAScaledScreen)
 {
-    for (const char *setting : {"QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"}) {
-        SCOPED_TRACE(setting);
-        const QStringList kv = QString::fromLatin1(setting).split(u'=');
-        const zxtest::ChildRun run =
-            runChild(QStringLiteral("ProgramPanelTest.BorderStripsAreWholeTilesLong"), {{kv[0], kv[1]}});
-        EXPECT_TRUE(run.passed()) << run.report();
-    }
+    const QVector<zxtest::ChildRun> runs =
+        runAt(QStringLiteral("ProgramPanelTest.BorderStripsAreWholeTilesLong"), {kScaleTwo, kFontDpi144});
+    EXPECT_TRUE(runs[0].passed()) << "QT_SCALE_FACTOR=2: " << runs[0].report();
+    EXPECT_TRUE(runs[1].passed()) << "QT_FONT_DPI=144: " << runs[1].report();
 }
