@@ -92,8 +92,8 @@ private:
 };
 
 // A label that shows a picture at LED scale (the program border strips):
-// each of its pixels stays a block of whole screen pixels on a scaled
-// screen, where a plain label smooths the picture over its neighbours.
+// on a scaled screen each of its pixels keeps its own colour on the screen
+// pixels it covers, where a plain label smooths the picture over them.
 class PixelLabel : public QLabel {
     Q_OBJECT
 public:
