@@ -93,7 +93,7 @@ QFont AreaFont::qfont() const
         f.setPixelSize(px);
     }
     if (width > 0) {
-        const int adv = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
+        const int adv = qRound(zx::fonts::hintedAdvance(f, QStringLiteral("0")));
         if (adv > width)
             f.setStretch(qBound(25, (100 * width) / adv, 100));
     }
@@ -101,14 +101,15 @@ QFont AreaFont::qfont() const
     return f;
 }
 
+// Text is measured and drawn in the hinting its faces have on an unscaled
+// screen (platform/fonts), the same on every screen.
 int maxLineWidth(const QFont &font, const QString &text)
 {
-    const QFontMetrics fm(font);
     if (text.isEmpty())
-        return fm.horizontalAdvance(QLatin1Char('A'));
+        return qRound(zx::fonts::hintedAdvance(font, QStringLiteral("A")));
     int w = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        w = qMax(w, fm.horizontalAdvance(line));
+        w = qMax(w, int(qRound(zx::fonts::hintedAdvance(font, line))));
     return w;
 }
 
@@ -119,9 +120,8 @@ void drawText(QImage &img, const QFont &font, const QColor &colour, int x, int y
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font);
     p.setPen(colour);
-    p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+    zx::fonts::drawHintedLine(p, QPointF(x, y + QFontMetrics(font).ascent()), font, text);
 }
 
 QImage blankSurface(int w, int h)

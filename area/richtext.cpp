@@ -37,7 +37,10 @@ const QImage &measureDevice()
     return img;
 }
 
-QFont runFont(const QString &face, double points, bool bold, bool italic, bool underline)
+// The font of one character; its hinting is fixed to the one the font
+// configuration gives the face that draws the character, so that the
+// picture does not depend on the display scale of the screen.
+QFont runFont(const QString &face, double points, bool bold, bool italic, bool underline, const QString &text)
 {
     QFont f(face);
     f.setPointSizeF(qMax(0.5, points));
@@ -45,12 +48,12 @@ QFont runFont(const QString &face, double points, bool bold, bool italic, bool u
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    return f;
+    return fonts::hintedFont(f, text);
 }
 
 void drawRun(gdi::Canvas &c, const Run &r, double x, double y)
 {
-    const QFont f = runFont(r.fontName, r.size, r.bold, r.italic, r.underline);
+    const QFont f = runFont(r.fontName, r.size, r.bold, r.italic, r.underline, r.text);
     QPainter p(&c.image());
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(f);
@@ -105,7 +108,9 @@ private:
                 ed.setFontName(i, QStringLiteral("@System"));
                 rc.fontName = QStringLiteral("@System");
             }
-            const QFont mf = runFont(area::FontOrDefault(rc.fontName), rc.size, rc.bold, rc.italic, rc.underline);
+            const QString shown = rc.text == QLatin1String("\r") ? QStringLiteral("A") : rc.text;
+            const QFont mf =
+                runFont(area::FontOrDefault(rc.fontName), rc.size, rc.bold, rc.italic, rc.underline, shown);
             QFontMetricsF fm(mf, &measureDevice());
             Run &r = runs[i];
             r.spacing = rc.spacing;

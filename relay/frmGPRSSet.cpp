@@ -195,6 +195,9 @@ frmGPRSSet::frmGPRSSet(ProjectModel &project, QWidget *owner) : QDialog(owner), 
         makerServerOption->setChecked(true);
     txtIP->setText(rec().STIP);
     txtPort->setText(rec().STPORT);
+    // Room for every control: left to itself a new window takes at most two
+    // thirds of the screen, which a scaled screen makes too small for it.
+    resize(sizeHint());
 }
 
 void frmGPRSSet::info(const QString &text) { MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok}); }

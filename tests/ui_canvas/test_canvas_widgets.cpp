@@ -5,6 +5,7 @@
 #include "project/ProjectModel.h"
 #include "effects/gifbuilder.h"
 #include "ui_main/mainwin.h"
+#include "common/shownpixels.h"
 
 #include <QFile>
 #include <QAbstractItemView>
@@ -220,7 +221,7 @@ TEST_F(Canvas, HeadBarShowsTheRamp)
 {
     project().screen(0).Width = 512; // the ramp's colours below are worked out for this width
     oneArea();
-    const QImage img = zxtest::pane(*w, "pHead")->grab().toImage();
+    const QImage img = zxtest::shownPixels(zxtest::pane(*w, "pHead"));
     ASSERT_EQ(img.width(), w->model.canvas->width());
     EXPECT_EQ(QColor(img.pixel(img.width() / 2, 0)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(img.pixel(1, 5)).red(), 255);
@@ -861,7 +862,7 @@ TEST_F(Canvas, AnAnimationAreaShowsAGifDeclaringAHugeScreenAtItsOwnSize)
 TEST_F(Canvas, TheCanvasShowsItsOwnColourInTheFreeSpace)
 {
     oneArea({0, 0, 16, 8});
-    const QImage img = zxtest::pane(*w, "EditArea")->grab().toImage();
+    const QImage img = zxtest::shownPixels(zxtest::pane(*w, "EditArea"));
     const QPoint inCanvas = w->model.canvas->mapTo(zxtest::pane(*w, "EditArea"), QPoint(w->model.canvas->width() - 2, w->model.canvas->height() - 2));
     const QPoint beside = w->model.canvas->mapTo(zxtest::pane(*w, "EditArea"), QPoint(-3, w->model.canvas->height() / 2));
     EXPECT_EQ(QColor(img.pixel(inCanvas)), w->model.canvas->palette().color(QPalette::Window));

@@ -7,6 +7,7 @@
 #include "compiler/Compiler.h"
 #include "ui/panels/Panels.h"
 #include "ui/panels/ProgramPanel.h"
+#include "common/shownpixels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,14 +296,14 @@ TEST_F(ProgramPanelTest, BorderStripsAreWholeTilesLong)
         EXPECT_EQ(zxtest::pane(*w, "picRHB")->pos(), QPoint(c.width - 8, 0));
         EXPECT_EQ(zxtest::pane(*w, "picBHB")->pos(), QPoint(0, c.height - 8));
         // Each strip repeats its tile from its own origin.
-        const QImage top = zxtest::pane(*w, "picTHB")->grab().toImage();
+        const QImage top = zxtest::shownPixels(zxtest::pane(*w, "picTHB"));
         for (int x = 0; x + 16 < top.width(); ++x)
             ASSERT_EQ(top.pixel(x, 3), top.pixel(x + 16, 3)) << x;
         // The bottom strip is the top one turned half round, the left one the
         // right one turned half round: each tile's top row lies on the edge.
         const auto turned = [](const QImage &img) { return img.transformed(QTransform().rotate(180)); };
-        EXPECT_EQ(zxtest::pane(*w, "picBHB")->grab().toImage(), turned(top));
-        EXPECT_EQ(zxtest::pane(*w, "picLHB")->grab().toImage(), turned(zxtest::pane(*w, "picRHB")->grab().toImage()));
+        EXPECT_EQ(zxtest::shownPixels(zxtest::pane(*w, "picBHB")), turned(top));
+        EXPECT_EQ(zxtest::shownPixels(zxtest::pane(*w, "picLHB")), turned(zxtest::shownPixels(zxtest::pane(*w, "picRHB"))));
     }
 }
 
@@ -324,7 +325,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     w->model.area(1)->setGeometry(8, 8, 32, 8); // the area plays clear of the top edge
     const QRgb red = qRgb(255, 0, 0);
     auto topRow = [this, W] {
-        const QImage img = w->model.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage img = zxtest::shownPixels(w->model.canvas).convertToFormat(QImage::Format_RGB32);
         QVector<QRgb> row;
         for (int x = 0; x < W; ++x)
             row << img.pixel(x, 0);
@@ -378,7 +379,7 @@ TEST_F(ProgramPanelTest, BorderPreviewRunsRoundAndBlinksTickByTick)
     // leaves no running copy of a strip on any edge.
     pick(w->list(zx::ui::PanelList::ProgramBorderStyle), 1);
     auto edges = [this] {
-        const QImage img = w->model.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage img = zxtest::shownPixels(w->model.canvas).convertToFormat(QImage::Format_RGB32);
         QVector<QRgb> e;
         for (int x = 0; x < img.width(); ++x)
             e << img.pixel(x, 0) << img.pixel(x, img.height() - 1);

@@ -97,6 +97,14 @@ protected:
         return out;
     }
 
+    // The window's size in the X server's pixels: its size times the display
+    // scale (1 unless QT_SCALE_FACTOR or a font resolution scales it).
+    static QSize devicePixels(QWidget *win)
+    {
+        const qreal scale = win->windowHandle() ? win->windowHandle()->devicePixelRatio() : win->devicePixelRatioF();
+        return QSize(qRound(win->width() * scale), qRound(win->height() * scale));
+    }
+
     // The window's size against its layout's wish, and against the X server's view.
     static void checkSize(QWidget *win, const QString &name, const char *when)
     {
@@ -106,8 +114,9 @@ protected:
             << ", layout wants " << hint.width() << "x" << hint.height();
         const QSize onServer = serverSize(win);
         if (onServer.isValid())
-            EXPECT_EQ(onServer, win->size()) << name.toStdString() << ", " << when << ": the X server shows "
-                                             << onServer.width() << "x" << onServer.height();
+            EXPECT_EQ(onServer, devicePixels(win))
+                << name.toStdString() << ", " << when << ": the X server shows " << onServer.width() << "x"
+                << onServer.height() << " for a window of " << win->width() << "x" << win->height();
     }
 
     static void checkControls(QWidget *win, const QString &name)

@@ -1,5 +1,7 @@
 #include "ui/editors/PagedText.h"
 
+#include "platform/fonts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -42,6 +44,24 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
         QFont df = doc->defaultFont();
         df.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
         doc->setDefaultFont(df);
+        // every piece of text takes the hinting its face has on an unscaled
+        // screen, so that the pages are the same whatever screen lays them out
+        QVector<std::pair<int, fonts::HintedRun>> pieces; // start in the document, run
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment frag = it.fragment();
+                if (frag.isValid())
+                    for (const fonts::HintedRun &r : fonts::hintedRuns(frag.charFormat().font().resolve(df), frag.text()))
+                        pieces.append({frag.position() + r.from, r});
+            }
+        for (const auto &[from, run] : pieces) {
+            QTextCursor c(doc.get());
+            c.setPosition(from);
+            c.setPosition(from + run.length, QTextCursor::KeepAnchor);
+            QTextCharFormat h;
+            h.setFontHintingPreference(run.font.hintingPreference());
+            c.mergeCharFormat(h);
+        }
     }
     doc->setTextWidth(width);
     QAbstractTextDocumentLayout *lay = doc->documentLayout();
@@ -80,6 +100,9 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
         return out; // far beyond any picture the areas take
     out.image = QImage(width, int(fullHeight), QImage::Format_RGB32);
     out.image.fill(Qt::black);
+    // drawn at the resolution it was laid out at
+    out.image.setDotsPerMeterX(device.dotsPerMeterX());
+    out.image.setDotsPerMeterY(device.dotsPerMeterY());
     QPainter p(&out.image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setRenderHint(QPainter::Antialiasing, false);

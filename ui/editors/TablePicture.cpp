@@ -1,6 +1,7 @@
 #include "ui/editors/TablePicture.h"
 
 #include "app/mdMain.h"
+#include "platform/fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -49,7 +50,6 @@ TablePicture renderTable(const GridTable &t)
                 f.setItalic(x.italic);
                 f.setUnderline(x.underline);
                 f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-                p.setFont(f);
                 p.setPen(QColor(x.foreColor));
                 const QRect inner = rc.adjusted(1, 0, -2, -1);
                 int flags = Qt::TextWordWrap;
@@ -61,7 +61,8 @@ TablePicture renderTable(const GridTable &t)
                 }
                 p.save();
                 p.setClipRect(inner);
-                p.drawText(inner, flags, x.text);
+                // in the hinting its faces have on an unscaled screen, the same on every screen
+                zx::fonts::drawHintedText(p, inner, flags, f, x.text);
                 p.restore();
             }
             // grid lines on the right and bottom edge of the cell or block

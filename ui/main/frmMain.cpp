@@ -178,6 +178,16 @@ void PictureBox::resizeEvent(QResizeEvent *)
     m_image = img;
 }
 
+void PixelLabel::paintEvent(QPaintEvent *)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawPixmap(0, 0, picture);
+}
+
 // ---- toolbar buttons ---------------------------------------------------------------
 QString frmMain::ToolButton::Caption() const { return action ? action->text() : QString(); }
 QString frmMain::ToolButton::ToolTipText() const { return action ? action->toolTip() : QString(); }
@@ -409,7 +419,7 @@ void frmMain::buildPanes()
 
     // Border strips on the canvas and their buffers (drawn by the canvas).
     auto strip = [this](const char *name) {
-        auto *w = new QLabel(model.canvas);
+        auto *w = new PixelLabel(model.canvas);
         w->setObjectName(QString::fromLatin1(name));
         w->hide();
         return w;
@@ -419,7 +429,7 @@ void frmMain::buildPanes()
     rightBorderStrip = strip("picRHB");
     bottomBorderStrip = strip("picBHB");
     for (int i = 0; i < 4; ++i) {
-        auto *b = new QLabel(model.canvas);
+        auto *b = new PixelLabel(model.canvas);
         b->setObjectName(QStringLiteral("pTmp%1").arg(i));
         b->hide();
         borderBuffers << b;

@@ -27,6 +27,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -88,6 +89,17 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 private:
     QImage m_image;
+};
+
+// A label that shows a picture at LED scale (the program border strips):
+// on a scaled screen each of its pixels keeps its own colour on the screen
+// pixels it covers, where a plain label smooths the picture over them.
+class PixelLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 namespace zx::relay {
