@@ -5,6 +5,7 @@
 // with that language's environment and only the child's test selected.
 #include "mainwin.h"
 
+#include "common/childrun.h"
 #include "compiler/Compiler.h"
 #include "compiler/imagebytes.h"
 #include "platform/fonts.h"
@@ -12,7 +13,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <optional>
 
@@ -21,42 +21,6 @@
 using namespace zx;
 
 namespace {
-
-// What a child run of this program left: its exit code and its output.
-struct FontChildRun {
-    int exitCode = -1;
-    QString output;
-};
-
-// Runs this test program again with only `test` selected and the environment
-// changed by `env` (an empty value removes the variable). The child draws
-// offscreen and never outlives the wait.
-FontChildRun runFontChild(const QString &test, const QMap<QString, QString> &env, int waitMs = 30000)
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.remove(QStringLiteral("ZX_TEST_XVFB"));
-    for (auto it = env.cbegin(); it != env.cend(); ++it) {
-        if (it.value().isEmpty())
-            e.remove(it.key());
-        else
-            e.insert(it.key(), it.value());
-    }
-    QProcess p;
-    p.setProcessEnvironment(e);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    FontChildRun run;
-    if (!p.waitForFinished(waitMs)) {
-        p.kill();
-        p.waitForFinished();
-        run.output = QString::fromUtf8(p.readAll()) + QStringLiteral("\n(the child did not end in time)");
-        return run;
-    }
-    run.output = QString::fromUtf8(p.readAll());
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return run;
-}
 
 // The environment of a desktop in that language: every variable fontconfig
 // and Qt read it from says the same.
@@ -123,8 +87,6 @@ QString twoFaceFontSet(const QTemporaryDir &dir)
     return written ? conf : QString();
 }
 
-QString fontChildOut() { return qEnvironmentVariable("ZX_FONT_CHILD_OUT"); }
-
 // Text in a face at 16 pixels, as an area draws it.
 QImage drawnInFace(const QString &face)
 {
@@ -140,20 +102,18 @@ QImage drawnInFace(const QString &face)
 } // namespace
 
 // The child: the start-up with the project of ZX_FONT_CHILD_PROJECT as
-// Last.LED, then what the parent compares, written to ZX_FONT_CHILD_OUT.
-TEST_F(MainWin, FontStepChild)
+// Last.LED (and the file of ZX_FONT_CHILD_SIMSUN as simsun.ttc in the
+// program folder), then what the parent compares, handed back.
+TEST_F(MainWin, DISABLED_FontStepChild)
 {
-    const QString out = fontChildOut();
-    if (out.isEmpty())
-        GTEST_SKIP() << "runs only as the child of FontStep.SameUnderEveryLanguage";
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs only as the child of the FontStep tests";
     QDir().mkpath(pf(QStringLiteral("Project/IMG")));
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZX_FONT_CHILD_PROJECT"), lastLed()));
     if (const QString simsun = qEnvironmentVariable("ZX_FONT_CHILD_SIMSUN"); !simsun.isEmpty())
         ASSERT_TRUE(QFile::copy(simsun, pf(QStringLiteral("simsun.ttc"))));
     open();
-    auto put = [&out](const char *name, const QByteArray &bytes) {
-        ASSERT_TRUE(zxtest::writeFile(out + u'/' + QLatin1String(name), bytes));
-    };
+    auto put = [](const char *name, const QByteArray &bytes) { ASSERT_TRUE(zxtest::handBack(QLatin1String(name), bytes)); };
     put("default", DefaultFont.toUtf8());
     put("boxes", boxes.join(u'\n').toUtf8());
     put("list", FontList.join(u'\n').toUtf8());
@@ -241,21 +201,25 @@ TEST(FontStep, SameUnderEveryLanguage)
     bool songOnMachine = false;
     for (const char *song : {"宋体", "宋體", "SimSun"})
         songOnMachine = songOnMachine || fonts::isInstalledFamily(QString::fromUtf8(song));
+    QVector<QMap<QString, QString>> envs;
     for (const FontStepRow &row : rows) {
-        const std::string name = std::string(row.locale) + (row.twoFaces ? " with two faces" : " with the machine's fonts");
-        SCOPED_TRACE(name);
-        const QString out = dir.filePath(QStringLiteral("out-%1-%2").arg(QLatin1String(row.locale)).arg(row.twoFaces));
-        QDir().mkpath(out);
         QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
-        env.insert(QStringLiteral("ZX_FONT_CHILD_OUT"), out);
         env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), projectFile);
         if (row.twoFaces)
             env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        const FontChildRun run = runFontChild(QStringLiteral("MainWin.FontStepChild"), env);
-        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-        auto read = [&out](const char *file) { return zxtest::readFile(out + u'/' + QLatin1String(file)); };
-        FontStepFound f{QString::fromUtf8(read("default")), QString::fromUtf8(read("panel")), QString::fromUtf8(read("song")),
-                QString::fromUtf8(read("list")).split(u'\n'), read("image"), read("saved")};
+        envs << env;
+    }
+    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs, 60000);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const FontStepRow &row = rows[i];
+        const zxtest::ChildRun &run = runs[i];
+        const std::string name = std::string(row.locale) + (row.twoFaces ? " with two faces" : " with the machine's fonts");
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(run.passed()) << run.report();
+        FontStepFound f{QString::fromUtf8(run.file(QStringLiteral("default"))), QString::fromUtf8(run.file(QStringLiteral("panel"))),
+                        QString::fromUtf8(run.file(QStringLiteral("song"))),
+                        QString::fromUtf8(run.file(QStringLiteral("list"))).split(u'\n'), run.file(QStringLiteral("image")),
+                        run.file(QStringLiteral("saved"))};
 
         ASSERT_FALSE(f.image.startsWith("failed")) << f.image.toStdString();
         ASSERT_GT(f.image.size(), 12);
@@ -303,19 +267,20 @@ TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
     const Row rows[] = {{"C", face, QStringLiteral("DejaVu Sans"), false},
                         {"zh_CN.UTF-8", face, QStringLiteral("DejaVu Sans"), false},
                         {"C", noFont, fonts::defaultChineseFace(), true}};
-    int n = 0;
+    QVector<QMap<QString, QString>> envs;
     for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString());
-        const QString out = dir.filePath(QStringLiteral("out-%1").arg(n++));
-        QDir().mkpath(out);
         QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
-        env.insert(QStringLiteral("ZX_FONT_CHILD_OUT"), out);
         env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
         env.insert(QStringLiteral("ZX_FONT_CHILD_SIMSUN"), row.file);
         env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
-        const FontChildRun run = runFontChild(QStringLiteral("MainWin.FontStepChild"), env);
-        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-        auto read = [&out](const char *file) { return QString::fromUtf8(zxtest::readFile(out + u'/' + QLatin1String(file))); };
+        envs << env;
+    }
+    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs, 60000);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString());
+        ASSERT_TRUE(runs[i].passed()) << runs[i].report();
+        auto read = [&run = runs[i]](const char *file) { return QString::fromUtf8(run.file(QLatin1String(file))); };
         EXPECT_EQ(read("default"), row.defaultFace);
         EXPECT_EQ(read("list").split(u'\n').contains(QStringLiteral("DejaVu Sans")), !row.box);
         EXPECT_EQ(!read("boxes").isEmpty(), row.box) << read("boxes").toStdString();
