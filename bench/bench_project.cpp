@@ -286,6 +286,7 @@ void savePictures(benchmark::State &state, bool back)
         if (back) {
             saveFromMenu(w);
         } else {
+            ::sync(); // the pictures on the disk: the save is not held up by their write-back
             for (auto _ : state)
                 saveFromMenu(w);
         }
@@ -301,6 +302,7 @@ void savePictures(benchmark::State &state, bool back)
             return;
         }
         ProjectPath = project;
+        ::sync(); // the open's working copies on the disk: the save is not held up by their write-back
         for (auto _ : state)
             saveFromMenu(w);
     }
@@ -341,6 +343,7 @@ void saveReplacingPictures(benchmark::State &state, qint64 bytes)
     saveFromMenu(w);
     for (int i = 0; i < n; ++i)
         w.model.area(i + 1)->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(n + i));
+    ::sync(); // the set-up's files on the disk: the save is not held up by their write-back
     for (auto _ : state)
         saveFromMenu(w);
     state.counters["left"] = double(QDir(folder + QStringLiteral("/IMG")).entryList(QDir::Files).size());

@@ -78,8 +78,35 @@ Fault copyToNewFile(const QString &from, const QString &to)
         return {code, to};
     }
     Fault fault;
+    // The kernel copies the bytes itself where the two file systems allow it
+    // (no pass through this process, a shared extent where the file system
+    // has them); where it cannot, before the first byte, they are read and
+    // written here.
+    bool byKernel = true;
+    for (off_t copied = 0;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && copied == 0
+            && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)) {
+            byKernel = false;
+            break;
+        }
+        if (n < 0) {
+            fault = {errno, errno == EFBIG || errno == ENOSPC || errno == EDQUOT ? to : from};
+            break;
+        }
+        // No bytes at the first call: the file may be empty, or on a file
+        // system that gives its bytes only to a read (procfs, sysfs); a read
+        // tells which.
+        if (n == 0 && copied == 0)
+            byKernel = false;
+        if (n == 0)
+            break;
+        copied += n;
+    }
     char buffer[64 * 1024];
-    for (;;) {
+    for (; !byKernel && !fault;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;

@@ -54,6 +54,19 @@ TEST(Files, CopyToANewFileTellsWhichFileFailedAndWhy)
     EXPECT_EQ(exists.code, EEXIST);
     EXPECT_EQ(exists.file, to);
 
+    // Files whose bytes only a read gives (procfs reports no size), and an
+    // empty file.
+    QFile version("/proc/version");
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    const QByteArray versionBytes = version.readAll();
+    ASSERT_FALSE(versionBytes.isEmpty());
+    EXPECT_FALSE(files::copyToNewFile("/proc/version", dir.filePath("version.txt")));
+    EXPECT_EQ(zxtest::readFile(dir.filePath("version.txt")), versionBytes);
+    ASSERT_TRUE(zxtest::writeFile(dir.filePath("empty.bin"), ""));
+    EXPECT_FALSE(files::copyToNewFile(dir.filePath("empty.bin"), dir.filePath("empty2.bin")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("empty2.bin")));
+    EXPECT_EQ(QFileInfo(dir.filePath("empty2.bin")).size(), 0);
+
     const files::Fault gone = files::copyToNewFile(dir.filePath("gone.bin"), dir.filePath("x.bin"));
     EXPECT_EQ(gone.code, ENOENT);
     EXPECT_EQ(gone.file, dir.filePath("gone.bin"));
