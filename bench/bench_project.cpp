@@ -257,6 +257,25 @@ bool writePictures(benchmark::State &state, const QString &data, int count, qint
     return true;
 }
 
+// N picture areas, the i-th showing src/pic<i>.png of `data`.
+void addPictureAreas(frmMain &w, const QString &data, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        addArea(w, i, 2);
+        w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
+    }
+}
+
+// After a save of N pictures to `project`: one copy each in its IMG and
+// beside Last.LED, or the run is marked as failed.
+void checkOneCopyEach(benchmark::State &state, const QString &project, int n)
+{
+    if (QDir(QFileInfo(project).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture has one copy");
+    if (QDir(g_home + QStringLiteral("/Project/IMG")).entryList(QDir::Files).size() != n)
+        state.SkipWithError("not every picture is beside Last.LED");
+}
+
 // File Save, as the user runs it from the menu, of N pictures of 1 MB,
 // each of a name of its own, into a new folder (the first save: every
 // picture copied into IMG, and linked into Project/IMG beside Last.LED);
@@ -278,10 +297,7 @@ void savePictures(benchmark::State &state, bool back)
         zxpeer::RecordingNotices notices;
         frmMain w;
         quietWindow(w, notices);
-        for (int i = 0; i < n; ++i) {
-            addArea(w, i, 2);
-            w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
-        }
+        addPictureAreas(w, data, n);
         ProjectPath = project;
         if (back) {
             saveFromMenu(w);
@@ -306,10 +322,7 @@ void savePictures(benchmark::State &state, bool back)
         for (auto _ : state)
             saveFromMenu(w);
     }
-    if (QDir(QFileInfo(project).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
-        state.SkipWithError("not every picture has one copy");
-    if (QDir(g_home + QStringLiteral("/Project/IMG")).entryList(QDir::Files).size() != n)
-        state.SkipWithError("not every picture is beside Last.LED");
+    checkOneCopyEach(state, project, n);
     QDir(data).removeRecursively();
     clearWorkingFolders();
     state.SetComplexityN(n);
@@ -335,10 +348,7 @@ void saveReplacingPictures(benchmark::State &state, qint64 bytes)
     zxpeer::RecordingNotices notices;
     frmMain w;
     quietWindow(w, notices);
-    for (int i = 0; i < n; ++i) {
-        addArea(w, i, 2);
-        w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
-    }
+    addPictureAreas(w, data, n);
     ProjectPath = folder + QStringLiteral("/show.LED");
     saveFromMenu(w);
     for (int i = 0; i < n; ++i)
@@ -393,10 +403,7 @@ void saveAsElsewhere(benchmark::State &state, bool atStart)
         zxpeer::RecordingNotices notices;
         frmMain w;
         quietWindow(w, notices);
-        for (int i = 0; i < n; ++i) {
-            addArea(w, i, 2);
-            w.model.selectedArea()->LoadPic(data + QStringLiteral("/src/pic%1.png").arg(i));
-        }
+        addPictureAreas(w, data, n);
         ProjectPath = project;
         saveFromMenu(w);
     }
@@ -423,10 +430,7 @@ void saveAsElsewhere(benchmark::State &state, bool atStart)
             saveFromMenu(w);
         state.counters["readMB"] = double(bytesReadSoFar() - before) / double(MegaByte);
     }
-    if (QDir(QFileInfo(other).absolutePath() + QStringLiteral("/IMG")).entryList(QDir::Files).size() != n)
-        state.SkipWithError("not every picture has one copy");
-    if (QDir(g_home + QStringLiteral("/Project/IMG")).entryList(QDir::Files).size() != n)
-        state.SkipWithError("not every picture is beside Last.LED");
+    checkOneCopyEach(state, other, n);
     QDir(data).removeRecursively();
     QFile::remove(g_home + QStringLiteral("/Project/Last.LED"));
     clearWorkingFolders();

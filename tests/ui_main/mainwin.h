@@ -303,6 +303,22 @@ protected:
         return *w;
     }
 
+    // The program ended and started anew, as the start-up does it: LedCfg.ini
+    // read again, a new window with `commandLine` ("" opens
+    // Project/Last.LED), shown.
+    void startAnew(const QString &commandLine)
+    {
+        if (w)
+            zxtest::borderTimer(*w)->stop();
+        w.reset();
+        loadConfig();
+        w = std::make_unique<frmMain>();
+        w->model.screens() = start.screens();
+        w->setCommandLine(commandLine);
+        w->setDialogs(&userDialogs);
+        w->ShowMain();
+    }
+
     QString pf(const QString &rel) const { return dir.path() + u'/' + rel; }
     QString lastLed() const { return pf(QStringLiteral("Project/Last.LED")); }
 

@@ -450,14 +450,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
                 dialogs = {path};
                 zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
             } else {
-                zxtest::borderTimer(*w)->stop();
-                w.reset();
-                loadConfig();
-                w = std::make_unique<frmMain>();
-                w->model.screens() = start.screens();
-                w->setCommandLine(QLatin1Char('"') + path + QLatin1Char('"'));
-                w->setDialogs(&userDialogs);
-                w->ShowMain();
+                startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
                 // The report shows once the window does.
                 ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
             }
@@ -522,14 +515,7 @@ TEST_F(MainWin, AShortChineseWordInTheCodePageOpensRightAndItsFirstSaveKeepsTheO
             dialogs = {path};
             zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
         } else {
-            zxtest::borderTimer(*w)->stop();
-            w.reset();
-            loadConfig();
-            w = std::make_unique<frmMain>();
-            w->model.screens() = start.screens();
-            w->setCommandLine(QLatin1Char('"') + path + QLatin1Char('"'));
-            w->setDialogs(&userDialogs);
-            w->ShowMain();
+            startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
             ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
@@ -580,23 +566,12 @@ TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     };
-    const auto startWith = [this](const QString &commandLine) {
-        if (w)
-            zxtest::borderTimer(*w)->stop();
-        w.reset();
-        loadConfig();
-        w = std::make_unique<frmMain>();
-        w->model.screens() = start.screens();
-        w->setCommandLine(commandLine);
-        w->setDialogs(&userDialogs);
-        w->ShowMain();
-    };
     for (const char *live : {"1", "0"}) {
         comm("RFRN", QLatin1String(live));
         // subtitle, rich text, table, picture, animation, dial, digital clock, timer, lunar calendar
         for (int button : {7, 8, 9, 10, 11, 12, 13, 14, 15}) {
             SCOPED_TRACE(std::string("RFRN=") + live + ", button " + std::to_string(button));
-            startWith(QString());
+            startAnew(QString());
             runEvents();
             answers = {MsgResult::No};
             zxtest::actionNamed(*w, "mnuFileNew")->trigger();
@@ -608,7 +583,7 @@ TEST_F(MainWin, NewAreasOfEveryKindSaveTheSameBytesAfterAReopen)
             const QByteArray first = zxtest::readFile(path);
             ASSERT_FALSE(first.isEmpty());
 
-            startWith(QLatin1Char('"') + path + QLatin1Char('"'));
+            startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
             runEvents();
             EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
             ASSERT_EQ(ProjectPath, path);
