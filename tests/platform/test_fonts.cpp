@@ -1,10 +1,10 @@
 // Family names as the program lists and stores them, and the face LED-scale
 // text is drawn in. WenQuanYi Zen Hei (fonts-wqy-zenhei) names its families in
 // English, simplified and traditional Chinese; fonts-dejavu-core in English.
+#include "common/facepicture.h"
 #include "platform/fonts.h"
 
 #include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace zx;
@@ -36,32 +36,17 @@ TEST(FontNames, AFamilyIsStoredByItsEnglishNameFromAnyOfItsNames)
     }
 }
 
-namespace {
-
-QImage drawnIn(const QString &face)
-{
-    QImage img(80, 20, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setFont(fonts::ledFont(face, 16));
-    p.setPen(Qt::red);
-    p.drawText(0, 16, QStringLiteral("永和Ab"));
-    return img;
-}
-
-} // namespace
-
 // The face fontconfig would put in for a missing one depends on the desktop's
 // language and on the other fonts installed; the program puts in its own.
 TEST(FontNames, AFaceThatIsNotInstalledDrawsInTheShippedFace)
 {
-    const QImage shipped = drawnIn(fonts::defaultChineseFace());
+    const QImage shipped = zxtest::drawnInFace(fonts::defaultChineseFace());
     for (const char *face : {"System", "宋体", "宋體", "SimSun", ""}) {
         if (fonts::isInstalledFamily(QString::fromUtf8(face)))
             continue; // a machine with a real Song face draws in that
-        EXPECT_EQ(drawnIn(QString::fromUtf8(face)), shipped) << face;
+        EXPECT_EQ(zxtest::drawnInFace(QString::fromUtf8(face)), shipped) << face;
     }
     // Installed faces, by any of their names, draw in themselves.
-    EXPECT_EQ(drawnIn(QStringLiteral("文泉驿正黑")), shipped);
-    EXPECT_NE(drawnIn(QStringLiteral("DejaVu Sans")), shipped);
+    EXPECT_EQ(zxtest::drawnInFace(QStringLiteral("文泉驿正黑")), shipped);
+    EXPECT_NE(zxtest::drawnInFace(QStringLiteral("DejaVu Sans")), shipped);
 }

@@ -6,13 +6,13 @@
 #include "mainwin.h"
 
 #include "common/childrun.h"
+#include "common/facepicture.h"
 #include "compiler/Compiler.h"
 #include "compiler/imagebytes.h"
 #include "platform/fonts.h"
 #include "ui/panels/PanelLists.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
 #include <optional>
 
@@ -87,18 +87,6 @@ QString twoFaceFontSet(const QTemporaryDir &dir)
     return written ? conf : QString();
 }
 
-// Text in a face at 16 pixels, as an area draws it.
-QImage drawnInFace(const QString &face)
-{
-    QImage img(96, 20, QImage::Format_RGB32);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    p.setFont(fonts::ledFont(face, 16));
-    p.setPen(Qt::red);
-    p.drawText(0, 16, QStringLiteral("宋体永和Ab"));
-    return img;
-}
-
 } // namespace
 
 // The child: the start-up with the project of ZX_FONT_CHILD_PROJECT as
@@ -135,7 +123,7 @@ TEST_F(MainWin, DISABLED_FontStepChild)
     // The Song names draw in the shipped face.
     QStringList song;
     for (const QString &name : {QStringLiteral("宋体"), QStringLiteral("宋體"), QStringLiteral("SimSun")})
-        song << name + (drawnInFace(name) == drawnInFace(fonts::defaultChineseFace()) ? QStringLiteral(" same") : QStringLiteral(" other"));
+        song << name + (zxtest::drawnInFace(name) == zxtest::drawnInFace(fonts::defaultChineseFace()) ? QStringLiteral(" same") : QStringLiteral(" other"));
     put("song", song.join(u'\n').toUtf8());
 
     IsSending = -1;
