@@ -10,7 +10,6 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QFontDatabase>
 #include <QObject>
 #include <QRegularExpression>
 #include <QThread>

@@ -36,6 +36,18 @@ QList<QString> pathsOf(const QVariant &v)
 }
 } // namespace
 
+bool busNameUp(const QString &service, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(service)) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 NmMock &NmMock::instance()
 {
     static NmMock m;
@@ -81,13 +93,8 @@ bool NmMock::startMock()
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30000) {
-        if (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService))
-            return true;
-        QThread::msleep(20);
-    }
+    if (busNameUp(kService, 30000))
+        return true;
     m_failure = QStringLiteral("the simulated NetworkManager did not come up");
     return false;
 }

@@ -13,6 +13,8 @@ namespace zxpeer {
 
 // The method names of a python-dbusmock object's GetCalls answer, in order.
 QStringList mockCallNames(const QVariant &getCallsAnswer);
+// Waits up to `ms` for `service` to be on the session bus; false when it is not.
+bool busNameUp(const QString &service, int ms);
 
 class NmMock {
 public:

@@ -4,10 +4,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -104,16 +101,10 @@ bool WalletMock::start(QProcess &mock, const QString &service, const QString &pa
 
 bool WalletMock::waitFor(const QString &service)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(service)) {
-        if (t.elapsed() > 20000) {
-            m_failure = QStringLiteral("the simulated wallet %1 did not come up").arg(service);
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
+    if (busNameUp(service, 20000))
+        return true;
+    m_failure = QStringLiteral("the simulated wallet %1 did not come up").arg(service);
+    return false;
 }
 
 WalletMock::~WalletMock()
