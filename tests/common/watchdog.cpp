@@ -1,5 +1,7 @@
 #include "common/watchdog.h"
 
+#include "common/privatehome.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -153,6 +155,7 @@ private:
                          "ending the test program.\n",
                          m_name.c_str(), static_cast<long long>(m_limit.count()), double(waited.count()) / 1000.0);
             std::fflush(stderr);
+            removePrivateHome();
             std::_Exit(EXIT_FAILURE);
         }
     }

@@ -151,7 +151,10 @@ bool Keyring::waitForDaemon()
 
 Keyring::~Keyring()
 {
-    m_daemon.kill();
+    // Asked to end, the daemon removes its control socket.
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(10000))
+        m_daemon.kill();
     m_daemon.waitForFinished(2000);
 }
 

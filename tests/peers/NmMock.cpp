@@ -1,5 +1,7 @@
 #include "peers/NmMock.h"
 
+#include "common/privatehome.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -61,8 +63,14 @@ NmMock::NmMock()
     m_daemon.setChildProcessModifier(dieWithParent);
     m_mock.setChildProcessModifier(dieWithParent);
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-    m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                           QStringLiteral("--print-address=1")});
+    QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                          QStringLiteral("--print-address=1")};
+    // The bus listens where the test program's private home says it is
+    // (privatehome.h), not in the machine's temporary folder: its socket goes
+    // with that folder however the daemon ends.
+    if (!zxtest::privateHome().empty())
+        arguments << QStringLiteral("--address=") + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    m_daemon.setArguments(arguments);
     m_daemon.start();
     if (!m_daemon.waitForStarted(30000) || !m_daemon.waitForReadyRead(30000)) {
         m_failure = QStringLiteral("dbus-daemon did not start");
@@ -76,7 +84,7 @@ NmMock::NmMock()
     qputenv("ZENTRIX_WLAN_SCAN_MS", "20");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
     m_mock.setProcessEnvironment(env);
     m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system interpreter: Debian's dbusmock is installed for it.
@@ -103,7 +111,10 @@ NmMock::~NmMock()
 {
     m_mock.kill();
     m_mock.waitForFinished(2000);
-    m_daemon.kill();
+    // Asked to end, the daemon removes its socket.
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(10000))
+        m_daemon.kill();
     m_daemon.waitForFinished(2000);
 }
 
