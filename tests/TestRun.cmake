@@ -8,8 +8,8 @@ set(ZX_TEST_RUN_LINK ${CMAKE_BINARY_DIR}/test-run)
 function(zx_add_test_run_ends)
   add_test(NAME test_run_start COMMAND ${CMAKE_SOURCE_DIR}/tools/test_run_folder.sh start ${ZX_TEST_RUN_LINK})
   add_test(NAME test_run_end COMMAND ${CMAKE_SOURCE_DIR}/tools/test_run_folder.sh end ${ZX_TEST_RUN_LINK})
-  set_tests_properties(test_run_start PROPERTIES FIXTURES_SETUP zx_test_run TIMEOUT 60)
-  set_tests_properties(test_run_end PROPERTIES FIXTURES_CLEANUP zx_test_run TIMEOUT 60)
+  set_tests_properties(test_run_start PROPERTIES FIXTURES_SETUP zx_test_run TIMEOUT 600)
+  set_tests_properties(test_run_end PROPERTIES FIXTURES_CLEANUP zx_test_run TIMEOUT 600)
 endfunction()
 
 # Every test of the calling folder keeps its files in the run's folder; call

@@ -6,6 +6,7 @@
 // program is installed they stay offscreen and find ZX_TEST_NO_XVFB set, so
 // that they can skip.
 #include "common/privatehome.h"
+#include "common/testutil.h"
 #include "common/watchdog.h"
 #include "platform/fonts.h"
 #include "platform/programfolder.h"
@@ -50,7 +51,7 @@ pid_t startXvfb()
     close(fds[1]);
     std::string display;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
+    while (poll(&p, 1, zxtest::kProgramWait) > 0) {
         char c = 0;
         if (read(fds[0], &c, 1) != 1 || c == '\n')
             break;

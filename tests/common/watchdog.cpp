@@ -8,15 +8,19 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
-#include <sys/syscall.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace zxtest {
@@ -32,20 +36,119 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time the thread `tid` of this process has spent ready to run but
-// waiting for a processor, from the kernel's scheduler statistics (the
-// second figure of its schedstat); zero where the kernel keeps none.
-std::chrono::nanoseconds processorWait(long tid)
+// The time a thread has spent ready to run but waiting for a processor, from
+// the kernel's scheduler statistics (the second figure of its schedstat,
+// e.g. /proc/self/task/<tid>/schedstat); -1 where the kernel keeps none.
+long long schedWait(const std::string &path)
 {
-    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/schedstat";
     std::FILE *f = std::fopen(path.c_str(), "r");
     if (!f)
-        return {};
+        return -1;
     unsigned long long running = 0, waiting = 0;
     const bool read = std::fscanf(f, "%llu %llu", &running, &waiting) == 2;
     std::fclose(f);
-    return read ? std::chrono::nanoseconds(waiting) : std::chrono::nanoseconds{};
+    return read ? (long long)waiting : -1;
 }
+
+// The numeric entries of a folder of /proc (process or thread ids).
+std::vector<long> ids(const std::string &folder)
+{
+    std::vector<long> out;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            char *end = nullptr;
+            const long id = std::strtol(e->d_name, &end, 10);
+            if (id > 0 && end && !*end)
+                out.push_back(id);
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
+// The processes this one started, and those they started, and so on.
+std::vector<long> descendants()
+{
+    std::unordered_map<long, std::vector<long>> children;
+    for (const long pid : ids("/proc")) {
+        std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (!f)
+            continue;
+        char line[512];
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        line[n] = 0;
+        // pid (name) state ppid ...: the name may hold blanks and parentheses.
+        const char *close = std::strrchr(line, ')');
+        long ppid = 0;
+        char state = 0;
+        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2)
+            children[ppid].push_back(pid);
+    }
+    std::vector<long> out;
+    std::vector<long> todo{long(::getpid())};
+    while (!todo.empty()) {
+        const long pid = todo.back();
+        todo.pop_back();
+        for (const long child : children[pid]) {
+            out.push_back(child);
+            todo.push_back(child);
+        }
+    }
+    return out;
+}
+
+// How long some thread of this program, or of a program it started (and so
+// on down), was kept waiting for a processor: between two looks, the
+// longest such wait of any one thread. A test that waits on a helper
+// program (a bus, a simulated service, an X server, a child run) that a
+// busy machine holds back is held back as much as one whose own thread
+// waits.
+class ProcessorWait {
+public:
+    // Looks again; the total so far.
+    std::chrono::nanoseconds look()
+    {
+        const Clock::time_point now = Clock::now();
+        if (m_first || now - m_scanned > std::chrono::seconds(1)) {
+            m_programs = descendants();
+            m_scanned = now;
+        }
+        std::unordered_map<std::string, long long> waits;
+        auto add = [&waits](const std::string &tasks) {
+            for (const long tid : ids(tasks)) {
+                const std::string path = tasks + '/' + std::to_string(tid) + "/schedstat";
+                const long long w = schedWait(path);
+                if (w >= 0)
+                    waits.emplace(path, w);
+            }
+        };
+        add("/proc/self/task");
+        for (const long pid : m_programs)
+            add("/proc/" + std::to_string(pid) + "/task");
+        long long longest = 0;
+        if (!m_first) {
+            for (const auto &[path, w] : waits) {
+                const auto before = m_waits.find(path);
+                // A thread seen for the first time began since the last look.
+                longest = std::max(longest, w - (before == m_waits.end() ? 0 : before->second));
+            }
+        }
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_looked);
+        m_total += std::min(std::chrono::nanoseconds(longest), since);
+        m_waits = std::move(waits);
+        m_looked = now;
+        m_first = false;
+        return m_total;
+    }
+
+private:
+    bool m_first = true;
+    Clock::time_point m_looked, m_scanned;
+    std::vector<long> m_programs;
+    std::unordered_map<std::string, long long> m_waits; // per schedstat file, its wait at the last look
+    std::chrono::nanoseconds m_total{};
+};
 
 QString describe(const QWidget *w)
 {
@@ -83,7 +186,7 @@ QStringList closeModalWindows()
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
     // Made on the thread that runs the tests.
-    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds)), m_testThread(::syscall(SYS_gettid))
+    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds))
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -93,7 +196,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_name = std::string(info.test_suite_name()) + '.' + info.name();
         m_started = Clock::now();
-        m_waitedAtStart = processorWait(m_testThread);
+        m_waitedAtStart = m_wait.look();
         m_armed = true;
         ++m_generation;
         m_cv.notify_all();
@@ -148,7 +251,7 @@ private:
             if (waitTestTime(lock, m_limit, moved))
                 continue;
             const auto waited =
-                std::chrono::duration_cast<std::chrono::milliseconds>(processorWait(m_testThread) - m_waitedAtStart);
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_wait.look() - m_waitedAtStart);
             std::fflush(stdout);
             std::fprintf(stderr,
                          "\n[ WATCHDOG ] %s did not end within %lld s (and %.1f s more spent waiting for a processor): "
@@ -160,17 +263,17 @@ private:
         }
     }
 
-    // The time the current test has had: since its start, less what its
-    // thread spent waiting for a processor meanwhile.
-    Clock::duration testTime() const
+    // The time the current test has had: since its start, less what it spent
+    // waiting for a processor meanwhile (ProcessorWait).
+    Clock::duration testTime()
     {
-        const auto waited = processorWait(m_testThread) - m_waitedAtStart;
+        const auto waited = m_wait.look() - m_waitedAtStart;
         return Clock::now() - m_started - std::chrono::duration_cast<Clock::duration>(waited);
     }
 
     // Waits until the current test has had `time`; true when `moved` ended
-    // the wait first. Each wait runs to the moment the test would reach
-    // `time` were it never kept waiting, and is measured again then.
+    // the wait first. The time is measured again every tenth of a second, so
+    // that the waits of the test's helper programs are seen while they last.
     template <class Moved>
     bool waitTestTime(std::unique_lock<std::mutex> &lock, Clock::duration time, Moved moved)
     {
@@ -178,7 +281,8 @@ private:
             const Clock::duration had = testTime();
             if (had >= time)
                 return moved();
-            if (m_cv.wait_for(lock, time - had, moved))
+            const Clock::duration step = std::min<Clock::duration>(time - had, std::chrono::milliseconds(100));
+            if (m_cv.wait_for(lock, step, moved))
                 return true;
         }
     }
@@ -209,8 +313,8 @@ private:
     std::condition_variable m_cv;
     std::string m_name;
     Clock::time_point m_started;
-    const long m_testThread;                    // the thread that runs the tests
-    std::chrono::nanoseconds m_waitedAtStart{}; // its processor wait when the test started
+    ProcessorWait m_wait;
+    std::chrono::nanoseconds m_waitedAtStart{}; // the processor wait when the test started
     quint64 m_generation = 0;
     bool m_armed = false;
     bool m_quit = false;

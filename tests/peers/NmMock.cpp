@@ -1,6 +1,7 @@
 #include "peers/NmMock.h"
 
 #include "common/privatehome.h"
+#include "common/testutil.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -72,7 +73,7 @@ NmMock::NmMock()
         arguments << QStringLiteral("--address=") + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     m_daemon.setArguments(arguments);
     m_daemon.start();
-    if (!m_daemon.waitForStarted(30000) || !m_daemon.waitForReadyRead(30000)) {
+    if (!m_daemon.waitForStarted(zxtest::kProgramWait) || !m_daemon.waitForReadyRead(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("dbus-daemon did not start");
         return;
     }
@@ -97,11 +98,11 @@ NmMock::NmMock()
 bool NmMock::startMock()
 {
     m_mock.start();
-    if (!m_mock.waitForStarted(30000)) {
+    if (!m_mock.waitForStarted(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
-    if (busNameUp(kService, 30000))
+    if (busNameUp(kService, zxtest::kProgramWait))
         return true;
     m_failure = QStringLiteral("the simulated NetworkManager did not come up");
     return false;
@@ -132,10 +133,10 @@ void NmMock::reset()
 {
     // A fresh simulation: the template's own reset leaves it without devices.
     m_mock.kill();
-    m_mock.waitForFinished(30000);
+    m_mock.waitForFinished(zxtest::kProgramWait);
     QElapsedTimer t;
     t.start();
-    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < 30000)
+    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < zxtest::kProgramWait)
         QThread::msleep(10);
     m_ok = startMock();
 }

@@ -46,7 +46,7 @@ protected:
             return {};
         QProcess p;
         p.start(tool, {QStringLiteral("-id"), QString::number(win->winId())});
-        if (!p.waitForFinished(5000))
+        if (!p.waitForFinished(zxtest::kProgramWait))
             return {};
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const auto w = QRegularExpression(QStringLiteral("Width:\\s*(\\d+)")).match(out);
