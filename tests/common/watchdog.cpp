@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -50,7 +51,8 @@ long long schedWait(const std::string &path)
     return read ? (long long)waiting : -1;
 }
 
-// The numeric entries of a folder of /proc (process or thread ids).
+// The numeric entries of a folder of /proc (process or thread ids), in
+// ascending order.
 std::vector<long> ids(const std::string &folder)
 {
     std::vector<long> out;
@@ -63,44 +65,31 @@ std::vector<long> ids(const std::string &folder)
         }
         ::closedir(d);
     }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
-// The processes this one started, and those they started, and so on.
-std::vector<long> descendants()
+// The parent of process `pid` (0 when it is gone).
+long parentOf(long pid)
 {
-    std::unordered_map<long, std::vector<long>> children;
-    for (const long pid : ids("/proc")) {
-        std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-        if (!f)
-            continue;
-        char line[512];
-        const size_t n = std::fread(line, 1, sizeof line - 1, f);
-        std::fclose(f);
-        line[n] = 0;
-        // pid (name) state ppid ...: the name may hold blanks and parentheses.
-        const char *close = std::strrchr(line, ')');
-        long ppid = 0;
-        char state = 0;
-        if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2)
-            children[ppid].push_back(pid);
-    }
-    std::vector<long> out;
-    std::vector<long> todo{long(::getpid())};
-    while (!todo.empty()) {
-        const long pid = todo.back();
-        todo.pop_back();
-        for (const long child : children[pid]) {
-            out.push_back(child);
-            todo.push_back(child);
-        }
-    }
-    return out;
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char line[512];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    // pid (name) state ppid ...: the name may hold blanks and parentheses.
+    const char *close = std::strrchr(line, ')');
+    long ppid = 0;
+    char state = 0;
+    return close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 ? ppid : 0;
 }
 
 // How long some thread of this program, or of a program it started (and so
 // on down), was kept waiting for a processor: between two looks, the
-// longest such wait of any one thread. A test that waits on a helper
+// longest such wait of any one thread (not their sum: threads held back
+// together count once). A test that waits on a helper
 // program (a bus, a simulated service, an X server, a child run) that a
 // busy machine holds back is held back as much as one whose own thread
 // waits.
@@ -110,10 +99,9 @@ public:
     std::chrono::nanoseconds look()
     {
         const Clock::time_point now = Clock::now();
-        if (m_first || now - m_scanned > std::chrono::seconds(1)) {
-            m_programs = descendants();
+        findPrograms(m_first || now - m_scanned > std::chrono::seconds(10));
+        if (m_first)
             m_scanned = now;
-        }
         std::unordered_map<std::string, long long> waits;
         auto add = [&waits](const std::string &tasks) {
             for (const long tid : ids(tasks)) {
@@ -134,17 +122,64 @@ public:
                 longest = std::max(longest, w - (before == m_waits.end() ? 0 : before->second));
             }
         }
-        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_looked);
-        m_total += std::min(std::chrono::nanoseconds(longest), since);
+        // Not capped at the time since the last look: the kernel adds a wait
+        // to a thread's figure only once the thread gets a processor again.
+        m_total += std::chrono::nanoseconds(longest);
         m_waits = std::move(waits);
-        m_looked = now;
         m_first = false;
         return m_total;
     }
 
 private:
+    // The programs started from this one, found the moment they start: each
+    // look reads the parents of the processes begun since the last one, and
+    // every ten seconds those of all of them again.
+    void findPrograms(bool all)
+    {
+        const std::vector<long> pids = ids("/proc");
+        std::unordered_set<long> present(pids.begin(), pids.end());
+        const auto ours = [this](long parent) {
+            return parent == ::getpid() || std::find(m_programs.begin(), m_programs.end(), parent) != m_programs.end();
+        };
+        if (all) {
+            std::unordered_map<long, std::vector<long>> children;
+            for (const long pid : pids)
+                children[parentOf(pid)].push_back(pid);
+            m_programs.clear();
+            std::vector<long> todo{long(::getpid())};
+            while (!todo.empty()) {
+                const long pid = todo.back();
+                todo.pop_back();
+                for (const long child : children[pid]) {
+                    m_programs.push_back(child);
+                    todo.push_back(child);
+                }
+            }
+            m_scanned = Clock::now();
+        } else {
+            std::erase_if(m_programs, [&](long pid) { return !present.count(pid); }); // ended
+            std::vector<std::pair<long, long>> newcomers; // (id, parent)
+            for (const long pid : pids)
+                if (!m_present.count(pid))
+                    newcomers.emplace_back(pid, parentOf(pid));
+            // A newcomer may be the child of another one.
+            for (bool found = true; found;) {
+                found = false;
+                for (auto &[pid, parent] : newcomers) {
+                    if (parent && ours(parent)) {
+                        m_programs.push_back(pid);
+                        parent = 0;
+                        found = true;
+                    }
+                }
+            }
+        }
+        m_present = std::move(present);
+    }
+
     bool m_first = true;
-    Clock::time_point m_looked, m_scanned;
+    Clock::time_point m_scanned;
+    std::unordered_set<long> m_present; // the processes there at the last look
     std::vector<long> m_programs;
     std::unordered_map<std::string, long long> m_waits; // per schedstat file, its wait at the last look
     std::chrono::nanoseconds m_total{};
