@@ -119,6 +119,20 @@ protected:
                 << onServer.height() << " for a window of " << win->width() << "x" << win->height();
     }
 
+    // Waits until the window has the room its layout wants and no control
+    // lies outside it: a change that resizes the window takes a round trip
+    // to the X server. Seconds at most, as for a window to open (finish());
+    // the checks that follow say what is wrong when it does not come.
+    static void settle(QWidget *win)
+    {
+        QTest::qWaitFor(
+            [win] {
+                const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
+                return win->width() >= hint.width() && win->height() >= hint.height() && misplaced(win).isEmpty();
+            },
+            5000);
+    }
+
     static void checkControls(QWidget *win, const QString &name)
     {
         const QStringList wrong = misplaced(win);
