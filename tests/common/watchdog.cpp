@@ -89,10 +89,9 @@ long parentOf(long pid)
 // How long some thread of this program, or of a program it started (and so
 // on down), was kept waiting for a processor: between two looks, the
 // longest such wait of any one thread (not their sum: threads held back
-// together count once). A test that waits on a helper
-// program (a bus, a simulated service, an X server, a child run) that a
-// busy machine holds back is held back as much as one whose own thread
-// waits.
+// together count once). A test that waits on a helper program (a bus, a
+// simulated service, an X server, a child run) that a busy machine holds
+// back is held back as much as one whose own thread waits.
 class ProcessorWait {
 public:
     // Looks again; the total so far.
@@ -100,8 +99,6 @@ public:
     {
         const Clock::time_point now = Clock::now();
         findPrograms(m_first || now - m_scanned > std::chrono::seconds(10));
-        if (m_first)
-            m_scanned = now;
         std::unordered_map<std::string, long long> waits;
         auto add = [&waits](const std::string &tasks) {
             for (const long tid : ids(tasks)) {
