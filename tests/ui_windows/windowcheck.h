@@ -108,6 +108,10 @@ protected:
     // The window's size against its layout's wish, and against the X server's view.
     static void checkSize(QWidget *win, const QString &name, const char *when)
     {
+        // A change of the window's contents an instant before (the answer of
+        // a card search) is laid out first: the size is judged against the
+        // layout the window has, not one still waiting in the event queue.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
         EXPECT_TRUE(win->width() >= hint.width() && win->height() >= hint.height())
             << name.toStdString() << ", " << when << ": size " << win->width() << "x" << win->height()
@@ -125,7 +129,7 @@ protected:
     // the checks that follow say what is wrong when it does not come.
     static void settle(QWidget *win)
     {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [win] {
                 const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
                 return win->width() >= hint.width() && win->height() >= hint.height() && misplaced(win).isEmpty();
