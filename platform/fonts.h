@@ -16,13 +16,24 @@ namespace zx::fonts {
 // Installs the face substitutions once (safe to call again).
 void installSubstitutions();
 // A font for drawing at LED scale: no anti-aliasing, no hinting surprises;
-// a family that is not installed gives the default Chinese face.
+// a family that is not installed gives the default Chinese face. Characters
+// the face lacks are drawn as withLedFallback() says.
 QFont ledFont(const QString &family, int pixelSize, bool bold = false, bool italic = false, bool underline = false);
 // The default Chinese face of the program.
 QString defaultChineseFace();
+// The families LED-scale text in `family` is drawn with: the face, then the
+// shipped Chinese face for the characters the face lacks. The face the font
+// configuration would fall back to depends on the desktop's language and on
+// whatever else is installed; this way a Latin face shows its Chinese the
+// same on every desktop. Characters neither face holds still go to the font
+// configuration's choice.
+QStringList ledFamilies(const QString &family);
+// f with the families ledFamilies() gives its family.
+QFont withLedFallback(QFont f);
 
 // The installed font families as the program lists and stores them, sorted,
-// each once. A family with names in several languages goes by its English
+// each once. Names that stand for whatever the desktop picks (Qt's "Sans
+// Serif", "Serif" and "Monospace") are not families and are left out. A family with names in several languages goes by its English
 // name (by the name of its first language when it has no English one), so
 // the list is the same on a Chinese desktop, where Qt itself lists
 // WenQuanYi Zen Hei as 文泉驿正黑, and on any other. Reads the installed
@@ -56,8 +67,9 @@ QFont::HintingPreference configuredHinting(const QString &family, double pixelSi
                                            bool italic = false);
 
 // A stretch of a text that faces of one hinting draw, and the font to draw it
-// with. A character f's own face holds is drawn by that face, any other by
-// the face it falls back to.
+// with. A character is drawn by the first of f's families that holds it, any
+// other by the face the text layout falls back to (or as a box, where no
+// face can show it).
 struct HintedRun {
     int from = 0;
     int length = 0;
@@ -71,13 +83,16 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text);
 QFont hintedFont(const QFont &f, const QString &text = QString());
 
 // One line of text with the left end of its baseline at `baseline`, each run
-// in its own hinting: otherwise as QPainter::drawText draws it.
+// in its own hinting: otherwise as QPainter::drawText draws it at a point
+// (the text direction from the painter, the line laid out whole, each face's
+// own underline).
 void drawHintedLine(QPainter &p, const QPointF &baseline, const QFont &f, const QString &text);
 // Its advance, as QFontMetricsF::horizontalAdvance measures it.
 qreal hintedAdvance(const QFont &f, const QString &text);
 // Text in a rectangle with the flags of QPainter::drawText (word wrap,
 // horizontal and vertical alignment; clipped to the rectangle), each run in
-// its own hinting: otherwise as QPainter::drawText draws it.
+// its own hinting: otherwise as QPainter::drawText draws it (the text
+// direction from the painter, left and right alignment as it reads them).
 void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, const QString &text);
 
 } // namespace zx::fonts

@@ -1,31 +1,47 @@
 // Text drawn in the hinting its faces have on an unscaled screen is, on an
-// unscaled screen, the very picture Qt draws by itself: one face or several
-// (a Latin face whose Chinese characters fall back to another face with
-// other hinting), on one line or wrapped and aligned in a rectangle. The
-// comparison runs in a child process at scale 1 and 96 dots per inch,
-// whatever the screen the tests run on.
+// unscaled screen, the very picture Qt draws by itself, and the same picture
+// on a scaled screen or at another font resolution: one face or several (a
+// Latin face whose Chinese comes from the shipped face, with another
+// hinting), right-to-left words, underlines, on one line or wrapped and
+// aligned in a rectangle. Each screen is a child process of its own.
 #include "common/childrun.h"
+#include "common/ledtextrows.h"
+#include "common/pixeldiff.h"
 #include "platform/fonts.h"
 
+#include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-QFont ledFace(const char *family, int pixels, bool underline = false)
+QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false)
 {
     QFont f(QString::fromUtf8(family));
     f.setPixelSize(pixels);
     f.setUnderline(underline);
+    f.setBold(bold);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    return f;
+    return zx::fonts::withLedFallback(f);
 }
 
-QImage blank()
+QImage blank(int w = 200, int h = 60)
 {
-    QImage img(160, 60, QImage::Format_RGB32);
+    QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::black);
+    return img;
+}
+
+QImage drawn(const std::function<void(QPainter &)> &draw, int w = 200, int h = 60)
+{
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    p.setPen(Qt::red);
+    draw(p);
     return img;
 }
 
@@ -38,78 +54,113 @@ bool anyLit(const QImage &img)
     return false;
 }
 
+// The child on the unscaled screen also holds every picture against Qt's own.
+const char *const kAgainstQt = "ZX_TEST_AGAINST_QT";
+
 } // namespace
 
-TEST(HintedText, DISABLED_IsQtsOwnPictureOnAnUnscaledScreen)
+TEST(HintedText, DISABLED_DrawLinesAndCells)
 {
     if (!zxtest::isChild())
-        GTEST_SKIP() << "runs in the child process of HintedText.OnAnUnscaledScreen";
-    const struct {
-        QFont font;
-        const char *text;
-    } lines[] = {
-        {ledFace("DejaVu Sans", 12), "HHH Hello -1:2"},
-        {ledFace("DejaVu Sans", 12), "2024年11月17日"},
-        {ledFace("DejaVu Sans", 16, true), "Ab中文cd 表"},
-        {ledFace("宋体", 12), "十月 12:30 -"},
-        {ledFace("No Such Face", 11), "星期日 Mon"},
-    };
-    for (const auto &l : lines) {
+        GTEST_SKIP() << "runs in the children of HintedText.QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen";
+    const bool againstQt = qEnvironmentVariableIsSet(kAgainstQt);
+    QVector<QImage> pictures;
+    for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(l.text);
-        QImage own = blank(), hinted = blank();
-        {
-            QPainter p(&own);
-            p.setPen(Qt::red);
-            p.setFont(l.font);
-            p.drawText(QPointF(3, 20), text);
-        }
-        {
-            QPainter p(&hinted);
-            p.setPen(Qt::red);
-            zx::fonts::drawHintedLine(p, QPointF(3, 20), l.font, text);
-        }
+        const QFont f = ledFace(l.family, l.pixels, l.underline);
+        const QImage hinted = drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); });
+        pictures << hinted;
+        if (!againstQt)
+            continue;
+        const QImage own = drawn([&](QPainter &p) {
+            p.setFont(f);
+            p.drawText(QPointF(3, 30), text);
+        });
         EXPECT_TRUE(anyLit(own));
-        EXPECT_EQ(hinted, own);
-        EXPECT_EQ(qRound(zx::fonts::hintedAdvance(l.font, text)), QFontMetrics(l.font).horizontalAdvance(text));
+        EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+        EXPECT_DOUBLE_EQ(zx::fonts::hintedAdvance(f, text), QFontMetricsF(f).horizontalAdvance(text));
     }
     // Wrapped in a rectangle with each alignment a table cell takes; line
     // feeds, carriage returns and tabs as Qt takes them.
-    const char *const texts[] = {"H表x and more 中文 words x表y", "表\n中 ab\rcd\tef 文 Hw"};
+    QStringList cells = zxtest::ledTextCells();
+    cells << QStringLiteral("表\n中 ab\rcd\tef 文 Hw");
     const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop,
                               Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
-    for (const char *t : texts)
-        for (int align : alignments) {
-            const QString text = QString::fromUtf8(t);
-            SCOPED_TRACE(std::string(t) + " / " + std::to_string(align));
-            const QFont f = ledFace("DejaVu Sans", 12);
-            const QRect box(2, 3, 47, 50);
-            QImage own = blank(), hinted = blank();
-            {
-                QPainter p(&own);
-                p.setPen(Qt::green);
-                p.setClipRect(box);
-                p.setFont(f);
-                p.drawText(box, Qt::TextWordWrap | align, text);
-            }
-            {
-                QPainter p(&hinted);
-                p.setPen(Qt::green);
-                p.setClipRect(box);
-                zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
-            }
-            EXPECT_TRUE(anyLit(own));
-            EXPECT_EQ(hinted, own);
+    for (const QFont &f : {ledFace("DejaVu Sans", 13, false, true), ledFace("DejaVu Sans", 12, true)})
+        for (const QString &text : cells)
+            for (int align : alignments)
+                for (int width : {30, 47, 60}) {
+                    SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width));
+                    const QRect box(2, 3, width, 54);
+                    const auto cell = [&](const std::function<void(QPainter &)> &draw) {
+                        return drawn([&](QPainter &p) {
+                            p.setPen(Qt::green);
+                            p.setClipRect(box);
+                            draw(p);
+                        });
+                    };
+                    const QImage hinted = cell([&](QPainter &p) {
+                        zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
+                    });
+                    pictures << hinted;
+                    if (!againstQt)
+                        continue;
+                    const QImage own = cell([&](QPainter &p) {
+                        p.setFont(f);
+                        p.drawText(box, Qt::TextWordWrap | align, text);
+                    });
+                    EXPECT_TRUE(anyLit(own));
+                    EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+                }
+    // One character at a time in one face, in both orders, as the rich text
+    // asks for them: each keeps the hinting of the face that draws it.
+    const QString a = QStringLiteral("A"), zhong = QStringLiteral("中");
+    const std::pair<QFont, QStringList> sequences[] = {{ledFace("DejaVu Sans", 12), {a, zhong, a}},
+                                                       {ledFace("DejaVu Sans", 13), {zhong, a, zhong}}};
+    for (const auto &[latin, order] : sequences) {
+        for (const QString &c : order) {
+            SCOPED_TRACE(c.toStdString() + " at " + std::to_string(latin.pixelSize()));
+            const QFont one = latin;
+            const QImage hinted = drawn([&](QPainter &p) {
+                p.setFont(zx::fonts::hintedFont(one, c));
+                p.drawText(QPointF(3, 30), c);
+            });
+            pictures << hinted;
+            if (!againstQt)
+                continue;
+            const QImage own = drawn([&](QPainter &p) {
+                p.setFont(one);
+                p.drawText(QPointF(3, 30), c);
+            });
+            EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
         }
+    }
+    // every picture, stacked, for the parent to compare screen with screen
+    QImage all = blank(200, 60 * int(pictures.size()));
+    {
+        QPainter p(&all);
+        for (int i = 0; i < pictures.size(); ++i)
+            p.drawImage(0, 60 * i, pictures[i]);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && all.save(&buffer, "PNG"));
+    ASSERT_TRUE(zxtest::handBack(QStringLiteral("pictures.png"), png));
 }
 
-TEST(HintedText, OnAnUnscaledScreen)
+TEST(HintedText, QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 {
-    QMap<QString, QString> unscaled;
-    for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        unscaled.insert(QLatin1String(name), QString());
-    const zxtest::ChildRun run =
-        zxtest::runChild(QStringLiteral("HintedText.DISABLED_IsQtsOwnPictureOnAnUnscaledScreen"), unscaled);
-    EXPECT_TRUE(run.passed()) << run.report();
+    const QVector<zxtest::ChildRun> runs =
+        zxtest::runOnScreens(QStringLiteral("HintedText.DISABLED_DrawLinesAndCells"),
+                             {{{QLatin1String(kAgainstQt), QStringLiteral("1")}}, zxtest::scaledByTwo(), zxtest::fontsAt144Dpi()});
+    ASSERT_TRUE(runs[0].passed()) << runs[0].report();
+    const QImage unscaled = QImage::fromData(runs[0].file(QStringLiteral("pictures.png")), "PNG");
+    ASSERT_FALSE(unscaled.isNull());
+    const char *const screens[] = {"", "QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"};
+    for (int k = 1; k < 3; ++k) {
+        SCOPED_TRACE(screens[k]);
+        ASSERT_TRUE(runs[k].passed()) << runs[k].report();
+        EXPECT_EQ(zxtest::differingPixels(QImage::fromData(runs[k].file(QStringLiteral("pictures.png")), "PNG"), unscaled), 0);
+    }
 }
