@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -278,32 +279,57 @@ bool shapedByOpenType(char32_t c)
         || s == QChar::Script_Nko;
 }
 
+// A face one of a font's families stands for, alone (without falling back
+// to others), and its hinting.
+struct Face {
+    QFont alone;
+    QFont::HintingPreference hinting;
+};
+
+// The faces f's families stand for, in order (Qt passes over a family that is
+// neither installed nor substituted), looked up once per font.
+QVector<Face> facesOf(const QFont &f)
+{
+    static QMutex lock;
+    static QHash<QString, QVector<Face>> known;
+    const QString key = f.toString() + u'|' + f.families().join(u',');
+    QMutexLocker guard(&lock);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QVector<Face> faces;
+    QStringList drawing;
+    const auto add = [&](QFont one) {
+        const QString face = QFontInfo(one).family();
+        if (drawing.contains(face))
+            return;
+        drawing << face;
+        one.setStyleStrategy(QFont::StyleStrategy(one.styleStrategy() | QFont::NoFontMerging));
+        faces.append({one, configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
+    };
+    for (const QString &family : f.families())
+        if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty()) {
+            QFont one(f);
+            one.setFamilies({family});
+            add(one);
+        }
+    if (faces.isEmpty())
+        add(f);
+    if (known.size() >= 256)
+        known.clear();
+    known.insert(key, faces);
+    return faces;
+}
+
 // The hinting of each character of a text: that of the first of f's
 // families that holds it, else that of the face the text layout falls back
 // to for it where it stands in the text (f's own for a box).
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
-    struct Face {
-        QRawFont raw;
-        QFont::HintingPreference hinting;
-    };
-    // The faces f's families stand for, in order: Qt passes over a family
-    // that is neither installed nor substituted.
-    QVector<Face> faces;
-    QStringList drawing;
-    for (const QString &family : f.families()) {
-        if (!QFontDatabase::hasFamily(family) && QFont::substitutes(family).isEmpty())
-            continue;
-        QFont one(f);
-        one.setFamilies({family});
-        const QString face = QFontInfo(one).family();
-        if (drawing.contains(face))
-            continue;
-        drawing << face;
-        faces.append({QRawFont::fromFont(one), configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
-    }
-    if (faces.isEmpty())
-        faces.append({QRawFont::fromFont(f), configuredHinting(QFontInfo(f).family(), pixelsOf(f), f.bold(), f.italic())});
+    const QVector<Face> faces = facesOf(f);
+    QVector<QFontMetrics> holds;
+    for (const Face &face : faces)
+        holds.append(QFontMetrics(face.alone));
     const QFont::HintingPreference own = faces.first().hinting;
     QVector<QFont::HintingPreference> out(text.size(), own);
     std::unique_ptr<QTextLayout> layout;
@@ -313,11 +339,9 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
         const int n = pair ? 2 : 1;
         const Face *holder = nullptr;
         if (!shapedByOpenType(c))
-            for (const Face &face : faces)
-                if (face.raw.isValid() && face.raw.supportsCharacter(c)) {
-                    holder = &face;
-                    break;
-                }
+            for (qsizetype k = 0; k < faces.size() && !holder; ++k)
+                if (holds[k].inFontUcs4(c))
+                    holder = &faces[k];
         QFont::HintingPreference h = own;
         if (holder) {
             h = holder->hinting;
