@@ -1,4 +1,5 @@
 #include "platform/gdi.h"
+#include "platform/files.h"
 #include "platform/picturefault.h"
 
 #include <QBuffer>
@@ -178,11 +179,16 @@ namespace {
 // decides, not the decoder's default.
 constexpr int DecoderLimitMB = int(MaxLoadedPicturePixels * 8 / (1024 * 1024));
 
-QImage readFrom(QIODevice &dev, const QString &what, QString *error)
+// The format a picture file's name suggests (its suffix), the hint a reader
+// opened on the path takes; a file opened by the program carries no name
+// the reader sees.
+QByteArray formatHint(const QString &path) { return QFileInfo(path).suffix().toLower().toLatin1(); }
+
+QImage readFrom(QIODevice &dev, const QString &what, QString *error, const QByteArray &format = {})
 {
     const qint64 start = dev.pos();
     const QByteArray head = dev.peek(54);
-    QImageReader r(&dev);
+    QImageReader r(&dev, format);
     r.setAutoTransform(false);
     r.setAllocationLimit(DecoderLimitMB);
     if (!r.canRead()) {
@@ -226,7 +232,10 @@ bool pictureTooLarge(QSize s)
 
 QSize pictureFileSize(const QString &path)
 {
-    QImageReader r(path);
+    QFile f;
+    if (files::openForReading(f, path))
+        return {};
+    QImageReader r(&f, formatHint(path));
     r.setAutoTransform(false);
     return r.canRead() ? r.size() : QSize();
 }
@@ -282,23 +291,25 @@ QImage loadPicture(const QString &path, QString *error)
 
 QImage readPicture(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device is never read: the read could wait for ever.
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path)) {
         if (error)
-            *error = QStringLiteral("not a picture: %1").arg(path);
+            *error = fault.code == files::NotRegularFile ? QStringLiteral("not a regular file: %1").arg(path)
+                                                         : QStringLiteral("not a picture: %1").arg(path);
         return {};
     }
-    return readFrom(f, path, error);
+    return readFrom(f, path, error, formatHint(path));
 }
 
 PictureFault pictureFault(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {PictureFault::NotAPicture, {}};
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path))
+        return {fault.code == files::NotRegularFile ? PictureFault::NotRegular : PictureFault::NotAPicture, {}};
     if (bitmapTruncated(f.peek(54), f.size()))
         return {PictureFault::Damaged, {}};
-    QImageReader r(&f);
+    QImageReader r(&f, formatHint(path));
     r.setAutoTransform(false);
     if (!r.canRead())
         return {PictureFault::NotAPicture, {}};
