@@ -179,16 +179,13 @@ namespace {
 // decides, not the decoder's default.
 constexpr int DecoderLimitMB = int(MaxLoadedPicturePixels * 8 / (1024 * 1024));
 
-// The format a picture file's name suggests (its suffix), the hint a reader
-// opened on the path takes; a file opened by the program carries no name
-// the reader sees.
-QByteArray formatHint(const QString &path) { return QFileInfo(path).suffix().toLower().toLatin1(); }
-
-QImage readFrom(QIODevice &dev, const QString &what, QString *error, const QByteArray &format = {})
+// A picture file is known by its contents, whatever its name says (a
+// bitmap named .jpg is read as the bitmap it is).
+QImage readFrom(QIODevice &dev, const QString &what, QString *error)
 {
     const qint64 start = dev.pos();
     const QByteArray head = dev.peek(54);
-    QImageReader r(&dev, format);
+    QImageReader r(&dev);
     r.setAutoTransform(false);
     r.setAllocationLimit(DecoderLimitMB);
     if (!r.canRead()) {
@@ -235,7 +232,7 @@ QSize pictureFileSize(const QString &path)
     QFile f;
     if (files::openForReading(f, path))
         return {};
-    QImageReader r(&f, formatHint(path));
+    QImageReader r(&f);
     r.setAutoTransform(false);
     return r.canRead() ? r.size() : QSize();
 }
@@ -299,7 +296,7 @@ QImage readPicture(const QString &path, QString *error)
                                                          : QStringLiteral("not a picture: %1").arg(path);
         return {};
     }
-    return readFrom(f, path, error, formatHint(path));
+    return readFrom(f, path, error);
 }
 
 PictureFault pictureFault(const QString &path)
@@ -309,7 +306,7 @@ PictureFault pictureFault(const QString &path)
         return {fault.code == files::NotRegularFile ? PictureFault::NotRegular : PictureFault::NotAPicture, {}};
     if (bitmapTruncated(f.peek(54), f.size()))
         return {PictureFault::Damaged, {}};
-    QImageReader r(&f, formatHint(path));
+    QImageReader r(&f);
     r.setAutoTransform(false);
     if (!r.canRead())
         return {PictureFault::NotAPicture, {}};
