@@ -725,7 +725,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     ASSERT_TRUE(QDir().mkpath(media + QStringLiteral("/folder.bmp")));
     const QStringList names = {QStringLiteral("pic.fifo"),  QStringLiteral("dial.fifo"),    QStringLiteral("anim.fifo"),
                                QStringLiteral("grid.fifo"), QStringLiteral("gridpic.fifo"), QStringLiteral("text.fifo"),
-                               QStringLiteral("page.fifo"), QStringLiteral("back.fifo")};
+                               QStringLiteral("page.fifo"), QStringLiteral("back.gif")};
     QStringList fifos;
     for (const QString &n : names)
         fifos << media + u'/' + n;
@@ -750,7 +750,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     QDir().mkpath(pf(QStringLiteral("show")));
     ASSERT_TRUE(zxtest::writeFile(path, handProject(stored, "128", "32",
                                                     "    <PBKGIF00>True</PBKGIF00>\r\n    <PBKPATH00>"
-                                                        + at("back.fifo").toUtf8() + "</PBKPATH00>\r\n")));
+                                                        + at("back.gif").toUtf8() + "</PBKPATH00>\r\n")));
     QStringList expected;
     for (const QString &f : fifos + QStringList{at("folder.bmp")})
         expected << QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(f);
@@ -788,7 +788,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         const QByteArray saved = zxtest::readFile(moved);
         for (const auto &[key, name] : {std::pair{"CLOC0", "pic.fifo"}, std::pair{"CLOC2", "anim.fifo"},
                                         std::pair{"CTXT3", "gridpic.fifo"}, std::pair{"CTXT4", "page.fifo"},
-                                        std::pair{"CLOC5", "folder.bmp"}, std::pair{"PBKPATH00", "back.fifo"}}) {
+                                        std::pair{"CLOC5", "folder.bmp"}, std::pair{"PBKPATH00", "back.gif"}}) {
             const QString written = key[1] == 'T' ? coded(name) : at(name);
             EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + written.toUtf8() + "</")) << key;
         }
@@ -807,6 +807,10 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         EXPECT_EQ(boxes.first(), QString::fromUtf8("“%1”的文件不是普通文件：%2\n节目没有发送。请修改或删除这个区域后再发送。")
                                      .arg(picture->Text(), at("pic.fifo")));
         EXPECT_EQ(card.connections(), 0);
+        // The preview plays the program's background animation, a FIFO.
+        zxtest::clickTool(*w, "tb_pre");
+        EXPECT_TRUE(w->preview().running());
+        zxtest::clickTool(*w, "tb_stop");
         EXPECT_EQ(watch.readers(), 0);
     }
 
