@@ -12,17 +12,15 @@
 #include "area/lunar.h"
 #include "area/richtext.h"
 #include "area/timer_render.h"
-#include "common/childrun.h"
+#include "common/everyscreen.h"
 #include "common/fontset.h"
 #include "common/ledtextrows.h"
-#include "common/pixeldiff.h"
 #include "platform/fonts.h"
 #include "platform/rtf.h"
 #include "ui/editors/GridTable.h"
 #include "ui/editors/PagedText.h"
 #include "ui/editors/TablePicture.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextCursor>
@@ -32,9 +30,6 @@
 using namespace zx;
 
 namespace {
-
-// The child on the unscaled screen also holds every picture against Qt's own.
-const char *const kAgainstQt = "ZX_TEST_AGAINST_QT";
 
 // The faces and names as the program's start-up sets them.
 void programFonts()
@@ -132,29 +127,6 @@ editors::GridTable oneCell(const QString &text, const char *family, double point
     return t;
 }
 
-QByteArray png(const QImage &img)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Pictures stacked top to bottom, each in a band 80 pixels high.
-QImage stacked(const QVector<QImage> &pictures)
-{
-    int w = 1;
-    for (const QImage &p : pictures)
-        w = qMax(w, p.width());
-    QImage all(w, 80 * int(qMax<qsizetype>(1, pictures.size())), QImage::Format_RGB32);
-    all.fill(Qt::darkGray);
-    QPainter p(&all);
-    for (int i = 0; i < pictures.size(); ++i)
-        p.drawImage(0, 80 * i, pictures[i].copy(0, 0, pictures[i].width(), qMin(80, pictures[i].height())));
-    return all;
-}
-
 } // namespace
 
 TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
@@ -162,7 +134,7 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the children of LedText.LinesAreQtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen";
     programFonts();
-    const bool againstQt = qEnvironmentVariableIsSet(kAgainstQt);
+    const bool againstQt = zxtest::againstQt();
     QVector<QImage> pictures;
     bool roundsUp = false;
     for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
@@ -242,23 +214,12 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
                     }
                     EXPECT_EQ(zxtest::differingPixels(table.image, own), 0);
                 }
-    ASSERT_TRUE(zxtest::handBack(QStringLiteral("pictures.png"), png(stacked(pictures))));
+    zxtest::handBackPictures(pictures);
 }
 
 TEST(LedText, LinesAreQtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 {
-    const QVector<zxtest::ChildRun> runs = zxtest::runOnScreens(
-        QStringLiteral("LedText.DISABLED_LinesThroughClockTimerLunarAndTable"),
-        {{{QLatin1String(kAgainstQt), QStringLiteral("1")}}, zxtest::scaledByTwo(), zxtest::fontsAt144Dpi()}, 60000);
-    ASSERT_TRUE(runs[0].passed()) << runs[0].report();
-    const QImage unscaled = QImage::fromData(runs[0].file(QStringLiteral("pictures.png")), "PNG");
-    ASSERT_FALSE(unscaled.isNull());
-    const char *const screens[] = {"", "QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"};
-    for (int k = 1; k < 3; ++k) {
-        SCOPED_TRACE(screens[k]);
-        ASSERT_TRUE(runs[k].passed()) << runs[k].report();
-        EXPECT_EQ(zxtest::differingPixels(QImage::fromData(runs[k].file(QStringLiteral("pictures.png")), "PNG"), unscaled), 0);
-    }
+    zxtest::expectTheSameOnEveryScreen(QStringLiteral("LedText.DISABLED_LinesThroughClockTimerLunarAndTable"), 60000);
 }
 
 // A letter of every script, alone between characters the faces have and
@@ -371,7 +332,7 @@ TEST(LedText, DISABLED_ChineseInALatinFace)
     format.setFontPointSize(9);
     all.mergeCharFormat(format);
     const editors::PagedPicture pages = editors::renderPages(doc, 96, 16);
-    ASSERT_TRUE(zxtest::handBack(QStringLiteral("pictures.png"), png(stacked({digital.picture, table.image, pages.image}))));
+    zxtest::handBackPictures({digital.picture, table.image, pages.image});
 }
 
 TEST(LedText, ChineseInALatinFaceIsTheSameUnderEveryLanguage)

@@ -4,12 +4,10 @@
 // Latin face whose Chinese comes from the shipped face, with another
 // hinting), right-to-left words, underlines, on one line or wrapped and
 // aligned in a rectangle. Each screen is a child process of its own.
-#include "common/childrun.h"
+#include "common/everyscreen.h"
 #include "common/ledtextrows.h"
-#include "common/pixeldiff.h"
 #include "platform/fonts.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -54,16 +52,13 @@ bool anyLit(const QImage &img)
     return false;
 }
 
-// The child on the unscaled screen also holds every picture against Qt's own.
-const char *const kAgainstQt = "ZX_TEST_AGAINST_QT";
-
 } // namespace
 
 TEST(HintedText, DISABLED_DrawLinesAndCells)
 {
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the children of HintedText.QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen";
-    const bool againstQt = qEnvironmentVariableIsSet(kAgainstQt);
+    const bool againstQt = zxtest::againstQt();
     QVector<QImage> pictures;
     for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
@@ -136,31 +131,10 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
             EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
         }
     }
-    // every picture, stacked, for the parent to compare screen with screen
-    QImage all = blank(200, 60 * int(pictures.size()));
-    {
-        QPainter p(&all);
-        for (int i = 0; i < pictures.size(); ++i)
-            p.drawImage(0, 60 * i, pictures[i]);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && all.save(&buffer, "PNG"));
-    ASSERT_TRUE(zxtest::handBack(QStringLiteral("pictures.png"), png));
+    zxtest::handBackPictures(pictures, 60);
 }
 
 TEST(HintedText, QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 {
-    const QVector<zxtest::ChildRun> runs =
-        zxtest::runOnScreens(QStringLiteral("HintedText.DISABLED_DrawLinesAndCells"),
-                             {{{QLatin1String(kAgainstQt), QStringLiteral("1")}}, zxtest::scaledByTwo(), zxtest::fontsAt144Dpi()});
-    ASSERT_TRUE(runs[0].passed()) << runs[0].report();
-    const QImage unscaled = QImage::fromData(runs[0].file(QStringLiteral("pictures.png")), "PNG");
-    ASSERT_FALSE(unscaled.isNull());
-    const char *const screens[] = {"", "QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"};
-    for (int k = 1; k < 3; ++k) {
-        SCOPED_TRACE(screens[k]);
-        ASSERT_TRUE(runs[k].passed()) << runs[k].report();
-        EXPECT_EQ(zxtest::differingPixels(QImage::fromData(runs[k].file(QStringLiteral("pictures.png")), "PNG"), unscaled), 0);
-    }
+    zxtest::expectTheSameOnEveryScreen(QStringLiteral("HintedText.DISABLED_DrawLinesAndCells"));
 }
