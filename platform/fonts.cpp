@@ -175,11 +175,31 @@ QStringList addFontFile(const QString &file)
     return names;
 }
 
+namespace {
+
+// What a hinting query asks, as the key of the answers already had: every
+// measure of clock, timer and lunar text asks, so the key is not text made
+// for each question.
+struct HintingQuery {
+    QString family;
+    double pixelSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const HintingQuery &) const = default;
+};
+
+size_t qHash(const HintingQuery &q, size_t seed = 0)
+{
+    return qHashMulti(seed, q.family, q.pixelSize, q.bold, q.italic);
+}
+
+} // namespace
+
 QFont::HintingPreference configuredHinting(const QString &family, double pixelSize, bool bold, bool italic)
 {
     static QMutex lock;
-    static QHash<QString, QFont::HintingPreference> known;
-    const QString key = QStringLiteral("%1|%2|%3%4").arg(family).arg(pixelSize).arg(bold).arg(italic);
+    static QHash<HintingQuery, QFont::HintingPreference> known;
+    const HintingQuery key{family, pixelSize, bold, italic};
     QMutexLocker guard(&lock);
     const auto it = known.constFind(key);
     if (it != known.constEnd())

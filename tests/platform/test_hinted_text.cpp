@@ -5,10 +5,14 @@
 // comparison runs in a child process at scale 1 and 96 dots per inch,
 // whatever the screen the tests run on.
 #include "common/childrun.h"
+#include "common/fontfiles.h"
+#include "common/testutil.h"
 #include "platform/fonts.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,5 +115,67 @@ TEST(HintedText, OnAnUnscaledScreen)
         unscaled.insert(QLatin1String(name), QString());
     const zxtest::ChildRun run =
         zxtest::runChild(QStringLiteral("HintedText.DISABLED_IsQtsOwnPictureOnAnUnscaledScreen"), unscaled);
+    EXPECT_TRUE(run.passed()) << run.report();
+}
+
+// The hinting a face is given follows the font configuration in every
+// property the configuration may ask about (family, pixel size with its
+// fraction, weight, slant), also when the answer was had before: the child's
+// configuration gives each row's neighbours other hinting styles, and the
+// table is asked twice, forth and back.
+TEST(HintedText, DISABLED_HintingAsTheConfigurationSays)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of HintedText.HintingAsTheConfigurationSays";
+    const struct {
+        const char *family;
+        double pixels;
+        bool bold, italic;
+        QFont::HintingPreference hinting;
+    } rows[] = {
+        {"DejaVu Sans", 20, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 13.75, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 14.25, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, true, false, QFont::PreferNoHinting},
+        {"DejaVu Sans", 12, false, true, QFont::PreferVerticalHinting},
+        {"DejaVu Serif", 12, false, false, QFont::PreferNoHinting},
+    };
+    const int n = int(std::size(rows));
+    for (int k = 0; k < 2 * n; ++k) {
+        const auto &r = rows[k < n ? k : 2 * n - 1 - k];
+        SCOPED_TRACE(testing::Message() << r.family << ' ' << r.pixels << " px bold " << r.bold << " italic "
+                                        << r.italic << (k < n ? "" : ", asked again"));
+        EXPECT_EQ(zx::fonts::configuredHinting(QString::fromUtf8(r.family), r.pixels, r.bold, r.italic), r.hinting);
+    }
+}
+
+TEST(HintedText, HintingAsTheConfigurationSays)
+{
+    const QString face = zxtest::installedFontFile(QStringLiteral("DejaVu Sans"));
+    ASSERT_FALSE(face.isEmpty()) << "DejaVu Sans is not installed (package fonts-dejavu-core)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // slight, but full below 14 pixels; none for bold and for DejaVu Serif;
+    // slight again for italic
+    auto rule = [](const char *test, const char *style) {
+        return QStringLiteral("<match target=\"pattern\">%1<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const>"
+                              "</edit></match>\n")
+            .arg(QLatin1String(test), QLatin1String(style));
+    };
+    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(zxtest::writeFile(
+        conf, (QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                              "<dir>%1</dir><cachedir>%2</cachedir>\n")
+                   .arg(QFileInfo(face).absolutePath().toHtmlEscaped(), dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
+               + rule("", "hintslight")
+               + rule("<test name=\"pixelsize\" compare=\"less\"><double>14</double></test>", "hintfull")
+               + rule("<test name=\"weight\" compare=\"more_eq\"><const>bold</const></test>", "hintnone")
+               + rule("<test name=\"slant\" compare=\"more_eq\"><const>italic</const></test>", "hintslight")
+               + rule("<test name=\"family\"><string>DejaVu Serif</string></test>", "hintnone")
+               + QStringLiteral("</fontconfig>\n"))
+            .toUtf8()));
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_HintingAsTheConfigurationSays"),
+                                                  {{QStringLiteral("FONTCONFIG_FILE"), conf}});
     EXPECT_TRUE(run.passed()) << run.report();
 }

@@ -7,6 +7,7 @@
 
 #include "common/childrun.h"
 #include "common/facepicture.h"
+#include "common/fontfiles.h"
 #include "compiler/Compiler.h"
 #include "compiler/imagebytes.h"
 #include "platform/fonts.h"
@@ -15,8 +16,6 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <optional>
-
-#include <fontconfig/fontconfig.h>
 
 using namespace zx;
 
@@ -30,24 +29,6 @@ QMap<QString, QString> desktopLanguage(const QString &locale)
             {QStringLiteral("LC_CTYPE"), QString()}, {QStringLiteral("LC_MESSAGES"), QString()},
             {QStringLiteral("LANGUAGE"), QString()}, {QStringLiteral("FC_LANG"), QString()},
             {QStringLiteral("LOCPATH"), QString()}};
-}
-
-// The file of an installed face ("" when it is not installed).
-QString installedFontFile(const QString &family)
-{
-    QString file;
-    FcPattern *p = FcPatternCreate();
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
-    FcObjectSet *os = FcObjectSetBuild(FC_FILE, static_cast<char *>(nullptr));
-    FcFontSet *set = FcFontList(nullptr, p, os);
-    FcChar8 *value = nullptr;
-    if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FILE, 0, &value) == FcResultMatch)
-        file = QString::fromUtf8(reinterpret_cast<const char *>(value));
-    if (set)
-        FcFontSetDestroy(set);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(p);
-    return file;
 }
 
 // The font names a project file holds, in file order.
@@ -65,8 +46,8 @@ QStringList savedFontNames(const QByteArray &file)
 // machine has; returns its FONTCONFIG_FILE ("" after a failed assertion).
 QString twoFaceFontSet(const QTemporaryDir &dir)
 {
-    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
-    const QString wqy = installedFontFile(fonts::defaultChineseFace());
+    const QString ukai = zxtest::installedFontFile(QStringLiteral("AR PL UKai CN"));
+    const QString wqy = zxtest::installedFontFile(fonts::defaultChineseFace());
     [&] {
         ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
                                         "another Chinese face sorts first cannot run";
@@ -242,7 +223,7 @@ TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
     const QString conf = twoFaceFontSet(dir);
     ASSERT_FALSE(conf.isEmpty());
     // A face the font set does not hold stands for the shipped file.
-    const QString face = installedFontFile(QStringLiteral("DejaVu Sans"));
+    const QString face = zxtest::installedFontFile(QStringLiteral("DejaVu Sans"));
     ASSERT_FALSE(face.isEmpty()) << "DejaVu Sans is not installed (package fonts-dejavu-core)";
     const QString noFont = dir.filePath(QStringLiteral("nofont.ttc"));
     ASSERT_TRUE(zxtest::writeFile(noFont, QByteArray(4096, 'x')));
