@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <cmath>
 
@@ -101,15 +102,56 @@ QFont AreaFont::qfont() const
     return f;
 }
 
-// Text is measured and drawn in the hinting its faces have on an unscaled
-// screen (platform/fonts), the same on every screen.
-int maxLineWidth(const QFont &font, const QString &text)
+namespace {
+
+struct WidthQuery {
+    QFont font;
+    QString text;
+    bool operator==(const WidthQuery &) const = default;
+};
+
+size_t qHash(const WidthQuery &q, size_t seed = 0) { return qHashMulti(seed, q.font, q.text); }
+
+int measuredWidth(const QFont &font, const QString &text)
 {
     if (text.isEmpty())
         return qRound(zx::fonts::hintedAdvance(font, QStringLiteral("A")));
     int w = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
         w = qMax(w, int(qRound(zx::fonts::hintedAdvance(font, line))));
+    return w;
+}
+
+} // namespace
+
+// Text is measured and drawn in the hinting its faces have on an unscaled
+// screen (platform/fonts), the same on every screen. A clock, timer or lunar
+// area measures its text with every setting it takes (about ten times as a
+// project opens, the same text in the same font), and a measure in the
+// faces' hinting costs a text layout or more: the widths already measured
+// are kept until the fonts there are change. The times a running clock
+// shows empty the store now and then.
+int maxLineWidth(const QFont &font, const QString &text)
+{
+    static QMutex lock;
+    static QHash<WidthQuery, int> known;
+    static int version = zx::fonts::fontSetVersion();
+    WidthQuery query{font, text};
+    {
+        QMutexLocker guard(&lock);
+        if (version != zx::fonts::fontSetVersion()) {
+            known.clear();
+            version = zx::fonts::fontSetVersion();
+        }
+        const auto it = known.constFind(query);
+        if (it != known.constEnd())
+            return *it;
+    }
+    const int w = measuredWidth(font, text);
+    QMutexLocker guard(&lock);
+    if (known.size() >= 4096)
+        known.clear();
+    known.insert(std::move(query), w);
     return w;
 }
 

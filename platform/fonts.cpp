@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <atomic>
 #include <memory>
 
 #include <fontconfig/fontconfig.h>
@@ -159,11 +160,18 @@ bool isInstalledFamily(const QString &name)
     return m.hasMatch() && !storedFamilyName(m.captured(1)).isEmpty();
 }
 
+namespace {
+std::atomic<int> fontSet{0};
+} // namespace
+
+int fontSetVersion() { return fontSet.load(); }
+
 QStringList addFontFile(const QString &file)
 {
     const int id = QFontDatabase::addApplicationFont(file);
     if (id < 0)
         return {};
+    ++fontSet;
     // Qt hands the file's fonts to fontconfig too, so the names are read anew.
     const QHash<QString, QString> stored = familyNames(true);
     QStringList names;

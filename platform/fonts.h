@@ -39,6 +39,9 @@ bool isInstalledFamily(const QString &name);
 // returns the names installedFamilies() gives its families, in the file's
 // order; empty when the file holds no font that could be added.
 QStringList addFontFile(const QString &file);
+// Counts the changes addFontFile made to the fonts there are: what was
+// measured in an earlier count may measure otherwise now.
+int fontSetVersion();
 
 // LED-scale text must come out as the same picture whatever screen prepared
 // it. Qt leaves the hinting of a font that has no preference of its own to
