@@ -130,9 +130,13 @@ int measuredWidth(const QFont &font, const QString &text)
 // project opens, the same text in the same font), and a measure in the
 // faces' hinting costs a text layout or more: the widths already measured
 // are kept until the fonts there are change. The times a running clock
-// shows empty the store now and then.
+// shows empty the store now and then. Only fonts sized in pixels, as the
+// areas' are, are kept: a size in points measures after the resolution of
+// the screen or device, which the font does not compare by.
 int maxLineWidth(const QFont &font, const QString &text)
 {
+    if (font.pixelSize() <= 0)
+        return measuredWidth(font, text);
     static QMutex lock;
     static QHash<WidthQuery, int> known;
     static int version = zx::fonts::fontSetVersion();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,24 @@ TEST(TextWidth, WidestLineOfEachFontAndText)
             EXPECT_NE(width, before) << "the row does not tell its width from the one before";
         before = width;
         EXPECT_EQ(maxLineWidth(r.font, QString::fromUtf8(r.text)), width);
+    }
+}
+
+// A font sized in points measures after the resolution of the device it was
+// made for, which fonts are not compared by.
+TEST(TextWidth, PointSizesAtTheDevicesResolution)
+{
+    QImage fine(8, 8, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(qRound(192 / 0.0254));
+    fine.setDotsPerMeterY(qRound(192 / 0.0254));
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(12);
+    const QFont onFine(points, &fine);
+    const QString text = QStringLiteral("12:34:56");
+    ASSERT_NE(hinted(onFine, text), hinted(points, text)) << "the resolution does not tell the widths apart";
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(maxLineWidth(points, text), hinted(points, text));
+        EXPECT_EQ(maxLineWidth(onFine, text), hinted(onFine, text));
     }
 }
 
