@@ -16,6 +16,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -167,11 +168,18 @@ bool isInstalledFamily(const QString &name)
     return m.hasMatch() && !storedFamilyName(m.captured(1)).isEmpty();
 }
 
+namespace {
+std::atomic<int> fontSet{0};
+} // namespace
+
+int fontSetVersion() { return fontSet.load(); }
+
 QStringList addFontFile(const QString &file)
 {
     const int id = QFontDatabase::addApplicationFont(file);
     if (id < 0)
         return {};
+    ++fontSet;
     // Qt hands the file's fonts to fontconfig too, so the names are read anew.
     const QHash<QString, QString> stored = familyNames(true);
     QStringList names;
@@ -183,15 +191,32 @@ QStringList addFontFile(const QString &file)
     return names;
 }
 
+namespace {
+
+// What a hinting query asks, as the key of the answers already had: every
+// measure of clock, timer and lunar text asks, so the key is not text made
+// for each question.
+struct HintingQuery {
+    QString family;
+    double pixelSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const HintingQuery &) const = default;
+};
+
+size_t qHash(const HintingQuery &q, size_t seed = 0)
+{
+    return qHashMulti(seed, q.family, q.pixelSize, q.bold, q.italic);
+}
+
+} // namespace
+
 QFont::HintingPreference configuredHinting(const QString &family, double pixelSize, bool bold, bool italic)
 {
-    static QMutex lock;
-    static QHash<QString, QFont::HintingPreference> known;
-    const QString key = QStringLiteral("%1|%2|%3%4").arg(family).arg(pixelSize).arg(bold).arg(italic);
-    QMutexLocker guard(&lock);
-    const auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
+    static FontSetCache<HintingQuery, QFont::HintingPreference> known(4096);
+    const HintingQuery key{family, pixelSize, bold, italic};
+    if (const auto h = known.find(key))
+        return *h;
     // The query Qt's own font set-up makes: the face at its pixel size, the
     // configuration's substitutions and defaults, then the best match; a
     // match without a hinting style counts as full hinting.
@@ -245,18 +270,17 @@ double pixelsOf(const QFont &f) { return f.pixelSize() > 0 ? f.pixelSize() : f.p
 // a tenth of a second for a letter no face holds).
 QFont withHinting(const QFont &f, QFont::HintingPreference h)
 {
-    static QMutex lock;
-    static QHash<QString, QFont> kept;
+    static FontSetCache<QFont, QFont> kept(256);
     QFont g(f);
     g.setHintingPreference(h);
-    const QString key = g.toString() + u'|' + g.families().join(u',') + u'|' + QString::number(int(h));
-    QMutexLocker guard(&lock);
-    const auto it = kept.constFind(key);
-    if (it != kept.constEnd())
-        return *it;
-    if (kept.size() >= 256)
-        kept.clear();
-    kept.insert(key, g);
+    // A size in points measures after the resolution of the device the font
+    // was made for, which fonts do not compare by: only sizes in pixels, as
+    // the areas' are, are kept.
+    if (g.pixelSize() <= 0)
+        return g;
+    if (const auto k = kept.find(g))
+        return *k;
+    kept.insert(g, g);
     return g;
 }
 
@@ -290,13 +314,9 @@ struct Face {
 // neither installed nor substituted), looked up once per font.
 QVector<Face> facesOf(const QFont &f)
 {
-    static QMutex lock;
-    static QHash<QString, QVector<Face>> known;
-    const QString key = f.toString() + u'|' + f.families().join(u',');
-    QMutexLocker guard(&lock);
-    const auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
+    static FontSetCache<QFont, QVector<Face>> known(256);
+    if (const auto faces = known.find(f))
+        return *faces;
     QVector<Face> faces;
     QStringList drawing;
     const auto add = [&](QFont one) {
@@ -315,9 +335,7 @@ QVector<Face> facesOf(const QFont &f)
         }
     if (faces.isEmpty())
         add(f);
-    if (known.size() >= 256)
-        known.clear();
-    known.insert(key, faces);
+    known.insert(f, faces);
     return faces;
 }
 
@@ -475,15 +493,11 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
         return {{0, int(text.size()), f}};
     // one character (the rich text is drawn character by character) is
     // looked up once per font and character
-    static QMutex lock;
-    static QHash<QString, QFont::HintingPreference> single;
-    const QString key = text.size() <= 2 ? f.key() + u'|' + f.families().join(u',') + u'|' + text : QString();
-    if (!key.isEmpty()) {
-        QMutexLocker guard(&lock);
-        const auto it = single.constFind(key);
-        if (it != single.constEnd())
-            return {{0, int(text.size()), withHinting(f, *it)}};
-    }
+    static FontSetCache<std::pair<QFont, QString>, QFont::HintingPreference> single(4096);
+    const bool one = text.size() <= 2;
+    if (one)
+        if (const auto h = single.find({f, text}))
+            return {{0, int(text.size()), withHinting(f, *h)}};
     const QVector<QFont::HintingPreference> hinting =
         characterHinting(f, text.isEmpty() ? QStringLiteral(" ") : text);
     QVector<HintedRun> runs;
@@ -495,10 +509,8 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
     }
     if (runs.isEmpty())
         runs.append({0, 0, withHinting(f, hinting.first())});
-    if (!key.isEmpty() && runs.size() == 1) {
-        QMutexLocker guard(&lock);
-        single.insert(key, runs.first().font.hintingPreference());
-    }
+    if (one && runs.size() == 1)
+        single.insert({f, text}, runs.first().font.hintingPreference());
     return runs;
 }
 

@@ -3,9 +3,13 @@
 // installed WenQuanYi Zen Hei; LED-scale text is drawn without anti-aliasing;
 // installed families go by one name whatever the desktop's language.
 #include <QFont>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class QPainter;
 class QPointF;
@@ -50,6 +54,47 @@ bool isInstalledFamily(const QString &name);
 // returns the names installedFamilies() gives its families, in the file's
 // order; empty when the file holds no font that could be added.
 QStringList addFontFile(const QString &file);
+// Counts the changes addFontFile made to the fonts there are: what was
+// measured in an earlier count may measure otherwise now.
+int fontSetVersion();
+
+// Answers looked up once per question while the fonts there are stay the
+// same: emptied when addFontFile changes them, and when `bound` answers
+// have piled up (a running clock asks about ever new texts). Safe to use
+// from several threads.
+template <typename Key, typename Value>
+class FontSetCache {
+public:
+    explicit FontSetCache(qsizetype bound) : m_bound(bound) {}
+    std::optional<Value> find(const Key &key)
+    {
+        QMutexLocker guard(&m_lock);
+        renew();
+        const auto it = m_known.constFind(key);
+        return it == m_known.constEnd() ? std::nullopt : std::optional<Value>(*it);
+    }
+    void insert(const Key &key, const Value &value)
+    {
+        QMutexLocker guard(&m_lock);
+        renew();
+        if (m_known.size() >= m_bound)
+            m_known.clear();
+        m_known.insert(key, value);
+    }
+
+private:
+    void renew()
+    {
+        if (m_version != fontSetVersion()) {
+            m_known.clear();
+            m_version = fontSetVersion();
+        }
+    }
+    QMutex m_lock;
+    QHash<Key, Value> m_known;
+    int m_version = fontSetVersion();
+    qsizetype m_bound;
+};
 
 // LED-scale text must come out as the same picture whatever screen prepared
 // it. Qt leaves the hinting of a font that has no preference of its own to

@@ -5,6 +5,7 @@
 // hinting), right-to-left words, underlines, on one line or wrapped and
 // aligned in a rectangle. Each screen is a child process of its own.
 #include "common/everyscreen.h"
+#include "common/fontset.h"
 #include "common/ledtextrows.h"
 #include "platform/fonts.h"
 
@@ -137,4 +138,60 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
 TEST(HintedText, QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 {
     zxtest::expectTheSameOnEveryScreen(QStringLiteral("HintedText.DISABLED_DrawLinesAndCells"));
+}
+
+// The hinting a face is given follows the font configuration in every
+// property the configuration may ask about (family, pixel size with its
+// fraction, weight, slant), also when the answer was had before: the child's
+// configuration gives each row's neighbours other hinting styles, and the
+// table is asked twice, forth and back.
+TEST(HintedText, DISABLED_HintingAsTheConfigurationSays)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of HintedText.HintingAsTheConfigurationSays";
+    const struct {
+        const char *family;
+        double pixels;
+        bool bold, italic;
+        QFont::HintingPreference hinting;
+    } rows[] = {
+        {"DejaVu Sans", 20, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 13.75, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 14.25, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, true, false, QFont::PreferNoHinting},
+        {"DejaVu Sans", 12, false, true, QFont::PreferVerticalHinting},
+        {"DejaVu Serif", 12, false, false, QFont::PreferNoHinting},
+    };
+    const int n = int(std::size(rows));
+    for (int k = 0; k < 2 * n; ++k) {
+        const auto &r = rows[k < n ? k : 2 * n - 1 - k];
+        SCOPED_TRACE(testing::Message() << r.family << ' ' << r.pixels << " px bold " << r.bold << " italic "
+                                        << r.italic << (k < n ? "" : ", asked again"));
+        EXPECT_EQ(zx::fonts::configuredHinting(QString::fromUtf8(r.family), r.pixels, r.bold, r.italic), r.hinting);
+    }
+}
+
+TEST(HintedText, HintingAsTheConfigurationSays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // slight, but full below 14 pixels; none for bold and for DejaVu Serif;
+    // slight again for italic
+    auto rule = [](const char *test, const char *style) {
+        return QStringLiteral("<match target=\"pattern\">%1<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const>"
+                              "</edit></match>\n")
+            .arg(QLatin1String(test), QLatin1String(style));
+    };
+    const QString conf = zxtest::writeFontSet(
+        dir,
+        {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")), zxtest::installedFontFile(QStringLiteral("DejaVu Serif"))},
+        rule("", "hintslight") + rule("<test name=\"pixelsize\" compare=\"less\"><double>14</double></test>", "hintfull")
+            + rule("<test name=\"weight\" compare=\"more_eq\"><const>bold</const></test>", "hintnone")
+            + rule("<test name=\"slant\" compare=\"more_eq\"><const>italic</const></test>", "hintslight")
+            + rule("<test name=\"family\"><string>DejaVu Serif</string></test>", "hintnone"));
+    ASSERT_FALSE(conf.isEmpty()) << "DejaVu Sans and Serif are not installed (package fonts-dejavu-core)";
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_HintingAsTheConfigurationSays"),
+                                                  {{QStringLiteral("FONTCONFIG_FILE"), conf}});
+    EXPECT_TRUE(run.passed()) << run.report();
 }
