@@ -51,6 +51,8 @@ QString ErrorNumberText(int number)
     int id = textOf(DescribedNumbers, ptext::ErrorNumberFirst, number);
     if (id == 0)
         id = textOf(MoreDescribedNumbers, ptext::ErrorNumberMore, number);
+    if (id == 0 && number == ErrNotRegularFile)
+        id = ptext::ErrorNumberNotRegular;
     if (id == 0)
         id = ptext::ErrorNumberOther;
     const QString text = Text(id);
@@ -73,6 +75,8 @@ QString PictureRefusal(const QString &shown, const QString &file)
         return PictureTooLargeText(shown, f.size);
     case gdi::PictureFault::NotAPicture:
         return Text(ptext::PictureNotAPicture).arg(shown);
+    case gdi::PictureFault::NotRegular:
+        return Text(ptext::MediaNotRegular).arg(shown);
     case gdi::PictureFault::Damaged:
         break;
     }

@@ -4,11 +4,13 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
@@ -230,10 +232,16 @@ QString ParentPath(const QString &path)
 QString InstallSimsun()
 {
     const QString file = folder::inProgramFolder(QStringLiteral("simsun.ttc"));
-    const QStringList faces = QFile::exists(file) ? fonts::addFontFile(file) : QStringList();
+    if (!QFile::exists(file)) {
+        MsgInfo(nullptr, SysErrorText(ENOENT) + u'\n' + file);
+        return {};
+    }
+    // A FIFO or a device of that name is never read: the font reader would
+    // wait on it.
+    const QStringList faces = files::isNotRegular(file) ? QStringList() : fonts::addFontFile(file);
     if (!faces.isEmpty())
         return faces.first();
-    MsgInfo(nullptr, SysErrorText(QFile::exists(file) ? EINVAL : ENOENT) + u'\n' + file);
+    MsgInfo(nullptr, Text(ptext::FontFileUnusable).arg(QDir::toNativeSeparators(file)));
     return {};
 }
 

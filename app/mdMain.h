@@ -72,7 +72,8 @@ bool IsAreaControl(const QObject *obj);
 QString ParentPath(const QString &path);
 
 // Adds simsun.ttc of the program folder to the program's fonts; shows a
-// message box when that fails. Returns the name of the face added (as the
+// message box naming the file when it holds no font that can be added (or
+// is no regular file, which is never read). Returns the name of the face added (as the
 // font list gives it), "" when none was.
 QString InstallSimsun();
 

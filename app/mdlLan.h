@@ -49,7 +49,7 @@ enum : int {
     // A project file that could not be opened: what the user is told, and
     // why the file gave no project.
     ProjectNotOpened = 1070, ProjectLeftAsItWas, FileMissing, FileUnreadable, XmlCutShort, XmlNotWellFormed,
-    XmlWrongRoot,
+    XmlWrongRoot, FileNotRegular,
     // Why a firmware upgrade started from the menu failed.
     UpgradeFileMissing = 1080, UpgradeCardDiffers, UpgradeNoAnswer, UpgradeSendFailed, UpgradeUnconfirmed,
     // The timed-power window's close button while a USB-disk send runs; the
@@ -61,12 +61,16 @@ enum : int {
     // The numbers described later have their texts from ErrorNumberMore up
     // to ErrorNumberMoreEnd (not included).
     ErrorNumberFirst = 1200, ErrorNumberOther = 1218, ErrorNumberMore = 1226, ErrorNumberMoreEnd = 1228,
+    // The text of the run-time error number of what is no regular file.
+    ErrorNumberNotRegular = 1230,
     // A save that failed: what the user is told.
     ProjectNotSaved = 1220, SaveFailedFile, SaveFailedReason, SaveLeftAsItWas, SaveCopiesLeft,
     // What a card endpoint of [Comm] falls back to when its value cannot be used.
     AdapterBroadcast = 1225,
-    // The save at exit failed: the question whether to exit all the same.
-    QuitWithoutSaving = 1260,
+    // The save at exit failed: the question whether to exit all the same. A
+    // simsun.ttc in the program folder that holds no font the program can
+    // add (%1 the file).
+    QuitWithoutSaving = 1260, FontFileUnusable,
     // The send: the heading of the box that tells the deliveries that failed
     // or went unconfirmed, a USB-disk image that could not be written, and
     // what an area lacks to give its data (%1 the area's name in the tree,
@@ -74,6 +78,9 @@ enum : int {
     SendFailed = 1280, UsbImageNotSaved, AreaNoPage, AreaPageMissing, AreaPageUnreadable, AreaNoPicture,
     AreaNoTablePicture, AreaPictureMissing, AreaPictureUnreadable, AreaNoAnimation, AreaAnimationMissing,
     AreaNoFrames, AreaNothingSent, AreaGaveNoData,
+    // The working copy of an area's file that could not be made (%2 the
+    // file, %3 the copy, %4 why); an area's file that is no regular file.
+    AreaCopyNotMade, AreaFileNotRegular,
     // The send of every screen: an area that lacks its data named with its
     // screen (%1 the screen's name in the tree, %2 what the area lacks); the
     // screens that were sent (%1, each name in 【】 as the lines of the

@@ -8,7 +8,6 @@
 #include "platform/gdi.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -62,11 +61,11 @@ bool AreaFont::fromFontText(const QString &fontText, AreaFont *out)
 
 QFont AreaFont::qfont() const
 {
-    static QHash<QString, QFont> cache;
+    // made once per setting while the fonts there are stay the same
+    static zx::fonts::FontSetCache<QString, QFont> cache(4096);
     const QString key = QStringLiteral("%1|%2|%3|%4%5%6").arg(face).arg(height).arg(width).arg(bold).arg(italic).arg(underline);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    if (const auto known = cache.find(key))
+        return *known;
     int px = qMax(1, height);
     QFont f = zx::fonts::ledFont(face, px, bold, italic, underline);
     // Full hinting drops thin strokes of some faces at small sizes (the
@@ -101,15 +100,47 @@ QFont AreaFont::qfont() const
     return f;
 }
 
-// Text is measured and drawn in the hinting its faces have on an unscaled
-// screen (platform/fonts), the same on every screen.
-int maxLineWidth(const QFont &font, const QString &text)
+namespace {
+
+struct WidthQuery {
+    QFont font;
+    QString text;
+    bool operator==(const WidthQuery &) const = default;
+};
+
+size_t qHash(const WidthQuery &q, size_t seed = 0) { return qHashMulti(seed, q.font, q.text); }
+
+int measuredWidth(const QFont &font, const QString &text)
 {
     if (text.isEmpty())
         return qRound(zx::fonts::hintedAdvance(font, QStringLiteral("A")));
     int w = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
         w = qMax(w, int(qRound(zx::fonts::hintedAdvance(font, line))));
+    return w;
+}
+
+} // namespace
+
+// Text is measured and drawn in the hinting its faces have on an unscaled
+// screen (platform/fonts), the same on every screen. A clock, timer or lunar
+// area measures its text with every setting it takes (about ten times as a
+// project opens, the same text in the same font), and a measure in the
+// faces' hinting costs a text layout or more: the widths already measured
+// are kept until the fonts there are change. The times a running clock
+// shows empty the store now and then. Only fonts sized in pixels, as the
+// areas' are, are kept: a size in points measures after the resolution of
+// the screen or device, which the font does not compare by.
+int maxLineWidth(const QFont &font, const QString &text)
+{
+    if (font.pixelSize() <= 0)
+        return measuredWidth(font, text);
+    static zx::fonts::FontSetCache<WidthQuery, int> known(4096);
+    WidthQuery query{font, text};
+    if (const auto w = known.find(query))
+        return *w;
+    const int w = measuredWidth(font, text);
+    known.insert(query, w);
     return w;
 }
 

@@ -42,7 +42,8 @@ const QImage &measureDevice()
 // picture does not depend on the display scale of the screen.
 QFont runFont(const QString &face, double points, bool bold, bool italic, bool underline, const QString &text)
 {
-    QFont f(face);
+    QFont f;
+    f.setFamilies(fonts::ledFamilies(face));
     f.setPointSizeF(qMax(0.5, points));
     f.setBold(bold);
     f.setItalic(italic);
@@ -53,7 +54,7 @@ QFont runFont(const QString &face, double points, bool bold, bool italic, bool u
 
 void drawRun(gdi::Canvas &c, const Run &r, double x, double y)
 {
-    const QFont f = runFont(r.fontName, r.size, r.bold, r.italic, r.underline, r.text);
+    const QFont f = runFont(area::FontOrDefault(r.fontName), r.size, r.bold, r.italic, r.underline, r.text);
     QPainter p(&c.image());
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(f);

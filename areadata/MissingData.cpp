@@ -3,8 +3,11 @@
 #include "areadata/AreaData.h"
 
 #include "app/ContentKind.h"
+#include "app/errorlog.h"
 #include "app/mdlLan.h"
 #include "area/ucLed.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/programfolder.h"
 
@@ -29,15 +32,32 @@ QString shownFile(const QString &path)
     return path;
 }
 
+// Why the file `path` of an area cannot be read, "" when it is a regular
+// file: no regular file (a FIFO, a device, a folder); a working copy that
+// could not be made (the file it was to copy, the copy and why, as the
+// load reported it); else missing (`missingText`, with the file as %2).
+QString fileLack(const QString &name, const QString &path, int missingText)
+{
+    if (QFileInfo(path).isFile())
+        return {};
+    if (files::isNotRegular(path))
+        return Text(ptext::AreaFileNotRegular).arg(name, shownFile(path));
+    if (const files::CopyNotMade unmade = files::copyNotMade(path); unmade.why)
+        return Text(ptext::AreaCopyNotMade)
+            .arg(name, QDir::toNativeSeparators(unmade.from), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                 ErrorNumberText(errorNumberOfSystemCode(unmade.why.code)));
+    return Text(missingText).arg(name, shownFile(path));
+}
+
 // What the picture file `path` lacks: none chosen (`noneText`), missing or
-// unreadable (`missingText`, `unreadableText`, with the file as %2); empty
-// when it can be read.
+// unreadable (`missingText`, `unreadableText`, with the file as %2) or
+// what fileLack says; empty when it can be read.
 QString pictureLack(const QString &name, const QString &path, int noneText, int missingText, int unreadableText)
 {
     if (path.trimmed().isEmpty())
         return Text(noneText).arg(name);
-    if (!QFileInfo(path).isFile())
-        return Text(missingText).arg(name, shownFile(path));
+    if (const QString lack = fileLack(name, path, missingText); !lack.isEmpty())
+        return lack;
     if (gdi::loadPicture(path).isNull())
         return Text(unreadableText).arg(name, shownFile(path));
     return {};
@@ -76,8 +96,8 @@ QString MissingData(ucLed &a, const QString &name)
         const QString path = a.Loc();
         if (path.trimmed().isEmpty())
             return Text(ptext::AreaNoAnimation).arg(name);
-        if (!QFileInfo(path).isFile())
-            return Text(ptext::AreaAnimationMissing).arg(name, shownFile(path));
+        if (const QString lack = fileLack(name, path, ptext::AreaAnimationMissing); !lack.isEmpty())
+            return lack;
         return Text(ptext::AreaNoFrames).arg(name, shownFile(path));
     }
     default:

@@ -17,6 +17,7 @@
 #include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
 #include "project/ProjectModel.h"
 
@@ -244,9 +245,9 @@ bool Upgrade::matchCard(qint16 type, QString &path)
 
 QByteArray Upgrade::paddedImage(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        zx::raise(zx::ErrFileNotFound, path);
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path))
+        zx::raise(fault.code == files::NotRegularFile ? zx::ErrNotRegularFile : zx::ErrFileNotFound, path);
     QByteArray image = f.readAll();
     qint32 pad = comm::toInt(comm::readCfg(QStringLiteral("Comm"), QStringLiteral("BCZJ")));
     if (pad <= 0)

@@ -2,6 +2,7 @@
 
 #include "app/mdMain.h"
 #include "area/inputcodes.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -155,8 +156,9 @@ bool ucGIF::LoadAnimatedGIF_File(const QString &fileName)
     // A missing, empty, oversized or short-read file leaves no bytes, and the
     // load pipeline then empties the control.
     m_pendingBytes.clear();
-    QFile f(fileName);
-    if (f.exists() && f.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device gives no bytes: it is never opened to wait on.
+    QFile f;
+    if (!zx::files::openForReading(f, fileName)) {
         const qint64 size = f.size();
         if (size > 0 && size <= kMaxFileBytes) {
             const QByteArray bytes = f.read(size);

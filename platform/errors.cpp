@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 
 namespace zx {
@@ -23,6 +25,7 @@ QString RuntimeError::standardText(int number)
     case 75: return QStringLiteral("Path/File access error");
     case 76: return QStringLiteral("Path not found");
     case 91: return QStringLiteral("Object variable or With block variable not set");
+    case 320: return QStringLiteral("Not a regular file");
     case 424: return QStringLiteral("Object required");
     case 481: return QStringLiteral("Invalid picture");
     case 32755: return QStringLiteral("Cancel was selected");
@@ -80,6 +83,8 @@ int errorNumberOfSystemCode(int code)
     case ENAMETOOLONG:
     case EINVAL:
         return ErrBadFileName;
+    case files::NotRegularFile:
+        return ErrNotRegularFile;
     default:
         return ErrFileAccess;
     }

@@ -25,6 +25,7 @@ enum ErrNo : int {
     ErrPermissionDenied = 70,
     ErrFileAccess = 75,
     ErrPathNotFound = 76,
+    ErrNotRegularFile = 320, // a FIFO, a device, a socket or a folder where a file is read
     ErrObjectRequired = 424,
     ErrInvalidPicture = 481,
     ErrCancel = 32755,
@@ -70,8 +71,8 @@ private:
 
 // The run-time error number of a system error code (errno): 53 for a file
 // that is not there, 76 for a folder that is not, 70 for no access, 19 for
-// a read-only file system (a write-protected disk), 58 for a file that is
-// there already (files::makeFolders gives it for a file that stands where a
+// a read-only file system (a write-protected disk), 320 for what is no
+// regular file (files::NotRegularFile), 58 for a file that is there already (files::makeFolders gives it for a file that stands where a
 // folder goes), 61 for a full disk or a file larger than the file system or
 // the process may write, 75 for any other failure.
 int errorNumberOfSystemCode(int code);

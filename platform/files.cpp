@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -31,7 +33,61 @@ int writeAll(int fd, const char *data, qint64 size)
     return 0;
 }
 
+// Opens the regular file `path` read-only; -1 with `fault` set when it is
+// not there, cannot be opened or is no regular file. It is looked at before
+// the open (a FIFO or a device is never opened: an open may wait, or have
+// effects of its own) and again once open, the open itself not waiting, so
+// that one put in its place meanwhile is refused as well.
+int openRegular(const QString &path, Fault &fault)
+{
+    const QByteArray name = native(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        fault = {errno, path};
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fault = {NotRegularFile, path};
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fault = {errno, path};
+        return -1;
+    }
+    st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fault = {st.st_mode == 0 ? errno : NotRegularFile, path};
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file never wait: the flag is dropped for the
+    // readers that look at it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
+
+bool isNotRegular(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+Fault openForReading(QFile &file, const QString &path)
+{
+    Fault fault;
+    const int fd = openRegular(path, fault);
+    if (fd < 0)
+        return fault;
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {EIO, path};
+    }
+    return {};
+}
 
 Fault makeFolders(const QString &path, QString *created)
 {
@@ -62,15 +118,10 @@ Fault makeFolders(const QString &path, QString *created)
 
 Fault copyToNewFile(const QString &from, const QString &to)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    Fault refused;
+    const int in = openRegular(from, refused);
     if (in < 0)
-        return {errno, from};
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        return {code, from};
-    }
+        return refused;
     const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int code = errno;
@@ -166,6 +217,41 @@ Fault removeFile(const QString &path)
     if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
         return {errno, path};
     return {};
+}
+
+namespace {
+struct CopiesNotMade {
+    QMutex lock;
+    QHash<QString, CopyNotMade> byCopy;
+};
+CopiesNotMade &copiesNotMade()
+{
+    static CopiesNotMade record;
+    return record;
+}
+QString copyKey(const QString &copy) { return QDir::cleanPath(QFileInfo(copy).absoluteFilePath()); }
+} // namespace
+
+void noteCopyNotMade(const QString &copy, const QString &from, const Fault &why)
+{
+    CopiesNotMade &r = copiesNotMade();
+    QMutexLocker guard(&r.lock);
+    r.byCopy.insert(copyKey(copy), {from, why});
+}
+
+void forgetCopyNotMade(const QString &copy)
+{
+    CopiesNotMade &r = copiesNotMade();
+    QMutexLocker guard(&r.lock);
+    if (!r.byCopy.isEmpty()) // most copies are made with none noted
+        r.byCopy.remove(copyKey(copy));
+}
+
+CopyNotMade copyNotMade(const QString &copy)
+{
+    CopiesNotMade &r = copiesNotMade();
+    QMutexLocker guard(&r.lock);
+    return r.byCopy.value(copyKey(copy));
 }
 
 QByteArray fileState(const QString &path)

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -14,6 +15,9 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
 
 #include <fontconfig/fontconfig.h>
@@ -40,7 +44,8 @@ QFont ledFont(const QString &family, int pixelSize, bool bold, bool italic, bool
     // A face that no installed family has ("System", a Song name, none at
     // all) is drawn in the shipped face: the face fontconfig would choose for
     // it depends on the desktop's language and on whatever else is installed.
-    QFont f(isInstalledFamily(family) ? family : defaultChineseFace());
+    QFont f;
+    f.setFamilies(ledFamilies(isInstalledFamily(family) ? family : defaultChineseFace()));
     f.setPixelSize(qMax(1, pixelSize));
     f.setBold(bold);
     f.setItalic(italic);
@@ -135,7 +140,11 @@ QStringList installedFamilies()
         if (name.isEmpty()) {
             const QRegularExpressionMatch m = withFoundry().match(family);
             const QString base = m.hasMatch() ? stored.value(m.captured(1)) : QString();
-            name = base.isEmpty() ? family : base + u' ' + m.captured(2);
+            // a name the font configuration does not list is one of Qt's
+            // generic names, whose face follows the desktop
+            if (base.isEmpty())
+                continue;
+            name = base + u' ' + m.captured(2);
         }
         list << name;
     }
@@ -159,11 +168,18 @@ bool isInstalledFamily(const QString &name)
     return m.hasMatch() && !storedFamilyName(m.captured(1)).isEmpty();
 }
 
+namespace {
+std::atomic<int> fontSet{0};
+} // namespace
+
+int fontSetVersion() { return fontSet.load(); }
+
 QStringList addFontFile(const QString &file)
 {
     const int id = QFontDatabase::addApplicationFont(file);
     if (id < 0)
         return {};
+    ++fontSet;
     // Qt hands the file's fonts to fontconfig too, so the names are read anew.
     const QHash<QString, QString> stored = familyNames(true);
     QStringList names;
@@ -175,15 +191,32 @@ QStringList addFontFile(const QString &file)
     return names;
 }
 
+namespace {
+
+// What a hinting query asks, as the key of the answers already had: every
+// measure of clock, timer and lunar text asks, so the key is not text made
+// for each question.
+struct HintingQuery {
+    QString family;
+    double pixelSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const HintingQuery &) const = default;
+};
+
+size_t qHash(const HintingQuery &q, size_t seed = 0)
+{
+    return qHashMulti(seed, q.family, q.pixelSize, q.bold, q.italic);
+}
+
+} // namespace
+
 QFont::HintingPreference configuredHinting(const QString &family, double pixelSize, bool bold, bool italic)
 {
-    static QMutex lock;
-    static QHash<QString, QFont::HintingPreference> known;
-    const QString key = QStringLiteral("%1|%2|%3%4").arg(family).arg(pixelSize).arg(bold).arg(italic);
-    QMutexLocker guard(&lock);
-    const auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
+    static FontSetCache<HintingQuery, QFont::HintingPreference> known(4096);
+    const HintingQuery key{family, pixelSize, bold, italic};
+    if (const auto h = known.find(key))
+        return *h;
     // The query Qt's own font set-up makes: the face at its pixel size, the
     // configuration's substitutions and defaults, then the best match; a
     // match without a hinting style counts as full hinting.
@@ -212,32 +245,130 @@ QFont::HintingPreference configuredHinting(const QString &family, double pixelSi
     return pref;
 }
 
+QStringList ledFamilies(const QString &family)
+{
+    installSubstitutions();
+    if (family.isEmpty() || family == defaultChineseFace())
+        return {defaultChineseFace()};
+    return {family, defaultChineseFace()};
+}
+
+QFont withLedFallback(QFont f)
+{
+    f.setFamilies(ledFamilies(f.family()));
+    return f;
+}
+
 namespace {
 
 double pixelsOf(const QFont &f) { return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0; }
 
-QFont withHinting(QFont f, QFont::HintingPreference h)
+// f in that hinting. The fonts are kept: a font that lives on keeps the
+// faces Qt found for it, also those of the characters it falls back for,
+// which Qt otherwise drops from its cache once no font holds them, and then
+// looks up again face by face for the next text (with many faces installed,
+// a tenth of a second for a letter no face holds).
+QFont withHinting(const QFont &f, QFont::HintingPreference h)
 {
-    f.setHintingPreference(h);
-    return f;
+    static FontSetCache<QFont, QFont> kept(256);
+    QFont g(f);
+    g.setHintingPreference(h);
+    // A size in points measures after the resolution of the device the font
+    // was made for, which fonts do not compare by: only sizes in pixels, as
+    // the areas' are, are kept.
+    if (g.pixelSize() <= 0)
+        return g;
+    if (const auto k = kept.find(g))
+        return *k;
+    kept.insert(g, g);
+    return g;
 }
 
-// The hinting of each character of a text: that of f's own face for a
-// character the face holds, else that of the face the text layout falls
-// back to for it where it stands in the text.
+// The family of the face a glyph run of a text layout is drawn in; "" for
+// the boxes Qt draws where no face can show a character. A box carries an
+// empty font description (its pixel size is -1), and QRawFont::familyName()
+// reads the first of its families without looking whether there is one.
+QString drawnFamily(const QRawFont &raw)
+{
+    return raw.isValid() && raw.pixelSize() > 0 ? raw.familyName() : QString();
+}
+
+// Scripts that Qt draws only in a face with OpenType tables for them: a face
+// that holds a character of one but cannot shape it leaves it to another face
+// or to a box.
+bool shapedByOpenType(char32_t c)
+{
+    const QChar::Script s = QChar::script(c);
+    return (s >= QChar::Script_Syriac && s <= QChar::Script_Sinhala) || s == QChar::Script_Khmer
+        || s == QChar::Script_Nko;
+}
+
+// A face one of a font's families stands for, alone (without falling back
+// to others), and its hinting.
+struct Face {
+    QFont alone;
+    QFont::HintingPreference hinting;
+};
+
+// The faces f's families stand for, in order (Qt passes over a family that is
+// neither installed nor substituted), looked up once per font.
+QVector<Face> facesOf(const QFont &f)
+{
+    static FontSetCache<QFont, QVector<Face>> known(256);
+    if (const auto faces = known.find(f))
+        return *faces;
+    QVector<Face> faces;
+    QStringList drawing;
+    const auto add = [&](QFont one) {
+        const QString face = QFontInfo(one).family();
+        if (drawing.contains(face))
+            return;
+        drawing << face;
+        one.setStyleStrategy(QFont::StyleStrategy(one.styleStrategy() | QFont::NoFontMerging));
+        faces.append({one, configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
+    };
+    for (const QString &family : f.families())
+        if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty()) {
+            QFont one(f);
+            one.setFamilies({family});
+            add(one);
+        }
+    if (faces.isEmpty())
+        add(f);
+    known.insert(f, faces);
+    return faces;
+}
+
+// The hinting of each character of a text: that of the first of f's
+// families that holds it, else that of the face the text layout falls back
+// to for it where it stands in the text (f's own for a box).
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
-    const QFont::HintingPreference own = configuredHinting(QFontInfo(f).family(), pixelsOf(f), f.bold(), f.italic());
-    const QRawFont face = QRawFont::fromFont(f);
+    const QVector<Face> faces = facesOf(f);
+    QVector<QFontMetrics> holds;
+    for (const Face &face : faces)
+        holds.append(QFontMetrics(face.alone));
+    const QFont::HintingPreference own = faces.first().hinting;
     QVector<QFont::HintingPreference> out(text.size(), own);
     std::unique_ptr<QTextLayout> layout;
     for (int i = 0; i < text.size();) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
         const int n = pair ? 2 : 1;
-        if (!face.isValid() || !face.supportsCharacter(c)) {
+        const Face *holder = nullptr;
+        if (!shapedByOpenType(c))
+            for (qsizetype k = 0; k < faces.size() && !holder; ++k)
+                if (holds[k].inFontUcs4(c))
+                    holder = &faces[k];
+        QFont::HintingPreference h = own;
+        if (holder) {
+            h = holder->hinting;
+        } else {
             if (!layout) {
-                layout = std::make_unique<QTextLayout>(text, f);
+                // the face a character falls back to does not hang on the
+                // hinting; in f's own the layout shares Qt's faces with the
+                // drawing of f's own runs
+                layout = std::make_unique<QTextLayout>(text, withHinting(f, own));
                 QTextOption one;
                 one.setWrapMode(QTextOption::NoWrap);
                 layout->setTextOption(one);
@@ -246,16 +377,111 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
                 layout->endLayout();
             }
             const QList<QGlyphRun> runs = layout->glyphRuns(i, n);
-            if (!runs.isEmpty() && !runs.first().rawFont().familyName().isEmpty()) {
-                const QRawFont &drawn = runs.first().rawFont();
-                const QFont::HintingPreference h = configuredHinting(drawn.familyName(), pixelsOf(f), f.bold(), f.italic());
-                for (int k = 0; k < n; ++k)
-                    out[i + k] = h;
-            }
+            const QString drawn = runs.isEmpty() ? QString() : drawnFamily(runs.first().rawFont());
+            if (!drawn.isEmpty())
+                h = configuredHinting(drawn, pixelsOf(f), f.bold(), f.italic());
         }
+        for (int k = 0; k < n; ++k)
+            out[i + k] = h;
         i += n;
     }
     return out;
+}
+
+// Formats that give each run its hinting, for a text layout in f.
+QList<QTextLayout::FormatRange> hintingFormats(const QVector<HintedRun> &runs)
+{
+    QList<QTextLayout::FormatRange> formats;
+    for (const HintedRun &run : runs) {
+        QTextLayout::FormatRange range;
+        range.start = run.from;
+        range.length = run.length;
+        range.format.setFontHintingPreference(run.font.hintingPreference());
+        formats.append(range);
+    }
+    return formats;
+}
+
+// One line of text laid out whole, as QPainter lays out text it draws at a
+// point: the direction from the painter, from the left end on.
+void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutDirection direction)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setFormats(hintingFormats(runs));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
+
+// The lines under, over and through a line of text as QPainter draws them
+// for text at a point: under each stretch of one face, with that face's
+// position and thickness.
+void drawDecorations(QPainter &p, const QPointF &baseline, const QFont &f, const QTextLayout &layout)
+{
+    struct Stretch {
+        qreal left, right;
+        QRawFont face;
+    };
+    QVector<Stretch> stretches;
+    const QTextLine line = layout.lineAt(0);
+    const int end = line.textStart() + line.textLength();
+    for (int i = line.textStart(); i < end;) {
+        const int next = qMax(i + 1, layout.nextCursorPosition(i));
+        // where the glyphs of a character stand, and their advances
+        for (const QGlyphRun &run : layout.glyphRuns(i, next - i)) {
+            const QList<QPointF> at = run.positions();
+            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+            if (at.isEmpty() || advances.size() != at.size())
+                continue;
+            Stretch s{at.first().x(), at.first().x(), run.rawFont()};
+            for (qsizetype k = 0; k < at.size(); ++k) {
+                s.left = qMin(s.left, at[k].x());
+                s.right = qMax(s.right, at[k].x() + advances[k].x());
+            }
+            s.left += baseline.x();
+            s.right += baseline.x();
+            stretches.append(s);
+        }
+        i = next;
+    }
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch &x, const Stretch &y) { return x.left < y.left; });
+    const QPen oldPen = p.pen();
+    const QBrush oldBrush = p.brush();
+    p.setBrush(Qt::NoBrush);
+    for (qsizetype k = 0; k < stretches.size();) {
+        // one face's stretch is one line
+        qsizetype j = k + 1;
+        while (j < stretches.size() && stretches[j].face == stretches[k].face
+               && qFuzzyCompare(stretches[j].left, stretches[j - 1].right))
+            ++j;
+        const QRawFont &face = stretches[k].face;
+        const qreal x1 = qFloor(stretches[k].left), x2 = qFloor(stretches[j - 1].right);
+        QPen pen = oldPen;
+        pen.setStyle(Qt::SolidLine);
+        pen.setWidthF(face.lineThickness());
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        if (f.underline()) {
+            // below the text, within its descent
+            const qreal offset = face.underlinePosition();
+            qreal y = std::ceil(offset) + 0.5;
+            if (offset <= face.descent())
+                y = qMin(y, face.descent() - 0.5);
+            p.drawLine(QLineF(x1, baseline.y() + y, x2, baseline.y() + y));
+        }
+        if (f.strikeOut())
+            p.drawLine(QLineF(x1, baseline.y() - face.ascent() / 3, x2, baseline.y() - face.ascent() / 3));
+        if (f.overline())
+            p.drawLine(QLineF(x1, baseline.y() - face.ascent(), x2, baseline.y() - face.ascent()));
+        k = j;
+    }
+    p.setPen(oldPen);
+    p.setBrush(oldBrush);
 }
 
 } // namespace
@@ -266,16 +492,12 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
     if (f.hintingPreference() != QFont::PreferDefaultHinting)
         return {{0, int(text.size()), f}};
     // one character (the rich text is drawn character by character) is
-    // looked up once per font
-    static QMutex lock;
-    static QHash<QString, QFont::HintingPreference> single;
-    const QString key = text.size() <= 2 ? f.key() + u'|' + text : QString();
-    if (!key.isEmpty()) {
-        QMutexLocker guard(&lock);
-        const auto it = single.constFind(key);
-        if (it != single.constEnd())
-            return {{0, int(text.size()), withHinting(f, *it)}};
-    }
+    // looked up once per font and character
+    static FontSetCache<std::pair<QFont, QString>, QFont::HintingPreference> single(4096);
+    const bool one = text.size() <= 2;
+    if (one)
+        if (const auto h = single.find({f, text}))
+            return {{0, int(text.size()), withHinting(f, *h)}};
     const QVector<QFont::HintingPreference> hinting =
         characterHinting(f, text.isEmpty() ? QStringLiteral(" ") : text);
     QVector<HintedRun> runs;
@@ -287,10 +509,8 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
     }
     if (runs.isEmpty())
         runs.append({0, 0, withHinting(f, hinting.first())});
-    if (!key.isEmpty() && runs.size() == 1) {
-        QMutexLocker guard(&lock);
-        single.insert(key, runs.first().font.hintingPreference());
-    }
+    if (one && runs.size() == 1)
+        single.insert({f, text}, runs.first().font.hintingPreference());
     return runs;
 }
 
@@ -304,23 +524,34 @@ QFont hintedFont(const QFont &f, const QString &text)
 
 void drawHintedLine(QPainter &p, const QPointF &baseline, const QFont &f, const QString &text)
 {
-    // Runs are drawn one after the other, each where the whole line would
-    // have put it: the advances of the runs before it.
-    qreal x = baseline.x();
-    for (const HintedRun &r : hintedRuns(f, text)) {
-        const QString part = text.mid(r.from, r.length);
-        p.setFont(r.font);
-        p.drawText(QPointF(x, baseline.y()), part);
-        x += QFontMetricsF(r.font).horizontalAdvance(part);
+    const QVector<HintedRun> runs = hintedRuns(f, text);
+    if (runs.size() == 1) {
+        p.setFont(runs.first().font);
+        p.drawText(baseline, text);
+        return;
     }
+    // The whole line is laid out once, each run a format of its own, so that
+    // the runs keep the order, direction and positions Qt gives the line.
+    QFont plain(f);
+    plain.setUnderline(false);
+    plain.setOverline(false);
+    plain.setStrikeOut(false);
+    QTextLayout layout(text, plain);
+    layOutLine(layout, runs, p.layoutDirection());
+    const QTextLine line = layout.lineAt(0);
+    line.draw(&p, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    if (f.underline() || f.overline() || f.strikeOut())
+        drawDecorations(p, baseline, f, layout);
 }
 
 qreal hintedAdvance(const QFont &f, const QString &text)
 {
-    qreal w = 0;
-    for (const HintedRun &r : hintedRuns(f, text))
-        w += QFontMetricsF(r.font).horizontalAdvance(text.mid(r.from, r.length));
-    return w;
+    const QVector<HintedRun> runs = hintedRuns(f, text);
+    if (runs.size() == 1)
+        return QFontMetricsF(runs.first().font).horizontalAdvance(text);
+    QTextLayout layout(text, f);
+    layOutLine(layout, runs, Qt::LeftToRight);
+    return layout.lineAt(0).horizontalAdvance();
 }
 
 void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, const QString &text)
@@ -331,10 +562,17 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
         p.drawText(r, flags, text);
         return;
     }
-    // Laid out as QPainter lays out text in a rectangle: carriage returns and
-    // tabs as blanks, line feeds as line breaks, lines on whole pixels and a
-    // line-spacing apart, the block aligned in the rectangle, each line
-    // aligned on its own; then every run takes its font.
+    // Laid out as QPainter lays out text in a rectangle: the direction from
+    // the painter, carriage returns and tabs as blanks, line feeds as line
+    // breaks, lines on whole pixels and a line-spacing apart, the block
+    // aligned in the rectangle, each line aligned on its own; every run a
+    // format of its own.
+    const Qt::LayoutDirection direction = flags & Qt::TextForceLeftToRight ? Qt::LeftToRight
+                                        : flags & Qt::TextForceRightToLeft ? Qt::RightToLeft
+                                                                           : p.layoutDirection();
+    // left and right as the direction reads them
+    if (direction == Qt::RightToLeft && !(flags & Qt::AlignAbsolute) && (flags & (Qt::AlignLeft | Qt::AlignRight)))
+        flags ^= Qt::AlignLeft | Qt::AlignRight;
     QString t = text;
     for (QChar &c : t) {
         if (c == u'\r' || c == u'\t')
@@ -343,24 +581,26 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
             c = QChar::LineSeparator;
     }
     const bool wrap = flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
-    QTextLayout layout(t, f);
+    const bool rightToLeft = direction == Qt::RightToLeft || (direction == Qt::LayoutDirectionAuto && t.isRightToLeft());
     QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
+    option.setTextDirection(direction);
+    option.setAlignment(flags & Qt::AlignJustify ? Qt::AlignJustify : Qt::AlignLeft);
     if (flags & Qt::TextWrapAnywhere)
         option.setWrapMode(QTextOption::WrapAnywhere);
-    if (!wrap)
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
+    QTextLayout layout(t, f);
     layout.setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
-    for (const HintedRun &run : runs) {
-        QTextLayout::FormatRange range;
-        range.start = run.from;
-        range.length = run.length;
-        range.format.setFontHintingPreference(run.font.hintingPreference());
-        formats.append(range);
-    }
-    layout.setFormats(formats);
+    layout.setFormats(hintingFormats(runs));
+    // Qt gives a line the height of every face that a stretch of one script
+    // touching the line uses, also on another line; the runs would cut those
+    // stretches. The text without the runs, laid out a word to a line, gives
+    // each word that height.
+    QTextLayout words(t, f);
+    words.setTextOption(option);
+    words.beginLayout();
+    for (QTextLine word = words.createLine(); word.isValid(); word = words.createLine())
+        word.setLineWidth(0);
+    words.endLayout();
+    int word = 0;
     const qreal lineWidth = wrap ? qMax<qreal>(0, r.width()) : qreal(0x01000000);
     const qreal leading = QFontMetricsF(f).leading();
     qreal height = -leading, width = 0;
@@ -370,10 +610,16 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
         if (!line.isValid())
             break;
         line.setLineWidth(lineWidth);
+        qreal ascent = line.ascent(), descent = line.descent();
+        const int end = line.textStart() + line.textLength();
+        for (; word < words.lineCount() && words.lineAt(word).textStart() < end; ++word) {
+            ascent = qMax(ascent, words.lineAt(word).ascent());
+            descent = qMax(descent, words.lineAt(word).descent());
+        }
         height += leading;
         height = qCeil(height);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
+        line.setPosition(QPointF(0, height + ascent - line.ascent()));
+        height += ascent + descent;
         width = qMax(width, line.naturalTextWidth());
         if (!(flags & Qt::TextDontClip) && height >= r.height())
             break;
@@ -392,17 +638,24 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
     const QRectF bounds(r.x() + xoff, r.y() + yoff, width, height);
     const bool clip = !(flags & Qt::TextDontClip) && !r.contains(bounds);
     p.save();
-    p.setFont(f);
     if (clip)
         p.setClipRect(r, Qt::IntersectClip);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const qreal advance = line.horizontalAdvance();
         xoff = 0;
-        if (flags & Qt::AlignRight)
+        if (flags & Qt::AlignRight) {
             xoff = r.width() - advance;
-        else if (flags & Qt::AlignHCenter)
+            // a right-to-left line ends at its blanks
+            if (rightToLeft) {
+                int blanks = line.textStart() + line.textLength();
+                while (blanks > line.textStart() && t.at(blanks - 1).isSpace())
+                    --blanks;
+                xoff -= hintedAdvance(f, t.mid(blanks, line.textStart() + line.textLength() - blanks));
+            }
+        } else if (flags & Qt::AlignHCenter) {
             xoff = (r.width() - advance) / 2;
+        }
         line.draw(&p, QPointF(r.x() + xoff, r.y() + yoff));
     }
     p.restore();

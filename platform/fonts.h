@@ -3,9 +3,13 @@
 // installed WenQuanYi Zen Hei; LED-scale text is drawn without anti-aliasing;
 // installed families go by one name whatever the desktop's language.
 #include <QFont>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class QPainter;
 class QPointF;
@@ -16,13 +20,24 @@ namespace zx::fonts {
 // Installs the face substitutions once (safe to call again).
 void installSubstitutions();
 // A font for drawing at LED scale: no anti-aliasing, no hinting surprises;
-// a family that is not installed gives the default Chinese face.
+// a family that is not installed gives the default Chinese face. Characters
+// the face lacks are drawn as withLedFallback() says.
 QFont ledFont(const QString &family, int pixelSize, bool bold = false, bool italic = false, bool underline = false);
 // The default Chinese face of the program.
 QString defaultChineseFace();
+// The families LED-scale text in `family` is drawn with: the face, then the
+// shipped Chinese face for the characters the face lacks. The face the font
+// configuration would fall back to depends on the desktop's language and on
+// whatever else is installed; this way a Latin face shows its Chinese the
+// same on every desktop. Characters neither face holds still go to the font
+// configuration's choice.
+QStringList ledFamilies(const QString &family);
+// f with the families ledFamilies() gives its family.
+QFont withLedFallback(QFont f);
 
 // The installed font families as the program lists and stores them, sorted,
-// each once. A family with names in several languages goes by its English
+// each once. Names that stand for whatever the desktop picks (Qt's "Sans
+// Serif", "Serif" and "Monospace") are not families and are left out. A family with names in several languages goes by its English
 // name (by the name of its first language when it has no English one), so
 // the list is the same on a Chinese desktop, where Qt itself lists
 // WenQuanYi Zen Hei as 文泉驿正黑, and on any other. Reads the installed
@@ -39,6 +54,47 @@ bool isInstalledFamily(const QString &name);
 // returns the names installedFamilies() gives its families, in the file's
 // order; empty when the file holds no font that could be added.
 QStringList addFontFile(const QString &file);
+// Counts the changes addFontFile made to the fonts there are: what was
+// measured in an earlier count may measure otherwise now.
+int fontSetVersion();
+
+// Answers looked up once per question while the fonts there are stay the
+// same: emptied when addFontFile changes them, and when `bound` answers
+// have piled up (a running clock asks about ever new texts). Safe to use
+// from several threads.
+template <typename Key, typename Value>
+class FontSetCache {
+public:
+    explicit FontSetCache(qsizetype bound) : m_bound(bound) {}
+    std::optional<Value> find(const Key &key)
+    {
+        QMutexLocker guard(&m_lock);
+        renew();
+        const auto it = m_known.constFind(key);
+        return it == m_known.constEnd() ? std::nullopt : std::optional<Value>(*it);
+    }
+    void insert(const Key &key, const Value &value)
+    {
+        QMutexLocker guard(&m_lock);
+        renew();
+        if (m_known.size() >= m_bound)
+            m_known.clear();
+        m_known.insert(key, value);
+    }
+
+private:
+    void renew()
+    {
+        if (m_version != fontSetVersion()) {
+            m_known.clear();
+            m_version = fontSetVersion();
+        }
+    }
+    QMutex m_lock;
+    QHash<Key, Value> m_known;
+    int m_version = fontSetVersion();
+    qsizetype m_bound;
+};
 
 // LED-scale text must come out as the same picture whatever screen prepared
 // it. Qt leaves the hinting of a font that has no preference of its own to
@@ -56,8 +112,9 @@ QFont::HintingPreference configuredHinting(const QString &family, double pixelSi
                                            bool italic = false);
 
 // A stretch of a text that faces of one hinting draw, and the font to draw it
-// with. A character f's own face holds is drawn by that face, any other by
-// the face it falls back to.
+// with. A character is drawn by the first of f's families that holds it, any
+// other by the face the text layout falls back to (or as a box, where no
+// face can show it).
 struct HintedRun {
     int from = 0;
     int length = 0;
@@ -71,13 +128,16 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text);
 QFont hintedFont(const QFont &f, const QString &text = QString());
 
 // One line of text with the left end of its baseline at `baseline`, each run
-// in its own hinting: otherwise as QPainter::drawText draws it.
+// in its own hinting: otherwise as QPainter::drawText draws it at a point
+// (the text direction from the painter, the line laid out whole, each face's
+// own underline).
 void drawHintedLine(QPainter &p, const QPointF &baseline, const QFont &f, const QString &text);
 // Its advance, as QFontMetricsF::horizontalAdvance measures it.
 qreal hintedAdvance(const QFont &f, const QString &text);
 // Text in a rectangle with the flags of QPainter::drawText (word wrap,
 // horizontal and vertical alignment; clipped to the rectangle), each run in
-// its own hinting: otherwise as QPainter::drawText draws it.
+// its own hinting: otherwise as QPainter::drawText draws it (the text
+// direction from the painter, left and right alignment as it reads them).
 void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, const QString &text);
 
 } // namespace zx::fonts

@@ -1,4 +1,5 @@
 #include "platform/gdi.h"
+#include "platform/files.h"
 #include "platform/picturefault.h"
 
 #include <QBuffer>
@@ -178,6 +179,8 @@ namespace {
 // decides, not the decoder's default.
 constexpr int DecoderLimitMB = int(MaxLoadedPicturePixels * 8 / (1024 * 1024));
 
+// A picture file is known by its contents, whatever its name says (a
+// bitmap named .jpg is read as the bitmap it is).
 QImage readFrom(QIODevice &dev, const QString &what, QString *error)
 {
     const qint64 start = dev.pos();
@@ -226,7 +229,10 @@ bool pictureTooLarge(QSize s)
 
 QSize pictureFileSize(const QString &path)
 {
-    QImageReader r(path);
+    QFile f;
+    if (files::openForReading(f, path))
+        return {};
+    QImageReader r(&f);
     r.setAutoTransform(false);
     return r.canRead() ? r.size() : QSize();
 }
@@ -282,10 +288,12 @@ QImage loadPicture(const QString &path, QString *error)
 
 QImage readPicture(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device is never read: the read could wait for ever.
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path)) {
         if (error)
-            *error = QStringLiteral("not a picture: %1").arg(path);
+            *error = fault.code == files::NotRegularFile ? QStringLiteral("not a regular file: %1").arg(path)
+                                                         : QStringLiteral("not a picture: %1").arg(path);
         return {};
     }
     return readFrom(f, path, error);
@@ -293,9 +301,9 @@ QImage readPicture(const QString &path, QString *error)
 
 PictureFault pictureFault(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {PictureFault::NotAPicture, {}};
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path))
+        return {fault.code == files::NotRegularFile ? PictureFault::NotRegular : PictureFault::NotAPicture, {}};
     if (bitmapTruncated(f.peek(54), f.size()))
         return {PictureFault::Damaged, {}};
     QImageReader r(&f);

@@ -7,9 +7,10 @@ namespace zx::gdi {
 
 struct PictureFault {
     // It cannot be opened or is no picture the reader knows; it is larger
-    // than MaxBitmapSide or MaxLoadedPicturePixels (`size` its size); or else its
-    // contents are damaged.
-    enum Kind { NotAPicture, TooLarge, Damaged } kind = Damaged;
+    // than MaxBitmapSide or MaxLoadedPicturePixels (`size` its size); it is
+    // no regular file (a FIFO, a device, a folder), which is never read; or
+    // else its contents are damaged.
+    enum Kind { NotAPicture, TooLarge, NotRegular, Damaged } kind = Damaged;
     QSize size;
 };
 PictureFault pictureFault(const QString &path);

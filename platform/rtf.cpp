@@ -1,6 +1,7 @@
 #include "platform/rtf.h"
 
 #include "platform/ansi.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QHash>
@@ -546,10 +547,11 @@ namespace zx {
 
 bool rtf::readFile(const QString &path, QByteArray &data, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path)) {
         if (error)
-            *error = QStringLiteral("cannot open %1").arg(path);
+            *error = fault.code == files::NotRegularFile ? QStringLiteral("not a regular file: %1").arg(path)
+                                                         : QStringLiteral("cannot open %1").arg(path);
         return false;
     }
     if (f.size() > rtf::MaxRtfBytes) {

@@ -10,6 +10,7 @@
 #include "area/ucLed.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "project/ProjectFile.h"
 #include "project/RichTextRenderer.h"
 
@@ -316,7 +317,7 @@ void copyArea(ucLed &S, ucLed &D, bool toBuffer, const QString &stamp, int &seri
         QString target = fi.absolutePath() + u'/' + EncodedFileName(stamp + position) + tail;
         while (QFile::exists(target))
             target = fi.absolutePath() + u'/' + EncodedFileName(stamp + position + u'_' + QString::number(++serial)) + tail;
-        if (!QFile::copy(fi.absoluteFilePath(), target))
+        if (files::copyToNewFile(fi.absoluteFilePath(), target))
             raise(ErrPermissionDenied, source + QStringLiteral(" -> ") + target);
         return target;
     };

@@ -31,17 +31,25 @@ files::Fault copyReplacing(const QString &from, const QString &to)
 {
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath() || sameFile(from, to))
         return {};
-    if (const files::Fault f = files::makeFolders(QFileInfo(to).absolutePath()))
-        return f;
-    if (const files::Fault f = files::removeFile(to))
-        return f;
-    return files::copyToNewFile(from, to);
+    files::Fault fault = files::makeFolders(QFileInfo(to).absolutePath());
+    if (!fault)
+        fault = files::removeFile(to);
+    if (!fault)
+        fault = files::copyToNewFile(from, to);
+    // What later misses the copy can tell why it is not there.
+    if (fault)
+        files::noteCopyNotMade(to, from, fault);
+    else
+        files::forgetCopyNotMade(to);
+    return fault;
 }
 
 bool sameBytes(const QString &a, const QString &b)
 {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    if (QFileInfo(a).size() != QFileInfo(b).size())
+        return false;
+    QFile fa, fb;
+    if (files::openForReading(fa, a) || files::openForReading(fb, b) || fa.size() != fb.size())
         return false;
     // Block by block: two large files are never held whole, and the first
     // block that differs ends the comparison.
@@ -64,9 +72,9 @@ namespace {
 // The digest of a file's bytes; empty when it cannot be read.
 QByteArray digestOf(const QString &path)
 {
-    QFile f(path);
+    QFile f;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+    if (files::openForReading(f, path) || !hash.addData(&f))
         return {};
     return hash.result();
 }
@@ -201,6 +209,13 @@ QString keepInProjectFolders(const QString &strName, const QString &img, const Q
     QString local = name;
     local.replace(u'\\', u'/');
     const QFileInfo fi(local);
+    if (fi.exists() && !fi.isFile()) {
+        // A FIFO, a device or a folder is never read (a read could wait for
+        // ever): no copy is made and the medium has no working copy.
+        if (failed)
+            failed(fi.absoluteFilePath(), inTmp, {files::NotRegularFile, fi.absoluteFilePath()});
+        return QString();
+    }
     if (fi.isFile()) {
         const QString dir = QDir::cleanPath(fi.absolutePath());
         const QString from = fi.absoluteFilePath();
@@ -244,14 +259,22 @@ QString findStoredMedia(const QString &projectFolder, const QString &stored)
         for (const QString &candidate : {projectFolder + QStringLiteral("/IMG/") + file, projectFolder + u'/' + file})
             if (QFileInfo(candidate).isFile())
                 return candidate;
-    // As written: an absolute path, or one relative to the project file.
-    QString local = name;
-    local.replace(u'\\', u'/');
-    if (!QDir::isAbsolutePath(local))
-        local = projectFolder + u'/' + local;
+    const QString local = storedMediaAsWritten(projectFolder, name);
     if (QFileInfo(local).isFile())
         return local;
     return QString();
+}
+
+QString storedMediaAsWritten(const QString &projectFolder, const QString &stored)
+{
+    // An absolute path, or one relative to the project file.
+    QString local = stored.trimmed();
+    if (local.isEmpty())
+        return local;
+    local.replace(u'\\', u'/');
+    if (!QDir::isAbsolutePath(local))
+        local = projectFolder + u'/' + local;
+    return local;
 }
 
 QString storedMediaName(const QString &path, const SavedNames &saved)

@@ -16,7 +16,8 @@ namespace zx::media {
 // Copies `from` onto `to`, replacing a file that is there, and makes the
 // folder of `to`; the same file (the path itself, or another name of the
 // file, as a hard link) is left alone. A failed copy gives the
-// system's reason and the file it concerns, and leaves no part of the copy.
+// system's reason and the file it concerns, and leaves no part of the copy;
+// it is noted (files::noteCopyNotMade) until a copy to `to` is made.
 files::Fault copyReplacing(const QString &from, const QString &to);
 // True when both files can be read and hold the same bytes.
 bool sameBytes(const QString &a, const QString &b);
@@ -77,7 +78,10 @@ using CopyFailedFn = std::function<void(const QString &file, const QString &copy
 // once the copies are made (a file from elsewhere, and the working copy in
 // tmp) is told to `inImg` (optional) with that namesake, so that a save can
 // find the medium there without a read. A copy that fails (a full disk) is
-// told to `failed` (optional); the path in tmp is given all the same.
+// told to `failed` (optional); the path in tmp is given all the same. A
+// `name` that is there but is no regular file (a FIFO, a device, a folder)
+// is never read: it is told to `failed` with the fault
+// files::NotRegularFile, and gives "".
 QString keepInProjectFolders(const QString &name, const QString &img, const QString &tmp,
                              const CopiedFn &inImg = {}, const CopyFailedFn &failed = {});
 
@@ -87,6 +91,9 @@ QString keepInProjectFolders(const QString &name, const QString &img, const QStr
 // file; then the name as written is tried as a path (a relative one from
 // the project's folder). "" when none of them is a file.
 QString findStoredMedia(const QString &projectFolder, const QString &stored);
+// The path a stored media name gives as written: itself when absolute, else
+// from the project's folder ("" for "").
+QString storedMediaAsWritten(const QString &projectFolder, const QString &stored);
 // The names a save gave the media it copied into the project's IMG folder:
 // the path an area or program names -> the file name of its copy there.
 using SavedNames = QHash<QString, QString>;

@@ -4,6 +4,7 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "platform/ansi.h"
+#include "platform/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -575,10 +577,14 @@ QString Document::error() const
 
 Document Document::load(const QString &path)
 {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device is refused unread: its read could wait for ever.
+    QFile f;
+    const files::Fault fault = path.isEmpty() ? files::Fault{ENOENT, path} : files::openForReading(f, path);
+    if (fault) {
         Document d;
-        d.m_reason = path.isEmpty() || !QFileInfo::exists(path) ? ptext::FileMissing : ptext::FileUnreadable;
+        d.m_reason = fault.code == files::NotRegularFile ? ptext::FileNotRegular
+                     : !QFileInfo::exists(path)          ? ptext::FileMissing
+                                                         : ptext::FileUnreadable;
         return d;
     }
     return parse(f.readAll());

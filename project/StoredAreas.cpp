@@ -36,7 +36,8 @@ namespace {
 // The path in Project/TMP of a stored media name, the file kept in both
 // working folders (the files holding the bytes of one in Project/IMG noted
 // where the room says); "" when it is found nowhere. A copy that fails (a
-// full disk) is reported with the system's reason, and `unmade` (optional)
+// full disk) is reported with the system's reason, a name that is no
+// regular file (a FIFO, a device) as such, unread; `unmade` (optional)
 // tells that the working copy is not there for that reason: the reader
 // then adds no line of its own about the file.
 QString keptMedia(const QString &name, const StoredRoom &w, bool *unmade = nullptr)
@@ -45,15 +46,18 @@ QString keptMedia(const QString &name, const StoredRoom &w, bool *unmade = nullp
     if (w.placed)
         noted = [record = w.placed](const QString &file, const QString &copy) { record->placed(file, copy); };
     const auto failed = [&w](const QString &file, const QString &copy, const files::Fault &why) {
-        w.report << Text(ptext::MediaCopyFailed)
-                        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy),
-                             ErrorNumberText(errorNumberOfSystemCode(why.code)));
+        if (why.code == files::NotRegularFile && why.file == file)
+            w.report << Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(file));
+        else
+            w.report << Text(ptext::MediaCopyFailed)
+                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy),
+                                 ErrorNumberText(errorNumberOfSystemCode(why.code)));
     };
     const int before = int(w.report.size());
     const QString kept = zx::media::keepInProjectFolders(name, folder::inProgramFolder(QStringLiteral("Project/IMG")),
                                                          folder::inProgramFolder(QStringLiteral("Project/TMP")), noted, failed);
     if (unmade)
-        *unmade = w.report.size() > before && !kept.isEmpty() && !QFileInfo::exists(kept);
+        *unmade = w.report.size() > before && (kept.isEmpty() || !QFileInfo::exists(kept));
     return kept;
 }
 
@@ -148,7 +152,8 @@ void readPicture(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             a.setLoc(p);
         }
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::PictureMissing).arg(pf::shownValue(v.CLOC));
+        if (!unmade)
+            w.report << Text(ptext::PictureMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC); // kept as written, saved back unchanged
     }
 }
@@ -165,7 +170,9 @@ void readAnalogClock(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     }
     storedBorder(a, v);
     a.setLoc(v.CLOC);
-    if (!v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
+    if (files::isNotRegular(v.CLOC.trimmed()))
+        w.report << Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(v.CLOC.trimmed()));
+    else if (!v.CLOC.trimmed().isEmpty() && !QFileInfo(v.CLOC.trimmed()).isFile())
         w.report << Text(ptext::DialPictureMissing).arg(pf::shownValue(v.CLOC));
     QString dial = v.CTXT;
     const int items = int(dial.split(u'|').size());
@@ -213,10 +220,12 @@ void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     a.setIsFX(v.CFX);
     a.setxh(v.CXH);
     storedBorder(a, v);
-    const QString p = keptMedia(v.CLOC, w);
+    bool unmade = false;
+    const QString p = keptMedia(v.CLOC, w, &unmade);
     a.LoadAnimatedGIF_File(p);
     if (p.isEmpty() && !v.CLOC.isEmpty()) {
-        w.report << Text(ptext::AnimationMissing).arg(pf::shownValue(v.CLOC));
+        if (!unmade)
+            w.report << Text(ptext::AnimationMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC);
     }
     a.setSteppedDelay(v.CTL);
@@ -260,7 +269,8 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     if (!G.isEmpty() && (fileUnmade || QFile::exists(G))) {
         a.setLoc(G);
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::TableFileMissing).arg(pf::shownValue(v.CLOC));
+        if (!fileUnmade)
+            w.report << Text(ptext::TableFileMissing).arg(pf::shownValue(v.CLOC));
         a.setLoc(v.CLOC);
     }
     if (!P.isEmpty() && (pictureUnmade || QFile::exists(P))) {
@@ -273,7 +283,8 @@ void readTable(ucLed &a, const AreaRecord &v, const StoredRoom &w)
             a.setPrtMsg(P);
         }
     } else if (!v.CTXT.isEmpty()) {
-        w.report << Text(ptext::TablePictureMissing).arg(pf::shownValue(v.CTXT));
+        if (!pictureUnmade)
+            w.report << Text(ptext::TablePictureMissing).arg(pf::shownValue(v.CTXT));
         a.setPrtMsg(v.CTXT);
     }
 }
@@ -292,7 +303,8 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
         a.setTmpFileLoc(R);
         a.setLoc(R);
     } else if (!v.CLOC.isEmpty()) {
-        w.report << Text(ptext::RichTextFileMissing).arg(pf::shownValue(v.CLOC));
+        if (!unmade)
+            w.report << Text(ptext::RichTextFileMissing).arg(pf::shownValue(v.CLOC));
         a.setTmpFileLoc(v.CLOC);
         a.setLoc(v.CLOC);
     }
@@ -300,9 +312,10 @@ void readRichText(ucLed &a, const AreaRecord &v, const StoredRoom &w)
     QString L;
     pf::ValueLines missingPages(w.report, QString());
     for (const QString &item : v.CTXT.split(u'|')) {
-        QString page = keptMedia(item, w);
+        bool pageUnmade = false;
+        QString page = keptMedia(item, w, &pageUnmade);
         if (page.isEmpty() && !item.isEmpty()) {
-            if (missingPages.take())
+            if (!pageUnmade && missingPages.take())
                 w.report << Text(ptext::RichTextPageMissing).arg(pf::shownValue(item));
             page = item;
         }

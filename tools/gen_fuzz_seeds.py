@@ -177,6 +177,27 @@ def texts():
         b'    <CTXT0>\xc3\xff' b'cran Caf\xc3\xa9</CTXT0>\r\n</VaDuv>\r\n')
 
 
+# ---- LED text ---------------------------------------------------------------
+def led_text(face, pixels, text, flags=0, decorations=0, width=60):
+    """The input of the hinted-text harness: the face (0 DejaVu Sans, 1 the
+    shipped face, ...) with its decorations, the size, alignment and wrap,
+    the cell's width, then the text in UTF-16LE."""
+    return bytes([face | decorations, pixels - 4, flags, width]) + text.encode('utf-16-le', 'surrogatepass')
+
+
+def led_texts():
+    put('corpus', 'hinted_text', 'hebrew', led_text(1, 12, 'שלום עולם'))
+    put('corpus', 'hinted_text', 'arabic-digits-right', led_text(1, 12, 'حتى العيد 5 أيام', flags=2 << 2))
+    put('corpus', 'hinted_text', 'chinese-in-latin-underlined', led_text(0, 16, 'Ab中文cd 表', decorations=0x40))
+    put('corpus', 'hinted_text', 'combining-marks', led_text(0, 14, 'e\u0301a\u0308 o\u0302 中\u0301'))
+    put('corpus', 'hinted_text', 'wrapped-cell', led_text(0, 13, '价格¥335 折扣 שלום', flags=1 << 2, decorations=0x10, width=40))
+    # Letters of complex scripts no face can shape: their runs are boxes that
+    # carry no face name.
+    put('regress', 'hinted_text', 'malayalam-thaana', led_text(0, 12, 'Malayalam അആ Thaana ޕ'))
+    put('regress', 'hinted_text', 'devanagari-in-shipped-face', led_text(1, 16, 'नमस्ते', decorations=0x40))
+    put('regress', 'hinted_text', 'lone-surrogates', led_text(0, 12, 'a\ud800b\udc00中', flags=3))
+
+
 def deep_nesting(depth):
     """Elements nested depth deep, each with a few characters of text: about
     418 KB at 20000."""
@@ -207,4 +228,5 @@ if __name__ == '__main__':
     pictures()
     gifs()
     texts()
+    led_texts()
     inis()

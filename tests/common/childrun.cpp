@@ -93,6 +93,20 @@ QVector<ChildRun> runChildren(const QString &test, const QVector<QMap<QString, Q
     return runs;
 }
 
+QVector<ChildRun> runOnScreens(const QString &test, QVector<QMap<QString, QString>> envs, int timeoutMs)
+{
+    for (QMap<QString, QString> &env : envs)
+        for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+            if (!env.contains(QLatin1String(name)))
+                env.insert(QLatin1String(name), QString());
+    return runChildren(test, envs, timeoutMs);
+}
+
+QMap<QString, QString> scaledByTwo() { return {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}; }
+
+QMap<QString, QString> fontsAt144Dpi() { return {{QStringLiteral("QT_FONT_DPI"), QStringLiteral("144")}}; }
+
 bool isChild() { return !qEnvironmentVariableIsEmpty(kChildFolder); }
 
 QString childFolder() { return qEnvironmentVariable(kChildFolder); }

@@ -45,6 +45,15 @@ ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int ti
 QVector<ChildRun> runChildren(const QString &test, const QVector<QMap<QString, QString>> &envs,
                              int timeoutMs = kProgramWait);
 
+// The same as runChildren(), each child on a screen of its own: the display
+// settings (scale factors, font resolution) each of `envs` names, and none of
+// this process's. An empty map is an unscaled screen at 96 dots per inch.
+QVector<ChildRun> runOnScreens(const QString &test, QVector<QMap<QString, QString>> envs, int timeoutMs = 20000);
+// The settings of a screen scaled by 2, and of one whose fonts are at 144
+// dots per inch.
+QMap<QString, QString> scaledByTwo();
+QMap<QString, QString> fontsAt144Dpi();
+
 // True in a process that runChild() started.
 bool isChild();
 // The folder a child writes what it hands back into (empty outside a child).

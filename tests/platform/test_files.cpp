@@ -1,6 +1,7 @@
 // File operations that tell the system's reason and the file that failed.
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "common/fifowatch.h"
 #include "common/filelimits.h"
 #include "common/testutil.h"
 
@@ -106,12 +107,48 @@ TEST(Files, CopyToANewFileTellsWhichFileFailedAndWhy)
     }
 }
 
+// What is no regular file is refused, for a read and as the source of a
+// copy, without waiting on it: a FIFO (whose open would wait for a writer;
+// the watch counts a reader that opened it), a device that never ends and
+// a folder. No target of a copy is made. A regular file opens, whole.
+TEST(Files, WhatIsNoRegularFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    zxtest::FifoWatch watch({fifo});
+    ASSERT_TRUE(watch.ok());
+    for (const QString &source : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_TRUE(files::isNotRegular(source));
+        QFile f;
+        const files::Fault read = files::openForReading(f, source);
+        EXPECT_EQ(read.code, files::NotRegularFile);
+        EXPECT_EQ(read.file, source);
+        EXPECT_FALSE(f.isOpen());
+        const files::Fault copied = files::copyToNewFile(source, dir.filePath("copy"));
+        EXPECT_EQ(copied.code, files::NotRegularFile);
+        EXPECT_EQ(copied.file, source);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy")));
+    }
+    EXPECT_EQ(watch.readers(), 0);
+
+    ASSERT_TRUE(zxtest::writeFile(dir.filePath("plain.bin"), "plain bytes"));
+    EXPECT_FALSE(files::isNotRegular(dir.filePath("plain.bin")));
+    EXPECT_FALSE(files::isNotRegular(dir.filePath("gone.bin"))); // not there: no kind at all
+    QFile f;
+    EXPECT_FALSE(files::openForReading(f, dir.filePath("plain.bin")));
+    EXPECT_EQ(f.readAll(), QByteArray("plain bytes"));
+    QFile gone;
+    EXPECT_EQ(files::openForReading(gone, dir.filePath("gone.bin")).code, ENOENT);
+}
+
 TEST(Files, SystemCodesGiveTheRunTimeErrorNumberOfTheirReason)
 {
     const struct {
         int code, number;
     } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70}, {EROFS, 19}, {EEXIST, 58},
-                 {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},   {ENAMETOOLONG, 64}, {EIO, 75}, {EISDIR, 75}};
+                 {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},   {ENAMETOOLONG, 64}, {EIO, 75}, {EISDIR, 75},
+                 {files::NotRegularFile, 320}};
     for (const auto &c : cases)
         EXPECT_EQ(errorNumberOfSystemCode(c.code), c.number) << c.code;
 }

@@ -4,6 +4,7 @@
 #include "common/facepicture.h"
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ TEST(FontNames, AFamilyIsStoredByItsEnglishNameFromAnyOfItsNames)
         {"wenquanyi zen hei", "", false},
         {"System", "", false},
         {"", "", false},
+        // Qt's generic names stand for whatever face the desktop picks.
+        {"Sans Serif", "", false},
+        {"Monospace", "", false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(fonts::storedFamilyName(QString::fromUtf8(c.name)), QString::fromUtf8(c.stored)) << c.name;
@@ -41,7 +45,7 @@ TEST(FontNames, AFamilyIsStoredByItsEnglishNameFromAnyOfItsNames)
 TEST(FontNames, AFaceThatIsNotInstalledDrawsInTheShippedFace)
 {
     const QImage shipped = zxtest::drawnInFace(fonts::defaultChineseFace());
-    for (const char *face : {"System", "宋体", "宋體", "SimSun", ""}) {
+    for (const char *face : {"System", "宋体", "宋體", "SimSun", "", "Sans Serif", "Serif", "Monospace"}) {
         if (fonts::isInstalledFamily(QString::fromUtf8(face)))
             continue; // a machine with a real Song face draws in that
         EXPECT_EQ(zxtest::drawnInFace(QString::fromUtf8(face)), shipped) << face;
@@ -49,4 +53,17 @@ TEST(FontNames, AFaceThatIsNotInstalledDrawsInTheShippedFace)
     // Installed faces, by any of their names, draw in themselves.
     EXPECT_EQ(zxtest::drawnInFace(QStringLiteral("文泉驿正黑")), shipped);
     EXPECT_NE(zxtest::drawnInFace(QStringLiteral("DejaVu Sans")), shipped);
+}
+
+// The font lists offer faces, not Qt's generic names (Sans Serif, Serif,
+// Monospace), whose face follows the desktop's language and fonts.
+TEST(FontNames, TheListsOfferFacesNotGenericNames)
+{
+    const QStringList listed = fonts::installedFamilies();
+    EXPECT_TRUE(listed.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_TRUE(listed.contains(fonts::defaultChineseFace()));
+    for (const char *generic : {"Sans Serif", "Serif", "Monospace"}) {
+        EXPECT_TRUE(QFontDatabase::families().contains(QLatin1String(generic))) << generic << " is no longer one of Qt's";
+        EXPECT_FALSE(listed.contains(QLatin1String(generic))) << generic;
+    }
 }

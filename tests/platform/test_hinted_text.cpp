@@ -1,31 +1,46 @@
 // Text drawn in the hinting its faces have on an unscaled screen is, on an
-// unscaled screen, the very picture Qt draws by itself: one face or several
-// (a Latin face whose Chinese characters fall back to another face with
-// other hinting), on one line or wrapped and aligned in a rectangle. The
-// comparison runs in a child process at scale 1 and 96 dots per inch,
-// whatever the screen the tests run on.
-#include "common/childrun.h"
+// unscaled screen, the very picture Qt draws by itself, and the same picture
+// on a scaled screen or at another font resolution: one face or several (a
+// Latin face whose Chinese comes from the shipped face, with another
+// hinting), right-to-left words, underlines, on one line or wrapped and
+// aligned in a rectangle. Each screen is a child process of its own.
+#include "common/everyscreen.h"
+#include "common/fontset.h"
+#include "common/ledtextrows.h"
 #include "platform/fonts.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-QFont ledFace(const char *family, int pixels, bool underline = false)
+QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false)
 {
     QFont f(QString::fromUtf8(family));
     f.setPixelSize(pixels);
     f.setUnderline(underline);
+    f.setBold(bold);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    return f;
+    return zx::fonts::withLedFallback(f);
 }
 
-QImage blank()
+QImage blank(int w = 200, int h = 60)
 {
-    QImage img(160, 60, QImage::Format_RGB32);
+    QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::black);
+    return img;
+}
+
+QImage drawn(const std::function<void(QPainter &)> &draw, int w = 200, int h = 60)
+{
+    QImage img = blank(w, h);
+    QPainter p(&img);
+    p.setPen(Qt::red);
+    draw(p);
     return img;
 }
 
@@ -40,76 +55,143 @@ bool anyLit(const QImage &img)
 
 } // namespace
 
-TEST(HintedText, DISABLED_IsQtsOwnPictureOnAnUnscaledScreen)
+TEST(HintedText, DISABLED_DrawLinesAndCells)
 {
     if (!zxtest::isChild())
-        GTEST_SKIP() << "runs in the child process of HintedText.OnAnUnscaledScreen";
-    const struct {
-        QFont font;
-        const char *text;
-    } lines[] = {
-        {ledFace("DejaVu Sans", 12), "HHH Hello -1:2"},
-        {ledFace("DejaVu Sans", 12), "2024年11月17日"},
-        {ledFace("DejaVu Sans", 16, true), "Ab中文cd 表"},
-        {ledFace("宋体", 12), "十月 12:30 -"},
-        {ledFace("No Such Face", 11), "星期日 Mon"},
-    };
-    for (const auto &l : lines) {
+        GTEST_SKIP() << "runs in the children of HintedText.QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen";
+    const bool againstQt = zxtest::againstQt();
+    QVector<QImage> pictures;
+    for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(l.text);
-        QImage own = blank(), hinted = blank();
-        {
-            QPainter p(&own);
-            p.setPen(Qt::red);
-            p.setFont(l.font);
-            p.drawText(QPointF(3, 20), text);
-        }
-        {
-            QPainter p(&hinted);
-            p.setPen(Qt::red);
-            zx::fonts::drawHintedLine(p, QPointF(3, 20), l.font, text);
-        }
+        const QFont f = ledFace(l.family, l.pixels, l.underline);
+        const QImage hinted = drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); });
+        pictures << hinted;
+        if (!againstQt)
+            continue;
+        const QImage own = drawn([&](QPainter &p) {
+            p.setFont(f);
+            p.drawText(QPointF(3, 30), text);
+        });
         EXPECT_TRUE(anyLit(own));
-        EXPECT_EQ(hinted, own);
-        EXPECT_EQ(qRound(zx::fonts::hintedAdvance(l.font, text)), QFontMetrics(l.font).horizontalAdvance(text));
+        EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+        EXPECT_DOUBLE_EQ(zx::fonts::hintedAdvance(f, text), QFontMetricsF(f).horizontalAdvance(text));
     }
     // Wrapped in a rectangle with each alignment a table cell takes; line
     // feeds, carriage returns and tabs as Qt takes them.
-    const char *const texts[] = {"H表x and more 中文 words x表y", "表\n中 ab\rcd\tef 文 Hw"};
+    QStringList cells = zxtest::ledTextCells();
+    cells << QStringLiteral("表\n中 ab\rcd\tef 文 Hw");
     const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop,
                               Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
-    for (const char *t : texts)
-        for (int align : alignments) {
-            const QString text = QString::fromUtf8(t);
-            SCOPED_TRACE(std::string(t) + " / " + std::to_string(align));
-            const QFont f = ledFace("DejaVu Sans", 12);
-            const QRect box(2, 3, 47, 50);
-            QImage own = blank(), hinted = blank();
-            {
-                QPainter p(&own);
-                p.setPen(Qt::green);
-                p.setClipRect(box);
-                p.setFont(f);
-                p.drawText(box, Qt::TextWordWrap | align, text);
-            }
-            {
-                QPainter p(&hinted);
-                p.setPen(Qt::green);
-                p.setClipRect(box);
-                zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
-            }
-            EXPECT_TRUE(anyLit(own));
-            EXPECT_EQ(hinted, own);
+    for (const QFont &f : {ledFace("DejaVu Sans", 13, false, true), ledFace("DejaVu Sans", 12, true)})
+        for (const QString &text : cells)
+            for (int align : alignments)
+                for (int width : {30, 47, 60}) {
+                    SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width));
+                    const QRect box(2, 3, width, 54);
+                    const auto cell = [&](const std::function<void(QPainter &)> &draw) {
+                        return drawn([&](QPainter &p) {
+                            p.setPen(Qt::green);
+                            p.setClipRect(box);
+                            draw(p);
+                        });
+                    };
+                    const QImage hinted = cell([&](QPainter &p) {
+                        zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
+                    });
+                    pictures << hinted;
+                    if (!againstQt)
+                        continue;
+                    const QImage own = cell([&](QPainter &p) {
+                        p.setFont(f);
+                        p.drawText(box, Qt::TextWordWrap | align, text);
+                    });
+                    EXPECT_TRUE(anyLit(own));
+                    EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+                }
+    // One character at a time in one face, in both orders, as the rich text
+    // asks for them: each keeps the hinting of the face that draws it.
+    const QString a = QStringLiteral("A"), zhong = QStringLiteral("中");
+    const std::pair<QFont, QStringList> sequences[] = {{ledFace("DejaVu Sans", 12), {a, zhong, a}},
+                                                       {ledFace("DejaVu Sans", 13), {zhong, a, zhong}}};
+    for (const auto &[latin, order] : sequences) {
+        for (const QString &c : order) {
+            SCOPED_TRACE(c.toStdString() + " at " + std::to_string(latin.pixelSize()));
+            const QFont one = latin;
+            const QImage hinted = drawn([&](QPainter &p) {
+                p.setFont(zx::fonts::hintedFont(one, c));
+                p.drawText(QPointF(3, 30), c);
+            });
+            pictures << hinted;
+            if (!againstQt)
+                continue;
+            const QImage own = drawn([&](QPainter &p) {
+                p.setFont(one);
+                p.drawText(QPointF(3, 30), c);
+            });
+            EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
         }
+    }
+    zxtest::handBackPictures(pictures, 60);
 }
 
-TEST(HintedText, OnAnUnscaledScreen)
+TEST(HintedText, QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 {
-    QMap<QString, QString> unscaled;
-    for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        unscaled.insert(QLatin1String(name), QString());
-    const zxtest::ChildRun run =
-        zxtest::runChild(QStringLiteral("HintedText.DISABLED_IsQtsOwnPictureOnAnUnscaledScreen"), unscaled);
+    zxtest::expectTheSameOnEveryScreen(QStringLiteral("HintedText.DISABLED_DrawLinesAndCells"));
+}
+
+// The hinting a face is given follows the font configuration in every
+// property the configuration may ask about (family, pixel size with its
+// fraction, weight, slant), also when the answer was had before: the child's
+// configuration gives each row's neighbours other hinting styles, and the
+// table is asked twice, forth and back.
+TEST(HintedText, DISABLED_HintingAsTheConfigurationSays)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of HintedText.HintingAsTheConfigurationSays";
+    const struct {
+        const char *family;
+        double pixels;
+        bool bold, italic;
+        QFont::HintingPreference hinting;
+    } rows[] = {
+        {"DejaVu Sans", 20, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 13.75, false, false, QFont::PreferFullHinting},
+        {"DejaVu Sans", 14.25, false, false, QFont::PreferVerticalHinting},
+        {"DejaVu Sans", 12, true, false, QFont::PreferNoHinting},
+        {"DejaVu Sans", 12, false, true, QFont::PreferVerticalHinting},
+        {"DejaVu Serif", 12, false, false, QFont::PreferNoHinting},
+    };
+    const int n = int(std::size(rows));
+    for (int k = 0; k < 2 * n; ++k) {
+        const auto &r = rows[k < n ? k : 2 * n - 1 - k];
+        SCOPED_TRACE(testing::Message() << r.family << ' ' << r.pixels << " px bold " << r.bold << " italic "
+                                        << r.italic << (k < n ? "" : ", asked again"));
+        EXPECT_EQ(zx::fonts::configuredHinting(QString::fromUtf8(r.family), r.pixels, r.bold, r.italic), r.hinting);
+    }
+}
+
+TEST(HintedText, HintingAsTheConfigurationSays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // slight, but full below 14 pixels; none for bold and for DejaVu Serif;
+    // slight again for italic
+    auto rule = [](const char *test, const char *style) {
+        return QStringLiteral("<match target=\"pattern\">%1<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const>"
+                              "</edit></match>\n")
+            .arg(QLatin1String(test), QLatin1String(style));
+    };
+    const QString conf = zxtest::writeFontSet(
+        dir,
+        {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")), zxtest::installedFontFile(QStringLiteral("DejaVu Serif"))},
+        rule("", "hintslight") + rule("<test name=\"pixelsize\" compare=\"less\"><double>14</double></test>", "hintfull")
+            + rule("<test name=\"weight\" compare=\"more_eq\"><const>bold</const></test>", "hintnone")
+            + rule("<test name=\"slant\" compare=\"more_eq\"><const>italic</const></test>", "hintslight")
+            + rule("<test name=\"family\"><string>DejaVu Serif</string></test>", "hintnone"));
+    ASSERT_FALSE(conf.isEmpty()) << "DejaVu Sans and Serif are not installed (package fonts-dejavu-core)";
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_HintingAsTheConfigurationSays"),
+                                                  {{QStringLiteral("FONTCONFIG_FILE"), conf}});
     EXPECT_TRUE(run.passed()) << run.report();
 }

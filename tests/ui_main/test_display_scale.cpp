@@ -8,6 +8,7 @@
 #include "mainwin.h"
 
 #include "common/childrun.h"
+#include "common/pixeldiff.h"
 #include "compiler/Compiler.h"
 #include "compiler/imagebytes.h"
 #include "effects/gifbuilder.h"
@@ -153,43 +154,16 @@ TEST_F(EveryKindRun, DISABLED_OpenEditAndCompile)
 
 namespace {
 
-// Pixels that differ between two pictures; -1 when their sizes differ.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int r = 0; r < x.height(); ++r)
-        for (int c = 0; c < x.width(); ++c)
-            n += (x.pixel(c, r) & 0xFFFFFF) != (y.pixel(c, r) & 0xFFFFFF);
-    return n;
-}
-
 // An image without the time its trailer carries (and the sums over it).
 QByteArray withoutTrailerTime(const QByteArray &image) { return image.left(image.size() - 12); }
-
-// Runs a test of this program in children, one for each of `envs`, with
-// those display settings and none of the parent's own.
-QVector<zxtest::ChildRun> runAt(const QString &test, QVector<QMap<QString, QString>> envs)
-{
-    for (QMap<QString, QString> &env : envs)
-        for (const char *name : {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
-                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_USE_PHYSICAL_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-            if (!env.contains(QLatin1String(name)))
-                env.insert(QLatin1String(name), QString());
-    return zxtest::runChildren(test, envs);
-}
-
-const QMap<QString, QString> kScaleTwo{{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}};
-const QMap<QString, QString> kFontDpi144{{QStringLiteral("QT_FONT_DPI"), QStringLiteral("144")}};
 
 } // namespace
 
 TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
 {
     const QVector<zxtest::ChildRun> runs =
-        runAt(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"), {{}, kScaleTwo, kFontDpi144});
+        zxtest::runOnScreens(QStringLiteral("EveryKindRun.DISABLED_OpenEditAndCompile"),
+                             {{}, zxtest::scaledByTwo(), zxtest::fontsAt144Dpi()});
     const zxtest::ChildRun &plain = runs[0];
     ASSERT_TRUE(plain.passed()) << plain.report();
     const char *const settings[] = {"", "QT_SCALE_FACTOR=2", "QT_FONT_DPI=144"};
@@ -200,7 +174,7 @@ TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
         for (const char *picture : {"table.bmp", "rich.bmp", "paged.bmp", "flow.bmp"}) {
             const QImage want = QImage::fromData(plain.file(QLatin1String(picture)), "BMP");
             ASSERT_FALSE(want.isNull()) << picture;
-            EXPECT_EQ(differingPixels(QImage::fromData(run.file(QLatin1String(picture)), "BMP"), want), 0)
+            EXPECT_EQ(zxtest::differingPixels(QImage::fromData(run.file(QLatin1String(picture)), "BMP"), want), 0)
                 << picture << ": pixels that differ (-1: another size)";
         }
         for (const char *image : {"opened.img", "edited.img"})
@@ -216,7 +190,8 @@ TEST(DisplayScale, PagesAndImagesAreTheSameAtEveryScaleAndFontResolution)
 TEST(DisplayScale, BorderStripsKeepWholePixelsOnAScaledScreen)
 {
     const QVector<zxtest::ChildRun> runs =
-        runAt(QStringLiteral("ProgramPanelTest.BorderStripsAreWholeTilesLong"), {kScaleTwo, kFontDpi144});
+        zxtest::runOnScreens(QStringLiteral("ProgramPanelTest.BorderStripsAreWholeTilesLong"),
+                             {zxtest::scaledByTwo(), zxtest::fontsAt144Dpi()});
     EXPECT_TRUE(runs[0].passed()) << "QT_SCALE_FACTOR=2: " << runs[0].report();
     EXPECT_TRUE(runs[1].passed()) << "QT_FONT_DPI=144: " << runs[1].report();
 }

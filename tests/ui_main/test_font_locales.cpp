@@ -7,6 +7,7 @@
 
 #include "common/childrun.h"
 #include "common/facepicture.h"
+#include "common/fontset.h"
 #include "compiler/Compiler.h"
 #include "compiler/imagebytes.h"
 #include "platform/fonts.h"
@@ -16,39 +17,9 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include <fontconfig/fontconfig.h>
-
 using namespace zx;
 
 namespace {
-
-// The environment of a desktop in that language: every variable fontconfig
-// and Qt read it from says the same.
-QMap<QString, QString> desktopLanguage(const QString &locale)
-{
-    return {{QStringLiteral("LANG"), locale},      {QStringLiteral("LC_ALL"), locale},
-            {QStringLiteral("LC_CTYPE"), QString()}, {QStringLiteral("LC_MESSAGES"), QString()},
-            {QStringLiteral("LANGUAGE"), QString()}, {QStringLiteral("FC_LANG"), QString()},
-            {QStringLiteral("LOCPATH"), QString()}};
-}
-
-// The file of an installed face ("" when it is not installed).
-QString installedFontFile(const QString &family)
-{
-    QString file;
-    FcPattern *p = FcPatternCreate();
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
-    FcObjectSet *os = FcObjectSetBuild(FC_FILE, static_cast<char *>(nullptr));
-    FcFontSet *set = FcFontList(nullptr, p, os);
-    FcChar8 *value = nullptr;
-    if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FILE, 0, &value) == FcResultMatch)
-        file = QString::fromUtf8(reinterpret_cast<const char *>(value));
-    if (set)
-        FcFontSetDestroy(set);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(p);
-    return file;
-}
 
 // The font names a project file holds, in file order.
 QStringList savedFontNames(const QByteArray &file)
@@ -63,10 +34,12 @@ QStringList savedFontNames(const QByteArray &file)
 // Writes into `dir` a fontconfig set of only two Chinese faces, AR PL UKai CN
 // (which sorts first) and the shipped WenQuanYi Zen Hei, whatever else the
 // machine has; returns its FONTCONFIG_FILE ("" after a failed assertion).
-QString twoFaceFontSet(const QTemporaryDir &dir)
+// With `songName`, AR PL UKai CN is installed under that family name
+// instead, as a Song face of the desktop is.
+QString twoFaceFontSet(const QTemporaryDir &dir, const QString &songName = {})
 {
-    const QString ukai = installedFontFile(QStringLiteral("AR PL UKai CN"));
-    const QString wqy = installedFontFile(fonts::defaultChineseFace());
+    const QString ukai = zxtest::installedFontFile(QStringLiteral("AR PL UKai CN"));
+    const QString wqy = zxtest::installedFontFile(fonts::defaultChineseFace());
     [&] {
         ASSERT_FALSE(ukai.isEmpty()) << "AR PL UKai CN is not installed (package fonts-arphic-ukai): the rows where "
                                         "another Chinese face sorts first cannot run";
@@ -74,17 +47,16 @@ QString twoFaceFontSet(const QTemporaryDir &dir)
     }();
     if (ukai.isEmpty() || wqy.isEmpty())
         return {};
-    QDir().mkpath(dir.filePath(QStringLiteral("fonts")));
-    QFile::link(ukai, dir.filePath(QStringLiteral("fonts/1-") + QFileInfo(ukai).fileName()));
-    QFile::link(wqy, dir.filePath(QStringLiteral("fonts/2-") + QFileInfo(wqy).fileName()));
-    const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-    const bool written = zxtest::writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                                       "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
-                                            .arg(dir.filePath(QStringLiteral("fonts")).toHtmlEscaped(),
-                                                 dir.filePath(QStringLiteral("cache")).toHtmlEscaped())
-                                            .toUtf8());
-    [&] { ASSERT_TRUE(written) << conf.toStdString(); }();
-    return written ? conf : QString();
+    // The name is given when the font files are read (the cache of this set
+    // holds it).
+    const QString renamed = songName.isEmpty() ? QString()
+                                               : QStringLiteral("<match target=\"scan\"><test name=\"family\"><string>AR PL UKai CN</string></test>"
+                                                                "<edit name=\"family\" mode=\"assign_replace\"><string>%1</string></edit>"
+                                                                "<edit name=\"familylang\" mode=\"assign_replace\"><string>zh-cn</string></edit></match>")
+                                                     .arg(songName.toHtmlEscaped());
+    const QString conf = zxtest::writeFontSet(dir, {ukai, wqy}, renamed);
+    [&] { ASSERT_FALSE(conf.isEmpty()) << dir.path().toStdString(); }();
+    return conf;
 }
 
 } // namespace
@@ -191,7 +163,7 @@ TEST(FontStep, SameUnderEveryLanguage)
         songOnMachine = songOnMachine || fonts::isInstalledFamily(QString::fromUtf8(song));
     QVector<QMap<QString, QString>> envs;
     for (const FontStepRow &row : rows) {
-        QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
+        QMap<QString, QString> env = zxtest::desktopLanguage(QLatin1String(row.locale));
         env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), projectFile);
         if (row.twoFaces)
             env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
@@ -235,14 +207,19 @@ TEST(FontStep, SameUnderEveryLanguage)
 // A Song face shipped in the program folder as simsun.ttc joins the
 // program's fonts and the font list at start, and its name is the default
 // face, in every language of the desktop; a file that holds no font is told
-// in a box and the shipped Chinese face stays the default.
+// in a box, naming it, and the shipped Chinese face stays the default. A
+// face named 宋体 installed on the desktop is the default whatever the
+// program folder holds: the file is not read and no box is shown.
 TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir, songDir;
     const QString conf = twoFaceFontSet(dir);
     ASSERT_FALSE(conf.isEmpty());
+    const QString song = QStringLiteral("宋体");
+    const QString songConf = twoFaceFontSet(songDir, song);
+    ASSERT_FALSE(songConf.isEmpty());
     // A face the font set does not hold stands for the shipped file.
-    const QString face = installedFontFile(QStringLiteral("DejaVu Sans"));
+    const QString face = zxtest::installedFontFile(QStringLiteral("DejaVu Sans"));
     ASSERT_FALSE(face.isEmpty()) << "DejaVu Sans is not installed (package fonts-dejavu-core)";
     const QString noFont = dir.filePath(QStringLiteral("nofont.ttc"));
     ASSERT_TRUE(zxtest::writeFile(noFont, QByteArray(4096, 'x')));
@@ -251,28 +228,35 @@ TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
         QString file;
         QString defaultFace;
         bool box;
+        bool songInstalled = false;
     };
     const Row rows[] = {{"C", face, QStringLiteral("DejaVu Sans"), false},
                         {"zh_CN.UTF-8", face, QStringLiteral("DejaVu Sans"), false},
-                        {"C", noFont, fonts::defaultChineseFace(), true}};
+                        {"C", noFont, fonts::defaultChineseFace(), true},
+                        {"C", noFont, song, false, true},
+                        {"zh_CN.UTF-8", noFont, song, false, true}};
     QVector<QMap<QString, QString>> envs;
     for (const Row &row : rows) {
-        QMap<QString, QString> env = desktopLanguage(QLatin1String(row.locale));
+        QMap<QString, QString> env = zxtest::desktopLanguage(QLatin1String(row.locale));
         env.insert(QStringLiteral("ZX_FONT_CHILD_PROJECT"), QStringLiteral(ZX_FIXTURES "/project/Hand.LED"));
         env.insert(QStringLiteral("ZX_FONT_CHILD_SIMSUN"), row.file);
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), row.songInstalled ? songConf : conf);
         envs << env;
     }
     const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs);
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const Row &row = rows[i];
-        SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString());
+        SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString()
+                     + (row.songInstalled ? " and 宋体 installed" : ""));
         ASSERT_TRUE(runs[i].passed()) << runs[i].report();
         auto read = [&run = runs[i]](const char *file) { return QString::fromUtf8(run.file(QLatin1String(file))); };
         EXPECT_EQ(read("default"), row.defaultFace);
-        EXPECT_EQ(read("list").split(u'\n').contains(QStringLiteral("DejaVu Sans")), !row.box);
+        EXPECT_EQ(read("list").split(u'\n').contains(QStringLiteral("DejaVu Sans")), row.file == face);
         EXPECT_EQ(!read("boxes").isEmpty(), row.box) << read("boxes").toStdString();
         if (row.box)
-            EXPECT_TRUE(read("boxes").contains(QStringLiteral("simsun.ttc"))) << read("boxes").toStdString();
+            EXPECT_TRUE(read("boxes").endsWith(QStringLiteral("/simsun.ttc 不是 Zentrix 可以使用的字体文件。")))
+                << read("boxes").toStdString();
+        if (row.songInstalled)
+            EXPECT_TRUE(read("list").split(u'\n').contains(song)) << read("list").toStdString();
     }
 }

@@ -77,13 +77,21 @@ protected:
 // show. The
 // full disk is a limit on the size of a file this process may write
 // (RLIMIT_FSIZE, EFBIG as a full disk's ENOSPC): the small picture is
-// copied, the large one is not.
+// copied, the large one is not. 发送 then names the large picture's area,
+// the copy that could not be made and why, as the report did (in Chinese
+// after the start with Last.LED, in English after the other), never a
+// missing file; the card hears nothing.
 TEST_F(MediaWin, ACopyTheStartCannotMakeIsReportedWithItsReason)
 {
     const struct {
         const char *what;
         bool lastLed; // started with Last.LED; else with the project's own file
-    } rows[] = {{"Last.LED", true}, {"the project file in its folder", false}};
+        int lan;      // the language of the send
+        const char *sendBox;
+    } rows[] = {{"Last.LED", true, 0, "“%1”的文件 %2 无法复制为 %3：磁盘已满\n节目没有发送。请修改或删除这个区域后再发送。"},
+                {"the project file in its folder", false, 2,
+                 "The file %2 of \"%1\" could not be copied to %3: Disk full\n"
+                 "Nothing was sent. Change or delete the area, then send again."}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         const QString top = pf(QStringLiteral("row%1").arg(int(&row - rows)));
@@ -140,6 +148,29 @@ TEST_F(MediaWin, ACopyTheStartCannotMakeIsReportedWithItsReason)
         }
         ASSERT_EQ(areas(), 3);
         EXPECT_EQ(QImage(w->model.area(1)->Loc()).pixelColor(0, 0), QColor(Qt::red));
+
+        TreeNode *largeNode = nullptr;
+        for (TreeNode *n : w->model.tree->Nodes())
+            if (n->Key().startsWith(u'm') && n->Tag.toInt() == 2)
+                largeNode = n;
+        ASSERT_TRUE(largeNode);
+        // Side by side, each within the screen: only the missing copy stops the send.
+        for (int i = 1; i <= 3; ++i)
+            w->model.area(i)->setGeometry((i - 1) * 16, 0, 16, 16);
+        LanIndex = qint16(row.lan);
+        zxpeer::SimCard card;
+        zxtest::cardOnTcp(project().currentScreenRecord(), card);
+        boxes.clear();
+        zxtest::clickTool(*w, "tb_sent");
+        LanIndex = 0;
+        const QString largeName = QStringLiteral("large") + stamp + QStringLiteral(".bmp");
+        const QString from = (row.lastLed ? pf(QStringLiteral("Project")) : top + QStringLiteral("/shop")) + QStringLiteral("/IMG/") + largeName;
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes[0], QString::fromUtf8(row.sendBox)
+                                .arg(largeNode->Text(), QDir::toNativeSeparators(from),
+                                     QDir::toNativeSeparators(pf(QStringLiteral("Project/TMP/")) + largeName)));
+        EXPECT_EQ(card.connections(), 0);
+        EXPECT_EQ(IsSending, 0);
         w.reset();
     }
 }

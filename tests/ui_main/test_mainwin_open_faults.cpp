@@ -3,6 +3,7 @@
 // pictures too large, and areas that save the same bytes after a reopen.
 // What is checked is what the user meets: the load report in the box, the
 // lines of Error.log, the .bak copy of the first save and the saved bytes.
+#include "common/fifowatch.h"
 #include "common/screenbounds.h"
 #include "mainwin.h"
 #include "ui/editors/GridFile.h"
@@ -709,4 +710,118 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
     // A table's picture that cannot be read keeps its name the same way.
     EXPECT_TRUE(zxtest::readFile(ProjectPath).contains("<CTXT1>prices.bmp</CTXT1>"));
     EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/prices.bmp"))), QByteArray("no table picture either"));
+}
+
+// A project naming media that are no regular files (FIFOs, and a folder
+// under a picture's name) by their whole paths: opened with File > Open,
+// and started with it, no FIFO is ever opened to read (an open of one
+// waits for a writer that never comes). The report names each as no
+// regular file, and as nothing else (not missing); Save As keeps the names
+// as written; 发送 names the picture's file as no regular file.
+TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
+{
+    open();
+    const QString media = pf(QStringLiteral("pipes 管道"));
+    ASSERT_TRUE(QDir().mkpath(media + QStringLiteral("/folder.bmp")));
+    const QStringList names = {QStringLiteral("pic.fifo"),  QStringLiteral("dial.fifo"),    QStringLiteral("anim.fifo"),
+                               QStringLiteral("grid.fifo"), QStringLiteral("gridpic.fifo"), QStringLiteral("text.fifo"),
+                               QStringLiteral("page.fifo"), QStringLiteral("back.gif")};
+    QStringList fifos;
+    for (const QString &n : names)
+        fifos << media + u'/' + n;
+    zxtest::FifoWatch watch(fifos);
+    ASSERT_TRUE(watch.ok());
+    const auto at = [&](const char *name) { return media + u'/' + QLatin1String(name); };
+    // A content text holds its blanks coded, as the program writes them.
+    const auto coded = [&](const char *name) { return at(name).replace(u' ', QStringLiteral("_CHR(_32_)_")); };
+    const auto area = [](int i, const char *kind) {
+        return QList<std::pair<const char *, QString>>{{"CT", QLatin1String(kind)}, {"CPK", "cR00"}, {"CTP", "0"},
+                                                      {"CLFT", QString::number(i * 20)}, {"CH", "16"}, {"CW", "16"}};
+    };
+    QList<QList<std::pair<const char *, QString>>> stored = {
+        area(0, "2") << std::pair{"CLOC", at("pic.fifo")},
+        area(1, "3") << std::pair{"CLOC", at("dial.fifo")},
+        area(2, "5") << std::pair{"CLOC", at("anim.fifo")},
+        area(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
+        area(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
+        area(5, "2") << std::pair{"CLOC", at("folder.bmp")},
+    };
+    const QString path = pf(QStringLiteral("show/pipes.LED"));
+    QDir().mkpath(pf(QStringLiteral("show")));
+    ASSERT_TRUE(zxtest::writeFile(path, handProject(stored, "128", "32",
+                                                    "    <PBKGIF00>True</PBKGIF00>\r\n    <PBKPATH00>"
+                                                        + at("back.gif").toUtf8() + "</PBKPATH00>\r\n")));
+    QStringList expected;
+    for (const QString &f : fifos + QStringList{at("folder.bmp")})
+        expected << QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(f);
+    expected.sort();
+
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "started with the file" : "opened with File > Open");
+        boxes.clear();
+        if (started) {
+            w.reset();
+            w = std::make_unique<frmMain>();
+            w->model.screens() = start.screens();
+            w->setCommandLine(path);
+            w->setDialogs(&userDialogs);
+            w->loadWindow(true);
+        } else {
+            answers = {MsgResult::No};
+            dialogs = {path};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        }
+        QStringList report = w->loadReport();
+        report.sort();
+        EXPECT_EQ(report, expected);
+        ASSERT_EQ(areas(), 6);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::processEvents();
+
+        // Saved elsewhere, the names stay as the project wrote them.
+        const QString moved = pf(QStringLiteral("moved %1/pipes.LED").arg(int(started)));
+        QDir().mkpath(QFileInfo(moved).absolutePath());
+        dialogs = {moved};
+        zxtest::actionNamed(*w, "lcw")->trigger();
+        ASSERT_EQ(ProjectPath, moved) << boxes.join(u'\n').toStdString();
+        const QByteArray saved = zxtest::readFile(moved);
+        for (const auto &[key, name] : {std::pair{"CLOC0", "pic.fifo"}, std::pair{"CLOC2", "anim.fifo"},
+                                        std::pair{"CTXT3", "gridpic.fifo"}, std::pair{"CTXT4", "page.fifo"},
+                                        std::pair{"CLOC5", "folder.bmp"}, std::pair{"PBKPATH00", "back.gif"}}) {
+            const QString written = key[1] == 'T' ? coded(name) : at(name);
+            EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + written.toUtf8() + "</")) << key;
+        }
+
+        // 发送 refuses the picture before the card hears anything.
+        TreeNode *picture = nullptr;
+        for (TreeNode *n : w->model.tree->Nodes())
+            if (n->Key().startsWith(u'm') && n->Tag.toInt() == 1)
+                picture = n;
+        ASSERT_TRUE(picture);
+        zxpeer::SimCard card;
+        zxtest::cardOnTcp(project().currentScreenRecord(), card);
+        boxes.clear();
+        zxtest::clickTool(*w, "tb_sent");
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.first(), QString::fromUtf8("“%1”的文件不是普通文件：%2\n节目没有发送。请修改或删除这个区域后再发送。")
+                                     .arg(picture->Text(), at("pic.fifo")));
+        EXPECT_EQ(card.connections(), 0);
+        // The preview plays the program's background animation, a FIFO.
+        zxtest::clickTool(*w, "tb_pre");
+        EXPECT_TRUE(w->preview().running());
+        zxtest::clickTool(*w, "tb_stop");
+        EXPECT_EQ(watch.readers(), 0);
+    }
+
+    // A FIFO named as the project file itself is refused unread.
+    boxes.clear();
+    answers = {MsgResult::No};
+    dialogs = {fifos.first()};
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains(
+        QString::fromUtf8("\n无法打开节目文件 %1：不是普通文件（而是管道、设备或文件夹）\n").arg(fifos.first())))
+        << boxes.last().toStdString();
+    EXPECT_EQ(watch.readers(), 0);
 }

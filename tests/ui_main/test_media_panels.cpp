@@ -3,6 +3,7 @@
 // the file dialog change the area at once; the edit buttons open the
 // editors; the compiled image carries the panel's choices.
 #include "mainwin.h"
+#include "common/fifowatch.h"
 #include "project/ProjectModel.h"
 #include "app/base64.h"
 #include "app/colors.h"
@@ -275,6 +276,43 @@ TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsIt
     press(m->choosePictureButton);
     EXPECT_EQ(a->Loc(), pic);
     EXPECT_EQ(m->PicPath->text(), pic);
+}
+
+// A FIFO or a folder chosen in the picture or animation panel is told in a
+// box, naming it, and never opened to read (an open of a FIFO waits for a
+// writer); the area keeps its own file, and the panel shows it.
+TEST_F(MediaPanelTest, AChosenFileThatIsNoRegularFileIsToldAndNeverRead)
+{
+    const QString fifo = pf(QStringLiteral("pipe 管道.bmp")), folder = pf(QStringLiteral("folder.gif"));
+    zxtest::FifoWatch watch({fifo});
+    ASSERT_TRUE(watch.ok());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        int button;
+        QString own;
+        QPushButton *MediaPanels::*choose;
+        QLineEdit *MediaPanels::*box;
+    } panels[] = {{kPictureButton, picture(QStringLiteral("own.bmp"), 8, 8), &MediaPanels::choosePictureButton, &MediaPanels::PicPath},
+                  {kAnimationButton, animation(QStringLiteral("own.gif")), &MediaPanels::chooseAnimationButton, &MediaPanels::GifPath}};
+    for (const auto &panel : panels) {
+        start(panel.button);
+        ucLed *a = w->model.selectedArea();
+        dialogs = {panel.own};
+        press(m->*panel.choose);
+        ASSERT_EQ(a->Loc(), panel.own);
+        for (const QString &chosen : {fifo, folder}) {
+            SCOPED_TRACE(chosen.toStdString());
+            boxes.clear();
+            dialogs = {chosen};
+            press(m->*panel.choose);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0], QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(chosen));
+            EXPECT_EQ(a->Loc(), panel.own);
+            EXPECT_EQ((m->*panel.box)->text(), panel.own);
+        }
+        w.reset();
+    }
+    EXPECT_EQ(watch.readers(), 0);
 }
 
 TEST_F(MediaPanelTest, RandomPlayIsRefusedOnThePlACardInEveryEffectList)

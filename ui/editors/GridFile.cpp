@@ -1,5 +1,7 @@
 #include "ui/editors/GridFile.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,9 +152,10 @@ bool saveGridFile(const QString &path, const GridTable &t, QString *error)
 
 bool loadGridFile(const QString &path, GridTable &t, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+    QFile f;
+    if (const files::Fault fault = files::openForReading(f, path))
+        return fail(error, fault.code == files::NotRegularFile ? QStringLiteral("not a regular file: %1").arg(path)
+                                                               : QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(fault.code)));
     if (f.size() > MaxGridFileBytes)
         return fail(error, QStringLiteral("the table file is larger than %1 bytes").arg(MaxGridFileBytes));
     return readGridFile(f.readAll(), t, error);

@@ -44,21 +44,26 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
         QFont df = doc->defaultFont();
         df.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
         doc->setDefaultFont(df);
-        // every piece of text takes the hinting its face has on an unscaled
-        // screen, so that the pages are the same whatever screen lays them out
+        // every piece of text shows the characters its face lacks in the
+        // shipped face first, and takes the hinting its face has on an
+        // unscaled screen, so that the pages are the same whatever desktop
+        // and screen lay them out
         QVector<std::pair<int, fonts::HintedRun>> pieces; // start in the document, run
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
-                if (frag.isValid())
-                    for (const fonts::HintedRun &r : fonts::hintedRuns(frag.charFormat().font().resolve(df), frag.text()))
+                if (frag.isValid()) {
+                    const QFont font = fonts::withLedFallback(frag.charFormat().font().resolve(df));
+                    for (const fonts::HintedRun &r : fonts::hintedRuns(font, frag.text()))
                         pieces.append({frag.position() + r.from, r});
+                }
             }
         for (const auto &[from, run] : pieces) {
             QTextCursor c(doc.get());
             c.setPosition(from);
             c.setPosition(from + run.length, QTextCursor::KeepAnchor);
             QTextCharFormat h;
+            h.setFontFamilies(run.font.families());
             h.setFontHintingPreference(run.font.hintingPreference());
             c.mergeCharFormat(h);
         }

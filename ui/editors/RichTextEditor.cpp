@@ -10,6 +10,7 @@
 #include "area/richtext.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/objectnames.h"
 #include "platform/rtf.h"
@@ -325,8 +326,10 @@ void RichTextEditorBase::Toolbar1_ButtonClick(const QString &key)
             if (chosen.isEmpty())
                 return;
             const QString copy = newRtfPath();
-            if (!QFile::copy(chosen, copy))
-                zx::raise(ErrPermissionDenied, chosen + QStringLiteral(" -> ") + copy);
+            // A FIFO or a device is refused unread.
+            if (const files::Fault copied = files::copyToNewFile(chosen, copy))
+                zx::raise(copied.code == files::NotRegularFile ? ErrNotRegularFile : ErrPermissionDenied,
+                          chosen + QStringLiteral(" -> ") + copy);
             QString why;
             if (!txt->OpenFile(copy, &why)) {
                 QFile::remove(copy);

@@ -44,7 +44,8 @@ TablePicture renderTable(const GridTable &t)
                 continue;
             p.fillRect(rc, QColor(x.backColor));
             if (!x.text.isEmpty() && rc.width() > 1 && rc.height() > 1) {
-                QFont f(zx::FontOrDefault(x.fontName));
+                QFont f;
+                f.setFamilies(zx::fonts::ledFamilies(zx::FontOrDefault(x.fontName)));
                 f.setPixelSize(std::max(1, int(x.fontSize * 96.0 / 72.0 + 0.5)));
                 f.setBold(x.bold);
                 f.setItalic(x.italic);

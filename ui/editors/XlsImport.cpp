@@ -2,6 +2,7 @@
 
 #include "app/mdlLan.h"
 #include "app/textids.h"
+#include "platform/files.h"
 
 #include <QDate>
 #include <QDir>
@@ -681,8 +682,8 @@ bool importXls(const QString &path, GridTable &out, QString *error, const QStrin
         return fail(XlsError::Unreadable);
     if (fi.size() > MaxXlsBytes)
         return fail(XlsError::TooLarge);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (files::openForReading(f, path))
         return fail(XlsError::Unreadable);
     const XlsError why = readXls(f.read(MaxXlsBytes + 1), out);
     return why == XlsError::None || fail(why);

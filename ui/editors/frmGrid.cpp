@@ -4,12 +4,14 @@
 #include "app/errorlocations.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/loadtexts.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/objectnames.h"
@@ -559,8 +561,9 @@ void frmGrid::Toolbar1_ButtonClick(const QString &key)
                 return;
             // the workbook is read from a copy; the table changes only when it reads
             const QString tmp = newEditorFile(QStringLiteral("Project/TMP"), QStringLiteral("GridXls"), QStringLiteral(".xls"));
-            if (!QFile::copy(chosen, tmp)) {
-                const QString why = Text(txt::FileUnreadable).arg(native(chosen));
+            if (const files::Fault copied = files::copyToNewFile(chosen, tmp)) {
+                const QString why = copied.code == files::NotRegularFile ? Text(ptext::MediaNotRegular).arg(native(chosen))
+                                                                         : Text(txt::FileUnreadable).arg(native(chosen));
                 MsgBox({this, why, QStringLiteral("Zentrix"), MsgIcon::Information, MsgButtons::Ok});
                 zx::raiseTold(ErrPermissionDenied, why);
             }

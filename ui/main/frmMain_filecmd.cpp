@@ -66,9 +66,9 @@ void markLossy(QStringList &lossy, const QString &path)
 // (it could not be used at start) is kept beside it first.
 void frmMain::copyToLast(const QString &from)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        zx::raise(ErrFileNotFound, from);
+    QFile in;
+    if (const files::Fault f = files::openForReading(in, from))
+        zx::raise(f.code == files::NotRegularFile ? ErrNotRegularFile : ErrFileNotFound, from);
     keepLossyOriginal(lastLed());
     if (const files::Fault f = files::writeAtomically(lastLed(), in.readAll()))
         zx::raise(errorNumberOfSystemCode(f.code), f.file);

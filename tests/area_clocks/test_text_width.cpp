@@ -1,0 +1,114 @@
+// The width a clock, timer or lunar text takes: its widest line in the
+// faces' hinting, whatever was measured before it and whatever fonts were
+// added since.
+#include "area/clock_common.h"
+
+#include "common/childrun.h"
+#include "common/fontset.h"
+#include "common/testutil.h"
+#include "platform/fonts.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using zx::clocks::maxLineWidth;
+
+namespace {
+
+QFont face(const char *family, int pixels, bool bold = false, int stretch = 100)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStretch(stretch);
+    return f;
+}
+
+int hinted(const QFont &f, const QString &line) { return qRound(zx::fonts::hintedAdvance(f, line)); }
+
+} // namespace
+
+// Each row differs from the one before in one thing, and so does its width;
+// the table is measured twice, forth and back.
+TEST(TextWidth, WidestLineOfEachFontAndText)
+{
+    const struct {
+        QFont font;
+        const char *text;
+        const char *widest; // the line that gives the width ("A" for no text)
+    } rows[] = {
+        {face("DejaVu Sans", 12), "12:34:56", "12:34:56"},
+        {face("DejaVu Sans", 12), "12:34:567", "12:34:567"},
+        {face("DejaVu Sans", 16), "12:34:567", "12:34:567"},
+        {face("DejaVu Sans", 16, true), "12:34:567", "12:34:567"},
+        {face("DejaVu Sans", 16, true, 50), "12:34:567", "12:34:567"},
+        {face("WenQuanYi Zen Hei", 16), "12:34:567", "12:34:567"},
+        {face("WenQuanYi Zen Hei", 16), "ab\n2024年11月17日\nc", "2024年11月17日"},
+        {face("WenQuanYi Zen Hei", 16), "", "A"},
+    };
+    const int n = int(std::size(rows));
+    int before = -1;
+    for (int k = 0; k < 2 * n; ++k) {
+        const auto &r = rows[k < n ? k : 2 * n - 1 - k];
+        SCOPED_TRACE(testing::Message() << r.font.family().toStdString() << ' ' << r.font.pixelSize() << " px bold "
+                                        << r.font.bold() << " stretch " << r.font.stretch() << " \"" << r.text << '"'
+                                        << (k < n ? "" : ", measured again"));
+        const int width = hinted(r.font, QString::fromUtf8(r.widest));
+        if (k < n)
+            EXPECT_NE(width, before) << "the row does not tell its width from the one before";
+        before = width;
+        EXPECT_EQ(maxLineWidth(r.font, QString::fromUtf8(r.text)), width);
+    }
+}
+
+// A font sized in points measures after the resolution of the device it was
+// made for, which fonts are not compared by.
+TEST(TextWidth, PointSizesAtTheDevicesResolution)
+{
+    QImage fine(8, 8, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(qRound(192 / 0.0254));
+    fine.setDotsPerMeterY(qRound(192 / 0.0254));
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(12);
+    const QFont onFine(points, &fine);
+    const QString text = QStringLiteral("12:34:56");
+    ASSERT_NE(hinted(onFine, text), hinted(points, text)) << "the resolution does not tell the widths apart";
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(maxLineWidth(points, text), hinted(points, text));
+        EXPECT_EQ(maxLineWidth(onFine, text), hinted(onFine, text));
+    }
+}
+
+// The child: a text in a face that is not installed measures in the face it
+// falls back to; once the face's file is added it measures in that face.
+TEST(TextWidth, DISABLED_AgainOnceAFontIsAdded)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of TextWidth.AgainOnceAFontIsAdded";
+    const QFont f = face("DejaVu Sans", 16);
+    const QString text = QStringLiteral("Hello World 12:34");
+    const int fallen = maxLineWidth(f, text);
+    EXPECT_EQ(fallen, hinted(f, text));
+    ASSERT_EQ(zx::fonts::addFontFile(qEnvironmentVariable("ZX_ADDED_FACE")), QStringList{QStringLiteral("DejaVu Sans")});
+    const int own = hinted(f, text);
+    EXPECT_NE(own, fallen) << "DejaVu Sans measures as the face it fell back to";
+    EXPECT_EQ(maxLineWidth(f, text), own);
+}
+
+TEST(TextWidth, AgainOnceAFontIsAdded)
+{
+    const QString wqy = zxtest::installedFontFile(zx::fonts::defaultChineseFace());
+    const QString dejavu = zxtest::installedFontFile(QStringLiteral("DejaVu Sans"));
+    ASSERT_FALSE(wqy.isEmpty()) << "WenQuanYi Zen Hei is not installed (package fonts-wqy-zenhei)";
+    ASSERT_FALSE(dejavu.isEmpty()) << "DejaVu Sans is not installed (package fonts-dejavu-core)";
+    // the child's fonts: the shipped Chinese face alone
+    QTemporaryDir dir;
+    const QString conf = zxtest::writeFontSet(dir, {wqy});
+    ASSERT_FALSE(conf.isEmpty());
+    const zxtest::ChildRun run =
+        zxtest::runChild(QStringLiteral("TextWidth.DISABLED_AgainOnceAFontIsAdded"),
+                         {{QStringLiteral("FONTCONFIG_FILE"), conf}, {QStringLiteral("ZX_ADDED_FACE"), dejavu}});
+    EXPECT_TRUE(run.passed()) << run.report();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Texts that LED-scale drawing must show as Qt draws them on an unscaled
+// screen: right-to-left words, digits among them, both directions on one
+// line, combining marks, an underline across faces, Chinese in a Latin face
+// (its characters come from the shipped face, with another hinting), and
+// cells that wrap such texts. Also a letter of every script Unicode knows.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+
+namespace zxtest {
+
+struct LedTextLine {
+    const char *family;
+    int pixels;
+    bool underline;
+    const char *text;
+};
+
+inline const QVector<LedTextLine> &ledTextLines()
+{
+    static const QVector<LedTextLine> lines = {
+        {"WenQuanYi Zen Hei", 12, false, "שלום עולם"},                 // every blank is the shipped face's
+        {"WenQuanYi Zen Hei", 12, false, "حتى العيد 5 أيام"},          // Arabic with a digit
+        {"DejaVu Sans", 12, false, "abc שלום עולם def 123"},           // both directions
+        {"WenQuanYi Zen Hei", 12, false, "مرحبا Hello שלום 12"},
+        {"DejaVu Sans", 14, false, "e\u0301a\u0308 o\u0302 中\u0301"}, // combining marks
+        {"DejaVu Sans", 16, true, "Ab中文cd 表 under"},                // one underline, two faces
+        {"WenQuanYi Zen Hei", 16, true, "中文 שלום x"},
+        {"DejaVu Sans", 12, false, "2024年11月17日"},                   // Chinese in a Latin face
+        {"DejaVu Sans", 13, false, "价格¥335 折扣"},
+        {"宋体", 12, false, "十月 12:30 -"},                          // a name the shipped face stands for
+        {"No Such Face", 11, false, "星期日 Mon"},
+    };
+    return lines;
+}
+
+// Texts a table cell wraps, in a Latin face with Chinese and right-to-left
+// words, each in every alignment a cell takes.
+inline QStringList ledTextCells()
+{
+    return {QStringLiteral("价格¥335"), QStringLiteral("H表x and more 中文 words x表y"),
+            QStringLiteral("שלום 中文 עולם abc"), QStringLiteral("مرحبا 中 5 أيام x")};
+}
+
+// The first letter of every script (Unicode's own order), by script. Letters
+// of scripts no installed face holds are among them.
+inline QStringList letterOfEveryScript()
+{
+    std::map<int, char32_t> first;
+    for (char32_t c = 0x80; c <= 0x3FFFF; ++c) {
+        const QChar::Script s = QChar::script(c);
+        if (s <= QChar::Script_Common || first.count(int(s)))
+            continue;
+        const QChar::Category cat = QChar::category(c);
+        if (cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other)
+            first[int(s)] = c;
+    }
+    QStringList letters;
+    for (const auto &[script, c] : first)
+        letters << QString::fromUcs4(&c, 1);
+    return letters;
+}
+
+} // namespace zxtest
