@@ -18,7 +18,7 @@ for scratch in "$work/missing" "$work/file"; do
   (cd "$work/cwd" && HOME="$work/home" XDG_DATA_HOME="$work/home" ZXFUZZ_SCRATCH="$scratch" \
      QT_QPA_PLATFORM=offscreen "$harness" > "$work/stdout" 2> "$work/stderr") || rc=$?
   [ "$rc" -ne 0 ] || fail "the harness ran (exit 0): $(cat "$work/stdout")"
-  grep -q "cannot make the scratch folder in $scratch" "$work/stderr" || fail "no message: $(cat "$work/stderr")"
+  grep -qF "cannot make the scratch folder in $scratch" "$work/stderr" || fail "no message: $(cat "$work/stderr")"
   written="$(find "$work/cwd" "$work/home" -mindepth 1)"
   [ -z "$written" ] || fail "wrote: $written"
   [ ! -e "$work/missing" ] || fail "made $work/missing"

@@ -202,7 +202,7 @@ TEST(Process, WaitProcessExitReturnsForEndedProcess)
 {
     QProcess reaped;
     reaped.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(reaped.waitForFinished(30000));
+    ASSERT_TRUE(reaped.waitForFinished(zxtest::kProgramWait));
     const qint64 reapedPid = reaped.processId() > 0 ? reaped.processId() : std::numeric_limits<qint32>::max() - 1;
     const pid_t zombie = ::fork();
     ASSERT_GE(zombie, 0);
@@ -237,7 +237,7 @@ TEST(Process, WaitProcessExitWaitsForARunningChild)
     ::kill(pid_t(pid), SIGTERM);
     EXPECT_EQ(done.wait_for(std::chrono::milliseconds(zxtest::kEventWait)), std::future_status::ready);
     done.wait();
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(zxtest::kProgramWait));
 }
 
 TEST(Areas, IsAreaControlOnlyForAreaControls)

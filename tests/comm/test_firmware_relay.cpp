@@ -198,7 +198,7 @@ TEST_F(CommTest, ArchiveEntriesLeadingOutsideAreRefused)
               QStringLiteral("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('ok.txt','a')\n"
                              "z.writestr('../../escaped.txt','b')\nz.close()"),
               zip});
-    ASSERT_TRUE(py.waitForFinished(20000));
+    ASSERT_TRUE(py.waitForFinished(zxtest::kProgramWait));
     ASSERT_TRUE(QFile::exists(zip));
     const QString target = zx::folder::inProgramFolder(QStringLiteral("Project/TMP/GPRSDataFile"));
     QDir(target).removeRecursively();

@@ -8,6 +8,8 @@
 // A test meant only for the child is named DISABLED_...: a plain run of the
 // program passes over it, and runChild() asks for it by name. Within a run
 // that is not a child it skips (isChild() is false).
+#include "common/testutil.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -37,10 +39,11 @@ struct ChildRun {
 // value is removed. The child runs offscreen on its own (no virtual X server)
 // unless env says otherwise. A child that has not ended after timeoutMs is
 // killed; a child also ends when this process ends.
-ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int timeoutMs = 20000);
+ChildRun runChild(const QString &test, const QMap<QString, QString> &env, int timeoutMs = kProgramWait);
 // The same once for each environment, the children running side by side;
 // the runs in the order of `envs`.
-QVector<ChildRun> runChildren(const QString &test, const QVector<QMap<QString, QString>> &envs, int timeoutMs = 20000);
+QVector<ChildRun> runChildren(const QString &test, const QVector<QMap<QString, QString>> &envs,
+                             int timeoutMs = kProgramWait);
 
 // The same as runChildren(), each child on a screen of its own: the display
 // settings (scale factors, font resolution) each of `envs` names, and none of

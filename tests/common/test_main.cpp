@@ -1,9 +1,12 @@
-// Test entry: a QApplication on the offscreen platform, a fresh program
-// folder for the whole run, and a guard that ends a test left hanging. With
+// Test entry: a home folder of its own for the run (privatehome.h), a
+// QApplication on the offscreen platform, a fresh program folder for the
+// whole run, and a guard that ends a test left hanging. With
 // ZX_TEST_XVFB=1 in the environment the tests run on a virtual X server of
-// their own instead (Xvfb, listening on its local socket only); when no Xvfb
+// their own instead (Xvfb, listening on its abstract local socket only); when no Xvfb
 // program is installed they stay offscreen and find ZX_TEST_NO_XVFB set, so
 // that they can skip.
+#include "common/privatehome.h"
+#include "common/testutil.h"
 #include "common/watchdog.h"
 #include "platform/fonts.h"
 #include "platform/programfolder.h"
@@ -39,14 +42,16 @@ pid_t startXvfb()
         close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlives the tests
         const std::string fd = std::to_string(fds[1]);
+        // Clients reach it by its abstract socket alone: no socket file, and no
+        // folder for one in /tmp.
         execl(exe.constData(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24", "-nolisten",
-              "tcp", "-noreset", static_cast<char *>(nullptr));
+              "tcp", "-nolisten", "unix", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
     std::string display;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
+    while (poll(&p, 1, zxtest::kProgramWait) > 0) {
         char c = 0;
         if (read(fds[0], &c, 1) != 1 || c == '\n')
             break;
@@ -67,6 +72,8 @@ pid_t startXvfb()
 
 int main(int argc, char **argv)
 {
+    if (!zxtest::usePrivateHome())
+        return 2;
     pid_t xvfb = 0;
     if (qEnvironmentVariableIntValue("ZX_TEST_XVFB") == 1) {
         xvfb = startXvfb();

@@ -29,6 +29,12 @@ inline bool writeFile(const QString &path, const QByteArray &data)
 // peer's answer, a window's reaction. Generous, since the wait ends as soon as
 // the event arrives and a loaded machine can hold a thread back for seconds.
 constexpr int kEventWait = 30000;
+// How long a test waits in real time for a helper program (an interpreter, a
+// daemon, an X server, a child run of a test) to start, come up or end. Far
+// longer: a busy machine can hold a program back for minutes, and the guard
+// (watchdog.h), which does not count that time, ends a test whose helper is
+// stuck.
+constexpr int kProgramWait = 300000;
 
 // Processes the caller's events (real time) until done() or ms have passed.
 inline bool waitFor(const std::function<bool()> &done, int ms = kEventWait)

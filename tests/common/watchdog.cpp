@@ -1,20 +1,27 @@
 #include "common/watchdog.h"
 
+#include "common/privatehome.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
-#include <sys/syscall.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace zxtest {
@@ -30,20 +37,150 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time the thread `tid` of this process has spent ready to run but
-// waiting for a processor, from the kernel's scheduler statistics (the
-// second figure of its schedstat); zero where the kernel keeps none.
-std::chrono::nanoseconds processorWait(long tid)
+// The time a thread has spent ready to run but waiting for a processor, from
+// the kernel's scheduler statistics (the second figure of its schedstat,
+// e.g. /proc/self/task/<tid>/schedstat); -1 where the kernel keeps none.
+long long schedWait(const std::string &path)
 {
-    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/schedstat";
     std::FILE *f = std::fopen(path.c_str(), "r");
     if (!f)
-        return {};
+        return -1;
     unsigned long long running = 0, waiting = 0;
     const bool read = std::fscanf(f, "%llu %llu", &running, &waiting) == 2;
     std::fclose(f);
-    return read ? std::chrono::nanoseconds(waiting) : std::chrono::nanoseconds{};
+    return read ? (long long)waiting : -1;
 }
+
+// The numeric entries of a folder of /proc (process or thread ids), in
+// ascending order.
+std::vector<long> ids(const std::string &folder)
+{
+    std::vector<long> out;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            char *end = nullptr;
+            const long id = std::strtol(e->d_name, &end, 10);
+            if (id > 0 && end && !*end)
+                out.push_back(id);
+        }
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The parent of process `pid` (0 when it is gone).
+long parentOf(long pid)
+{
+    std::FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char line[512];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    // pid (name) state ppid ...: the name may hold blanks and parentheses.
+    const char *close = std::strrchr(line, ')');
+    long ppid = 0;
+    char state = 0;
+    return close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 ? ppid : 0;
+}
+
+// How long some thread of this program, or of a program it started (and so
+// on down), was kept waiting for a processor: between two looks, the
+// longest such wait of any one thread (not their sum: threads held back
+// together count once). A test that waits on a helper program (a bus, a
+// simulated service, an X server, a child run) that a busy machine holds
+// back is held back as much as one whose own thread waits.
+class ProcessorWait {
+public:
+    // Looks again; the total so far.
+    std::chrono::nanoseconds look()
+    {
+        const Clock::time_point now = Clock::now();
+        findPrograms(m_first || now - m_scanned > std::chrono::seconds(10));
+        std::unordered_map<std::string, long long> waits;
+        auto add = [&waits](const std::string &tasks) {
+            for (const long tid : ids(tasks)) {
+                const std::string path = tasks + '/' + std::to_string(tid) + "/schedstat";
+                const long long w = schedWait(path);
+                if (w >= 0)
+                    waits.emplace(path, w);
+            }
+        };
+        add("/proc/self/task");
+        for (const long pid : m_programs)
+            add("/proc/" + std::to_string(pid) + "/task");
+        long long longest = 0;
+        if (!m_first) {
+            for (const auto &[path, w] : waits) {
+                const auto before = m_waits.find(path);
+                // A thread seen for the first time began since the last look.
+                longest = std::max(longest, w - (before == m_waits.end() ? 0 : before->second));
+            }
+        }
+        // Not capped at the time since the last look: the kernel adds a wait
+        // to a thread's figure only once the thread gets a processor again.
+        m_total += std::chrono::nanoseconds(longest);
+        m_waits = std::move(waits);
+        m_first = false;
+        return m_total;
+    }
+
+private:
+    // The programs started from this one, found the moment they start: each
+    // look reads the parents of the processes begun since the last one, and
+    // every ten seconds those of all of them again.
+    void findPrograms(bool all)
+    {
+        const std::vector<long> pids = ids("/proc");
+        std::unordered_set<long> present(pids.begin(), pids.end());
+        const auto ours = [this](long parent) {
+            return parent == ::getpid() || std::find(m_programs.begin(), m_programs.end(), parent) != m_programs.end();
+        };
+        if (all) {
+            std::unordered_map<long, std::vector<long>> children;
+            for (const long pid : pids)
+                children[parentOf(pid)].push_back(pid);
+            m_programs.clear();
+            std::vector<long> todo{long(::getpid())};
+            while (!todo.empty()) {
+                const long pid = todo.back();
+                todo.pop_back();
+                for (const long child : children[pid]) {
+                    m_programs.push_back(child);
+                    todo.push_back(child);
+                }
+            }
+            m_scanned = Clock::now();
+        } else {
+            std::erase_if(m_programs, [&](long pid) { return !present.count(pid); }); // ended
+            std::vector<std::pair<long, long>> newcomers; // (id, parent)
+            for (const long pid : pids)
+                if (!m_present.count(pid))
+                    newcomers.emplace_back(pid, parentOf(pid));
+            // A newcomer may be the child of another one.
+            for (bool found = true; found;) {
+                found = false;
+                for (auto &[pid, parent] : newcomers) {
+                    if (parent && ours(parent)) {
+                        m_programs.push_back(pid);
+                        parent = 0;
+                        found = true;
+                    }
+                }
+            }
+        }
+        m_present = std::move(present);
+    }
+
+    bool m_first = true;
+    Clock::time_point m_scanned;
+    std::unordered_set<long> m_present; // the processes there at the last look
+    std::vector<long> m_programs;
+    std::unordered_map<std::string, long long> m_waits; // per schedstat file, its wait at the last look
+    std::chrono::nanoseconds m_total{};
+};
 
 QString describe(const QWidget *w)
 {
@@ -81,7 +218,7 @@ QStringList closeModalWindows()
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
     // Made on the thread that runs the tests.
-    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds)), m_testThread(::syscall(SYS_gettid))
+    explicit Watchdog(int seconds) : m_limit(std::chrono::seconds(seconds))
     {
         m_thread = std::thread([this] { run(); });
     }
@@ -91,7 +228,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_name = std::string(info.test_suite_name()) + '.' + info.name();
         m_started = Clock::now();
-        m_waitedAtStart = processorWait(m_testThread);
+        m_waitedAtStart = m_wait.look();
         m_armed = true;
         ++m_generation;
         m_cv.notify_all();
@@ -146,28 +283,29 @@ private:
             if (waitTestTime(lock, m_limit, moved))
                 continue;
             const auto waited =
-                std::chrono::duration_cast<std::chrono::milliseconds>(processorWait(m_testThread) - m_waitedAtStart);
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_wait.look() - m_waitedAtStart);
             std::fflush(stdout);
             std::fprintf(stderr,
                          "\n[ WATCHDOG ] %s did not end within %lld s (and %.1f s more spent waiting for a processor): "
                          "ending the test program.\n",
                          m_name.c_str(), static_cast<long long>(m_limit.count()), double(waited.count()) / 1000.0);
             std::fflush(stderr);
+            removePrivateHome();
             std::_Exit(EXIT_FAILURE);
         }
     }
 
-    // The time the current test has had: since its start, less what its
-    // thread spent waiting for a processor meanwhile.
-    Clock::duration testTime() const
+    // The time the current test has had: since its start, less what it spent
+    // waiting for a processor meanwhile (ProcessorWait).
+    Clock::duration testTime()
     {
-        const auto waited = processorWait(m_testThread) - m_waitedAtStart;
+        const auto waited = m_wait.look() - m_waitedAtStart;
         return Clock::now() - m_started - std::chrono::duration_cast<Clock::duration>(waited);
     }
 
     // Waits until the current test has had `time`; true when `moved` ended
-    // the wait first. Each wait runs to the moment the test would reach
-    // `time` were it never kept waiting, and is measured again then.
+    // the wait first. The time is measured again every tenth of a second, so
+    // that the waits of the test's helper programs are seen while they last.
     template <class Moved>
     bool waitTestTime(std::unique_lock<std::mutex> &lock, Clock::duration time, Moved moved)
     {
@@ -175,7 +313,8 @@ private:
             const Clock::duration had = testTime();
             if (had >= time)
                 return moved();
-            if (m_cv.wait_for(lock, time - had, moved))
+            const Clock::duration step = std::min<Clock::duration>(time - had, std::chrono::milliseconds(100));
+            if (m_cv.wait_for(lock, step, moved))
                 return true;
         }
     }
@@ -206,8 +345,8 @@ private:
     std::condition_variable m_cv;
     std::string m_name;
     Clock::time_point m_started;
-    const long m_testThread;                    // the thread that runs the tests
-    std::chrono::nanoseconds m_waitedAtStart{}; // its processor wait when the test started
+    ProcessorWait m_wait;
+    std::chrono::nanoseconds m_waitedAtStart{}; // the processor wait when the test started
     quint64 m_generation = 0;
     bool m_armed = false;
     bool m_quit = false;

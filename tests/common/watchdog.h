@@ -9,10 +9,12 @@
 // program (a test blocked outside the event loop).
 //
 // The limit is ZX_TEST_TIME_LIMIT seconds (default 30, 0 turns it off). It
-// is counted on the test's own clock: the time the test's thread spent
-// ready to run but waiting for a processor (a machine busy with other work)
-// is not counted, so a busy machine slows a test down without failing it,
-// while a test that waits on something that never comes is ended as before.
+// is counted on the test's own clock: the time during which a thread of the
+// test program, or of a program it started (a bus, a simulated service, the
+// X server, a child run), was ready to run but waiting for a processor (a
+// machine busy with other work) is not counted, so a busy machine slows a
+// test down without failing it, while a test that waits on something that
+// never comes is ended as before.
 
 namespace zxtest {
 

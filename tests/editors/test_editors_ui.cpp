@@ -128,7 +128,7 @@ protected:
                  {QStringLiteral("-c"), QStringLiteral("import sys, xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('a')\n") +
                                             body + QStringLiteral("\nb.save(sys.argv[1])\n"),
                   path});
-        ASSERT_TRUE(py.waitForFinished(60000));
+        ASSERT_TRUE(py.waitForFinished(zxtest::kProgramWait));
         ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     }
     // Runs a python3-xlrd script on a workbook; its output, trimmed.
@@ -136,7 +136,7 @@ protected:
     {
         QProcess rd;
         rd.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import sys, xlrd\n") + script, path});
-        EXPECT_TRUE(rd.waitForFinished(60000));
+        EXPECT_TRUE(rd.waitForFinished(zxtest::kProgramWait));
         EXPECT_EQ(rd.exitCode(), 0) << rd.readAllStandardError().toStdString();
         return QString::fromUtf8(rd.readAllStandardOutput()).trimmed();
     }
@@ -275,7 +275,7 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
              {QStringLiteral("-c"), QStringLiteral("import sys, xlwt\nb = xlwt.Workbook(encoding='utf-8')\ns = b.add_sheet('a')\n"
                                                    "s.write(0, 0, 'x1')\ns.write(2, 3, '表')\nb.save(sys.argv[1])\n"),
               in});
-    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(py.waitForFinished(zxtest::kProgramWait));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QString bad = pf(QStringLiteral("bad.xls"));
     ASSERT_TRUE(zxtest::writeFile(bad, QByteArray(600, 'x')));
@@ -335,7 +335,7 @@ TEST_F(Editors, ImportAndExportOfWorkbooks)
               QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                              "print(s.nrows, s.ncols, s.cell_value(0, 0), s.cell_value(2, 3))\n"),
               out});
-    ASSERT_TRUE(rd.waitForFinished(60000));
+    ASSERT_TRUE(rd.waitForFinished(zxtest::kProgramWait));
     EXPECT_EQ(QString::fromUtf8(rd.readAllStandardOutput()).trimmed(), "3 4 x1 表");
     // the table file after closing is our own format again
     GridTable t;

@@ -305,7 +305,7 @@ TEST(LedText, ALetterOfEveryScriptDrawsOnEveryFontSet)
                                        {QStringLiteral("ZX_TEST_SCRIPT_SHARE"), QStringLiteral("%1/%2").arg(k).arg(shares)},
                                        {QStringLiteral("ZX_TEST_SCRIPT_FACES"), QStringLiteral("1")}};
     const QVector<zxtest::ChildRun> runs =
-        zxtest::runChildren(QStringLiteral("LedText.DISABLED_EveryScriptThroughEveryPath"), envs, 60000);
+        zxtest::runChildren(QStringLiteral("LedText.DISABLED_EveryScriptThroughEveryPath"), envs);
     EXPECT_TRUE(runs[0].passed()) << "the build machine's faces: " << runs[0].report();
     for (int k = 1; k <= shares; ++k)
         EXPECT_TRUE(runs[k].passed()) << "the machine's faces, share " << k << ": " << runs[k].report();
@@ -357,7 +357,7 @@ TEST(LedText, ChineseInALatinFaceIsTheSameUnderEveryLanguage)
         env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
         envs << env;
     }
-    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("LedText.DISABLED_ChineseInALatinFace"), envs, 60000);
+    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("LedText.DISABLED_ChineseInALatinFace"), envs);
     ASSERT_TRUE(runs[0].passed()) << runs[0].report();
     const QImage c = QImage::fromData(runs[0].file(QStringLiteral("pictures.png")), "PNG");
     ASSERT_FALSE(c.isNull());

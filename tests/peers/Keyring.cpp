@@ -1,5 +1,6 @@
 #include "peers/Keyring.h"
 
+#include "common/testutil.h"
 #include "peers/NmMock.h"
 #include "peers/WalletMock.h"
 
@@ -119,13 +120,13 @@ bool Keyring::startDaemon()
                            QStringLiteral("--components=secrets"),
                            QStringLiteral("--control-directory=") + run + QStringLiteral("/keyring")});
     m_daemon.start();
-    if (!m_daemon.waitForStarted(30000)) {
+    if (!m_daemon.waitForStarted(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("gnome-keyring-daemon did not start: ") + m_daemon.errorString();
         return false;
     }
     // Nothing runs an event loop here: the password is written out at once.
     m_daemon.write("zentrix-tests");
-    m_daemon.waitForBytesWritten(30000);
+    m_daemon.waitForBytesWritten(zxtest::kProgramWait);
     m_daemon.closeWriteChannel();
     return true;
 }
@@ -137,7 +138,7 @@ bool Keyring::waitForDaemon()
     QElapsedTimer t;
     t.start();
     while (defaultCollection().isEmpty()) {
-        if (t.elapsed() > 20000 || m_daemon.state() != QProcess::Running) {
+        if (t.elapsed() > zxtest::kProgramWait || m_daemon.state() != QProcess::Running) {
             QFile f(m_home.filePath(QStringLiteral("daemon.log")));
             f.open(QIODevice::ReadOnly);
             m_failure = QStringLiteral("the keyring daemon did not open its login keyring: ")
@@ -151,7 +152,10 @@ bool Keyring::waitForDaemon()
 
 Keyring::~Keyring()
 {
-    m_daemon.kill();
+    // Asked to end, the daemon removes its control socket.
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(10000))
+        m_daemon.kill();
     m_daemon.waitForFinished(2000);
 }
 

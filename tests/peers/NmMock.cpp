@@ -1,5 +1,8 @@
 #include "peers/NmMock.h"
 
+#include "common/privatehome.h"
+#include "common/testutil.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -61,10 +64,16 @@ NmMock::NmMock()
     m_daemon.setChildProcessModifier(dieWithParent);
     m_mock.setChildProcessModifier(dieWithParent);
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-    m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                           QStringLiteral("--print-address=1")});
+    QStringList arguments{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                          QStringLiteral("--print-address=1")};
+    // The bus listens where the test program's private home says it is
+    // (privatehome.h), not in the machine's temporary folder: its socket goes
+    // with that folder however the daemon ends.
+    if (!zxtest::privateHome().empty())
+        arguments << QStringLiteral("--address=") + qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    m_daemon.setArguments(arguments);
     m_daemon.start();
-    if (!m_daemon.waitForStarted(30000) || !m_daemon.waitForReadyRead(30000)) {
+    if (!m_daemon.waitForStarted(zxtest::kProgramWait) || !m_daemon.waitForReadyRead(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("dbus-daemon did not start");
         return;
     }
@@ -76,7 +85,7 @@ NmMock::NmMock()
     qputenv("ZENTRIX_WLAN_SCAN_MS", "20");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
     m_mock.setProcessEnvironment(env);
     m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system interpreter: Debian's dbusmock is installed for it.
@@ -89,11 +98,11 @@ NmMock::NmMock()
 bool NmMock::startMock()
 {
     m_mock.start();
-    if (!m_mock.waitForStarted(30000)) {
+    if (!m_mock.waitForStarted(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
-    if (busNameUp(kService, 30000))
+    if (busNameUp(kService, zxtest::kProgramWait))
         return true;
     m_failure = QStringLiteral("the simulated NetworkManager did not come up");
     return false;
@@ -103,7 +112,10 @@ NmMock::~NmMock()
 {
     m_mock.kill();
     m_mock.waitForFinished(2000);
-    m_daemon.kill();
+    // Asked to end, the daemon removes its socket.
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(10000))
+        m_daemon.kill();
     m_daemon.waitForFinished(2000);
 }
 
@@ -121,10 +133,10 @@ void NmMock::reset()
 {
     // A fresh simulation: the template's own reset leaves it without devices.
     m_mock.kill();
-    m_mock.waitForFinished(30000);
+    m_mock.waitForFinished(zxtest::kProgramWait);
     QElapsedTimer t;
     t.start();
-    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < 30000)
+    while (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService) && t.elapsed() < zxtest::kProgramWait)
         QThread::msleep(10);
     m_ok = startMock();
 }

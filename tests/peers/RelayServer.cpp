@@ -285,6 +285,15 @@ int RelayServer::connectionCount() const
     return m_connections;
 }
 
+bool RelayServer::waitForConnections(int n, int ms) const
+{
+    std::unique_lock<std::mutex> lk(m_lock);
+    return m_changed.wait_for(lk, std::chrono::milliseconds(ms), [&] {
+        pollfd waiting{m_listen, POLLIN, 0};
+        return m_connections >= n && ::poll(&waiting, 1, 0) == 0;
+    });
+}
+
 bool RelayServer::waitForFrames(int n, int ms) const
 {
     std::unique_lock<std::mutex> lk(m_lock);
@@ -641,13 +650,16 @@ void RelayServer::run()
             drop = std::exchange(m_pendingDrop, 0);
         }
         if (fds[1].revents & POLLIN) {
+            // Taken and counted under the lock: waitForConnections() sees a
+            // connection either waiting or counted.
+            std::lock_guard<std::mutex> g(m_lock);
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
                 Client c;
                 c.fd = fd;
                 m_clients.append(c);
-                std::lock_guard<std::mutex> g(m_lock);
                 ++m_connections;
+                m_changed.notify_all();
             }
         }
         for (Client &c : m_clients) {

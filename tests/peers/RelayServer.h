@@ -111,6 +111,10 @@ public:
     QList<Received> framesWith(quint8 command) const;
     int invalidBytes() const;
     int connectionCount() const;
+    // Waits (in real time) until at least n connections have been taken and
+    // none waits to be: every connection a client has opened so far is then
+    // in connectionCount().
+    bool waitForConnections(int n, int ms = zxtest::kEventWait) const;
     // Waits (in real time, on the calling thread without processing its
     // events) until n frames in all have arrived.
     bool waitForFrames(int n, int ms = zxtest::kEventWait) const;

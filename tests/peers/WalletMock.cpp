@@ -1,5 +1,6 @@
 #include "peers/WalletMock.h"
 
+#include "common/testutil.h"
 #include "peers/NmMock.h"
 
 #include <QDBusArgument>
@@ -92,7 +93,7 @@ bool WalletMock::start(QProcess &mock, const QString &service, const QString &pa
     // The environment carries the private bus's address since NmMock started.
     mock.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     mock.start();
-    if (!mock.waitForStarted(30000)) {
+    if (!mock.waitForStarted(zxtest::kProgramWait)) {
         m_failure = QStringLiteral("python3-dbusmock did not start");
         return false;
     }
@@ -101,7 +102,7 @@ bool WalletMock::start(QProcess &mock, const QString &service, const QString &pa
 
 bool WalletMock::waitFor(const QString &service)
 {
-    if (busNameUp(service, 20000))
+    if (busNameUp(service, zxtest::kProgramWait))
         return true;
     m_failure = QStringLiteral("the simulated wallet %1 did not come up").arg(service);
     return false;

@@ -231,7 +231,7 @@ TEST_F(RelayClient, ConnectionStatesAndReadinessChecks)
     EXPECT_EQ(state(), 4);
     EXPECT_EQ(failure(client->GetDevice()), QStringLiteral("未登录"));
     ASSERT_EQ(connect(), 0); // the same server again keeps the connection
-    QThread::msleep(50);
+    ASSERT_TRUE(server.waitForConnections(1));
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_TRUE(server.frames().isEmpty());
 }

@@ -28,7 +28,7 @@ using namespace zx;
 
 namespace {
 
-const char *const kFixture = ZX_FIXTURES "/project/everykind/";
+const QString kFixture = QStringLiteral(ZX_FIXTURES "/project/everykind/");
 
 // The child's part: what a user does with the project, with what it leaves
 // handed back to the parent.
@@ -41,7 +41,7 @@ protected:
         const QString img = pf(QStringLiteral("Project/IMG"));
         QDir().mkpath(img);
         for (const char *name : {"text.rtf", "script.rtf", "grid.tbl"})
-            ASSERT_TRUE(QFile::copy(QLatin1String(kFixture) + QLatin1String(name), img + u'/' + QLatin1String(name)));
+            ASSERT_TRUE(QFile::copy(kFixture + QLatin1String(name), img + u'/' + QLatin1String(name)));
         auto picture = [&img](const char *name, int w, int h, int seed) {
             QImage p(w, h, QImage::Format_RGB32);
             for (int y = 0; y < h; ++y)
@@ -115,7 +115,7 @@ TEST_F(EveryKindRun, DISABLED_OpenEditAndCompile)
         GTEST_SKIP() << "runs in the child processes of DisplayScale";
     writeMedia();
     const QString project = pf(QStringLiteral("EveryKind.LED"));
-    ASSERT_TRUE(QFile::copy(QLatin1String(kFixture) + QStringLiteral("EveryKind.LED"), project));
+    ASSERT_TRUE(QFile::copy(kFixture + QStringLiteral("EveryKind.LED"), project));
     open();
     w->show();
     answers = {MsgResult::No}; // the empty project open before is not saved

@@ -169,7 +169,7 @@ TEST(FontStep, SameUnderEveryLanguage)
             env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
         envs << env;
     }
-    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs, 60000);
+    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs);
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const FontStepRow &row = rows[i];
         const zxtest::ChildRun &run = runs[i];
@@ -243,7 +243,7 @@ TEST(FontStep, TheFaceShippedInTheProgramFolderJoinsTheFontsAndIsTheDefault)
         env.insert(QStringLiteral("FONTCONFIG_FILE"), row.songInstalled ? songConf : conf);
         envs << env;
     }
-    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs, 60000);
+    const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("MainWin.DISABLED_FontStepChild"), envs);
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const Row &row = rows[i];
         SCOPED_TRACE(std::string(row.locale) + " with " + QFileInfo(row.file).fileName().toStdString()

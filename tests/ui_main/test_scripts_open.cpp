@@ -62,7 +62,7 @@ TEST(ScriptsTheFacesLack, AProjectInThemOpensEveryWay)
     for (const char *way : {"menu", "command line", "last"})
         envs << QMap<QString, QString>{{QStringLiteral("ZX_TEST_OPEN_WAY"), QLatin1String(way)}};
     const QVector<zxtest::ChildRun> runs =
-        zxtest::runChildren(QStringLiteral("MainWin.DISABLED_OpenAProjectInScriptsTheFacesLack"), envs, 60000);
+        zxtest::runChildren(QStringLiteral("MainWin.DISABLED_OpenAProjectInScriptsTheFacesLack"), envs);
     EXPECT_TRUE(runs[0].passed()) << "文件 ▸ 打开: " << runs[0].report();
     EXPECT_TRUE(runs[1].passed()) << "the command line: " << runs[1].report();
     EXPECT_TRUE(runs[2].passed()) << "Last.LED: " << runs[2].report();

@@ -255,7 +255,7 @@ TEST_F(WindowSizes, NetworkSettingsAfterTheAdapterChoice)
                       auto &s = static_cast<frmCHGIP &>(d);
                       ASSERT_FALSE(s.serverFrame->isVisible());
                       chooseRow(s.cmbMode, 1);
-                      QTest::qWait(100);
+                      settle(&s);
                       ASSERT_TRUE(s.serverFrame->isVisible());
                       checkSize(&s, QStringLiteral("network settings, wide-area"), "after the mode change");
                       checkControls(&s, QStringLiteral("network settings, wide-area"));
@@ -357,7 +357,7 @@ TEST_F(WindowSizes, SendWindowsWithoutTheirPeers)
               ASSERT_TRUE(more);
               for (int round = 0; round < 2; ++round) {
                   QTest::mouseClick(more, Qt::LeftButton);
-                  QTest::qWait(100);
+                  settle(&wifi);
                   EXPECT_TRUE(misplaced(&wifi).isEmpty()) << round << ": " << misplaced(&wifi).join(u'\n').toStdString();
                   EXPECT_TRUE(more->isVisible() && QRect(QPoint(), wifi.size()).contains(QRect(more->mapTo(&wifi, QPoint()), more->size())));
               }

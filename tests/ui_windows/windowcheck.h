@@ -46,7 +46,7 @@ protected:
             return {};
         QProcess p;
         p.start(tool, {QStringLiteral("-id"), QString::number(win->winId())});
-        if (!p.waitForFinished(5000))
+        if (!p.waitForFinished(zxtest::kProgramWait))
             return {};
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const auto w = QRegularExpression(QStringLiteral("Width:\\s*(\\d+)")).match(out);
@@ -108,6 +108,10 @@ protected:
     // The window's size against its layout's wish, and against the X server's view.
     static void checkSize(QWidget *win, const QString &name, const char *when)
     {
+        // A change of the window's contents an instant before (the answer of
+        // a card search) is laid out first: the size is judged against the
+        // layout the window has, not one still waiting in the event queue.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
         EXPECT_TRUE(win->width() >= hint.width() && win->height() >= hint.height())
             << name.toStdString() << ", " << when << ": size " << win->width() << "x" << win->height()
@@ -117,6 +121,20 @@ protected:
             EXPECT_EQ(onServer, devicePixels(win))
                 << name.toStdString() << ", " << when << ": the X server shows " << onServer.width() << "x"
                 << onServer.height() << " for a window of " << win->width() << "x" << win->height();
+    }
+
+    // Waits until the window has the room its layout wants and no control
+    // lies outside it: a change that resizes the window takes a round trip
+    // to the X server. Seconds at most, as for a window to open (finish());
+    // the checks that follow say what is wrong when it does not come.
+    static void settle(QWidget *win)
+    {
+        (void)QTest::qWaitFor(
+            [win] {
+                const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
+                return win->width() >= hint.width() && win->height() >= hint.height() && misplaced(win).isEmpty();
+            },
+            5000);
     }
 
     static void checkControls(QWidget *win, const QString &name)

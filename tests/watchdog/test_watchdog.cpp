@@ -34,9 +34,9 @@ TEST(DISABLED_Probe, BlockedOutsideTheEventLoop)
     std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// Works 1.2 s of processor time on one processor shared with three threads
-// that spin on it: the work takes about four times as long by the clock on
-// the wall, most of it spent waiting for the processor.
+// Runs 4 s by the clock on the wall, twice the 2 s limit the runs below
+// give it, on one processor shared with seven threads that spin on it: it
+// spends about seven eighths of that time waiting for the processor.
 TEST(DISABLED_Probe, KeptWaitingForAProcessor)
 {
     cpu_set_t one;
@@ -45,21 +45,35 @@ TEST(DISABLED_Probe, KeptWaitingForAProcessor)
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); // the spinners inherit it
     std::atomic<bool> stop{false};
     std::vector<std::thread> spinners;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 7; ++i)
         spinners.emplace_back([&stop] {
             while (!stop.load(std::memory_order_relaxed)) {
             }
         });
-    auto own = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    for (const qint64 start = own(); own() - start < 1200;) {
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < 4000) {
     }
     stop = true;
     for (std::thread &t : spinners)
         t.join();
+}
+
+// Waits, blocked, on a helper program (this one, running the probe above
+// without a guard of its own) that is kept waiting for a processor, as a
+// test waits on a bus or a simulated service that a busy machine holds back.
+TEST(DISABLED_Probe, WaitsOnAHelperKeptWaitingForAProcessor)
+{
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZX_TEST_TIME_LIMIT"), QStringLiteral("0"));
+    helper.setProcessEnvironment(env);
+    helper.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DISABLED_Probe.KeptWaitingForAProcessor")});
+    ASSERT_TRUE(helper.waitForFinished(-1));
+    EXPECT_EQ(helper.exitCode(), 0);
 }
 
 TEST(DISABLED_Probe, LeavesWindowsOpen)
@@ -106,8 +120,10 @@ ProbeRun runProbes(const QString &filter, int limitSeconds)
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter});
     ProbeRun r;
-    // Far above the limit: a child the guard did not end is a failure here, not a hang.
-    r.ended = p.waitForFinished((limitSeconds + 20) * 1000);
+    // Far above the limit: a child the guard did not end is a failure here,
+    // not a hang. A busy machine may hold the child back a long time; this
+    // program's own guard does not count that time (the child is its helper).
+    r.ended = p.waitForFinished((limitSeconds + 120) * 1000);
     r.ms = t.elapsed();
     if (!r.ended) {
         p.kill();
@@ -149,20 +165,24 @@ TEST(Watchdog, TestBlockedOutsideTheEventLoopEndsTheProgramNamingIt)
         << qPrintable(r.output);
 }
 
-// A busy machine slows a test down without failing it: the time the test
-// waits for a processor is not counted against its limit.
+// A busy machine slows a test down without failing it: the time the test,
+// or a helper program it waits on, waits for a processor is not counted
+// against its limit.
 TEST(Watchdog, ATestKeptWaitingForAProcessorIsNotEnded)
 {
     if (!QFile::exists(QStringLiteral("/proc/self/schedstat")))
         GTEST_SKIP() << "this kernel keeps no scheduler statistics: the guard counts the time on the wall";
-    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.KeptWaitingForAProcessor"), 2);
-    ASSERT_TRUE(r.ended) << qPrintable(r.output);
-    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
-    EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] DISABLED_Probe.KeptWaitingForAProcessor")))
-        << qPrintable(r.output);
-    EXPECT_FALSE(r.output.contains(QStringLiteral("WATCHDOG"))) << qPrintable(r.output);
-    // The probe did run past the limit by the clock on the wall.
-    EXPECT_GT(r.ms, 2000);
+    for (const char *probe : {"KeptWaitingForAProcessor", "WaitsOnAHelperKeptWaitingForAProcessor"}) {
+        SCOPED_TRACE(probe);
+        const QString name = QStringLiteral("DISABLED_Probe.") + QLatin1String(probe);
+        const ProbeRun r = runProbes(name, 2);
+        ASSERT_TRUE(r.ended) << qPrintable(r.output);
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
+        EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] ") + name)) << qPrintable(r.output);
+        EXPECT_FALSE(r.output.contains(QStringLiteral("WATCHDOG"))) << qPrintable(r.output);
+        // The probe did run past the limit by the clock on the wall.
+        EXPECT_GT(r.ms, 4000);
+    }
 }
 
 TEST(Watchdog, WindowsLeftOpenAreClosedBeforeTheNextTest)

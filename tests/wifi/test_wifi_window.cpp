@@ -586,7 +586,7 @@ TEST(WifiWindowNoBus, TheUserIsToldWhyInTheirLanguage)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=WifiNoBusChild.DISABLED_TheUserIsToldWhyInTheirLanguage")});
-    if (!child.waitForFinished(60000)) {
+    if (!child.waitForFinished(zxtest::kProgramWait)) {
         child.kill();
         child.waitForFinished();
         FAIL() << "the child run did not end: " << child.readAll().toStdString();
