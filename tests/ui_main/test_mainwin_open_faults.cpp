@@ -503,11 +503,14 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 //    UTF-8 (screens 医院前台 D2 BD D4 BA C7 B0 CC A8 and 学校 D1 A7 D0 A3,
 //    the remark 通知 CD A8 D6 AA, texts 医院通知, 站台 D5 BE CC A8, and 学校
 //    followed by a lone lead D1); 欢迎光临 followed by FF, which pairs with
-//    nothing; 通知3#, whose bytes are whole UTF-8 as well.
-//  - UTF-16 with and without its byte-order mark, in both byte orders.
-//  - UTF-8: damage after the root element (none to tell); 门头LED 96x16
-//    with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one byte
-//    damaged (9F), whose pairing as the code page would have trail A0.
+//    nothing; 通知3#, whose bytes are whole UTF-8 as well; a byte FF
+//    outside every value, told by its number.
+//  - UTF-16 with and without its byte-order mark, in both byte orders; a
+//    surrogate without its other half.
+//  - UTF-8 whose bytes are all the code page too (Вход, D0 92 D1 85 D0 BE
+//    D0 B4), read as UTF-8; damage after the root element (none to tell);
+//    门头LED 96x16 with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one
+//    byte damaged (9F), whose pairing as the code page would have trail A0.
 TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOriginal)
 {
     open();
@@ -539,9 +542,15 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
         {"the code page, a byte that pairs with nothing", named("\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xFF"),
          {QString::fromUtf8("欢迎光临") + bad}, {gbkDamage.arg(QStringLiteral("NM0"), QString::fromUtf8("欢迎光临") + bad)}},
         {"the code page, bytes that are whole UTF-8 too", named("\xCD\xA8\xD6\xAA" "3#"), {"通知3#"}, {}},
+        {"the code page, a byte outside every value", named("\xC9\xE8\xB1\xB8").replace("<VaDuv>", "<VaDuv>\xFF"), {"设备"},
+         {QString::fromUtf8("文件中有 1 个损坏的字节不是 GBK (CP936) 文字，已略去")}},
         {"UTF-16 with its mark", QByteArray("\xFF\xFE") + QByteArray(le(wide)), {"显示屏"}, {}},
+        {"UTF-16, a lone surrogate", QByteArray("\xFF\xFE") + QByteArray(le(wide)).replace(QByteArray(le(u"示")), QByteArray(le(u"示")) + QByteArray("\x00\xD8", 2)),
+         {QString::fromUtf8("显示") + bad + QString::fromUtf8("屏")},
+         {QString::fromUtf8("NM0：“{%1}”中有损坏的字节不是 UTF-16 文字，已换成替换符号").arg(QString::fromUtf8("显示") + bad + QString::fromUtf8("屏"))}},
         {"UTF-16 without a mark", QByteArray(le(wide)), {"显示屏"}, {}},
         {"UTF-16 big-endian without a mark", QByteArray(be(wide)), {"显示屏"}, {}},
+        {"UTF-8 whose bytes are all the code page too", named("\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"), {"Вход"}, {}},
         {"UTF-8, damage after the root element", named("\xE5\xA4\xA7\xE9\x97\xA8") + "\xE5\xA4", {"大门"}, {}},
         {"UTF-8, a mixed name with a byte lost", named("\xE9\xA8\xE5\xA4\xB4LED 96x16"), {bad + QString::fromUtf8("头LED 96x16")},
          {utf8Damage.arg(QStringLiteral("NM0"), bad + QString::fromUtf8("头LED 96x16"))}},
