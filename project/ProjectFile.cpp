@@ -393,8 +393,7 @@ bool usualMark(char32_t c)
         || c == 0x327 || c == 0x328 || (c >= 0x5B0 && c <= 0x5C2) || (c >= 0x64B && c <= 0x652);
 }
 
-// The bytes read as UTF-8: the counts of each kind. The letters of the
-// markup (the names of the elements) are no text.
+// The bytes read as UTF-8: the counts of each kind.
 Counts utf8Counts(const QByteArray &bytes)
 {
     const std::vector<bool> &gbk = inGbk();
@@ -403,13 +402,11 @@ Counts utf8Counts(const QByteArray &bytes)
     Counts counts{};
     QChar::Script script = QChar::Script_Unknown; // of the last letter beyond ASCII
     bool onLetter = false; // the character before is a letter (or a mark on one)
-    bool inTag = false;
     qsizetype damaged = 0; // bytes of the stretch of damage the last byte ended, 0 after a character
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            inTag = b == '<' || (inTag && b != '>');
-            onLetter = !inTag && asciiLetter(b);
+            onLetter = asciiLetter(b);
             damaged = 0;
             ++i;
             continue;

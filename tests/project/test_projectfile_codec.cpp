@@ -377,6 +377,52 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
     }
 }
 
+// One file for each part of the weighing that decides it (each the only
+// text beyond ASCII of a small file): the first level of GB2312 begins at
+// lead B0 and ends at D7, its trails begin at A1, and its pairs cost least
+// (板節; 住, whole UTF-8 as the Hebrew ס; 小 cut after a lone lead); a pair
+// of GBK with lead 81 is no euro sign (佔); a combining mark on nothing is
+// damage (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese,
+// cheaper to start than an alphabet of few (啤 alone); an accented letter
+// next to an ASCII letter, either side, is of its word (üc, Hô, À);
+// damaged bytes in a row cost each (请 and three stray continuations); an
+// Arabic letter of the supplement is rare; a sign whose bytes are GBK too
+// stays UTF-8 (×).
+TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *read; // UTF-8, U+FFFD as EF BF BD
+        qsizetype damaged;
+        Reading reading;
+    } cases[] = {
+        {"板節: leads B0 and B9", "\xB0\xE5\xB9\x9D", "板節", 0, Reading::CodePage},
+        {"住: lead D7", "\xD7\xA1", "住", 0, Reading::CodePage},
+        {"小 and a lone lead: trail A1", "\xD0\xA1\xD2", "小\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"佔: lead 81", "\x81\xD7", "佔", 0, Reading::CodePage},
+        {"短 and a lone lead A3", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"該模 and a lone lead", "\xD4\x93\xC4\xA3\xD3", "該模\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"請 and a lone lead", "\xD5\x88\xCA", "請\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"啤: ơ in UTF-8", "\xC6\xA1", "啤", 0, Reading::CodePage},
+        {"üc and a cut lead", "\xC3\xBC" "c\xE5", "üc\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"Hô and a stray byte", "H\xC3\xB4\xBD", "Hô\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"À and a stray byte", "\xC3\x80\x9A", "À\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"请 and three stray bytes", "\xE8\xAF\xB7\x92\xBE\x93", "请\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3,
+         Reading::DamagedUtf8},
+        {"ݡ and a stray byte", "\xDD\xA1\x8A", "ݡ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = Document::parse("<VaDuv>\r\n    <NM0>hall</NM0>\r\n    <CTXT0>" + c.value + "</CTXT0>\r\n</VaDuv>\r\n");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.text("CTXT0"), QString::fromUtf8(c.read));
+        EXPECT_EQ(d.damagedBytes(), c.damaged);
+        EXPECT_EQ(d.reading(), c.reading);
+    }
+}
+
 // The damaged bytes counted at the limits of UTF-8: the smallest and largest
 // lead of each length, overlong forms, the last code point, a byte that
 // cannot continue a sequence (each value read after a byte-order mark).
