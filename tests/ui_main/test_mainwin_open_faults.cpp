@@ -418,7 +418,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          "    <SCRRMK0>\xD0\xAD\xD0\xBA\x81\x80\xD0\xB0\xD0\xBD</SCRRMK0>\r\n", {},
          "<SCRRMK0>\xD0\xAD\xD0\xBA\xEF\xBF\xBD\xEF\xBF\xBD\xD0\xB0\xD0\xBD</SCRRMK0>"},
     };
-    enum Way { FileOpen, NewWindow };
+    using enum OpenWay;
     for (const auto &c : cases) {
         QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
                                                      {"CH", "16"}, {"CW", "32"}};
@@ -446,15 +446,9 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
             QFile::remove(ErrorLogPath());
             ASSERT_TRUE(zxtest::writeFile(path, project));
             boxes.clear();
-            if (way == FileOpen) {
-                answers = {MsgResult::No};
-                dialogs = {path};
-                zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-            } else {
-                startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
-                // The report shows once the window does.
-                ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
-            }
+            openAs(way, path);
+            // The report shows once the window does.
+            ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
             const QStringList lines = isolated(lan == 0 ? c.zh : c.en);
             // The box: its lines between the heading and the note of the kept original.
             ASSERT_FALSE(boxes.isEmpty());
@@ -558,21 +552,17 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
          {QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊")},
          {utf8Damage.arg(QStringLiteral("NM0"), QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊"))}},
     };
-    enum Way { FileOpen, NewWindow };
+    using enum OpenWay;
     for (const auto &c : cases) {
-        for (const Way way : {FileOpen, NewWindow}) {
+        for (const OpenWay way : {FileOpen, NewWindow}) {
             SCOPED_TRACE(std::string(c.what) + (way == FileOpen ? ", File > Open" : ", a new window"));
             const QString path = pf(QStringLiteral("read.LED"));
             QFile::remove(path + QStringLiteral(".bak"));
             QFile::remove(ErrorLogPath());
             ASSERT_TRUE(zxtest::writeFile(path, c.bytes));
             boxes.clear();
-            if (way == FileOpen) {
-                answers = {MsgResult::No};
-                dialogs = {path};
-                zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-            } else {
-                startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
+            openAs(way, path);
+            if (way == NewWindow) {
                 ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
                 if (!c.lines.isEmpty())
                     ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
