@@ -163,6 +163,20 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
     }
 }
 
+// A file read as `bytes`: the values of the keys given, the damaged bytes
+// counted, the keys named and the reading.
+void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QString>> &values, qsizetype damaged,
+                const QStringList &keys, Reading reading)
+{
+    const Document d = Document::parse(bytes);
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    for (const auto &[key, value] : values)
+        EXPECT_EQ(d.text(QLatin1String(key)), value) << key;
+    EXPECT_EQ(d.damagedBytes(), damaged);
+    EXPECT_EQ(d.damagedKeys(), keys);
+    EXPECT_EQ(d.reading(), reading);
+}
+
 // A file that is not wholly UTF-8: one this program wrote, with a few
 // damaged bytes, is read as UTF-8 (the damage counted, the keys that hold
 // it named in file order) even when its damaged bytes pair as the code page
@@ -266,13 +280,7 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Document d = Document::parse(c.bytes);
-        ASSERT_TRUE(d.ok()) << d.error().toStdString();
-        EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.nm0));
-        EXPECT_EQ(d.text("T0"), c.t0);
-        EXPECT_EQ(d.damagedBytes(), c.damaged);
-        EXPECT_EQ(d.damagedKeys(), c.keys);
-        EXPECT_EQ(d.reading(), c.read);
+        expectRead(c.bytes, {{"NM0", QString::fromUtf8(c.nm0)}, {"T0", c.t0}}, c.damaged, c.keys, c.read);
     }
 }
 
@@ -367,13 +375,7 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Document d = Document::parse(c.bytes);
-        ASSERT_TRUE(d.ok()) << d.error().toStdString();
-        for (const auto &[key, value] : c.values)
-            EXPECT_EQ(d.text(QLatin1String(key)), value) << key;
-        EXPECT_EQ(d.damagedBytes(), c.damaged);
-        EXPECT_EQ(d.damagedKeys(), c.keys);
-        EXPECT_EQ(d.reading(), c.read);
+        expectRead(c.bytes, c.values, c.damaged, c.keys, c.read);
     }
 }
 
