@@ -30,7 +30,9 @@ enum : int {
     // key, %2 the number; the second names no key, %1 the number).
     MoreFaultsOfValue = 1228, MoreFaultsListed,
     // A UTF-8 project file with damaged bytes: a value that holds some (%1
-    // the key, %2 the value), and damage outside every value (%1 the bytes).
-    ValueBytesDamaged = 1303, FileBytesDamaged,
+    // the key, %2 the value), and damage outside every value (%1 the bytes);
+    // the same of a project file read in another encoding (%3, and %2 of
+    // the second, its name: GBK (CP936), UTF-16).
+    ValueBytesDamaged = 1303, FileBytesDamaged, ValueBytesNotText, FileBytesNotText,
 };
 } // namespace zx::ptext

@@ -3,18 +3,33 @@
 //  - the program's own Chinese texts (Simplified and Traditional) in GBK,
 //    cut into strings of 1 to 50 characters, each the only text beyond
 //    ASCII of a small project file; misread when the value reads back as
-//    anything but its string;
+//    anything but its string. Also the strings whose GBK bytes are whole
+//    UTF-8, strings with one byte 0xFF put between two characters, strings
+//    whose last character is cut after its lead byte, and strings with one
+//    character taken from the edges of GB2312 (leads B0 and F7, trails A1
+//    and FE) or from just outside them (leads AF and F8, trail A0, which
+//    are characters of GBK beyond GB2312);
+//  - files of several values in GBK whose characters are all whole
+//    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
 //    (the phrases below), cut the same way, with 0, 1 and 10 bytes of the
-//    string made other bytes above ASCII at seeded random places; misread
-//    when the value read, replacement marks aside, differs from the damaged
-//    bytes read as UTF-8 (the reader took the code page, or lost more than
-//    the damaged characters).
-// Prints the misread rate of each class, in all and by length of string.
+//    string made other bytes above ASCII at seeded random places, and
+//    Chinese with one byte made a byte at or just outside an edge of
+//    GB2312; misread when the value read, replacement marks aside, differs
+//    from the damaged bytes read as UTF-8 (the reader took the code page,
+//    or lost more than the damaged characters);
+//  - mixed names of signs (Chinese with Latin letters and digits, 门头LED
+//    96x16) in UTF-8 with one byte of a Chinese character lost, or one byte
+//    of the name made another above ASCII, 4,000 names of each length band.
+// Prints the misread rate of each class, in all and by length of string
+// (of all the values' characters for the files of several values), and
+// how many files were read with a replacement mark the reader did not
+// count as damage (untold: the user is not told of it).
 //
 // Other versions of the reader are measured by building this program
 // against their project/ProjectFile.h and .cpp (bench/CMakeLists.txt,
-// ZX_MEASURE_READERS); it uses only Document::parse and Document::text.
+// ZX_MEASURE_READERS); it uses only Document::parse, Document::text and
+// Document::damagedBytes.
 #include "platform/ansi.h"
 #include "project/ProjectFile.h"
 
@@ -28,6 +43,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -126,33 +142,54 @@ QStringList strings(const QStringList &texts)
     return out;
 }
 
-// A small project whose only text beyond ASCII is `value`.
-QByteArray project(const QByteArray &value)
+// A small project whose texts beyond ASCII are the `values` (key, bytes).
+QByteArray projectOf(const std::vector<std::pair<QByteArray, QByteArray>> &values)
 {
-    return "<VaDuv>\r\n    <VERSION>3.1</VERSION>\r\n    <Scs>1</Scs>\r\n    <NM0>hall</NM0>\r\n    <H0>32</H0>\r\n"
-           "    <W0>128</W0>\r\n    <SPK0>R0</SPK0>\r\n    <CT0>1</CT0>\r\n    <CPK0>cR00</CPK0>\r\n"
-           "    <CFN0>Arial</CFN0>\r\n    <CTXT0>"
-           + value + "</CTXT0>\r\n    <CMSGC>1</CMSGC>\r\n</VaDuv>\r\n";
+    QByteArray b = "<VaDuv>\r\n    <VERSION>3.1</VERSION>\r\n    <Scs>1</Scs>\r\n    <NM0>hall</NM0>\r\n    <H0>32</H0>\r\n"
+                   "    <W0>128</W0>\r\n    <SPK0>R0</SPK0>\r\n    <CT0>1</CT0>\r\n    <CPK0>cR00</CPK0>\r\n"
+                   "    <CFN0>Arial</CFN0>\r\n";
+    for (const auto &[key, value] : values)
+        b += "    <" + key + ">" + value + "</" + key + ">\r\n";
+    return b + "    <CMSGC>1</CMSGC>\r\n</VaDuv>\r\n";
 }
+
+// A small project whose only text beyond ASCII is `value`.
+QByteArray project(const QByteArray &value) { return projectOf({{"CTXT0", value}}); }
 
 QString withoutMarks(QString s) { return s.remove(QChar::ReplacementCharacter); }
 
 struct Tally {
-    long files = 0, misread = 0;
+    long files = 0, misread = 0, untold = 0;
 };
+using Bands = std::map<std::string, Tally>;
 
 const char *band(qsizetype length) { return length <= 4 ? "1-4" : length <= 10 ? "5-10" : "11-50"; }
 
-void print(const char *what, const std::map<std::string, Tally> &bands)
+// One file: misread unless `right`; untold when a value of `keys` was read
+// with a replacement mark and the reader counted no damaged byte.
+void judge(Tally &t, const pf::Document &d, bool right, const QList<QByteArray> &keys = {"CTXT0"})
+{
+    ++t.files;
+    if (!right)
+        ++t.misread;
+    const bool marked = std::any_of(keys.cbegin(), keys.cend(), [&](const QByteArray &k) {
+        return d.text(QString::fromLatin1(k)).contains(QChar::ReplacementCharacter);
+    });
+    if (d.ok() && marked && d.damagedBytes() == 0)
+        ++t.untold;
+}
+
+void print(const std::string &what, const Bands &bands)
 {
     Tally all;
     for (const auto &[name, t] : bands) {
         all.files += t.files;
         all.misread += t.misread;
+        all.untold += t.untold;
     }
     const auto row = [&](const std::string &name, const Tally &t) {
-        std::printf("| %-30s | %-5s | %6ld | %6ld | %6.2f %% |\n", what, name.c_str(), t.files, t.misread,
-                    t.files ? 100.0 * double(t.misread) / double(t.files) : 0.0);
+        std::printf("| %-44s | %-5s | %6ld | %6ld | %6.2f %% | %6ld |\n", what.c_str(), name.c_str(), t.files, t.misread,
+                    t.files ? 100.0 * double(t.misread) / double(t.files) : 0.0, t.untold);
     };
     row("all", all);
     for (const char *b : {"1-4", "5-10", "11-50"})
@@ -160,31 +197,251 @@ void print(const char *what, const std::map<std::string, Tally> &bands)
             row(b, bands.at(b));
 }
 
+// The UTF-8 reading a damaged value must get: the damaged bytes read as
+// UTF-8, replacement marks aside.
+bool readAsUtf8(const pf::Document &d, const QByteArray &bytes, const char *key = "CTXT0")
+{
+    return d.ok() && withoutMarks(d.text(QString::fromLatin1(key))) == withoutMarks(QString::fromUtf8(bytes));
+}
+
+// The characters of GBK (one pair each) whose bytes `fits`.
+template <typename Fits>
+QString gbkCharacters(Fits fits)
+{
+    QString out;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F || !fits(lead, trail))
+                continue;
+            const char pair[2] = {char(lead), char(trail)};
+            const QString c = zx::ansi::decode(QByteArray(pair, 2));
+            if (c.size() == 1 && c != QChar(QChar::ReplacementCharacter))
+                out += c;
+        }
+    return out;
+}
+
+bool ideograph(QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }
+
+// The runs of Chinese characters in the texts that `keep` accepts one by one.
+template <typename Keep>
+QStringList runsOf(const QStringList &texts, Keep keep)
+{
+    std::set<QString> runs;
+    for (const QString &t : texts) {
+        QString run;
+        for (const QChar c : t) {
+            if (ideograph(c) && keep(c)) {
+                run += c;
+            } else {
+                if (!run.isEmpty())
+                    runs.insert(run);
+                run.clear();
+            }
+        }
+        if (!run.isEmpty())
+            runs.insert(run);
+    }
+    return QStringList(runs.cbegin(), runs.cend());
+}
+
+// Latin letters and digits as signs mix them with Chinese.
+const char *const kSignTokens[] = {
+    "LED", "P10", "P4.75", "96x16", "128x32", "64x32", "RGB", "A", "B1", "3#", "No.5", "Wi-Fi", "KTV", "VIP",
+    "ATM", "24H", "OPEN", "SALE", "5F", "2", "08", "B2", "1F", "T3", "G7", "x", "2024", "CEO", "OK", "DIY",
+    "7-11", "M", "S", "Tel:", "0571-88", "PM2.5", "30%", "NO.1", "4S", "Q3", "A/B", "USB", "IC",
+};
+
+// A name of `length` characters that mixes Chinese (runs of `words`) with
+// Latin letters and digits, blanks between some of the parts; at least one
+// of each kind.
+QString mixedName(const QStringList &words, int length, std::mt19937 &random)
+{
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (;;) {
+        QString name;
+        bool chinese = pick(2) == 0;
+        while (name.size() < length) {
+            if (chinese) {
+                const QString &w = words[pick(int(words.size()))];
+                const int n = 1 + pick(int(std::min<qsizetype>(w.size(), 6)));
+                const int at = pick(int(w.size()) - n + 1);
+                name += w.mid(at, n);
+            } else {
+                name += QString::fromLatin1(kSignTokens[pick(int(std::size(kSignTokens)))]);
+            }
+            if (pick(3) == 0)
+                name += u' ';
+            chinese = !chinese;
+        }
+        name.truncate(length);
+        const bool hasChinese = std::any_of(name.cbegin(), name.cend(), ideograph);
+        const bool hasLatin = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+        if (hasChinese && hasLatin && !name.endsWith(u' '))
+            return name;
+    }
+}
+
 } // namespace
 
 int main()
 {
-    std::printf("| class                          | chars | files  | misread | rate     |\n");
-    std::printf("|--------------------------------|-------|--------|---------|----------|\n");
+    std::printf("| class                                        | chars | files  | misread | rate     | untold |\n");
+    std::printf("|----------------------------------------------|-------|--------|---------|----------|--------|\n");
     const QStringList simplified = chineseTexts(0), traditional = chineseTexts(1);
     if (simplified.isEmpty() || traditional.isEmpty()) {
         std::fprintf(stderr, "the program's texts are not found under %s\n", ZX_SOURCE_DIR);
         return 1;
     }
-    for (const auto &[what, texts] : {std::pair{"GBK, Simplified Chinese", simplified},
-                                      std::pair{"GBK, Traditional Chinese", traditional}}) {
-        std::map<std::string, Tally> bands;
+    // The strings of the texts that GBK holds whole, with their bytes.
+    const auto gbkStrings = [](const QStringList &texts) {
+        std::vector<std::pair<QString, QByteArray>> out;
         for (const QString &s : strings(texts)) {
             const QByteArray gbk = zx::ansi::encode(s);
-            if (zx::ansi::decode(gbk) != s)
-                continue; // a character GBK lacks
-            Tally &t = bands[band(s.size())];
-            ++t.files;
+            if (zx::ansi::decode(gbk) == s)
+                out.emplace_back(s, gbk);
+        }
+        return out;
+    };
+    const auto simplifiedGbk = gbkStrings(simplified), traditionalGbk = gbkStrings(traditional);
+    for (const auto &[what, list] : {std::pair{"GBK, Simplified Chinese", &simplifiedGbk},
+                                     std::pair{"GBK, Traditional Chinese", &traditionalGbk}}) {
+        Bands bands;
+        for (const auto &[s, gbk] : *list) {
             const pf::Document d = pf::Document::parse(project(gbk));
-            if (!d.ok() || d.text(QStringLiteral("CTXT0")) != s)
-                ++t.misread;
+            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
         }
         print(what, bands);
+    }
+    const auto allGbk = [&] {
+        auto all = simplifiedGbk;
+        all.insert(all.end(), traditionalGbk.cbegin(), traditionalGbk.cend());
+        return all;
+    }();
+    {
+        // Every byte both ways: as CP936 and as UTF-8 (通知 is CD A8 D6 AA).
+        Bands bands;
+        for (const auto &[s, gbk] : allGbk) {
+            if (!QByteArrayView(gbk).isValidUtf8())
+                continue;
+            const pf::Document d = pf::Document::parse(project(gbk));
+            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
+        }
+        print("GBK, bytes that are whole UTF-8", bands);
+    }
+    {
+        // One byte that pairs with nothing: 0xFF between two characters (or
+        // at an end), read as a replacement mark.
+        std::mt19937 random(0xFF);
+        Bands bands;
+        for (const auto &[s, gbk] : allGbk) {
+            const int at = std::uniform_int_distribution<int>(0, int(s.size()))(random);
+            const QByteArray bytes = zx::ansi::encode(s.left(at)) + '\xFF' + zx::ansi::encode(s.mid(at));
+            const QString expected = s.left(at) + QChar(QChar::ReplacementCharacter) + s.mid(at);
+            const pf::Document d = pf::Document::parse(project(bytes));
+            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
+        }
+        print("GBK, one byte FF between characters", bands);
+    }
+    {
+        // The last character cut after its lead byte (the value's end follows).
+        Bands bands;
+        for (const auto &[s, gbk] : allGbk) {
+            if (s.back().unicode() < 0x80)
+                continue;
+            const QString expected = s.left(s.size() - 1) + QChar(QChar::ReplacementCharacter);
+            const pf::Document d = pf::Document::parse(project(gbk.left(gbk.size() - 1)));
+            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
+        }
+        print("GBK, last character cut after its lead", bands);
+    }
+    {
+        // One character made one at an edge of GB2312, or just outside it.
+        const auto inGb2312 = [](int lead) { return (lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7); };
+        const struct {
+            const char *name;
+            QString characters;
+        } edges[] = {
+            {"lead B0", gbkCharacters([](int l, int t) { return l == 0xB0 && t >= 0xA1; })},
+            {"lead F7", gbkCharacters([](int l, int t) { return l == 0xF7 && t >= 0xA1; })},
+            {"trail A1", gbkCharacters([&](int l, int t) { return inGb2312(l) && t == 0xA1; })},
+            {"trail FE", gbkCharacters([&](int l, int t) { return inGb2312(l) && t == 0xFE; })},
+            {"lead AF (GBK)", gbkCharacters([](int l, int) { return l == 0xAF; })},
+            {"lead F8 (GBK)", gbkCharacters([](int l, int) { return l == 0xF8; })},
+            {"trail A0 (GBK)", gbkCharacters([](int, int t) { return t == 0xA0; })},
+        };
+        for (const auto &edge : edges) {
+            std::mt19937 random(0xB0);
+            Bands bands;
+            for (const auto &[original, gbk] : simplifiedGbk) {
+                QString s = original;
+                std::vector<int> wide;
+                for (int i = 0; i < int(s.size()); ++i)
+                    if (s[i].unicode() >= 0x80)
+                        wide.push_back(i);
+                const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+                s[wide[pick(int(wide.size()))]] = edge.characters[pick(int(edge.characters.size()))];
+                const pf::Document d = pf::Document::parse(project(zx::ansi::encode(s)));
+                judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
+            }
+            print(std::string("GBK, one character of ") + edge.name, bands);
+        }
+    }
+    {
+        // Several values of characters whose GBK pairs are whole two-byte
+        // UTF-8 (lead C2..DF, trail 80..BF), one value cut after a lead
+        // byte: its last character's trail lost, or one more lead after it.
+        const auto lookAlike = [](QChar c) {
+            const QByteArray b = zx::ansi::encode(QString(c));
+            return b.size() == 2 && quint8(b[0]) >= 0xC2 && quint8(b[0]) <= 0xDF && quint8(b[1]) >= 0x80 && quint8(b[1]) <= 0xBF;
+        };
+        const QStringList words = runsOf(simplified + traditional, lookAlike);
+        const QString leads = gbkCharacters([](int l, int t) { return l >= 0xC2 && l <= 0xDF && t >= 0xA1 && t <= 0xBF; });
+        std::mt19937 random(0xD1);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        Bands bands;
+        for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+            for (int file = 0; file < 4000; ++file) {
+                const int length = low + pick(high - low + 1);
+                QStringList values;
+                int total = 0;
+                while (total < length) {
+                    const QString w = words[pick(int(words.size()))].left(length - total);
+                    if (values.isEmpty() || values.size() >= 6 || pick(2) == 0)
+                        values << w;
+                    else
+                        values.back() += w;
+                    total += int(w.size());
+                }
+                std::vector<std::pair<QByteArray, QByteArray>> stored;
+                QStringList expected;
+                const int cut = pick(int(values.size()));
+                for (int v = 0; v < values.size(); ++v) {
+                    QByteArray bytes = zx::ansi::encode(values[v]);
+                    QString read = values[v];
+                    if (v == cut) {
+                        if (pick(2) == 0) {
+                            bytes.chop(1);
+                            read.chop(1);
+                        } else {
+                            bytes += zx::ansi::encode(QString(leads[pick(int(leads.size()))])).left(1);
+                        }
+                        read += QChar(QChar::ReplacementCharacter);
+                    }
+                    stored.emplace_back("V" + QByteArray::number(v), bytes);
+                    expected << read;
+                }
+                QList<QByteArray> keys;
+                for (const auto &kv : stored)
+                    keys << kv.first;
+                const pf::Document d = pf::Document::parse(projectOf(stored));
+                bool right = d.ok();
+                for (int v = 0; right && v < values.size(); ++v)
+                    right = d.text(QString::fromLatin1(keys[v])) == expected[v];
+                judge(bands[name], d, right, keys);
+            }
+        }
+        print("GBK look-alikes of UTF-8, one value cut", bands);
     }
     const struct {
         const char *name;
@@ -199,7 +456,7 @@ int main()
         const QStringList cut = strings(language.texts);
         for (const int damaged : {0, 1, 10}) {
             std::mt19937 random(936 + damaged);
-            std::map<std::string, Tally> bands;
+            Bands bands;
             for (const QString &s : cut) {
                 QByteArray bytes = s.toUtf8();
                 if (bytes.size() < damaged)
@@ -215,14 +472,65 @@ int main()
                         now = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
                     bytes[places[k]] = now;
                 }
-                Tally &t = bands[band(s.size())];
-                ++t.files;
                 const pf::Document d = pf::Document::parse(project(bytes));
-                if (!d.ok() || withoutMarks(d.text(QStringLiteral("CTXT0"))) != withoutMarks(QString::fromUtf8(bytes)))
-                    ++t.misread;
+                judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
             }
-            const std::string what = "UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged";
-            print(what.c_str(), bands);
+            print("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged", bands);
+        }
+    }
+    {
+        // Chinese in UTF-8 with one byte made one at or just outside an edge
+        // of GB2312, where the code page's pairing of the damaged bytes turns.
+        const QStringList cut = strings(simplified + traditional);
+        for (const int edge : {0xA0, 0xA1, 0xAF, 0xB0, 0xF7, 0xF8, 0xFE, 0xFF}) {
+            std::mt19937 random(edge);
+            Bands bands;
+            for (const QString &s : cut) {
+                QByteArray bytes = s.toUtf8();
+                std::vector<int> places;
+                for (int i = 0; i < int(bytes.size()); ++i)
+                    if (quint8(bytes[i]) != edge)
+                        places.push_back(i);
+                bytes[places[std::uniform_int_distribution<int>(0, int(places.size()) - 1)(random)]] = char(edge);
+                const pf::Document d = pf::Document::parse(project(bytes));
+                judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
+            }
+            char what[64];
+            std::snprintf(what, sizeof what, "UTF-8 Chinese, one byte made %02X", edge);
+            print(what, bands);
+        }
+    }
+    {
+        // Mixed names of signs, 4,000 of each length band, one byte damaged:
+        // a byte of a Chinese character lost (门头LED 96x16 without the 97
+        // of 门), or any byte of the name made another above ASCII.
+        const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
+        for (const bool lost : {true, false}) {
+            std::mt19937 random(lost ? 4000 : 4001);
+            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+            Bands bands;
+            for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+                for (int file = 0; file < 4000; ++file) {
+                    const QString s = mixedName(words, low + pick(high - low + 1), random);
+                    QByteArray bytes = s.toUtf8();
+                    if (lost) {
+                        std::vector<int> wide;
+                        for (int i = 0; i < int(bytes.size()); ++i)
+                            if (quint8(bytes[i]) >= 0x80)
+                                wide.push_back(i);
+                        bytes.remove(wide[pick(int(wide.size()))], 1);
+                    } else {
+                        const int at = pick(int(bytes.size()));
+                        char now = bytes[at];
+                        while (now == bytes[at])
+                            now = char(0x80 + pick(0x80));
+                        bytes[at] = now;
+                    }
+                    const pf::Document d = pf::Document::parse(project(bytes));
+                    judge(bands[name], d, readAsUtf8(d, bytes));
+                }
+            }
+            print(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced", bands);
         }
     }
     return 0;

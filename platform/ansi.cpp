@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 namespace zx::ansi {
 namespace {
@@ -118,6 +119,29 @@ QString decode(const QByteArray &bytes)
         i += 2;
     }
     return out;
+}
+
+bool isPair(unsigned char lead, unsigned char trail)
+{
+    if (lead < 0x81 || lead == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF)
+        return false;
+    // Asked of the conversion once, pair by pair: one bit each.
+    static const std::vector<bool> pairs = [] {
+        std::vector<bool> out(0x7F * 0xC0);
+        Converter &c = decoder();
+        std::lock_guard<std::mutex> g(c.lock);
+        for (int l = 0x81; l <= 0xFE; ++l)
+            for (int t = 0x40; t <= 0xFE; ++t) {
+                iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+                char in[2] = {char(l), char(t)};
+                char16_t u[2];
+                char *i = in, *o = reinterpret_cast<char *>(u);
+                size_t inLeft = 2, outLeft = sizeof u;
+                out[(l - 0x81) * 0xC0 + (t - 0x40)] = iconv(c.cd, &i, &inLeft, &o, &outLeft) != size_t(-1) && inLeft == 0;
+            }
+        return out;
+    }();
+    return pairs[(lead - 0x81) * 0xC0 + (trail - 0x40)];
 }
 
 int byteLength(const QString &text)

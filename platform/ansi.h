@@ -12,6 +12,10 @@ QByteArray encode(const QString &text);
 // Invalid byte sequences become U+FFFD; a lone trailing lead byte is
 // dropped (0x80 is a character of its own, the euro sign).
 QString decode(const QByteArray &bytes);
+// Whether `lead` and `trail` are one character of the code page: the pairs
+// decode() reads as a character (a lead 0x81..0xFE and a trail 0x40..0xFE
+// but 0x7F, less the user-defined areas and the holes of the table).
+bool isPair(unsigned char lead, unsigned char trail);
 // Length of the text in bytes of the code page.
 int byteLength(const QString &text);
 

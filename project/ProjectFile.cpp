@@ -15,6 +15,7 @@
 #include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -265,96 +266,223 @@ bool wholeUtf8(const QByteArray &bytes)
 }
 
 // ---- the encoding of a file that is not wholly UTF-8 --------------------------
-// Both readings of the bytes are weighed: each costs points for what it
-// makes of them, and the one that costs fewer is taken. The points were set
-// by measuring generated files (Chinese texts in CP936, UTF-8 of Chinese,
-// Cyrillic, Greek and accented Latin with damaged bytes).
-//
-// As UTF-8: a two-byte character costs little after one of the same
-// alphabet (a lead at most 2 away: Cyrillic, Greek and accented Latin keep
-// to a few leads) and much when it starts an alphabet (the pairs of CP936
-// that happen to be whole two-byte UTF-8 jump between alphabets); a
-// three-byte character (Chinese, punctuation) costs less than the one and a
-// half pairs CP936 makes of it; each stretch of damaged bytes costs a fixed
-// part and a part for each byte. A sequence of the private use area or of
-// planes 4 to 16 counts as damaged: text does not use them, CP936 pairs
-// form them by chance.
-constexpr qint64 SameAlphabetPoints = 2;
-constexpr qint64 NewAlphabetPoints = 17;
-constexpr qint64 ThreeBytePoints = 13;
-constexpr qint64 FourBytePoints = 6;
-constexpr qint64 DamagePoints = 10;
-constexpr qint64 DamagedBytePoints = 5;
-// As CP936: a pair of GB2312 (nearly all Chinese of the code page) costs
-// less than a pair outside it (UTF-8 read as CP936 gives many, their
-// trails 80..A0 being continuation bytes); a pair whose trail is ASCII
-// costs least, as it takes a byte the UTF-8 reading has for free; a byte
-// that pairs with nothing is damage.
-constexpr qint64 Gb2312PairPoints = 11;
-constexpr qint64 OtherPairPoints = 12;
-constexpr qint64 AsciiTrailPairPoints = 6;
-constexpr qint64 UnpairedPoints = 24;
+// Both readings of the bytes are weighed: what each makes of them is counted
+// by kind, each kind costs its points (about the bits it takes to tell that
+// text), and the reading that costs fewer is taken. A character costs about
+// alike in either reading; damage costs much in both, a byte of it more
+// than half a character, as a file a program wrote is whole and a damaged
+// one has few broken places. The points were set by measuring generated
+// files (bench/measure_file_encoding: the program's texts in GBK, with a
+// byte that pairs with nothing and at the edges of GB2312; characters of
+// GBK whose pairs are whole UTF-8; UTF-8 of Chinese, Cyrillic, Greek,
+// accented Latin and mixed names with damaged bytes).
+enum Weighed {
+    // As CP936: a pair of the common characters of GB2312 (its first level,
+    // B0..D7, and its signs, A1..A9); one of its second level (D8..F7,
+    // characters seldom written); one of GBK beyond GB2312 (traditional
+    // characters, and most pairs that UTF-8 of Chinese makes); a pair whose
+    // trail is ASCII (cheaper, as it takes a byte the UTF-8 reading pays
+    // for apart); the euro sign (a stray byte 80 of UTF-8); a byte that
+    // pairs with nothing, or a pair that is no character (damage).
+    CommonPair, RarePair, GbkPair, AsciiTrailPair, Euro, Unpaired,
+    // As UTF-8: a character of three bytes that GBK has (Chinese, the
+    // kana, punctuation and signs of GBK); a letter after one of its script
+    // (a Latin letter also next to an ASCII letter), one of the letters of
+    // Latin beyond Latin-1 or of other alphabets so; a letter of the common
+    // alphabets (Latin, Greek, Cyrillic) that starts a script, one of any
+    // other script so (the pairs of CP936 that happen to be whole two-byte
+    // UTF-8 jump between scripts); an archaic or phonetic letter, or a
+    // Chinese character GBK lacks; a sign of two bytes (° « » ·), one of
+    // three that GBK lacks; a combining mark on a letter (anywhere else it is
+    // damage); a character of four bytes.
+    GbkCharacter, SameScript, OtherLetter, NewScript, NewRareScript, RareLetter, Sign, OtherSign, Mark, FourByte,
+    // A stretch of damaged bytes (a control, an unassigned or private
+    // character, one above plane 3, are damage too: text does not use them,
+    // CP936 pairs form them by chance); each of its first three bytes, a
+    // lead and its continuations cut short (as a lost or replaced byte
+    // leaves them) a little less; each byte beyond the third.
+    Damage, DamagedByte, CutByte, LongDamageByte,
+    KindCount
+};
+using Counts = std::array<qint64, KindCount>;
+constexpr Counts KindPoints = {
+    8, 18, 17, 9, 40, 13,                // CommonPair .. Unpaired
+    13, 1, 11, 15, 26, 17, 19, 13, 1, 12, // GbkCharacter .. FourByte
+    1, 12, 10, 7,                         // Damage .. LongDamageByte
+};
+// A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
+// Chinese word of the code page can be both) is read as CP936 only when
+// that costs this many points fewer: this program writes UTF-8.
+constexpr qint64 WholeUtf8Points = 16;
 
-// Whether a whole sequence is a character text uses: not of the private
-// use area (U+E000..U+F8FF) nor above plane 3 (lead F1..F4).
-bool usedInText(const unsigned char *p, qsizetype length)
+qint64 weigh(const Counts &counts)
 {
-    if (length == 4)
-        return p[0] == 0xF0;
-    if (length == 3) {
-        const char32_t c = char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-        return c < 0xE000 || c > 0xF8FF;
-    }
-    return true;
+    qint64 sum = 0;
+    for (int k = 0; k < KindCount; ++k)
+        sum += counts[k] * KindPoints[k];
+    return sum;
 }
 
-qint64 utf8Points(const QByteArray &bytes)
+// The kind of a pair of CP936.
+Weighed pairKind(unsigned char lead, unsigned char trail)
 {
+    if (trail < 0x80)
+        return AsciiTrailPair;
+    if (trail >= 0xA1 && ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xD7)))
+        return CommonPair;
+    if (trail >= 0xA1 && lead >= 0xD8 && lead <= 0xF7)
+        return RarePair;
+    return GbkPair;
+}
+
+// Whether GBK has each character of the basic plane. Made once, from the
+// conversion.
+const std::vector<bool> &inGbk()
+{
+    static const std::vector<bool> table = [] {
+        QByteArray pairs;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (zx::ansi::isPair(lead, trail)) {
+                    pairs += char(lead);
+                    pairs += char(trail);
+                }
+        std::vector<bool> out(0x10000);
+        for (const QChar c : zx::ansi::decode(pairs))
+            out[c.unicode()] = true;
+        return out;
+    }();
+    return table;
+}
+
+// The code point of a whole sequence.
+char32_t codePoint(const unsigned char *p, qsizetype length)
+{
+    char32_t c = length == 1 ? p[0] : p[0] & (0x7F >> length);
+    for (qsizetype k = 1; k < length; ++k)
+        c = (c << 6) | (p[k] & 0x3F);
+    return c;
+}
+
+bool asciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// Letters of two bytes that signs do not write: the Latin of phonetics and
+// of a few languages (but ơ ư of Vietnamese, ǎ ǐ ǒ ǔ ǖ of pinyin, ș ț of
+// Romanian), the phonetic alphabet and the modifier letters, archaic Greek
+// and Coptic, historic Cyrillic and its supplement, the Arabic supplement.
+bool rareLetter(char32_t c)
+{
+    if (c >= 0x180 && c <= 0x24F)
+        return !(c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B));
+    return (c >= 0x250 && c <= 0x2FF) || (c >= 0x370 && c <= 0x385) || (c >= 0x3CF && c <= 0x3FF)
+        || (c >= 0x460 && c <= 0x48F) || (c >= 0x500 && c <= 0x52F) || (c >= 0x750 && c <= 0x77F);
+}
+
+// The letters of the Latin, Greek and Cyrillic alphabets most text is
+// written in: Latin-1 and Latin Extended-A, Greek without its archaic
+// letters, Russian, Ukrainian, Belarusian, Bulgarian and Serbian Cyrillic.
+bool coreLetter(char32_t c)
+{
+    return (c >= 0xC0 && c <= 0x17F) || (c >= 0x386 && c <= 0x3CE) || (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491;
+}
+
+// Combining marks that text writes on a letter: the accents of the Latin,
+// Greek and Cyrillic letters, the vowel points of Hebrew and Arabic.
+bool usualMark(char32_t c)
+{
+    return (c >= 0x300 && c <= 0x304) || (c >= 0x306 && c <= 0x308) || (c >= 0x30A && c <= 0x30C) || c == 0x323
+        || c == 0x327 || c == 0x328 || (c >= 0x5B0 && c <= 0x5C2) || (c >= 0x64B && c <= 0x652);
+}
+
+// The bytes read as UTF-8: the counts of each kind.
+Counts utf8Counts(const QByteArray &bytes)
+{
+    const std::vector<bool> &gbk = inGbk();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
-    qint64 points = 0;
-    int lastLead = -1; // the lead of the last whole sequence
-    bool inDamage = false;
+    Counts counts{};
+    QChar::Script script = QChar::Script_Unknown; // of the last letter beyond ASCII
+    bool onLetter = false; // the character before is a letter (or a mark on one)
+    qsizetype damaged = 0; // bytes of the stretch of damage the last byte ended, 0 after a character
     for (qsizetype i = 0; i < n;) {
-        const Utf8Step s = utf8Step(p, n, i);
         const unsigned char b = p[i];
         if (b < 0x80) {
-            inDamage = false;
-        } else if (!s.whole || !usedInText(p + i, s.length)) {
-            if (!inDamage)
-                points += DamagePoints;
-            points += DamagedBytePoints * s.length;
-            inDamage = true;
+            onLetter = asciiLetter(b);
+            damaged = 0;
+            ++i;
+            continue;
+        }
+        const Utf8Step s = utf8Step(p, n, i);
+        int kind = Damage;
+        if (s.whole && (s.length < 4 || b == 0xF0)) {
+            const char32_t c = codePoint(p + i, s.length);
+            const QChar::Category category = QChar::category(c);
+            const QChar::Script sc = QChar::script(c);
+            const bool letter = category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other;
+            if (s.length == 3 && gbk[c]) {
+                kind = GbkCharacter;
+                if (letter)
+                    script = sc;
+                onLetter = letter;
+            } else {
+                switch (category) {
+                case QChar::Other_Control:
+                case QChar::Other_NotAssigned:
+                case QChar::Other_PrivateUse:
+                case QChar::Other_Surrogate:
+                    break;
+                case QChar::Mark_NonSpacing:
+                case QChar::Mark_SpacingCombining:
+                case QChar::Mark_Enclosing:
+                    if (onLetter && (s.length == 3 || usualMark(c)) && (sc == QChar::Script_Inherited || sc == script))
+                        kind = Mark;
+                    break;
+                case QChar::Letter_Uppercase:
+                case QChar::Letter_Lowercase:
+                case QChar::Letter_Titlecase:
+                case QChar::Letter_Modifier:
+                case QChar::Letter_Other: {
+                    const bool nextToLatin = onLetter || (i + s.length < n && asciiLetter(p[i + s.length]));
+                    if (s.length == 4)
+                        kind = FourByte;
+                    else if ((s.length == 2 && rareLetter(c)) || sc == QChar::Script_Han)
+                        kind = RareLetter;
+                    else if (sc == script || (sc == QChar::Script_Latin && nextToLatin))
+                        kind = coreLetter(c) && (c < 0x100 || c >= 0x386) ? SameScript : OtherLetter;
+                    else
+                        kind = coreLetter(c) ? NewScript : NewRareScript;
+                    script = sc;
+                    onLetter = true;
+                    break;
+                }
+                default: // digits, punctuation, signs, blanks
+                    kind = s.length == 4 ? FourByte : s.length == 3 ? OtherSign : Sign;
+                    onLetter = false;
+                    break;
+                }
+            }
+        }
+        if (kind == Damage) {
+            if (damaged == 0)
+                ++counts[Damage];
+            for (qsizetype k = 0; k < s.length; ++k)
+                ++counts[++damaged > 3 ? LongDamageByte : s.length > 1 ? CutByte : DamagedByte];
+            onLetter = false;
         } else {
-            inDamage = false;
-            if (s.length == 2)
-                points += lastLead >= 0 && std::abs(lastLead - int(b)) <= 2 ? SameAlphabetPoints : NewAlphabetPoints;
-            else
-                points += s.length == 3 ? ThreeBytePoints : FourBytePoints;
-            lastLead = b;
+            ++counts[kind];
+            damaged = 0;
         }
         i += s.length;
     }
-    return points;
+    return counts;
 }
 
-struct CodePagePoints {
-    qint64 points = 0;
-    bool allGb2312 = true; // every byte above ASCII in a pair of GB2312
-};
-
-// A lead of GB2312 (rows of symbols and punctuation A1..A9, of characters
-// B0..F7) and a trail A1..FE.
-bool gb2312Pair(unsigned char lead, unsigned char trail)
-{
-    return ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 && trail <= 0xFE;
-}
-
-CodePagePoints codePagePoints(const QByteArray &bytes)
+// The bytes read as CP936: the counts of each kind.
+Counts codePageCounts(const QByteArray &bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
-    CodePagePoints c;
+    Counts counts{};
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
@@ -362,27 +490,90 @@ CodePagePoints codePagePoints(const QByteArray &bytes)
             continue;
         }
         if (b == 0x80) { // the euro sign, a character of its own
-            c.points += OtherPairPoints;
-            c.allGb2312 = false;
+            ++counts[Euro];
             ++i;
             continue;
         }
         const unsigned char t = i + 1 < n ? p[i + 1] : 0;
-        if (b == 0xFF || t < 0x40 || t == 0x7F || t == 0xFF) {
-            c.points += UnpairedPoints;
-            c.allGb2312 = false;
+        if (!zx::ansi::isPair(b, t)) {
+            ++counts[Unpaired];
             ++i;
             continue;
         }
-        if (gb2312Pair(b, t)) {
-            c.points += Gb2312PairPoints;
-        } else {
-            c.points += t < 0x80 ? AsciiTrailPairPoints : OtherPairPoints;
-            c.allGb2312 = false;
-        }
+        ++counts[pairKind(b, t)];
         i += 2;
     }
-    return c;
+    return counts;
+}
+
+// Whether the bytes hold characters beyond ASCII and every byte above ASCII
+// is in a character of CP936 (stops at the first that is not: most UTF-8
+// of Chinese has one soon).
+bool alsoCodePage(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool wide = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        wide = true;
+        if (b == 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n || !zx::ansi::isPair(b, p[i + 1]))
+            return false;
+        i += 2;
+    }
+    return wide;
+}
+
+// The bytes read as CP936, each byte that is in no character (a U+FFFD of
+// the conversion) going to `damage`.
+QString decodeCodePage(const QByteArray &bytes, QVector<DamagedBytes> *damage)
+{
+    const QString text = zx::ansi::decode(bytes);
+    if (damage)
+        for (qsizetype at = text.indexOf(QChar::ReplacementCharacter); at >= 0;
+             at = text.indexOf(QChar::ReplacementCharacter, at + 1))
+            damage->append({at, 1});
+    return text;
+}
+
+// UTF-16 in the byte order given: a surrogate without its other half, and
+// an odd last byte, are each one U+FFFD that goes to `damage`.
+QString decodeUtf16(const QByteArray &bytes, bool bigEndian, QVector<DamagedBytes> *damage)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype units = bytes.size() / 2;
+    const auto unit = [&](qsizetype k) {
+        return char16_t(bigEndian ? p[2 * k] << 8 | p[2 * k + 1] : p[2 * k + 1] << 8 | p[2 * k]);
+    };
+    QString text;
+    text.reserve(units);
+    const auto bad = [&](qsizetype length) {
+        if (damage)
+            damage->append({text.size(), length});
+        text.append(QChar::ReplacementCharacter);
+    };
+    for (qsizetype k = 0; k < units; ++k) {
+        const char16_t u = unit(k);
+        if (QChar::isHighSurrogate(u) && k + 1 < units && QChar::isLowSurrogate(unit(k + 1))) {
+            text.append(QChar(u));
+            text.append(QChar(unit(++k)));
+        } else if (QChar::isSurrogate(u)) {
+            bad(2);
+        } else {
+            text.append(QChar(u));
+        }
+    }
+    if (bytes.size() % 2)
+        bad(1);
+    return text;
 }
 
 // The bytes read as UTF-8, each broken sequence as one U+FFFD whose place in
@@ -400,9 +591,7 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
                 damage->append({text.size(), s.length});
             text.append(QChar::ReplacementCharacter);
         } else {
-            char32_t c = s.length == 1 ? p[i] : p[i] & (0x7F >> s.length);
-            for (qsizetype k = 1; k < s.length; ++k)
-                c = (c << 6) | (p[i + k] & 0x3F);
+            const char32_t c = codePoint(p + i, s.length);
             if (QChar::requiresSurrogates(c)) {
                 text.append(QChar(QChar::highSurrogate(c)));
                 text.append(QChar(QChar::lowSurrogate(c)));
@@ -443,29 +632,31 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
         read(Reading::DamagedUtf8);
         return decodeUtf8(body, damage);
     }
-    if (startsWith({0xFF, 0xFE}) || startsWith({'<', 0x00})) {
+    const bool le = startsWith({0xFF, 0xFE}), be = startsWith({0xFE, 0xFF});
+    if (le || be || startsWith({'<', 0x00}) || startsWith({0x00, '<'})) {
         read(Reading::Utf16);
-        QStringDecoder d(QStringDecoder::Utf16LE);
-        return QString(d(startsWith({0xFF, 0xFE}) ? bytes.mid(2) : bytes));
-    }
-    if (startsWith({0xFE, 0xFF}) || startsWith({0x00, '<'})) {
-        read(Reading::Utf16);
-        QStringDecoder d(QStringDecoder::Utf16BE);
-        return QString(d(startsWith({0xFE, 0xFF}) ? bytes.mid(2) : bytes));
+        return decodeUtf16(le || be ? bytes.mid(2) : bytes, be || startsWith({0x00, '<'}), damage);
     }
     if (wholeUtf8(bytes)) {
-        read(Reading::Utf8);
-        return QString::fromUtf8(bytes);
-    }
-    // Damaged UTF-8 or text of the code page (as older files and the card
-    // tools write them): the reading that costs fewer points. Bytes that all
-    // pair as GB2312 characters are the code page whatever the points: a
-    // short Chinese word often holds a whole UTF-8 sequence by chance, and
-    // damaged UTF-8 seldom pairs so cleanly.
-    const CodePagePoints codePage = codePagePoints(bytes);
-    if (codePage.allGb2312 || codePage.points <= utf8Points(bytes)) {
+        // Clean UTF-8, unless its bytes are also all characters of the code
+        // page: then the weighing decides, and either reading is a guess.
+        if (!alsoCodePage(bytes)) {
+            read(Reading::Utf8);
+            return QString::fromUtf8(bytes);
+        }
+        if (weigh(codePageCounts(bytes)) + WholeUtf8Points >= weigh(utf8Counts(bytes))) {
+            read(Reading::Utf8OrCodePage);
+            return QString::fromUtf8(bytes);
+        }
         read(Reading::CodePage);
         return zx::ansi::decode(bytes);
+    }
+    // Damaged UTF-8 or text of the code page (as older files and the card
+    // tools write them): the reading that costs fewer points. Bytes that are
+    // in no character of the one taken are damage, told alike.
+    if (weigh(codePageCounts(bytes)) <= weigh(utf8Counts(bytes))) {
+        read(Reading::CodePage);
+        return decodeCodePage(bytes, damage);
     }
     read(Reading::DamagedUtf8);
     return decodeUtf8(bytes, damage);

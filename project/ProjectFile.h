@@ -74,10 +74,11 @@ QString folderPart(const QString &path);
 // ---- reading --------------------------------------------------------------
 // How the bytes of a file were turned into text (decodeFileText).
 enum class Reading {
-    Utf8,        // wholly UTF-8, with or without a byte-order mark
-    DamagedUtf8, // UTF-8 holding bytes that are not UTF-8
-    Utf16,       // UTF-16, by its byte-order mark or by "<" and a zero byte
-    CodePage,    // the ANSI code page CP936
+    Utf8,           // wholly UTF-8, with or without a byte-order mark
+    Utf8OrCodePage, // wholly UTF-8 whose bytes are all characters of CP936 too, weighed as UTF-8
+    DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8
+    Utf16,          // UTF-16, by its byte-order mark or by "<" and a zero byte
+    CodePage,       // the ANSI code page CP936
 };
 
 class Document {
@@ -104,9 +105,9 @@ public:
     bool has(const QString &key) const { return m_index.contains(key); }
     int elementCount() const { return int(m_index.size()); }
 
-    // A UTF-8 file with a few damaged bytes (each broken sequence read as
-    // U+FFFD): how many there were up to the root element's end, and the
-    // keys whose values hold one, in file order.
+    // A file with a few damaged bytes, no character of the reading taken
+    // (each stretch read as U+FFFD): how many there were up to the root
+    // element's end, and the keys whose values hold one, in file order.
     qsizetype damagedBytes() const { return m_damagedBytes; }
     const QStringList &damagedKeys() const { return m_damagedKeys; }
     // How the file's bytes were read; a save writes UTF-8, so anything but
@@ -199,7 +200,7 @@ T readReported(const Document &doc, const QString &key, const QString &dflt, QSt
     return v;
 }
 
-// A stretch of bytes that is not UTF-8 in a file read as UTF-8: where its
+// A stretch of bytes that is no character of the reading taken: where its
 // replacement mark (U+FFFD) stands in the text and how many bytes it was.
 struct DamagedBytes {
     qsizetype at = 0;
@@ -209,14 +210,16 @@ struct DamagedBytes {
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
 // UTF-16 without a mark, UTF-8, and the ANSI code page (CP936). A file that
 // is not wholly UTF-8 is damaged UTF-8 or text of the code page: both
-// readings are weighed and the likelier taken. As UTF-8, characters of one
-// alphabet after another (Cyrillic, Greek, accented Latin) and three-byte
-// characters (Chinese) speak for it, damaged bytes against it; as CP936,
-// GB2312 pairs speak for it, other pairs less, bytes that pair with nothing
-// against it. A file whose bytes above ASCII all pair as GB2312 characters
-// is read as CP936. `damage`, when given, gets each broken sequence of a
-// UTF-8 reading (read as one U+FFFD); it stays empty otherwise. `reading`,
-// when given, gets how the bytes were read.
+// readings are weighed and the likelier taken. Characters cost alike in
+// both by how common they are (the first level of GB2312 least); as UTF-8,
+// letters after others of their script cost little, letters that start a
+// script, archaic letters and marks on nothing much; bytes that are no
+// character cost much either way. A file that is wholly UTF-8 and all
+// characters of the code page too is weighed as well, UTF-8 given a lead.
+// `damage`, when given, gets each stretch of bytes that is no character of
+// the reading taken (each read as one U+FFFD: a broken sequence of UTF-8, a
+// byte of CP936 in no pair, a surrogate of UTF-16 without its other half).
+// `reading`, when given, gets how the bytes were read.
 QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr, Reading *reading = nullptr);
 
 } // namespace zx::projectfile

@@ -82,21 +82,31 @@ QString scheduleFaultLine(const QString &key, const settings::ScheduleFault &f, 
     }
 }
 
-// A UTF-8 file read with a few damaged bytes: the values that hold one, the
-// first few named, the others counted; damage outside every value by its
-// number of bytes.
+// A file read with a few damaged bytes (bytes that are no character of the
+// encoding the file was read in): the values that hold one, the first few
+// named, the others counted; damage outside every value by its number of
+// bytes.
 void reportDamagedBytes(const pf::Document &doc, QStringList &report)
 {
     if (doc.damagedBytes() == 0)
         return;
+    const QString bytes = QLocale(QLocale::English).toString(doc.damagedBytes());
+    // UTF-8 in the words of its own texts, the other encodings by name.
+    const QString encoding = doc.reading() == pf::Reading::CodePage ? QStringLiteral("GBK (CP936)")
+                             : doc.reading() == pf::Reading::Utf16  ? QStringLiteral("UTF-16")
+                                                                    : QString();
     if (doc.damagedKeys().isEmpty()) {
-        report << Text(ptext::FileBytesDamaged).arg(QLocale(QLocale::English).toString(doc.damagedBytes()));
+        report << (encoding.isEmpty() ? Text(ptext::FileBytesDamaged).arg(bytes)
+                                      : Text(ptext::FileBytesNotText).arg(bytes, encoding));
         return;
     }
     pf::ValueLines lines(report, QString());
     for (const QString &key : doc.damagedKeys())
-        if (lines.take())
-            report << Text(ptext::ValueBytesDamaged).arg(key, pf::shownValue(doc.text(key)));
+        if (lines.take()) {
+            const QString value = pf::shownValue(doc.text(key));
+            report << (encoding.isEmpty() ? Text(ptext::ValueBytesDamaged).arg(key, value)
+                                          : Text(ptext::ValueBytesNotText).arg(key, value, encoding));
+        }
     lines.finish();
 }
 

@@ -175,6 +175,25 @@ def texts():
     put('regress', 'projectfile', 'utf8-two-byte-one-damaged.LED',
         b'<VaDuv>\r\n    <NM0>\xd0\xad\xd0\xba\x81\x80\xd0\xb0\xd0\xbd</NM0>\r\n'
         b'    <CTXT0>\xc3\xff' b'cran Caf\xc3\xa9</CTXT0>\r\n</VaDuv>\r\n')
+    # CP936 whose pairs are whole two-byte UTF-8 (医院前台, 通知, 学校) with a
+    # value cut after its lead; CP936 with a byte that pairs with nothing
+    # (欢迎光临 FF); CP936 whose bytes are whole UTF-8 (通知3#); UTF-8 of a
+    # mixed name with a byte lost (门头LED without the 97 of 门) and of
+    # Chinese whose damaged byte pairs as CP936 with trail A0; UTF-16 with
+    # a lone surrogate.
+    for name, data in [
+            ('cp936-look-alikes-value-cut.LED',
+             b'<VaDuv>\r\n    <NM0>\xd2\xbd\xd4\xba\xc7\xb0\xcc\xa8</NM0>\r\n    <SCRRMK0>\xcd\xa8\xd6\xaa</SCRRMK0>\r\n'
+             b'    <CTXT0>\xd1\xa7\xd0\xa3\xd1</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-unpaired-ff.LED', b'<VaDuv>\r\n    <CTXT0>\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\xff</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-whole-utf8.LED',
+             b'<VaDuv>\r\n    <NM0>\xcd\xa8\xd6\xaa3#</NM0>\r\n    <CTXT0>\xcd\xa8\xd6\xaa</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf8-mixed-name-byte-lost.LED', b'<VaDuv>\r\n    <NM0>\xe9\xa8\xe5\xa4\xb4LED 96x16</NM0>\r\n</VaDuv>\r\n'),
+            ('utf8-damaged-pair-trail-a0.LED',
+             b'<VaDuv>\r\n    <CTXT0>\xe9\x80\x9a\xe9\xbd\x8b\xc6\xa0\x9f\xe6\x93\x8a</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf16-lone-surrogate.LED',
+             b'\xff\xfe' + '<VaDuv><CTXT0>a'.encode('utf-16-le') + b'\x00\xd8' + 'b</CTXT0></VaDuv>'.encode('utf-16-le') + b'\x01')]:
+        put('regress', 'projectfile', name, data)
 
 
 # ---- LED text ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -162,14 +163,28 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
     }
 }
 
+// A file read as `bytes`: the values of the keys given, the damaged bytes
+// counted, the keys named and the reading.
+void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QString>> &values, qsizetype damaged,
+                const QStringList &keys, Reading reading)
+{
+    const Document d = Document::parse(bytes);
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    for (const auto &[key, value] : values)
+        EXPECT_EQ(d.text(QLatin1String(key)), value) << key;
+    EXPECT_EQ(d.damagedBytes(), damaged);
+    EXPECT_EQ(d.damagedKeys(), keys);
+    EXPECT_EQ(d.reading(), reading);
+}
+
 // A file that is not wholly UTF-8: one this program wrote, with a few
 // damaged bytes, is read as UTF-8 (the damage counted, the keys that hold
 // it named in file order) even when its damaged bytes pair as the code page
 // or its only other text is of two-byte characters; a file of the code page
 // is read as the code page even where its pairs happen to be whole two-byte
-// UTF-8 and one byte pairs with nothing, or where its only Chinese is one
-// short word that holds a whole three-byte sequence. Damage after the root's
-// end is ignored.
+// UTF-8 and one byte pairs with nothing (that byte told), or where its only
+// Chinese is one short word that holds a whole three-byte sequence. Damage
+// after the root's end is ignored.
 TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -214,7 +229,7 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         // by chance; the value ends in a character cut after its lead.
         {"CP936 of whole two-byte UTF-8 and a lone lead",
          "<VaDuv><NM0>\xCD\xA8\xD6\xAA</NM0><T0>\xD1\xA7\xD0\xA3\xD1</T0></VaDuv>", "通知",
-         QString::fromUtf8("学校") + bad, 0, {}, Reading::CodePage},
+         QString::fromUtf8("学校") + bad, 1, {"T0"}, Reading::CodePage},
         // ，！ (EF BC 8C, EF BC 81) are the only three-byte sequences.
         {"UTF-8, full-width punctuation and a damaged byte",
          "<VaDuv><NM0>\xEF\xBC\x8C\xEF\xBC\x81</NM0><T0>a\xFF</T0></VaDuv>", "，！",
@@ -232,7 +247,7 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told.
         {"ASCII and one 0xFF", "<VaDuv><NM0>R0</NM0><T0>a\xFF</T0></VaDuv>", "R0", QStringLiteral("a") + bad, 1, {"T0"},
-         Reading::DamagedUtf8},
+         Reading::CodePage},
         // The only Chinese of the file is one word of two GB2312 pairs whose
         // last three bytes are a whole UTF-8 sequence (E8 B1 B8 in 设备,
         // E0 BC AD in 编辑, E9 BF B4 in 查看, E6 B4 A2 in 存储), after a
@@ -265,13 +280,7 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Document d = Document::parse(c.bytes);
-        ASSERT_TRUE(d.ok()) << d.error().toStdString();
-        EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.nm0));
-        EXPECT_EQ(d.text("T0"), c.t0);
-        EXPECT_EQ(d.damagedBytes(), c.damaged);
-        EXPECT_EQ(d.damagedKeys(), c.keys);
-        EXPECT_EQ(d.reading(), c.read);
+        expectRead(c.bytes, {{"NM0", QString::fromUtf8(c.nm0)}, {"T0", c.t0}}, c.damaged, c.keys, c.read);
     }
 }
 
@@ -280,7 +289,8 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
 // private use area) count as damage; a three-byte sequence after a byte
 // that begins none does not outweigh two pairs of the code page; the
 // punctuation rows of GB2312 (lead A1) are GB2312, a pair of lead 91 is
-// not; letters of leads C5 and C3 are of one alphabet.
+// not; letters of leads C5 and C3 are of one alphabet; a word at an edge
+// of GB2312 or of GBK beyond it is the code page.
 TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 {
     const struct {
@@ -298,12 +308,119 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
         {"Łód, its d made FF", "\xC5\x81\xC3\xB3\xFF", "Łó\xEF\xBF\xBD", Reading::DamagedUtf8},
         {"发送步 in UTF-8, the second byte of 发 made C3: E5 C3, 91 E9 as pairs",
          "\xE5\xC3\x91\xE9\x80\x81\xE6\xAD\xA5", "\xEF\xBF\xBD" "Ñ送步", Reading::DamagedUtf8},
+        // The edges of GB2312 (leads B0..F7, trails A1..FE) and just outside
+        // them, where GBK goes on.
+        {"啊: lead B0, trail A1", "\xB0\xA1", "啊", Reading::CodePage},
+        {"齄: lead F7, trail FE", "\xF7\xFE", "齄", Reading::CodePage},
+        {"盃: trail A0, of GBK", "\xB0\xA0", "盃", Reading::CodePage},
+        {"疈: lead AF, of GBK", "\xAF\x40", "疈", Reading::CodePage},
+        {"鳣: lead F8, of GBK", "\xF8\x40", "鳣", Reading::CodePage},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Document d = Document::parse("<VaDuv>\r\n    <NM0>" + c.value + "</NM0>\r\n    <T0>Arial</T0>\r\n</VaDuv>\r\n");
         ASSERT_TRUE(d.ok()) << d.error().toStdString();
         EXPECT_EQ(d.text("NM0"), QString::fromUtf8(c.read));
+        EXPECT_EQ(d.reading(), c.reading);
+    }
+}
+
+// Files whose readings are near: the code page of characters whose pairs
+// are whole two-byte UTF-8 with one value cut after its lead (screens
+// 医院前台 and 学校, the remark 通知, texts 医院通知, 站台 and 学校 with a
+// lone D1), and 欢迎光临 followed by FF, read as the code page with the
+// byte that pairs with nothing told; 通知3#, whose bytes are whole UTF-8
+// too, read as the code page; a mixed name with a byte of 门 lost and
+// Chinese whose damaged byte leaves a code-page pair of trail A0 read as
+// damaged UTF-8, told. Whole UTF-8 whose bytes all pair as the code page
+// (Вход) stays UTF-8, its reading marked a guess. A byte of the code page
+// outside every value and a lone surrogate of UTF-16 are told too.
+TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QList<std::pair<const char *, QString>> values;
+        qsizetype damaged;
+        QStringList keys;
+        Reading read;
+    } cases[] = {
+        {"the code page, characters that are whole two-byte UTF-8, a lone lead",
+         "<VaDuv>\r\n    <NM0>\xD2\xBD\xD4\xBA\xC7\xB0\xCC\xA8</NM0>\r\n    <SCRRMK0>\xCD\xA8\xD6\xAA</SCRRMK0>\r\n"
+         "    <NM1>\xD1\xA7\xD0\xA3</NM1>\r\n    <C0TXT0>\xD2\xBD\xD4\xBA\xCD\xA8\xD6\xAA</C0TXT0>\r\n"
+         "    <C1TXT0>\xD5\xBE\xCC\xA8</C1TXT0>\r\n    <C2TXT0>\xD1\xA7\xD0\xA3\xD1</C2TXT0>\r\n</VaDuv>\r\n",
+         {{"NM0", QString::fromUtf8("医院前台")}, {"NM1", QString::fromUtf8("学校")}, {"SCRRMK0", QString::fromUtf8("通知")},
+          {"C0TXT0", QString::fromUtf8("医院通知")}, {"C1TXT0", QString::fromUtf8("站台")}, {"C2TXT0", QString::fromUtf8("学校") + bad}},
+         1, {"C2TXT0"}, Reading::CodePage},
+        {"the code page, 欢迎光临 and FF", "<VaDuv><NM0>\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xFF</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("欢迎光临") + bad}}, 1, {"NM0"}, Reading::CodePage},
+        {"the code page, FF outside every value", "<VaDuv>\xFF<NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("设备")}}, 1, {}, Reading::CodePage},
+        {"the code page whose bytes are whole UTF-8 too, 通知3#", "<VaDuv><NM0>\xCD\xA8\xD6\xAA" "3#</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("通知3#")}}, 0, {}, Reading::CodePage},
+        {"UTF-8, 门头LED 96x16 with the 97 of 门 lost",
+         "<VaDuv><NM0>\xE9\xA8\xE5\xA4\xB4LED 96x16</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", bad + QString::fromUtf8("头LED 96x16")}}, 2, {"NM0"}, Reading::DamagedUtf8},
+        {"UTF-8, a damaged byte whose code-page pair has trail A0",
+         "<VaDuv><NM0>\xE9\x80\x9A\xE9\xBD\x8B\xC6\xA0\x9F\xE6\x93\x8A</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊")}}, 1, {"NM0"}, Reading::DamagedUtf8},
+        {"whole UTF-8 whose bytes all pair as the code page, Вход",
+         "<VaDuv><NM0>\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8("Вход")}}, 0,
+         {}, Reading::Utf8OrCodePage},
+        {"UTF-16, a lone surrogate",
+         QByteArray("\xFF\xFE") + QByteArray(le(u"<VaDuv><NM0>a")) + QByteArray("\x00\xD8", 2) + QByteArray(le(u"b</NM0></VaDuv>")),
+         {{"NM0", QStringLiteral("a") + bad + QStringLiteral("b")}}, 2, {"NM0"}, Reading::Utf16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRead(c.bytes, c.values, c.damaged, c.keys, c.read);
+    }
+}
+
+// One file for each part of the weighing that decides it (each the only
+// text beyond ASCII of a small file): the first level of GB2312 begins at
+// lead B0 and ends at D7, its trails begin at A1, and its pairs cost least
+// (板節; 住, whole UTF-8 as the Hebrew ס; 小 cut after a lone lead); a pair
+// of GBK with lead 81 is no euro sign (佔); a combining mark on nothing is
+// damage (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese,
+// cheaper to start than an alphabet of few (啤 alone); an accented letter
+// next to an ASCII letter, either side, is of its word (üc, Hô, À);
+// damaged bytes in a row cost each (请 and three stray continuations); an
+// Arabic letter of the supplement is rare; a sign whose bytes are GBK too
+// stays UTF-8 (×).
+TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *read; // UTF-8, U+FFFD as EF BF BD
+        qsizetype damaged;
+        Reading reading;
+    } cases[] = {
+        {"板節: leads B0 and B9", "\xB0\xE5\xB9\x9D", "板節", 0, Reading::CodePage},
+        {"住: lead D7", "\xD7\xA1", "住", 0, Reading::CodePage},
+        {"小 and a lone lead: trail A1", "\xD0\xA1\xD2", "小\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"佔: lead 81", "\x81\xD7", "佔", 0, Reading::CodePage},
+        {"短 and a lone lead A3", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"該模 and a lone lead", "\xD4\x93\xC4\xA3\xD3", "該模\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"請 and a lone lead", "\xD5\x88\xCA", "請\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"啤: ơ in UTF-8", "\xC6\xA1", "啤", 0, Reading::CodePage},
+        {"üc and a cut lead", "\xC3\xBC" "c\xE5", "üc\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"Hô and a stray byte", "H\xC3\xB4\xBD", "Hô\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"À and a stray byte", "\xC3\x80\x9A", "À\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"请 and three stray bytes", "\xE8\xAF\xB7\x92\xBE\x93", "请\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3,
+         Reading::DamagedUtf8},
+        {"ݡ and a stray byte", "\xDD\xA1\x8A", "ݡ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = Document::parse("<VaDuv>\r\n    <NM0>hall</NM0>\r\n    <CTXT0>" + c.value + "</CTXT0>\r\n</VaDuv>\r\n");
+        ASSERT_TRUE(d.ok()) << d.error().toStdString();
+        EXPECT_EQ(d.text("CTXT0"), QString::fromUtf8(c.read));
+        EXPECT_EQ(d.damagedBytes(), c.damaged);
         EXPECT_EQ(d.reading(), c.reading);
     }
 }

@@ -319,6 +319,21 @@ protected:
         w->ShowMain();
     }
 
+    // The project file `path` opened as a user does: with File > Open (a
+    // question to save the project open answered No), or as the file a new
+    // window starts with.
+    enum class OpenWay { FileOpen, NewWindow };
+    void openAs(OpenWay way, const QString &path)
+    {
+        if (way == OpenWay::FileOpen) {
+            answers = {zx::MsgResult::No};
+            dialogs = {path};
+            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        } else {
+            startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
+        }
+    }
+
     QString pf(const QString &rel) const { return dir.path() + u'/' + rel; }
     QString lastLed() const { return pf(QStringLiteral("Project/Last.LED")); }
 

@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 
 #include <QImage>
+#include <QStringEncoder>
 
 using namespace zx;
 using zxtest::MainWin;
@@ -418,7 +419,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
          "    <SCRRMK0>\xD0\xAD\xD0\xBA\x81\x80\xD0\xB0\xD0\xBD</SCRRMK0>\r\n", {},
          "<SCRRMK0>\xD0\xAD\xD0\xBA\xEF\xBF\xBD\xEF\xBF\xBD\xD0\xB0\xD0\xBD</SCRRMK0>"},
     };
-    enum Way { FileOpen, NewWindow };
+    using enum OpenWay;
     for (const auto &c : cases) {
         QList<std::pair<const char *, QString>> area{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
                                                      {"CH", "16"}, {"CW", "32"}};
@@ -446,15 +447,9 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
             QFile::remove(ErrorLogPath());
             ASSERT_TRUE(zxtest::writeFile(path, project));
             boxes.clear();
-            if (way == FileOpen) {
-                answers = {MsgResult::No};
-                dialogs = {path};
-                zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-            } else {
-                startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
-                // The report shows once the window does.
-                ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
-            }
+            openAs(way, path);
+            // The report shows once the window does.
+            ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
             const QStringList lines = isolated(lan == 0 ? c.zh : c.en);
             // The box: its lines between the heading and the note of the kept original.
             ASSERT_FALSE(boxes.isEmpty());
@@ -492,50 +487,114 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
     LanIndex = 0;
 }
 
-// A project in the code page whose only Chinese is the screen's name 设备
-// (C9 E8 B1 B8: a byte that begins no UTF-8 sequence, then a whole
-// three-byte one): opened with File > Open and as the file a new window
-// starts with, the name reads right and nothing is reported; the first save
-// writes UTF-8 and keeps the original beside it as name.LED.bak, the next
-// save keeps nothing more.
-TEST_F(MainWin, AShortChineseWordInTheCodePageOpensRightAndItsFirstSaveKeepsTheOriginal)
+// Every reading but clean UTF-8 is a guess, and the first save writes UTF-8:
+// that save keeps the original beside it as NAME.LED.bak, the next keeps
+// nothing more. Each file opened with File > Open and as the file a new
+// window starts with: the tree shows the screens' names as read, and the box
+// names each value holding bytes that are no character of the reading
+// taken (no box when there are none).
+//  - The code page: 设备 (C9 E8 B1 B8, a byte that begins no UTF-8 sequence,
+//    then a whole three-byte one); characters whose pairs are whole two-byte
+//    UTF-8 (screens 医院前台 D2 BD D4 BA C7 B0 CC A8 and 学校 D1 A7 D0 A3,
+//    the remark 通知 CD A8 D6 AA, texts 医院通知, 站台 D5 BE CC A8, and 学校
+//    followed by a lone lead D1); 欢迎光临 followed by FF, which pairs with
+//    nothing; 通知3#, whose bytes are whole UTF-8 as well; a byte FF
+//    outside every value, told by its number.
+//  - UTF-16 with and without its byte-order mark, in both byte orders; a
+//    surrogate without its other half.
+//  - UTF-8 whose bytes are all the code page too (Вход, D0 92 D1 85 D0 BE
+//    D0 B4), read as UTF-8; damage after the root element (none to tell);
+//    门头LED 96x16 with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one
+//    byte damaged (9F), whose pairing as the code page would have trail A0.
+TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOriginal)
 {
     open();
-    const QByteArray original = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
-                                              {"CW", "32"}, {"CFN", "Arial"}}})
-                                    .replace("<NM0>hall</NM0>", "<NM0>\xC9\xE8\xB1\xB8</NM0>");
-    enum Way { FileOpen, NewWindow };
-    for (const Way way : {FileOpen, NewWindow}) {
-        SCOPED_TRACE(way == FileOpen ? "File > Open" : "a new window");
-        const QString path = pf(QStringLiteral("word.LED"));
-        QFile::remove(path + QStringLiteral(".bak"));
-        QFile::remove(ErrorLogPath());
-        ASSERT_TRUE(zxtest::writeFile(path, original));
-        boxes.clear();
-        if (way == FileOpen) {
-            dialogs = {path};
-            zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
-        } else {
-            startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
-            ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
+    const QList<std::pair<const char *, QString>> subtitle{{"CT", "1"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"},
+                                                           {"CH", "16"}, {"CW", "32"}, {"CTXT", "0|3"}};
+    const QByteArray plain = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                           {"CW", "32"}, {"CFN", "Arial"}}});
+    const auto named = [&](const QByteArray &name) { return QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>" + name + "</NM0>"); };
+    QStringEncoder le(QStringEncoder::Utf16LE), be(QStringEncoder::Utf16BE);
+    const QString wide = QString::fromUtf8(named("\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F")); // 显示屏
+    const QByteArray lookAlikes =
+        QByteArray(handProject({subtitle}))
+            .replace("<NM0>hall</NM0>", "<NM0>\xD2\xBD\xD4\xBA\xC7\xB0\xCC\xA8</NM0>\r\n    <SCRRMK0>\xCD\xA8\xD6\xAA</SCRRMK0>\r\n"
+                                        "    <NM1>\xD1\xA7\xD0\xA3</NM1>\r\n    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <SPK1>R1</SPK1>")
+            .replace("</VaDuv>", "    <C0TXT0>\xD2\xBD\xD4\xBA\xCD\xA8\xD6\xAA</C0TXT0>\r\n    <C1TXT0>\xD5\xBE\xCC\xA8</C1TXT0>\r\n"
+                                 "    <C2TXT0>\xD1\xA7\xD0\xA3\xD1</C2TXT0>\r\n</VaDuv>");
+    const QString bad(QChar::ReplacementCharacter);
+    const QString gbkDamage = QString::fromUtf8("%1：“{%2}”中有损坏的字节不是 GBK (CP936) 文字，已换成替换符号");
+    const QString utf8Damage = QString::fromUtf8("%1：“{%2}”中有损坏的字节不是 UTF-8 文字，已换成替换符号");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList screens; // the names of R0, R1, ... in the tree
+        QStringList lines;   // the box's lines ("{" "}": a value's isolates)
+    } cases[] = {
+        {"the code page, 设备", named("\xC9\xE8\xB1\xB8"), {"设备"}, {}},
+        {"the code page, characters whose pairs are whole UTF-8, a lone lead", lookAlikes, {"医院前台", "学校"},
+         {gbkDamage.arg(QStringLiteral("C2TXT0"), QString::fromUtf8("学校") + bad)}},
+        {"the code page, a byte that pairs with nothing", named("\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xFF"),
+         {QString::fromUtf8("欢迎光临") + bad}, {gbkDamage.arg(QStringLiteral("NM0"), QString::fromUtf8("欢迎光临") + bad)}},
+        {"the code page, bytes that are whole UTF-8 too", named("\xCD\xA8\xD6\xAA" "3#"), {"通知3#"}, {}},
+        {"the code page, a byte outside every value", named("\xC9\xE8\xB1\xB8").replace("<VaDuv>", "<VaDuv>\xFF"), {"设备"},
+         {QString::fromUtf8("文件中有 1 个损坏的字节不是 GBK (CP936) 文字，已略去")}},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE") + QByteArray(le(wide)), {"显示屏"}, {}},
+        {"UTF-16, a lone surrogate", QByteArray("\xFF\xFE") + QByteArray(le(wide)).replace(QByteArray(le(u"示")), QByteArray(le(u"示")) + QByteArray("\x00\xD8", 2)),
+         {QString::fromUtf8("显示") + bad + QString::fromUtf8("屏")},
+         {QString::fromUtf8("NM0：“{%1}”中有损坏的字节不是 UTF-16 文字，已换成替换符号").arg(QString::fromUtf8("显示") + bad + QString::fromUtf8("屏"))}},
+        {"UTF-16 without a mark", QByteArray(le(wide)), {"显示屏"}, {}},
+        {"UTF-16 big-endian without a mark", QByteArray(be(wide)), {"显示屏"}, {}},
+        {"UTF-8 whose bytes are all the code page too", named("\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"), {"Вход"}, {}},
+        {"UTF-8, damage after the root element", named("\xE5\xA4\xA7\xE9\x97\xA8") + "\xE5\xA4", {"大门"}, {}},
+        {"UTF-8, a mixed name with a byte lost", named("\xE9\xA8\xE5\xA4\xB4LED 96x16"), {bad + QString::fromUtf8("头LED 96x16")},
+         {utf8Damage.arg(QStringLiteral("NM0"), bad + QString::fromUtf8("头LED 96x16"))}},
+        {"UTF-8, a damaged byte whose code-page pair has trail A0", named("\xE9\x80\x9A\xE9\xBD\x8B\xC6\xA0\x9F\xE6\x93\x8A"),
+         {QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊")},
+         {utf8Damage.arg(QStringLiteral("NM0"), QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊"))}},
+    };
+    using enum OpenWay;
+    for (const auto &c : cases) {
+        for (const OpenWay way : {FileOpen, NewWindow}) {
+            SCOPED_TRACE(std::string(c.what) + (way == FileOpen ? ", File > Open" : ", a new window"));
+            const QString path = pf(QStringLiteral("read.LED"));
+            QFile::remove(path + QStringLiteral(".bak"));
+            QFile::remove(ErrorLogPath());
+            ASSERT_TRUE(zxtest::writeFile(path, c.bytes));
+            boxes.clear();
+            openAs(way, path);
+            if (way == NewWindow) {
+                ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+                if (!c.lines.isEmpty())
+                    ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(ProjectPath, path);
+            boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+            for (int n = 0; n < c.screens.size(); ++n) {
+                const TreeNode *screen = node(QStringLiteral("R%1").arg(n));
+                ASSERT_NE(screen, nullptr) << n;
+                EXPECT_EQ(screen->Text(), c.screens[n]);
+            }
+            if (c.lines.isEmpty()) {
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("013-"))) << openFaultsLog().toStdString();
+            } else {
+                ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+                const QStringList parts = boxes.last().split(QStringLiteral("\n\n"));
+                ASSERT_EQ(parts.size(), 3) << boxes.last().toStdString();
+                EXPECT_EQ(parts[1].split(u'\n'), isolated(c.lines));
+            }
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
+            EXPECT_TRUE(zxtest::readFile(path).contains("<NM0>" + c.screens[0].toUtf8() + "</NM0>"))
+                << zxtest::readFile(path).toStdString();
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("read.LED*.bak")}, QDir::Files),
+                      QStringList{QStringLiteral("read.LED.bak")});
+            EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
         }
-        ASSERT_EQ(ProjectPath, path);
-        EXPECT_TRUE(w->loadReport().isEmpty()) << w->loadReport().join(u'\n').toStdString();
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-        EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("013-"))) << openFaultsLog().toStdString();
-        const TreeNode *screen = w->model.tree->Item(2);
-        ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->Key(), QStringLiteral("R0"));
-        EXPECT_EQ(screen->Text(), QString::fromUtf8("设备"));
-
-        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-        EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), original);
-        EXPECT_TRUE(zxtest::readFile(path).contains("<NM0>\xE8\xAE\xBE\xE5\xA4\x87</NM0>"));
-        zxtest::actionNamed(*w, "mnuFileSave")->trigger();
-        EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("word.LED*.bak")}, QDir::Files),
-                  QStringList{QStringLiteral("word.LED.bak")});
     }
 }
 
