@@ -61,21 +61,33 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         GTEST_SKIP() << "runs in the children of HintedText.QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen";
     const bool againstQt = zxtest::againstQt();
     QVector<QImage> pictures;
+    // Each picture of ours is handed back for the comparison between
+    // screens; in the unscaled child it is also held against Qt's own.
+    const auto compare = [&](const QImage &hinted, const std::function<QImage()> &qtsOwn, bool lit) {
+        pictures << hinted;
+        if (!againstQt)
+            return false;
+        const QImage own = qtsOwn();
+        if (lit)
+            EXPECT_TRUE(anyLit(own));
+        EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+        return true;
+    };
     for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(l.text);
         const QFont f = ledFace(l.family, l.pixels, l.underline);
-        const QImage hinted = drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); });
-        pictures << hinted;
-        if (!againstQt)
-            continue;
-        const QImage own = drawn([&](QPainter &p) {
-            p.setFont(f);
-            p.drawText(QPointF(3, 30), text);
-        });
-        EXPECT_TRUE(anyLit(own));
-        EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
-        EXPECT_DOUBLE_EQ(zx::fonts::hintedAdvance(f, text), QFontMetricsF(f).horizontalAdvance(text));
+        const bool compared =
+            compare(drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); }),
+                    [&] {
+                        return drawn([&](QPainter &p) {
+                            p.setFont(f);
+                            p.drawText(QPointF(3, 30), text);
+                        });
+                    },
+                    true);
+        if (compared)
+            EXPECT_DOUBLE_EQ(zx::fonts::hintedAdvance(f, text), QFontMetricsF(f).horizontalAdvance(text));
     }
     // Wrapped in a rectangle with each alignment a table cell takes; line
     // feeds, carriage returns and tabs as Qt takes them.
@@ -96,18 +108,16 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
                             draw(p);
                         });
                     };
-                    const QImage hinted = cell([&](QPainter &p) {
-                        zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
-                    });
-                    pictures << hinted;
-                    if (!againstQt)
-                        continue;
-                    const QImage own = cell([&](QPainter &p) {
-                        p.setFont(f);
-                        p.drawText(box, Qt::TextWordWrap | align, text);
-                    });
-                    EXPECT_TRUE(anyLit(own));
-                    EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+                    compare(cell([&](QPainter &p) {
+                                zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
+                            }),
+                            [&] {
+                                return cell([&](QPainter &p) {
+                                    p.setFont(f);
+                                    p.drawText(box, Qt::TextWordWrap | align, text);
+                                });
+                            },
+                            true);
                 }
     // One character at a time in one face, in both orders, as the rich text
     // asks for them: each keeps the hinting of the face that draws it.
@@ -118,18 +128,17 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         for (const QString &c : order) {
             SCOPED_TRACE(c.toStdString() + " at " + std::to_string(latin.pixelSize()));
             const QFont one = latin;
-            const QImage hinted = drawn([&](QPainter &p) {
-                p.setFont(zx::fonts::hintedFont(one, c));
-                p.drawText(QPointF(3, 30), c);
-            });
-            pictures << hinted;
-            if (!againstQt)
-                continue;
-            const QImage own = drawn([&](QPainter &p) {
-                p.setFont(one);
-                p.drawText(QPointF(3, 30), c);
-            });
-            EXPECT_EQ(zxtest::differingPixels(hinted, own), 0);
+            compare(drawn([&](QPainter &p) {
+                        p.setFont(zx::fonts::hintedFont(one, c));
+                        p.drawText(QPointF(3, 30), c);
+                    }),
+                    [&] {
+                        return drawn([&](QPainter &p) {
+                            p.setFont(one);
+                            p.drawText(QPointF(3, 30), c);
+                        });
+                    },
+                    false);
         }
     }
     zxtest::handBackPictures(pictures, 60);
