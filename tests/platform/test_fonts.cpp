@@ -26,6 +26,7 @@ TEST(FontNames, AFamilyIsStoredByItsEnglishNameFromAnyOfItsNames)
         {"DejaVu Sans", "DejaVu Sans", true},
         // The font list's form for one family from two foundries.
         {"DejaVu Sans [Foundry]", "", true},
+        {"System [Foundry]", "", false},
         // Names are compared exactly; a face that is not installed has none.
         {"wenquanyi zen hei", "", false},
         {"System", "", false},
