@@ -28,14 +28,15 @@ QString defaultChineseFace() { return QStringLiteral("WenQuanYi Zen Hei"); }
 
 void installSubstitutions()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QStringList song = {QStringLiteral("宋体"), QStringLiteral("宋體"), QStringLiteral("SimSun"),
-                              QStringLiteral("新宋体"), QStringLiteral("NSimSun")};
-    for (const QString &face : song)
-        QFont::insertSubstitution(face, defaultChineseFace());
+    // once, also when fonts are made on several threads at a time
+    static const bool done = [] {
+        const QStringList song = {QStringLiteral("宋体"), QStringLiteral("宋體"), QStringLiteral("SimSun"),
+                                  QStringLiteral("新宋体"), QStringLiteral("NSimSun")};
+        for (const QString &face : song)
+            QFont::insertSubstitution(face, defaultChineseFace());
+        return true;
+    }();
+    Q_UNUSED(done);
 }
 
 QFont ledFont(const QString &family, int pixelSize, bool bold, bool italic, bool underline)
@@ -306,7 +307,7 @@ bool shapedByOpenType(char32_t c)
 // A face one of a font's families stands for, alone (without falling back
 // to others), and its hinting.
 struct Face {
-    QFont alone;
+    QFontMetrics alone;
     QFont::HintingPreference hinting;
 };
 
@@ -325,7 +326,7 @@ QVector<Face> facesOf(const QFont &f)
             return;
         drawing << face;
         one.setStyleStrategy(QFont::StyleStrategy(one.styleStrategy() | QFont::NoFontMerging));
-        faces.append({one, configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
+        faces.append({QFontMetrics(one), configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
     };
     for (const QString &family : f.families())
         if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty()) {
@@ -345,9 +346,6 @@ QVector<Face> facesOf(const QFont &f)
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
     const QVector<Face> faces = facesOf(f);
-    QVector<QFontMetrics> holds;
-    for (const Face &face : faces)
-        holds.append(QFontMetrics(face.alone));
     const QFont::HintingPreference own = faces.first().hinting;
     QVector<QFont::HintingPreference> out(text.size(), own);
     std::unique_ptr<QTextLayout> layout;
@@ -358,7 +356,7 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
         const Face *holder = nullptr;
         if (!shapedByOpenType(c))
             for (qsizetype k = 0; k < faces.size() && !holder; ++k)
-                if (holds[k].inFontUcs4(c))
+                if (faces[k].alone.inFontUcs4(c))
                     holder = &faces[k];
         QFont::HintingPreference h = own;
         if (holder) {

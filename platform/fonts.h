@@ -37,8 +37,9 @@ QFont withLedFallback(QFont f);
 
 // The installed font families as the program lists and stores them, sorted,
 // each once. Names that stand for whatever the desktop picks (Qt's "Sans
-// Serif", "Serif" and "Monospace") are not families and are left out. A family with names in several languages goes by its English
-// name (by the name of its first language when it has no English one), so
+// Serif", "Serif" and "Monospace") are not families and are left out. A
+// family with names in several languages goes by its English name (by the
+// name of its first language when it has no English one), so
 // the list is the same on a Chinese desktop, where Qt itself lists
 // WenQuanYi Zen Hei as 文泉驿正黑, and on any other. Reads the installed
 // fonts anew.
