@@ -105,6 +105,14 @@ protected:
         return QSize(qRound(win->width() * scale), qRound(win->height() * scale));
     }
 
+    // The size the window's layout wants.
+    static QSize wanted(QWidget *win) { return win->layout() ? win->layout()->totalSizeHint() : win->sizeHint(); }
+    static bool hasItsRoom(QWidget *win)
+    {
+        const QSize hint = wanted(win);
+        return win->width() >= hint.width() && win->height() >= hint.height();
+    }
+
     // The window's size against its layout's wish, and against the X server's view.
     static void checkSize(QWidget *win, const QString &name, const char *when)
     {
@@ -112,8 +120,8 @@ protected:
         // a card search) is laid out first: the size is judged against the
         // layout the window has, not one still waiting in the event queue.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
-        EXPECT_TRUE(win->width() >= hint.width() && win->height() >= hint.height())
+        const QSize hint = wanted(win);
+        EXPECT_TRUE(hasItsRoom(win))
             << name.toStdString() << ", " << when << ": size " << win->width() << "x" << win->height()
             << ", layout wants " << hint.width() << "x" << hint.height();
         const QSize onServer = serverSize(win);
@@ -129,12 +137,7 @@ protected:
     // the checks that follow say what is wrong when it does not come.
     static void settle(QWidget *win)
     {
-        (void)QTest::qWaitFor(
-            [win] {
-                const QSize hint = win->layout() ? win->layout()->totalSizeHint() : win->sizeHint();
-                return win->width() >= hint.width() && win->height() >= hint.height() && misplaced(win).isEmpty();
-            },
-            5000);
+        (void)QTest::qWaitFor([win] { return hasItsRoom(win) && misplaced(win).isEmpty(); }, kResizeWait);
     }
 
     static void checkControls(QWidget *win, const QString &name)
@@ -165,13 +168,14 @@ protected:
     }
 
     static constexpr int kOpenWait = 20000; // a test opens several windows within the watchdog's time
+    static constexpr int kResizeWait = 5000; // a resize's round trip to the X server, however late
 
     // What a watch over a window opening has found so far.
     struct Watch {
         QString name;
         QPointer<QWidget> win;
         bool sized = false, done = false;
-        QElapsedTimer since, idle;
+        QElapsedTimer since, shown, idle;
     };
 
     // Starts looking for the next window that opens (of class `cls` when
@@ -208,6 +212,14 @@ protected:
             if (!win->isVisible() || !win->windowHandle() || !win->windowHandle()->isExposed())
                 return again();
             if (!st->sized) {
+                // A change of its contents as it opens (the answer of a card
+                // search) resizes the window: a round trip to the X server,
+                // which a busy machine makes late.
+                if (!st->shown.isValid())
+                    st->shown.start();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                if (!hasItsRoom(win) && st->shown.elapsed() < kResizeWait)
+                    return again();
                 st->sized = true;
                 checkSize(win, name, "on opening");
             }
