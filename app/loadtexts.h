@@ -34,5 +34,8 @@ enum : int {
     // the same of a project file read in another encoding (%3, and %2 of
     // the second, its name: GBK (CP936), UTF-16).
     ValueBytesDamaged = 1303, FileBytesDamaged, ValueBytesNotText, FileBytesNotText,
+    // A project file that is not UTF-8, read in another encoding (%1 the
+    // file, %2 the encoding's name: GBK (CP936)).
+    FileReadAs = 1307,
 };
 } // namespace zx::ptext

@@ -26,14 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // One value written and read back comes back as it was (the writer
     // leaves out only what XML cannot carry, which a parsed text never
-    // holds), unless its UTF-8 is all characters of the code page too and
-    // weighs as the code page (text such as ֪ͨ, whose bytes are 通知).
+    // holds): the file names its encoding and is read in it. Without that
+    // declaration, as earlier builds wrote files, it comes back as it was
+    // too, unless its UTF-8 is text nobody types whose bytes are all
+    // characters of the code page and weighs as the code page (text such as
+    // ֪ͨ, whose bytes are 通知).
     const QString v = doc.text(QStringLiteral("CTXT0"));
     pf::Writer w;
     w.add(QStringLiteral("CTXT0"), v);
     const pf::Document again = pf::Document::parse(w.bytes());
     ZXFUZZ_CHECK(again.ok());
-    ZXFUZZ_CHECK(again.reading() == pf::Reading::CodePage || again.text(QStringLiteral("CTXT0")) == v);
+    ZXFUZZ_CHECK(again.reading() == pf::Reading::Utf8);
+    ZXFUZZ_CHECK(again.text(QStringLiteral("CTXT0")) == v);
+    const QByteArray written = w.bytes();
+    const pf::Document undeclared = pf::Document::parse(written.mid(written.indexOf("<VaDuv>")));
+    ZXFUZZ_CHECK(undeclared.ok());
+    ZXFUZZ_CHECK(undeclared.reading() == pf::Reading::CodePage || undeclared.text(QStringLiteral("CTXT0")) == v);
     // Damaged bytes come only with a reading that is no clean UTF-8; every
     // key named holds one (read as U+FFFD); what the writer lays out again
     // is whole UTF-8, read with no damage.
@@ -46,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // byte of no character, and told.
     ZXFUZZ_CHECK(doc.reading() != pf::Reading::CodePage || !v.contains(QChar::ReplacementCharacter)
                  || doc.damagedKeys().contains(QStringLiteral("CTXT0")));
-    ZXFUZZ_CHECK(again.damagedBytes() == 0);
-    ZXFUZZ_CHECK(again.reading() == pf::Reading::Utf8 || again.reading() == pf::Reading::Utf8OrCodePage
-                 || again.reading() == pf::Reading::CodePage);
+    ZXFUZZ_CHECK(again.damagedBytes() == 0 && undeclared.damagedBytes() == 0);
+    ZXFUZZ_CHECK(undeclared.reading() == pf::Reading::Utf8 || undeclared.reading() == pf::Reading::Utf8OrCodePage
+                 || undeclared.reading() == pf::Reading::CodePage);
     // A value as a report shows it: bounded, set apart.
     const QString shown = pf::shownValue(v);
     ZXFUZZ_CHECK(shown.size() <= pf::ShownValueUnits * 2 + 3);

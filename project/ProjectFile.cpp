@@ -80,8 +80,10 @@ void Writer::add(const QString &key, const QString &value)
 QByteArray Writer::bytes() const
 {
     QByteArray out;
-    out.reserve(m_body.size() + 32);
-    out.append("<VaDuv>\r\n");
+    out.reserve(m_body.size() + 64);
+    // The declaration names the encoding, so the reader takes the file as
+    // written and never weighs it against the code page.
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv>\r\n");
     out.append(m_body);
     out.append("</VaDuv>\r\n");
     return out;
@@ -604,6 +606,72 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
     return text;
 }
 
+// The encoding an XML declaration at the start of the file names, among
+// those a file of projects is written in: UTF-8, and the code page by any of
+// its names (GB18030 too: its two-byte characters are those of the code
+// page, a four-byte one is no character of it and told). A declaration of
+// UTF-16 in bytes that are not (as some tools write it) names nothing.
+enum class Declared { Nothing, Utf8, CodePage };
+
+Declared declaredEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !QChar::isSpace(uchar(bytes[5])))
+        return Declared::Nothing;
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return Declared::Nothing;
+    static const QRegularExpression name(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+    const QRegularExpressionMatch m = name.match(QString::fromLatin1(bytes.left(end)));
+    if (!m.hasMatch())
+        return Declared::Nothing;
+    const QString encoding = m.captured(2).toUpper();
+    if (encoding == QLatin1String("UTF-8") || encoding == QLatin1String("UTF8"))
+        return Declared::Utf8;
+    static const QStringList codePage = {QStringLiteral("GB2312"), QStringLiteral("GBK"), QStringLiteral("GB18030"),
+                                         QStringLiteral("CP936"), QStringLiteral("WINDOWS-936"), QStringLiteral("X-GBK"),
+                                         QStringLiteral("EUC-CN")};
+    return codePage.contains(encoding) ? Declared::CodePage : Declared::Nothing;
+}
+
+// Whether whole UTF-8 reads as text nobody types: a control of C1, an
+// unassigned or private character, or a combining mark on nothing (at the
+// start, after a blank, a control or a sign of ASCII other than the # and *
+// of a keycap). Pairs of the code page read as UTF-8 make such characters
+// (通知 is U+0368 U+05AA, two marks); typed text, in any script, does not.
+bool holdsUntypedText(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool onSomething = false; // the character before can carry a mark
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            onSomething = QChar::isLetterOrNumber(b) || b == '#' || b == '*';
+            ++i;
+            continue;
+        }
+        const Utf8Step s = utf8Step(p, n, i);
+        const char32_t c = codePoint(p + i, s.length);
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+            return true;
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            if (!onSomething)
+                return true;
+            break;
+        default:
+            onSomething = true;
+            break;
+        }
+        i += s.length;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, Reading *reading)
@@ -623,24 +691,39 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
         if (reading)
             *reading = r;
     };
-    if (startsWith({0xEF, 0xBB, 0xBF})) {
-        const QByteArray body = bytes.mid(3);
+    // UTF-8 as it stands: clean, or with its broken sequences told.
+    const auto asUtf8 = [&](const QByteArray &body) {
         if (wholeUtf8(body)) {
             read(Reading::Utf8);
             return QString::fromUtf8(body);
         }
         read(Reading::DamagedUtf8);
         return decodeUtf8(body, damage);
-    }
+    };
+    if (startsWith({0xEF, 0xBB, 0xBF}))
+        return asUtf8(bytes.mid(3));
     const bool le = startsWith({0xFF, 0xFE}), be = startsWith({0xFE, 0xFF});
     if (le || be || startsWith({'<', 0x00}) || startsWith({0x00, '<'})) {
         read(Reading::Utf16);
         return decodeUtf16(le || be ? bytes.mid(2) : bytes, be || startsWith({0x00, '<'}), damage);
     }
+    // A file that names its encoding is read in it, damage and all: this
+    // program names UTF-8 in every file it writes.
+    switch (declaredEncoding(bytes)) {
+    case Declared::Utf8:
+        return asUtf8(bytes);
+    case Declared::CodePage:
+        read(Reading::CodePage);
+        return decodeCodePage(bytes, damage);
+    case Declared::Nothing:
+        break;
+    }
     if (wholeUtf8(bytes)) {
-        // Clean UTF-8, unless its bytes are also all characters of the code
-        // page: then the weighing decides, and either reading is a guess.
-        if (!alsoCodePage(bytes)) {
+        // Clean UTF-8, as earlier builds of this program wrote it, unless it
+        // reads as text nobody types and its bytes are also all characters
+        // of the code page: then the weighing decides, and either reading
+        // is a guess.
+        if (!holdsUntypedText(bytes) || !alsoCodePage(bytes)) {
             read(Reading::Utf8);
             return QString::fromUtf8(bytes);
         }
@@ -660,6 +743,15 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
     }
     read(Reading::DamagedUtf8);
     return decodeUtf8(bytes, damage);
+}
+
+QString encodingName(Reading reading)
+{
+    switch (reading) {
+    case Reading::CodePage: return QStringLiteral("GBK (CP936)");
+    case Reading::Utf16: return QStringLiteral("UTF-16");
+    default: return QString();
+    }
 }
 
 QString invalidValueLine(const QString &key, const QString &text, const QString &dflt)

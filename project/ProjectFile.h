@@ -3,7 +3,8 @@
 // writer that lays out one element per value, the reader that parses a file
 // once and answers key look-ups through an index, and the value codings.
 //
-// Layout written: no XML declaration, UTF-8 without byte-order mark,
+// Layout written: UTF-8 without byte-order mark, named by an XML declaration,
+//   <?xml version="1.0" encoding="UTF-8"?>CR LF
 //   <VaDuv>CR LF
 //   four spaces <KEY>value</KEY> CR LF      (one line per value; <KEY/> when empty)
 //   </VaDuv>CR LF
@@ -74,11 +75,11 @@ QString folderPart(const QString &path);
 // ---- reading --------------------------------------------------------------
 // How the bytes of a file were turned into text (decodeFileText).
 enum class Reading {
-    Utf8,           // wholly UTF-8, with or without a byte-order mark
-    Utf8OrCodePage, // wholly UTF-8 whose bytes are all characters of CP936 too, weighed as UTF-8
+    Utf8,           // wholly UTF-8: declared, with a byte-order mark, or typed text
+    Utf8OrCodePage, // wholly UTF-8 of text nobody types whose bytes are all CP936 too, weighed as UTF-8
     DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8
     Utf16,          // UTF-16, by its byte-order mark or by "<" and a zero byte
-    CodePage,       // the ANSI code page CP936
+    CodePage,       // the ANSI code page CP936, declared or weighed
 };
 
 class Document {
@@ -208,18 +209,25 @@ struct DamagedBytes {
 };
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
-// UTF-16 without a mark, UTF-8, and the ANSI code page (CP936). A file that
-// is not wholly UTF-8 is damaged UTF-8 or text of the code page: both
-// readings are weighed and the likelier taken. Characters cost alike in
-// both by how common they are (the first level of GB2312 least); as UTF-8,
+// UTF-16 without a mark, an encoding an XML declaration names (UTF-8, or
+// the code page as GB2312, GBK, GB18030 or CP936: read so, never weighed),
+// UTF-8, and the ANSI code page (CP936). A file without a declaration that
+// is wholly UTF-8 is read as UTF-8, unless that reading is text nobody types
+// (marks on nothing, controls, unassigned characters) and its bytes are all
+// characters of the code page: then, as for a file that is not wholly
+// UTF-8 (damaged UTF-8 or text of the code page), both readings are weighed
+// and the likelier taken, UTF-8 given a lead. Characters cost alike in both
+// by how common they are (the first level of GB2312 least); as UTF-8,
 // letters after others of their script cost little, letters that start a
 // script, archaic letters and marks on nothing much; bytes that are no
-// character cost much either way. A file that is wholly UTF-8 and all
-// characters of the code page too is weighed as well, UTF-8 given a lead.
+// character cost much either way.
 // `damage`, when given, gets each stretch of bytes that is no character of
 // the reading taken (each read as one U+FFFD: a broken sequence of UTF-8, a
 // byte of CP936 in no pair, a surrogate of UTF-16 without its other half).
 // `reading`, when given, gets how the bytes were read.
 QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr, Reading *reading = nullptr);
+// The name reports give the encoding of a reading: "GBK (CP936)", "UTF-16";
+// "" for the readings of UTF-8, which reports tell in their own words.
+QString encodingName(Reading reading);
 
 } // namespace zx::projectfile

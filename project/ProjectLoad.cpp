@@ -92,9 +92,7 @@ void reportDamagedBytes(const pf::Document &doc, QStringList &report)
         return;
     const QString bytes = QLocale(QLocale::English).toString(doc.damagedBytes());
     // UTF-8 in the words of its own texts, the other encodings by name.
-    const QString encoding = doc.reading() == pf::Reading::CodePage ? QStringLiteral("GBK (CP936)")
-                             : doc.reading() == pf::Reading::Utf16  ? QStringLiteral("UTF-16")
-                                                                    : QString();
+    const QString encoding = pf::encodingName(doc.reading());
     if (doc.damagedKeys().isEmpty()) {
         report << (encoding.isEmpty() ? Text(ptext::FileBytesDamaged).arg(bytes)
                                       : Text(ptext::FileBytesNotText).arg(bytes, encoding));

@@ -194,6 +194,18 @@ def texts():
             ('utf16-lone-surrogate.LED',
              b'\xff\xfe' + '<VaDuv><CTXT0>a'.encode('utf-16-le') + b'\x00\xd8' + 'b</CTXT0></VaDuv>'.encode('utf-16-le') + b'\x01')]:
         put('regress', 'projectfile', name, data)
+    # Files that name their encoding: UTF-8 whose damaged bytes pair as CP936
+    # (学校 and a lone lead in CP936), CP936 whose bytes are whole UTF-8
+    # (通知); and a file of Latin-1 signs written without a declaration, as
+    # earlier builds wrote projects (TEMP ±5°C, whose bytes are CP936 too).
+    for name, data in [
+            ('declared-utf8-damaged.LED',
+             b'<?xml version="1.0" encoding="UTF-8"?>\r\n<VaDuv>\r\n    <CTXT0>\xd1\xa7\xd0\xa3\xd1</CTXT0>\r\n</VaDuv>\r\n'),
+            ('declared-gbk-whole-utf8.LED',
+             b"<?xml version='1.0' encoding='GBK'?><VaDuv>\r\n    <CTXT0>\xcd\xa8\xd6\xaa</CTXT0>\r\n</VaDuv>\r\n"),
+            ('undeclared-latin1-signs.LED',
+             b'<VaDuv>\r\n    <CTXT0>TEMP \xc2\xb15\xc2\xb0C</CTXT0>\r\n</VaDuv>\r\n')]:
+        put('regress', 'projectfile', name, data)
 
 
 # ---- LED text ---------------------------------------------------------------

@@ -28,7 +28,7 @@ QStringList linesOf(const QByteArray &bytes)
     const Document doc = Document::parse(bytes);
     for (const QString &line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString t = line.trimmed();
-        if (t == QLatin1String("<VaDuv>") || t == QLatin1String("</VaDuv>"))
+        if (t.startsWith(QLatin1String("<?xml")) || t == QLatin1String("<VaDuv>") || t == QLatin1String("</VaDuv>"))
             continue;
         const int close = int(t.indexOf(u'>'));
         QString key = t.mid(1, close - 1);

@@ -22,7 +22,8 @@ TEST(ProjectFileWriter, LayoutEscapesAndEmptyValues)
     w.add("NM0", QString::fromUtf8("显示屏0"));
     w.add("STRBR", "");
     w.add("C0TXT0", "a<b>&c\r\nd");
-    const QByteArray expected = "<VaDuv>\r\n"
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<VaDuv>\r\n"
                                 "    <VERSION>3.1</VERSION>\r\n"
                                 "    <NM0>\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F" "0</NM0>\r\n"
                                 "    <STRBR/>\r\n"
@@ -32,14 +33,14 @@ TEST(ProjectFileWriter, LayoutEscapesAndEmptyValues)
     EXPECT_EQ(w.count(), 4);
 
     Writer none;
-    EXPECT_EQ(none.bytes(), QByteArray("<VaDuv>\r\n</VaDuv>\r\n"));
+    EXPECT_EQ(none.bytes(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv>\r\n</VaDuv>\r\n"));
 }
 
 TEST(ProjectFileWriter, CharactersXmlCannotCarryAreLeftOut)
 {
     Writer w;
     w.add("T", QString("a") + QChar(1) + "b" + QChar(0xFFFF) + "c");
-    EXPECT_EQ(w.bytes(), QByteArray("<VaDuv>\r\n    <T>abc</T>\r\n</VaDuv>\r\n"));
+    EXPECT_EQ(w.bytes(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<VaDuv>\r\n    <T>abc</T>\r\n</VaDuv>\r\n"));
 }
 
 TEST(ProjectFileCodings, FloatsAreWrittenWithSevenDigitsAndAPoint)
@@ -175,6 +176,89 @@ void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QSt
     EXPECT_EQ(d.damagedBytes(), damaged);
     EXPECT_EQ(d.damagedKeys(), keys);
     EXPECT_EQ(d.reading(), reading);
+}
+
+// A file names its encoding in an XML declaration and is read in it, never
+// weighed: UTF-8 whose damaged bytes pair as the code page stays UTF-8 with
+// its damage told, the code page by any of its names stays the code page
+// though its bytes are whole UTF-8 too. A declaration of UTF-16 in bytes
+// that are not, or of an encoding no project is written in, names nothing:
+// the bytes are weighed as a file without one.
+TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    const QByteArray school = "\xD1\xA7\xD0\xA3\xD1"; // 学校 and a lone lead in CP936
+    const QByteArray notice = "\xCD\xA8\xD6\xAA";      // 通知 in CP936, U+0368 U+05AA as UTF-8
+    const auto file = [](const QByteArray &declaration, const QByteArray &value) {
+        return declaration + "<VaDuv>\r\n    <NM0>" + value + "</NM0>\r\n</VaDuv>\r\n";
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString nm0;
+        qsizetype damaged;
+        Reading read;
+    } cases[] = {
+        {"UTF-8, damage that pairs as the code page", file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", school),
+         QString::fromUtf8("ѧУ") + bad, 1, Reading::DamagedUtf8},
+        {"utf-8 in single quotes, marks on nothing", file("<?xml version='1.0' encoding='utf-8' standalone='yes'?>", notice),
+         QString::fromUtf8("\u0368\u05AA"), 0, Reading::Utf8},
+        {"GBK", file("<?xml version=\"1.0\" encoding=\"GBK\"?>", notice), QString::fromUtf8("通知"), 0, Reading::CodePage},
+        {"GB18030, a lone lead told", file("<?xml version=\"1.0\" encoding=\"gb18030\"?>\n", school),
+         QString::fromUtf8("学校") + bad, 1, Reading::CodePage},
+        {"CP936, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"cp936\"?>", "\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"),
+         QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
+        {"UTF-16 in bytes that are not: weighed", file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", notice),
+         QString::fromUtf8("通知"), 0, Reading::CodePage},
+        {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
+         Reading::CodePage},
+        {"a processing instruction is no declaration", file("<?xml-stylesheet encoding=\"UTF-8\"?>", notice),
+         QString::fromUtf8("通知"), 0, Reading::CodePage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRead(c.bytes, {{"NM0", c.nm0}}, c.damaged, c.damaged ? QStringList{"NM0"} : QStringList{}, c.read);
+    }
+}
+
+// Texts a user types, each the only text beyond ASCII of a project as the
+// writer lays it out, read back unchanged: with the declaration the writer
+// writes, and without it (as earlier builds wrote projects), where a wholly
+// UTF-8 file of typed text is UTF-8 though its bytes may be the code page
+// too (± is C2 B1, 卤 in CP936; 通知 written in UTF-8 is E9 80 9A E7 9F A5).
+TEST(ProjectFileReader, WhatTheWriterWroteReadsBackAsWritten)
+{
+    const char *const texts[] = {
+        // Latin-1 signs, in texts and alone
+        "TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ 3", "¼ ½ kg", "m² m³", "Nº 5", "1ª", "±", "°", "µ",
+        "«", "»", "©", "®", "§", "¼", "½", "²", "³", "º", "ª", "± ° µ « » © ® § ¼ ½ ² ³ º ª", "×÷", "¥5",
+        // accented words
+        "Écran Café", "Müllers Bäckerei", "Mañana", "Łódź", "Příjezd", "açığız", "Chào mừng", "Não", "Ørsted", "Þór",
+        "naïve", "Cafe\u0301",
+        // Greek, Cyrillic, kana, hangul
+        "Καλώς ήρθατε", "λή", "Вход", "до к", "Добро пожаловать", "こんにちは", "カタカナ", "안녕하세요", "한",
+        // signs and emoji
+        "→ ★ ♥ ✓ €", "™", "😀", "❤️", "#️⃣", "1️⃣", "🇨🇳", "👍🏽", "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+        // Chinese of 1 to 4 characters
+        "大", "门", "屏", "大门", "通知", "学校", "出口", "站台", "欢迎光临", "医院前台", "通知3#", "门头LED 96x16",
+    };
+    for (const char *t : texts) {
+        const QString text = QString::fromUtf8(t);
+        SCOPED_TRACE(t);
+        Writer w;
+        for (const auto &[key, value] : {std::pair{"VERSION", "3.1"}, {"Scs", "1"}, {"SDMD", "0"}, {"BT", "2"},
+                                         {"NM0", "R0"}, {"H0", "32"}, {"W0", "128"}, {"CT0", "1"}, {"CFN0", "Arial"}})
+            w.add(QLatin1String(key), QLatin1String(value));
+        w.add(QStringLiteral("CTXT0"), text);
+        w.add(QStringLiteral("CMSGC"), QStringLiteral("1"));
+        const QByteArray declared = w.bytes();
+        for (const QByteArray &bytes : {declared, declared.mid(declared.indexOf("<VaDuv>"))}) {
+            const Document d = Document::parse(bytes);
+            ASSERT_TRUE(d.ok()) << d.error().toStdString();
+            EXPECT_EQ(d.text("CTXT0"), text) << (bytes == declared ? "declared" : "without the declaration");
+            EXPECT_EQ(d.reading(), Reading::Utf8);
+        }
+    }
 }
 
 // A file that is not wholly UTF-8: one this program wrote, with a few
@@ -333,7 +417,7 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 // too, read as the code page; a mixed name with a byte of 门 lost and
 // Chinese whose damaged byte leaves a code-page pair of trail A0 read as
 // damaged UTF-8, told. Whole UTF-8 whose bytes all pair as the code page
-// (Вход) stays UTF-8, its reading marked a guess. A byte of the code page
+// (Вход) is typed text, read as UTF-8. A byte of the code page
 // outside every value and a lone surrogate of UTF-16 are told too.
 TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 {
@@ -368,7 +452,7 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
          {{"NM0", QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊")}}, 1, {"NM0"}, Reading::DamagedUtf8},
         {"whole UTF-8 whose bytes all pair as the code page, Вход",
          "<VaDuv><NM0>\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8("Вход")}}, 0,
-         {}, Reading::Utf8OrCodePage},
+         {}, Reading::Utf8},
         {"UTF-16, a lone surrogate",
          QByteArray("\xFF\xFE") + QByteArray(le(u"<VaDuv><NM0>a")) + QByteArray("\x00\xD8", 2) + QByteArray(le(u"b</NM0></VaDuv>")),
          {{"NM0", QStringLiteral("a") + bad + QStringLiteral("b")}}, 2, {"NM0"}, Reading::Utf16},
@@ -381,15 +465,14 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 
 // One file for each part of the weighing that decides it (each the only
 // text beyond ASCII of a small file): the first level of GB2312 begins at
-// lead B0 and ends at D7, its trails begin at A1, and its pairs cost least
-// (板節; 住, whole UTF-8 as the Hebrew ס; 小 cut after a lone lead); a pair
-// of GBK with lead 81 is no euro sign (佔); a combining mark on nothing is
-// damage (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese,
-// cheaper to start than an alphabet of few (啤 alone); an accented letter
-// next to an ASCII letter, either side, is of its word (üc, Hô, À);
-// damaged bytes in a row cost each (请 and three stray continuations); an
-// Arabic letter of the supplement is rare; a sign whose bytes are GBK too
-// stays UTF-8 (×).
+// lead B0, its trails begin at A1, and its pairs cost least (板節; 小 cut
+// after a lone lead); a pair of GBK with lead 81 is no euro sign (佔); a
+// combining mark on nothing is damage (短 cut: CC A3 would be U+0323); an
+// accented letter next to an ASCII letter, either side, is of its word
+// (üc, Hô, À); damaged bytes in a row cost each (请 and three stray
+// continuations); an Arabic letter of the supplement is rare. Whole UTF-8
+// of typed text is never weighed, though its bytes are GBK too: the Hebrew
+// ס (住), ơ of Vietnamese (啤), the sign × stay UTF-8.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -400,20 +483,20 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         Reading reading;
     } cases[] = {
         {"板節: leads B0 and B9", "\xB0\xE5\xB9\x9D", "板節", 0, Reading::CodePage},
-        {"住: lead D7", "\xD7\xA1", "住", 0, Reading::CodePage},
+        {"ס, whole UTF-8 and 住 of lead D7", "\xD7\xA1", "ס", 0, Reading::Utf8},
         {"小 and a lone lead: trail A1", "\xD0\xA1\xD2", "小\xEF\xBF\xBD", 1, Reading::CodePage},
         {"佔: lead 81", "\x81\xD7", "佔", 0, Reading::CodePage},
         {"短 and a lone lead A3", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
         {"該模 and a lone lead", "\xD4\x93\xC4\xA3\xD3", "該模\xEF\xBF\xBD", 1, Reading::CodePage},
         {"請 and a lone lead", "\xD5\x88\xCA", "請\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"啤: ơ in UTF-8", "\xC6\xA1", "啤", 0, Reading::CodePage},
+        {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8},
         {"üc and a cut lead", "\xC3\xBC" "c\xE5", "üc\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"Hô and a stray byte", "H\xC3\xB4\xBD", "Hô\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"À and a stray byte", "\xC3\x80\x9A", "À\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"请 and three stray bytes", "\xE8\xAF\xB7\x92\xBE\x93", "请\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3,
          Reading::DamagedUtf8},
         {"ݡ and a stray byte", "\xDD\xA1\x8A", "ݡ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
+        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

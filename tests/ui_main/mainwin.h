@@ -320,15 +320,20 @@ protected:
     }
 
     // The project file `path` opened as a user does: with File > Open (a
-    // question to save the project open answered No), or as the file a new
-    // window starts with.
-    enum class OpenWay { FileOpen, NewWindow };
+    // question to save the project open answered No), as the file a new
+    // window starts with, or as Project/Last.LED (`path` must be lastLed())
+    // by a new window started with no file, as the program starts again
+    // after an exit.
+    enum class OpenWay { FileOpen, NewWindow, LastLed };
     void openAs(OpenWay way, const QString &path)
     {
         if (way == OpenWay::FileOpen) {
             answers = {zx::MsgResult::No};
             dialogs = {path};
             zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+        } else if (way == OpenWay::LastLed) {
+            ASSERT_EQ(path, lastLed());
+            startAnew(QString());
         } else {
             startAnew(QLatin1Char('"') + path + QLatin1Char('"'));
         }

@@ -491,8 +491,9 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 // that save keeps the original beside it as NAME.LED.bak, the next keeps
 // nothing more. Each file opened with File > Open and as the file a new
 // window starts with: the tree shows the screens' names as read, and the box
-// names each value holding bytes that are no character of the reading
-// taken (no box when there are none).
+// says that a file was read as the code page and names each value holding
+// bytes that are no character of the reading taken (no box for a file of
+// another reading that has none).
 //  - The code page: 设备 (C9 E8 B1 B8, a byte that begins no UTF-8 sequence,
 //    then a whole three-byte one); characters whose pairs are whole two-byte
 //    UTF-8 (screens 医院前台 D2 BD D4 BA C7 B0 CC A8 and 学校 D1 A7 D0 A3,
@@ -502,9 +503,7 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 //    outside every value, told by its number.
 //  - UTF-16 with and without its byte-order mark, in both byte orders; a
 //    surrogate without its other half.
-//  - UTF-8 whose bytes are all the code page too (Вход, D0 92 D1 85 D0 BE
-//    D0 B4), read as UTF-8; damage after the root element (none to tell);
-//    门头LED 96x16 with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one
+//  - UTF-8: damage after the root element (none to tell); 门头LED 96x16 with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one
 //    byte damaged (9F), whose pairing as the code page would have trail A0.
 TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOriginal)
 {
@@ -545,7 +544,6 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
          {QString::fromUtf8("NM0：“{%1}”中有损坏的字节不是 UTF-16 文字，已换成替换符号").arg(QString::fromUtf8("显示") + bad + QString::fromUtf8("屏"))}},
         {"UTF-16 without a mark", QByteArray(le(wide)), {"显示屏"}, {}},
         {"UTF-16 big-endian without a mark", QByteArray(be(wide)), {"显示屏"}, {}},
-        {"UTF-8 whose bytes are all the code page too", named("\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"), {"Вход"}, {}},
         {"UTF-8, damage after the root element", named("\xE5\xA4\xA7\xE9\x97\xA8") + "\xE5\xA4", {"大门"}, {}},
         {"UTF-8, a mixed name with a byte lost", named("\xE9\xA8\xE5\xA4\xB4LED 96x16"), {bad + QString::fromUtf8("头LED 96x16")},
          {utf8Damage.arg(QStringLiteral("NM0"), bad + QString::fromUtf8("头LED 96x16"))}},
@@ -577,14 +575,24 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
                 ASSERT_NE(screen, nullptr) << n;
                 EXPECT_EQ(screen->Text(), c.screens[n]);
             }
-            if (c.lines.isEmpty()) {
+            const bool codePage = QByteArray(c.what).startsWith("the code page");
+            if (c.lines.isEmpty() && !codePage) {
                 EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
                 EXPECT_FALSE(openFaultsLog().contains(QStringLiteral("013-"))) << openFaultsLog().toStdString();
             } else {
+                // The box: the reading, the lines between their heading and
+                // the note of the original kept.
                 ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
-                const QStringList parts = boxes.last().split(QStringLiteral("\n\n"));
-                ASSERT_EQ(parts.size(), 3) << boxes.last().toStdString();
-                EXPECT_EQ(parts[1].split(u'\n'), isolated(c.lines));
+                QStringList parts = boxes.last().split(QStringLiteral("\n\n"));
+                if (codePage) {
+                    const QString readAs = QString::fromUtf8("文件 read.LED 不是 UTF-8 文字，已按 GBK (CP936) 读出，请检查其中的名称和文字。");
+                    EXPECT_EQ(parts.takeFirst(), readAs);
+                    EXPECT_TRUE(openFaultsLog().contains(readAs)) << openFaultsLog().toStdString();
+                }
+                ASSERT_EQ(parts.size(), c.lines.isEmpty() ? 1 : 3) << boxes.last().toStdString();
+                if (!c.lines.isEmpty())
+                    EXPECT_EQ(parts[1].split(u'\n'), isolated(c.lines));
+                EXPECT_EQ(parts.last(), Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("read.LED.bak")));
             }
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
@@ -594,6 +602,65 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
             EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("read.LED*.bak")}, QDir::Files),
                       QStringList{QStringLiteral("read.LED.bak")});
             EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
+        }
+    }
+}
+
+// Names a user types, each the only text beyond ASCII of a project, opened
+// with File > Open, as the file a new window starts with and as
+// Project/Last.LED, then saved twice: the tree and the file keep the name as
+// typed, and nothing is told or kept aside, whether the file names its
+// encoding as this program writes it or not, as earlier builds wrote it
+// (± is C2 B1 in UTF-8, 卤 in the code page; 通知 is E9 80 9A E7 9F A5).
+// The first save writes the declaration of UTF-8 (Last.LED is saved to the
+// name the save asks for).
+TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
+{
+    open();
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const QByteArray plain = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                           {"CW", "32"}, {"CFN", "Arial"}}});
+    const char *const names[] = {"TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ ¼ ½ ² ³ º ª", "Écran Café",
+                                 "Καλώς ήρθατε", "Вход", "こんにちは", "안녕하세요", "❤️ #️⃣ 😀", "大门", "通知"};
+    using enum OpenWay;
+    for (const char *name : names) {
+        for (const bool declared : {true, false}) {
+            for (const OpenWay way : {FileOpen, NewWindow, LastLed}) {
+                SCOPED_TRACE(std::string(name) + (declared ? ", declared" : ", as earlier builds wrote it")
+                             + (way == FileOpen ? ", File > Open" : way == NewWindow ? ", a new window" : ", Last.LED"));
+                const QString path = way == LastLed ? lastLed() : pf(QStringLiteral("typed.LED"));
+                const QString savedPath = pf(QStringLiteral("typed.LED"));
+                const QByteArray bytes = (declared ? declaration : QByteArray())
+                                         + QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>" + QByteArray(name) + "</NM0>");
+                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
+                    for (const QString &bak : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files))
+                        QFile::remove(folder + u'/' + bak);
+                QFile::remove(savedPath);
+                ASSERT_TRUE(zxtest::writeFile(path, bytes));
+                boxes.clear();
+                openAs(way, path);
+                if (way != FileOpen) {
+                    ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_EQ(ProjectPath, path);
+                const TreeNode *screen = node(QStringLiteral("R0"));
+                ASSERT_NE(screen, nullptr);
+                EXPECT_EQ(screen->Text(), QString::fromUtf8(name));
+                for (int save = 0; save < 2; ++save) {
+                    dialogs = {savedPath};
+                    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+                    ASSERT_EQ(ProjectPath, savedPath);
+                    const QByteArray saved = zxtest::readFile(savedPath);
+                    EXPECT_TRUE(saved.startsWith(declaration + "<VaDuv>")) << saved.left(80).toStdString();
+                    EXPECT_TRUE(saved.contains("<NM0>" + QByteArray(name) + "</NM0>")) << saved.toStdString();
+                }
+                boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
+                    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList()) << folder.toStdString();
+            }
         }
     }
 }

@@ -149,6 +149,9 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
     original.replace(QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0</CDIAL1>").toUtf8(),
                      QString::fromUtf8("<CDIAL1>1,北京|1,YYYY-MM-DD|1,星期|0,0,System,16,0,0,0$0,0,System,16,0,0,0$12$12$12|0|0</CDIAL1>")
                          .toUtf8());
+    // The save names UTF-8 in the declaration that the file, written as
+    // earlier builds wrote projects, lacks.
+    original.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     const QByteArray again = w->model.projectBytes();
     EXPECT_EQ(again, original);
     if (again != original) {
@@ -161,7 +164,8 @@ TEST_F(ProjectIO, HandWrittenFileLoadsIntoTheExpectedTreeAndSavesBackToTheSameBy
 
 TEST_F(ProjectIO, EmptyProjectHoldsOnlyTheHeader)
 {
-    const QByteArray expected = "<VaDuv>\r\n"
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<VaDuv>\r\n"
                                 "    <VERSION>3.1</VERSION>\r\n"
                                 "    <Scs>1</Scs>\r\n"
                                 "    <SDMD>0</SDMD>\r\n"

@@ -583,7 +583,7 @@ private:
     void tellSaveFailed(const zx::RuntimeError &e, const QString &projectFile, const QStringList &left);
     void copyToLast(const QString &from);
     void openCommand();
-    void reportLoadLosses(const QString &path);
+    void reportLoad(const QString &path, const QString &readAs);
     void reportUnreadable(const zx::projectfile::Document &doc, const QString &path, const QString &note);
     void keepLossyOriginal(const QString &path);
     // The project reduced to one empty screen, after the save question;

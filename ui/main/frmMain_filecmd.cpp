@@ -5,6 +5,7 @@
 #include "app/contentnumbers.h"
 #include "app/errorlog.h"
 #include "app/globals.h"
+#include "app/loadtexts.h"
 #include "app/mdMain.h"
 #include "app/mdlIni.h"
 #include "app/mdlLan.h"
@@ -174,14 +175,17 @@ void frmMain::tellSaveFailed(const RuntimeError &e, const QString &projectFile, 
     MsgBox({this, text, QStringLiteral("Zentrix"), MsgIcon::Warning, MsgButtons::Ok});
 }
 
-// What could not be used of a project just opened goes to Error.log, one
+// The encoding a project just opened was read in when it is not UTF-8
+// (`readAs`, or ""), and what could not be used of it, go to Error.log, one
 // line each, written together after the file's own line, and to the user;
 // the file is marked so that the first save over it keeps the original.
 // (The load bounds the report: a damaged value gives a few lines.)
-void frmMain::reportLoadLosses(const QString &path)
+void frmMain::reportLoad(const QString &path, const QString &readAs)
 {
     const QString name = QFileInfo(path).fileName();
     QStringList logged{ErrorStatusText(QStringLiteral("013"), 0, path)};
+    if (!readAs.isEmpty())
+        logged << ErrorStatusText(QStringLiteral("013"), 0, readAs);
     for (const QString &line : std::as_const(LoadReport))
         logged << ErrorStatusText(QStringLiteral("013"), 0, line);
     AppendErrorLog(logged);
@@ -189,12 +193,19 @@ void frmMain::reportLoadLosses(const QString &path)
     if (SilentOpen != 0)
         return;
     constexpr int shown = 10;
-    QString text = Own(OwnText::LoadedWithLosses).arg(name) + u'\n';
-    for (int i = 0; i < std::min<int>(shown, int(LoadReport.size())); ++i)
-        text += QStringLiteral("\n") + LoadReport[i];
-    if (LoadReport.size() > shown)
-        text += u'\n' + Own(OwnText::MoreInErrorLog).arg(LoadReport.size() - shown);
-    text += QStringLiteral("\n\n") + Own(OwnText::OriginalWillBeKept).arg(name + QStringLiteral(".bak"));
+    QStringList parts;
+    if (!readAs.isEmpty())
+        parts << readAs;
+    if (!LoadReport.isEmpty()) {
+        QString losses = Own(OwnText::LoadedWithLosses).arg(name) + u'\n';
+        for (int i = 0; i < std::min<int>(shown, int(LoadReport.size())); ++i)
+            losses += QStringLiteral("\n") + LoadReport[i];
+        if (LoadReport.size() > shown)
+            losses += u'\n' + Own(OwnText::MoreInErrorLog).arg(LoadReport.size() - shown);
+        parts << losses;
+    }
+    parts << Own(OwnText::OriginalWillBeKept).arg(name + QStringLiteral(".bak"));
+    const QString text = parts.join(QStringLiteral("\n\n"));
     // The project opened at start is reported once the main window shows.
     if (AutoProjectIO && !isVisible()) {
         PendingLoadReport = text;
@@ -318,11 +329,16 @@ void frmMain::openCommand()
                 unsetCursor();
                 // A file not read as clean UTF-8 (the code page, damaged
                 // UTF-8, UTF-16) is written in other bytes by the first save:
-                // the reading was a guess, so that save keeps the original.
+                // that save keeps the original. One read as the code page is
+                // told now, so its texts are looked at before that save.
                 if (doc->reading() != pf::Reading::Utf8)
                     markLossy(LossyProjects, ProjectPath);
-                if (!LoadReport.isEmpty())
-                    reportLoadLosses(ProjectPath);
+                const QString readAs = doc->reading() == pf::Reading::CodePage
+                                           ? Text(ptext::FileReadAs).arg(QFileInfo(ProjectPath).fileName(),
+                                                                         pf::encodingName(doc->reading()))
+                                           : QString();
+                if (!LoadReport.isEmpty() || !readAs.isEmpty())
+                    reportLoad(ProjectPath, readAs);
                 if (SilentOpen == 0 && ProjectPath.toUpper() != lastLed().toUpper())
                     copyToLast(ProjectPath);
             } else {
