@@ -20,9 +20,29 @@
 #include <cmath>
 #include <memory>
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 namespace zx::fonts {
+
+namespace {
+
+// HarfBuzz shapes all text in the language of the locale the process has
+// the first time it is asked for its default language, and keeps it. The
+// language picks among the forms a face has for a character: Noto Sans CJK
+// SC draws 迎 and 临 in their Traditional forms under zh_TW. Asked while
+// the program starts, before main() sets the desktop's locale, it is the C
+// locale's, no language at all: each face draws its own forms, under every
+// desktop language. (Looked up in the process, where Qt's text shaping
+// brought HarfBuzz in.)
+const bool shapingLanguageFixed = [] {
+    using DefaultLanguage = const void *(*)();
+    if (const auto language = reinterpret_cast<DefaultLanguage>(dlsym(RTLD_DEFAULT, "hb_language_get_default")))
+        language();
+    return true;
+}();
+
+} // namespace
 
 QString defaultChineseFace() { return QStringLiteral("WenQuanYi Zen Hei"); }
 
@@ -304,6 +324,17 @@ bool shapedByOpenType(char32_t c)
         || s == QChar::Script_Nko;
 }
 
+// A line separator in a text drawn at a point is a blank of no width that
+// QPainter draws nothing for, and the text goes on on the same line; a text
+// layout breaks the line there. A form feed is that same blank (drawn as
+// nothing, of no width, white space between the directions around it)
+// without the break.
+QString asOneLine(QString text)
+{
+    text.replace(QChar::LineSeparator, QChar(0x0C));
+    return text;
+}
+
 // A face one of a font's families stands for, alone (without falling back
 // to others), and its hinting.
 struct Face {
@@ -342,19 +373,24 @@ QVector<Face> facesOf(const QFont &f)
 
 // The hinting of each character of a text: that of the first of f's
 // families that holds it, else that of the face the text layout falls back
-// to for it where it stands in the text (f's own for a box).
+// to for it where it stands in the text (f's own for a box). Characters of
+// no script of their own (digits, blanks, punctuation, marks) go with the
+// script before them, and after a script that only a face with OpenType
+// tables for it draws, that face draws them too.
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
     const QVector<Face> faces = facesOf(f);
     const QFont::HintingPreference own = faces.first().hinting;
     QVector<QFont::HintingPreference> out(text.size(), own);
     std::unique_ptr<QTextLayout> layout;
+    // (those scripts are all in the Basic Multilingual Plane)
+    const bool shaped = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return shapedByOpenType(c.unicode()); });
     for (int i = 0; i < text.size();) {
         const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
         const int n = pair ? 2 : 1;
         const Face *holder = nullptr;
-        if (!shapedByOpenType(c))
+        if (!shapedByOpenType(c) && !(shaped && QChar::script(c) <= QChar::Script_Common))
             for (qsizetype k = 0; k < faces.size() && !holder; ++k)
                 if (faces[k].alone.inFontUcs4(c))
                     holder = &faces[k];
@@ -366,7 +402,7 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
                 // the face a character falls back to does not hang on the
                 // hinting; in f's own the layout shares Qt's faces with the
                 // drawing of f's own runs
-                layout = std::make_unique<QTextLayout>(text, withHinting(f, own));
+                layout = std::make_unique<QTextLayout>(asOneLine(text), withHinting(f, own));
                 QTextOption one;
                 one.setWrapMode(QTextOption::NoWrap);
                 layout->setTextOption(one);
@@ -401,7 +437,12 @@ QList<QTextLayout::FormatRange> hintingFormats(const QVector<HintedRun> &runs)
 }
 
 // One line of text laid out whole, as QPainter lays out text it draws at a
-// point: the direction from the painter, from the left end on.
+// point: the direction from the painter, from the left end on. The layout's
+// text is asOneLine() of the text. A character drawn as nothing (a line
+// feed, form feed, carriage return or paragraph separator) ends a format,
+// so that the glyphs after it start an item of the layout: the positions
+// QTextLine::glyphRuns() gives glyphs after such a character in the same
+// item are off by its glyph's advance.
 void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutDirection direction)
 {
     QTextOption option;
@@ -410,74 +451,196 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout.setTextOption(option);
-    layout.setFormats(hintingFormats(runs));
+    QList<QTextLayout::FormatRange> formats;
+    const QString &text = layout.text();
+    for (QTextLayout::FormatRange range : hintingFormats(runs)) {
+        const int end = range.start + range.length;
+        for (int i = range.start; i + 1 < end; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c == u'\n' || c == 0x0C || c == u'\r' || c == QChar::ParagraphSeparator) {
+                range.length = i + 1 - range.start;
+                formats.append(range);
+                range.start = i + 1;
+            }
+        }
+        range.length = end - range.start;
+        formats.append(range);
+    }
+    layout.setFormats(formats);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
 }
 
-// The lines under, over and through a line of text as QPainter draws them
-// for text at a point: under each stretch of one face, with that face's
-// position and thickness.
-void drawDecorations(QPainter &p, const QPointF &baseline, const QFont &f, const QTextLayout &layout)
+// f without the lines under, over and through the text, which are drawn
+// apart (drawDecorations).
+QFont undecorated(QFont f)
+{
+    f.setUnderline(false);
+    f.setOverline(false);
+    f.setStrikeOut(false);
+    return f;
+}
+
+// The script of each character of a text as the text layout divides the
+// text into items: a character of no script of its own (digits, blanks,
+// punctuation) and a combining mark go with the script before them, those
+// at the start with the first script.
+QVector<QChar::Script> itemScripts(const QString &text)
+{
+    QVector<QChar::Script> out(text.size(), QChar::Script_Common);
+    QChar::Script script = QChar::Script_Common;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
+        const QChar::Script s = QChar::script(c);
+        const QChar::Category category = QChar::category(c);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                       || category == QChar::Mark_Enclosing;
+        if (s != script && s > QChar::Script_Common) {
+            if (script <= QChar::Script_Common) {
+                script = s;
+            } else if (!mark) {
+                std::fill(out.begin() + from, out.begin() + i, script);
+                from = i;
+                script = s;
+            }
+        }
+        i += pair ? 2 : 1;
+    }
+    std::fill(out.begin() + from, out.end(), script);
+    return out;
+}
+
+// The lines under, over and through a line of a text layout, drawn as
+// QPainter draws them: each stretch of glyphs of one face within an item of
+// the layout (a run of one script and one direction) has a line with that
+// face's position and thickness. Items come from the left; the stretches of
+// an item in the order of its text, so from the right in a right-to-left
+// one. With `joined` (text in a rectangle) underlines that follow on from
+// the one before are one underline, at the lowest of their positions and
+// in the thickest of their thicknesses; drawn at a point, each stands alone.
+// `origin` is where the line was drawn.
+void drawDecorations(QPainter &p, const QPointF &origin, const QFont &f, const QTextLayout &layout, int lineIndex,
+                     bool joined)
 {
     struct Stretch {
         qreal left, right;
         QRawFont face;
     };
-    QVector<Stretch> stretches;
-    const QTextLine line = layout.lineAt(0);
+    struct Item {
+        bool rightToLeft;
+        QChar::Script script;
+        QVector<Stretch> stretches; // in the order of the text
+    };
+    const QTextLine line = layout.lineAt(lineIndex);
+    const QVector<QChar::Script> scripts = itemScripts(layout.text());
+    // The characters the line draws: where their glyphs of each face stand,
+    // with their advances in that face.
+    struct Character {
+        int at;
+        qreal left, right;
+        QRawFont face;
+        bool rightToLeft;
+    };
+    QVector<Character> drawn;
     const int end = line.textStart() + line.textLength();
     for (int i = line.textStart(); i < end;) {
         const int next = qMax(i + 1, layout.nextCursorPosition(i));
-        // where the glyphs of a character stand, and their advances
-        for (const QGlyphRun &run : layout.glyphRuns(i, next - i)) {
+        for (const QGlyphRun &run : line.glyphRuns(i, next - i)) {
             const QList<QPointF> at = run.positions();
             const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
             if (at.isEmpty() || advances.size() != at.size())
                 continue;
-            Stretch s{at.first().x(), at.first().x(), run.rawFont()};
+            Character c{i, at.first().x(), at.first().x(), run.rawFont(), run.isRightToLeft()};
             for (qsizetype k = 0; k < at.size(); ++k) {
-                s.left = qMin(s.left, at[k].x());
-                s.right = qMax(s.right, at[k].x() + advances[k].x());
+                c.left = qMin(c.left, at[k].x());
+                c.right = qMax(c.right, at[k].x() + advances[k].x());
             }
-            s.left += baseline.x();
-            s.right += baseline.x();
-            stretches.append(s);
+            drawn.append(c);
         }
         i = next;
     }
-    std::sort(stretches.begin(), stretches.end(), [](const Stretch &x, const Stretch &y) { return x.left < y.left; });
-    const QPen oldPen = p.pen();
-    const QBrush oldBrush = p.brush();
-    p.setBrush(Qt::NoBrush);
-    for (qsizetype k = 0; k < stretches.size();) {
-        // one face's stretch is one line
-        qsizetype j = k + 1;
-        while (j < stretches.size() && stretches[j].face == stretches[k].face
-               && qFuzzyCompare(stretches[j].left, stretches[j - 1].right))
-            ++j;
-        const QRawFont &face = stretches[k].face;
-        const qreal x1 = qFloor(stretches[k].left), x2 = qFloor(stretches[j - 1].right);
-        QPen pen = oldPen;
-        pen.setStyle(Qt::SolidLine);
-        pen.setWidthF(face.lineThickness());
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        if (f.underline()) {
+    // Items in the order of the text: a character goes on the item before
+    // it where it has its direction and script and stands beside it in that
+    // direction (the levels of one direction that directions nest in are
+    // items of their own), give or take the kerning.
+    QVector<Item> items;
+    for (qsizetype k = 0; k < drawn.size(); ++k) {
+        const Character &c = drawn[k];
+        const bool beside =
+            k > 0 && qAbs(c.rightToLeft ? c.right - drawn[k - 1].left : c.left - drawn[k - 1].right) < 1;
+        if (items.isEmpty() || items.last().rightToLeft != c.rightToLeft || items.last().script != scripts[c.at]
+            || !beside)
+            items.append({c.rightToLeft, scripts[c.at], {}});
+        QVector<Stretch> &stretches = items.last().stretches;
+        if (!stretches.isEmpty() && stretches.last().face == c.face) {
+            stretches.last().left = qMin(stretches.last().left, c.left);
+            stretches.last().right = qMax(stretches.last().right, c.right);
+        } else {
+            stretches.append({c.left, c.right, c.face});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item &x, const Item &y) {
+        const auto left = [](const Item &item) {
+            qreal l = item.stretches.first().left;
+            for (const Stretch &s : item.stretches)
+                l = qMin(l, s.left);
+            return l;
+        };
+        return left(x) < left(y);
+    });
+    struct Decoration {
+        qreal x1, x2, y, width;
+    };
+    QVector<Decoration> under, over, through;
+    const qreal baseline = origin.y() + line.y() + line.ascent();
+    for (const Item &item : items)
+        for (const Stretch &s : item.stretches) {
+            const QRawFont &face = s.face;
+            const qreal x1 = qFloor(origin.x() + s.left), x2 = qFloor(origin.x() + s.right);
             // below the text, within its descent
             const qreal offset = face.underlinePosition();
             qreal y = std::ceil(offset) + 0.5;
             if (offset <= face.descent())
                 y = qMin(y, face.descent() - 0.5);
-            p.drawLine(QLineF(x1, baseline.y() + y, x2, baseline.y() + y));
+            under.append({x1, x2, baseline + y, face.lineThickness()});
+            through.append({x1, x2, baseline - face.ascent() / 3, face.lineThickness()});
+            over.append({x1, x2, baseline - face.ascent(), face.lineThickness()});
         }
-        if (f.strikeOut())
-            p.drawLine(QLineF(x1, baseline.y() - face.ascent() / 3, x2, baseline.y() - face.ascent() / 3));
-        if (f.overline())
-            p.drawLine(QLineF(x1, baseline.y() - face.ascent(), x2, baseline.y() - face.ascent()));
-        k = j;
-    }
+    if (joined)
+        for (qsizetype k = 0; k < under.size();) {
+            qsizetype j = k + 1;
+            qreal y = under[k].y, width = under[k].width;
+            for (; j < under.size() && qFuzzyCompare(under[j - 1].x2, under[j].x1); ++j) {
+                y = qMax(y, under[j].y);
+                width = qMax(width, under[j].width);
+            }
+            for (; k < j; ++k) {
+                under[k].y = y;
+                under[k].width = width;
+            }
+        }
+    const QPen oldPen = p.pen();
+    const QBrush oldBrush = p.brush();
+    p.setBrush(Qt::NoBrush);
+    const auto draw = [&](const QVector<Decoration> &lines) {
+        for (const Decoration &d : lines) {
+            QPen pen = oldPen;
+            pen.setStyle(Qt::SolidLine);
+            pen.setWidthF(d.width);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawLine(QLineF(d.x1, d.y, d.x2, d.y));
+        }
+    };
+    if (f.underline())
+        draw(under);
+    if (f.strikeOut())
+        draw(through);
+    if (f.overline())
+        draw(over);
     p.setPen(oldPen);
     p.setBrush(oldBrush);
 }
@@ -530,16 +693,13 @@ void drawHintedLine(QPainter &p, const QPointF &baseline, const QFont &f, const 
     }
     // The whole line is laid out once, each run a format of its own, so that
     // the runs keep the order, direction and positions Qt gives the line.
-    QFont plain(f);
-    plain.setUnderline(false);
-    plain.setOverline(false);
-    plain.setStrikeOut(false);
-    QTextLayout layout(text, plain);
+    QTextLayout layout(asOneLine(text), undecorated(f));
     layOutLine(layout, runs, p.layoutDirection());
     const QTextLine line = layout.lineAt(0);
-    line.draw(&p, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    const QPointF origin(baseline.x(), baseline.y() - line.ascent());
+    line.draw(&p, origin);
     if (f.underline() || f.overline() || f.strikeOut())
-        drawDecorations(p, baseline, f, layout);
+        drawDecorations(p, origin, f, layout, 0, false);
 }
 
 qreal hintedAdvance(const QFont &f, const QString &text)
@@ -547,7 +707,7 @@ qreal hintedAdvance(const QFont &f, const QString &text)
     const QVector<HintedRun> runs = hintedRuns(f, text);
     if (runs.size() == 1)
         return QFontMetricsF(runs.first().font).horizontalAdvance(text);
-    QTextLayout layout(text, f);
+    QTextLayout layout(asOneLine(text), f);
     layOutLine(layout, runs, Qt::LeftToRight);
     return layout.lineAt(0).horizontalAdvance();
 }
@@ -563,8 +723,9 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
     // Laid out as QPainter lays out text in a rectangle: the direction from
     // the painter, carriage returns and tabs as blanks, line feeds as line
     // breaks, lines on whole pixels and a line-spacing apart, the block
-    // aligned in the rectangle, each line aligned on its own; every run a
-    // format of its own.
+    // aligned in the rectangle, each line aligned on its own, the lines under,
+    // over and through the text drawn line by line; every run a format of its
+    // own.
     const Qt::LayoutDirection direction = flags & Qt::TextForceLeftToRight ? Qt::LeftToRight
                                         : flags & Qt::TextForceRightToLeft ? Qt::RightToLeft
                                                                            : p.layoutDirection();
@@ -585,7 +746,7 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
     option.setAlignment(flags & Qt::AlignJustify ? Qt::AlignJustify : Qt::AlignLeft);
     if (flags & Qt::TextWrapAnywhere)
         option.setWrapMode(QTextOption::WrapAnywhere);
-    QTextLayout layout(t, f);
+    QTextLayout layout(t, undecorated(f));
     layout.setTextOption(option);
     layout.setFormats(hintingFormats(runs));
     // Qt gives a line the height of every face that a stretch of one script
@@ -644,17 +805,25 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
         xoff = 0;
         if (flags & Qt::AlignRight) {
             xoff = r.width() - advance;
-            // a right-to-left line ends at its blanks
+            // A right-to-left line moves left by the blanks it was broken
+            // at, which it does not draw; blanks the text (or the line
+            // before a line feed) ends in are drawn and counted in its
+            // advance.
             if (rightToLeft) {
-                int blanks = line.textStart() + line.textLength();
-                while (blanks > line.textStart() && t.at(blanks - 1).isSpace())
+                const int from = line.textStart(), end = from + line.textLength();
+                int blanks = end;
+                while (blanks > from && t.at(blanks - 1).isSpace() && line.glyphRuns(blanks - 1, 1).isEmpty())
                     --blanks;
-                xoff -= hintedAdvance(f, t.mid(blanks, line.textStart() + line.textLength() - blanks));
+                if (blanks < end)
+                    xoff -= hintedAdvance(f, t.mid(from, end - from)) - hintedAdvance(f, t.mid(from, blanks - from));
             }
         } else if (flags & Qt::AlignHCenter) {
             xoff = (r.width() - advance) / 2;
         }
-        line.draw(&p, QPointF(r.x() + xoff, r.y() + yoff));
+        const QPointF origin(r.x() + xoff, r.y() + yoff);
+        line.draw(&p, origin);
+        if (f.underline() || f.overline() || f.strikeOut())
+            drawDecorations(p, origin, f, layout, i, true);
     }
     p.restore();
 }

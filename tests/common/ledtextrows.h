@@ -2,8 +2,9 @@
 // Texts that LED-scale drawing must show as Qt draws them on an unscaled
 // screen: right-to-left words, digits among them, both directions on one
 // line, combining marks, an underline across faces, Chinese in a Latin face
-// (its characters come from the shipped face, with another hinting), and
-// cells that wrap such texts. Also a letter of every script Unicode knows.
+// (its characters come from the shipped face, with another hinting), digits
+// after a script the shipped face cannot shape, a line separator, and cells
+// that wrap such texts. Also a letter of every script Unicode knows.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -34,16 +35,23 @@ inline const QVector<LedTextLine> &ledTextLines()
         {"DejaVu Sans", 13, false, "价格¥335 折扣"},
         {"宋体", 12, false, "十月 12:30 -"},                          // a name the shipped face stands for
         {"No Such Face", 11, false, "星期日 Mon"},
+        {"WenQuanYi Zen Hei", 16, false, "മലയാളം 12:34"},           // digits after a script only a face with
+        {"WenQuanYi Zen Hei", 20, false, "नमस्ते12:34:56"},         // OpenType tables for it draws: in that face
+        {"DejaVu Sans", 14, false, "12:30\u2028中文 x"},             // a line separator: the line goes on
     };
     return lines;
 }
 
 // Texts a table cell wraps, in a Latin face with Chinese and right-to-left
-// words, each in every alignment a cell takes.
+// words, each in every alignment a cell takes: also right-to-left words
+// that end in blanks, a right-to-left word that runs into two more faces,
+// and digits after scripts only a face with OpenType tables for them draws.
 inline QStringList ledTextCells()
 {
     return {QStringLiteral("价格¥335"), QStringLiteral("H表x and more 中文 words x表y"),
-            QStringLiteral("שלום 中文 עולם abc"), QStringLiteral("مرحبا 中 5 أيام x")};
+            QStringLiteral("שלום 中文 עולם abc"), QStringLiteral("مرحبا 中 5 أيام x"),
+            QStringLiteral("שלום עולם  "), QStringLiteral("سعر 中 5"),
+            QStringLiteral("മലയാളം 12:34"), QStringLiteral("नमस्ते12:34:56")};
 }
 
 // The first letter of every script (Unicode's own order), by script. Letters

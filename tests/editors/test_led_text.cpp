@@ -21,6 +21,9 @@
 #include "ui/editors/PagedText.h"
 #include "ui/editors/TablePicture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextCursor>
@@ -170,7 +173,8 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
     if (againstQt)
         EXPECT_TRUE(roundsUp) << "no text whose advance rounds up: the widths are not put to the test";
 
-    // Cells that wrap, in each alignment, in a bold face and an underlined one.
+    // Cells that wrap, in each alignment, in a bold face, an underlined one
+    // and the shipped face both bold and underlined.
     struct Face {
         const char *family;
         double points;
@@ -183,7 +187,8 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
                       {editors::CellAlign::CenterTop, Qt::AlignHCenter | Qt::AlignTop},
                       {editors::CellAlign::RightTop, Qt::AlignRight | Qt::AlignTop},
                       {editors::CellAlign::General, Qt::AlignLeft | Qt::AlignVCenter}};
-    for (const Face &face : {Face{"DejaVu Sans", 10, true, false}, Face{"DejaVu Sans", 9, false, true}})
+    for (const Face &face : {Face{"DejaVu Sans", 10, true, false}, Face{"DejaVu Sans", 9, false, true},
+                             Face{"WenQuanYi Zen Hei", 12, true, true}})
         for (const QString &text : zxtest::ledTextCells())
             for (const auto &a : alignments)
                 for (int width : {31, 48, 61}) {
@@ -312,7 +317,9 @@ TEST(LedText, ALetterOfEveryScriptDrawsOnEveryFontSet)
 }
 
 // A digital clock in a Latin face showing a date in Chinese, a table cell
-// and a rich-text page in that face.
+// and a rich-text page in that face; a clock and a cell in a Chinese face
+// that has other forms of some characters for other Chinese languages
+// (迎 and 临).
 TEST(LedText, DISABLED_ChineseInALatinFace)
 {
     if (!zxtest::isChild())
@@ -323,6 +330,11 @@ TEST(LedText, DISABLED_ChineseInALatinFace)
     ASSERT_TRUE(digital.drawn);
     const editors::TablePicture table =
         editors::renderTable(oneCell(date, "DejaVu Sans", 9, false, false, editors::CellAlign::LeftTop, 61));
+    const QString welcome = QStringLiteral("欢迎光临 临时");
+    const clocks::ClockOutput noto = digitalLine(areaFont("Noto Sans CJK SC", 24, false), welcome);
+    ASSERT_TRUE(noto.drawn);
+    const editors::TablePicture notoTable =
+        editors::renderTable(oneCell(welcome, "Noto Sans CJK SC", 18, false, false, editors::CellAlign::LeftTop, 61));
     QTextDocument doc;
     doc.setPlainText(date);
     QTextCursor all(&doc);
@@ -332,29 +344,42 @@ TEST(LedText, DISABLED_ChineseInALatinFace)
     format.setFontPointSize(9);
     all.mergeCharFormat(format);
     const editors::PagedPicture pages = editors::renderPages(doc, 96, 16);
-    zxtest::handBackPictures({digital.picture, table.image, pages.image});
+    zxtest::handBackPictures({digital.picture, table.image, pages.image, noto.picture, notoTable.image});
 }
 
 TEST(LedText, ChineseInALatinFaceIsTheSameUnderEveryLanguage)
 {
     // Another Chinese face besides the shipped one, which the font
     // configuration prefers for Chinese under a Chinese language, as a
-    // desktop's does for its own faces.
+    // desktop's does for its own faces; and a face with forms for each
+    // Chinese language.
     QTemporaryDir dir;
     const QString ukaiCn = zxtest::installedFontFile(QStringLiteral("AR PL UKai CN"));
     const QString conf = zxtest::writeFontSet(
         dir,
-        {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")), zxtest::installedFontFile(fonts::defaultChineseFace()), ukaiCn},
+        {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")), zxtest::installedFontFile(fonts::defaultChineseFace()), ukaiCn,
+         zxtest::installedFontFile(QStringLiteral("Noto Sans CJK SC"))},
         QStringLiteral("<match target=\"pattern\"><test name=\"lang\" compare=\"contains\"><string>zh-cn</string></test>"
                        "<edit name=\"family\" mode=\"prepend\"><string>AR PL UKai CN</string></edit></match>"
                        "<match target=\"pattern\"><test name=\"lang\" compare=\"contains\"><string>zh-tw</string></test>"
                        "<edit name=\"family\" mode=\"prepend\"><string>AR PL UKai TW</string></edit></match>"),
         true);
-    ASSERT_FALSE(conf.isEmpty()) << "the test packages' faces (AR PL UKai among them) are not installed";
+    ASSERT_FALSE(conf.isEmpty()) << "the test packages' faces (AR PL UKai and Noto Sans CJK among them) are not installed";
+    // The desktops' locales are there (what the program hears of the
+    // language is their names; their contents are the C library's UTF-8
+    // locale), so the process takes each on as a desktop's program does.
+    const QString utf8 = QStringLiteral("/usr/lib/locale/C.utf8");
+    ASSERT_TRUE(QFileInfo::exists(utf8 + QStringLiteral("/LC_CTYPE"))) << "the C library's C.utf8 locale is missing";
+    const QString locales = dir.filePath(QStringLiteral("locales"));
+    ASSERT_TRUE(QDir().mkpath(locales));
     QVector<QMap<QString, QString>> envs;
     for (const char *locale : {"C", "zh_CN.UTF-8", "zh_TW.UTF-8"}) {
-        QMap<QString, QString> env = zxtest::desktopLanguage(QLatin1String(locale));
+        const QString name = QLatin1String(locale);
+        if (name != QStringLiteral("C"))
+            ASSERT_TRUE(QFile::link(utf8, QDir(locales).filePath(name)));
+        QMap<QString, QString> env = zxtest::desktopLanguage(name);
         env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+        env.insert(QStringLiteral("LOCPATH"), locales);
         envs << env;
     }
     const QVector<zxtest::ChildRun> runs = zxtest::runChildren(QStringLiteral("LedText.DISABLED_ChineseInALatinFace"), envs);

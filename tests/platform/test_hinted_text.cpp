@@ -95,7 +95,8 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     cells << QStringLiteral("表\n中 ab\rcd\tef 文 Hw");
     const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop,
                               Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
-    for (const QFont &f : {ledFace("DejaVu Sans", 13, false, true), ledFace("DejaVu Sans", 12, true)})
+    for (const QFont &f : {ledFace("DejaVu Sans", 13, false, true), ledFace("DejaVu Sans", 12, true),
+                           ledFace("WenQuanYi Zen Hei", 16, true, true)})
         for (const QString &text : cells)
             for (int align : alignments)
                 for (int width : {30, 47, 60}) {
