@@ -812,7 +812,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
                                                         + at("back.gif").toUtf8() + "</PBKPATH00>\r\n")));
     QStringList expected;
     for (const QString &f : fifos + QStringList{at("folder.bmp")})
-        expected << QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(f);
+        expected << QString::fromUtf8("%1 不是普通文件（而是管道、套接字、设备或文件夹），没有读取").arg(f);
     expected.sort();
 
     for (const bool started : {false, true}) {
@@ -880,7 +880,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().contains(
-        QString::fromUtf8("\n无法打开节目文件 %1：不是普通文件（而是管道、设备或文件夹）\n").arg(fifos.first())))
+        QString::fromUtf8("\n无法打开节目文件 %1：不是普通文件（而是管道、套接字、设备或文件夹）\n").arg(fifos.first())))
         << boxes.last().toStdString();
     EXPECT_EQ(watch.readers(), 0);
 }
