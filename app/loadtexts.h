@@ -18,8 +18,8 @@ enum : int {
     // A media file that could not be copied into a working folder of the
     // program (%1 the file, %2 the copy, %3 why, as the error number's text).
     MediaCopyFailed = 1132,
-    // A media file that is no regular file (a FIFO, a device, a folder):
-    // it is not read (%1 the file).
+    // A media file that is no regular file (a FIFO, a socket, a device, a
+    // folder): it is not read (%1 the file).
     MediaNotRegular = 1133,
     PictureTooManyPixels = 1250,
     // A program's schedule segment that cannot be used (%1 the key, %2 the

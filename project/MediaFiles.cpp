@@ -254,27 +254,26 @@ QString findStoredMedia(const QString &projectFolder, const QString &stored)
     const QString name = stored.trimmed();
     if (name.isEmpty())
         return QString();
+    QStringList candidates;
     const QString file = folder::safeMediaName(projectfile::fileNamePart(name));
     if (!file.isEmpty())
-        for (const QString &candidate : {projectFolder + QStringLiteral("/IMG/") + file, projectFolder + u'/' + file})
-            if (QFileInfo(candidate).isFile())
-                return candidate;
-    const QString local = storedMediaAsWritten(projectFolder, name);
-    if (QFileInfo(local).isFile())
-        return local;
-    return QString();
-}
-
-QString storedMediaAsWritten(const QString &projectFolder, const QString &stored)
-{
-    // An absolute path, or one relative to the project file.
-    QString local = stored.trimmed();
-    if (local.isEmpty())
-        return local;
+        candidates << projectFolder + QStringLiteral("/IMG/") + file << projectFolder + u'/' + file;
+    // As written: an absolute path, or one relative to the project file.
+    QString local = name;
     local.replace(u'\\', u'/');
-    if (!QDir::isAbsolutePath(local))
-        local = projectFolder + u'/' + local;
-    return local;
+    candidates << (QDir::isAbsolutePath(local) ? local : projectFolder + u'/' + local);
+    // A file is taken wherever it is found; only where none is, the first
+    // candidate that is there as no regular file is given, so that the
+    // area tells it as such (and never reads it) instead of as missing.
+    QString notRegular;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QFileInfo fi(candidate);
+        if (fi.isFile())
+            return candidate;
+        if (notRegular.isEmpty() && fi.exists())
+            notRegular = candidate;
+    }
+    return notRegular;
 }
 
 QString storedMediaName(const QString &path, const SavedNames &saved)

@@ -89,11 +89,10 @@ QString keepInProjectFolders(const QString &name, const QString &img, const QStr
 // systems store whole paths ("D:\show\IMG\logo.bmp"), so the name's file
 // part is looked up in the project's IMG folder, then beside the project
 // file; then the name as written is tried as a path (a relative one from
-// the project's folder). "" when none of them is a file.
+// the project's folder). Where none of them is a file, the first that is
+// there but is no regular file (a FIFO, a socket, a device, a folder) is
+// given, to be told as such and never read; "" when nothing is there.
 QString findStoredMedia(const QString &projectFolder, const QString &stored);
-// The path a stored media name gives as written: itself when absolute, else
-// from the project's folder ("" for "").
-QString storedMediaAsWritten(const QString &projectFolder, const QString &stored);
 // The names a save gave the media it copied into the project's IMG folder:
 // the path an area or program names -> the file name of its copy there.
 using SavedNames = QHash<QString, QString>;

@@ -390,13 +390,10 @@ void ProjectModel::readPrograms(LoadPass &pass)
             if (rec.PBKGIF) {
                 const QString bk = r.text(key("PBKPATH"), QString());
                 const QString found = zx::media::findStoredMedia(projectFolder, bk);
-                if (!bk.isEmpty() && found.isEmpty()) {
-                    // A FIFO or a device is told as such, and never read.
-                    const QString written = zx::media::storedMediaAsWritten(projectFolder, bk);
-                    report << (files::isNotRegular(written)
-                                   ? Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(written))
-                                   : Text(ptext::BackgroundMissing).arg(pf::shownValue(bk)));
-                }
+                if (files::isNotRegular(found)) // a FIFO or a device is told as such, and never read
+                    report << Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(found));
+                else if (!bk.isEmpty() && found.isEmpty())
+                    report << Text(ptext::BackgroundMissing).arg(pf::shownValue(bk));
                 rec.PBKPATH = found.isEmpty() ? bk : found;
             }
             // The file carries no inner bounds: every program spans its screen.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace zxtest {
@@ -37,18 +38,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time a thread has spent ready to run but waiting for a processor, from
-// the kernel's scheduler statistics (the second figure of its schedstat,
-// e.g. /proc/self/task/<tid>/schedstat); -1 where the kernel keeps none.
-long long schedWait(const std::string &path)
+// What the kernel's scheduler statistics of a thread say (its schedstat,
+// e.g. /proc/self/task/<tid>/schedstat): the time it has run on a processor
+// and the time it has spent ready to run but waiting for one; false where
+// the kernel keeps none.
+struct SchedTimes {
+    long long ran = 0, waited = 0;
+};
+bool schedTimes(const std::string &path, SchedTimes &times)
 {
     std::FILE *f = std::fopen(path.c_str(), "r");
     if (!f)
-        return -1;
+        return false;
     unsigned long long running = 0, waiting = 0;
     const bool read = std::fscanf(f, "%llu %llu", &running, &waiting) == 2;
     std::fclose(f);
-    return read ? (long long)waiting : -1;
+    times = {(long long)running, (long long)waiting};
+    return read;
 }
 
 // The numeric entries of a folder of /proc (process or thread ids), in
@@ -91,40 +97,47 @@ long parentOf(long pid)
 // longest such wait of any one thread (not their sum: threads held back
 // together count once). A test that waits on a helper program (a bus, a
 // simulated service, an X server, a child run) that a busy machine holds
-// back is held back as much as one whose own thread waits.
+// back is held back as much as one whose own thread waits. Also the time
+// those threads ran, all together.
 class ProcessorWait {
 public:
-    // Looks again; the total so far.
-    std::chrono::nanoseconds look()
+    struct Totals {
+        std::chrono::nanoseconds waited{}, ran{};
+    };
+    // Looks again; the totals so far.
+    Totals look()
     {
         const Clock::time_point now = Clock::now();
         findPrograms(m_first || now - m_scanned > std::chrono::seconds(10));
-        std::unordered_map<std::string, long long> waits;
-        auto add = [&waits](const std::string &tasks) {
+        std::unordered_map<std::string, SchedTimes> times;
+        auto add = [&times](const std::string &tasks) {
             for (const long tid : ids(tasks)) {
                 const std::string path = tasks + '/' + std::to_string(tid) + "/schedstat";
-                const long long w = schedWait(path);
-                if (w >= 0)
-                    waits.emplace(path, w);
+                SchedTimes t;
+                if (schedTimes(path, t))
+                    times.emplace(path, t);
             }
         };
         add("/proc/self/task");
         for (const long pid : m_programs)
             add("/proc/" + std::to_string(pid) + "/task");
-        long long longest = 0;
+        long long longest = 0, ran = 0;
         if (!m_first) {
-            for (const auto &[path, w] : waits) {
-                const auto before = m_waits.find(path);
+            for (const auto &[path, t] : times) {
                 // A thread seen for the first time began since the last look.
-                longest = std::max(longest, w - (before == m_waits.end() ? 0 : before->second));
+                const auto before = m_times.find(path);
+                const SchedTimes was = before == m_times.end() ? SchedTimes{} : before->second;
+                longest = std::max(longest, t.waited - was.waited);
+                ran += std::max(0LL, t.ran - was.ran);
             }
         }
         // Not capped at the time since the last look: the kernel adds a wait
         // to a thread's figure only once the thread gets a processor again.
-        m_total += std::chrono::nanoseconds(longest);
-        m_waits = std::move(waits);
+        m_totals.waited += std::chrono::nanoseconds(longest);
+        m_totals.ran += std::chrono::nanoseconds(ran);
+        m_times = std::move(times);
         m_first = false;
-        return m_total;
+        return m_totals;
     }
 
 private:
@@ -178,9 +191,17 @@ private:
     Clock::time_point m_scanned;
     std::unordered_set<long> m_present; // the processes there at the last look
     std::vector<long> m_programs;
-    std::unordered_map<std::string, long long> m_waits; // per schedstat file, its wait at the last look
-    std::chrono::nanoseconds m_total{};
+    std::unordered_map<std::string, SchedTimes> m_times; // per schedstat file, its figures at the last look
+    Totals m_totals;
 };
+
+// The processors this program may run on.
+int processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
 
 QString describe(const QWidget *w)
 {
@@ -228,7 +249,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_name = std::string(info.test_suite_name()) + '.' + info.name();
         m_started = Clock::now();
-        m_waitedAtStart = m_wait.look();
+        m_atStart = m_wait.look();
         m_armed = true;
         ++m_generation;
         m_cv.notify_all();
@@ -282,8 +303,8 @@ private:
             QMetaObject::invokeMethod(qApp, [this, generation] { closeStuck(generation); }, Qt::QueuedConnection);
             if (waitTestTime(lock, m_limit, moved))
                 continue;
-            const auto waited =
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_wait.look() - m_waitedAtStart);
+            const Clock::duration had = testTime();
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started - had);
             std::fflush(stdout);
             std::fprintf(stderr,
                          "\n[ WATCHDOG ] %s did not end within %lld s (and %.1f s more spent waiting for a processor): "
@@ -296,11 +317,20 @@ private:
     }
 
     // The time the current test has had: since its start, less what it spent
-    // waiting for a processor meanwhile (ProcessorWait).
+    // waiting for a processor meanwhile (ProcessorWait). What is taken off
+    // is bounded by the time on the wall: where the test has more threads
+    // that want to run than there are processors, the waits of threads held
+    // back in turn add up to as much as the time that passed, or more, and
+    // the test would never be ended. It had its time at least while one of
+    // its threads ran, and that was no shorter than the time they ran, all
+    // together, shared out over the processors: only the rest is taken off.
     Clock::duration testTime()
     {
-        const auto waited = m_wait.look() - m_waitedAtStart;
-        return Clock::now() - m_started - std::chrono::duration_cast<Clock::duration>(waited);
+        const ProcessorWait::Totals now = m_wait.look();
+        const auto wall = Clock::now() - m_started;
+        const auto waited = std::chrono::duration_cast<Clock::duration>(now.waited - m_atStart.waited);
+        const auto ran = std::chrono::duration_cast<Clock::duration>(now.ran - m_atStart.ran) / m_processors;
+        return wall - std::min(waited, std::max(wall - ran, Clock::duration::zero()));
     }
 
     // Waits until the current test has had `time`; true when `moved` ended
@@ -346,7 +376,8 @@ private:
     std::string m_name;
     Clock::time_point m_started;
     ProcessorWait m_wait;
-    std::chrono::nanoseconds m_waitedAtStart{}; // the processor wait when the test started
+    ProcessorWait::Totals m_atStart; // the processor wait and run when the test started
+    const int m_processors = processors();
     quint64 m_generation = 0;
     bool m_armed = false;
     bool m_quit = false;

@@ -14,7 +14,10 @@
 // X server, a child run), was ready to run but waiting for a processor (a
 // machine busy with other work) is not counted, so a busy machine slows a
 // test down without failing it, while a test that waits on something that
-// never comes is ended as before.
+// never comes is ended as before. What is not counted never exceeds the
+// time that passed less the time those threads ran, shared out over the
+// processors: a test whose own threads outnumber the processors keeps them
+// waiting for one another, and is ended as any other.
 
 namespace zxtest {
 

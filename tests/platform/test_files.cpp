@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zx;
 
@@ -109,15 +110,20 @@ TEST(Files, CopyToANewFileTellsWhichFileFailedAndWhy)
 
 // What is no regular file is refused, for a read and as the source of a
 // copy, without waiting on it: a FIFO (whose open would wait for a writer;
-// the watch counts a reader that opened it), a device that never ends and
-// a folder. No target of a copy is made. A regular file opens, whole.
+// the watch counts a reader that opened it), a symbolic link to one, a
+// socket, a device that never ends and a folder. No target of a copy is
+// made. A regular file opens, whole, and so does one a symbolic link leads
+// to (the kind looked at is that of the file the link leads to).
 TEST(Files, WhatIsNoRegularFileIsRefusedUnread)
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath("pipe");
     zxtest::FifoWatch watch({fifo});
     ASSERT_TRUE(watch.ok());
-    for (const QString &source : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("pipe link")));
+    ASSERT_EQ(::mknod(QFile::encodeName(dir.filePath("socket")).constData(), S_IFSOCK | 0600, 0), 0);
+    for (const QString &source :
+         {fifo, dir.filePath("pipe link"), dir.filePath("socket"), QStringLiteral("/dev/zero"), dir.path()}) {
         SCOPED_TRACE(source.toStdString());
         EXPECT_TRUE(files::isNotRegular(source));
         QFile f;
@@ -133,11 +139,18 @@ TEST(Files, WhatIsNoRegularFileIsRefusedUnread)
     EXPECT_EQ(watch.readers(), 0);
 
     ASSERT_TRUE(zxtest::writeFile(dir.filePath("plain.bin"), "plain bytes"));
-    EXPECT_FALSE(files::isNotRegular(dir.filePath("plain.bin")));
+    ASSERT_TRUE(QFile::link(dir.filePath("plain.bin"), dir.filePath("plain link.bin")));
     EXPECT_FALSE(files::isNotRegular(dir.filePath("gone.bin"))); // not there: no kind at all
-    QFile f;
-    EXPECT_FALSE(files::openForReading(f, dir.filePath("plain.bin")));
-    EXPECT_EQ(f.readAll(), QByteArray("plain bytes"));
+    for (const char *plain : {"plain.bin", "plain link.bin"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_FALSE(files::isNotRegular(dir.filePath(plain)));
+        QFile f;
+        EXPECT_FALSE(files::openForReading(f, dir.filePath(plain)));
+        EXPECT_EQ(f.readAll(), QByteArray("plain bytes"));
+        const QString copy = dir.filePath(QStringLiteral("copy of ") + QLatin1String(plain));
+        EXPECT_FALSE(files::copyToNewFile(dir.filePath(plain), copy));
+        EXPECT_EQ(zxtest::readFile(copy), QByteArray("plain bytes"));
+    }
     QFile gone;
     EXPECT_EQ(files::openForReading(gone, dir.filePath("gone.bin")).code, ENOENT);
 }

@@ -580,7 +580,7 @@ TEST(ProjectFileReader, RefusedDocumentsSayWhy)
     EXPECT_EQ(Document::parse("<VaDuv/>").error(), QString());
     QTemporaryDir dir;
     EXPECT_EQ(Document::load(dir.filePath("gone.LED")).error(), QStringLiteral("the file does not exist"));
-    EXPECT_EQ(Document::load(dir.path()).error(), QStringLiteral("it is not a regular file (but a pipe, a device or a folder)"));
+    EXPECT_EQ(Document::load(dir.path()).error(), QStringLiteral("it is not a regular file (but a pipe, a socket, a device or a folder)"));
     zx::LanIndex = 0;
     EXPECT_EQ(Document::parse("<VaDuv>\r\n<W0>1").error(), QString::fromUtf8("文件不完整，在第 2 行中断"));
     zx::LanIndex = language;

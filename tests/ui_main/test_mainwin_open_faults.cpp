@@ -839,22 +839,27 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
 }
 
 // A project naming media that are no regular files (FIFOs, and a folder
-// under a picture's name) by their whole paths: opened with File > Open,
-// and started with it, no FIFO is ever opened to read (an open of one
-// waits for a writer that never comes). The report names each as no
-// regular file, and as nothing else (not missing); Save As keeps the names
-// as written; 发送 names the picture's file as no regular file.
+// under a picture's name) by their whole paths, and a FIFO by its bare name
+// beside the project file (as a saved project names its media): opened with
+// File > Open, and started with it, no FIFO is ever opened to read (an open
+// of one waits for a writer that never comes). The report names each as no
+// regular file, and as nothing else (not missing); Save As keeps the whole
+// paths as written, and names the one found beside the project by the path
+// it was found at; 发送 names the picture's file as no regular file.
 TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
 {
     open();
     const QString media = pf(QStringLiteral("pipes 管道"));
     ASSERT_TRUE(QDir().mkpath(media + QStringLiteral("/folder.bmp")));
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("show"))));
     const QStringList names = {QStringLiteral("pic.fifo"),  QStringLiteral("dial.fifo"),    QStringLiteral("anim.fifo"),
                                QStringLiteral("grid.fifo"), QStringLiteral("gridpic.fifo"), QStringLiteral("text.fifo"),
                                QStringLiteral("page.fifo"), QStringLiteral("back.gif")};
     QStringList fifos;
     for (const QString &n : names)
         fifos << media + u'/' + n;
+    const QString beside = pf(QStringLiteral("show/pic.bmp"));
+    fifos << beside;
     zxtest::FifoWatch watch(fifos);
     ASSERT_TRUE(watch.ok());
     const auto at = [&](const char *name) { return media + u'/' + QLatin1String(name); };
@@ -871,15 +876,15 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         area(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
         area(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
         area(5, "2") << std::pair{"CLOC", at("folder.bmp")},
+        area(6, "2") << std::pair{"CLOC", QStringLiteral("pic.bmp")},
     };
     const QString path = pf(QStringLiteral("show/pipes.LED"));
-    QDir().mkpath(pf(QStringLiteral("show")));
     ASSERT_TRUE(zxtest::writeFile(path, handProject(stored, "128", "32",
                                                     "    <PBKGIF00>True</PBKGIF00>\r\n    <PBKPATH00>"
                                                         + at("back.gif").toUtf8() + "</PBKPATH00>\r\n")));
     QStringList expected;
     for (const QString &f : fifos + QStringList{at("folder.bmp")})
-        expected << QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(f);
+        expected << QString::fromUtf8("%1 不是普通文件（而是管道、套接字、设备或文件夹），没有读取").arg(f);
     expected.sort();
 
     for (const bool started : {false, true}) {
@@ -900,7 +905,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         QStringList report = w->loadReport();
         report.sort();
         EXPECT_EQ(report, expected);
-        ASSERT_EQ(areas(), 6);
+        ASSERT_EQ(areas(), 7);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QApplication::processEvents();
@@ -912,12 +917,11 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         zxtest::actionNamed(*w, "lcw")->trigger();
         ASSERT_EQ(ProjectPath, moved) << boxes.join(u'\n').toStdString();
         const QByteArray saved = zxtest::readFile(moved);
-        for (const auto &[key, name] : {std::pair{"CLOC0", "pic.fifo"}, std::pair{"CLOC2", "anim.fifo"},
-                                        std::pair{"CTXT3", "gridpic.fifo"}, std::pair{"CTXT4", "page.fifo"},
-                                        std::pair{"CLOC5", "folder.bmp"}, std::pair{"PBKPATH00", "back.gif"}}) {
-            const QString written = key[1] == 'T' ? coded(name) : at(name);
+        for (const auto &[key, written] :
+             {std::pair{"CLOC0", at("pic.fifo")}, std::pair{"CLOC2", at("anim.fifo")},
+              std::pair{"CTXT3", coded("gridpic.fifo")}, std::pair{"CTXT4", coded("page.fifo")},
+              std::pair{"CLOC5", at("folder.bmp")}, std::pair{"PBKPATH00", at("back.gif")}, std::pair{"CLOC6", beside}})
             EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + written.toUtf8() + "</")) << key;
-        }
 
         // 发送 refuses the picture before the card hears anything.
         TreeNode *picture = nullptr;
@@ -947,7 +951,7 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().contains(
-        QString::fromUtf8("\n无法打开节目文件 %1：不是普通文件（而是管道、设备或文件夹）\n").arg(fifos.first())))
+        QString::fromUtf8("\n无法打开节目文件 %1：不是普通文件（而是管道、套接字、设备或文件夹）\n").arg(fifos.first())))
         << boxes.last().toStdString();
     EXPECT_EQ(watch.readers(), 0);
 }

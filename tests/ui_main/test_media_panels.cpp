@@ -1,7 +1,8 @@
 // The picture, animation, table and rich-text panels through the real
 // window: an area picked in the tree fills its panel; typing, clicking and
 // the file dialog change the area at once; the edit buttons open the
-// editors; the compiled image carries the panel's choices.
+// editors; the compiled image carries the panel's choices. What is no
+// regular file is refused alike by every panel that chooses a file.
 #include "mainwin.h"
 #include "common/fifowatch.h"
 #include "project/ProjectModel.h"
@@ -11,8 +12,10 @@
 #include "effects/gifbuilder.h"
 #include "ui/editors/RichTextEditor.h"
 #include "ui/editors/frmGrid.h"
+#include "ui/panels/AnalogClockPanel.h"
 #include "ui/panels/AreaPanels.h"
 #include "ui/panels/MediaPanels.h"
+#include "ui/panels/ProgramPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,14 +28,21 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
+#include <sys/stat.h>
+
 using namespace zx;
+using zx::panels::AnalogClockPanel;
 using zx::panels::AreaPanels;
 using zx::panels::MediaPanels;
+using zx::panels::ProgramPanel;
 
 namespace {
 
 // Toolbar buttons that add an area of a kind.
-constexpr int kPictureButton = 10, kAnimationButton = 11, kTableButton = 9, kRichTextButton = 8;
+constexpr int kPictureButton = 10, kAnimationButton = 11, kTableButton = 9, kRichTextButton = 8, kAnalogClockButton = 12;
+// A card whose programs take a background.
+constexpr qint16 kBackgroundCard = 86;
 
 struct MediaPanelTest : zxtest::MainWin {
     AreaPanels *p = nullptr;
@@ -278,37 +288,61 @@ TEST_F(MediaPanelTest, ATooLargePictureIsToldInTheUsersLanguageAndTheAreaKeepsIt
     EXPECT_EQ(m->PicPath->text(), pic);
 }
 
-// A FIFO or a folder chosen in the picture or animation panel is told in a
-// box, naming it, and never opened to read (an open of a FIFO waits for a
-// writer); the area keeps its own file, and the panel shows it.
+// A FIFO, a socket or a folder chosen for a picture, an animation, an
+// analog clock's dial or a program's background is told in a box, naming
+// it, and never opened to read (an open of a FIFO waits for a writer); the
+// area or the program keeps its own file, and the panel shows it.
 TEST_F(MediaPanelTest, AChosenFileThatIsNoRegularFileIsToldAndNeverRead)
 {
-    const QString fifo = pf(QStringLiteral("pipe 管道.bmp")), folder = pf(QStringLiteral("folder.gif"));
+    const QString fifo = pf(QStringLiteral("pipe 管道.bmp")), folder = pf(QStringLiteral("folder.gif")),
+                  socket = pf(QStringLiteral("socket.bmp"));
     zxtest::FifoWatch watch({fifo});
     ASSERT_TRUE(watch.ok());
     ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mknod(QFile::encodeName(socket).constData(), S_IFSOCK | 0600, 0), 0);
+    const QString pic = picture(QStringLiteral("own.bmp"), 8, 8);
+    const auto area = [this] { return w->model.selectedArea(); };
     const struct {
-        int button;
+        const char *panel;
+        std::function<void()> open; // the window, showing the panel
         QString own;
-        QPushButton *MediaPanels::*choose;
-        QLineEdit *MediaPanels::*box;
-    } panels[] = {{kPictureButton, picture(QStringLiteral("own.bmp"), 8, 8), &MediaPanels::choosePictureButton, &MediaPanels::PicPath},
-                  {kAnimationButton, animation(QStringLiteral("own.gif")), &MediaPanels::chooseAnimationButton, &MediaPanels::GifPath}};
+        std::function<QAbstractButton *()> choose;
+        // The file the area or program keeps, and what its panel shows of it.
+        std::function<QStringList()> kept;
+    } panels[] = {
+        {"picture", [this] { start(kPictureButton); }, pic, [this] { return m->choosePictureButton; },
+         [&] { return QStringList{area()->Loc(), m->PicPath->text()}; }},
+        {"animation", [this] { start(kAnimationButton); }, animation(QStringLiteral("own.gif")),
+         [this] { return m->chooseAnimationButton; }, [&] { return QStringList{area()->Loc(), m->GifPath->text()}; }},
+        {"analog clock's dial", [this] { start(kAnalogClockButton); }, pic,
+         [this] { return w->findChild<AnalogClockPanel *>()->cmdPicture; }, [&] { return QStringList{area()->Loc()}; }},
+        {"program's background",
+         [this] {
+             project().screen(0).CurType = kBackgroundCard;
+             start(kPictureButton);
+             clickNode(w->model.tree->Find(QStringLiteral("cR00")));
+             press(w->findChild<ProgramPanel *>()->chkBK);
+             ASSERT_TRUE(w->model.currentProgramRecord()->PBKGIF);
+         },
+         pic, [this] { return w->findChild<ProgramPanel *>()->cmdBK; },
+         [this] { return QStringList{w->model.currentProgramRecord()->PBKPATH}; }},
+    };
     for (const auto &panel : panels) {
-        start(panel.button);
-        ucLed *a = w->model.selectedArea();
+        SCOPED_TRACE(panel.panel);
+        QDir(pf(QStringLiteral("Project"))).removeRecursively(); // a first start: no Last.LED of the row before
+        ASSERT_NO_FATAL_FAILURE(panel.open());
         dialogs = {panel.own};
-        press(m->*panel.choose);
-        ASSERT_EQ(a->Loc(), panel.own);
-        for (const QString &chosen : {fifo, folder}) {
+        press(panel.choose());
+        const QStringList own = panel.kept();
+        ASSERT_EQ(own, QStringList(own.size(), panel.own));
+        for (const QString &chosen : {fifo, socket, folder}) {
             SCOPED_TRACE(chosen.toStdString());
             boxes.clear();
             dialogs = {chosen};
-            press(m->*panel.choose);
+            press(panel.choose());
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0], QString::fromUtf8("%1 不是普通文件（而是管道、设备或文件夹），没有读取").arg(chosen));
-            EXPECT_EQ(a->Loc(), panel.own);
-            EXPECT_EQ((m->*panel.box)->text(), panel.own);
+            EXPECT_EQ(boxes[0], QString::fromUtf8("%1 不是普通文件（而是管道、套接字、设备或文件夹），没有读取").arg(chosen));
+            EXPECT_EQ(panel.kept(), own);
         }
         w.reset();
     }

@@ -15,6 +15,7 @@
 #include "app/base64.h"
 #include <QImage>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace zx;
@@ -487,6 +488,11 @@ TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
     writePicture(other + "/abs.bmp");
     QDir().mkpath(proj + "/sub");
     writePicture(proj + "/sub/rel.bmp");
+    // No regular files: FIFOs (never opened here), one beside the project,
+    // one in IMG whose namesake beside the project is a picture.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(proj + "/pipe.bmp").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(proj + "/IMG/pic.bmp").constData(), 0600), 0);
+    writePicture(proj + "/pic.bmp");
     const struct {
         QString list;
         int kind;
@@ -500,7 +506,9 @@ TEST_F(ProjectIO, StoredMediaNamesAreLookedUpByFileNameAndNeverDropped)
         {other + "/abs.bmp", 2, true, other + "/abs.bmp"},              // read where the project names it
         {"sub\\rel.bmp", 2, true, proj + "/sub/rel.bmp"},                // relative to the project file
         {"C:\\gone\\b.bmp", 2, true, "C:\\gone\\b.bmp"},                // not found: kept as written
-        {"../..", 2, true, "../.."},
+        {"pipe.bmp", 2, true, proj + "/pipe.bmp"},                       // no regular file: given, to be told as such
+        {"pic.bmp", 2, true, proj + "/pic.bmp"},                         // a picture before a FIFO in IMG
+        {"../..", 2, true, proj + "/../.."},                             // a folder, as no regular file
         {"a.bmp||C:\\gone\\b.bmp", 9, false, proj + "/IMG/a.bmp||C:\\gone\\b.bmp"},
         {"a.bmp", 3, false, "a.bmp"},                                   // a dial's text is no file
         {"a.bmp", 3, true, proj + "/IMG/a.bmp"},

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -35,28 +36,29 @@ TEST(DISABLED_Probe, BlockedOutsideTheEventLoop)
 }
 
 // Runs 4 s by the clock on the wall, twice the 2 s limit the runs below
-// give it, on one processor shared with seven threads that spin on it: it
-// spends about seven eighths of that time waiting for the processor.
+// give it. Run on one processor that other threads spin on (CrowdedProcessor),
+// it spends most of that time waiting for the processor.
 TEST(DISABLED_Probe, KeptWaitingForAProcessor)
 {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0); // the spinners inherit it
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> spinners;
-    for (int i = 0; i < 7; ++i)
-        spinners.emplace_back([&stop] {
-            while (!stop.load(std::memory_order_relaxed)) {
-            }
-        });
     QElapsedTimer wall;
     wall.start();
     while (wall.elapsed() < 4000) {
     }
-    stop = true;
+}
+
+// Spins on twice as many threads as the machine has processors, for ever:
+// its threads keep one another waiting for a processor all the time.
+TEST(DISABLED_Probe, SpinsOnMoreThreadsThanProcessors)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        spinners.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
     for (std::thread &t : spinners)
-        t.join();
+        t.join(); // never: the guard ends the program
 }
 
 // Waits, blocked, on a helper program (this one, running the probe above
@@ -108,12 +110,53 @@ struct ProbeRun {
     QString output;
 };
 
-ProbeRun runProbes(const QString &filter, int limitSeconds)
+// Seven threads of this program that spin on one processor while it lives,
+// as a machine busy with other work: a probe run on that processor alone
+// gets about an eighth of it. They are no threads of the probe's program,
+// as other work on a machine is not.
+class CrowdedProcessor {
+public:
+    CrowdedProcessor() : m_cpu(sched_getcpu())
+    {
+        for (int i = 0; i < 7; ++i)
+            m_spinners.emplace_back([this] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(m_cpu, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~CrowdedProcessor()
+    {
+        m_stop = true;
+        for (std::thread &t : m_spinners)
+            t.join();
+    }
+    int cpu() const { return m_cpu; }
+
+private:
+    const int m_cpu;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_spinners;
+};
+
+// Runs the probes matching `filter` in a child with a guard of `limitSeconds`;
+// with `cpu` (>= 0) the child runs on that processor alone.
+ProbeRun runProbes(const QString &filter, int limitSeconds, int cpu = -1)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZX_TEST_TIME_LIMIT"), QString::number(limitSeconds));
     p.setProcessEnvironment(env);
+    if (cpu >= 0)
+        p.setChildProcessModifier([cpu] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one); // its helper programs inherit it
+        });
     p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
@@ -175,7 +218,8 @@ TEST(Watchdog, ATestKeptWaitingForAProcessorIsNotEnded)
     for (const char *probe : {"KeptWaitingForAProcessor", "WaitsOnAHelperKeptWaitingForAProcessor"}) {
         SCOPED_TRACE(probe);
         const QString name = QStringLiteral("DISABLED_Probe.") + QLatin1String(probe);
-        const ProbeRun r = runProbes(name, 2);
+        const CrowdedProcessor crowded;
+        const ProbeRun r = runProbes(name, 2, crowded.cpu());
         ASSERT_TRUE(r.ended) << qPrintable(r.output);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(r.output);
         EXPECT_TRUE(r.output.contains(QStringLiteral("[       OK ] ") + name)) << qPrintable(r.output);
@@ -183,6 +227,19 @@ TEST(Watchdog, ATestKeptWaitingForAProcessorIsNotEnded)
         // The probe did run past the limit by the clock on the wall.
         EXPECT_GT(r.ms, 4000);
     }
+}
+
+// A test whose own threads outnumber the processors keeps them waiting for
+// one another, not for other work: it is ended as any other. (Their waits,
+// each taken off, would add up to more than the time that passed.)
+TEST(Watchdog, ATestWhoseThreadsOutnumberTheProcessorsIsEnded)
+{
+    const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.SpinsOnMoreThreadsThanProcessors"), 1);
+    ASSERT_TRUE(r.ended) << qPrintable(r.output);
+    EXPECT_NE(r.exitCode, 0) << qPrintable(r.output);
+    EXPECT_TRUE(r.output.contains(
+        QStringLiteral("[ WATCHDOG ] DISABLED_Probe.SpinsOnMoreThreadsThanProcessors did not end within 1 s")))
+        << qPrintable(r.output);
 }
 
 TEST(Watchdog, WindowsLeftOpenAreClosedBeforeTheNextTest)

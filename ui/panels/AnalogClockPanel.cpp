@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/objectnames.h"
 #include "ui/panels/AreaPanels.h"
+#include "ui/panels/PanelCommon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -390,7 +391,7 @@ void AnalogClockPanel::choosePicture()
     if (!a)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.bmp *.jpg"), QString());
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !RefusedAsNotRegular(m_w.window, path))
         edit(a, ProjectModel::AreaPicture, [&](ucLed &x) { x.setLoc(path); });
 }
 

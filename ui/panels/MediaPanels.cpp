@@ -2,14 +2,12 @@
 
 #include "app/errorlog.h"
 #include "app/globals.h"
-#include "app/loadtexts.h"
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
 #include "area/ucLed.h"
 #include "project/ProjectModel.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "project/ModelServices.h"
@@ -288,7 +286,7 @@ void MediaPanels::choosePicture()
         return;
     RunTrapped(QStringLiteral("002"), [this] {
         const QString path = m_h.fileDialog(false, DialogFilter(Text(txt::PictureFileFilter)), QString());
-        if (path.isEmpty() || refusedAsNotRegular(path))
+        if (path.isEmpty() || RefusedAsNotRegular(m_w.window, path))
             return; // cancelled, or a FIFO or a device, never read
         PicPath->setText(path); // loads it
     });
@@ -341,14 +339,6 @@ void MediaPanels::PicPath_Change()
     });
 }
 
-bool MediaPanels::refusedAsNotRegular(const QString &path)
-{
-    if (!files::isNotRegular(path))
-        return false;
-    MsgInfo(m_w.window, Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(path)));
-    return true;
-}
-
 void MediaPanels::restorePicturePath(ucLed *a)
 {
     const bool was = m_filling;
@@ -383,7 +373,7 @@ void MediaPanels::chooseAnimation()
             return;
         if (!isFile(path)) {
             GifPath->setText(a->Loc());
-            refusedAsNotRegular(path);
+            RefusedAsNotRegular(m_w.window, path);
             return;
         }
         // The previous file stays where it is: media files are shared.

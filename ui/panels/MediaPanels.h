@@ -53,9 +53,6 @@ public:
     void PicPath_Change();
     // Puts the area's own picture path back in the box without loading it.
     void restorePicturePath(ucLed *a);
-    // A chosen file that is there but is no regular file (a FIFO, a
-    // device, a folder) is told in a box and never read: true when so.
-    bool refusedAsNotRegular(const QString &path);
     void chooseAnimation();
     void GifPath_KeyUp();
     void GifSpeed_Change();

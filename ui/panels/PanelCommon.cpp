@@ -5,9 +5,13 @@
 #include "app/mdMain.h"
 #include "app/mdlLan.h"
 #include "app/textids.h"
+#include "app/loadtexts.h"
 #include "area/ucLed.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <cmath>
 
@@ -65,6 +69,14 @@ void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *are
     effect->setCurrentText(EffectName(area->StyleOfEnter()));
     speed->setCurrentIndex(area->SpeedOfEnter() - 1);
     stay->setText(QString::number(area->TimeOfShow()));
+}
+
+bool RefusedAsNotRegular(QWidget *window, const QString &path)
+{
+    if (!files::isNotRegular(path))
+        return false;
+    MsgInfo(window, Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 QString DialogFilter(const QString &pairs)

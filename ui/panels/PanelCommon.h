@@ -26,6 +26,11 @@ void StayChanged(ProjectModel &model, QLineEdit *box, ucLed *area);
 // Loads the effect list, speed list and stay box from the area.
 void LoadTiming(QComboBox *effect, QComboBox *speed, QLineEdit *stay, ucLed *area);
 
+// A chosen file that is there but is no regular file (a FIFO, a socket, a
+// device, a folder) is told in a box over `window`, naming it, and never
+// read: true when so. The panels that choose a file ask this first.
+bool RefusedAsNotRegular(QWidget *window, const QString &path);
+
 // A file-dialog filter of "name|*.a;*.b" pairs (or the patterns alone) in the
 // form the dialog takes: "name (*.a *.b)", pairs joined by ";;".
 QString DialogFilter(const QString &pairs);

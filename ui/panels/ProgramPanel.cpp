@@ -11,6 +11,7 @@
 #include "comm/ModelTable.h"
 #include "project/ModelServices.h"
 #include "project/TreeView.h"
+#include "ui/panels/PanelCommon.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -228,8 +229,8 @@ void ProgramPanel::cmdBK_Click()
     if (!r)
         return;
     const QString path = m_h.fileDialog(false, QStringLiteral("*.gif *.bmp *.jpg"), QString());
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
+    if (path.isEmpty() || RefusedAsNotRegular(m_w.window, path) || !QFileInfo::exists(path))
+        return; // cancelled, a FIFO or a device (never read), or gone meanwhile
     r->PBKPATH = path;
     txtBKSpeed->hide();
     lbBKSpeed->hide();
