@@ -46,19 +46,22 @@ TEST(DISABLED_Probe, KeptWaitingForAProcessor)
     }
 }
 
-// Spins on twice as many threads as the machine has processors, for ever:
-// its threads keep one another waiting for a processor all the time.
+// Spins on twice as many threads as the machine has processors: its threads
+// keep one another waiting for a processor all the time. The guard ends it
+// after a second of its own time, however busy the machine is; a guard that
+// does not is seen when the probe gives up, half a minute on, and passes.
 TEST(DISABLED_Probe, SpinsOnMoreThreadsThanProcessors)
 {
-    std::atomic<bool> stop{false};
+    QElapsedTimer spun;
+    spun.start();
     std::vector<std::thread> spinners;
     for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
-        spinners.emplace_back([&stop] {
-            while (!stop.load(std::memory_order_relaxed)) {
+        spinners.emplace_back([&spun] {
+            while (!spun.hasExpired(30000)) {
             }
         });
     for (std::thread &t : spinners)
-        t.join(); // never: the guard ends the program
+        t.join();
 }
 
 // Waits, blocked, on a helper program (this one, running the probe above
