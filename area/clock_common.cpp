@@ -61,11 +61,12 @@ bool AreaFont::fromFontText(const QString &fontText, AreaFont *out)
 
 QFont AreaFont::qfont() const
 {
-    // made once per setting while the fonts there are stay the same
+    // made once per setting while the fonts there are stay the same; kept,
+    // and handed out, as copies that hold no face (fonts::unloadedCopy)
     static zx::fonts::FontSetCache<QString, QFont> cache(4096);
     const QString key = QStringLiteral("%1|%2|%3|%4%5%6").arg(face).arg(height).arg(width).arg(bold).arg(italic).arg(underline);
     if (const auto known = cache.find(key))
-        return *known;
+        return zx::fonts::unloadedCopy(*known);
     int px = qMax(1, height);
     QFont f = zx::fonts::ledFont(face, px, bold, italic, underline);
     // Full hinting drops thin strokes of some faces at small sizes (the
@@ -96,7 +97,7 @@ QFont AreaFont::qfont() const
         if (adv > width)
             f.setStretch(qBound(25, (100 * width) / adv, 100));
     }
-    cache.insert(key, f);
+    cache.insert(key, zx::fonts::unloadedCopy(f));
     return f;
 }
 
@@ -136,11 +137,10 @@ int maxLineWidth(const QFont &font, const QString &text)
     if (font.pixelSize() <= 0)
         return measuredWidth(font, text);
     static zx::fonts::FontSetCache<WidthQuery, int> known(4096);
-    WidthQuery query{font, text};
-    if (const auto w = known.find(query))
+    if (const auto w = known.find({font, text}))
         return *w;
     const int w = measuredWidth(font, text);
-    known.insert(query, w);
+    known.insert({zx::fonts::unloadedCopy(font), text}, w);
     return w;
 }
 

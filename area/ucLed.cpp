@@ -660,6 +660,10 @@ void ucLed::GetTxtWH(qint32 &w, qint32 &h, qint16 &dir)
     const qint32 W = width(), H = height();
     const QStringList pages = SplitPages();
     const qint32 n = qint32(pages.size());
+    // measured in a copy: the area's font holds no face until it draws (every
+    // subtitle of a large project holding its own would make each face Qt
+    // loads dearer)
+    const QFont font = fonts::unloadedCopy(areaFont);
     switch (IsUpDown()) {
     case 3:
         w = W * n;
@@ -673,7 +677,7 @@ void ucLed::GetTxtWH(qint32 &w, qint32 &h, qint16 &dir)
     case 2: {
         qint64 sum = 0;
         for (const QString &p : pages)
-            sum += TextBlockHeight(areaFont, p);
+            sum += TextBlockHeight(font, p);
         h = qint32(qMin<qint64>(qMax<qint64>(sum, H), INT32_MAX));
         w = W;
         break;
@@ -681,7 +685,7 @@ void ucLed::GetTxtWH(qint32 &w, qint32 &h, qint16 &dir)
     case 4: {
         qint64 sum = 0;
         for (const QString &p : pages)
-            sum += MaxLineWidth(areaFont, p);
+            sum += MaxLineWidth(font, p);
         if (sum % 8)
             sum = (sum / 8 + 1) * 8;
         w = qint32(qMin<qint64>(qMax<qint64>(sum, W), INT32_MAX));

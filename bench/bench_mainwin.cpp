@@ -1,6 +1,7 @@
 // Main window benchmarks: the start (window made, loaded, shown and first
 // activated, also with a silent serial port), File Open of projects of 400
-// to 6400 areas and whether it stays flat per area, adding areas one by one,
+// to 6400 areas and whether it stays flat per area, also when every area has
+// a font of its own, adding areas one by one,
 // the teardown after an open, and the peak memory of a program that opens
 // one.
 #include "app/contentnumbers.h"
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QProcess>
 #include <cstdio>
@@ -31,7 +35,9 @@
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -166,9 +172,60 @@ std::unique_ptr<frmMain> startBuilding(int screens)
     return w;
 }
 
+// Installed families for projects whose every area has a font of its own:
+// up to 17 (an odd count) spread over the list, each a family that a font of
+// its name is drawn in (no generic name, no "Family [Foundry]" form) and with
+// a name the project file keeps whole.
+QStringList ownFontFaces()
+{
+    static const QStringList faces = [] {
+        QStringList real;
+        for (const QString &family : QFontDatabase::families()) {
+            const bool kept = family.size() <= 31
+                && std::all_of(family.cbegin(), family.cend(), [](QChar c) { return c.unicode() < 128; });
+            if (kept && QFontInfo(QFont(family)).family() == family)
+                real << family;
+        }
+        qsizetype count = std::min<qsizetype>(17, real.size());
+        if (count % 2 == 0 && count > 0)
+            --count;
+        QStringList spread;
+        for (qsizetype k = 0; k < count; ++k)
+            spread << real.at(k * real.size() / count);
+        return spread;
+    }();
+    return faces;
+}
+
+// The most areas the fonts of ownFont() tell apart.
+constexpr int kMostOwnFonts = 6400;
+
+// Gives the `a`-th area a font no other area below kMostOwnFonts has: the
+// face, the pixel size (an odd count of them from 10 up) and the style (the
+// eight of bold, italic and underline) each take turns, on cycles of lengths
+// with no common factor, so every area's combination is new and a small
+// project has the faces, sizes and styles of a large one.
+void giveOwnFont(ucLed &area, int a)
+{
+    const QStringList faces = ownFontFaces();
+    if (faces.isEmpty())
+        return;
+    const int perSize = int(faces.size()) * 8;
+    int sizes = (kMostOwnFonts + perSize - 1) / perSize;
+    while (sizes % 2 == 0 || std::gcd(sizes, int(faces.size())) != 1)
+        ++sizes;
+    area.setFontName(faces.at(a % faces.size()));
+    area.setFontSize(qint16(10 + a % sizes));
+    const int style = a % 8;
+    area.setFontBold(style & 1);
+    area.setFontItalic(style & 2);
+    area.setFontUnderLine(style & 4);
+}
+
 // Adds the `a`-th area (counted over the whole project) with the toolbar,
-// a new program first when the last one is full, and places it.
-void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
+// a new program first when the last one is full, and places it; with
+// `ownFont`, in a font of its own (giveOwnFont).
+void addAreaAsUser(frmMain &w, int a, TreeNode *&program, bool ownFont = false)
 {
     const int slot = a % kPerProgram;
     if (slot == 0) {
@@ -183,27 +240,43 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program)
     if (index < 1)
         return;
     ucLed *area = w.model.selectedArea();
+    if (ownFont)
+        giveOwnFont(*area, a);
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
     w.model.placeArea(index, sizesItself ? QRect(cell.topLeft(), area->size()) : cell);
 }
 
-QString bigProject(int areas)
+// A project of `areas` areas as addAreaAsUser adds them (with `ownFonts`,
+// each in a font of its own), saved once per process. A folder named by
+// $ZENTRIX_BENCH_PROJECTS keeps the projects made from one run to the next
+// (a project of 6400 areas takes minutes to make), so that the runs of two
+// builds compared open the very same files.
+QString bigProject(int areas, bool ownFonts = false)
 {
-    static QHash<int, QString> made;
-    if (made.contains(areas))
-        return made.value(areas);
+    static QHash<std::pair<int, bool>, QString> made;
+    if (made.contains({areas, ownFonts}))
+        return made.value({areas, ownFonts});
+    const QString name = QStringLiteral("Big-%1%2.LED").arg(areas).arg(ownFonts ? QStringLiteral("-fonts") : QString());
+    const QString keptFolder = qEnvironmentVariable("ZENTRIX_BENCH_PROJECTS");
+    const QString kept = keptFolder + u'/' + name;
+    if (!keptFolder.isEmpty() && QFileInfo::exists(kept)) {
+        made.insert({areas, ownFonts}, kept);
+        return kept;
+    }
     const int perScreen = kPerProgram * kProgramsPerScreen;
     auto w = startBuilding((areas + perScreen - 1) / perScreen);
     TreeNode *program = nullptr;
     for (int a = 0; a < areas; ++a)
-        addAreaAsUser(*w, a, program);
-    const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/Big-%1.LED").arg(areas));
+        addAreaAsUser(*w, a, program, ownFonts);
+    const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/") + name);
     zx::ProjectPath = path;
     w->setUnattended(true);
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
-    made.insert(areas, path);
+    if (!keptFolder.isEmpty())
+        QFile::copy(path, kept);
+    made.insert({areas, ownFonts}, path);
     return path;
 }
 
@@ -272,6 +345,50 @@ void BM_OpenProject(benchmark::State &state)
     state.counters["ms_per_area"] = secs * 1000.0 / double(state.iterations()) / double(qMax(1, areas));
 }
 BENCHMARK(BM_OpenProject)->Arg(400)->Arg(1600)->Arg(3200)->Arg(6400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// File Open of a project of 100 to 6400 areas whose every area has a font of
+// its own (a face of those installed, a size and a style), in a program
+// started for it (--zx-open), to which every font is new as when a user
+// starts the program and opens the file; one open per run (a project of
+// 6400 areas takes a minute or more), so compare builds over several runs.
+// Prints ms_per_area, the processor time of the open per area, which should
+// stay flat.
+void BM_OpenProjectOwnFonts(benchmark::State &state)
+{
+    const int want = int(state.range(0));
+    if (ownFontFaces().isEmpty()) {
+        state.SkipWithError("no installed face");
+        return;
+    }
+    const QString path = bigProject(want, true);
+    double ms = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--zx-open"), path});
+        if (!child.waitForFinished(1200000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        // "<areas> areas, <drawn> drawn, <ms> ms"
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 6 || out[0].toInt() != want) {
+            state.SkipWithError("the child did not load every area");
+            return;
+        }
+        const double it = out[4].toDouble();
+        ms += it;
+        state.SetIterationTime(it / 1000.0);
+    }
+    state.counters["areas"] = want;
+    state.counters["ms_per_area"] = ms / double(state.iterations()) / double(want);
+}
+BENCHMARK(BM_OpenProjectOwnFonts)
+    ->Arg(100)
+    ->Arg(1600)
+    ->Arg(kMostOwnFonts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Whether an open stays flat per area: the same window opens 400 areas and
 // 6400, each twice, and the best processor time per area of each is
@@ -485,10 +602,11 @@ int main(int argc, char **argv)
         prepare();
         return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
     }
-    // For profiling an open alone: --zx-make AREAS OUT.LED
-    if (argc == 4 && QByteArray(argv[1]) == "--zx-make") {
+    // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts]
+    // (--own-fonts: every area in a font of its own)
+    if ((argc == 4 || (argc == 5 && QByteArray(argv[4]) == "--own-fonts")) && QByteArray(argv[1]) == "--zx-make") {
         prepare();
-        const QString made = bigProject(QByteArray(argv[2]).toInt());
+        const QString made = bigProject(QByteArray(argv[2]).toInt(), argc == 5);
         return QFile::copy(made, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
     // For profiling an open alone: --zx-open FILE.LED

@@ -1,7 +1,6 @@
 #include "platform/fonts.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -195,6 +194,23 @@ std::atomic<int> fontSet{0};
 
 int fontSetVersion() { return fontSet.load(); }
 
+QFont unloadedCopy(const QFont &f)
+{
+    // A change gives the copy a description of its own, without the faces f
+    // holds (a setter that changes nothing leaves it shared); the size, and
+    // what counts as set, are then put back.
+    QFont copy(f);
+    if (f.pixelSize() > 0) {
+        copy.setPixelSize(f.pixelSize() + 1);
+        copy.setPixelSize(f.pixelSize());
+    } else {
+        copy.setPointSizeF(f.pointSizeF() + 1);
+        copy.setPointSizeF(f.pointSizeF());
+    }
+    copy.setResolveMask(f.resolveMask());
+    return copy;
+}
+
 QStringList addFontFile(const QString &file)
 {
     const int id = QFontDatabase::addApplicationFont(file);
@@ -284,14 +300,18 @@ namespace {
 
 double pixelsOf(const QFont &f) { return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0; }
 
-// f in that hinting. The fonts are kept: a font that lives on keeps the
-// faces Qt found for it, also those of the characters it falls back for,
-// which Qt otherwise drops from its cache once no font holds them, and then
-// looks up again face by face for the next text (with many faces installed,
-// a tenth of a second for a letter no face holds).
+// f in that hinting. The fonts drawn lately are kept: a font that lives on
+// keeps the faces Qt found for it, also those of the characters it falls
+// back for, which Qt otherwise drops from its cache once no font holds them,
+// and then looks up again face by face for the next text (with many faces
+// installed, a tenth of a second for a letter no face holds). Only the
+// sixteen drawn last (a screen of areas, each in a face and the shipped
+// Chinese face) are kept: once 256 faces are loaded, Qt goes through all of
+// those in use each time it loads another, so every face kept in use makes
+// each new font dearer (a project whose every area has a font of its own).
 QFont withHinting(const QFont &f, QFont::HintingPreference h)
 {
-    static FontSetCache<QFont, QFont> kept(256);
+    static FontSetCache<QFont, QFont> kept(16);
     QFont g(f);
     g.setHintingPreference(h);
     // A size in points measures after the resolution of the device the font
@@ -335,41 +355,105 @@ QString asOneLine(QString text)
     return text;
 }
 
-// A face one of a font's families stands for, alone (without falling back
-// to others), and its hinting.
-struct Face {
-    QFontMetrics alone;
-    QFont::HintingPreference hinting;
+// Whether Qt draws in a family (an installed one, or one it substitutes),
+// and whether every style of it scales smoothly; looked up once per name.
+struct FamilyFacts {
+    bool drawn = false;
+    bool scalable = false;
 };
 
+FamilyFacts familyFacts(const QString &family)
+{
+    static FontSetCache<QString, FamilyFacts> known(1024);
+    if (const auto facts = known.find(family))
+        return *facts;
+    FamilyFacts facts;
+    facts.drawn = QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty();
+    const QStringList styles = QFontDatabase::styles(family);
+    facts.scalable = !styles.isEmpty() && std::all_of(styles.cbegin(), styles.cend(), [&](const QString &style) {
+        return QFontDatabase::isSmoothlyScalable(family, style);
+    });
+    known.insert(family, facts);
+    return facts;
+}
+
+// A face one of a font's families stands for: its family, and the face
+// alone (without falling back to others), which tells the characters it
+// holds. It keeps its face in use (see withHinting).
+struct Face {
+    QString family;
+    QRawFont alone;
+};
+
+// The face Qt finds for a font of one family (for a font none of whose
+// families Qt draws in, the face it falls back to). It follows the family
+// and the style; the size only where a face does not scale smoothly (bitmap
+// sizes), so a face that does is looked up at one size for all: a new size
+// costs no face of its own. The faces of the last 64 styles are kept.
+Face foundFace(const QFont &one, bool scalable)
+{
+    static FontSetCache<QFont, Face> known(64);
+    QFont probe = unloadedCopy(one);
+    probe.setUnderline(false);
+    probe.setOverline(false);
+    probe.setStrikeOut(false);
+    if (scalable)
+        probe.setPixelSize(16);
+    if (const auto found = known.find(probe))
+        return *found;
+    // with no faces to fall back to, Qt finds the face without the list of
+    // those
+    QFont alone = unloadedCopy(probe);
+    alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
+    const QRawFont face = QRawFont::fromFont(alone);
+    const Face found{face.familyName(), face};
+    known.insert(probe, found);
+    return found;
+}
+
 // The faces f's families stand for, in order (Qt passes over a family that is
-// neither installed nor substituted), looked up once per font.
+// neither installed nor substituted), looked up once per font; those of the
+// last 64 fonts are kept.
 QVector<Face> facesOf(const QFont &f)
 {
-    static FontSetCache<QFont, QVector<Face>> known(256);
+    static FontSetCache<QFont, QVector<Face>> known(64);
     if (const auto faces = known.find(f))
         return *faces;
     QVector<Face> faces;
     QStringList drawing;
-    const auto add = [&](QFont one) {
-        const QString face = QFontInfo(one).family();
-        if (drawing.contains(face))
+    const auto add = [&](const Face &face) {
+        if (drawing.contains(face.family))
             return;
-        drawing << face;
-        one.setStyleStrategy(QFont::StyleStrategy(one.styleStrategy() | QFont::NoFontMerging));
-        faces.append({QFontMetrics(one), configuredHinting(face, pixelsOf(f), f.bold(), f.italic())});
+        drawing << face.family;
+        faces.append(face);
     };
-    for (const QString &family : f.families())
-        if (QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty()) {
+    for (const QString &family : f.families()) {
+        const FamilyFacts facts = familyFacts(family);
+        if (!facts.drawn)
+            continue;
+        if (faces.isEmpty()) {
+            // the first family Qt draws in is the one of f's own first face,
+            // which f has loaded to measure or draw
+            const QRawFont own = QRawFont::fromFont(f);
+            add({own.familyName(), own});
+        } else {
             QFont one(f);
             one.setFamilies({family});
-            add(one);
+            add(foundFace(one, facts.scalable));
         }
+    }
     if (faces.isEmpty())
-        add(f);
-    known.insert(f, faces);
+        add(foundFace(f, false));
+    known.insert(unloadedCopy(f), faces);
     return faces;
 }
+
+// A stretch of a text that one hinting draws.
+struct HintingCut {
+    int from = 0;
+    int length = 0;
+    QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
+};
 
 // The hinting of each character of a text: that of the first of f's
 // families that holds it, else that of the face the text layout falls back
@@ -380,7 +464,12 @@ QVector<Face> facesOf(const QFont &f)
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
     const QVector<Face> faces = facesOf(f);
-    const QFont::HintingPreference own = faces.first().hinting;
+    // a face's hinting is looked up when a character is drawn in it (the
+    // shipped Chinese face's, say, only for a text with Chinese in it)
+    const auto hintingOf = [&](const QString &family) {
+        return configuredHinting(family, pixelsOf(f), f.bold(), f.italic());
+    };
+    const QFont::HintingPreference own = hintingOf(faces.first().family);
     QVector<QFont::HintingPreference> out(text.size(), own);
     std::unique_ptr<QTextLayout> layout;
     // (those scripts are all in the Basic Multilingual Plane)
@@ -392,11 +481,11 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
         const Face *holder = nullptr;
         if (!shapedByOpenType(c) && !(shaped && QChar::script(c) <= QChar::Script_Common))
             for (qsizetype k = 0; k < faces.size() && !holder; ++k)
-                if (faces[k].alone.inFontUcs4(c))
+                if (faces[k].alone.supportsCharacter(c))
                     holder = &faces[k];
         QFont::HintingPreference h = own;
         if (holder) {
-            h = holder->hinting;
+            h = holder == &faces.first() ? own : hintingOf(holder->family);
         } else {
             if (!layout) {
                 // the face a character falls back to does not hang on the
@@ -413,7 +502,7 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
             const QList<QGlyphRun> runs = layout->glyphRuns(i, n);
             const QString drawn = runs.isEmpty() ? QString() : drawnFamily(runs.first().rawFont());
             if (!drawn.isEmpty())
-                h = configuredHinting(drawn, pixelsOf(f), f.bold(), f.italic());
+                h = hintingOf(drawn);
         }
         for (int k = 0; k < n; ++k)
             out[i + k] = h;
@@ -652,26 +741,34 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
     installSubstitutions();
     if (f.hintingPreference() != QFont::PreferDefaultHinting)
         return {{0, int(text.size()), f}};
-    // one character (the rich text is drawn character by character) is
-    // looked up once per font and character
-    static FontSetCache<std::pair<QFont, QString>, QFont::HintingPreference> single(4096);
-    const bool one = text.size() <= 2;
-    if (one)
-        if (const auto h = single.find({f, text}))
-            return {{0, int(text.size()), withHinting(f, *h)}};
-    const QVector<QFont::HintingPreference> hinting =
-        characterHinting(f, text.isEmpty() ? QStringLiteral(" ") : text);
-    QVector<HintedRun> runs;
-    for (int i = 0; i < text.size(); ++i) {
-        if (!runs.isEmpty() && runs.last().font.hintingPreference() == hinting[i])
-            ++runs.last().length;
-        else
-            runs.append({i, 1, withHinting(f, hinting[i])});
+    // The cuts of a text no longer than a cell's or a line's are looked up
+    // once per font and text: a table or a page is drawn again after every
+    // keystroke, mostly the same texts, and the rich text character by
+    // character.
+    static FontSetCache<std::pair<QFont, QString>, QVector<HintingCut>> known(4096);
+    const bool kept = text.size() <= 64;
+    std::optional<QVector<HintingCut>> cuts;
+    if (kept)
+        cuts = known.find({f, text});
+    if (!cuts) {
+        const QVector<QFont::HintingPreference> hinting =
+            characterHinting(f, text.isEmpty() ? QStringLiteral(" ") : text);
+        cuts.emplace();
+        for (int i = 0; i < text.size(); ++i) {
+            if (!cuts->isEmpty() && cuts->last().hinting == hinting[i])
+                ++cuts->last().length;
+            else
+                cuts->append({i, 1, hinting[i]});
+        }
+        if (cuts->isEmpty())
+            cuts->append({0, 0, hinting.first()});
+        if (kept)
+            known.insert({unloadedCopy(f), text}, *cuts);
     }
-    if (runs.isEmpty())
-        runs.append({0, 0, withHinting(f, hinting.first())});
-    if (one && runs.size() == 1)
-        single.insert({f, text}, runs.first().font.hintingPreference());
+    QVector<HintedRun> runs;
+    runs.reserve(cuts->size());
+    for (const HintingCut &cut : std::as_const(*cuts))
+        runs.append({cut.from, cut.length, withHinting(f, cut.hinting)});
     return runs;
 }
 

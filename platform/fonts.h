@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <list>
 #include <optional>
+#include <utility>
 
 class QPainter;
 class QPointF;
@@ -59,40 +61,63 @@ QStringList addFontFile(const QString &file);
 // measured in an earlier count may measure otherwise now.
 int fontSetVersion();
 
+// A copy of f that equals f and shares nothing with it. A font holds the
+// faces Qt loaded to measure or draw it for as long as it or a copy of it
+// lives, and Qt goes through every face in use each time it loads another
+// once a few hundred are loaded: a font kept in a store of answers (as a key
+// or as an answer) is such a copy, and an answer handed out is one again, so
+// the store keeps no face in use.
+QFont unloadedCopy(const QFont &f);
+
 // Answers looked up once per question while the fonts there are stay the
-// same: emptied when addFontFile changes them, and when `bound` answers
-// have piled up (a running clock asks about ever new texts). Safe to use
-// from several threads.
+// same: emptied when addFontFile changes them. At most `bound` answers are
+// kept (a running clock asks about ever new texts): a new one takes the
+// place of the answer used least recently, so the answers in use stay
+// however many others come and go. Safe to use from several threads.
 template <typename Key, typename Value>
 class FontSetCache {
 public:
-    explicit FontSetCache(qsizetype bound) : m_bound(bound) {}
+    explicit FontSetCache(qsizetype bound) : m_bound(qMax<qsizetype>(1, bound)) {}
     std::optional<Value> find(const Key &key)
     {
         QMutexLocker guard(&m_lock);
         renew();
-        const auto it = m_known.constFind(key);
-        return it == m_known.constEnd() ? std::nullopt : std::optional<Value>(*it);
+        const auto it = m_index.constFind(key);
+        if (it == m_index.constEnd())
+            return std::nullopt;
+        m_order.splice(m_order.end(), m_order, *it);
+        return (*it)->second;
     }
     void insert(const Key &key, const Value &value)
     {
         QMutexLocker guard(&m_lock);
         renew();
-        if (m_known.size() >= m_bound)
-            m_known.clear();
-        m_known.insert(key, value);
+        if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
+            (*it)->second = value;
+            m_order.splice(m_order.end(), m_order, *it);
+            return;
+        }
+        if (m_index.size() >= m_bound) {
+            m_index.remove(m_order.front().first);
+            m_order.pop_front();
+        }
+        m_order.emplace_back(key, value);
+        m_index.insert(key, std::prev(m_order.end()));
     }
 
 private:
     void renew()
     {
         if (m_version != fontSetVersion()) {
-            m_known.clear();
+            m_index.clear();
+            m_order.clear();
             m_version = fontSetVersion();
         }
     }
+    using Order = std::list<std::pair<Key, Value>>;
     QMutex m_lock;
-    QHash<Key, Value> m_known;
+    Order m_order; // the answer used least recently first
+    QHash<Key, typename Order::iterator> m_index;
     int m_version = fontSetVersion();
     qsizetype m_bound;
 };

@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -66,5 +67,52 @@ TEST(FontNames, TheListsOfferFacesNotGenericNames)
     for (const char *generic : {"Sans Serif", "Serif", "Monospace"}) {
         EXPECT_TRUE(QFontDatabase::families().contains(QLatin1String(generic))) << generic << " is no longer one of Qt's";
         EXPECT_FALSE(listed.contains(QLatin1String(generic))) << generic;
+    }
+}
+
+// Stores of answers about fonts keep at most their bound, and a new answer
+// takes the place of the one used least recently: a running clock's answers
+// stay however many others come and go. (That a change of the fonts there
+// are empties them: TextWidth.AgainOnceAFontIsAdded.)
+TEST(FontStores, TheAnswersUsedLatelyStayWhenNewOnesPassTheBound)
+{
+    fonts::FontSetCache<int, int> store(3);
+    for (int k : {1, 2, 3})
+        store.insert(k, 10 * k);
+    EXPECT_EQ(store.find(1), 10); // 2 is now the answer used least lately
+    store.insert(4, 40);
+    EXPECT_EQ(store.find(1), 10);
+    EXPECT_EQ(store.find(2), std::nullopt);
+    store.insert(3, 33); // an answer given again counts as used: 4 is the oldest
+    store.insert(5, 50);
+    EXPECT_EQ(store.find(4), std::nullopt);
+    EXPECT_EQ(store.find(3), 33);
+    EXPECT_EQ(store.find(1), 10);
+    EXPECT_EQ(store.find(5), 50);
+    // the oldest answers go, one by one, however many new ones come
+    for (int k = 100; k < 200; ++k)
+        store.insert(k, k);
+    EXPECT_EQ(store.find(3), std::nullopt);
+    for (int k = 197; k < 200; ++k)
+        EXPECT_EQ(store.find(k), k);
+}
+
+// A font kept in a store is a copy that equals the font, is taken as set in
+// the same properties, and shares nothing with it, so that it holds none of
+// the faces Qt loaded to measure the font; sizes in pixels and in points.
+TEST(FontStores, AKeptFontEqualsItsFontAndSharesNothingWithIt)
+{
+    QFont pixels(QStringLiteral("DejaVu Sans"));
+    pixels.setPixelSize(13);
+    pixels.setBold(true);
+    QFont points;
+    points.setFamilies(fonts::ledFamilies(QStringLiteral("DejaVu Serif")));
+    points.setPointSizeF(9.5);
+    for (const QFont &f : {pixels, points, QFont()}) {
+        EXPECT_GT(QFontMetrics(f).height(), 0); // the font now holds its faces
+        const QFont kept = fonts::unloadedCopy(f);
+        EXPECT_EQ(kept, f) << f.toString().toStdString();
+        EXPECT_EQ(kept.resolveMask(), f.resolveMask()) << f.toString().toStdString();
+        EXPECT_FALSE(kept.isCopyOf(f)) << f.toString().toStdString();
     }
 }

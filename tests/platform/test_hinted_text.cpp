@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -154,7 +155,9 @@ TEST(HintedText, QtsOwnPictureOnAnUnscaledScreenAndTheSameOnEveryScreen)
 // property the configuration may ask about (family, pixel size with its
 // fraction, weight, slant), also when the answer was had before: the child's
 // configuration gives each row's neighbours other hinting styles, and the
-// table is asked twice, forth and back.
+// table is asked twice, forth and back. A text in a font of the row's face,
+// size and style is drawn in that hinting, though the face itself is looked
+// up once for all its sizes.
 TEST(HintedText, DISABLED_HintingAsTheConfigurationSays)
 {
     if (!zxtest::isChild())
@@ -179,6 +182,14 @@ TEST(HintedText, DISABLED_HintingAsTheConfigurationSays)
         SCOPED_TRACE(testing::Message() << r.family << ' ' << r.pixels << " px bold " << r.bold << " italic "
                                         << r.italic << (k < n ? "" : ", asked again"));
         EXPECT_EQ(zx::fonts::configuredHinting(QString::fromUtf8(r.family), r.pixels, r.bold, r.italic), r.hinting);
+        QFont f(QString::fromUtf8(r.family));
+        if (r.pixels == std::floor(r.pixels))
+            f.setPixelSize(int(r.pixels));
+        else
+            f.setPointSizeF(r.pixels * 72 / 96);
+        f.setBold(r.bold);
+        f.setItalic(r.italic);
+        EXPECT_EQ(zx::fonts::hintedFont(f, QStringLiteral("Hinted")).hintingPreference(), r.hinting);
     }
 }
 

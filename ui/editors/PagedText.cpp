@@ -31,8 +31,9 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
         i.setDotsPerMeterY(3780);
         return i;
     }();
+    // The margin and the formats are set before the document has a layout,
+    // which would be told of every change.
     std::unique_ptr<QTextDocument> doc(source.clone());
-    doc->documentLayout()->setPaintDevice(const_cast<QImage *>(&device));
     doc->setDocumentMargin(0);
     // LED text is drawn without anti-aliasing
     {
@@ -58,8 +59,8 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
                         pieces.append({frag.position() + r.from, r});
                 }
             }
+        QTextCursor c(doc.get());
         for (const auto &[from, run] : pieces) {
-            QTextCursor c(doc.get());
             c.setPosition(from);
             c.setPosition(from + run.length, QTextCursor::KeepAnchor);
             QTextCharFormat h;
@@ -68,6 +69,7 @@ PagedPicture renderPages(const QTextDocument &source, int width, int pageHeight,
             c.mergeCharFormat(h);
         }
     }
+    doc->documentLayout()->setPaintDevice(const_cast<QImage *>(&device));
     doc->setTextWidth(width);
     QAbstractTextDocumentLayout *lay = doc->documentLayout();
 
