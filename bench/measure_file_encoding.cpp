@@ -11,6 +11,8 @@
 //    are characters of GBK beyond GB2312);
 //  - files of several values in GBK whose characters are all whole
 //    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
+//    mixed names of signs (Chinese with Latin letters and digits, 门头LED
+//    96x16) in GBK, 4,000 names of each length band;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
 //    (the phrases below), cut the same way, with 0, 1 and 10 bytes of the
 //    string made other bytes above ASCII at seeded random places, or one
@@ -19,14 +21,16 @@
 //    replacement marks aside, differs from the damaged bytes read as UTF-8
 //    (the reader took the code page, or lost more than the damaged
 //    characters);
-//  - mixed names of signs (Chinese with Latin letters and digits, 门头LED
-//    96x16) in UTF-8 with one byte of a Chinese character lost, or one byte
-//    of the name made another above ASCII, 4,000 names of each length band;
+//  - the same kind of mixed names in UTF-8 with one byte of a Chinese
+//    character lost, or one byte of the name made another above ASCII,
+//    4,000 names of each length band;
 //  - the program's own texts without Chinese (Latin-1 signs, Latin-1 mixed
 //    with ASCII at random, accented words, Greek, Cyrillic, kana, hangul,
 //    symbols, emoji), each the only text beyond ASCII of a project that
 //    the reader's own writer lays out, read back whole; as written, and
-//    without the writer's XML declaration (as earlier versions wrote).
+//    without the writer's XML declaration (as earlier versions wrote); and
+//    without it with one byte of the text made another above ASCII, or
+//    one of its bytes above ASCII lost (misread as the damaged UTF-8 above).
 // Prints the misread rate of each class, in all and by length of string
 // (of all the values' characters for the files of several values), and
 // how many files were read with a replacement mark the reader did not
@@ -540,6 +544,27 @@ bool measure()
         }
         record("GBK look-alikes of UTF-8, one value cut", bands);
     }
+    {
+        // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length
+        // band: Chinese next to Latin letters and digits, whose pairs may
+        // take an ASCII byte as trail.
+        const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
+        std::mt19937 random(4002);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        Bands bands;
+        for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+            for (int file = 0; file < 4000;) {
+                const QString s = mixedName(words, low + pick(high - low + 1), random);
+                const QByteArray gbk = zx::ansi::encode(s);
+                if (zx::ansi::decode(gbk) != s)
+                    continue;
+                const pf::Document d = pf::Document::parse(project(gbk));
+                judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
+                ++file;
+            }
+        }
+        record("GBK mixed names", bands);
+    }
     const struct {
         const char *name;
         QStringList texts;
@@ -651,6 +676,35 @@ bool measure()
                 judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
             }
             record(declared ? "own texts without Chinese, as written" : "own texts without Chinese, no declaration", bands);
+        }
+        // The same without the declaration (as earlier versions wrote),
+        // one byte of the text made another above ASCII, or one of its
+        // bytes above ASCII lost: damaged files of this program, which the
+        // reader must take for UTF-8.
+        for (const bool lost : {false, true}) {
+            std::mt19937 random(lost ? 0xA2 : 0xA1);
+            Bands bands;
+            for (const QString &s : texts) {
+                QByteArray value = s.toUtf8();
+                QByteArray bytes = writtenProject(s);
+                if (bytes.startsWith("<?xml"))
+                    bytes.remove(0, bytes.indexOf('\n') + 1);
+                const qsizetype at = bytes.indexOf("<CTXT0>" + value + "</CTXT0>");
+                if (at < 0)
+                    continue; // a text the writer escapes
+                if (lost) {
+                    loseWideByte(value, random);
+                } else {
+                    const int k = std::uniform_int_distribution<int>(0, int(value.size()) - 1)(random);
+                    const char old = value[k];
+                    while (value[k] == old)
+                        value[k] = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+                }
+                bytes.replace(at + 7, s.toUtf8().size(), value);
+                const pf::Document d = pf::Document::parse(bytes);
+                judge(bands[band(s.size())], d, readAsUtf8(d, value));
+            }
+            record(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged", bands);
         }
     }
     return true;

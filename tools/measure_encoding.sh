@@ -36,5 +36,5 @@ for commit in "${commits[@]}"; do
 done
 
 cmake -S "$here" -B "$build" "-DZX_MEASURE_READERS=$(IFS=';'; echo "${readers[*]}")" > /dev/null
-cmake --build "$build" --parallel 4 --target "${targets[@]}"
+cmake --build "$build" --parallel 4 --target "${targets[@]}" >&2
 "$build/bench/measure_file_encoding"
