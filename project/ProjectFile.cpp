@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace zx::projectfile {
 
@@ -418,60 +419,126 @@ bool usualMark(char32_t c)
 // stretch of damaged bytes where whole UTF-8 was (at least one, as the
 // stretch is damaged): a reader of UTF-8 is followed over the stretch, each
 // way into each of its states costing the bytes it takes as changed.
+namespace edits {
+
+// The reader's states: 0 between characters; 1..3 that many continuation
+// bytes wanted; 4 and 5 two wanted whose first is narrower (after E0, ED),
+// 6 and 7 three so (after F0, F4). The cost of reaching each.
+using Costs = std::array<int, 8>;
+
+// The bytes a stretch can hold (none of ASCII), by what they do kept as
+// they are: continuations 80..8F, 90..9F and A0..BF (the narrower states
+// take some of them), leads, and the bytes that begin nothing (C0, C1,
+// F5..FF).
+enum Kind { Cont80, Cont90, ContA0, Lead2, LeadE0, Lead3, LeadED, LeadF0, Lead4, LeadF4, Stray, Kinds };
+
+Kind kindOf(unsigned char b)
+{
+    return b <= 0x8F ? Cont80 : b <= 0x9F ? Cont90 : b <= 0xBF ? ContA0 : b <= 0xC1 ? Stray : b <= 0xDF ? Lead2
+         : b == 0xE0 ? LeadE0 : b == 0xED ? LeadED : b <= 0xEF ? Lead3 : b == 0xF0 ? LeadF0 : b <= 0xF3 ? Lead4
+         : b == 0xF4 ? LeadF4 : Stray;
+}
+
+// A lost byte put back: a lead between characters, then the continuations
+// wanted, each one byte.
+void putBack(Costs &c)
+{
+    c[1] = std::min(c[1], c[0] + 1);
+    c[2] = std::min({c[2], c[0] + 1, c[6] + 1, c[7] + 1});
+    c[3] = std::min(c[3], c[0] + 1);
+    c[2] = std::min(c[2], c[3] + 1);
+    c[1] = std::min({c[1], c[2] + 1, c[4] + 1, c[5] + 1});
+    c[0] = std::min(c[0], c[1] + 1);
+}
+
+// One byte of the kind read: added (left out), replaced (by ASCII or a lead
+// between characters, by the continuation wanted) or kept.
+Costs step(Costs c, Kind kind)
+{
+    putBack(c);
+    const int replaced = c[0] + 1;
+    Costs n = {std::min(replaced, c[1] + 1),
+               std::min({c[1] + 1, replaced, c[2] + 1, c[4] + 1, c[5] + 1}),
+               std::min({c[2] + 1, replaced, c[3] + 1, c[6] + 1, c[7] + 1}),
+               std::min(c[3] + 1, replaced),
+               c[4] + 1,
+               c[5] + 1,
+               c[6] + 1,
+               c[7] + 1};
+    const auto keep = [&](int to, int from) { n[to] = std::min(n[to], c[from]); };
+    switch (kind) {
+    case Cont80: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 5); keep(2, 7); break;
+    case Cont90: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 5); keep(2, 6); break;
+    case ContA0: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 4); keep(2, 6); break;
+    case Lead2: keep(1, 0); break;
+    case Lead3: keep(2, 0); break;
+    case Lead4: keep(3, 0); break;
+    case LeadE0: keep(4, 0); break;
+    case LeadED: keep(5, 0); break;
+    case LeadF0: keep(6, 0); break;
+    case LeadF4: keep(7, 0); break;
+    default: break;
+    }
+    return n;
+}
+
+// The costs, lost bytes put back, less their least take few forms: every
+// state is then at most four bytes from the cheapest, and a narrower state
+// that costs no less than the wider one (4 and 5 than 2, 6 and 7 than 3)
+// is of no more use. Each form and kind of byte lead to a form and to what
+// the least cost grows by; found once, from the first form.
+struct Machine {
+    static constexpr int Useless = 5;
+    struct Next {
+        quint8 form;
+        quint8 grows;
+    };
+    std::vector<std::array<Next, Kinds>> next;
+    std::vector<quint8> end; // the cost of state 0 in each form: the stretch's end
+
+    Machine()
+    {
+        std::map<Costs, int> index;
+        std::vector<Costs> forms;
+        const auto formOf = [&](Costs c) {
+            putBack(c);
+            for (const auto [narrow, wide] : {std::pair{4, 2}, {5, 2}, {6, 3}, {7, 3}})
+                if (c[narrow] >= c[wide])
+                    c[narrow] = c[wide] + Useless;
+            const int least = *std::min_element(c.cbegin(), c.cend());
+            for (int &x : c)
+                x = std::min(x - least, Useless);
+            const auto [it, added] = index.emplace(c, int(forms.size()));
+            if (added)
+                forms.push_back(c);
+            return std::pair{quint8(it->second), quint8(least)};
+        };
+        formOf({0, Useless, Useless, Useless, Useless, Useless, Useless, Useless});
+        for (size_t f = 0; f < forms.size(); ++f) {
+            std::array<Next, Kinds> row;
+            for (int k = 0; k < Kinds; ++k) {
+                const auto [form, grows] = formOf(step(forms[f], Kind(k)));
+                row[k] = {form, grows};
+            }
+            next.push_back(row);
+            end.push_back(quint8(forms[f][0]));
+        }
+    }
+};
+
+} // namespace edits
+
 qint64 utf8Edits(const unsigned char *p, qsizetype length)
 {
-    // The reader's states: 0 between characters; 1..3 that many
-    // continuation bytes wanted; 4 and 5 two wanted whose first is
-    // narrower (after E0, ED), 6 and 7 three so (after F0, F4).
-    constexpr int States = 8;
-    const auto continued = [](int state) { return state == 4 || state == 5 ? 1 : state >= 6 ? 2 : state - 1; };
-    const auto read = [&](int state, unsigned char b) {
-        if (state == 0)
-            return b >= 0xC2 && b <= 0xDF ? 1
-                 : b == 0xE0              ? 4
-                 : b == 0xED              ? 5
-                 : b >= 0xE1 && b <= 0xEF ? 2
-                 : b == 0xF0              ? 6
-                 : b == 0xF4              ? 7
-                 : b >= 0xF1 && b <= 0xF3 ? 3
-                                          : -1;
-        const unsigned char lo = state == 4 ? 0xA0 : state == 6 ? 0x90 : 0x80;
-        const unsigned char hi = state == 5 ? 0x9F : state == 7 ? 0x8F : 0xBF;
-        return b >= lo && b <= hi ? continued(state) : -1;
-    };
-    std::array<qint64, States> cost;
-    cost.fill(length + States); // more than any way costs
-    cost[0] = 0;
-    // A lost byte put back: a lead between characters, a continuation where
-    // one is wanted (in this order, one pass follows every chain).
-    const auto putBack = [&] {
-        for (int to = 1; to <= 3; ++to)
-            cost[to] = std::min(cost[to], cost[0] + 1);
-        for (int state = States - 1; state >= 1; --state)
-            cost[continued(state)] = std::min(cost[continued(state)], cost[state] + 1);
-    };
+    static const edits::Machine machine;
+    qint64 changed = 0;
+    quint16 form = 0;
     for (qsizetype i = 0; i < length; ++i) {
-        putBack();
-        std::array<qint64, States> next;
-        for (int state = 0; state < States; ++state)
-            next[state] = cost[state] + 1; // the byte was added: left out
-        for (int state = 0; state < States; ++state) {
-            const int to = read(state, p[i]);
-            if (to >= 0)
-                next[to] = std::min(next[to], cost[state]);
-            // The byte was replaced: it stood for ASCII or a lead, or for the
-            // continuation wanted.
-            if (state == 0) {
-                for (int lead = 0; lead <= 3; ++lead)
-                    next[lead] = std::min(next[lead], cost[0] + 1);
-            } else {
-                next[continued(state)] = std::min(next[continued(state)], cost[state] + 1);
-            }
-        }
-        cost = next;
+        const edits::Machine::Next &n = machine.next[form][edits::kindOf(p[i])];
+        changed += n.grows;
+        form = n.form;
     }
-    putBack();
-    return std::max<qint64>(1, cost[0]);
+    return std::max<qint64>(1, changed + machine.end[form]);
 }
 
 // The bytes read as UTF-8: the counts of each kind.
