@@ -406,27 +406,26 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
     }
 }
 
-// One file for each part of the weighing that decides it (each the only
-// text beyond ASCII of a small file), found by planting a fault in the part
-// and keeping a file of the measurement that the fault turns: the first
-// level of GB2312 begins at lead B0 and ends at D7, and its trails (as
-// those of the signs) begin at A1 (板節; 总 and ！ before a byte FF, which
-// as UTF-8 are three damaged bytes that one change cannot mend, while FF
-// 访 needs two); a pair of GBK with lead 81 is no euro sign (佔); a
-// combining mark on nothing is damage, whole as its bytes are (短 cut:
-// CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper than an
-// archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented
-// letter next to an ASCII letter, after it (Chà with its C made D0) or
-// before it (Écra with its r made E7), is of its word; each of the first
-// three damaged bytes in a row costs more than the bytes after them (線沒,
-// as UTF-8 four damaged bytes); a pair of GBK beyond GB2312 costs less
-// than one of its second level, and an Arabic letter of the supplement
-// (DD 94) is an archaic one (輸 after FF); a pair between two ASCII
-// letters is rare (Hôtel without the C3 of ô). The near readings above
-// hold the files of the rest: the letters of the common alphabets start
-// cheaper than others (λή), the kana, Greek, Cyrillic, pinyin and box
-// rows of GB2312 are no common characters (门头LED 64x32), nor a pair of
-// trail A0 (数 and A0). A sign whose bytes are GBK too stays UTF-8 (×).
+// One file for each part of the weighing that decides it (each the only text
+// beyond ASCII of a small file), found by planting a fault in the part and
+// keeping a file of the measurement that the fault turns: the first level of
+// GB2312 begins at lead B0 and ends at D7, and its trails (as those of the
+// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as
+// UTF-8 take two changes to mend, not one); a pair of GBK with lead 81 is no
+// euro sign (佔); a combining mark on nothing is damage, whole as its bytes
+// are (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper
+// than an archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented
+// letter next to an ASCII letter, after it (Chà with its C made D0) or before
+// it (Écra with its r made E7), is of its word; the first three damaged bytes
+// in a row cost alike, and more than those after them (線沒, as UTF-8 three
+// stray continuations); a pair of GBK beyond GB2312 costs less than one of
+// its second level, and an Arabic letter of the supplement (DD 94) is an
+// archaic one (輸 after FF); a pair between two ASCII letters is rare (Hôtel
+// without the C3 of ô). The near readings above hold the files of the rest:
+// the letters of the common alphabets start cheaper than others (λή), the
+// kana, Greek, Cyrillic, pinyin and box rows of GB2312 are no common
+// characters (门头LED 64x32), nor a pair of trail A0 (数 and A0). A sign whose
+// bytes are GBK too stays UTF-8 (×).
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
