@@ -421,11 +421,15 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // stray continuations); a pair of GBK beyond GB2312 costs less than one of
 // its second level, and an Arabic letter of the supplement (DD 94) is an
 // archaic one (輸 after FF); a pair between two ASCII letters is rare (Hôtel
-// without the C3 of ô). The near readings above hold the files of the rest:
-// the letters of the common alphabets start cheaper than others (λή), the
-// kana, Greek, Cyrillic, pinyin and box rows of GB2312 are no common
-// characters (门头LED 64x32), nor a pair of trail A0 (数 and A0). A sign whose
-// bytes are GBK too stays UTF-8 (×).
+// without the C3 of ô), one after a letter only is not (B類). The reader of
+// UTF-8 that finds how many bytes damage changed takes its steps right: a
+// lead whose continuation was replaced (E8 FA B3: one), the continuations of
+// a replaced lead (殿 with its E6 made B3: one), stray continuations and leads
+// of two bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near
+// readings above hold the files of the rest: the letters of the common
+// alphabets start cheaper than others (λή), the kana, Greek, Cyrillic, pinyin
+// and box rows of GB2312 are no common characters (门头LED 64x32), nor a pair
+// of trail A0 (数 and A0). A sign whose bytes are GBK too stays UTF-8 (×).
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -446,6 +450,10 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
         {"FF and 輸", "\xFF\xDD\x94", "\xEF\xBF\xBD輸", 1, Reading::CodePage},
         {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
+        {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
+        {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
+        {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
     };
     for (const auto &c : cases) {
