@@ -11,16 +11,26 @@
 //    are characters of GBK beyond GB2312);
 //  - files of several values in GBK whose characters are all whole
 //    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
+//    mixed names of signs (Chinese with Latin letters and digits, 门头LED
+//    96x16) in GBK, 4,000 names of each length band;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
 //    (the phrases below), cut the same way, with 0, 1 and 10 bytes of the
-//    string made other bytes above ASCII at seeded random places, and
-//    Chinese with one byte made a byte at or just outside an edge of
-//    GB2312; misread when the value read, replacement marks aside, differs
-//    from the damaged bytes read as UTF-8 (the reader took the code page,
-//    or lost more than the damaged characters);
-//  - mixed names of signs (Chinese with Latin letters and digits, 门头LED
-//    96x16) in UTF-8 with one byte of a Chinese character lost, or one byte
-//    of the name made another above ASCII, 4,000 names of each length band.
+//    string made other bytes above ASCII at seeded random places, or one
+//    of its bytes above ASCII lost, and Chinese with one byte made a byte
+//    at or just outside an edge of GB2312; misread when the value read,
+//    replacement marks aside, differs from the damaged bytes read as UTF-8
+//    (the reader took the code page, or lost more than the damaged
+//    characters);
+//  - the same kind of mixed names in UTF-8 with one byte of a Chinese
+//    character lost, or one byte of the name made another above ASCII,
+//    4,000 names of each length band;
+//  - the program's own texts without Chinese (Latin-1 signs, Latin-1 mixed
+//    with ASCII at random, accented words, Greek, Cyrillic, kana, hangul,
+//    symbols, emoji), each the only text beyond ASCII of a project that
+//    the reader's own writer lays out, read back whole; as written, and
+//    without the writer's XML declaration (as earlier versions wrote); and
+//    without it with one byte of the text made another above ASCII, or
+//    one of its bytes above ASCII lost (misread as the damaged UTF-8 above).
 // Prints the misread rate of each class, in all and by length of string
 // (of all the values' characters for the files of several values), and
 // how many files were read with a replacement mark the reader did not
@@ -28,22 +38,32 @@
 //
 // Other versions of the reader are measured by building this program
 // against their project/ProjectFile.h and .cpp (bench/CMakeLists.txt,
-// ZX_MEASURE_READERS); it uses only Document::parse, Document::text and
-// Document::damagedBytes.
+// ZX_MEASURE_READERS; tools/measure_encoding.sh takes them from earlier
+// commits); it uses only Writer, Document::parse, Document::text and
+// Document::damagedBytes. Built with ZX_MEASURE_OTHERS (the other
+// versions' programs, name=path;...), it runs them too (each with
+// --tallies, which prints its counts as lines of tab-separated fields) and
+// prints one table with a column of each version, the last column the
+// difference to the first other version in standard errors.
 #include "platform/ansi.h"
 #include "project/ProjectFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -82,6 +102,30 @@ const char *const kLatin[] = {
     "Łódź Fabryczna, odjazd 12:15", "Gorąca kawa i świeże pączki", "Vítejte v Praze", "Příjezd vlaku na kolej č. 2",
     "Teplota vzduchu 18 °C", "Hoş geldiniz, bugün açığız", "İndirimli ürünler, çıkış sağda",
     "Üdvözöljük, nyitva hétfőtől péntekig", "Chào mừng quý khách", "Giảm giá cuối tuần",
+};
+
+// Texts of the program's users without Chinese: Latin-1 signs in short
+// texts, accented words of several languages, kana, hangul, symbols and
+// emoji (Greek and Cyrillic come from the phrases above).
+const char *const kLatin1Signs[] = {
+    "TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ 4", "½ price", "¼ off", "x² + y³", "Nº 5", "1ª planta",
+    "25 °C", "±0.5 mm", "© 2024 Shop", "®", "«Sale»", "5 µA", "°", "¾", "Room ²", "3º piso", "«»", "±", "µs", "©",
+    "¡Oferta!", "¿Qué?", "Total: 9,99 £", "¥ 500", "¢ 25", "× 2", "÷ 3", "¬", "¶ 2", "· · ·", "Mon–Fri ¦ 9–18",
+    "¹ note", "Open 24 h ª", "-5 °F", "±10 %", "Km² 12",
+};
+const char *const kAccentedWords[] = {
+    "Café", "crème", "brûlée", "Hôtel", "Noël", "façade", "naïve", "Müller", "Straße", "Grüße", "Bäckerei", "Öl",
+    "mañana", "niño", "Año", "Perú", "jalapeño", "São Paulo", "Não", "ação", "Informações", "Łódź", "źródło",
+    "Kraków", "Gdańsk", "Příjezd", "čaj", "Brno–Praha", "Ústí", "hétfő", "Győr", "İstanbul", "açık", "çıkış", "Göteborg",
+    "smörgås", "Ærø", "Øresund", "København", "Þórsmörk", "Reykjavík", "Chào", "Việt Nam", "Hà Nội", "Tiếng Việt",
+    "Ștefan", "Brașov", "Šibenik", "Đakovo", "Žilina", "Tallinn–Tõnu", "Jūrmala", "Vilnius–Kaunas", "Ärztin", "élève",
+};
+const char *const kOtherScripts[] = {
+    "こんにちは", "ようこそ", "カタカナ", "セール", "ありがとう", "ラーメン", "メニュー", "おはよう", "テスト", "エレベーター",
+    "안녕하세요", "환영합니다", "서울", "영업중", "할인", "감사합니다", "출구", "입구", "화장실", "커피",
+    "✓ OK", "★★★", "→ Exit", "← 入口", "♥ Love", "☎ 110", "℃", "€ 5", "™", "• item", "…", "— end —", "“Hi”", "‘a’",
+    "※ note", "☀ sunny", "♪ music", "✈ Gate 3", "⚠ Danger", "№ 7", "∞", "≈ 5", "≤ 10", "√2", "π", "Ω", "μ",
+    "😀", "🎉 Party", "👍", "❤️", "🔥 Hot", "⚡ 220V", "👨‍👩‍👧", "🇨🇳", "👋🏽 Hi", "🍕 Pizza", "🚗 P", "☕ Coffee",
 };
 
 template <size_t N>
@@ -142,15 +186,43 @@ QStringList strings(const QStringList &texts)
     return out;
 }
 
+// The ASCII values of a small project: one screen, one program, one text.
+const std::pair<const char *, const char *> kProjectValues[] = {
+    {"VERSION", "3.1"}, {"Scs", "1"}, {"NM0", "hall"}, {"H0", "32"}, {"W0", "128"},
+    {"SPK0", "R0"}, {"CT0", "1"}, {"CPK0", "cR00"}, {"CFN0", "Arial"},
+};
+
 // A small project whose texts beyond ASCII are the `values` (key, bytes).
 QByteArray projectOf(const std::vector<std::pair<QByteArray, QByteArray>> &values)
 {
-    QByteArray b = "<VaDuv>\r\n    <VERSION>3.1</VERSION>\r\n    <Scs>1</Scs>\r\n    <NM0>hall</NM0>\r\n    <H0>32</H0>\r\n"
-                   "    <W0>128</W0>\r\n    <SPK0>R0</SPK0>\r\n    <CT0>1</CT0>\r\n    <CPK0>cR00</CPK0>\r\n"
-                   "    <CFN0>Arial</CFN0>\r\n";
+    QByteArray b = "<VaDuv>\r\n";
+    for (const auto &[key, value] : kProjectValues)
+        b += "    <" + QByteArray(key) + ">" + value + "</" + key + ">\r\n";
     for (const auto &[key, value] : values)
         b += "    <" + key + ">" + value + "</" + key + ">\r\n";
     return b + "    <CMSGC>1</CMSGC>\r\n</VaDuv>\r\n";
+}
+
+// The same project as the reader's own writer lays it out, `text` its
+// only text beyond ASCII.
+QByteArray writtenProject(const QString &text)
+{
+    pf::Writer w;
+    for (const auto &[key, value] : kProjectValues)
+        w.add(QString::fromLatin1(key), QString::fromLatin1(value));
+    w.add(QStringLiteral("CTXT0"), text);
+    w.add(QStringLiteral("CMSGC"), QStringLiteral("1"));
+    return w.bytes();
+}
+
+// The bytes with one of their bytes above ASCII, picked at random, lost.
+void loseWideByte(QByteArray &bytes, std::mt19937 &random)
+{
+    std::vector<int> wide;
+    for (int i = 0; i < int(bytes.size()); ++i)
+        if (quint8(bytes[i]) >= 0x80)
+            wide.push_back(i);
+    bytes.remove(wide[std::uniform_int_distribution<int>(0, int(wide.size()) - 1)(random)], 1);
 }
 
 // A small project whose only text beyond ASCII is `value`.
@@ -162,6 +234,13 @@ struct Tally {
     long files = 0, misread = 0, untold = 0;
 };
 using Bands = std::map<std::string, Tally>;
+
+// One line of the table: a class and a length band ("all" for the class).
+struct Row {
+    std::string what, chars;
+    Tally tally;
+};
+std::vector<Row> g_rows;
 
 const char *band(qsizetype length) { return length <= 4 ? "1-4" : length <= 10 ? "5-10" : "11-50"; }
 
@@ -179,7 +258,8 @@ void judge(Tally &t, const pf::Document &d, bool right, const QList<QByteArray> 
         ++t.untold;
 }
 
-void print(const std::string &what, const Bands &bands)
+// The class's lines: all its files, then each length band.
+void record(const std::string &what, const Bands &bands)
 {
     Tally all;
     for (const auto &[name, t] : bands) {
@@ -187,14 +267,10 @@ void print(const std::string &what, const Bands &bands)
         all.misread += t.misread;
         all.untold += t.untold;
     }
-    const auto row = [&](const std::string &name, const Tally &t) {
-        std::printf("| %-44s | %-5s | %6ld | %6ld | %6.2f %% | %6ld |\n", what.c_str(), name.c_str(), t.files, t.misread,
-                    t.files ? 100.0 * double(t.misread) / double(t.files) : 0.0, t.untold);
-    };
-    row("all", all);
+    g_rows.push_back({what, "all", all});
     for (const char *b : {"1-4", "5-10", "11-50"})
         if (bands.count(b))
-            row(b, bands.at(b));
+            g_rows.push_back({what, b, bands.at(b)});
 }
 
 // The UTF-8 reading a damaged value must get: the damaged bytes read as
@@ -282,16 +358,41 @@ QString mixedName(const QStringList &words, int length, std::mt19937 &random)
     }
 }
 
-} // namespace
-
-int main()
+// The program's own texts without Chinese: the sign texts, accented words
+// and phrases, Greek and Cyrillic phrases and their words, kana, hangul,
+// symbols and emoji, and 2,000 seeded strings of 1 to 12 characters that
+// mix Latin-1 beyond ASCII with ASCII (at least one of Latin-1).
+QStringList ownTexts()
 {
-    std::printf("| class                                        | chars | files  | misread | rate     | untold |\n");
-    std::printf("|----------------------------------------------|-------|--------|---------|----------|--------|\n");
+    QStringList out = phrases(kLatin1Signs) + phrases(kAccentedWords) + phrases(kLatin) + phrases(kOtherScripts);
+    for (const QString &p : phrases(kGreek) + phrases(kCyrillic)) {
+        out << p;
+        for (const QString &w : p.split(u' ', Qt::SkipEmptyParts))
+            if (std::any_of(w.cbegin(), w.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
+                out << w;
+    }
+    std::mt19937 random(0xA0);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int k = 0; k < 2000; ++k) {
+        QString s;
+        const int length = pick(1, 12);
+        for (int i = 0; i < length; ++i)
+            s += QChar(pick(0, 1) ? pick(0x20, 0x7E) : pick(0xA0, 0xFF));
+        if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
+            s[pick(0, length - 1)] = QChar(pick(0xA0, 0xFF));
+        out << s;
+    }
+    return out;
+}
+
+// Measures every class into g_rows; false when the program's texts are
+// not found.
+bool measure()
+{
     const QStringList simplified = chineseTexts(0), traditional = chineseTexts(1);
     if (simplified.isEmpty() || traditional.isEmpty()) {
         std::fprintf(stderr, "the program's texts are not found under %s\n", ZX_SOURCE_DIR);
-        return 1;
+        return false;
     }
     // The strings of the texts that GBK holds whole, with their bytes.
     const auto gbkStrings = [](const QStringList &texts) {
@@ -311,7 +412,7 @@ int main()
             const pf::Document d = pf::Document::parse(project(gbk));
             judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
         }
-        print(what, bands);
+        record(what, bands);
     }
     const auto allGbk = [&] {
         auto all = simplifiedGbk;
@@ -327,7 +428,7 @@ int main()
             const pf::Document d = pf::Document::parse(project(gbk));
             judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
         }
-        print("GBK, bytes that are whole UTF-8", bands);
+        record("GBK, bytes that are whole UTF-8", bands);
     }
     {
         // One byte that pairs with nothing: 0xFF between two characters (or
@@ -341,7 +442,7 @@ int main()
             const pf::Document d = pf::Document::parse(project(bytes));
             judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
         }
-        print("GBK, one byte FF between characters", bands);
+        record("GBK, one byte FF between characters", bands);
     }
     {
         // The last character cut after its lead byte (the value's end follows).
@@ -353,7 +454,7 @@ int main()
             const pf::Document d = pf::Document::parse(project(gbk.left(gbk.size() - 1)));
             judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
         }
-        print("GBK, last character cut after its lead", bands);
+        record("GBK, last character cut after its lead", bands);
     }
     {
         // One character made one at an edge of GB2312, or just outside it.
@@ -384,7 +485,7 @@ int main()
                 const pf::Document d = pf::Document::parse(project(zx::ansi::encode(s)));
                 judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
             }
-            print(std::string("GBK, one character of ") + edge.name, bands);
+            record(std::string("GBK, one character of ") + edge.name, bands);
         }
     }
     {
@@ -441,7 +542,28 @@ int main()
                 judge(bands[name], d, right, keys);
             }
         }
-        print("GBK look-alikes of UTF-8, one value cut", bands);
+        record("GBK look-alikes of UTF-8, one value cut", bands);
+    }
+    {
+        // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length
+        // band: Chinese next to Latin letters and digits, whose pairs may
+        // take an ASCII byte as trail.
+        const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
+        std::mt19937 random(4002);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        Bands bands;
+        for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+            for (int file = 0; file < 4000;) {
+                const QString s = mixedName(words, low + pick(high - low + 1), random);
+                const QByteArray gbk = zx::ansi::encode(s);
+                if (zx::ansi::decode(gbk) != s)
+                    continue;
+                const pf::Document d = pf::Document::parse(project(gbk));
+                judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
+                ++file;
+            }
+        }
+        record("GBK mixed names", bands);
     }
     const struct {
         const char *name;
@@ -475,8 +597,19 @@ int main()
                 const pf::Document d = pf::Document::parse(project(bytes));
                 judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
             }
-            print("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged", bands);
+            record("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged", bands);
         }
+        // One byte above ASCII lost: a sequence cut short, or a stray
+        // continuation left (д о without the B4 of д).
+        std::mt19937 random(9360);
+        Bands bands;
+        for (const QString &s : cut) {
+            QByteArray bytes = s.toUtf8();
+            loseWideByte(bytes, random);
+            const pf::Document d = pf::Document::parse(project(bytes));
+            judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
+        }
+        record("UTF-8 " + std::string(language.name) + ", one byte lost", bands);
     }
     {
         // Chinese in UTF-8 with one byte made one at or just outside an edge
@@ -497,7 +630,7 @@ int main()
             }
             char what[64];
             std::snprintf(what, sizeof what, "UTF-8 Chinese, one byte made %02X", edge);
-            print(what, bands);
+            record(what, bands);
         }
     }
     {
@@ -514,11 +647,7 @@ int main()
                     const QString s = mixedName(words, low + pick(high - low + 1), random);
                     QByteArray bytes = s.toUtf8();
                     if (lost) {
-                        std::vector<int> wide;
-                        for (int i = 0; i < int(bytes.size()); ++i)
-                            if (quint8(bytes[i]) >= 0x80)
-                                wide.push_back(i);
-                        bytes.remove(wide[pick(int(wide.size()))], 1);
+                        loseWideByte(bytes, random);
                     } else {
                         const int at = pick(int(bytes.size()));
                         char now = bytes[at];
@@ -530,8 +659,167 @@ int main()
                     judge(bands[name], d, readAsUtf8(d, bytes));
                 }
             }
-            print(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced", bands);
+            record(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced", bands);
         }
     }
+    {
+        // The program's own texts without Chinese as its writer lays them
+        // out, and without the writer's XML declaration.
+        const QStringList texts = ownTexts();
+        for (const bool declared : {true, false}) {
+            Bands bands;
+            for (const QString &s : texts) {
+                QByteArray bytes = writtenProject(s);
+                if (!declared && bytes.startsWith("<?xml"))
+                    bytes.remove(0, bytes.indexOf('\n') + 1);
+                const pf::Document d = pf::Document::parse(bytes);
+                judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
+            }
+            record(declared ? "own texts without Chinese, as written" : "own texts without Chinese, no declaration", bands);
+        }
+        // The same without the declaration (as earlier versions wrote),
+        // one byte of the text made another above ASCII, or one of its
+        // bytes above ASCII lost: damaged files of this program, which the
+        // reader must take for UTF-8.
+        for (const bool lost : {false, true}) {
+            std::mt19937 random(lost ? 0xA2 : 0xA1);
+            Bands bands;
+            for (const QString &s : texts) {
+                QByteArray value = s.toUtf8();
+                QByteArray bytes = writtenProject(s);
+                if (bytes.startsWith("<?xml"))
+                    bytes.remove(0, bytes.indexOf('\n') + 1);
+                const qsizetype at = bytes.indexOf("<CTXT0>" + value + "</CTXT0>");
+                if (at < 0)
+                    continue; // a text the writer escapes
+                if (lost) {
+                    loseWideByte(value, random);
+                } else {
+                    const int k = std::uniform_int_distribution<int>(0, int(value.size()) - 1)(random);
+                    const char old = value[k];
+                    while (value[k] == old)
+                        value[k] = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+                }
+                bytes.replace(at + 7, s.toUtf8().size(), value);
+                const pf::Document d = pf::Document::parse(bytes);
+                judge(bands[band(s.size())], d, readAsUtf8(d, value));
+            }
+            record(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged", bands);
+        }
+    }
+    return true;
+}
+
+using Column = std::map<std::pair<std::string, std::string>, Tally>;
+
+// The lines --tallies prints: class, band, files, misread, untold.
+Column readTallies(const QByteArray &out)
+{
+    Column column;
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 5)
+            column[{f[0].toStdString(), f[1].toStdString()}] = {f[2].toLong(), f[3].toLong(), f[4].toLong()};
+    }
+    return column;
+}
+
+double rate(const Tally &t) { return t.files ? double(t.misread) / double(t.files) : 0.0; }
+
+// One table: the misread rate of each version in % (this one as "now"),
+// the files untold by each, and how far this version's rate lies above the
+// first other's in standard errors of the difference ("!" beyond two).
+void printTable(const std::vector<std::pair<std::string, Column>> &others)
+{
+    std::string names = "untold now";
+    for (const auto &[name, column] : others)
+        names += "/" + name;
+    const int untoldWidth = int(std::max<size_t>(names.size(), 6 + others.size() * 7));
+    std::printf("| %-44s | chars | files  |     now ", "class");
+    for (const auto &[name, column] : others)
+        std::printf("| %7.7s ", name.c_str());
+    std::printf("| %-*s ", untoldWidth, names.c_str());
+    if (!others.empty())
+        std::printf("| now - %-7.7s ", others.front().first.c_str());
+    std::printf("|\n|%s|-------|--------|---------", std::string(46, '-').c_str());
+    for (size_t k = 0; k < others.size(); ++k)
+        std::printf("|---------");
+    std::printf("|%s", std::string(size_t(untoldWidth) + 2, '-').c_str());
+    if (!others.empty())
+        std::printf("|---------------");
+    std::printf("|\n");
+    bool otherFiles = false;
+    for (const Row &row : g_rows) {
+        std::printf("| %-44s | %-5s | %6ld | %7.2f ", row.what.c_str(), row.chars.c_str(), row.tally.files,
+                    100.0 * rate(row.tally));
+        std::string untold = std::to_string(row.tally.untold);
+        const Tally *first = nullptr;
+        for (const auto &[name, column] : others) {
+            const auto it = column.find({row.what, row.chars});
+            const Tally *t = it == column.end() ? nullptr : &it->second;
+            if (!first)
+                first = t;
+            if (t) {
+                otherFiles |= t->files != row.tally.files;
+                std::printf("| %6.2f%s ", 100.0 * rate(*t), t->files == row.tally.files ? " " : "*");
+            } else {
+                std::printf("| %7s ", "-");
+            }
+            untold += "/" + (t ? std::to_string(t->untold) : std::string("-"));
+        }
+        std::printf("| %-*s ", untoldWidth, untold.c_str());
+        if (!others.empty()) {
+            const double a = rate(row.tally), b = first ? rate(*first) : 0.0, n = double(std::max(1L, row.tally.files));
+            const double se = std::sqrt((a * (1 - a) + b * (1 - b)) / n);
+            if (!first)
+                std::printf("| %13s ", "-");
+            else if (se == 0)
+                std::printf("| %13s ", "=");
+            else
+                std::printf("| %+8.1f se %s ", (a - b) / se, a - b > 2 * se ? "!" : " ");
+        }
+        std::printf("|\n");
+    }
+    if (otherFiles)
+        std::printf("\n* that version was measured on another number of files\n");
+}
+
+} // namespace
+
+// With --tallies, prints the counts as lines of tab-separated fields (class,
+// band, files, misread, untold) for another version's run to join.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool tallies = app.arguments().contains(QStringLiteral("--tallies"));
+    std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> running;
+#ifdef ZX_MEASURE_OTHERS
+    if (!tallies)
+        for (const QString &name : QStringLiteral(ZX_MEASURE_OTHERS).split(u',', Qt::SkipEmptyParts)) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/measure_file_encoding_") + name,
+                           {QStringLiteral("--tallies")});
+            running.emplace_back(name.toStdString(), std::move(process));
+        }
+#endif
+    if (!measure())
+        return 1;
+    if (tallies) {
+        for (const Row &r : g_rows)
+            std::printf("%s\t%s\t%ld\t%ld\t%ld\n", r.what.c_str(), r.chars.c_str(), r.tally.files, r.tally.misread,
+                        r.tally.untold);
+        return 0;
+    }
+    std::vector<std::pair<std::string, Column>> others;
+    for (const auto &[name, process] : running) {
+        if (!process->waitForFinished(-1) || process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+            std::fprintf(stderr, "measure_file_encoding_%s did not run: %s\n", name.c_str(),
+                         process->errorString().toLocal8Bit().constData());
+            return 1;
+        }
+        others.emplace_back(name, readTallies(process->readAllStandardOutput()));
+    }
+    printTable(others);
     return 0;
 }

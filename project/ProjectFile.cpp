@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace zx::projectfile {
 
@@ -271,22 +272,36 @@ bool wholeUtf8(const QByteArray &bytes)
 // Both readings of the bytes are weighed: what each makes of them is counted
 // by kind, each kind costs its points (about the bits it takes to tell that
 // text), and the reading that costs fewer is taken. A character costs about
-// alike in either reading; damage costs much in both, a byte of it more
-// than half a character, as a file a program wrote is whole and a damaged
-// one has few broken places. The points were set by measuring generated
-// files (bench/measure_file_encoding: the program's texts in GBK, with a
-// byte that pairs with nothing and at the edges of GB2312; characters of
-// GBK whose pairs are whole UTF-8; UTF-8 of Chinese, Cyrillic, Greek,
-// accented Latin and mixed names with damaged bytes).
+// alike in either reading. Damage costs much in both, and by how much
+// damage it takes to explain the bytes: in UTF-8 the fewest bytes replaced,
+// lost or added that leave each stretch of damaged bytes, in CP936 each
+// byte that pairs with nothing. One such byte of CP936 costs a little more
+// than the least damage of UTF-8 (one byte changed): damage is as rare in
+// either, and this program writes UTF-8, so a file with one damaged place
+// is this program's file with that damage rather than the code page with
+// its own. The points were set by measuring generated files
+// (bench/measure_file_encoding: the program's texts in GBK, with a byte
+// that pairs with nothing and at the edges of GB2312; characters of GBK
+// whose pairs are whole UTF-8; mixed names in GBK; UTF-8 of Chinese,
+// Cyrillic, Greek, accented Latin, mixed names and the program's texts
+// without Chinese with damaged and lost bytes), damaged UTF-8 first where
+// the two could only gain at each other's cost.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
-    // B0..D7, and its signs, A1..A9); one of its second level (D8..F7,
-    // characters seldom written); one of GBK beyond GB2312 (traditional
-    // characters, and most pairs that UTF-8 of Chinese makes); a pair whose
-    // trail is ASCII (cheaper, as it takes a byte the UTF-8 reading pays
-    // for apart); the euro sign (a stray byte 80 of UTF-8); a byte that
-    // pairs with nothing, or a pair that is no character (damage).
-    CommonPair, RarePair, GbkPair, AsciiTrailPair, Euro, Unpaired,
+    // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
+    // A1..A3, trails A1..FE); one of its second level (D8..F7, characters
+    // seldom written) or of its rows of kana, Greek, Cyrillic, pinyin and
+    // box drawing (A4..A9, which a Chinese text seldom writes either, while
+    // the bytes of damaged UTF-8 of Chinese pair as them no less often than
+    // as others); one of GBK beyond GB2312 (traditional characters, and most
+    // pairs that UTF-8 of Chinese makes); a pair whose trail is ASCII
+    // (cheaper, as it takes a byte the UTF-8 reading pays for apart); a
+    // pair between two ASCII letters, on top of its kind (a Chinese
+    // character inside a Latin word is rare, while an accented letter of
+    // UTF-8 whose lead was lost or replaced pairs with the ASCII letter
+    // after it: H B4 tel); the euro sign (a stray byte 80 of UTF-8); a byte
+    // that pairs with nothing, or a pair that is no character (damage).
+    CommonPair, RarePair, GbkPair, AsciiTrailPair, InWordPair, Euro, Unpaired,
     // As UTF-8: a character of three bytes that GBK has (Chinese, the
     // kana, punctuation and signs of GBK); a letter after one of its script
     // (a Latin letter also next to an ASCII letter), one of the letters of
@@ -302,15 +317,21 @@ enum Weighed {
     // character, one above plane 3, are damage too: text does not use them,
     // CP936 pairs form them by chance); each of its first three bytes, a
     // lead and its continuations cut short (as a lost or replaced byte
-    // leaves them) a little less; each byte beyond the third.
-    Damage, DamagedByte, CutByte, LongDamageByte,
+    // leaves them) alike; each byte beyond the third, less (one damaged
+    // byte leaves at most three); and, most, each byte that damage must at
+    // least have replaced, lost or added to leave the stretch (utf8Edits):
+    // one for what one lost or replaced byte makes of a character (E8 FF 8C,
+    // 9B B4 without their E7), more for bytes of CP936 that neither begin
+    // nor continue UTF-8 where they stand (B6 FE FF takes three), one for a
+    // whole sequence that is damage.
+    Damage, DamagedByte, CutByte, LongDamageByte, DamageEdit,
     KindCount
 };
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
-    8, 18, 17, 9, 40, 13,                // CommonPair .. Unpaired
-    13, 1, 11, 15, 26, 17, 19, 13, 1, 12, // GbkCharacter .. FourByte
-    1, 12, 10, 7,                         // Damage .. LongDamageByte
+    10, 23, 20, 10, 16, 40, 27,           // CommonPair .. Unpaired
+    13, 1, 11, 10, 20, 25, 10, 13, 1, 17, // GbkCharacter .. FourByte
+    7, 4, 4, 3, 11,                       // Damage .. DamageEdit
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
 // Chinese word of the code page can be both) is read as CP936 only when
@@ -330,9 +351,9 @@ Weighed pairKind(unsigned char lead, unsigned char trail)
 {
     if (trail < 0x80)
         return AsciiTrailPair;
-    if (trail >= 0xA1 && ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xD7)))
+    if (trail >= 0xA1 && ((lead >= 0xA1 && lead <= 0xA3) || (lead >= 0xB0 && lead <= 0xD7)))
         return CommonPair;
-    if (trail >= 0xA1 && lead >= 0xD8 && lead <= 0xF7)
+    if (trail >= 0xA1 && ((lead >= 0xA4 && lead <= 0xA9) || (lead >= 0xD8 && lead <= 0xF7)))
         return RarePair;
     return GbkPair;
 }
@@ -396,6 +417,132 @@ bool usualMark(char32_t c)
         || c == 0x327 || c == 0x328 || (c >= 0x5B0 && c <= 0x5C2) || (c >= 0x64B && c <= 0x652);
 }
 
+// The fewest bytes that damage must have replaced, lost or added to leave a
+// stretch of damaged bytes where whole UTF-8 was (at least one, as the
+// stretch is damaged): a reader of UTF-8 is followed over the stretch, each
+// way into each of its states costing the bytes it takes as changed.
+namespace edits {
+
+// The reader's states: 0 between characters; 1..3 that many continuation
+// bytes wanted; 4 and 5 two wanted whose first is narrower (after E0, ED),
+// 6 and 7 three so (after F0, F4). The cost of reaching each.
+using Costs = std::array<int, 8>;
+
+// The bytes a stretch can hold (none of ASCII), by what they do kept as
+// they are: continuations 80..8F, 90..9F and A0..BF (the narrower states
+// take some of them), leads, and the bytes that begin nothing (C0, C1,
+// F5..FF).
+enum Kind { Cont80, Cont90, ContA0, Lead2, LeadE0, Lead3, LeadED, LeadF0, Lead4, LeadF4, Stray, Kinds };
+
+Kind kindOf(unsigned char b)
+{
+    return b <= 0x8F ? Cont80 : b <= 0x9F ? Cont90 : b <= 0xBF ? ContA0 : b <= 0xC1 ? Stray : b <= 0xDF ? Lead2
+         : b == 0xE0 ? LeadE0 : b == 0xED ? LeadED : b <= 0xEF ? Lead3 : b == 0xF0 ? LeadF0 : b <= 0xF3 ? Lead4
+         : b == 0xF4 ? LeadF4 : Stray;
+}
+
+// A lost byte put back: a lead between characters, then the continuations
+// wanted, each one byte.
+void putBack(Costs &c)
+{
+    c[1] = std::min(c[1], c[0] + 1);
+    c[2] = std::min({c[2], c[0] + 1, c[6] + 1, c[7] + 1});
+    c[3] = std::min(c[3], c[0] + 1);
+    c[2] = std::min(c[2], c[3] + 1);
+    c[1] = std::min({c[1], c[2] + 1, c[4] + 1, c[5] + 1});
+    c[0] = std::min(c[0], c[1] + 1);
+}
+
+// One byte of the kind read: added (left out), replaced (by ASCII or a lead
+// between characters, by the continuation wanted) or kept.
+Costs step(Costs c, Kind kind)
+{
+    putBack(c);
+    const int replaced = c[0] + 1;
+    Costs n = {std::min(replaced, c[1] + 1),
+               std::min({c[1] + 1, replaced, c[2] + 1, c[4] + 1, c[5] + 1}),
+               std::min({c[2] + 1, replaced, c[3] + 1, c[6] + 1, c[7] + 1}),
+               std::min(c[3] + 1, replaced),
+               c[4] + 1,
+               c[5] + 1,
+               c[6] + 1,
+               c[7] + 1};
+    const auto keep = [&](int to, int from) { n[to] = std::min(n[to], c[from]); };
+    switch (kind) {
+    case Cont80: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 5); keep(2, 7); break;
+    case Cont90: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 5); keep(2, 6); break;
+    case ContA0: keep(0, 1); keep(1, 2); keep(2, 3); keep(1, 4); keep(2, 6); break;
+    case Lead2: keep(1, 0); break;
+    case Lead3: keep(2, 0); break;
+    case Lead4: keep(3, 0); break;
+    case LeadE0: keep(4, 0); break;
+    case LeadED: keep(5, 0); break;
+    case LeadF0: keep(6, 0); break;
+    case LeadF4: keep(7, 0); break;
+    default: break;
+    }
+    return n;
+}
+
+// The costs, lost bytes put back, less their least take few forms: every
+// state is then at most four bytes from the cheapest, and a narrower state
+// that costs no less than the wider one (4 and 5 than 2, 6 and 7 than 3)
+// is of no more use. Each form and kind of byte lead to a form and to what
+// the least cost grows by; found once, from the first form.
+struct Machine {
+    static constexpr int Useless = 5;
+    struct Next {
+        quint8 form;
+        quint8 grows;
+    };
+    std::vector<std::array<Next, Kinds>> next;
+    std::vector<quint8> end; // the cost of state 0 in each form: the stretch's end
+
+    Machine()
+    {
+        std::map<Costs, int> index;
+        std::vector<Costs> forms;
+        const auto formOf = [&](Costs c) {
+            putBack(c);
+            for (const auto [narrow, wide] : {std::pair{4, 2}, {5, 2}, {6, 3}, {7, 3}})
+                if (c[narrow] >= c[wide])
+                    c[narrow] = c[wide] + Useless;
+            const int least = *std::min_element(c.cbegin(), c.cend());
+            for (int &x : c)
+                x = std::min(x - least, Useless);
+            const auto [it, added] = index.emplace(c, int(forms.size()));
+            if (added)
+                forms.push_back(c);
+            return std::pair{quint8(it->second), quint8(least)};
+        };
+        formOf({0, Useless, Useless, Useless, Useless, Useless, Useless, Useless});
+        for (size_t f = 0; f < forms.size(); ++f) {
+            std::array<Next, Kinds> row;
+            for (int k = 0; k < Kinds; ++k) {
+                const auto [form, grows] = formOf(step(forms[f], Kind(k)));
+                row[k] = {form, grows};
+            }
+            next.push_back(row);
+            end.push_back(quint8(forms[f][0]));
+        }
+    }
+};
+
+} // namespace edits
+
+qint64 utf8Edits(const unsigned char *p, qsizetype length)
+{
+    static const edits::Machine machine;
+    qint64 changed = 0;
+    quint16 form = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const edits::Machine::Next &n = machine.next[form][edits::kindOf(p[i])];
+        changed += n.grows;
+        form = n.form;
+    }
+    return std::max<qint64>(1, changed + machine.end[form]);
+}
+
 // The bytes read as UTF-8: the counts of each kind.
 Counts utf8Counts(const QByteArray &bytes)
 {
@@ -405,11 +552,19 @@ Counts utf8Counts(const QByteArray &bytes)
     Counts counts{};
     QChar::Script script = QChar::Script_Unknown; // of the last letter beyond ASCII
     bool onLetter = false; // the character before is a letter (or a mark on one)
-    qsizetype damaged = 0; // bytes of the stretch of damage the last byte ended, 0 after a character
+    qsizetype damaged = 0; // bytes of the stretch of damage up to here, 0 after a character
+    qsizetype broken = 0;  // of them, the broken sequences since the last whole one
+    // The bytes damage must have changed in the broken sequences before `at`.
+    const auto endBroken = [&](qsizetype at) {
+        if (broken > 0)
+            counts[DamageEdit] += utf8Edits(p + at - broken, broken);
+        broken = 0;
+    };
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             onLetter = asciiLetter(b);
+            endBroken(i);
             damaged = 0;
             ++i;
             continue;
@@ -469,13 +624,22 @@ Counts utf8Counts(const QByteArray &bytes)
                 ++counts[Damage];
             for (qsizetype k = 0; k < s.length; ++k)
                 ++counts[++damaged > 3 ? LongDamageByte : s.length > 1 ? CutByte : DamagedByte];
+            // A whole sequence that is damage had at least one byte changed.
+            if (s.whole) {
+                endBroken(i);
+                ++counts[DamageEdit];
+            } else {
+                broken += s.length;
+            }
             onLetter = false;
         } else {
             ++counts[kind];
+            endBroken(i);
             damaged = 0;
         }
         i += s.length;
     }
+    endBroken(n);
     return counts;
 }
 
@@ -503,6 +667,8 @@ Counts codePageCounts(const QByteArray &bytes)
             continue;
         }
         ++counts[pairKind(b, t)];
+        if (i > 0 && asciiLetter(p[i - 1]) && i + 2 < n && asciiLetter(p[i + 2]))
+            ++counts[InWordPair];
         i += 2;
     }
     return counts;

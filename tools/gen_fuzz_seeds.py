@@ -180,7 +180,19 @@ def texts():
     # (欢迎光临 FF); CP936 whose bytes are whole UTF-8 (通知3#); UTF-8 of a
     # mixed name with a byte lost (门头LED without the 97 of 门) and of
     # Chinese whose damaged byte pairs as CP936 with trail A0; UTF-16 with
-    # a lone surrogate.
+    # a lone surrogate. UTF-8 whose bytes make fewer characters and less
+    # damage as CP936: 直行走 with the 8C of 行 made FF, до к and λή with
+    # their last byte lost, 门头LED 64x32 with the E5 of 头 made CD (a
+    # combining mark on nothing), 数 and a stray A0 (a pair of trail A0).
+    for name, data in [
+            ('utf8-byte-made-ff.LED',
+             b'<VaDuv>\r\n    <CTXT0>\xe7\x9b\xb4\xe8\xff\x8c\xe8\xb5\xb0</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf8-two-byte-letters-byte-lost.LED',
+             b'<VaDuv>\r\n    <NM0>\xd0\xb4\xd0\xbe \xd0</NM0>\r\n    <CTXT0>\xce\xbb\xae</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf8-mixed-name-mark-on-nothing.LED',
+             b'<VaDuv>\r\n    <NM0>\xe9\x97\xa8\xcd\xa4\xb4LED 64x32</NM0>\r\n</VaDuv>\r\n'),
+            ('utf8-stray-a0.LED', b'<VaDuv>\r\n    <CTXT0>\xe6\x95\xb0\xa0</CTXT0>\r\n</VaDuv>\r\n')]:
+        put('regress', 'projectfile', name, data)
     for name, data in [
             ('cp936-look-alikes-value-cut.LED',
              b'<VaDuv>\r\n    <NM0>\xd2\xbd\xd4\xba\xc7\xb0\xcc\xa8</NM0>\r\n    <SCRRMK0>\xcd\xa8\xd6\xaa</SCRRMK0>\r\n'

@@ -329,9 +329,11 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
          Reading::DamagedUtf8},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
-        // 0xFF is a character of neither: damage either way, and told.
+        // 0xFF is a character of neither: damage either way, and told, as
+        // this program's UTF-8 (a byte of the code page that pairs with
+        // nothing costs a little more than the least damage of UTF-8).
         {"ASCII and one 0xFF", "<VaDuv><NM0>R0</NM0><T0>a\xFF</T0></VaDuv>", "R0", QStringLiteral("a") + bad, 1, {"T0"},
-         Reading::CodePage},
+         Reading::DamagedUtf8},
         // The only Chinese of the file is one word of two GB2312 pairs whose
         // last three bytes are a whole UTF-8 sequence (E8 B1 B8 in 设备,
         // E0 BC AD in 编辑, E9 BF B4 in 查看, E6 B4 A2 in 存储), after a
@@ -416,9 +418,16 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 // byte that pairs with nothing told; 通知3#, whose bytes are whole UTF-8
 // too, read as the code page; a mixed name with a byte of 门 lost and
 // Chinese whose damaged byte leaves a code-page pair of trail A0 read as
-// damaged UTF-8, told. Whole UTF-8 whose bytes all pair as the code page
-// (Вход) is typed text, read as UTF-8. A byte of the code page
-// outside every value and a lone surrogate of UTF-16 are told too.
+// damaged UTF-8, told. So is damaged UTF-8 whose bytes make fewer
+// characters and less damage as the code page: 直行走 with the 8C of 行
+// made FF (鐩磋�岃蛋 as the code page), до к and λή with their last byte
+// lost (写芯 �, 位�), 门头LED 64x32 with the E5 of 头 made CD (闂ㄍご, of
+// the kana and bopomofo rows, with no damage), 羹 and 数 followed by
+// stray bytes that pair as characters of GBK, one of trail A0 (缇範尮,
+// 鏁盃: a pair of trail A0 is no common character). Whole UTF-8 whose
+// bytes all pair as the code page (Вход) is typed text, read as UTF-8. A
+// byte of the code page outside every value and a lone surrogate of UTF-16
+// are told too.
 TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -450,6 +459,24 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
         {"UTF-8, a damaged byte whose code-page pair has trail A0",
          "<VaDuv><NM0>\xE9\x80\x9A\xE9\xBD\x8B\xC6\xA0\x9F\xE6\x93\x8A</NM0><T0>Arial</T0></VaDuv>",
          {{"NM0", QString::fromUtf8("通齋Ơ") + bad + QString::fromUtf8("擊")}}, 1, {"NM0"}, Reading::DamagedUtf8},
+        // E8 wants two continuations and gets FF; 8C continues nothing.
+        {"UTF-8, 直行走 with the 8C of 行 made FF",
+         "<VaDuv><NM0>\xE7\x9B\xB4\xE8\xFF\x8C\xE8\xB5\xB0</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("直") + QString(3, bad) + QString::fromUtf8("走")}}, 3, {"NM0"}, Reading::DamagedUtf8},
+        {"UTF-8, до к with the BA of к lost", "<VaDuv><NM0>\xD0\xB4\xD0\xBE \xD0</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("до ") + bad}}, 1, {"NM0"}, Reading::DamagedUtf8},
+        {"UTF-8, λή with the CE of ή lost", "<VaDuv><NM0>\xCE\xBB\xAE</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("λ") + bad}}, 1, {"NM0"}, Reading::DamagedUtf8},
+        // CD A4 is whole UTF-8 (U+0364, a combining mark on nothing, kept as
+        // it is); B4 continues nothing.
+        {"UTF-8, 门头LED 64x32 with the E5 of 头 made CD",
+         "<VaDuv><NM0>\xE9\x97\xA8\xCD\xA4\xB4LED 64x32</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("门") + QChar(0x364) + bad + QStringLiteral("LED 64x32")}}, 1, {"NM0"},
+         Reading::DamagedUtf8},
+        {"UTF-8, 羹 and three stray bytes", "<VaDuv><NM0>\xE7\xBE\xB9\xA0\x8C\xB9</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("羹") + QString(3, bad)}}, 3, {"NM0"}, Reading::DamagedUtf8},
+        {"UTF-8, 数 and a stray A0", "<VaDuv><NM0>\xE6\x95\xB0\xA0</NM0><T0>Arial</T0></VaDuv>",
+         {{"NM0", QString::fromUtf8("数") + bad}}, 1, {"NM0"}, Reading::DamagedUtf8},
         {"whole UTF-8 whose bytes all pair as the code page, Вход",
          "<VaDuv><NM0>\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8("Вход")}}, 0,
          {}, Reading::Utf8},
@@ -463,16 +490,31 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
     }
 }
 
-// One file for each part of the weighing that decides it (each the only
-// text beyond ASCII of a small file): the first level of GB2312 begins at
-// lead B0, its trails begin at A1, and its pairs cost least (板節; 小 cut
-// after a lone lead); a pair of GBK with lead 81 is no euro sign (佔); a
-// combining mark on nothing is damage (短 cut: CC A3 would be U+0323); an
-// accented letter next to an ASCII letter, either side, is of its word
-// (üc, Hô, À); damaged bytes in a row cost each (请 and three stray
-// continuations); an Arabic letter of the supplement is rare. Whole UTF-8
-// of typed text is never weighed, though its bytes are GBK too: the Hebrew
-// ס (住), ơ of Vietnamese (啤), the sign × stay UTF-8.
+// One file for each part of the weighing that decides it (each the only text
+// beyond ASCII of a small file), found by planting a fault in the part and
+// keeping a file of the measurement that the fault turns: the first level of
+// GB2312 begins at lead B0 and ends at D7, and its trails (as those of the
+// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as
+// UTF-8 take two changes to mend, not one); a pair of GBK with lead 81 is no
+// euro sign (佔); a combining mark on nothing is damage, whole as its bytes
+// are (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper
+// than an archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented
+// letter next to an ASCII letter, after it (Chà with its C made D0) or before
+// it (Écra with its r made E7), is of its word; the first three damaged bytes
+// in a row cost alike, and more than those after them (線沒, as UTF-8 three
+// stray continuations); a pair of GBK beyond GB2312 costs less than one of
+// its second level, and an Arabic letter of the supplement (DD 94) is an
+// archaic one (輸 after FF); a pair between two ASCII letters is rare (Hôtel
+// without the C3 of ô), one after a letter only is not (B類). The reader of
+// UTF-8 that finds how many bytes damage changed takes its steps right: a
+// lead whose continuation was replaced (E8 FA B3: one), the continuations of
+// a replaced lead (殿 with its E6 made B3: one), stray continuations and leads
+// of two bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near
+// readings above hold the files of the rest: the letters of the common
+// alphabets start cheaper than others (λή), the kana, Greek, Cyrillic, pinyin
+// and box rows of GB2312 are no common characters (门头LED 64x32), nor a pair
+// of trail A0 (数 and A0). Whole UTF-8 of typed text is never weighed, though
+// its bytes are GBK too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -483,19 +525,22 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         Reading reading;
     } cases[] = {
         {"板節: leads B0 and B9", "\xB0\xE5\xB9\x9D", "板節", 0, Reading::CodePage},
-        {"ס, whole UTF-8 and 住 of lead D7", "\xD7\xA1", "ס", 0, Reading::Utf8},
-        {"小 and a lone lead: trail A1", "\xD0\xA1\xD2", "小\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"总 and FF: lead D7", "\xD7\xDC\xFF", "总\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"！ and FF: trail A1", "\xA3\xA1\xFF", "！\xEF\xBF\xBD", 1, Reading::CodePage},
         {"佔: lead 81", "\x81\xD7", "佔", 0, Reading::CodePage},
         {"短 and a lone lead A3", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"該模 and a lone lead", "\xD4\x93\xC4\xA3\xD3", "該模\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"請 and a lone lead", "\xD5\x88\xCA", "請\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"列ơ and a stray byte", "\xE5\x88\x97\xC6\xA1\xA8", "列ơ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"Chà with its C made D0", "\xD0h\xC3\xA0", "\xEF\xBF\xBDhà", 1, Reading::DamagedUtf8},
+        {"Écra with its r made E7", "\xC3\x89" "c\xE7" "a", "Éc\xEF\xBF\xBD" "a", 1, Reading::DamagedUtf8},
+        {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
+        {"FF and 輸", "\xFF\xDD\x94", "\xEF\xBF\xBD輸", 1, Reading::CodePage},
+        {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
+        {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
+        {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
+        {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8},
         {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8},
-        {"üc and a cut lead", "\xC3\xBC" "c\xE5", "üc\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"Hô and a stray byte", "H\xC3\xB4\xBD", "Hô\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"À and a stray byte", "\xC3\x80\x9A", "À\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"请 and three stray bytes", "\xE8\xAF\xB7\x92\xBE\x93", "请\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3,
-         Reading::DamagedUtf8},
-        {"ݡ and a stray byte", "\xDD\xA1\x8A", "ݡ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8},
     };
     for (const auto &c : cases) {
