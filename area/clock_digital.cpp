@@ -153,7 +153,7 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
     if (!in.measureOnly)
         out.picture = blankSurface(in.current.width(), in.current.height());
     out.areaSize = in.current;
-    const QFont font = in.font.qfont();
+    // the sizes count characters: the font is made only to draw
     const int h = in.font.height;
     const int c = in.font.width;
     const QString layout = it.f[3];
@@ -166,7 +166,7 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
         if (in.measureOnly)
             return out;
         out.picture = blankSurface(size.width(), size.height());
-        drawText(out.picture, font, in.foreColor, 0, y, text);
+        drawText(out.picture, in.font.qfont(), in.foreColor, 0, y, text);
     } else if (layout == QLatin1String("0")) {
         QStringList lines;
         if (!in.loc.isEmpty())
@@ -198,6 +198,7 @@ ClockOutput renderType17(const DigitalClockInput &in, const Items &it)
         if (in.measureOnly)
             return out;
         out.picture = blankSurface(w, height);
+        const QFont font = in.font.qfont();
         double top = g;
         for (int j = 0; j < n; ++j) {
             drawText(out.picture, font, in.foreColor, zx::RoundHalfEvenInt((w - widths[j]) / 2.0), int(top), lines[j]);
@@ -220,7 +221,10 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         return out;
     if (in.controlType == 17)
         return renderType17(in, it);
-    const QFont font = in.font.qfont();
+    // A clock of one row is as wide as its characters count, a stacked one as
+    // its rows measure in the font: a measure alone (each setting of a loaded
+    // clock) makes the font only where it measures in it, since every font
+    // made costs its faces, in the hinting they draw in too.
     const int h = in.font.height;
     const int c = in.font.width;
     const QString layout = it.f[3];
@@ -234,6 +238,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
         if (in.measureOnly)
             return out;
         out.picture = blankSurface(size.width(), size.height());
+        const QFont font = in.font.qfont();
         if (mode0) {
             const QStringList colours = colourList(it);
             const QStringList words = text.split(QLatin1Char(' '));
@@ -261,6 +266,7 @@ ClockOutput RenderDigitalClock(const DigitalClockInput &in)
             lines << it.week;
         if (it.showTime)
             lines << it.time;
+        const QFont font = in.font.qfont();
         QVector<int> widths;
         int w = 0;
         for (const QString &l : lines) {

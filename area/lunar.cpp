@@ -160,11 +160,13 @@ LunarOutput RenderLunar(const LunarInput &in)
     QString md = parts[1];
     if (md.size() > 1 && md.at(1) == QStringLiteral("月").at(0))
         md = QStringLiteral("  ") + md;
-    const QFont font = in.font.qfont();
+    // stacked lines count their characters: the font is made only to measure
+    // the one line or to draw (a measure alone makes no font it does not use)
     const int h = in.font.height;
     const bool showYear = f[0] == QLatin1String("1");
     const bool showMd = f[1] == QLatin1String("1");
     if (f[2] == QLatin1String("1")) {
+        const QFont font = in.font.qfont();
         QString text = in.loc;
         text.replace(QStringLiteral("CHR13"), QStringLiteral(" "));
         if (showYear)
@@ -193,6 +195,7 @@ LunarOutput RenderLunar(const LunarInput &in)
         if (in.measureOnly)
             return out;
         out.picture = clocks::blankSurface(out.areaSize.width(), out.areaSize.height());
+        const QFont font = in.font.qfont();
         // One line per part, stacked from the top, left-aligned.
         for (int i = 0; i < lines.size(); ++i)
             clocks::drawText(out.picture, font, in.foreColor, 0, i * h, lines[i]);

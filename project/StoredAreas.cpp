@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace zx::areas {
 
@@ -83,6 +84,16 @@ void storedTextFont(ucLed &a, const AreaRecord &v)
     a.setFontSize(v.CFS);
     a.setFontName(FontOrDefault(v.CFN));
     a.setForeColor(ColorCodeToRgb(qint16(v.CFC)));
+}
+// The font of a timer or lunar calendar whose stored size is set next, given
+// without the measures of its settings: each would size the area to its text
+// in a font only half set (the stored size in the default face, say), and
+// the stored size replaces that size whatever it was.
+void storedTextFontBeforeSize(ucLed &a, const AreaRecord &v)
+{
+    const qint16 refresh = std::exchange(a.bRefresh, qint16(0));
+    storedTextFont(a, v);
+    a.bRefresh = refresh;
 }
 
 // A subtitle's messages are elements of their own in the file: the content
@@ -234,7 +245,7 @@ void readAnimation(ucLed &a, const AreaRecord &v, const StoredRoom &w)
 void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
 {
     a.setCtrlStyle(KindTimer);
-    storedTextFont(a, v);
+    storedTextFontBeforeSize(a, v);
     storedSize(a, v);
     storedBorder(a, v);
     // A stored timer is read in every form it was ever written and
@@ -248,7 +259,7 @@ void readTimer(ucLed &a, const AreaRecord &v, const StoredRoom &)
 void readLunarCalendar(ucLed &a, const AreaRecord &v, const StoredRoom &)
 {
     a.setCtrlStyle(KindLunar);
-    storedTextFont(a, v);
+    storedTextFontBeforeSize(a, v);
     storedSize(a, v);
     a.setPrtMsg(zx::settings::formatLunar(zx::settings::parseLunar(v.CTXT)));
     storedBorder(a, v);

@@ -245,4 +245,29 @@ TEST_F(StoredAreas, ClocksOfACardThatLaysOutItsScreenFillItsHeight)
     EXPECT_EQ(m.screen(0).CC, 1);
 }
 
+TEST_F(StoredAreas, TimersAndLunarCalendarsLoadedWithLiveChecksStillSizeThemselves)
+{
+    // Stored far wider than their text in a bold face of 16 pixels: with
+    // live checks on, each takes the width its text measures as it is read,
+    // and a setting given after the load sizes it again.
+    m.liveChecks = true;
+    ASSERT_TRUE(load(ordinaryScreen,
+                     "    <CMSGC>2</CMSGC>\r\n"
+                     "    <CT0>6</CT0>\r\n    <CPK0>cR00</CPK0>\r\n    <CH0>16</CH0>\r\n    <CW0>120</CW0>\r\n"
+                     "    <CTXT0>2030-01-02_CHR(_32_)_03:04:05</CTXT0>\r\n    <CFN0>Arial</CFN0>\r\n"
+                     "    <CFS0>16</CFS0>\r\n    <CFB0>True</CFB0>\r\n"
+                     "    <CT1>7</CT1>\r\n    <CPK1>cR00</CPK1>\r\n    <CH1>16</CH1>\r\n    <CW1>120</CW1>\r\n"
+                     "    <CTXT1>1|1|1</CTXT1>\r\n    <CFN1>Arial</CFN1>\r\n    <CFS1>16</CFS1>\r\n    <CFB1>True</CFB1>\r\n"));
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        ucLed &a = *m.area(i);
+        EXPECT_TRUE(a.FontBold());
+        EXPECT_EQ(a.FontSize(), 16);
+        const int loaded = a.width();
+        EXPECT_LT(loaded, 120);
+        a.setFontSize(32);
+        EXPECT_GT(a.width(), loaded);
+    }
+}
+
 } // namespace
