@@ -346,6 +346,21 @@ void BM_OpenProject(benchmark::State &state)
 }
 BENCHMARK(BM_OpenProject)->Arg(400)->Arg(1600)->Arg(3200)->Arg(6400)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
+// Runs this program again with `args` (an open measured in a program of its
+// own) and gives the words it printed; false, the benchmark skipped, when it
+// failed or took longer than `timeoutMs`.
+bool runChild(benchmark::State &state, const QStringList &args, int timeoutMs, QList<QByteArray> &words)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(timeoutMs) || child.exitCode() != 0) {
+        state.SkipWithError("the child process failed");
+        return false;
+    }
+    words = child.readAllStandardOutput().trimmed().split(' ');
+    return true;
+}
+
 // File Open of a project of 100 to 6400 areas whose every area has a font of
 // its own (a face of those installed, a size and a style), in a program
 // started for it (--zx-open), to which every font is new as when a user
@@ -363,14 +378,10 @@ void BM_OpenProjectOwnFonts(benchmark::State &state)
     const QString path = bigProject(want, true);
     double ms = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--zx-open"), path});
-        if (!child.waitForFinished(1200000) || child.exitCode() != 0) {
-            state.SkipWithError("the child process failed");
-            return;
-        }
         // "<areas> areas, <drawn> drawn, <ms> ms"
-        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        QList<QByteArray> out;
+        if (!runChild(state, {QStringLiteral("--zx-open"), path}, 1200000, out))
+            return;
         if (out.size() != 6 || out[0].toInt() != want) {
             state.SkipWithError("the child did not load every area");
             return;
@@ -541,13 +552,9 @@ void BM_PeakMemoryOpen(benchmark::State &state)
     const QString path = bigProject(areas);
     double peak = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--zx-open-peak"), path});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            state.SkipWithError("the child process failed");
+        QList<QByteArray> out;
+        if (!runChild(state, {QStringLiteral("--zx-open-peak"), path}, 600000, out))
             return;
-        }
-        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
         if (out.size() != 2 || out[1].toInt() != areas) {
             state.SkipWithError("the child did not load every area");
             return;

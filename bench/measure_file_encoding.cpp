@@ -204,15 +204,27 @@ QByteArray projectOf(const std::vector<std::pair<QByteArray, QByteArray>> &value
 }
 
 // The same project as the reader's own writer lays it out, `text` its
-// only text beyond ASCII.
-QByteArray writtenProject(const QString &text)
+// only text beyond ASCII; without `declared`, without the writer's XML
+// declaration (as earlier versions wrote).
+QByteArray writtenProject(const QString &text, bool declared = true)
 {
     pf::Writer w;
     for (const auto &[key, value] : kProjectValues)
         w.add(QString::fromLatin1(key), QString::fromLatin1(value));
     w.add(QStringLiteral("CTXT0"), text);
     w.add(QStringLiteral("CMSGC"), QStringLiteral("1"));
-    return w.bytes();
+    QByteArray bytes = w.bytes();
+    if (!declared && bytes.startsWith("<?xml"))
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    return bytes;
+}
+
+// The byte at `at` made another byte above ASCII, picked at random.
+void replaceWithWideByte(QByteArray &bytes, int at, std::mt19937 &random)
+{
+    const char old = bytes[at];
+    while (bytes[at] == old)
+        bytes[at] = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
 }
 
 // The bytes with one of their bytes above ASCII, picked at random, lost.
@@ -587,13 +599,8 @@ bool measure()
                 for (int i = 0; i < int(places.size()); ++i)
                     places[i] = i;
                 std::shuffle(places.begin(), places.end(), random);
-                for (int k = 0; k < damaged; ++k) {
-                    const char old = bytes[places[k]];
-                    char now = old;
-                    while (now == old)
-                        now = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
-                    bytes[places[k]] = now;
-                }
+                for (int k = 0; k < damaged; ++k)
+                    replaceWithWideByte(bytes, places[k], random);
                 const pf::Document d = pf::Document::parse(project(bytes));
                 judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
             }
@@ -649,11 +656,7 @@ bool measure()
                     if (lost) {
                         loseWideByte(bytes, random);
                     } else {
-                        const int at = pick(int(bytes.size()));
-                        char now = bytes[at];
-                        while (now == bytes[at])
-                            now = char(0x80 + pick(0x80));
-                        bytes[at] = now;
+                        replaceWithWideByte(bytes, pick(int(bytes.size())), random);
                     }
                     const pf::Document d = pf::Document::parse(project(bytes));
                     judge(bands[name], d, readAsUtf8(d, bytes));
@@ -669,9 +672,7 @@ bool measure()
         for (const bool declared : {true, false}) {
             Bands bands;
             for (const QString &s : texts) {
-                QByteArray bytes = writtenProject(s);
-                if (!declared && bytes.startsWith("<?xml"))
-                    bytes.remove(0, bytes.indexOf('\n') + 1);
+                const QByteArray bytes = writtenProject(s, declared);
                 const pf::Document d = pf::Document::parse(bytes);
                 judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
             }
@@ -686,19 +687,14 @@ bool measure()
             Bands bands;
             for (const QString &s : texts) {
                 QByteArray value = s.toUtf8();
-                QByteArray bytes = writtenProject(s);
-                if (bytes.startsWith("<?xml"))
-                    bytes.remove(0, bytes.indexOf('\n') + 1);
+                QByteArray bytes = writtenProject(s, false);
                 const qsizetype at = bytes.indexOf("<CTXT0>" + value + "</CTXT0>");
                 if (at < 0)
                     continue; // a text the writer escapes
                 if (lost) {
                     loseWideByte(value, random);
                 } else {
-                    const int k = std::uniform_int_distribution<int>(0, int(value.size()) - 1)(random);
-                    const char old = value[k];
-                    while (value[k] == old)
-                        value[k] = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
+                    replaceWithWideByte(value, std::uniform_int_distribution<int>(0, int(value.size()) - 1)(random), random);
                 }
                 bytes.replace(at + 7, s.toUtf8().size(), value);
                 const pf::Document d = pf::Document::parse(bytes);

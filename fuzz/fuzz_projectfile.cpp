@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString v = doc.text(QStringLiteral("CTXT0"));
     pf::Writer w;
     w.add(QStringLiteral("CTXT0"), v);
-    const pf::Document again = pf::Document::parse(w.bytes());
+    const QByteArray written = w.bytes();
+    const pf::Document again = pf::Document::parse(written);
     ZXFUZZ_CHECK(again.ok());
     ZXFUZZ_CHECK(again.reading() == pf::Reading::Utf8);
     ZXFUZZ_CHECK(again.text(QStringLiteral("CTXT0")) == v);
-    const QByteArray written = w.bytes();
     const pf::Document undeclared = pf::Document::parse(written.mid(written.indexOf("<VaDuv>")));
     ZXFUZZ_CHECK(undeclared.ok());
     ZXFUZZ_CHECK(undeclared.reading() == pf::Reading::CodePage || undeclared.text(QStringLiteral("CTXT0")) == v);

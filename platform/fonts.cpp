@@ -344,6 +344,25 @@ bool shapedByOpenType(char32_t c)
         || s == QChar::Script_Nko;
 }
 
+// f without the lines under, over and through the text, which are drawn
+// apart (drawDecorations).
+QFont undecorated(QFont f)
+{
+    f.setUnderline(false);
+    f.setOverline(false);
+    f.setStrikeOut(false);
+    return f;
+}
+
+// The character at `i` of a text (a surrogate pair is one) and how many
+// units of the text it takes.
+char32_t codePointAt(const QString &text, qsizetype i, int &units)
+{
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    units = pair ? 2 : 1;
+    return pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
+}
+
 // A line separator in a text drawn at a point is a blank of no width that
 // QPainter draws nothing for, and the text goes on on the same line; a text
 // layout breaks the line there. A form feed is that same blank (drawn as
@@ -393,10 +412,7 @@ struct Face {
 Face foundFace(const QFont &one, bool scalable)
 {
     static FontSetCache<QFont, Face> known(64);
-    QFont probe = unloadedCopy(one);
-    probe.setUnderline(false);
-    probe.setOverline(false);
-    probe.setStrikeOut(false);
+    QFont probe = undecorated(unloadedCopy(one));
     if (scalable)
         probe.setPixelSize(16);
     if (const auto found = known.find(probe))
@@ -475,9 +491,8 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
     // (those scripts are all in the Basic Multilingual Plane)
     const bool shaped = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return shapedByOpenType(c.unicode()); });
     for (int i = 0; i < text.size();) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
-        const int n = pair ? 2 : 1;
+        int n = 1;
+        const char32_t c = codePointAt(text, i, n);
         const Face *holder = nullptr;
         if (!shapedByOpenType(c) && !(shaped && QChar::script(c) <= QChar::Script_Common))
             for (qsizetype k = 0; k < faces.size() && !holder; ++k)
@@ -561,16 +576,6 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
     layout.endLayout();
 }
 
-// f without the lines under, over and through the text, which are drawn
-// apart (drawDecorations).
-QFont undecorated(QFont f)
-{
-    f.setUnderline(false);
-    f.setOverline(false);
-    f.setStrikeOut(false);
-    return f;
-}
-
 // The script of each character of a text as the text layout divides the
 // text into items: a character of no script of its own (digits, blanks,
 // punctuation) and a combining mark go with the script before them, those
@@ -581,22 +586,19 @@ QVector<QChar::Script> itemScripts(const QString &text)
     QChar::Script script = QChar::Script_Common;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : char32_t(text.at(i).unicode());
+        int units = 1;
+        const char32_t c = codePointAt(text, i, units);
         const QChar::Script s = QChar::script(c);
-        const QChar::Category category = QChar::category(c);
-        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-                       || category == QChar::Mark_Enclosing;
         if (s != script && s > QChar::Script_Common) {
             if (script <= QChar::Script_Common) {
                 script = s;
-            } else if (!mark) {
+            } else if (!QChar::isMark(c)) {
                 std::fill(out.begin() + from, out.begin() + i, script);
                 from = i;
                 script = s;
             }
         }
-        i += pair ? 2 : 1;
+        i += units;
     }
     std::fill(out.begin() + from, out.end(), script);
     return out;

@@ -113,6 +113,16 @@ struct ProbeRun {
     QString output;
 };
 
+// The calling thread, and the threads and programs it starts after, run on
+// processor `cpu` alone.
+void runOnlyOn(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
 // Seven threads of this program that spin on one processor while it lives,
 // as a machine busy with other work: a probe run on that processor alone
 // gets about an eighth of it. They are no threads of the probe's program,
@@ -123,10 +133,7 @@ public:
     {
         for (int i = 0; i < 7; ++i)
             m_spinners.emplace_back([this] {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(m_cpu, &one);
-                sched_setaffinity(0, sizeof one, &one);
+                runOnlyOn(m_cpu);
                 while (!m_stop.load(std::memory_order_relaxed)) {
                 }
             });
@@ -154,12 +161,7 @@ ProbeRun runProbes(const QString &filter, int limitSeconds, int cpu = -1)
     env.insert(QStringLiteral("ZX_TEST_TIME_LIMIT"), QString::number(limitSeconds));
     p.setProcessEnvironment(env);
     if (cpu >= 0)
-        p.setChildProcessModifier([cpu] {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one); // its helper programs inherit it
-        });
+        p.setChildProcessModifier([cpu] { runOnlyOn(cpu); }); // its helper programs inherit it
     p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
