@@ -609,21 +609,33 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
 // Names a user types, each the only text beyond ASCII of a project, opened
 // with File > Open, as the file a new window starts with and as
 // Project/Last.LED, then saved twice: the tree and the file keep the name as
-// typed, and nothing is told or kept aside, whether the file names its
+// typed, and nothing is told at the open, whether the file names its
 // encoding as this program writes it or not, as earlier builds wrote it
 // (± is C2 B1 in UTF-8, 卤 in the code page; 通知 is E9 80 9A E7 9F A5).
 // The first save writes the declaration of UTF-8 (Last.LED is saved to the
-// name the save asks for).
+// name the save asks for). A file with the declaration is certain UTF-8:
+// nothing is kept aside. One without it whose bytes are all characters of
+// the code page too (every name here but the kana and the hangul, whose 15
+// bytes end in one that pairs with nothing) is read as UTF-8 by a guess:
+// the first save keeps the original byte for byte as NAME.bak and says so
+// in a box, the second save keeps nothing more, and nor does a save after
+// the saved file is opened again. Σ and ҽԺ are the tester's files: the
+// screen names 危 (CE A3) and 医院 (D2 BD D4 BA) written in the code page.
 TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
 {
     open();
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     const QByteArray plain = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
                                            {"CW", "32"}, {"CFN", "Arial"}}});
-    const char *const names[] = {"TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ ¼ ½ ² ³ º ª", "Écran Café",
-                                 "Καλώς ήρθατε", "Вход", "こんにちは", "안녕하세요", "❤️ #️⃣ 😀", "大门", "通知"};
+    const struct {
+        const char *name;
+        bool codePageToo; // its bytes are all characters of the code page as well
+    } names[] = {{"TEMP ±5°C", true}, {"Welcome to 10µs", true}, {"«Hi» ©®", true},  {"Price: °°", true},
+                 {"§ ¼ ½ ² ³ º ª", true}, {"Écran Café", true},     {"Καλώς ήρθατε", true}, {"Вход", true},
+                 {"こんにちは", false},    {"안녕하세요", false},     {"❤️ #️⃣ 😀", true},    {"大门", true},
+                 {"通知", true},          {"Σ", true},              {"ҽԺ", true}};
     using enum OpenWay;
-    for (const char *name : names) {
+    for (const auto &[name, codePageToo] : names) {
         for (const bool declared : {true, false}) {
             for (const OpenWay way : {FileOpen, NewWindow, LastLed}) {
                 SCOPED_TRACE(std::string(name) + (declared ? ", declared" : ", as earlier builds wrote it")
@@ -632,9 +644,15 @@ TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
                 const QString savedPath = pf(QStringLiteral("typed.LED"));
                 const QByteArray bytes = (declared ? declaration : QByteArray())
                                          + QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>" + QByteArray(name) + "</NM0>");
-                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
-                    for (const QString &bak : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files))
-                        QFile::remove(folder + u'/' + bak);
+                const auto baks = [this] {
+                    QStringList found;
+                    for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
+                        for (const QString &bak : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files))
+                            found << QDir::cleanPath(folder + u'/' + bak);
+                    return found;
+                };
+                for (const QString &bak : baks())
+                    QFile::remove(bak);
                 QFile::remove(savedPath);
                 ASSERT_TRUE(zxtest::writeFile(path, bytes));
                 boxes.clear();
@@ -648,18 +666,33 @@ TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
                 const TreeNode *screen = node(QStringLiteral("R0"));
                 ASSERT_NE(screen, nullptr);
                 EXPECT_EQ(screen->Text(), QString::fromUtf8(name));
+                boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                // The original kept by the first save, if any: the file opened.
+                const bool guess = !declared && codePageToo;
+                const QStringList kept = guess ? QStringList{path + QStringLiteral(".bak")} : QStringList();
                 for (int save = 0; save < 2; ++save) {
+                    SCOPED_TRACE(save == 0 ? "the first save" : "the second save");
+                    boxes.clear();
                     dialogs = {savedPath};
                     zxtest::actionNamed(*w, "mnuFileSave")->trigger();
                     ASSERT_EQ(ProjectPath, savedPath);
                     const QByteArray saved = zxtest::readFile(savedPath);
                     EXPECT_TRUE(saved.startsWith(declaration + "<VaDuv>")) << saved.left(80).toStdString();
                     EXPECT_TRUE(saved.contains("<NM0>" + QByteArray(name) + "</NM0>")) << saved.toStdString();
+                    EXPECT_EQ(boxes, save == 0 && guess ? QStringList{Own(OwnText::OriginalKept).arg(kept.value(0))} : QStringList());
+                    EXPECT_EQ(baks(), kept);
+                    for (const QString &bak : kept)
+                        EXPECT_EQ(zxtest::readFile(bak), bytes);
                 }
-                boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
-                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
-                    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList()) << folder.toStdString();
+                if (guess) {
+                    // The saved file, opened again, is certain UTF-8.
+                    openAs(NewWindow, savedPath);
+                    ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+                    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+                    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                    EXPECT_EQ(baks(), kept);
+                }
             }
         }
     }
