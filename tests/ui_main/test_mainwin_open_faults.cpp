@@ -59,6 +59,13 @@ QByteArray handProject(const QList<QList<std::pair<const char *, QString>>> &are
     return b + "    <CMSGC>" + QByteArray::number(areas.size()) + "</CMSGC>\r\n</VaDuv>\r\n";
 }
 
+// An area of kind `kind` in program cR00, 16 x 16, the i-th of a row.
+QList<std::pair<const char *, QString>> areaInRow(int i, const char *kind)
+{
+    return {{"CT", QLatin1String(kind)}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", QString::number(i * 20)},
+            {"CH", "16"},                 {"CW", "16"}};
+}
+
 // A 1 x 1 GIF, byte by byte.
 const QByteArray kTinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
@@ -871,14 +878,80 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
     EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/prices.bmp"))), QByteArray("no table picture either"));
 }
 
+// Media found only as FIFOs beside the project, none in its IMG folder, each
+// stored by its bare name as a saved project stores it: the picture
+// "logo 1.bmp" of area 1, a dial, an animation, a table's file and picture, a
+// rich text's file and page, and the program's background. Opened with
+// File > Open, the project is saved with 保存 and with 另存为 into another
+// folder: every file written (and Last.LED, its copy) stores each medium by
+// its name as written, not by the path of this machine it was found at, and
+// no FIFO is opened to read.
+TEST_F(MainWin, MediaFoundOnlyAsFifosBesideTheProjectAreSavedByTheirNames)
+{
+    open();
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("show"))));
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("elsewhere"))));
+    const QStringList files = {QStringLiteral("dial face.bmp"), QStringLiteral("logo 1.bmp"),  QStringLiteral("anim 1.gif"),
+                               QStringLiteral("price list.grd"), QStringLiteral("grid 7.bmp"), QStringLiteral("text 1.rtf"),
+                               QStringLiteral("page 1.bmp"),     QStringLiteral("back 1.gif")};
+    QStringList fifos;
+    for (const QString &f : files)
+        fifos << pf(QStringLiteral("show/") + f);
+    zxtest::FifoWatch watch(fifos);
+    ASSERT_TRUE(watch.ok());
+    // As the file holds them: a content text's blanks coded.
+    const QList<std::pair<const char *, const char *>> stored = {
+        {"CLOC0", "dial face.bmp"},  {"CLOC1", "logo 1.bmp"},           {"CLOC2", "anim 1.gif"},
+        {"CLOC3", "price list.grd"}, {"CTXT3", "grid_CHR(_32_)_7.bmp"}, {"CLOC4", "text 1.rtf"},
+        {"CTXT4", "page_CHR(_32_)_1.bmp"}, {"PBKPATH00", "back 1.gif"}};
+    const QList<QList<std::pair<const char *, QString>>> kinds = {
+        areaInRow(0, "3") << std::pair{"CLOC", "dial face.bmp"},
+        areaInRow(1, "2") << std::pair{"CLOC", "logo 1.bmp"},
+        areaInRow(2, "5") << std::pair{"CLOC", "anim 1.gif"},
+        areaInRow(3, "8") << std::pair{"CLOC", "price list.grd"} << std::pair{"CTXT", "grid_CHR(_32_)_7.bmp"},
+        areaInRow(4, "9") << std::pair{"CLOC", "text 1.rtf"} << std::pair{"CTXT", "page_CHR(_32_)_1.bmp"},
+    };
+    const QString path = pf(QStringLiteral("show/fifos.LED"));
+    ASSERT_TRUE(zxtest::writeFile(path, handProject(kinds, "128", "32",
+                                                    "    <PBKGIF00>True</PBKGIF00>\r\n    <PBKPATH00>back 1.gif</PBKPATH00>\r\n")));
+    const auto storedAsWritten = [&](const QString &file) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray saved = zxtest::readFile(file);
+        ASSERT_TRUE(saved.startsWith("<?xml")) << saved.left(200).toStdString();
+        for (const auto &[key, name] : stored)
+            EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + name + "</" + key + ">"))
+                << key << " in " << saved.toStdString();
+    };
+    answers = {MsgResult::No};
+    dialogs = {path};
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+    ASSERT_EQ(ProjectPath, path);
+    ASSERT_EQ(areas(), int(kinds.size()));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+
+    zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "mnuFileSave"));
+    ASSERT_EQ(ProjectPath, path);
+    storedAsWritten(path);
+    storedAsWritten(lastLed());
+
+    const QString moved = pf(QStringLiteral("elsewhere/fifos.LED"));
+    dialogs = {moved};
+    zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "lcw"));
+    ASSERT_EQ(ProjectPath, moved) << boxes.join(u'\n').toStdString();
+    storedAsWritten(moved);
+    storedAsWritten(lastLed());
+    EXPECT_EQ(watch.readers(), 0);
+}
+
 // A project naming media that are no regular files (FIFOs, and a folder
 // under a picture's name) by their whole paths, and a FIFO by its bare name
 // beside the project file (as a saved project names its media): opened with
 // File > Open, and started with it, no FIFO is ever opened to read (an open
 // of one waits for a writer that never comes). The report names each as no
-// regular file, and as nothing else (not missing); Save As keeps the whole
-// paths as written, and names the one found beside the project by the path
-// it was found at; 发送 names the picture's file as no regular file.
+// regular file, and as nothing else (not missing), the one found beside the
+// project by the path it was found at; Save As keeps every name as written;
+// 发送 names the picture's file as no regular file.
 TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
 {
     open();
@@ -898,18 +971,14 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     const auto at = [&](const char *name) { return media + u'/' + QLatin1String(name); };
     // A content text holds its blanks coded, as the program writes them.
     const auto coded = [&](const char *name) { return at(name).replace(u' ', QStringLiteral("_CHR(_32_)_")); };
-    const auto area = [](int i, const char *kind) {
-        return QList<std::pair<const char *, QString>>{{"CT", QLatin1String(kind)}, {"CPK", "cR00"}, {"CTP", "0"},
-                                                      {"CLFT", QString::number(i * 20)}, {"CH", "16"}, {"CW", "16"}};
-    };
     QList<QList<std::pair<const char *, QString>>> stored = {
-        area(0, "2") << std::pair{"CLOC", at("pic.fifo")},
-        area(1, "3") << std::pair{"CLOC", at("dial.fifo")},
-        area(2, "5") << std::pair{"CLOC", at("anim.fifo")},
-        area(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
-        area(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
-        area(5, "2") << std::pair{"CLOC", at("folder.bmp")},
-        area(6, "2") << std::pair{"CLOC", QStringLiteral("pic.bmp")},
+        areaInRow(0, "2") << std::pair{"CLOC", at("pic.fifo")},
+        areaInRow(1, "3") << std::pair{"CLOC", at("dial.fifo")},
+        areaInRow(2, "5") << std::pair{"CLOC", at("anim.fifo")},
+        areaInRow(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
+        areaInRow(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
+        areaInRow(5, "2") << std::pair{"CLOC", at("folder.bmp")},
+        areaInRow(6, "2") << std::pair{"CLOC", QStringLiteral("pic.bmp")},
     };
     const QString path = pf(QStringLiteral("show/pipes.LED"));
     ASSERT_TRUE(zxtest::writeFile(path, handProject(stored, "128", "32",
@@ -953,7 +1022,8 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         for (const auto &[key, written] :
              {std::pair{"CLOC0", at("pic.fifo")}, std::pair{"CLOC2", at("anim.fifo")},
               std::pair{"CTXT3", coded("gridpic.fifo")}, std::pair{"CTXT4", coded("page.fifo")},
-              std::pair{"CLOC5", at("folder.bmp")}, std::pair{"PBKPATH00", at("back.gif")}, std::pair{"CLOC6", beside}})
+              std::pair{"CLOC5", at("folder.bmp")}, std::pair{"PBKPATH00", at("back.gif")},
+              std::pair{"CLOC6", QStringLiteral("pic.bmp")}})
             EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + written.toUtf8() + "</")) << key;
 
         // 发送 refuses the picture before the card hears anything.
