@@ -585,10 +585,11 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
 // has a line from the pixel its pen starts in to the one it ends in, with
 // its face's position and thickness, also a stretch of glyphs of no width
 // (a blank of no width, a joiner, a mark of direction, which another face
-// may draw). Text in a rectangle joins underlines: an underline that starts
-// where the one drawn before it ends is one with it, at the lowest of their
-// positions and in the thickest of their thicknesses; text at a point draws
-// each on its own.
+// may draw; a soft hyphen within a line, which Qt draws as nothing). The
+// line's origin is on a 64th of a pixel. Text in a rectangle joins
+// underlines: an underline that starts where the one drawn before it ends
+// is one with it, at the lowest of their positions and in the thickest of
+// their thicknesses; text at a point draws each on its own.
 //
 // A line laid out in the faces' hinting has items of its own, cut where the
 // hinting changes. So the items and stretches are read from `qts`, the line
@@ -617,34 +618,40 @@ struct Stretch {
 // the left, the stretches of each item from the left, the glyphs of each in
 // the order of the text. A run's bounding rectangle spans its item from
 // left to right, to the pen's positions (its height is the run's face's);
-// within an item a stretch ends where the one to its right starts, at its
-// leftmost glyph (a mark stands over its letter, also one that ends a
-// right-to-left stretch).
+// within an item a stretch starts at its leftmost glyph (a mark stands over
+// its letter, also one that ends a right-to-left stretch), the first at the
+// item's left end, and ends where the next one starts. A run without glyphs
+// is a stretch of glyphs Qt draws as nothing (a soft hyphen within a line),
+// of no width, where the next one starts.
 QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
 {
     QVector<Stretch> out;
     out.reserve(runs.size());
+    QVector<bool> afterGlyphs; // whether a stretch of its item before it has glyphs
     for (const QGlyphRun &run : runs) {
-        const QList<QPointF> at = run.positions();
-        if (at.isEmpty())
-            continue;
         Stretch s;
         s.face = run.rawFont();
         s.itemLeft = run.boundingRect().left();
         s.itemRight = run.boundingRect().right();
         s.rightToLeft = run.isRightToLeft();
         s.glyphs = run.glyphIndexes();
-        const bool sameItem = !out.isEmpty() && out.last().sameItem(s);
+        const bool after =
+            !out.isEmpty() && out.last().sameItem(s) && (afterGlyphs.last() || !out.last().glyphs.isEmpty());
         s.left = s.itemLeft;
-        if (sameItem) {
+        const QList<QPointF> at = run.positions();
+        if (after && !at.isEmpty()) {
             s.left = at.first().x();
             for (const QPointF &a : at)
                 s.left = qMin(s.left, a.x());
         }
-        s.right = s.itemRight;
-        if (sameItem)
-            out.last().right = s.left;
         out.append(s);
+        afterGlyphs.append(after);
+    }
+    for (qsizetype k = out.size(); k-- > 0;) {
+        const bool last = k + 1 == out.size() || !out[k + 1].sameItem(out[k]);
+        out[k].right = last ? out[k].itemRight : out[k + 1].left;
+        if (out[k].glyphs.isEmpty() && afterGlyphs[k])
+            out[k].left = out[k].right;
     }
     return out;
 }
@@ -657,19 +664,41 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
     qsizetype k = 0;
     for (const QGlyphRun &run : qts) {
         const QList<quint32> glyphs = run.glyphIndexes();
-        if (glyphs.isEmpty())
-            continue;
         Stretch s;
         s.itemLeft = run.boundingRect().left();
         s.itemRight = run.boundingRect().right();
         s.rightToLeft = run.isRightToLeft();
+        s.face = run.rawFont();
+        const QString family = drawnFamily(s.face);
+        // A stretch of glyphs Qt draws as nothing (a soft hyphen within a
+        // line) is ours of the same face, or where our next one starts: our
+        // layout may give it an item of its own, which has no run. Ours of
+        // that kind that Qt's line does not have are passed over.
+        if (glyphs.isEmpty()) {
+            if (k < ours.size() && ours[k].glyphs.isEmpty() && drawnFamily(ours[k].face) == family) {
+                s.face = ours[k].face;
+                s.left = ours[k].left;
+                s.right = ours[k++].right;
+            } else {
+                s.left = s.right = k < ours.size() ? ours[k].left : ours.isEmpty() ? 0 : ours.last().right;
+                // the face in our hinting, where our line draws in it
+                for (const Stretch &o : ours)
+                    if (drawnFamily(o.face) == family) {
+                        s.face = o.face;
+                        break;
+                    }
+            }
+            out.append(s);
+            continue;
+        }
         // the stretches of ours that hold its glyphs: the same face, as many
         // glyphs (a right-to-left stretch that our hinting cut comes in its
         // pieces from the left, so the glyphs are compared sorted)
         QList<quint32> held;
-        const QString family = drawnFamily(run.rawFont());
-        for (; k < ours.size() && held.size() < glyphs.size(); ++k) {
-            if (drawnFamily(ours[k].face) != family)
+        while (held.size() < glyphs.size()) {
+            while (k < ours.size() && ours[k].glyphs.isEmpty())
+                ++k;
+            if (k == ours.size() || drawnFamily(ours[k].face) != family)
                 return {};
             if (held.isEmpty()) {
                 s.face = ours[k].face;
@@ -678,7 +707,7 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
             }
             s.left = qMin(s.left, ours[k].left);
             s.right = qMax(s.right, ours[k].right);
-            held += ours[k].glyphs;
+            held += ours[k++].glyphs;
         }
         QList<quint32> want = glyphs;
         std::sort(held.begin(), held.end());
@@ -688,6 +717,8 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
         s.glyphs = glyphs;
         out.append(s);
     }
+    while (k < ours.size() && ours[k].glyphs.isEmpty())
+        ++k;
     if (k != ours.size())
         return {};
     // a right-to-left item's stretches in the order of its glyphs
@@ -713,12 +744,13 @@ void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const
     QVector<Stretch> stretches = qtsStretches(ours, qts.glyphRuns(from, length));
     if (stretches.isEmpty())
         stretches = ours; // not the same glyphs: each of our stretches on its own
+    // Qt puts the line's origin on a 64th of a pixel, cutting off the rest
+    // (towards zero: up, left of the painter's origin).
+    const qreal x0 = std::trunc(x * 64) / 64;
     QVector<DecorationLine> under, over, through;
     for (const Stretch &s : std::as_const(stretches)) {
         const QRawFont &face = s.face;
-        // (Qt puts the line's origin on a 64th of a pixel, cutting off the
-        // rest, which moves no glyph's pen, on 64ths too, to another pixel)
-        const qreal x1 = qFloor(x + s.left), x2 = qFloor(x + s.right);
+        const qreal x1 = qFloor(x0 + s.left), x2 = qFloor(x0 + s.right);
         // below the text, within its descent
         const qreal offset = face.underlinePosition();
         qreal y = std::ceil(offset) + 0.5;

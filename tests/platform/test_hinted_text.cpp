@@ -95,9 +95,10 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     // feeds, carriage returns and tabs as Qt takes them.
     const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop,
                               Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
-    const auto compareCell = [&](const QFont &f, const QString &text, int align, int width) {
-        SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width));
-        const QRect box(2, 3, width, 54);
+    const auto compareCell = [&](const QFont &f, const QString &text, int align, int width, int height = 54) {
+        SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width) + "x"
+                     + std::to_string(height));
+        const QRect box(2, 3, width, height);
         const auto cell = [&](const std::function<void(QPainter &)> &draw) {
             return drawn([&](QPainter &p) {
                 p.setPen(Qt::green);
@@ -131,14 +132,21 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     // emoji sequence struck out; a line wrapped and centred; an Arabic word
     // whose stretch in one face ends in a mark, beside one in another face;
     // a line centred on a 128th of a pixel, which Qt puts on the 64th above;
-    // a right-to-left line with Chinese after a line feed.
-    const struct {
+    // a right-to-left line with Chinese after a line feed; a soft hyphen
+    // between Chinese, which Qt draws as nothing in the Latin face, with its
+    // underline; a line centred left of the cell's edge, whose origin Qt
+    // puts on the 64th to the right. Each in every alignment of the table,
+    // or in the one it names.
+    struct OwnCell {
         const char *family;
         int pixels;
         bool bold, underline, strikeOut;
         const char *text;
         int width;
-    } ownCells[] = {
+        int height = 54;
+        int align = 0;
+    };
+    const OwnCell ownCells[] = {
         {"DejaVu Sans", 14, false, true, false, "Wifi 价格", 60},
         {"DejaVu Sans", 14, true, true, false, "Wifi 价格", 60},
         {"WenQuanYi Zen Hei", 16, false, true, false, "\u2067שלום\u2069 星期三", 120},
@@ -149,11 +157,15 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         {"WenQuanYi Zen Hei", 16, false, true, false, "ٿ\u0301ﺡﻚﰇﱹ\u08EEﮝ 20", 190},
         {"WenQuanYi Zen Hei", 31, false, true, false, "שלום 中文", 190},
         {"WenQuanYi Zen Hei", 16, true, true, false, "עולם\nשלום 中文", 190},
+        {"DejaVu Sans", 16, false, true, false, "价格\u00AD价格", 120},
+        {"DejaVu Sans Mono", 15, false, false, true, "\u202D 꾉놷렠틊쇙\u0301땑Th \u2066 𛁭", 81, 24,
+         Qt::AlignHCenter | Qt::AlignVCenter},
     };
-    for (const auto &c : ownCells)
+    for (const OwnCell &c : ownCells)
         for (int align : alignments)
-            compareCell(ledFace(c.family, c.pixels, c.underline, c.bold, c.strikeOut), QString::fromUtf8(c.text), align,
-                        c.width);
+            if (!c.align || align == alignments[0])
+                compareCell(ledFace(c.family, c.pixels, c.underline, c.bold, c.strikeOut), QString::fromUtf8(c.text),
+                            c.align ? c.align : align, c.width, c.height);
     // One character at a time in one face, in both orders, as the rich text
     // asks for them: each keeps the hinting of the face that draws it.
     const QString a = QStringLiteral("A"), zhong = QStringLiteral("中");
