@@ -13,14 +13,17 @@ using namespace zx::editors;
 
 namespace {
 
-void BM_TablePicture30x20(benchmark::State &state)
+// A 30 x 20 table of cells in `face`, underlined or not, its picture drawn
+// once per iteration.
+void drawTables(benchmark::State &state, const QString &face, const QString &text, bool underline)
 {
     GridTable t(21, 31); // 20 data rows, 30 data columns
     for (int r = 1; r < 21; ++r)
         for (int c = 1; c < 31; ++c) {
             GridCell &x = t.cell(r, c);
-            x.text = QStringLiteral("格%1-%2").arg(r).arg(c);
-            x.fontName = QStringLiteral("WenQuanYi Zen Hei");
+            x.text = text.arg(r).arg(c);
+            x.fontName = face;
+            x.underline = underline;
             x.foreColor = 0xFFFF0000;
             x.align = CellAlign(c % 3);
         }
@@ -32,7 +35,20 @@ void BM_TablePicture30x20(benchmark::State &state)
         benchmark::DoNotOptimize(p.image.constBits());
     }
 }
+
+void BM_TablePicture30x20(benchmark::State &state)
+{
+    drawTables(state, QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("格%1-%2"), false);
+}
 BENCHMARK(BM_TablePicture30x20)->Unit(benchmark::kMillisecond);
+
+// Underlined cells of a Latin face with Chinese, whose underlines join
+// stretches of two faces in two hintings.
+void BM_TablePictureUnderlinedTwoFaces30x20(benchmark::State &state)
+{
+    drawTables(state, QStringLiteral("DejaVu Sans"), QStringLiteral("Wifi 温度 %1-%2"), true);
+}
+BENCHMARK(BM_TablePictureUnderlinedTwoFaces30x20)->Unit(benchmark::kMillisecond);
 
 void BM_Paginate20Pages(benchmark::State &state)
 {

@@ -555,7 +555,8 @@ QList<QTextLayout::FormatRange> hintingFormats(const QVector<HintedRun> &runs)
 // feed, form feed, carriage return or paragraph separator) ends a format,
 // so that the glyphs after it start an item of the layout: the positions
 // QTextLine::glyphRuns() gives glyphs after such a character in the same
-// item are off by its glyph's advance.
+// item are off by its glyph's advance. Without runs, the layout has no
+// formats: Qt's own.
 void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutDirection direction)
 {
     QTextOption option;
@@ -585,148 +586,218 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
     layout.endLayout();
 }
 
-// The script of each character of a text as the text layout divides the
-// text into items: a character of no script of its own (digits, blanks,
-// punctuation) and a combining mark go with the script before them, those
-// at the start with the first script.
-QVector<QChar::Script> itemScripts(const QString &text)
-{
-    QVector<QChar::Script> out(text.size(), QChar::Script_Common);
-    QChar::Script script = QChar::Script_Common;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        int units = 1;
-        const char32_t c = codePointAt(text, i, units);
-        const QChar::Script s = QChar::script(c);
-        if (s != script && s > QChar::Script_Common) {
-            if (script <= QChar::Script_Common) {
-                script = s;
-            } else if (!QChar::isMark(c)) {
-                std::fill(out.begin() + from, out.begin() + i, script);
-                from = i;
-                script = s;
-            }
-        }
-        i += units;
+// The lines under, over and through a line of text, drawn as QPainter draws
+// them. Qt splits a line into items (runs of one script, one direction and
+// one embedding level) and an item into stretches of the glyphs one face
+// draws, in the order of the item's glyphs: from the left in a
+// left-to-right item, from the right in a right-to-left one. Each stretch
+// has a line from the pixel its pen starts in to the one it ends in, with
+// its face's position and thickness, also a stretch of glyphs of no width
+// (a blank of no width, a joiner, a mark of direction, which another face
+// may draw; a soft hyphen within a line, which Qt draws as nothing). The
+// line's origin is on a 64th of a pixel. Text in a rectangle joins
+// underlines: an underline that starts where the one drawn before it ends
+// is one with it, at the lowest of their positions and in the thickest of
+// their thicknesses; text at a point draws each on its own.
+//
+// A line laid out in the faces' hinting has items of its own, cut where the
+// hinting changes. So the items and stretches are read from `qts`, the line
+// of Qt's own layout of the text (one format) that holds the same
+// characters, and where their glyphs stand from `line`: the n-th stretch of
+// Qt's line is the glyphs of the same face next in ours.
+struct DecorationLine {
+    qreal x1, x2, y, width;
+};
+
+// A stretch of glyphs of one face in a line of a text layout, where its pen
+// starts and ends, and the item it belongs to.
+struct Stretch {
+    qreal left = 0, right = 0;
+    QRawFont face;
+    qreal itemLeft = 0, itemRight = 0; // the extent of its item
+    bool rightToLeft = false;
+    QList<quint32> glyphs;
+    bool sameItem(const Stretch &o) const
+    {
+        return itemLeft == o.itemLeft && itemRight == o.itemRight && rightToLeft == o.rightToLeft;
     }
-    std::fill(out.begin() + from, out.end(), script);
+};
+
+// The stretches of a line as QTextLine::glyphRuns() gives them: items from
+// the left, the stretches of each item from the left, the glyphs of each in
+// the order of the text. A run's bounding rectangle spans its item from
+// left to right, to the pen's positions (its height is the run's face's);
+// within an item a stretch starts at its leftmost glyph (a mark stands over
+// its letter, also one that ends a right-to-left stretch), the first at the
+// item's left end, and ends where the next one starts. A run without glyphs
+// is a stretch of glyphs Qt draws as nothing (a soft hyphen within a line),
+// of no width, where the next one starts.
+QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
+{
+    QVector<Stretch> out;
+    out.reserve(runs.size());
+    QVector<bool> afterGlyphs; // whether a stretch of its item before it has glyphs
+    for (const QGlyphRun &run : runs) {
+        Stretch s;
+        s.face = run.rawFont();
+        s.itemLeft = run.boundingRect().left();
+        s.itemRight = run.boundingRect().right();
+        s.rightToLeft = run.isRightToLeft();
+        s.glyphs = run.glyphIndexes();
+        const bool after =
+            !out.isEmpty() && out.last().sameItem(s) && (afterGlyphs.last() || !out.last().glyphs.isEmpty());
+        s.left = s.itemLeft;
+        const QList<QPointF> at = run.positions();
+        if (after && !at.isEmpty()) {
+            s.left = at.first().x();
+            for (const QPointF &a : at)
+                s.left = qMin(s.left, a.x());
+        }
+        out.append(s);
+        afterGlyphs.append(after);
+    }
+    for (qsizetype k = out.size(); k-- > 0;) {
+        const bool last = k + 1 == out.size() || !out[k + 1].sameItem(out[k]);
+        out[k].right = last ? out[k].itemRight : out[k + 1].left;
+        if (out[k].glyphs.isEmpty() && afterGlyphs[k])
+            out[k].left = out[k].right;
+    }
     return out;
 }
 
-// The lines under, over and through a line of a text layout, drawn as
-// QPainter draws them: each stretch of glyphs of one face within an item of
-// the layout (a run of one script and one direction) has a line with that
-// face's position and thickness. Items come from the left; the stretches of
-// an item in the order of its text, so from the right in a right-to-left
-// one. With `joined` (text in a rectangle) underlines that follow on from
-// the one before are one underline, at the lowest of their positions and
-// in the thickest of their thicknesses; drawn at a point, each stands alone.
-// `origin` is where the line was drawn.
-void drawDecorations(QPainter &p, const QPointF &origin, const QFont &f, const QTextLayout &layout, int lineIndex,
-                     bool joined)
+// Qt's stretches of a line, each where ours puts its glyphs, in the order
+// Qt draws them; empty when the two lines do not hold the same glyphs.
+QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRun> &qts)
 {
-    struct Stretch {
-        qreal left, right;
-        QRawFont face;
-    };
-    struct Item {
-        bool rightToLeft;
-        QChar::Script script;
-        QVector<Stretch> stretches; // in the order of the text
-    };
-    const QTextLine line = layout.lineAt(lineIndex);
-    const QVector<QChar::Script> scripts = itemScripts(layout.text());
-    // The characters the line draws: where their glyphs of each face stand,
-    // with their advances in that face.
-    struct Character {
-        int at;
-        qreal left, right;
-        QRawFont face;
-        bool rightToLeft;
-    };
-    QVector<Character> drawn;
-    const int end = line.textStart() + line.textLength();
-    for (int i = line.textStart(); i < end;) {
-        const int next = qMax(i + 1, layout.nextCursorPosition(i));
-        for (const QGlyphRun &run : line.glyphRuns(i, next - i)) {
-            const QList<QPointF> at = run.positions();
-            const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
-            if (at.isEmpty() || advances.size() != at.size())
-                continue;
-            Character c{i, at.first().x(), at.first().x(), run.rawFont(), run.isRightToLeft()};
-            for (qsizetype k = 0; k < at.size(); ++k) {
-                c.left = qMin(c.left, at[k].x());
-                c.right = qMax(c.right, at[k].x() + advances[k].x());
+    QVector<Stretch> out;
+    qsizetype k = 0;
+    for (const QGlyphRun &run : qts) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        Stretch s;
+        s.itemLeft = run.boundingRect().left();
+        s.itemRight = run.boundingRect().right();
+        s.rightToLeft = run.isRightToLeft();
+        s.face = run.rawFont();
+        const QString family = drawnFamily(s.face);
+        // A stretch of glyphs Qt draws as nothing (a soft hyphen within a
+        // line) is ours of the same face, or where our next one starts: our
+        // layout may give it an item of its own, which has no run. Ours of
+        // that kind that Qt's line does not have are passed over.
+        if (glyphs.isEmpty()) {
+            if (k < ours.size() && ours[k].glyphs.isEmpty() && drawnFamily(ours[k].face) == family) {
+                s.face = ours[k].face;
+                s.left = ours[k].left;
+                s.right = ours[k++].right;
+            } else {
+                s.left = s.right = k < ours.size() ? ours[k].left : ours.isEmpty() ? 0 : ours.last().right;
+                // the face in our hinting, where our line draws in it
+                for (const Stretch &o : ours)
+                    if (drawnFamily(o.face) == family) {
+                        s.face = o.face;
+                        break;
+                    }
             }
-            drawn.append(c);
+            out.append(s);
+            continue;
         }
-        i = next;
-    }
-    // Items in the order of the text: a character goes on the item before
-    // it where it has its direction and script and stands beside it in that
-    // direction (the levels of one direction that directions nest in are
-    // items of their own), give or take the kerning.
-    QVector<Item> items;
-    for (qsizetype k = 0; k < drawn.size(); ++k) {
-        const Character &c = drawn[k];
-        const bool beside =
-            k > 0 && qAbs(c.rightToLeft ? c.right - drawn[k - 1].left : c.left - drawn[k - 1].right) < 1;
-        if (items.isEmpty() || items.last().rightToLeft != c.rightToLeft || items.last().script != scripts[c.at]
-            || !beside)
-            items.append({c.rightToLeft, scripts[c.at], {}});
-        QVector<Stretch> &stretches = items.last().stretches;
-        if (!stretches.isEmpty() && stretches.last().face == c.face) {
-            stretches.last().left = qMin(stretches.last().left, c.left);
-            stretches.last().right = qMax(stretches.last().right, c.right);
-        } else {
-            stretches.append({c.left, c.right, c.face});
-        }
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item &x, const Item &y) {
-        const auto left = [](const Item &item) {
-            qreal l = item.stretches.first().left;
-            for (const Stretch &s : item.stretches)
-                l = qMin(l, s.left);
-            return l;
-        };
-        return left(x) < left(y);
-    });
-    struct Decoration {
-        qreal x1, x2, y, width;
-    };
-    QVector<Decoration> under, over, through;
-    const qreal baseline = origin.y() + line.y() + line.ascent();
-    for (const Item &item : items)
-        for (const Stretch &s : item.stretches) {
-            const QRawFont &face = s.face;
-            const qreal x1 = qFloor(origin.x() + s.left), x2 = qFloor(origin.x() + s.right);
-            // below the text, within its descent
-            const qreal offset = face.underlinePosition();
-            qreal y = std::ceil(offset) + 0.5;
-            if (offset <= face.descent())
-                y = qMin(y, face.descent() - 0.5);
-            under.append({x1, x2, baseline + y, face.lineThickness()});
-            through.append({x1, x2, baseline - face.ascent() / 3, face.lineThickness()});
-            over.append({x1, x2, baseline - face.ascent(), face.lineThickness()});
-        }
-    if (joined)
-        for (qsizetype k = 0; k < under.size();) {
-            qsizetype j = k + 1;
-            qreal y = under[k].y, width = under[k].width;
-            for (; j < under.size() && qFuzzyCompare(under[j - 1].x2, under[j].x1); ++j) {
-                y = qMax(y, under[j].y);
-                width = qMax(width, under[j].width);
+        // the stretches of ours that hold its glyphs: the same face, as many
+        // glyphs (a right-to-left stretch that our hinting cut comes in its
+        // pieces from the left, so the glyphs are compared sorted)
+        QList<quint32> held;
+        while (held.size() < glyphs.size()) {
+            while (k < ours.size() && ours[k].glyphs.isEmpty())
+                ++k;
+            if (k == ours.size() || drawnFamily(ours[k].face) != family)
+                return {};
+            if (held.isEmpty()) {
+                s.face = ours[k].face;
+                s.left = ours[k].left;
+                s.right = ours[k].right;
             }
-            for (; k < j; ++k) {
+            s.left = qMin(s.left, ours[k].left);
+            s.right = qMax(s.right, ours[k].right);
+            held += ours[k++].glyphs;
+        }
+        QList<quint32> want = glyphs;
+        std::sort(held.begin(), held.end());
+        std::sort(want.begin(), want.end());
+        if (held != want)
+            return {};
+        s.glyphs = glyphs;
+        out.append(s);
+    }
+    while (k < ours.size() && ours[k].glyphs.isEmpty())
+        ++k;
+    if (k != ours.size())
+        return {};
+    // a right-to-left item's stretches in the order of its glyphs
+    for (qsizetype i = 0; i < out.size();) {
+        qsizetype j = i + 1;
+        while (j < out.size() && out[j].sameItem(out[i]))
+            ++j;
+        if (out[i].rightToLeft)
+            std::reverse(out.begin() + i, out.begin() + j);
+        i = j;
+    }
+    return out;
+}
+
+// The lines of `line` (of a layout in the faces' hinting) from `from` on,
+// `length` characters, drawn as Qt draws those of `qts`, which holds them
+// in Qt's own layout: `x` where the line's own origin is on the painter,
+// `baseline` its baseline.
+void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const QTextLine &line, const QTextLine &qts,
+                     int from, int length, bool joined)
+{
+    const QVector<Stretch> ours = stretchesOf(line.glyphRuns(from, length));
+    QVector<Stretch> stretches = qtsStretches(ours, qts.glyphRuns(from, length));
+    if (stretches.isEmpty())
+        stretches = ours; // not the same glyphs: each of our stretches on its own
+    // Qt puts the line's origin on a 64th of a pixel, cutting off the rest
+    // (towards zero: up, left of the painter's origin).
+    const qreal x0 = std::trunc(x * 64) / 64;
+    QVector<DecorationLine> under, over, through;
+    for (const Stretch &s : std::as_const(stretches)) {
+        const QRawFont &face = s.face;
+        const qreal x1 = qFloor(x0 + s.left), x2 = qFloor(x0 + s.right);
+        // below the text, within its descent
+        const qreal offset = face.underlinePosition();
+        qreal y = std::ceil(offset) + 0.5;
+        if (offset <= face.descent())
+            y = qMin(y, face.descent() - 0.5);
+        under.append({x1, x2, baseline + y, face.lineThickness()});
+        through.append({x1, x2, baseline - face.ascent() / 3, face.lineThickness()});
+        over.append({x1, x2, baseline - face.ascent(), face.lineThickness()});
+    }
+    if (joined && !under.isEmpty()) {
+        // each underline that starts where the one before it ended
+        qsizetype first = 0;
+        qreal y = under[0].y, width = under[0].width, end = under[0].x1;
+        const auto settle = [&](qsizetype to) {
+            for (qsizetype k = first; k < to; ++k) {
                 under[k].y = y;
                 under[k].width = width;
             }
+        };
+        for (qsizetype k = 0; k < under.size(); ++k) {
+            if (qFuzzyCompare(end, under[k].x1)) {
+                y = qMax(y, under[k].y);
+                width = qMax(width, under[k].width);
+            } else {
+                settle(k);
+                first = k;
+                y = under[k].y;
+                width = under[k].width;
+            }
+            end = under[k].x2;
         }
+        settle(under.size());
+    }
     const QPen oldPen = p.pen();
     const QBrush oldBrush = p.brush();
     p.setBrush(Qt::NoBrush);
-    const auto draw = [&](const QVector<Decoration> &lines) {
-        for (const Decoration &d : lines) {
+    const auto draw = [&](const QVector<DecorationLine> &lines) {
+        for (const DecorationLine &d : lines) {
             QPen pen = oldPen;
             pen.setStyle(Qt::SolidLine);
             pen.setWidthF(d.width);
@@ -807,10 +878,12 @@ void drawHintedLine(QPainter &p, const QPointF &baseline, const QFont &f, const 
     QTextLayout layout(asOneLine(text), undecorated(f));
     layOutLine(layout, runs, p.layoutDirection());
     const QTextLine line = layout.lineAt(0);
-    const QPointF origin(baseline.x(), baseline.y() - line.ascent());
-    line.draw(&p, origin);
-    if (f.underline() || f.overline() || f.strikeOut())
-        drawDecorations(p, origin, f, layout, 0, false);
+    line.draw(&p, QPointF(baseline.x(), baseline.y() - line.ascent()));
+    if (f.underline() || f.overline() || f.strikeOut()) {
+        QTextLayout qts(layout.text(), undecorated(f));
+        layOutLine(qts, {}, p.layoutDirection());
+        drawDecorations(p, baseline.x(), baseline.y(), f, line, qts.lineAt(0), 0, int(text.size()), false);
+    }
 }
 
 qreal hintedAdvance(const QFont &f, const QString &text)
@@ -907,34 +980,55 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
         xoff = (r.width() - width) / 2;
     const QRectF bounds(r.x() + xoff, r.y() + yoff, width, height);
     const bool clip = !(flags & Qt::TextDontClip) && !r.contains(bounds);
+    // The lines under, over and through the text follow the items of Qt's
+    // own layout of it: the text unwrapped, in one format (a line feed still
+    // breaks it).
+    const bool decorated = f.underline() || f.overline() || f.strikeOut();
+    std::optional<QTextLayout> qts;
+    if (decorated) {
+        qts.emplace(t, undecorated(f));
+        QTextOption whole = option;
+        whole.setWrapMode(QTextOption::NoWrap);
+        qts->setTextOption(whole);
+        qts->beginLayout();
+        while (qts->createLine().isValid()) {
+        }
+        qts->endLayout();
+    }
+    int qtsLine = 0;
     p.save();
     if (clip)
         p.setClipRect(r, Qt::IntersectClip);
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const qreal advance = line.horizontalAdvance();
+        // the blanks a line was broken at, which it does not draw; blanks
+        // the text (or the line before a line feed) ends in are drawn and
+        // counted in its advance
+        const int from = line.textStart(), end = from + line.textLength();
+        int blanks = end;
+        if (decorated || (rightToLeft && (flags & Qt::AlignRight)))
+            while (blanks > from && t.at(blanks - 1).isSpace() && line.glyphRuns(blanks - 1, 1).isEmpty())
+                --blanks;
         xoff = 0;
         if (flags & Qt::AlignRight) {
             xoff = r.width() - advance;
-            // A right-to-left line moves left by the blanks it was broken
-            // at, which it does not draw; blanks the text (or the line
-            // before a line feed) ends in are drawn and counted in its
-            // advance.
-            if (rightToLeft) {
-                const int from = line.textStart(), end = from + line.textLength();
-                int blanks = end;
-                while (blanks > from && t.at(blanks - 1).isSpace() && line.glyphRuns(blanks - 1, 1).isEmpty())
-                    --blanks;
-                if (blanks < end)
-                    xoff -= hintedAdvance(f, t.mid(from, end - from)) - hintedAdvance(f, t.mid(from, blanks - from));
-            }
+            // a right-to-left line moves left by those blanks
+            if (rightToLeft && blanks < end)
+                xoff -= hintedAdvance(f, t.mid(from, end - from)) - hintedAdvance(f, t.mid(from, blanks - from));
         } else if (flags & Qt::AlignHCenter) {
             xoff = (r.width() - advance) / 2;
         }
         const QPointF origin(r.x() + xoff, r.y() + yoff);
         line.draw(&p, origin);
-        if (f.underline() || f.overline() || f.strikeOut())
-            drawDecorations(p, origin, f, layout, i, true);
+        if (decorated) {
+            while (qtsLine + 1 < qts->lineCount() && qts->lineAt(qtsLine + 1).textStart() <= from)
+                ++qtsLine;
+            // the baseline as Qt puts it: the line's origin on 64ths of a
+            // pixel, the rest cut off
+            const qreal baseline = std::trunc(origin.y() * 64) / 64 + line.y() + line.ascent();
+            drawDecorations(p, origin.x(), baseline, f, line, qts->lineAt(qtsLine), from, blanks - from, true);
+        }
     }
     p.restore();
 }

@@ -13,6 +13,7 @@
 # built and run. Nothing is written outside the build folder.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$here/tools/commit_files.sh"
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
 commits=("$@")
 [ ${#commits[@]} -gt 0 ] || commits=(163b77d 3ed5e9b a39c99b)
@@ -22,15 +23,7 @@ readers=()
 targets=(measure_file_encoding)
 for commit in "${commits[@]}"; do
   dir="$build/measure_readers/$commit"
-  mkdir -p "$dir/project"
-  for f in ProjectFile.h ProjectFile.cpp; do
-    git -C "$here" show "$commit:project/$f" > "$dir/project/$f.new"
-    if cmp -s "$dir/project/$f.new" "$dir/project/$f"; then
-      rm "$dir/project/$f.new"
-    else
-      mv "$dir/project/$f.new" "$dir/project/$f"
-    fi
-  done
+  commit_files "$here" "$commit" "$dir" project/ProjectFile.h project/ProjectFile.cpp
   readers+=("$commit=$dir")
   targets+=("measure_file_encoding_$commit")
 done

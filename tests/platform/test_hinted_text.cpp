@@ -19,12 +19,13 @@
 
 namespace {
 
-QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false)
+QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false, bool strikeOut = false)
 {
     QFont f(QString::fromUtf8(family));
     f.setPixelSize(pixels);
     f.setUnderline(underline);
     f.setBold(bold);
+    f.setStrikeOut(strikeOut);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     return zx::fonts::withLedFallback(f);
 }
@@ -96,35 +97,79 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     }
     // Wrapped in a rectangle with each alignment a table cell takes; line
     // feeds, carriage returns and tabs as Qt takes them.
-    QStringList cells = zxtest::ledTextCells();
-    cells << QStringLiteral("表\n中 ab\rcd\tef 文 Hw");
     const int alignments[] = {Qt::AlignLeft | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop,
                               Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignVCenter};
+    const auto compareCell = [&](const QFont &f, const QString &text, int align, int width, int height = 54) {
+        SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width) + "x"
+                     + std::to_string(height));
+        const QRect box(2, 3, width, height);
+        const auto cell = [&](const std::function<void(QPainter &)> &draw) {
+            return drawn([&](QPainter &p) {
+                p.setPen(Qt::green);
+                p.setClipRect(box);
+                draw(p);
+            });
+        };
+        compare(cell([&](QPainter &p) { zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text); }),
+                [&] {
+                    return cell([&](QPainter &p) {
+                        p.setFont(f);
+                        p.drawText(box, Qt::TextWordWrap | align, text);
+                    });
+                },
+                true);
+    };
+    QStringList cells = zxtest::ledTextCells();
+    cells << QStringLiteral("表\n中 ab\rcd\tef 文 Hw");
     for (const QFont &f : {ledFace("DejaVu Sans", 13, false, true), ledFace("DejaVu Sans", 12, true),
                            ledFace("WenQuanYi Zen Hei", 16, true, true)})
         for (const QString &text : cells)
             for (int align : alignments)
-                for (int width : {30, 47, 60}) {
-                    SCOPED_TRACE(text.toStdString() + " / " + std::to_string(align) + " / " + std::to_string(width));
-                    const QRect box(2, 3, width, 54);
-                    const auto cell = [&](const std::function<void(QPainter &)> &draw) {
-                        return drawn([&](QPainter &p) {
-                            p.setPen(Qt::green);
-                            p.setClipRect(box);
-                            draw(p);
-                        });
-                    };
-                    compare(cell([&](QPainter &p) {
-                                zx::fonts::drawHintedText(p, box, Qt::TextWordWrap | align, f, text);
-                            }),
-                            [&] {
-                                return cell([&](QPainter &p) {
-                                    p.setFont(f);
-                                    p.drawText(box, Qt::TextWordWrap | align, text);
-                                });
-                            },
-                            true);
-                }
+                for (int width : {30, 47, 60})
+                    compareCell(f, text, align, width);
+    // Cells whose lines under or through the text meet stretches of other
+    // faces, each in a face, size and width of its own: a ligature (fi)
+    // before Chinese, where an underline joined wrongly splits at the
+    // ligature; characters of no width that another face draws (a joiner
+    // that joins nothing, a blank of no width, the isolates around a
+    // right-to-left word), whose underline Qt joins to the one before; an
+    // emoji sequence struck out; a line wrapped and centred; an Arabic word
+    // whose stretch in one face ends in a mark, beside one in another face;
+    // a line centred on a 128th of a pixel, which Qt puts on the 64th above;
+    // a right-to-left line with Chinese after a line feed; a soft hyphen
+    // between Chinese, which Qt draws as nothing in the Latin face, with its
+    // underline; a line centred left of the cell's edge, whose origin Qt
+    // puts on the 64th to the right. Each in every alignment of the table,
+    // or in the one it names.
+    struct OwnCell {
+        const char *family;
+        int pixels;
+        bool bold, underline, strikeOut;
+        const char *text;
+        int width;
+        int height = 54;
+        int align = 0;
+    };
+    const OwnCell ownCells[] = {
+        {"DejaVu Sans", 14, false, true, false, "Wifi 价格", 60},
+        {"DejaVu Sans", 14, true, true, false, "Wifi 价格", 60},
+        {"WenQuanYi Zen Hei", 16, false, true, false, "\u2067שלום\u2069 星期三", 120},
+        {"WenQuanYi Zen Hei", 16, false, true, false, "B\u200C", 60},
+        {"WenQuanYi Zen Hei", 16, false, true, false, "Hello\u200B", 60},
+        {"WenQuanYi Zen Hei", 14, false, false, true, "👨\u200D👩\u200D👧 OK", 60},
+        {"DejaVu Sans", 16, false, true, false, "Temp 温度 25°C", 70},
+        {"WenQuanYi Zen Hei", 16, false, true, false, "ٿ\u0301ﺡﻚﰇﱹ\u08EEﮝ 20", 190},
+        {"WenQuanYi Zen Hei", 31, false, true, false, "שלום 中文", 190},
+        {"WenQuanYi Zen Hei", 16, true, true, false, "עולם\nשלום 中文", 190},
+        {"DejaVu Sans", 16, false, true, false, "价格\u00AD价格", 120},
+        {"DejaVu Sans Mono", 15, false, false, true, "\u202D 꾉놷렠틊쇙\u0301땑Th \u2066 𛁭", 81, 24,
+         Qt::AlignHCenter | Qt::AlignVCenter},
+    };
+    for (const OwnCell &c : ownCells)
+        for (int align : alignments)
+            if (!c.align || align == alignments[0])
+                compareCell(ledFace(c.family, c.pixels, c.underline, c.bold, c.strikeOut), QString::fromUtf8(c.text),
+                            c.align ? c.align : align, c.width, c.height);
     // One character at a time in one face, in both orders, as the rich text
     // asks for them: each keeps the hinting of the face that draws it.
     const QString a = QStringLiteral("A"), zhong = QStringLiteral("中");
