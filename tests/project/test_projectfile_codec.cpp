@@ -268,7 +268,8 @@ TEST(ProjectFileReader, WhatTheWriterWroteReadsBackAsWritten)
 // is read as the code page even where its pairs happen to be whole two-byte
 // UTF-8 and one byte pairs with nothing (that byte told), or where its only
 // Chinese is one short word that holds a whole three-byte sequence. Damage
-// after the root's end is ignored.
+// after the root's end is not told, but weighed as any other: a lead cut at
+// the very end of the file costs what one cut anywhere else does.
 TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -328,6 +329,12 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"UTF-8, a character cut right after the root's end",
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
          Reading::DamagedUtf8},
+        // 设备 again, and a lead cut at the very end of the file, after the
+        // root: as UTF-8 the C9 before E8 B1 B8 and the last C9 are two
+        // stretches of damage, each one byte lost; the last is told by the
+        // file's end, not by a byte after it, and costs as much.
+        {"CP936, 设备 and a lead cut at the very end of the file",
+         "<VaDuv><NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>\xC9", "设备", "Arial", 0, {}, Reading::CodePage},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told, as
         // this program's UTF-8 (a byte of the code page that pairs with
@@ -504,14 +511,22 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // in a row cost alike, and more than those after them (線沒, as UTF-8 three
 // stray continuations); a pair of GBK beyond GB2312 costs less than one of
 // its second level, and an Arabic letter of the supplement (DD 94) is an
-// archaic one (輸 after FF); a pair between two ASCII letters is rare (Hôtel
-// without the C3 of ô), one after a letter only is not (B類). The reader of
+// archaic one (輸 after FF); a pair between two ASCII letters is rare,
+// whether its trail is ASCII (Hôtel without the C3 of ô) or not (Zürich with
+// the C3 of ü made E5, E5 BC between Z and r), one after a letter only is not
+// (B類); the letters of every alphabet of two bytes start a script as
+// cheaply as Greek and Cyrillic do (ת and a stray byte) and follow one of
+// their script as cheaply (Երևան with the 80 of ր made F7), so a Hebrew or
+// Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
+// first D7 made F7); an unassigned character costs a point more than other
+// damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
+// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of
 // UTF-8 that finds how many bytes damage changed takes its steps right: a
 // lead whose continuation was replaced (E8 FA B3: one), the continuations of
 // a replaced lead (殿 with its E6 made B3: one), stray continuations and leads
 // of two bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near
-// readings above hold the files of the rest: the letters of the common
-// alphabets start cheaper than others (λή), the kana, Greek, Cyrillic, pinyin
+// readings above hold the files of the rest: the letters of two bytes
+// start cheaper than those of three (λή), the kana, Greek, Cyrillic, pinyin
 // and box rows of GB2312 are no common characters (门头LED 64x32), nor a pair
 // of trail A0 (数 and A0). Whole UTF-8 of typed text is never weighed, though
 // its bytes are GBK too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×.
@@ -535,10 +550,20 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
         {"FF and 輸", "\xFF\xDD\x94", "\xEF\xBF\xBD輸", 1, Reading::CodePage},
         {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
+        {"Zürich with the C3 of ü made E5", "Z\xE5\xBCrich", "Z\xEF\xBF\xBDrich", 2, Reading::DamagedUtf8},
         {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
         {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
         {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
         {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ת and a stray 97", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"עשן after F7 9C, a D7 made F7", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
+         Reading::DamagedUtf8},
+        {"Երևան with the 80 of ր made F7", "\xD4\xB5\xD6\xF7\xD6\x87\xD5\xA1\xD5\xB6",
+         "Ե\xEF\xBF\xBD\xEF\xBF\xBDևան", 2, Reading::DamagedUtf8},
+        {"园, U+0530 as UTF-8", "\xD4\xB0", "园", 0, Reading::CodePage},
+        {"准, U+05FC as UTF-8", "\xD7\xBC", "准", 0, Reading::CodePage},
+        {"微, U+03A2 as UTF-8", "\xCE\xA2", "微", 0, Reading::CodePage},
+        {"校园, У and U+0530 as UTF-8", "\xD0\xA3\xD4\xB0", "校园", 0, Reading::CodePage},
         {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8},
         {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8},
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8},
