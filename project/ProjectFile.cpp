@@ -288,7 +288,8 @@ bool wholeUtf8(const QByteArray &bytes)
 // and lost bytes), damaged UTF-8 first where the two could only gain at
 // each other's cost: the letters of the alphabets of two bytes beyond
 // Greek and Cyrillic (Hebrew, Armenian, Arabic, ...) cost what theirs do,
-// though GBK text read as UTF-8 then makes them a little more often.
+// and an archaic letter what a character of the second level of GB2312
+// does, though GBK text read as UTF-8 then makes both a little more often.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
     // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
@@ -338,7 +339,7 @@ enum Weighed {
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
     10, 23, 20, 10, 16, 40, 27,           // CommonPair .. Unpaired
-    13, 1, 11, 10, 20, 25, 10, 13, 1, 17, // GbkCharacter .. FourByte
+    13, 1, 11, 10, 20, 23, 10, 13, 1, 17, // GbkCharacter .. FourByte
     7, 4, 4, 3, 11, 1,                    // Damage .. Unassigned
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short

@@ -501,35 +501,35 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // beyond ASCII of a small file), found by planting a fault in the part and
 // keeping a file of the measurement that the fault turns: the first level of
 // GB2312 begins at lead B0 and ends at D7, and its trails (as those of the
-// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as
-// UTF-8 take two changes to mend, not one); a pair of GBK with lead 81 is no
-// euro sign (佔); a combining mark on nothing is damage, whole as its bytes
-// are (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper
-// than an archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented
-// letter next to an ASCII letter, after it (Chà with its C made D0) or before
-// it (Écra with its r made E7), is of its word; the first three damaged bytes
-// in a row cost alike, and more than those after them (線沒, as UTF-8 three
-// stray continuations); a pair of GBK beyond GB2312 costs less than one of
-// its second level, and an Arabic letter of the supplement (DD 94) is an
-// archaic one (輸 after FF); a pair between two ASCII letters is rare,
-// whether its trail is ASCII (Hôtel without the C3 of ô) or not (Zürich with
-// the C3 of ü made E5, E5 BC between Z and r), one after a letter only is not
-// (B類); the letters of every alphabet of two bytes start a script as
-// cheaply as Greek and Cyrillic do (ת and a stray byte) and follow one of
-// their script as cheaply (Երևան with the 80 of ր made F7), so a Hebrew or
-// Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
+// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as UTF-8
+// take two changes to mend, not one); a pair of GBK with lead 81 is no euro
+// sign (佔); a combining mark on nothing is damage, whole as its bytes are (短
+// cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper than an
+// archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented letter
+// next to an ASCII letter, after it (Chà with its C made D0) or before it
+// (Écra with its r made E7), is of its word; the first three damaged bytes in
+// a row cost alike, and more than those after them (線沒, as UTF-8 three stray
+// continuations); a pair of GBK beyond GB2312 costs less than one of its
+// second level (線沒, 級密); an Arabic letter of the supplement (DD 94) is an
+// archaic one (請輸入, as UTF-8 Ո, ݔ and damage); a pair between two ASCII
+// letters is rare, whether its trail is ASCII (Hôtel without the C3 of ô) or
+// not (Zürich with the C3 of ü made E5, E5 BC between Z and r), one after a
+// letter only is not (B類); the letters of every alphabet of two bytes start a
+// script as cheaply as Greek and Cyrillic do (ת and a stray byte) and follow
+// one of their script as cheaply (Երևան with the 80 of ր made F7), so a Hebrew
+// or Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
 // first D7 made F7); an unassigned character costs a point more than other
 // damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
-// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of
-// UTF-8 that finds how many bytes damage changed takes its steps right: a
-// lead whose continuation was replaced (E8 FA B3: one), the continuations of
-// a replaced lead (殿 with its E6 made B3: one), stray continuations and leads
-// of two bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near
-// readings above hold the files of the rest: the letters of two bytes
-// start cheaper than those of three (λή), the kana, Greek, Cyrillic, pinyin
-// and box rows of GB2312 are no common characters (门头LED 64x32), nor a pair
-// of trail A0 (数 and A0). Whole UTF-8 of typed text is never weighed, though
-// its bytes are GBK too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×.
+// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of UTF-8
+// that finds how many bytes damage changed takes its steps right: a lead whose
+// continuation was replaced (E8 FA B3: one), the continuations of a replaced
+// lead (殿 with its E6 made B3: one), stray continuations and leads of two
+// bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near readings
+// above hold the files of the rest: the letters of two bytes start cheaper
+// than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
+// GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
+// A0). Whole UTF-8 of typed text is never weighed, though its bytes are GBK
+// too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -548,7 +548,7 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"Chà with its C made D0", "\xD0h\xC3\xA0", "\xEF\xBF\xBDhà", 1, Reading::DamagedUtf8},
         {"Écra with its r made E7", "\xC3\x89" "c\xE7" "a", "Éc\xEF\xBF\xBD" "a", 1, Reading::DamagedUtf8},
         {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
-        {"FF and 輸", "\xFF\xDD\x94", "\xEF\xBF\xBD輸", 1, Reading::CodePage},
+        {"請輸入", "\xD5\x88\xDD\x94\xC8\xEB", "請輸入", 0, Reading::CodePage},
         {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
         {"Zürich with the C3 of ü made E5", "Z\xE5\xBCrich", "Z\xEF\xBF\xBDrich", 2, Reading::DamagedUtf8},
         {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
