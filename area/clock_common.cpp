@@ -59,22 +59,21 @@ bool AreaFont::fromFontText(const QString &fontText, AreaFont *out)
     return true;
 }
 
-QFont AreaFont::qfont() const
+namespace {
+
+// The font of a face, cell and style, without the underline: the face
+// shrunk until its line fits the cell's height, narrowed where its digits
+// are wider than the cell.
+QFont cellFont(const QString &face, int height, int width, bool bold, bool italic)
 {
-    // made once per setting while the fonts there are stay the same; kept,
-    // and handed out, as copies that hold no face (fonts::unloadedCopy)
-    static zx::fonts::FontSetCache<QString, QFont> cache(4096);
-    const QString key = QStringLiteral("%1|%2|%3|%4%5%6").arg(face).arg(height).arg(width).arg(bold).arg(italic).arg(underline);
-    if (const auto known = cache.find(key))
-        return zx::fonts::unloadedCopy(*known);
     int px = qMax(1, height);
-    QFont f = zx::fonts::ledFont(face, px, bold, italic, underline);
+    QFont f = zx::fonts::ledFont(face, px, bold, italic, false);
     // Full hinting drops thin strokes of some faces at small sizes (the
     // hyphen of WenQuanYi Zen Hei at 12 pixels vanishes); the default keeps them.
     f.setHintingPreference(QFont::PreferDefaultHinting);
     // The record's height is the whole character cell: shrink the face until
     // its line fits in it.
-    const int first = QFontMetrics(f).height();
+    const int first = zx::gdi::textHeight(f);
     if (first > height && first > 0) {
         px = qMax(1, int(qint64(px) * height / first));
         f.setPixelSize(px);
@@ -82,13 +81,13 @@ QFont AreaFont::qfont() const
         for (;;) {
             QFont bigger = f;
             bigger.setPixelSize(px + 1);
-            if (px + 1 >= height || QFontMetrics(bigger).height() > height)
+            if (px + 1 >= height || zx::gdi::textHeight(bigger) > height)
                 break;
             f = bigger;
             ++px;
         }
     }
-    while (px > 1 && QFontMetrics(f).height() > height) {
+    while (px > 1 && zx::gdi::textHeight(f) > height) {
         --px;
         f.setPixelSize(px);
     }
@@ -97,19 +96,30 @@ QFont AreaFont::qfont() const
         if (adv > width)
             f.setStretch(qBound(25, (100 * width) / adv, 100));
     }
-    cache.insert(key, zx::fonts::unloadedCopy(f));
+    return f;
+}
+
+} // namespace
+
+QFont AreaFont::qfont() const
+{
+    // made once per face, cell and style while the fonts there are stay the
+    // same, the underline (which changes no measure) put on after: kept, and
+    // handed out, as copies that hold no face (fonts::unloadedCopy)
+    static zx::fonts::FontSetCache<QString, QFont> cache(4096);
+    const QString key = QStringLiteral("%1|%2|%3|%4%5").arg(face).arg(height).arg(width).arg(bold).arg(italic);
+    QFont f;
+    if (const auto known = cache.find(key)) {
+        f = zx::fonts::unloadedCopy(*known);
+    } else {
+        f = cellFont(face, height, width, bold, italic);
+        cache.insert(key, zx::fonts::unloadedCopy(f));
+    }
+    f.setUnderline(underline);
     return f;
 }
 
 namespace {
-
-struct WidthQuery {
-    QFont font;
-    QString text;
-    bool operator==(const WidthQuery &) const = default;
-};
-
-size_t qHash(const WidthQuery &q, size_t seed = 0) { return qHashMulti(seed, q.font, q.text); }
 
 int measuredWidth(const QFont &font, const QString &text)
 {
@@ -128,7 +138,8 @@ int measuredWidth(const QFont &font, const QString &text)
 // area measures its text with every setting it takes (about ten times as a
 // project opens, the same text in the same font), and a measure in the
 // faces' hinting costs a text layout or more: the widths already measured
-// are kept until the fonts there are change. The times a running clock
+// are kept until the fonts there are change, for every font of that face,
+// size and style whatever its lines. The times a running clock
 // shows empty the store now and then. Only fonts sized in pixels, as the
 // areas' are, are kept: a size in points measures after the resolution of
 // the screen or device, which the font does not compare by.
@@ -136,11 +147,12 @@ int maxLineWidth(const QFont &font, const QString &text)
 {
     if (font.pixelSize() <= 0)
         return measuredWidth(font, text);
-    static zx::fonts::FontSetCache<WidthQuery, int> known(4096);
-    if (const auto w = known.find({font, text}))
+    static zx::fonts::FontSetCache<zx::fonts::TextInFont, int> known(4096);
+    const zx::fonts::TextInFont key(font, text);
+    if (const auto w = known.find(key))
         return *w;
     const int w = measuredWidth(font, text);
-    known.insert({zx::fonts::unloadedCopy(font), text}, w);
+    known.insert(key, w);
     return w;
 }
 

@@ -1,9 +1,9 @@
 // Main window benchmarks: the start (window made, loaded, shown and first
 // activated, also with a silent serial port), File Open of projects of 400
 // to 6400 areas and whether it stays flat per area, also when every area has
-// a font of its own, adding areas one by one,
-// the teardown after an open, and the peak memory of a program that opens
-// one.
+// a font of its own or the areas' fonts are in 20 faces or one, adding areas
+// one by one, the teardown after an open, the peak memory of a program that
+// opens one and its memory over 20 opens.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -172,27 +172,38 @@ std::unique_ptr<frmMain> startBuilding(int screens)
     return w;
 }
 
-// Installed families for projects whose every area has a font of its own:
-// up to 17 (an odd count) spread over the list, each a family that a font of
-// its name is drawn in (no generic name, no "Family [Foundry]" form) and with
-// a name the project file keeps whole.
-QStringList ownFontFaces()
+// Installed families a font of whose name is drawn in that family (no
+// generic name, no "Family [Foundry]" form) and whose name the project file
+// keeps whole: `count` of them spread over the list (all there are when
+// fewer are installed).
+QStringList spreadFaces(qsizetype count)
 {
-    static const QStringList faces = [] {
-        QStringList real;
+    static const QStringList real = [] {
+        QStringList list;
         for (const QString &family : QFontDatabase::families()) {
             const bool kept = family.size() <= 31
                 && std::all_of(family.cbegin(), family.cend(), [](QChar c) { return c.unicode() < 128; });
             if (kept && QFontInfo(QFont(family)).family() == family)
-                real << family;
+                list << family;
         }
-        qsizetype count = std::min<qsizetype>(17, real.size());
+        return list;
+    }();
+    count = std::min(count, real.size());
+    QStringList spread;
+    for (qsizetype k = 0; k < count; ++k)
+        spread << real.at(k * real.size() / count);
+    return spread;
+}
+
+// Families for projects whose every area has a font of its own: up to 17,
+// an odd count.
+QStringList ownFontFaces()
+{
+    static const QStringList faces = [] {
+        qsizetype count = spreadFaces(17).size();
         if (count % 2 == 0 && count > 0)
             --count;
-        QStringList spread;
-        for (qsizetype k = 0; k < count; ++k)
-            spread << real.at(k * real.size() / count);
-        return spread;
+        return spreadFaces(count);
     }();
     return faces;
 }
@@ -222,10 +233,40 @@ void giveOwnFont(ucLed &area, int a)
     area.setFontUnderLine(style & 4);
 }
 
+// The pixel sizes each face of a project in a few faces takes turns at.
+constexpr int kSizesPerFace = 33;
+
+// Gives the `a`-th area of a project in the first `count` faces of
+// spreadFaces(20) a font among those faces: the faces take turns, the n-th
+// area of a face takes the n-th of the face's own 33 pixel sizes (from 10
+// plus the face's place in the list), and the styles take turns over the
+// areas as giveOwnFont's do. So a project of 1,600 areas in 20 faces has 33
+// face-and-size pairs a face, 660 in all, each in the two styles of its face
+// (with and without underline), and in one face 33 sizes in every style.
+void giveFewFaces(ucLed &area, int a, int count)
+{
+    const QStringList faces = spreadFaces(20).mid(0, count);
+    if (faces.isEmpty())
+        return;
+    const int face = a % int(faces.size()), n = a / int(faces.size());
+    area.setFontName(faces.at(face));
+    area.setFontSize(qint16(10 + face + n % kSizesPerFace));
+    const int style = a % 8;
+    area.setFontBold(style & 1);
+    area.setFontItalic(style & 2);
+    area.setFontUnderLine(style & 4);
+}
+
+// The fonts of a project's areas: the default font of each kind, a font of
+// its own for every area (giveOwnFont), or fonts of their own in a number
+// of faces (giveFewFaces).
+constexpr int kDefaultFonts = 0;
+constexpr int kFontPerArea = -1;
+
 // Adds the `a`-th area (counted over the whole project) with the toolbar,
-// a new program first when the last one is full, and places it; with
-// `ownFont`, in a font of its own (giveOwnFont).
-void addAreaAsUser(frmMain &w, int a, TreeNode *&program, bool ownFont = false)
+// a new program first when the last one is full, and places it, in the
+// fonts `fonts` says (kDefaultFonts, kFontPerArea or a number of faces).
+void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFonts)
 {
     const int slot = a % kPerProgram;
     if (slot == 0) {
@@ -240,43 +281,49 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, bool ownFont = false)
     if (index < 1)
         return;
     ucLed *area = w.model.selectedArea();
-    if (ownFont)
+    if (fonts == kFontPerArea)
         giveOwnFont(*area, a);
+    else if (fonts > 0)
+        giveFewFaces(*area, a, fonts);
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
     w.model.placeArea(index, sizesItself ? QRect(cell.topLeft(), area->size()) : cell);
 }
 
-// A project of `areas` areas as addAreaAsUser adds them (with `ownFonts`,
-// each in a font of its own), saved once per process. A folder named by
+// A project of `areas` areas as addAreaAsUser adds them in the fonts
+// `fonts` says, saved once per process. A folder named by
 // $ZENTRIX_BENCH_PROJECTS keeps the projects made from one run to the next
 // (a project of 6400 areas takes minutes to make), so that the runs of two
 // builds compared open the very same files.
-QString bigProject(int areas, bool ownFonts = false)
+QString bigProject(int areas, int fonts = kDefaultFonts)
 {
-    static QHash<std::pair<int, bool>, QString> made;
-    if (made.contains({areas, ownFonts}))
-        return made.value({areas, ownFonts});
-    const QString name = QStringLiteral("Big-%1%2.LED").arg(areas).arg(ownFonts ? QStringLiteral("-fonts") : QString());
+    static QHash<std::pair<int, int>, QString> made;
+    if (made.contains({areas, fonts}))
+        return made.value({areas, fonts});
+    const QString name = QStringLiteral("Big-%1%2.LED")
+                             .arg(areas)
+                             .arg(fonts == kFontPerArea ? QStringLiteral("-fonts")
+                                  : fonts > 0           ? QStringLiteral("-faces%1").arg(fonts)
+                                                        : QString());
     const QString keptFolder = qEnvironmentVariable("ZENTRIX_BENCH_PROJECTS");
     const QString kept = keptFolder + u'/' + name;
     if (!keptFolder.isEmpty() && QFileInfo::exists(kept)) {
-        made.insert({areas, ownFonts}, kept);
+        made.insert({areas, fonts}, kept);
         return kept;
     }
     const int perScreen = kPerProgram * kProgramsPerScreen;
     auto w = startBuilding((areas + perScreen - 1) / perScreen);
     TreeNode *program = nullptr;
     for (int a = 0; a < areas; ++a)
-        addAreaAsUser(*w, a, program, ownFonts);
+        addAreaAsUser(*w, a, program, fonts);
     const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/") + name);
     zx::ProjectPath = path;
     w->setUnattended(true);
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
     if (!keptFolder.isEmpty())
         QFile::copy(path, kept);
-    made.insert({areas, ownFonts}, path);
+    made.insert({areas, fonts}, path);
     return path;
 }
 
@@ -361,21 +408,27 @@ bool runChild(benchmark::State &state, const QStringList &args, int timeoutMs, Q
     return true;
 }
 
-// File Open of a project of 100 to 6400 areas whose every area has a font of
-// its own (a face of those installed, a size and a style), in a program
+// File Open of a project whose areas have fonts of their own, in a program
 // started for it (--zx-open), to which every font is new as when a user
 // starts the program and opens the file; one open per run (a project of
 // 6400 areas takes a minute or more), so compare builds over several runs.
-// Prints ms_per_area, the processor time of the open per area, which should
-// stay flat.
-void BM_OpenProjectOwnFonts(benchmark::State &state)
+// The fonts are those `fonts` says: a font of its own for every area of 100
+// to 6400 (a face of those installed, a size and a style), or 1,600 areas in
+// 20 faces or in one, each face at sizes of its own (giveFewFaces). Prints
+// ms_per_area, the processor time of the open per area, which should stay
+// flat, and the faces the project has; a label says when fewer faces are
+// installed than the row asks for.
+void openOwnFonts(benchmark::State &state, int fonts)
 {
     const int want = int(state.range(0));
-    if (ownFontFaces().isEmpty()) {
+    const qsizetype faces = fonts == kFontPerArea ? ownFontFaces().size() : spreadFaces(fonts).size();
+    if (faces == 0) {
         state.SkipWithError("no installed face");
         return;
     }
-    const QString path = bigProject(want, true);
+    if (fonts > 0 && faces < fonts)
+        state.SetLabel(QStringLiteral("only %1 faces installed").arg(faces).toStdString());
+    const QString path = bigProject(want, fonts);
     double ms = 0;
     for (auto _ : state) {
         // "<areas> areas, <drawn> drawn, <ms> ms"
@@ -391,15 +444,55 @@ void BM_OpenProjectOwnFonts(benchmark::State &state)
         state.SetIterationTime(it / 1000.0);
     }
     state.counters["areas"] = want;
+    state.counters["faces"] = double(faces);
     state.counters["ms_per_area"] = ms / double(state.iterations()) / double(want);
 }
-BENCHMARK(BM_OpenProjectOwnFonts)
-    ->Arg(100)
-    ->Arg(1600)
-    ->Arg(kMostOwnFonts)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+
+// One open per run, timed by the child.
+void oneOpenPerRun(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+void BM_OpenProjectOwnFonts(benchmark::State &state) { openOwnFonts(state, kFontPerArea); }
+BENCHMARK(BM_OpenProjectOwnFonts)->Arg(100)->Arg(400)->Arg(1600)->Arg(kMostOwnFonts)->Apply(oneOpenPerRun);
+BENCHMARK_CAPTURE(openOwnFonts, faces20, 20)->Name("BM_OpenProjectOwnFonts/faces20")->Arg(1600)->Apply(oneOpenPerRun);
+BENCHMARK_CAPTURE(openOwnFonts, faces1, 1)->Name("BM_OpenProjectOwnFonts/faces1")->Arg(1600)->Apply(oneOpenPerRun);
+
+// The memory of a program that opens one project 20 times in one window (a
+// program started for it, --zx-open-again): its resident size after the
+// first open and after the last, of 1,600 areas in 20 faces at sizes of their
+// own and of 400 areas each in a font of its own. What the font stores keep
+// must not grow with the opens. Prints first_MB, last_MB and growth_MB.
+void memoryOverOpens(benchmark::State &state, int fonts)
+{
+    const int want = int(state.range(0));
+    if (spreadFaces(20).isEmpty()) {
+        state.SkipWithError("no installed face");
+        return;
+    }
+    const QString path = bigProject(want, fonts);
+    double first = 0, last = 0;
+    for (auto _ : state) {
+        // "<KB after the first open> <KB after the last> <areas>"
+        QList<QByteArray> out;
+        if (!runChild(state, {QStringLiteral("--zx-open-again"), QStringLiteral("20"), path}, 3600000, out))
+            return;
+        if (out.size() != 3 || out[2].toInt() != want) {
+            state.SkipWithError("the child did not load every area");
+            return;
+        }
+        first = out[0].toDouble() / 1024.0;
+        last = out[1].toDouble() / 1024.0;
+    }
+    state.counters["first_MB"] = first;
+    state.counters["last_MB"] = last;
+    state.counters["growth_MB"] = last - first;
+}
+// Opens in a child, one run.
+void childRun(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->Iterations(1); }
+BENCHMARK_CAPTURE(memoryOverOpens, faces20, 20)->Name("BM_MemoryOver20Opens/faces20")->Arg(1600)->Apply(childRun);
+BENCHMARK_CAPTURE(memoryOverOpens, fonts, kFontPerArea)->Name("BM_MemoryOver20Opens/fonts")->Arg(400)->Apply(childRun);
 
 // Whether an open stays flat per area: the same window opens 400 areas and
 // 6400, each twice, and the best processor time per area of each is
@@ -571,6 +664,18 @@ BENCHMARK(BM_PeakMemoryOpen)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A size in KB of this program image that /proc/self/status gives
+// ("VmHWM", "VmRSS").
+long statusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 // The child of BM_PeakMemoryOpen: prints its peak resident size in KB and
 // the areas loaded.
 int openAndReportPeak(const QString &path)
@@ -583,13 +688,25 @@ int openAndReportPeak(const QString &path)
     QCoreApplication::processEvents();
     // the high-water mark of this program image (getrusage would also count
     // the parent's size at the fork that started us)
-    long hwmKb = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                hwmKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-    std::printf("%ld %d\n", hwmKb, areaCount(*w));
+    std::printf("%ld %d\n", statusKb("VmHWM"), areaCount(*w));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child of memoryOverOpens: opens the project `times` times in one
+// window and prints its resident size in KB after the first open and after
+// the last, and the areas loaded.
+int openAgainAndReportSize(int times, const QString &path)
+{
+    auto w = startWindow();
+    int areas = 0, drawn = 0;
+    long first = 0;
+    for (int k = 0; k < times; ++k) {
+        openOnce(*w, path, areas, drawn);
+        if (k == 0)
+            first = statusKb("VmRSS");
+    }
+    std::printf("%ld %ld %d\n", first, statusKb("VmRSS"), areas);
     std::fflush(stdout);
     return 0;
 }
@@ -609,11 +726,19 @@ int main(int argc, char **argv)
         prepare();
         return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
     }
-    // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts]
-    // (--own-fonts: every area in a font of its own)
-    if ((argc == 4 || (argc == 5 && QByteArray(argv[4]) == "--own-fonts")) && QByteArray(argv[1]) == "--zx-make") {
+    if (argc == 4 && QByteArray(argv[1]) == "--zx-open-again") {
         prepare();
-        const QString made = bigProject(QByteArray(argv[2]).toInt(), argc == 5);
+        return openAgainAndReportSize(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+    }
+    // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts |
+    // --faces N] (--own-fonts: every area in a font of its own; --faces N:
+    // fonts of their own in N faces, each at sizes of its own)
+    const bool ownFonts = argc == 5 && QByteArray(argv[4]) == "--own-fonts";
+    const bool fewFaces = argc == 6 && QByteArray(argv[4]) == "--faces";
+    if ((argc == 4 || ownFonts || fewFaces) && QByteArray(argv[1]) == "--zx-make") {
+        prepare();
+        const int fonts = ownFonts ? kFontPerArea : fewFaces ? QByteArray(argv[5]).toInt() : kDefaultFonts;
+        const QString made = bigProject(QByteArray(argv[2]).toInt(), fonts);
         return QFile::copy(made, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
     // For profiling an open alone: --zx-open FILE.LED

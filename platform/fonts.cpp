@@ -408,11 +408,11 @@ struct Face {
 // families Qt draws in, the face it falls back to). It follows the family
 // and the style; the size only where a face does not scale smoothly (bitmap
 // sizes), so a face that does is looked up at one size for all: a new size
-// costs no face of its own. The faces of the last 64 styles are kept.
+// costs no face of its own. The faces of the last 1024 styles are kept.
 Face foundFace(const QFont &one, bool scalable)
 {
-    static FontSetCache<QFont, Face> known(64);
-    QFont probe = undecorated(unloadedCopy(one));
+    static FontSetCache<QFont, Face> known(1024);
+    QFont probe = answerKey(one);
     if (scalable)
         probe.setPixelSize(16);
     if (const auto found = known.find(probe))
@@ -428,12 +428,24 @@ Face foundFace(const QFont &one, bool scalable)
 }
 
 // The faces f's families stand for, in order (Qt passes over a family that is
-// neither installed nor substituted), looked up once per font; those of the
-// last 64 fonts are kept.
+// neither installed nor substituted). Like each face, they follow the
+// families and the style, and the size only where a family does not scale
+// smoothly: looked up once for all the sizes of a face (a project of a few
+// faces at many sizes), those of the last 1024 faces and styles kept.
 QVector<Face> facesOf(const QFont &f)
 {
-    static FontSetCache<QFont, QVector<Face>> known(64);
-    if (const auto faces = known.find(f))
+    static FontSetCache<QFont, QVector<Face>> known(1024);
+    QVector<std::pair<QString, FamilyFacts>> drawn;
+    bool scalable = true;
+    for (const QString &family : f.families())
+        if (const FamilyFacts facts = familyFacts(family); facts.drawn) {
+            drawn.append({family, facts});
+            scalable = scalable && facts.scalable;
+        }
+    QFont key = answerKey(f);
+    if (scalable && !drawn.isEmpty())
+        key.setPixelSize(16);
+    if (const auto faces = known.find(key))
         return *faces;
     QVector<Face> faces;
     QStringList drawing;
@@ -443,10 +455,7 @@ QVector<Face> facesOf(const QFont &f)
         drawing << face.family;
         faces.append(face);
     };
-    for (const QString &family : f.families()) {
-        const FamilyFacts facts = familyFacts(family);
-        if (!facts.drawn)
-            continue;
+    for (const auto &[family, facts] : std::as_const(drawn)) {
         if (faces.isEmpty()) {
             // the first family Qt draws in is the one of f's own first face,
             // which f has loaded to measure or draw
@@ -460,7 +469,7 @@ QVector<Face> facesOf(const QFont &f)
     }
     if (faces.isEmpty())
         add(foundFace(f, false));
-    known.insert(unloadedCopy(f), faces);
+    known.insert(key, faces);
     return faces;
 }
 
@@ -738,6 +747,8 @@ void drawDecorations(QPainter &p, const QPointF &origin, const QFont &f, const Q
 
 } // namespace
 
+QFont answerKey(const QFont &f) { return undecorated(unloadedCopy(f)); }
+
 QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
 {
     installSubstitutions();
@@ -746,8 +757,9 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
     // The cuts of a text no longer than a cell's or a line's are looked up
     // once per font and text: a table or a page is drawn again after every
     // keystroke, mostly the same texts, and the rich text character by
-    // character.
-    static FontSetCache<std::pair<QFont, QString>, QVector<HintingCut>> known(4096);
+    // character. The fonts of a face, size and style share them whatever
+    // their lines (answerKey).
+    static FontSetCache<TextInFont, QVector<HintingCut>> known(4096);
     const bool kept = text.size() <= 64;
     std::optional<QVector<HintingCut>> cuts;
     if (kept)
@@ -765,7 +777,7 @@ QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
         if (cuts->isEmpty())
             cuts->append({0, 0, hinting.first()});
         if (kept)
-            known.insert({unloadedCopy(f), text}, *cuts);
+            known.insert({f, text}, *cuts);
     }
     QVector<HintedRun> runs;
     runs.reserve(cuts->size());

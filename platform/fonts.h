@@ -68,6 +68,20 @@ int fontSetVersion();
 // or as an answer) is such a copy, and an answer handed out is one again, so
 // the store keeps no face in use.
 QFont unloadedCopy(const QFont &f);
+// f as the key of answers about it: without faces (unloadedCopy) and without
+// the lines under, over and through the text, which change no measure and
+// load no face of their own, so that the fonts of a face, size and style
+// share the answers whatever their lines.
+QFont answerKey(const QFont &f);
+// A text in a font as the key of answers about it (a width, where the
+// hinting changes), shared like answerKey's.
+struct TextInFont {
+    TextInFont(const QFont &f, const QString &t) : font(answerKey(f)), text(t) {}
+    QFont font;
+    QString text;
+    bool operator==(const TextInFont &) const = default;
+};
+inline size_t qHash(const TextInFont &key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
 
 // Answers looked up once per question while the fonts there are stay the
 // same: emptied when addFontFile changes them. At most `bound` answers are

@@ -1,5 +1,6 @@
 #include "platform/gdi.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/picturefault.h"
 
 #include <QBuffer>
@@ -81,12 +82,40 @@ bool paletteColor(int code, QColor *out)
     return true;
 }
 
+// A project's areas measure their texts again and again as they are made and
+// set up, the fonts of many areas alike; each font measured costs a face
+// loaded. The answers are kept, for every font of a face, size and style
+// whatever its lines (fonts::answerKey), until the fonts there are change:
+// the widths of lines up to kKeptLine characters (the store holds its
+// texts). Only fonts sized in pixels: a size in points measures after the
+// resolution of the screen or device, which fonts do not compare by.
+constexpr qsizetype kKeptLine = 256;
+
 int textWidth(const QFont &font, const QString &text)
 {
-    return QFontMetrics(font).horizontalAdvance(text);
+    if (font.pixelSize() <= 0 || text.size() > kKeptLine)
+        return QFontMetrics(font).horizontalAdvance(text);
+    static fonts::FontSetCache<fonts::TextInFont, int> known(4096);
+    const fonts::TextInFont key(font, text);
+    if (const auto w = known.find(key))
+        return *w;
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    known.insert(key, w);
+    return w;
 }
 
-int textHeight(const QFont &font) { return QFontMetrics(font).height(); }
+int textHeight(const QFont &font)
+{
+    if (font.pixelSize() <= 0)
+        return QFontMetrics(font).height();
+    static fonts::FontSetCache<QFont, int> known(4096);
+    const QFont key = fonts::answerKey(font);
+    if (const auto h = known.find(key))
+        return *h;
+    const int h = QFontMetrics(font).height();
+    known.insert(key, h);
+    return h;
+}
 
 void drawText(QImage &img, const QFont &font, const QColor &color, qreal x, qreal y, const QString &text)
 {

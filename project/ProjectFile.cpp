@@ -778,22 +778,37 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 // The encoding an XML declaration at the start of the file names, among
 // those a file of projects is written in: UTF-8, and the code page by any of
 // its names (GB18030 too: its two-byte characters are those of the code
-// page, a four-byte one is no character of it and told). A declaration of
-// UTF-16 in bytes that are not (as some tools write it) names nothing.
+// page, a four-byte one is no character of it and told). The declaration is
+// read part by part in the order XML gives them, each a name, "=" and a
+// value in double or single quotes: the version (1.x), then the encoding,
+// then whether it stands alone (yes or no), then the end. So a quote inside
+// one value cannot make another of it: version="1.0 encoding='GBK'" is a
+// version, and not well formed. A declaration that is not well formed, and
+// one of UTF-16 in bytes that are not (as some tools write it), names
+// nothing.
 enum class Declared { Nothing, Utf8, CodePage };
 
 Declared declaredEncoding(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !QChar::isSpace(uchar(bytes[5])))
+    if (!bytes.startsWith("<?xml"))
         return Declared::Nothing;
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return Declared::Nothing;
-    static const QRegularExpression name(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
-    const QRegularExpressionMatch m = name.match(QString::fromLatin1(bytes.left(end)));
+    // S, Eq and the three parts of XML's XMLDecl; a value's quotes match.
+    static const QRegularExpression declaration([] {
+        const QString s = QStringLiteral("[ \\t\\r\\n]");
+        const auto part = [&s](const char *name, const char *value) {
+            return s + QStringLiteral("+%1%2*=%2*(?:\"(%3)\"|'(%3)')").arg(QLatin1String(name), s, QLatin1String(value));
+        };
+        return QStringLiteral("\\A<\\?xml") + part("version", "1\\.[0-9]+") + QStringLiteral("(?:")
+               + part("encoding", "[A-Za-z][A-Za-z0-9._-]*") + QStringLiteral(")?(?:") + part("standalone", "yes|no")
+               + QStringLiteral(")?") + s + QStringLiteral("*\\?>\\z");
+    }());
+    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(end + 2)));
     if (!m.hasMatch())
         return Declared::Nothing;
-    const QString encoding = m.captured(2).toUpper();
+    const QString encoding = (m.captured(3) + m.captured(4)).toUpper();
     if (encoding == QLatin1String("UTF-8") || encoding == QLatin1String("UTF8"))
         return Declared::Utf8;
     static const QStringList codePage = {QStringLiteral("GB2312"), QStringLiteral("GBK"), QStringLiteral("GB18030"),
@@ -888,15 +903,15 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
         break;
     }
     if (wholeUtf8(bytes)) {
-        // Clean UTF-8, as earlier builds of this program wrote it, unless it
-        // reads as text nobody types and its bytes are also all characters
-        // of the code page: then the weighing decides, and either reading
-        // is a guess.
-        if (!holdsUntypedText(bytes) || !alsoCodePage(bytes)) {
+        // Clean UTF-8, as earlier builds of this program wrote it. Bytes that
+        // are all characters of the code page too read both ways, and either
+        // reading is a guess: UTF-8 when it reads as typed text, else the
+        // weighing decides.
+        if (!alsoCodePage(bytes)) {
             read(Reading::Utf8);
             return QString::fromUtf8(bytes);
         }
-        if (weigh(codePageCounts(bytes)) + WholeUtf8Points >= weigh(utf8Counts(bytes))) {
+        if (!holdsUntypedText(bytes) || weigh(codePageCounts(bytes)) + WholeUtf8Points >= weigh(utf8Counts(bytes))) {
             read(Reading::Utf8OrCodePage);
             return QString::fromUtf8(bytes);
         }

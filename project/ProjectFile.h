@@ -73,10 +73,13 @@ QString fileNamePart(const QString &path);
 QString folderPart(const QString &path);
 
 // ---- reading --------------------------------------------------------------
-// How the bytes of a file were turned into text (decodeFileText).
+// How the bytes of a file were turned into text (decodeFileText). Only
+// Utf8 is certain: every other reading is a guess or holds damage, and the
+// first save, which writes UTF-8 with its declaration, changes such a file
+// beyond its values.
 enum class Reading {
-    Utf8,           // wholly UTF-8: declared, with a byte-order mark, or typed text
-    Utf8OrCodePage, // wholly UTF-8 of text nobody types whose bytes are all CP936 too, weighed as UTF-8
+    Utf8,           // wholly UTF-8, declared or with a byte-order mark, or undeclared and no text of CP936
+    Utf8OrCodePage, // undeclared, wholly UTF-8 and all CP936 too, read as UTF-8 (typed text, or so weighed)
     DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8
     Utf16,          // UTF-16, by its byte-order mark or by "<" and a zero byte
     CodePage,       // the ANSI code page CP936, declared or weighed
@@ -210,13 +213,17 @@ struct DamagedBytes {
 
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
 // UTF-16 without a mark, an encoding an XML declaration names (UTF-8, or
-// the code page as GB2312, GBK, GB18030 or CP936: read so, never weighed),
+// the code page by any of its names, GB2312, GBK, GB18030, CP936,
+// windows-936, x-gbk, EUC-CN: read so, never weighed; the declaration's
+// parts are read in order, and one that is not well formed names nothing),
 // UTF-8, and the ANSI code page (CP936). A file without a declaration that
-// is wholly UTF-8 is read as UTF-8, unless that reading is text nobody types
-// (marks on nothing, controls, unassigned characters) and its bytes are all
-// characters of the code page: then, as for a file that is not wholly
-// UTF-8 (damaged UTF-8 or text of the code page), both readings are weighed
-// and the likelier taken, UTF-8 given a lead. Characters cost alike in both
+// is wholly UTF-8 is read as UTF-8 (Reading::Utf8), unless its bytes are all
+// characters of the code page as well: it is then a guess either way, read
+// as UTF-8 (Reading::Utf8OrCodePage) unless that reading is text nobody
+// types (marks on nothing, controls, unassigned or private characters) and,
+// as for a file that is not wholly UTF-8 (damaged UTF-8 or text of the code
+// page), both readings are weighed and the likelier taken, UTF-8 given a
+// lead. Characters cost alike in both
 // by how common they are (the first level of GB2312 least); as UTF-8,
 // letters after others of their script cost little, letters that start a
 // script, archaic letters and marks on nothing much; bytes that are no

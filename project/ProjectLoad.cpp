@@ -120,7 +120,8 @@ qint16 limitOf(qint16 cardType, int listId, qint16 position, qint16 fallback, QS
 
 } // namespace
 
-QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation)
+QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation,
+                                 media::SavedCopies *unread)
 {
     // an analog clock keeps a media file in its location (its dial), not in its text
     const bool media = isLocation ? KindHas(kind, &ContentKindInfo::locationIsMedia)
@@ -135,6 +136,8 @@ QString ProjectModel::mediaPaths(const QString &folder, const QString &list, int
         // project's folders; a name not found is kept as written (reported
         // where the area reads it) and saved back unchanged.
         const QString found = zx::media::findStoredMedia(folder, item);
+        if (unread && files::isNotRegular(found))
+            unread->foundUnread(found, item);
         out << (found.isEmpty() ? item : found);
     }
     return out.join(u'|');
@@ -390,9 +393,10 @@ void ProjectModel::readPrograms(LoadPass &pass)
             if (rec.PBKGIF) {
                 const QString bk = r.text(key("PBKPATH"), QString());
                 const QString found = zx::media::findStoredMedia(projectFolder, bk);
-                if (files::isNotRegular(found)) // a FIFO or a device is told as such, and never read
+                if (files::isNotRegular(found)) { // a FIFO or a device is told as such, and never read
                     report << Text(ptext::MediaNotRegular).arg(QDir::toNativeSeparators(found));
-                else if (!bk.isEmpty() && found.isEmpty())
+                    savedMedia.foundUnread(found, bk);
+                } else if (!bk.isEmpty() && found.isEmpty())
                     report << Text(ptext::BackgroundMissing).arg(pf::shownValue(bk));
                 rec.PBKPATH = found.isEmpty() ? bk : found;
             }
@@ -441,8 +445,8 @@ void ProjectModel::readAreas(LoadPass &pass)
         // The content text's blanks are restored before its media names are
         // looked up ("grid 7.bmp" is stored as grid_CHR(_32_)_7.bmp); the
         // area maker takes the text as it is then.
-        v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false);
-        v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true);
+        v.CTXT = mediaPaths(projectFolder, pf::decodeSpaces(v.CTXT), v.CT, false, &savedMedia);
+        v.CLOC = mediaPaths(projectFolder, v.CLOC, v.CT, true, &savedMedia);
         int made = 0;
         const qsizetype linesBefore = report.size();
         try {

@@ -329,8 +329,11 @@ public:
     // A stored media list ("|"-separated) of an area of kind `kind` with each
     // name made the path of its file in the project's folders (a name not
     // found stays as written). Lists of kinds without media (and a clock's
-    // text) are returned as they are.
-    static QString mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation);
+    // text) are returned as they are. A name found only as no regular file
+    // is noted in `unread` (optional) with its path, so that a save stores
+    // it as written.
+    static QString mediaPaths(const QString &folder, const QString &list, int kind, bool isLocation,
+                              media::SavedCopies *unread = nullptr);
 
     // The project file of the model: the settings, every screen in use with
     // its programs, and every area in tree order (AreaRecord). Media are

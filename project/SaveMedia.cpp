@@ -52,6 +52,13 @@ QString SavedCopies::placedAs(const QString &file) const
     return files::fileState(file) == p->fileState && files::fileState(p->there) == p->thereState ? p->there : QString();
 }
 
+void SavedCopies::foundUnread(const QString &path, const QString &written)
+{
+    m_unread.insert(cleanAbsolute(path), written);
+}
+
+QString SavedCopies::writtenAs(const QString &path) const { return m_unread.value(cleanAbsolute(path)); }
+
 MediaSave::MediaSave(SavedCopies &record, const QString &folder)
     : m_record(record), m_folder(cleanAbsolute(folder)), m_copies(m_folder)
 {
@@ -65,8 +72,13 @@ QString MediaSave::copy(const QString &file, const QString &name)
         // Gone since an earlier save copied it: that copy, the one left of
         // the file, stays and stands for it.
         const QString kept = m_record.copyOf(m_folder, source);
-        if (kept.isEmpty())
+        if (kept.isEmpty()) {
+            // Nothing to copy: a medium found only as no regular file (a
+            // FIFO) is stored as the project file wrote it.
+            if (const QString written = m_record.writtenAs(source); !written.isEmpty())
+                m_names.insert(file.trimmed(), written);
             return file;
+        }
         m_names.insert(file.trimmed(), QFileInfo(kept).fileName());
         m_named.append({file.trimmed(), kept});
         return kept;
@@ -194,6 +206,8 @@ MediaSave::ProgramMedia MediaSave::keepInProgramFolder(const QString &programImg
     const QString own = QFileInfo(programImg).canonicalFilePath();
     if (m_named.isEmpty() || (!own.isEmpty() && QFileInfo(m_folder).canonicalFilePath() == own))
         return media;
+    // What is named as written (no file of it to put there) stays so.
+    media.names = m_names;
     const QString img = cleanAbsolute(programImg);
     FolderCopies there(img, FolderCopies::Make::Link);
     QHash<QString, QString> placed; // file of the media folder -> its file in programImg

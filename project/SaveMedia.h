@@ -41,6 +41,11 @@ public:
     // media folder: put there from it, or copied from there, by an open or a
     // save (both as they are now). Clean absolute paths.
     void placed(const QString &file, const QString &there);
+    // An open found the medium the project file names `written` only as
+    // something that is no regular file, at `path` (a FIFO beside the
+    // project): nothing of it is copied, and a save stores it by the name
+    // as written, not by the path of this machine it was found at.
+    void foundUnread(const QString &path, const QString &written);
 
 private:
     friend class MediaSave;
@@ -51,6 +56,8 @@ private:
     // hold the bytes of, while both are as they were then (no byte is
     // read); "" otherwise.
     QString placedAs(const QString &file) const;
+    // The name as written of a medium foundUnread at `path`; "" for any other.
+    QString writtenAs(const QString &path) const;
 
     struct Placed {
         QString there;         // the file in the program's media folder
@@ -59,6 +66,7 @@ private:
     };
     QHash<QString, QHash<QString, QString>> m_folders; // folder -> (file -> its copy)
     QHash<QString, Placed> m_placed;                   // file -> the file beside Last.LED of its bytes
+    QHash<QString, QString> m_unread;                  // no regular file -> its name as the project wrote it
 };
 
 // The media one save copies into the project's media folder, and what
@@ -103,7 +111,9 @@ public:
     // it while the bytes are the same, or a new one under `name` (another
     // name when a different file has that one). A file gone since an earlier
     // save copied it is stood for by that copy, which the project names.
-    // Another name whose file is not there is given back as written.
+    // Another name whose file is not there is given back as written, and
+    // one an open found only as no regular file is stored by the name the
+    // project file wrote for it.
     QString copy(const QString &file, const QString &name);
 
     // The project file is written: the record keeps the copies used. The

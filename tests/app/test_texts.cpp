@@ -1,7 +1,9 @@
 #include "apptest.h"
 
 #include "app/mdlIni.h"
+#include "app/loadtexts.h"
 #include "app/mdlLan.h"
+#include "app/owntexts.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
 #include "common/testutil.h"
@@ -188,6 +190,26 @@ TEST_F(Texts, ProgramTextsCarryTheSamePlaceholdersInEveryLanguage)
     EXPECT_GT(seen, 0);
     LanIndex = 3; // a language file shows the English wording
     EXPECT_EQ(Text(ptext::AreaMissing).arg(4), QStringLiteral("area 4 is missing from the file"));
+}
+
+// The box an open shows (how a project file was read, what of it could not
+// be used, why it gave no project) and the lines of the original kept beside
+// it speak of one file: in Traditional Chinese each calls it 檔案, as the
+// desktop does, never 文件.
+TEST_F(Texts, TheOpensBoxAndTheKeptOriginalCallAFileByOneWordInTraditionalChinese)
+{
+    LanIndex = 1;
+    const QStringList texts = {
+        Text(ptext::FileReadAs), Text(ptext::FileBytesDamaged), Text(ptext::FileBytesNotText),
+        Text(ptext::NotAProjectFile), Text(ptext::AreaMissing), Text(ptext::XmlEmptyFile), Text(ptext::TableFileMissing),
+        Text(ptext::RichTextFileMissing), Text(ptext::ProjectNotOpened), Text(ptext::FileMissing),
+        Text(ptext::FileUnreadable), Text(ptext::XmlCutShort), Text(ptext::XmlWrongRoot),
+        Text(ptext::ProjectFileUnreadableAgain), Own(OwnText::LoadedWithLosses), Own(OwnText::OriginalWillBeKept),
+        Own(OwnText::OriginalKept)};
+    for (const QString &t : texts) {
+        EXPECT_TRUE(t.contains(QString::fromUtf8("檔案"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QString::fromUtf8("文件"))) << t.toStdString();
+    }
 }
 
 // Every text slot of the three built-in languages against the slot rules of

@@ -14,17 +14,9 @@
 #include <gtest/gtest.h>
 
 using zx::clocks::maxLineWidth;
+using zxtest::pixelFont;
 
 namespace {
-
-QFont face(const char *family, int pixels, bool bold = false, int stretch = 100)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setStretch(stretch);
-    return f;
-}
 
 int hinted(const QFont &f, const QString &line) { return qRound(zx::fonts::hintedAdvance(f, line)); }
 
@@ -39,21 +31,23 @@ TEST(TextWidth, WidestLineOfEachFontAndText)
         const char *text;
         const char *widest; // the line that gives the width ("A" for no text)
     } rows[] = {
-        {face("DejaVu Sans", 12), "12:34:56", "12:34:56"},
-        {face("DejaVu Sans", 12), "12:34:567", "12:34:567"},
-        {face("DejaVu Sans", 16), "12:34:567", "12:34:567"},
-        {face("DejaVu Sans", 16, true), "12:34:567", "12:34:567"},
-        {face("DejaVu Sans", 16, true, 50), "12:34:567", "12:34:567"},
-        {face("WenQuanYi Zen Hei", 16), "12:34:567", "12:34:567"},
-        {face("WenQuanYi Zen Hei", 16), "ab\n2024年11月17日\nc", "2024年11月17日"},
-        {face("WenQuanYi Zen Hei", 16), "", "A"},
+        {pixelFont("DejaVu Sans", 12), "12:34:56", "12:34:56"},
+        {pixelFont("DejaVu Sans", 12), "12:34:567", "12:34:567"},
+        {pixelFont("DejaVu Sans", 16), "12:34:567", "12:34:567"},
+        {pixelFont("DejaVu Sans", 16, true), "12:34:567", "12:34:567"},
+        {pixelFont("DejaVu Sans", 16, true, 50), "12:34:567", "12:34:567"},
+        {pixelFont("DejaVu Sans", 16, true, 50, 1.5), "12:34:567", "12:34:567"},
+        {pixelFont("WenQuanYi Zen Hei", 16), "12:34:567", "12:34:567"},
+        {pixelFont("WenQuanYi Zen Hei", 16), "ab\n2024年11月17日\nc", "2024年11月17日"},
+        {pixelFont("WenQuanYi Zen Hei", 16), "", "A"},
     };
     const int n = int(std::size(rows));
     int before = -1;
     for (int k = 0; k < 2 * n; ++k) {
         const auto &r = rows[k < n ? k : 2 * n - 1 - k];
         SCOPED_TRACE(testing::Message() << r.font.family().toStdString() << ' ' << r.font.pixelSize() << " px bold "
-                                        << r.font.bold() << " stretch " << r.font.stretch() << " \"" << r.text << '"'
+                                        << r.font.bold() << " stretch " << r.font.stretch() << " spacing " << r.font.letterSpacing()
+                                        << " \"" << r.text << '"'
                                         << (k < n ? "" : ", measured again"));
         const int width = hinted(r.font, QString::fromUtf8(r.widest));
         if (k < n)
@@ -87,7 +81,7 @@ TEST(TextWidth, DISABLED_AgainOnceAFontIsAdded)
 {
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the child process of TextWidth.AgainOnceAFontIsAdded";
-    const QFont f = face("DejaVu Sans", 16);
+    const QFont f = pixelFont("DejaVu Sans", 16);
     const QString text = QStringLiteral("Hello World 12:34");
     const int fallen = maxLineWidth(f, text);
     EXPECT_EQ(fallen, hinted(f, text));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,18 @@ inline QMap<QString, QString> desktopLanguage(const QString &locale)
             {QStringLiteral("LC_CTYPE"), QString()}, {QStringLiteral("LC_MESSAGES"), QString()},
             {QStringLiteral("LANGUAGE"), QString()}, {QStringLiteral("FC_LANG"), QString()},
             {QStringLiteral("LOCPATH"), QString()}};
+}
+
+// A font of a face at a pixel size, in a weight, a stretch and a letter
+// spacing: what the tables of measures tell their rows apart by.
+inline QFont pixelFont(const char *family, int pixels, bool bold = false, int stretch = 100, qreal spacing = 0)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStretch(stretch);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
 }
 
 // The file of an installed face ("" when it is not installed).

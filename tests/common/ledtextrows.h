@@ -3,8 +3,9 @@
 // screen: right-to-left words, digits among them, both directions on one
 // line, combining marks, an underline across faces, Chinese in a Latin face
 // (its characters come from the shipped face, with another hinting), digits
-// after a script the shipped face cannot shape, a line separator, and cells
-// that wrap such texts. Also a letter of every script Unicode knows.
+// after a script the shipped face cannot shape, a line separator, long lines
+// that differ only after their first 64 characters, and cells that wrap such
+// texts. Also a letter of every script Unicode knows.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,10 @@ inline const QVector<LedTextLine> &ledTextLines()
         {"WenQuanYi Zen Hei", 16, false, "മലയാളം 12:34"},           // digits after a script only a face with
         {"WenQuanYi Zen Hei", 20, false, "नमस्ते12:34:56"},         // OpenType tables for it draws: in that face
         {"DejaVu Sans", 14, false, "12:30\u2028中文 x"},             // a line separator: the line goes on
+        // two long lines alike in their first 66 characters, Chinese in the
+        // shipped face's hinting after them in the second only
+        {"DejaVu Sans", 12, false, "The last train to the airport leaves from platform 4 at 23:30 and the first at 5:10"},
+        {"DejaVu Sans", 12, false, "The last train to the airport leaves from platform 4 at 23:30 and 首班车 at 5:10"},
     };
     return lines;
 }

@@ -34,6 +34,12 @@ int testTimeLimit()
     return ok && s >= 0 ? s : 30;
 }
 
+std::chrono::nanoseconds timeHad(std::chrono::nanoseconds wall, std::chrono::nanoseconds waited,
+                                 std::chrono::nanoseconds ran, int processors)
+{
+    return wall - std::min(waited, std::max(wall - ran / std::max(1, processors), std::chrono::nanoseconds::zero()));
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -327,10 +333,8 @@ private:
     Clock::duration testTime()
     {
         const ProcessorWait::Totals now = m_wait.look();
-        const auto wall = Clock::now() - m_started;
-        const auto waited = std::chrono::duration_cast<Clock::duration>(now.waited - m_atStart.waited);
-        const auto ran = std::chrono::duration_cast<Clock::duration>(now.ran - m_atStart.ran) / m_processors;
-        return wall - std::min(waited, std::max(wall - ran, Clock::duration::zero()));
+        return std::chrono::duration_cast<Clock::duration>(
+            timeHad(Clock::now() - m_started, now.waited - m_atStart.waited, now.ran - m_atStart.ran, m_processors));
     }
 
     // Waits until the current test has had `time`; true when `moved` ended

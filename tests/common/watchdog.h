@@ -19,10 +19,19 @@
 // processors: a test whose own threads outnumber the processors keeps them
 // waiting for one another, and is ended as any other.
 
+#include <chrono>
+
 namespace zxtest {
 
 // Seconds a single test may run, from ZX_TEST_TIME_LIMIT.
 int testTimeLimit();
+
+// The time a test has had on its own clock: `wall` since it started, less
+// `waited` (the longest wait for a processor of its threads), but less no
+// more than `wall` less the time its threads `ran` all together shared out
+// over the `processors`.
+std::chrono::nanoseconds timeHad(std::chrono::nanoseconds wall, std::chrono::nanoseconds waited,
+                                 std::chrono::nanoseconds ran, int processors);
 
 // Installs the guard as a listener of the test run; call after
 // InitGoogleTest and once a QApplication exists.

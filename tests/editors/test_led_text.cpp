@@ -144,7 +144,9 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(l.text);
         const clocks::AreaFont font = areaFont(l.family, l.pixels, l.underline);
-        const QFont qf = font.qfont();
+        // Qt's own pictures in the area's font, underlined as the row says
+        QFont qf = font.qfont();
+        qf.setUnderline(l.underline);
 
         const lunar::LunarOutput lunar = lunarLine(font, text);
         ASSERT_TRUE(lunar.drawn);

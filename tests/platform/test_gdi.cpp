@@ -1,6 +1,8 @@
-// The 16-colour palette of the colour codes.
+// The 16-colour palette of the colour codes; the width and height of text.
+#include "common/fontset.h"
 #include "platform/gdi.h"
 
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 using namespace zx;
@@ -44,4 +46,40 @@ TEST(Canvas, UndrawnCanvasesShareTheirPixelsAndDrawingTouchesOnlyItsOwn)
     EXPECT_EQ(a.image().pixel(47, 7) & 0xFFFFFF, 0u);
     b.clear();
     EXPECT_EQ(b.image().pixel(0, 0) & 0xFFFFFF, 0u);
+}
+
+// A text's width and a font's line height are kept once measured, for every
+// font of a face, size and style whatever its lines. Each row differs from
+// the one before in one thing, and so does the width; the table is measured
+// twice, forth and back, each measure as Qt's of the font anew.
+TEST(TextMeasures, EachFontAndTextItsOwn)
+{
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(15);
+    const struct {
+        QFont font;
+        const char *text;
+    } rows[] = {
+        {zxtest::pixelFont("DejaVu Sans", 12), "Hello 12:34"},
+        {zxtest::pixelFont("DejaVu Sans", 12), "Hello 12:345"},
+        {zxtest::pixelFont("DejaVu Sans", 16), "Hello 12:345"},
+        {zxtest::pixelFont("DejaVu Sans", 16, true), "Hello 12:345"},
+        {zxtest::pixelFont("DejaVu Sans", 16, true, 50), "Hello 12:345"},
+        {zxtest::pixelFont("DejaVu Sans", 16, true, 50, 1.5), "Hello 12:345"},
+        {zxtest::pixelFont("WenQuanYi Zen Hei", 16, true, 50, 1.5), "Hello 12:345"},
+        {points, "Hello 12:345"},
+    };
+    const int n = int(std::size(rows));
+    int before = -1;
+    for (int k = 0; k < 2 * n; ++k) {
+        const auto &r = rows[k < n ? k : 2 * n - 1 - k];
+        const QString text = QString::fromUtf8(r.text);
+        SCOPED_TRACE(r.font.toString().toStdString() + " \"" + r.text + (k < n ? "\"" : "\", measured again"));
+        const int width = QFontMetrics(r.font).horizontalAdvance(text);
+        if (k < n)
+            EXPECT_NE(width, before) << "the row does not tell its width from the one before";
+        before = width;
+        EXPECT_EQ(gdi::textWidth(r.font, text), width);
+        EXPECT_EQ(gdi::textHeight(r.font), QFontMetrics(r.font).height());
+    }
 }

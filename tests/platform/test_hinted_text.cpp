@@ -78,13 +78,17 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         const QString text = QString::fromUtf8(l.text);
         SCOPED_TRACE(l.text);
         const QFont f = ledFace(l.family, l.pixels, l.underline);
+        // room for the whole line, the same on every screen
+        const int width = qMax(200, int(text.size()) * l.pixels);
         const bool compared =
-            compare(drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); }),
+            compare(drawn([&](QPainter &p) { zx::fonts::drawHintedLine(p, QPointF(3, 30), f, text); }, width),
                     [&] {
-                        return drawn([&](QPainter &p) {
-                            p.setFont(f);
-                            p.drawText(QPointF(3, 30), text);
-                        });
+                        return drawn(
+                            [&](QPainter &p) {
+                                p.setFont(f);
+                                p.drawText(QPointF(3, 30), text);
+                            },
+                            width);
                     },
                     true);
         if (compared)

@@ -145,8 +145,10 @@ TEST(MediaFiles, CopiesOfOneSaveGetTheNamesOfSingleCopies)
 // bytes, as the same file (a hard link) where the disk allows one; a file
 // of its name with its bytes is used; one with other bytes stays as it is
 // and the medium takes the next free name, which Last.LED must store, for
-// what the area names and for the copy alike. Nothing is done when the
-// project's media folder is that folder.
+// what the area names and for the copy alike. A medium an open found only
+// as no regular file (a folder here, a FIFO to a user) is stored by the name
+// the project file wrote, by the save and beside Last.LED. Nothing is done
+// when the project's media folder is that folder.
 TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
 {
     enum There { Missing, SameBytes, OtherBytes, OwnFolder };
@@ -173,6 +175,11 @@ TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
         SavedCopies record;
         MediaSave save(record, row.there == OwnFolder ? img : dir.filePath(QStringLiteral("shop/IMG")));
         const QString copy = save.copy(source, QStringLiteral("q.png"));
+        const QString unread = dir.filePath(QStringLiteral("shop/logo 1.bmp")), written = QStringLiteral("D:\\show\\logo 1.bmp");
+        QDir().mkpath(unread);
+        record.foundUnread(unread, written);
+        EXPECT_EQ(save.copy(unread, QStringLiteral("logo 1.bmp")), unread);
+        EXPECT_EQ(save.names().value(unread), written);
         const MediaSave::ProgramMedia beside = save.keepInProgramFolder(img);
         EXPECT_TRUE(beside.faults.isEmpty());
         EXPECT_EQ(beside.renamed, row.renamed);
@@ -186,6 +193,7 @@ TEST(MediaFiles, AProjectsMediaArePutBesideLastLedWithoutReplacingAFile)
             EXPECT_EQ(oneFile(img + u'/' + QLatin1String(row.placed), copy), row.linked);
         EXPECT_EQ(beside.names.value(source), QLatin1String(row.placed));
         EXPECT_EQ(beside.names.value(copy), QLatin1String(row.placed));
+        EXPECT_EQ(beside.names.value(unread), written);
         if (row.there == OtherBytes)
             EXPECT_EQ(bytesOf(img + QStringLiteral("/q.png")), QByteArray("else"));
     }

@@ -180,15 +180,21 @@ void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QSt
 
 // A file names its encoding in an XML declaration and is read in it, never
 // weighed: UTF-8 whose damaged bytes pair as the code page stays UTF-8 with
-// its damage told, the code page by any of its names stays the code page
-// though its bytes are whole UTF-8 too. A declaration of UTF-16 in bytes
-// that are not, or of an encoding no project is written in, names nothing:
-// the bytes are weighed as a file without one.
+// its damage told, the code page by any of its names, in any letter case,
+// stays the code page though its bytes are whole UTF-8 too (Вход, read as
+// UTF-8 without a declaration). A declaration of UTF-16 in bytes that are
+// not, or of an encoding no project is written in, names nothing: the
+// bytes are weighed as a file without one. So does a declaration that is
+// not well formed: its parts are read in XML's order (version, encoding,
+// standalone), so an encoding inside the version's value, or out of its
+// place, is none.
 TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
     const QByteArray school = "\xD1\xA7\xD0\xA3\xD1"; // 学校 and a lone lead in CP936
     const QByteArray notice = "\xCD\xA8\xD6\xAA";      // 通知 in CP936, U+0368 U+05AA as UTF-8
+    const QByteArray entrance = "\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"; // Вход in UTF-8, 袙褏芯写 in CP936
+    const QByteArray screen = "\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F"; // 显示屏 in UTF-8, no text of CP936
     const auto file = [](const QByteArray &declaration, const QByteArray &value) {
         return declaration + "<VaDuv>\r\n    <NM0>" + value + "</NM0>\r\n</VaDuv>\r\n";
     };
@@ -206,8 +212,32 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
         {"GBK", file("<?xml version=\"1.0\" encoding=\"GBK\"?>", notice), QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"GB18030, a lone lead told", file("<?xml version=\"1.0\" encoding=\"gb18030\"?>\n", school),
          QString::fromUtf8("学校") + bad, 1, Reading::CodePage},
-        {"CP936, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"cp936\"?>", "\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"),
+        {"cp936, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"cp936\"?>", entrance), QString::fromUtf8("袙褏芯写"), 0,
+         Reading::CodePage},
+        {"GB2312, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"GB2312\"?>", entrance), QString::fromUtf8("袙褏芯写"), 0,
+         Reading::CodePage},
+        {"Gbk, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"Gbk\"?>", entrance), QString::fromUtf8("袙褏芯写"), 0,
+         Reading::CodePage},
+        {"GB18030, Вход in UTF-8", file("<?xml version='1.0' encoding='GB18030'?>", entrance), QString::fromUtf8("袙褏芯写"), 0,
+         Reading::CodePage},
+        {"Windows-936, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"Windows-936\"?>", entrance),
          QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
+        {"x-gbk, Вход in UTF-8", file("<?xml version=\"1.0\" encoding=\"x-gbk\" standalone=\"no\"?>", entrance),
+         QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
+        {"EUC-cn, Вход in UTF-8", file("<?xml\tversion = \"1.0\"\r\n encoding = 'EUC-cn' ?>", entrance),
+         QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
+        {"utf8, marks on nothing", file("<?xml version=\"1.0\" encoding=\"utf8\"?>", notice), QString::fromUtf8("\u0368\u05AA"),
+         0, Reading::Utf8},
+        {"an encoding inside the version's value", file("<?xml version=\"1.0 encoding='GBK'\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
+        {"the encoding before the version", file("<?xml encoding=\"GBK\" version=\"1.0\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
+        {"the encoding after standalone", file("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"GBK\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
+        {"quotes that do not match", file("<?xml version=\"1.0\" encoding=\"GBK'?>", screen), QString::fromUtf8("显示屏"), 0,
+         Reading::Utf8},
+        {"no blank before the encoding", file("<?xml version=\"1.0\"encoding=\"GBK\"?>", screen), QString::fromUtf8("显示屏"), 0,
+         Reading::Utf8},
         {"UTF-16 in bytes that are not: weighed", file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
@@ -226,8 +256,16 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
 // writes, and without it (as earlier builds wrote projects), where a wholly
 // UTF-8 file of typed text is UTF-8 though its bytes may be the code page
 // too (± is C2 B1, 卤 in CP936; 通知 written in UTF-8 is E9 80 9A E7 9F A5).
+// Such a file is read as UTF-8 by a guess (Reading::Utf8OrCodePage); the
+// texts of `notCodePage` are not: their bytes end in a byte or hold a pair
+// that is no character of CP936 (a three-byte character alone, 15 bytes of
+// kana or hangul, → then a blank), and are certain UTF-8.
 TEST(ProjectFileReader, WhatTheWriterWroteReadsBackAsWritten)
 {
+    const QStringList notCodePage = {QString::fromUtf8("こんにちは"), QString::fromUtf8("カタカナ"),
+                                     QString::fromUtf8("안녕하세요"), QString::fromUtf8("한"),
+                                     QString::fromUtf8("→ ★ ♥ ✓ €"), QString::fromUtf8("™"),
+                                     QString::fromUtf8("大"), QString::fromUtf8("门"), QString::fromUtf8("屏")};
     const char *const texts[] = {
         // Latin-1 signs, in texts and alone
         "TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ 3", "¼ ½ kg", "m² m³", "Nº 5", "1ª", "±", "°", "µ",
@@ -253,10 +291,11 @@ TEST(ProjectFileReader, WhatTheWriterWroteReadsBackAsWritten)
         w.add(QStringLiteral("CMSGC"), QStringLiteral("1"));
         const QByteArray declared = w.bytes();
         for (const QByteArray &bytes : {declared, declared.mid(declared.indexOf("<VaDuv>"))}) {
+            SCOPED_TRACE(bytes == declared ? "declared" : "without the declaration");
             const Document d = Document::parse(bytes);
             ASSERT_TRUE(d.ok()) << d.error().toStdString();
-            EXPECT_EQ(d.text("CTXT0"), text) << (bytes == declared ? "declared" : "without the declaration");
-            EXPECT_EQ(d.reading(), Reading::Utf8);
+            EXPECT_EQ(d.text("CTXT0"), text);
+            EXPECT_EQ(d.reading(), bytes == declared || notCodePage.contains(text) ? Reading::Utf8 : Reading::Utf8OrCodePage);
         }
     }
 }
@@ -432,8 +471,8 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 // the kana and bopomofo rows, with no damage), 羹 and 数 followed by
 // stray bytes that pair as characters of GBK, one of trail A0 (缇範尮,
 // 鏁盃: a pair of trail A0 is no common character). Whole UTF-8 whose
-// bytes all pair as the code page (Вход) is typed text, read as UTF-8. A
-// byte of the code page outside every value and a lone surrogate of UTF-16
+// bytes all pair as the code page (Вход) is typed text, read as UTF-8 by a
+// guess. A byte of the code page outside every value and a lone surrogate of UTF-16
 // are told too.
 TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 {
@@ -486,7 +525,7 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
          {{"NM0", QString::fromUtf8("数") + bad}}, 1, {"NM0"}, Reading::DamagedUtf8},
         {"whole UTF-8 whose bytes all pair as the code page, Вход",
          "<VaDuv><NM0>\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8("Вход")}}, 0,
-         {}, Reading::Utf8},
+         {}, Reading::Utf8OrCodePage},
         {"UTF-16, a lone surrogate",
          QByteArray("\xFF\xFE") + QByteArray(le(u"<VaDuv><NM0>a")) + QByteArray("\x00\xD8", 2) + QByteArray(le(u"b</NM0></VaDuv>")),
          {{"NM0", QStringLiteral("a") + bad + QStringLiteral("b")}}, 2, {"NM0"}, Reading::Utf16},
@@ -529,7 +568,13 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
 // GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
 // A0). Whole UTF-8 of typed text is never weighed, though its bytes are GBK
-// too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×.
+// too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×, and Σ (危) and ҽԺ
+// (医院), which would weigh as GBK; each is read as UTF-8, a guess. Whole UTF-8
+// whose bytes are GBK too is weighed for one character nobody types, the only
+// one of the file, of each kind: a control of C1 (实时聯系: 聯 is C2 93, U+0093),
+// an unassigned character (实时水准: 准 is D7 BC, U+05FC) and one of private use
+// (水平实时睿变化: 睿变 are EE A3 B1, U+E8F1, and 化 with the E4 BB of 变 is 仯); and each
+// of these, strongly Chinese, weighs as GBK.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -564,9 +609,15 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"准, U+05FC as UTF-8", "\xD7\xBC", "准", 0, Reading::CodePage},
         {"微, U+03A2 as UTF-8", "\xCE\xA2", "微", 0, Reading::CodePage},
         {"校园, У and U+0530 as UTF-8", "\xD0\xA3\xD4\xB0", "校园", 0, Reading::CodePage},
-        {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8},
-        {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8},
-        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8},
+        {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8OrCodePage},
+        {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8OrCodePage},
+        {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
+        {"Σ, whole UTF-8 and 危", "\xCE\xA3", "Σ", 0, Reading::Utf8OrCodePage},
+        {"ҽԺ, whole UTF-8 and 医院", "\xD2\xBD\xD4\xBA", "ҽԺ", 0, Reading::Utf8OrCodePage},
+        {"实时聯系, a control of C1 as UTF-8", "\xCA\xB5\xCA\xB1\xC2\x93\xCF\xB5", "实时聯系", 0, Reading::CodePage},
+        {"实时水准, an unassigned character as UTF-8", "\xCA\xB5\xCA\xB1\xCB\xAE\xD7\xBC", "实时水准", 0, Reading::CodePage},
+        {"水平实时睿变化, a private character as UTF-8", "\xCB\xAE\xC6\xBD\xCA\xB5\xCA\xB1\xEE\xA3\xB1\xE4\xBB\xAF",
+         "水平实时睿变化", 0, Reading::CodePage},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

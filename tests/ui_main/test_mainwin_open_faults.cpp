@@ -59,6 +59,13 @@ QByteArray handProject(const QList<QList<std::pair<const char *, QString>>> &are
     return b + "    <CMSGC>" + QByteArray::number(areas.size()) + "</CMSGC>\r\n</VaDuv>\r\n";
 }
 
+// An area of kind `kind` in program cR00, 16 x 16, the i-th of a row.
+QList<std::pair<const char *, QString>> areaInRow(int i, const char *kind)
+{
+    return {{"CT", QLatin1String(kind)}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", QString::number(i * 20)},
+            {"CH", "16"},                 {"CW", "16"}};
+}
+
 // A 1 x 1 GIF, byte by byte.
 const QByteArray kTinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
@@ -609,21 +616,33 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
 // Names a user types, each the only text beyond ASCII of a project, opened
 // with File > Open, as the file a new window starts with and as
 // Project/Last.LED, then saved twice: the tree and the file keep the name as
-// typed, and nothing is told or kept aside, whether the file names its
+// typed, and nothing is told at the open, whether the file names its
 // encoding as this program writes it or not, as earlier builds wrote it
 // (± is C2 B1 in UTF-8, 卤 in the code page; 通知 is E9 80 9A E7 9F A5).
 // The first save writes the declaration of UTF-8 (Last.LED is saved to the
-// name the save asks for).
+// name the save asks for). A file with the declaration is certain UTF-8:
+// nothing is kept aside. One without it whose bytes are all characters of
+// the code page too (every name here but the kana and the hangul, whose 15
+// bytes end in one that pairs with nothing) is read as UTF-8 by a guess:
+// the first save keeps the original byte for byte as NAME.bak and says so
+// in a box, the second save keeps nothing more, and nor does a save after
+// the saved file is opened again. Σ and ҽԺ are the tester's files: the
+// screen names 危 (CE A3) and 医院 (D2 BD D4 BA) written in the code page.
 TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
 {
     open();
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     const QByteArray plain = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
                                            {"CW", "32"}, {"CFN", "Arial"}}});
-    const char *const names[] = {"TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ ¼ ½ ² ³ º ª", "Écran Café",
-                                 "Καλώς ήρθατε", "Вход", "こんにちは", "안녕하세요", "❤️ #️⃣ 😀", "大门", "通知"};
+    const struct {
+        const char *name;
+        bool codePageToo; // its bytes are all characters of the code page as well
+    } names[] = {{"TEMP ±5°C", true}, {"Welcome to 10µs", true}, {"«Hi» ©®", true},  {"Price: °°", true},
+                 {"§ ¼ ½ ² ³ º ª", true}, {"Écran Café", true},     {"Καλώς ήρθατε", true}, {"Вход", true},
+                 {"こんにちは", false},    {"안녕하세요", false},     {"❤️ #️⃣ 😀", true},    {"大门", true},
+                 {"通知", true},          {"Σ", true},              {"ҽԺ", true}};
     using enum OpenWay;
-    for (const char *name : names) {
+    for (const auto &[name, codePageToo] : names) {
         for (const bool declared : {true, false}) {
             for (const OpenWay way : {FileOpen, NewWindow, LastLed}) {
                 SCOPED_TRACE(std::string(name) + (declared ? ", declared" : ", as earlier builds wrote it")
@@ -632,9 +651,15 @@ TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
                 const QString savedPath = pf(QStringLiteral("typed.LED"));
                 const QByteArray bytes = (declared ? declaration : QByteArray())
                                          + QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>" + QByteArray(name) + "</NM0>");
-                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
-                    for (const QString &bak : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files))
-                        QFile::remove(folder + u'/' + bak);
+                const auto baks = [this] {
+                    QStringList found;
+                    for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
+                        for (const QString &bak : QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files))
+                            found << QDir::cleanPath(folder + u'/' + bak);
+                    return found;
+                };
+                for (const QString &bak : baks())
+                    QFile::remove(bak);
                 QFile::remove(savedPath);
                 ASSERT_TRUE(zxtest::writeFile(path, bytes));
                 boxes.clear();
@@ -648,18 +673,33 @@ TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
                 const TreeNode *screen = node(QStringLiteral("R0"));
                 ASSERT_NE(screen, nullptr);
                 EXPECT_EQ(screen->Text(), QString::fromUtf8(name));
+                boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                // The original kept by the first save, if any: the file opened.
+                const bool guess = !declared && codePageToo;
+                const QStringList kept = guess ? QStringList{path + QStringLiteral(".bak")} : QStringList();
                 for (int save = 0; save < 2; ++save) {
+                    SCOPED_TRACE(save == 0 ? "the first save" : "the second save");
+                    boxes.clear();
                     dialogs = {savedPath};
                     zxtest::actionNamed(*w, "mnuFileSave")->trigger();
                     ASSERT_EQ(ProjectPath, savedPath);
                     const QByteArray saved = zxtest::readFile(savedPath);
                     EXPECT_TRUE(saved.startsWith(declaration + "<VaDuv>")) << saved.left(80).toStdString();
                     EXPECT_TRUE(saved.contains("<NM0>" + QByteArray(name) + "</NM0>")) << saved.toStdString();
+                    EXPECT_EQ(boxes, save == 0 && guess ? QStringList{Own(OwnText::OriginalKept).arg(kept.value(0))} : QStringList());
+                    EXPECT_EQ(baks(), kept);
+                    for (const QString &bak : kept)
+                        EXPECT_EQ(zxtest::readFile(bak), bytes);
                 }
-                boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
-                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
-                for (const QString &folder : {pf(QString()), pf(QStringLiteral("Project"))})
-                    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.bak")}, QDir::Files), QStringList()) << folder.toStdString();
+                if (guess) {
+                    // The saved file, opened again, is certain UTF-8.
+                    openAs(NewWindow, savedPath);
+                    ASSERT_TRUE(zxtest::waitFor([this] { return w->activated() && w->isVisible(); }, 5000));
+                    zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+                    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+                    EXPECT_EQ(baks(), kept);
+                }
             }
         }
     }
@@ -838,14 +878,80 @@ TEST_F(MainWin, AnUnreadablePictureKeepsItsNameWhenSavedElsewhere)
     EXPECT_EQ(zxtest::readFile(pf(QStringLiteral("moved/IMG/prices.bmp"))), QByteArray("no table picture either"));
 }
 
+// Media found only as FIFOs beside the project, none in its IMG folder, each
+// stored by its bare name as a saved project stores it: the picture
+// "logo 1.bmp" of area 1, a dial, an animation, a table's file and picture, a
+// rich text's file and page, and the program's background. Opened with
+// File > Open, the project is saved with 保存 and with 另存为 into another
+// folder: every file written (and Last.LED, its copy) stores each medium by
+// its name as written, not by the path of this machine it was found at, and
+// no FIFO is opened to read.
+TEST_F(MainWin, MediaFoundOnlyAsFifosBesideTheProjectAreSavedByTheirNames)
+{
+    open();
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("show"))));
+    ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("elsewhere"))));
+    const QStringList files = {QStringLiteral("dial face.bmp"), QStringLiteral("logo 1.bmp"),  QStringLiteral("anim 1.gif"),
+                               QStringLiteral("price list.grd"), QStringLiteral("grid 7.bmp"), QStringLiteral("text 1.rtf"),
+                               QStringLiteral("page 1.bmp"),     QStringLiteral("back 1.gif")};
+    QStringList fifos;
+    for (const QString &f : files)
+        fifos << pf(QStringLiteral("show/") + f);
+    zxtest::FifoWatch watch(fifos);
+    ASSERT_TRUE(watch.ok());
+    // As the file holds them: a content text's blanks coded.
+    const QList<std::pair<const char *, const char *>> stored = {
+        {"CLOC0", "dial face.bmp"},  {"CLOC1", "logo 1.bmp"},           {"CLOC2", "anim 1.gif"},
+        {"CLOC3", "price list.grd"}, {"CTXT3", "grid_CHR(_32_)_7.bmp"}, {"CLOC4", "text 1.rtf"},
+        {"CTXT4", "page_CHR(_32_)_1.bmp"}, {"PBKPATH00", "back 1.gif"}};
+    const QList<QList<std::pair<const char *, QString>>> kinds = {
+        areaInRow(0, "3") << std::pair{"CLOC", "dial face.bmp"},
+        areaInRow(1, "2") << std::pair{"CLOC", "logo 1.bmp"},
+        areaInRow(2, "5") << std::pair{"CLOC", "anim 1.gif"},
+        areaInRow(3, "8") << std::pair{"CLOC", "price list.grd"} << std::pair{"CTXT", "grid_CHR(_32_)_7.bmp"},
+        areaInRow(4, "9") << std::pair{"CLOC", "text 1.rtf"} << std::pair{"CTXT", "page_CHR(_32_)_1.bmp"},
+    };
+    const QString path = pf(QStringLiteral("show/fifos.LED"));
+    ASSERT_TRUE(zxtest::writeFile(path, handProject(kinds, "128", "32",
+                                                    "    <PBKGIF00>True</PBKGIF00>\r\n    <PBKPATH00>back 1.gif</PBKPATH00>\r\n")));
+    const auto storedAsWritten = [&](const QString &file) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray saved = zxtest::readFile(file);
+        ASSERT_TRUE(saved.startsWith("<?xml")) << saved.left(200).toStdString();
+        for (const auto &[key, name] : stored)
+            EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + name + "</" + key + ">"))
+                << key << " in " << saved.toStdString();
+    };
+    answers = {MsgResult::No};
+    dialogs = {path};
+    zxtest::actionNamed(*w, "mnuFileOpen")->trigger();
+    ASSERT_EQ(ProjectPath, path);
+    ASSERT_EQ(areas(), int(kinds.size()));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+
+    zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "mnuFileSave"));
+    ASSERT_EQ(ProjectPath, path);
+    storedAsWritten(path);
+    storedAsWritten(lastLed());
+
+    const QString moved = pf(QStringLiteral("elsewhere/fifos.LED"));
+    dialogs = {moved};
+    zxtest::chooseMenuItem(zxtest::named<QMenu>(*w, "mnuFile"), zxtest::actionNamed(*w, "lcw"));
+    ASSERT_EQ(ProjectPath, moved) << boxes.join(u'\n').toStdString();
+    storedAsWritten(moved);
+    storedAsWritten(lastLed());
+    EXPECT_EQ(watch.readers(), 0);
+}
+
 // A project naming media that are no regular files (FIFOs, and a folder
 // under a picture's name) by their whole paths, and a FIFO by its bare name
 // beside the project file (as a saved project names its media): opened with
 // File > Open, and started with it, no FIFO is ever opened to read (an open
 // of one waits for a writer that never comes). The report names each as no
-// regular file, and as nothing else (not missing); Save As keeps the whole
-// paths as written, and names the one found beside the project by the path
-// it was found at; 发送 names the picture's file as no regular file.
+// regular file, and as nothing else (not missing), the one found beside the
+// project by the path it was found at; Save As keeps every name as written;
+// 发送 names the picture's file as no regular file.
 TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
 {
     open();
@@ -865,18 +971,14 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
     const auto at = [&](const char *name) { return media + u'/' + QLatin1String(name); };
     // A content text holds its blanks coded, as the program writes them.
     const auto coded = [&](const char *name) { return at(name).replace(u' ', QStringLiteral("_CHR(_32_)_")); };
-    const auto area = [](int i, const char *kind) {
-        return QList<std::pair<const char *, QString>>{{"CT", QLatin1String(kind)}, {"CPK", "cR00"}, {"CTP", "0"},
-                                                      {"CLFT", QString::number(i * 20)}, {"CH", "16"}, {"CW", "16"}};
-    };
     QList<QList<std::pair<const char *, QString>>> stored = {
-        area(0, "2") << std::pair{"CLOC", at("pic.fifo")},
-        area(1, "3") << std::pair{"CLOC", at("dial.fifo")},
-        area(2, "5") << std::pair{"CLOC", at("anim.fifo")},
-        area(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
-        area(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
-        area(5, "2") << std::pair{"CLOC", at("folder.bmp")},
-        area(6, "2") << std::pair{"CLOC", QStringLiteral("pic.bmp")},
+        areaInRow(0, "2") << std::pair{"CLOC", at("pic.fifo")},
+        areaInRow(1, "3") << std::pair{"CLOC", at("dial.fifo")},
+        areaInRow(2, "5") << std::pair{"CLOC", at("anim.fifo")},
+        areaInRow(3, "8") << std::pair{"CLOC", at("grid.fifo")} << std::pair{"CTXT", coded("gridpic.fifo")},
+        areaInRow(4, "9") << std::pair{"CLOC", at("text.fifo")} << std::pair{"CTXT", coded("page.fifo")},
+        areaInRow(5, "2") << std::pair{"CLOC", at("folder.bmp")},
+        areaInRow(6, "2") << std::pair{"CLOC", QStringLiteral("pic.bmp")},
     };
     const QString path = pf(QStringLiteral("show/pipes.LED"));
     ASSERT_TRUE(zxtest::writeFile(path, handProject(stored, "128", "32",
@@ -920,7 +1022,8 @@ TEST_F(MainWin, MediaThatAreNoRegularFilesAreToldAndNeverRead)
         for (const auto &[key, written] :
              {std::pair{"CLOC0", at("pic.fifo")}, std::pair{"CLOC2", at("anim.fifo")},
               std::pair{"CTXT3", coded("gridpic.fifo")}, std::pair{"CTXT4", coded("page.fifo")},
-              std::pair{"CLOC5", at("folder.bmp")}, std::pair{"PBKPATH00", at("back.gif")}, std::pair{"CLOC6", beside}})
+              std::pair{"CLOC5", at("folder.bmp")}, std::pair{"PBKPATH00", at("back.gif")},
+              std::pair{"CLOC6", QStringLiteral("pic.bmp")}})
             EXPECT_TRUE(saved.contains("<" + QByteArray(key) + ">" + written.toUtf8() + "</")) << key;
 
         // 发送 refuses the picture before the card hears anything.

@@ -247,6 +247,32 @@ TEST(Watchdog, ATestWhoseThreadsOutnumberTheProcessorsIsEnded)
         << qPrintable(r.output);
 }
 
+// The guard's own clock, worked out by hand: the waits for a processor are
+// taken off the time that passed, but never more than that time less the
+// time the test's threads ran all together, shared out over the processors
+// (the probes above run on one processor, where sharing out changes
+// nothing). Whatever machine the run is on, the figures are these.
+TEST(Watchdog, TheWaitTakenOffIsBoundedByTheRunSharedOverTheProcessors)
+{
+    using ms = std::chrono::milliseconds;
+    const struct {
+        const char *what;
+        ms wall, waited, ran;
+        int processors;
+        ms had;
+    } cases[] = {
+        {"no wait", ms(10000), ms(0), ms(10000), 1, ms(10000)},
+        {"one thread kept waiting on one processor", ms(8000), ms(7000), ms(1000), 1, ms(1000)},
+        {"two threads kept waiting, each on a processor of its own", ms(8000), ms(7000), ms(2000), 2, ms(1000)},
+        {"four threads kept waiting on four processors", ms(10000), ms(9000), ms(4000), 4, ms(1000)},
+        {"a wait told late, longer than the time that passed", ms(2000), ms(5000), ms(0), 1, ms(0)},
+        {"four threads spinning on two processors", ms(4000), ms(2000), ms(8000), 2, ms(4000)},
+        {"one thread kept waiting while another ran, on two processors", ms(6000), ms(5000), ms(4000), 2, ms(2000)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zxtest::timeHad(c.wall, c.waited, c.ran, c.processors), c.had) << c.what;
+}
+
 TEST(Watchdog, WindowsLeftOpenAreClosedBeforeTheNextTest)
 {
     const ProbeRun r = runProbes(QStringLiteral("DISABLED_Probe.LeavesWindowsOpen:DISABLED_Probe.StartsWithNoWindowOpen"), 30);

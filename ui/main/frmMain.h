@@ -371,10 +371,10 @@ private:
     void showPendingLoadReport();
     QStringList KeyReport;
     // Project files (absolute paths) that loaded with losses, were not read
-    // as clean UTF-8 or could not be used at start and have not been copied
-    // aside yet: whatever writes over
-    // one first (a save, the copy to Last.LED) keeps the original as
-    // "<name>.bak". Opening another project keeps the promise.
+    // as certain UTF-8 (a guess too) or could not be used at start and have
+    // not been copied aside yet: whatever writes over one first (a save, the
+    // copy to Last.LED) keeps the original as "<name>.bak". Opening another
+    // project keeps the promise.
     QStringList LossyProjects;
 public:
 

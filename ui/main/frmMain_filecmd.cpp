@@ -223,8 +223,9 @@ void frmMain::showPendingLoadReport()
 }
 
 // Before a save replaces a file that loaded with losses or was not read as
-// clean UTF-8, the original is copied beside it (an older copy with other
-// bytes is never overwritten); a copy that fails stops the save.
+// certain UTF-8 (Reading::Utf8), the original is copied beside it (an older
+// copy with other bytes is never overwritten); a copy that fails stops the
+// save.
 void frmMain::keepLossyOriginal(const QString &path)
 {
     const QFileInfo target(path);
@@ -327,10 +328,12 @@ void frmMain::openCommand()
                 EditSettings = Settings;
                 OpenFailed = 0;
                 unsetCursor();
-                // A file not read as clean UTF-8 (the code page, damaged
-                // UTF-8, UTF-16) is written in other bytes by the first save:
-                // that save keeps the original. One read as the code page is
-                // told now, so its texts are looked at before that save.
+                // A file not read as certain UTF-8 (the code page, damaged
+                // UTF-8, UTF-16, or undeclared UTF-8 whose bytes are the code
+                // page too: a guess either way) is written in other bytes by
+                // the first save: that save keeps the original. One read as
+                // the code page is told now, so its texts are looked at
+                // before that save.
                 if (doc->reading() != pf::Reading::Utf8)
                     markLossy(LossyProjects, ProjectPath);
                 const QString readAs = doc->reading() == pf::Reading::CodePage
