@@ -30,7 +30,14 @@
 //    the reader's own writer lays out, read back whole; as written, and
 //    without the writer's XML declaration (as earlier versions wrote); and
 //    without it with one byte of the text made another above ASCII, or
-//    one of its bytes above ASCII lost (misread as the damaged UTF-8 above).
+//    one of its bytes above ASCII lost (misread as the damaged UTF-8 above);
+//  - names of the letters of every script Unicode gives letters to, as
+//    Qt's tables tell them (QChar::script and QChar::category over every
+//    code point; the letters of the basic plane where the script has any
+//    there, none that NFKC replaces), words of four letters on average
+//    between blanks, 1,000 names of each length band, in UTF-8 with one
+//    byte above ASCII lost or one byte made FF, F7, F8, FE, B0, A1, A0 or
+//    AF (misread as the damaged UTF-8 above).
 // Prints the misread rate of each class, in all and by length of string
 // (of all the values' characters for the files of several values), and
 // how many files were read with a replacement mark the reader did not
@@ -40,11 +47,11 @@
 // against their project/ProjectFile.h and .cpp (bench/CMakeLists.txt,
 // ZX_MEASURE_READERS; tools/measure_encoding.sh takes them from earlier
 // commits); it uses only Writer, Document::parse, Document::text and
-// Document::damagedBytes. Built with ZX_MEASURE_OTHERS (the other
-// versions' programs, name=path;...), it runs them too (each with
-// --tallies, which prints its counts as lines of tab-separated fields) and
-// prints one table with a column of each version, the last column the
-// difference to the first other version in standard errors.
+// Document::damagedBytes. Given their names (measure_file_encoding 163b77d
+// a90ed46), it runs those programs beside it too (each with --tallies,
+// which prints its counts as lines of tab-separated fields) and prints one
+// table with a column of each version, the last column the difference to
+// the first other version in standard errors.
 #include "platform/ansi.h"
 #include "project/ProjectFile.h"
 
@@ -56,12 +63,14 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -237,6 +246,20 @@ void loseWideByte(QByteArray &bytes, std::mt19937 &random)
     bytes.remove(wide[std::uniform_int_distribution<int>(0, int(wide.size()) - 1)(random)], 1);
 }
 
+// The bytes with one of their bytes other than `value`, picked at random,
+// made `value`; false when every byte is `value` already.
+bool makeOneByte(QByteArray &bytes, int value, std::mt19937 &random)
+{
+    std::vector<int> places;
+    for (int i = 0; i < int(bytes.size()); ++i)
+        if (quint8(bytes[i]) != value)
+            places.push_back(i);
+    if (places.empty())
+        return false;
+    bytes[places[std::uniform_int_distribution<int>(0, int(places.size()) - 1)(random)]] = char(value);
+    return true;
+}
+
 // A small project whose only text beyond ASCII is `value`.
 QByteArray project(const QByteArray &value) { return projectOf({{"CTXT0", value}}); }
 
@@ -395,6 +418,65 @@ QStringList ownTexts()
         out << s;
     }
     return out;
+}
+
+// The name of a script of QChar (the enum's name in Qt's header, its words
+// apart: OldItalic is "Old Italic"), or its number where the header was
+// not read.
+std::string scriptName(QChar::Script script)
+{
+    static const char *const names[] = {
+#if __has_include("qchar_scripts.inc")
+#include "qchar_scripts.inc"
+#endif
+        nullptr};
+    if (std::size(names) != size_t(QChar::ScriptCount) + 1)
+        return "script " + std::to_string(int(script));
+    std::string out;
+    for (const char *c = names[script]; *c; ++c) {
+        if (!out.empty() && std::isupper(uchar(*c)) && std::islower(uchar(c[-1])))
+            out += ' ';
+        out += *c;
+    }
+    return out;
+}
+
+// The letters of every script, as Qt's tables give them (a category of
+// letter; the scripts Common, Inherited and Unknown are none): of the
+// basic plane where the script has any there (its other letters are
+// seldom written), none that normalization (NFKC) replaces (presentation
+// forms, full-width and compatibility letters).
+std::map<QChar::Script, std::vector<char32_t>> scriptLetters()
+{
+    std::map<QChar::Script, std::vector<char32_t>> all;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const QChar::Script script = QChar::script(c);
+        if (!QChar::isLetter(c) || script <= QChar::Script_Common)
+            continue;
+        const QString s = QString::fromUcs4(&c, 1);
+        if (s.normalized(QString::NormalizationForm_KC) == s)
+            all[script].push_back(c);
+    }
+    for (auto &[script, letters] : all)
+        if (letters.front() <= 0xFFFF)
+            letters.erase(std::find_if(letters.begin(), letters.end(), [](char32_t c) { return c > 0xFFFF; }), letters.end());
+    return all;
+}
+
+// A name of `length` characters: words of the letters given, one blank
+// after a letter now and then (a word is 4 letters long on average), none
+// at either end.
+QString letterName(const std::vector<char32_t> &letters, int length, std::mt19937 &random)
+{
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::u32string name;
+    while (int(name.size()) < length) {
+        if (!name.empty() && name.back() != U' ' && int(name.size()) < length - 1 && pick(4) == 0)
+            name += U' ';
+        else
+            name += letters[size_t(pick(int(letters.size())))];
+    }
+    return QString::fromStdU32String(name);
 }
 
 // Measures every class into g_rows; false when the program's texts are
@@ -627,11 +709,7 @@ bool measure()
             Bands bands;
             for (const QString &s : cut) {
                 QByteArray bytes = s.toUtf8();
-                std::vector<int> places;
-                for (int i = 0; i < int(bytes.size()); ++i)
-                    if (quint8(bytes[i]) != edge)
-                        places.push_back(i);
-                bytes[places[std::uniform_int_distribution<int>(0, int(places.size()) - 1)(random)]] = char(edge);
+                makeOneByte(bytes, edge, random);
                 const pf::Document d = pf::Document::parse(project(bytes));
                 judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
             }
@@ -703,6 +781,49 @@ bool measure()
             record(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged", bands);
         }
     }
+    {
+        // Names of the letters of every script (scriptLetters), 1,000 of
+        // each length band, in UTF-8 with one byte above ASCII lost, or one
+        // byte made one at or beyond an edge of GB2312 (FF, F7, F8, FE, B0,
+        // A1, A0, AF: the lead and trail bytes where the code page's
+        // pairing of the damaged bytes turns). Each kind of damage is done
+        // to the same names.
+        constexpr int NamesPerBand = 1000;
+        const int damages[] = {-1, 0xFF, 0xF7, 0xF8, 0xFE, 0xB0, 0xA1, 0xA0, 0xAF}; // -1: a byte lost
+        for (const auto &[script, letters] : scriptLetters()) {
+            std::vector<std::pair<const char *, std::vector<QString>>> names;
+            std::mt19937 random(0x5C0000 + unsigned(script));
+            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+                names.emplace_back(name, std::vector<QString>());
+                for (int file = 0; file < NamesPerBand; ++file)
+                    names.back().second.push_back(
+                        letterName(letters, std::uniform_int_distribution<int>(low, high)(random), random));
+            }
+            for (const int damage : damages) {
+                std::mt19937 random(0x5D0000 + unsigned(script) * 0x100 + unsigned(damage & 0x1FF));
+                Bands bands;
+                for (const auto &[name, list] : names)
+                    for (const QString &s : list) {
+                        QByteArray bytes = s.toUtf8();
+                        if (damage < 0) {
+                            if (std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return quint8(b) < 0x80; }))
+                                continue; // a name of ASCII letters has no byte above ASCII to lose
+                            loseWideByte(bytes, random);
+                        } else if (!makeOneByte(bytes, damage, random)) {
+                            continue;
+                        }
+                        const pf::Document d = pf::Document::parse(project(bytes));
+                        judge(bands[name], d, readAsUtf8(d, bytes));
+                    }
+                char what[96];
+                if (damage < 0)
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", scriptName(script).c_str());
+                else
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", scriptName(script).c_str(), damage);
+                record(what, bands);
+            }
+        }
+    }
     return true;
 }
 
@@ -731,13 +852,17 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
     for (const auto &[name, column] : others)
         names += "/" + name;
     const int untoldWidth = int(std::max<size_t>(names.size(), 6 + others.size() * 7));
-    std::printf("| %-44s | chars | files  |     now ", "class");
+    size_t labels = 44;
+    for (const Row &row : g_rows)
+        labels = std::max(labels, row.what.size());
+    const int width = int(labels);
+    std::printf("| %-*s | chars | files  |     now ", width, "class");
     for (const auto &[name, column] : others)
         std::printf("| %7.7s ", name.c_str());
     std::printf("| %-*s ", untoldWidth, names.c_str());
     if (!others.empty())
         std::printf("| now - %-7.7s ", others.front().first.c_str());
-    std::printf("|\n|%s|-------|--------|---------", std::string(46, '-').c_str());
+    std::printf("|\n|%s|-------|--------|---------", std::string(labels + 2, '-').c_str());
     for (size_t k = 0; k < others.size(); ++k)
         std::printf("|---------");
     std::printf("|%s", std::string(size_t(untoldWidth) + 2, '-').c_str());
@@ -746,7 +871,7 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
     std::printf("|\n");
     bool otherFiles = false;
     for (const Row &row : g_rows) {
-        std::printf("| %-44s | %-5s | %6ld | %7.2f ", row.what.c_str(), row.chars.c_str(), row.tally.files,
+        std::printf("| %-*s | %-5s | %6ld | %7.2f ", width, row.what.c_str(), row.chars.c_str(), row.tally.files,
                     100.0 * rate(row.tally));
         std::string untold = std::to_string(row.tally.untold);
         const Tally *first = nullptr;
@@ -782,23 +907,25 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
 
 } // namespace
 
-// With --tallies, prints the counts as lines of tab-separated fields (class,
-// band, files, misread, untold) for another version's run to join.
+// `measure_file_encoding [name...]`: the table, with a column of each
+// other version named (measure_file_encoding_<name> beside this program,
+// run at the same time with --tallies). With --tallies, prints the counts
+// as lines of tab-separated fields (class, band, files, misread, untold)
+// for another version's run to join.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bool tallies = app.arguments().contains(QStringLiteral("--tallies"));
+    QStringList names = app.arguments().mid(1);
+    const bool tallies = names.removeAll(QStringLiteral("--tallies")) > 0;
     std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> running;
-#ifdef ZX_MEASURE_OTHERS
     if (!tallies)
-        for (const QString &name : QStringLiteral(ZX_MEASURE_OTHERS).split(u',', Qt::SkipEmptyParts)) {
+        for (const QString &name : names) {
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/measure_file_encoding_") + name,
                            {QStringLiteral("--tallies")});
             running.emplace_back(name.toStdString(), std::move(process));
         }
-#endif
     if (!measure())
         return 1;
     if (tallies) {

@@ -283,9 +283,13 @@ bool wholeUtf8(const QByteArray &bytes)
 // (bench/measure_file_encoding: the program's texts in GBK, with a byte
 // that pairs with nothing and at the edges of GB2312; characters of GBK
 // whose pairs are whole UTF-8; mixed names in GBK; UTF-8 of Chinese,
-// Cyrillic, Greek, accented Latin, mixed names and the program's texts
-// without Chinese with damaged and lost bytes), damaged UTF-8 first where
-// the two could only gain at each other's cost.
+// Cyrillic, Greek, accented Latin, mixed names, the program's texts
+// without Chinese and names of the letters of every script with damaged
+// and lost bytes), damaged UTF-8 first where the two could only gain at
+// each other's cost: the letters of the alphabets of two bytes beyond
+// Greek and Cyrillic (Hebrew, Armenian, Arabic, ...) cost what theirs do,
+// and an archaic letter what a character of the second level of GB2312
+// does, though GBK text read as UTF-8 then makes both a little more often.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
     // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
@@ -303,16 +307,17 @@ enum Weighed {
     // that pairs with nothing, or a pair that is no character (damage).
     CommonPair, RarePair, GbkPair, AsciiTrailPair, InWordPair, Euro, Unpaired,
     // As UTF-8: a character of three bytes that GBK has (Chinese, the
-    // kana, punctuation and signs of GBK); a letter after one of its script
-    // (a Latin letter also next to an ASCII letter), one of the letters of
-    // Latin beyond Latin-1 or of other alphabets so; a letter of the common
-    // alphabets (Latin, Greek, Cyrillic) that starts a script, one of any
-    // other script so (the pairs of CP936 that happen to be whole two-byte
-    // UTF-8 jump between scripts); an archaic or phonetic letter, or a
-    // Chinese character GBK lacks; a sign of two bytes (° « » ·), one of
-    // three that GBK lacks; a combining mark on a letter (anywhere else it is
-    // damage); a character of four bytes.
-    GbkCharacter, SameScript, OtherLetter, NewScript, NewRareScript, RareLetter, Sign, OtherSign, Mark, FourByte,
+    // kana, punctuation and signs of GBK); a letter of two bytes after one
+    // of its script (a Latin letter also next to an ASCII letter), one of
+    // Latin beyond Latin-1 so, or a letter of three bytes; a letter of two
+    // bytes that starts a script (Latin, Greek, Cyrillic, Armenian, Hebrew,
+    // Arabic, Syriac, Thaana, N'Ko: the alphabets whose letters take two
+    // bytes cost alike), one of three bytes so (the pairs of CP936 that
+    // happen to be whole two-byte UTF-8 jump between scripts); an archaic or
+    // phonetic letter, or a Chinese character GBK lacks; a sign of two bytes
+    // (° « » ·), one of three that GBK lacks; a combining mark on a letter
+    // (anywhere else it is damage); a character of four bytes.
+    GbkCharacter, SameScript, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark, FourByte,
     // A stretch of damaged bytes (a control, an unassigned or private
     // character, one above plane 3, are damage too: text does not use them,
     // CP936 pairs form them by chance); each of its first three bytes, a
@@ -323,15 +328,19 @@ enum Weighed {
     // one for what one lost or replaced byte makes of a character (E8 FF 8C,
     // 9B B4 without their E7), more for bytes of CP936 that neither begin
     // nor continue UTF-8 where they stand (B6 FE FF takes three), one for a
-    // whole sequence that is damage.
-    Damage, DamagedByte, CutByte, LongDamageByte, DamageEdit,
+    // whole sequence that is damage; and a little, on top, for a character
+    // no script has (unassigned): damage of this program's UTF-8 makes
+    // combining marks on nothing and controls far oftener than unassigned
+    // characters, which pairs of CP936 make about half as often as marks
+    // (园, D4 B0, is U+0530).
+    Damage, DamagedByte, CutByte, LongDamageByte, DamageEdit, Unassigned,
     KindCount
 };
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
     10, 23, 20, 10, 16, 40, 27,           // CommonPair .. Unpaired
-    13, 1, 11, 10, 20, 25, 10, 13, 1, 17, // GbkCharacter .. FourByte
-    7, 4, 4, 3, 11,                       // Damage .. DamageEdit
+    13, 1, 11, 10, 20, 23, 10, 13, 1, 17, // GbkCharacter .. FourByte
+    7, 4, 4, 3, 11, 1,                    // Damage .. Unassigned
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
 // Chinese word of the code page can be both) is read as CP936 only when
@@ -399,14 +408,6 @@ bool rareLetter(char32_t c)
         return !(c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1CD && c <= 0x1DC) || (c >= 0x218 && c <= 0x21B));
     return (c >= 0x250 && c <= 0x2FF) || (c >= 0x370 && c <= 0x385) || (c >= 0x3CF && c <= 0x3FF)
         || (c >= 0x460 && c <= 0x48F) || (c >= 0x500 && c <= 0x52F) || (c >= 0x750 && c <= 0x77F);
-}
-
-// The letters of the Latin, Greek and Cyrillic alphabets most text is
-// written in: Latin-1 and Latin Extended-A, Greek without its archaic
-// letters, Russian, Ukrainian, Belarusian, Bulgarian and Serbian Cyrillic.
-bool coreLetter(char32_t c)
-{
-    return (c >= 0xC0 && c <= 0x17F) || (c >= 0x386 && c <= 0x3CE) || (c >= 0x400 && c <= 0x45F) || c == 0x490 || c == 0x491;
 }
 
 // Combining marks that text writes on a letter: the accents of the Latin,
@@ -583,8 +584,10 @@ Counts utf8Counts(const QByteArray &bytes)
                 onLetter = letter;
             } else {
                 switch (category) {
-                case QChar::Other_Control:
                 case QChar::Other_NotAssigned:
+                    ++counts[Unassigned];
+                    break;
+                case QChar::Other_Control:
                 case QChar::Other_PrivateUse:
                 case QChar::Other_Surrogate:
                     break;
@@ -605,9 +608,9 @@ Counts utf8Counts(const QByteArray &bytes)
                     else if ((s.length == 2 && rareLetter(c)) || sc == QChar::Script_Han)
                         kind = RareLetter;
                     else if (sc == script || (sc == QChar::Script_Latin && nextToLatin))
-                        kind = coreLetter(c) && (c < 0x100 || c >= 0x386) ? SameScript : OtherLetter;
+                        kind = s.length == 2 && (c < 0x100 || c >= 0x386) ? SameScript : OtherLetter;
                     else
-                        kind = coreLetter(c) ? NewScript : NewRareScript;
+                        kind = s.length == 2 ? NewScript : NewWideScript;
                     script = sc;
                     onLetter = true;
                     break;

@@ -184,7 +184,17 @@ def texts():
     # damage as CP936: 直行走 with the 8C of 行 made FF, до к and λή with
     # their last byte lost, 门头LED 64x32 with the E5 of 头 made CD (a
     # combining mark on nothing), 数 and a stray A0 (a pair of trail A0).
+    # Names of alphabets whose letters pair as common characters of GB2312:
+    # Hebrew with a byte lost (ת and a stray 97) or replaced (עשן after
+    # F7 9C), Armenian with a byte replaced (Երևան with the 80 of ր made F7).
+    # CP936 whose bytes are whole UTF-8 holding an unassigned character
+    # (校园 as У and U+0530).
     for name, data in [
+            ('utf8-hebrew-byte-lost.LED', b'<VaDuv>\r\n    <CTXT0>\xd7\xaa\x97</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf8-hebrew-armenian-byte-replaced.LED',
+             b'<VaDuv>\r\n    <NM0>\xf7\x9c\xd7\xa2\xd7\xa9\xd7\x9f</NM0>\r\n'
+             b'    <CTXT0>\xd4\xb5\xd6\xf7\xd6\x87\xd5\xa1\xd5\xb6</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-whole-utf8-unassigned.LED', b'<VaDuv>\r\n    <NM0>\xd0\xa3\xd4\xb0</NM0>\r\n</VaDuv>\r\n'),
             ('utf8-byte-made-ff.LED',
              b'<VaDuv>\r\n    <CTXT0>\xe7\x9b\xb4\xe8\xff\x8c\xe8\xb5\xb0</CTXT0>\r\n</VaDuv>\r\n'),
             ('utf8-two-byte-letters-byte-lost.LED',

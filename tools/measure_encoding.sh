@@ -3,20 +3,24 @@
 # tree's reader beside those of earlier commits: one table of
 # bench/measure_file_encoding with a column of each.
 #
-#   tools/measure_encoding.sh                      # against 163b77d 3ed5e9b a39c99b
+#   tools/measure_encoding.sh                      # against 163b77d 181b000 a90ed46
 #   tools/measure_encoding.sh 163b77d              # the first commit named is the one compared with
 #
 # Each commit's project/ProjectFile.h and .cpp are taken with git show into
 # <build>/measure_readers/<commit>/ (a file is rewritten only when it
 # changed), the build folder (default build/, or $ZENTRIX_BUILD_DIR, already
-# configured) is given them as ZX_MEASURE_READERS, and the programs are
-# built and run. Nothing is written outside the build folder.
+# configured) is given them as ZX_MEASURE_READERS just for the build of
+# their programs, and the programs are run. The variable is taken out of
+# the folder's cache again before the run (and when the build fails), so a
+# later build of the folder compiles no old reader. Nothing is written
+# outside the build folder. CMAKE_BUILD_PARALLEL_LEVEL sets the build's jobs
+# (default 4).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$here/tools/commit_files.sh"
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
 commits=("$@")
-[ ${#commits[@]} -gt 0 ] || commits=(163b77d 3ed5e9b a39c99b)
+[ ${#commits[@]} -gt 0 ] || commits=(163b77d 181b000 a90ed46)
 [ -f "$build/CMakeCache.txt" ] || { echo "configure $build first (tools/setup.sh)" >&2; exit 1; }
 
 readers=()
@@ -28,6 +32,10 @@ for commit in "${commits[@]}"; do
   targets+=("measure_file_encoding_$commit")
 done
 
+forget() { cmake -U ZX_MEASURE_READERS -S "$here" -B "$build" > /dev/null; }
+trap forget EXIT
 cmake -S "$here" -B "$build" "-DZX_MEASURE_READERS=$(IFS=';'; echo "${readers[*]}")" > /dev/null
-cmake --build "$build" --parallel 4 --target "${targets[@]}" >&2
-"$build/bench/measure_file_encoding"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${targets[@]}" >&2
+forget
+trap - EXIT
+"$build/bench/measure_file_encoding" "${commits[@]}"

@@ -307,7 +307,8 @@ TEST(ProjectFileReader, WhatTheWriterWroteReadsBackAsWritten)
 // is read as the code page even where its pairs happen to be whole two-byte
 // UTF-8 and one byte pairs with nothing (that byte told), or where its only
 // Chinese is one short word that holds a whole three-byte sequence. Damage
-// after the root's end is ignored.
+// after the root's end is not told, but weighed as any other: a lead cut at
+// the very end of the file costs what one cut anywhere else does.
 TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefore)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -367,6 +368,12 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"UTF-8, a character cut right after the root's end",
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
          Reading::DamagedUtf8},
+        // 设备 again, and a lead cut at the very end of the file, after the
+        // root: as UTF-8 the C9 before E8 B1 B8 and the last C9 are two
+        // stretches of damage, each one byte lost; the last is told by the
+        // file's end, not by a byte after it, and costs as much.
+        {"CP936, 设备 and a lead cut at the very end of the file",
+         "<VaDuv><NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>\xC9", "设备", "Arial", 0, {}, Reading::CodePage},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told, as
         // this program's UTF-8 (a byte of the code page that pairs with
@@ -533,34 +540,41 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // beyond ASCII of a small file), found by planting a fault in the part and
 // keeping a file of the measurement that the fault turns: the first level of
 // GB2312 begins at lead B0 and ends at D7, and its trails (as those of the
-// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as
-// UTF-8 take two changes to mend, not one); a pair of GBK with lead 81 is no
-// euro sign (佔); a combining mark on nothing is damage, whole as its bytes
-// are (短 cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper
-// than an archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented
-// letter next to an ASCII letter, after it (Chà with its C made D0) or before
-// it (Écra with its r made E7), is of its word; the first three damaged bytes
-// in a row cost alike, and more than those after them (線沒, as UTF-8 three
-// stray continuations); a pair of GBK beyond GB2312 costs less than one of
-// its second level, and an Arabic letter of the supplement (DD 94) is an
-// archaic one (輸 after FF); a pair between two ASCII letters is rare (Hôtel
-// without the C3 of ô), one after a letter only is not (B類). The reader of
-// UTF-8 that finds how many bytes damage changed takes its steps right: a
-// lead whose continuation was replaced (E8 FA B3: one), the continuations of
-// a replaced lead (殿 with its E6 made B3: one), stray continuations and leads
-// of two bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near
-// readings above hold the files of the rest: the letters of the common
-// alphabets start cheaper than others (λή), the kana, Greek, Cyrillic, pinyin
-// and box rows of GB2312 are no common characters (门头LED 64x32), nor a pair
-// of trail A0 (数 and A0). Whole UTF-8 of typed text is never weighed, though
-// its bytes are GBK too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×,
-// and Σ (危) and ҽԺ (医院), which would weigh as GBK; each is read as UTF-8,
-// a guess. Whole UTF-8 whose bytes are GBK too is weighed for one character
-// nobody types, the only one of the file, of each kind: a control of C1
-// (实时聯系: 聯 is C2 93, U+0093), an unassigned character (实时水准: 准 is
-// D7 BC, U+05FC) and one of private use (水平实时睿变化: 睿变 are EE A3 B1,
-// U+E8F1, and 化 with the E4 BB of 变 is 仯); and each of these, strongly
-// Chinese, weighs as GBK.
+// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as UTF-8
+// take two changes to mend, not one); a pair of GBK with lead 81 is no euro
+// sign (佔); a combining mark on nothing is damage, whole as its bytes are (短
+// cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper than an
+// archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented letter
+// next to an ASCII letter, after it (Chà with its C made D0) or before it
+// (Écra with its r made E7), is of its word; the first three damaged bytes in
+// a row cost alike, and more than those after them (線沒, as UTF-8 three stray
+// continuations); a pair of GBK beyond GB2312 costs less than one of its
+// second level (線沒, 級密); an Arabic letter of the supplement (DD 94) is an
+// archaic one (請輸入, as UTF-8 Ո, ݔ and damage); a pair between two ASCII
+// letters is rare, whether its trail is ASCII (Hôtel without the C3 of ô) or
+// not (Zürich with the C3 of ü made E5, E5 BC between Z and r), one after a
+// letter only is not (B類); the letters of every alphabet of two bytes start a
+// script as cheaply as Greek and Cyrillic do (ת and a stray byte) and follow
+// one of their script as cheaply (Երևան with the 80 of ր made F7), so a Hebrew
+// or Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
+// first D7 made F7); an unassigned character costs a point more than other
+// damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
+// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of UTF-8
+// that finds how many bytes damage changed takes its steps right: a lead whose
+// continuation was replaced (E8 FA B3: one), the continuations of a replaced
+// lead (殿 with its E6 made B3: one), stray continuations and leads of two
+// bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near readings
+// above hold the files of the rest: the letters of two bytes start cheaper
+// than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
+// GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
+// A0). Whole UTF-8 of typed text is never weighed, though its bytes are GBK
+// too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×, and Σ (危) and ҽԺ
+// (医院), which would weigh as GBK; each is read as UTF-8, a guess. Whole UTF-8
+// whose bytes are GBK too is weighed for one character nobody types, the only
+// one of the file, of each kind: a control of C1 (实时聯系: 聯 is C2 93, U+0093),
+// an unassigned character (实时水准: 准 is D7 BC, U+05FC) and one of private use
+// (水平实时睿变化: 睿变 are EE A3 B1, U+E8F1, and 化 with the E4 BB of 变 is 仯); and each
+// of these, strongly Chinese, weighs as GBK.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -579,12 +593,22 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"Chà with its C made D0", "\xD0h\xC3\xA0", "\xEF\xBF\xBDhà", 1, Reading::DamagedUtf8},
         {"Écra with its r made E7", "\xC3\x89" "c\xE7" "a", "Éc\xEF\xBF\xBD" "a", 1, Reading::DamagedUtf8},
         {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
-        {"FF and 輸", "\xFF\xDD\x94", "\xEF\xBF\xBD輸", 1, Reading::CodePage},
+        {"請輸入", "\xD5\x88\xDD\x94\xC8\xEB", "請輸入", 0, Reading::CodePage},
         {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
+        {"Zürich with the C3 of ü made E5", "Z\xE5\xBCrich", "Z\xEF\xBF\xBDrich", 2, Reading::DamagedUtf8},
         {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
         {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
         {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
         {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ת and a stray 97", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"עשן after F7 9C, a D7 made F7", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
+         Reading::DamagedUtf8},
+        {"Երևան with the 80 of ր made F7", "\xD4\xB5\xD6\xF7\xD6\x87\xD5\xA1\xD5\xB6",
+         "Ե\xEF\xBF\xBD\xEF\xBF\xBDևան", 2, Reading::DamagedUtf8},
+        {"园, U+0530 as UTF-8", "\xD4\xB0", "园", 0, Reading::CodePage},
+        {"准, U+05FC as UTF-8", "\xD7\xBC", "准", 0, Reading::CodePage},
+        {"微, U+03A2 as UTF-8", "\xCE\xA2", "微", 0, Reading::CodePage},
+        {"校园, У and U+0530 as UTF-8", "\xD0\xA3\xD4\xB0", "校园", 0, Reading::CodePage},
         {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8OrCodePage},
         {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8OrCodePage},
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
