@@ -626,8 +626,8 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
 // bytes end in one that pairs with nothing) is read as UTF-8 by a guess:
 // the first save keeps the original byte for byte as NAME.bak and says so
 // in a box, the second save keeps nothing more, and nor does a save after
-// the saved file is opened again. Σ and ҽԺ are the tester's files: the
-// screen names 危 (CE A3) and 医院 (D2 BD D4 BA) written in the code page.
+// the saved file is opened again. Σ and ҽԺ are the screen names 危 (CE A3)
+// and 医院 (D2 BD D4 BA) written in the code page and read as UTF-8.
 TEST_F(MainWin, ATypedNameReadsBackAsTypedHoweverTheProjectIsOpened)
 {
     open();
