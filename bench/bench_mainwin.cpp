@@ -1,7 +1,9 @@
 // Main window benchmarks: the start (window made, loaded, shown and first
 // activated, also with a silent serial port), File Open of projects of 400
 // to 6400 areas and whether it stays flat per area, also when every area has
-// a font of its own or the areas' fonts are in 20 faces or one, adding areas
+// a font of its own or the areas' fonts are in 20 faces or one, or when the
+// areas are clocks, timers and lunar calendars each in a font and with a
+// text of its own, adding areas
 // one by one, the teardown after an open, the peak memory of a program that
 // opens one and its memory over 20 opens.
 #include "app/contentnumbers.h"
@@ -14,13 +16,16 @@
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/serial.h"
+#include "area/settingsstrings.h"
 #include "area/ucLed.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
+#include "ui/panels/PanelLists.h"
 #include "peers/DialogDoubles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +33,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -142,6 +148,9 @@ constexpr int kProgramsPerScreen = 200;
 // Toolbar buttons of the kinds in turn: subtitle, digital clock, timer,
 // lunar calendar, dial (their actions' object names).
 const char *const kKindButtons[] = {"tb_zm", "tb_time", "tb_djs", "tb_nl", "tb_bp"};
+// Toolbar buttons of the kinds of a project of clocks in turn: digital
+// clock, timer, lunar calendar.
+const char *const kClockButtons[] = {"tb_time", "tb_djs", "tb_nl"};
 
 // A window with `screens` screens of 512 x 128 in use and no project.
 std::unique_ptr<frmMain> startBuilding(int screens)
@@ -257,15 +266,75 @@ void giveFewFaces(ucLed &area, int a, int count)
     area.setFontUnderLine(style & 4);
 }
 
+// The digital clocks of a project of clocks whose formats differ (see
+// giveOwnText): the date's 6 formats or none, the weekday's 2 or none, the
+// time's 4 on one line or stacked, on cycles of 7, 3 and 8.
+constexpr int kClockTextCycle = 7 * 3 * 8;
+
+// Gives the `a`-th area of a project of clocks (kClockButtons in turn) a
+// text of its own, set through the model as its property panel sets it:
+//  - the n-th digital clock shows its date, weekday and time in formats its
+//    panel's lists offer (the date in one of its formats or not, the weekday
+//    likewise, the time always), on one line or stacked, each taking turns on
+//    its own cycle, so the first kClockTextCycle clocks differ;
+//  - the n-th timer has a title of its own, its number and a phrase;
+//  - a lunar calendar keeps no text of its own in the project file (the
+//    file's reader leaves its own line out, and its panel shows no box for
+//    it), so its lines take turns: the year, the month and day or both, on
+//    one line or stacked.
+void giveOwnText(frmMain &w, ucLed &area, int a)
+{
+    using zx::ui::PanelList;
+    const int n = a / 3;
+    switch (a % 3) {
+    case 0: {
+        auto item = [&w](PanelList id, int k) { return w.list(id)->itemText(k); };
+        const int dates = w.list(PanelList::DigitalDateFormat)->count();
+        const int weeks = w.list(PanelList::DigitalWeekFormat)->count();
+        const int times = w.list(PanelList::DigitalTimeFormat)->count();
+        zx::settings::DigitalClock d = zx::settings::parseDigitalClock(area.PrtMsg());
+        const int date = n % (dates + 1), week = n % (weeks + 1), time = n % (2 * times);
+        const QString none = QStringLiteral("-1");
+        d.date = date < dates ? item(PanelList::DigitalDateFormat, date) : none;
+        d.week = week < weeks ? item(PanelList::DigitalWeekFormat, week) : none;
+        d.time = item(PanelList::DigitalTimeFormat, time % times);
+        d.oneLine = time < times;
+        w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                         [&](ucLed &x) { x.setPrtMsg(zx::settings::formatDigitalClock(d)); });
+        break;
+    }
+    case 1: {
+        static const char *const phrases[] = {"距开业还有", "Sale ends in", "距考试还有", "新年倒计时", "活动剩余"};
+        const QString title = QStringLiteral("%1 %2").arg(QString::number(n + 1), QString::fromUtf8(phrases[n % 5]));
+        w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                         [&](ucLed &x) { x.setLoc(zx::settings::timerTitleToStored(title)); });
+        area.Refresh();
+        break;
+    }
+    default: {
+        zx::settings::LunarSettings l = zx::settings::parseLunar(area.PrtMsg());
+        l.year = n % 3 != 0;
+        l.monthDay = n % 3 != 2;
+        l.oneLine = n % 2 == 0;
+        w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                         [&](ucLed &x) { x.setPrtMsg(zx::settings::formatLunar(l)); });
+        break;
+    }
+    }
+}
+
 // The fonts of a project's areas: the default font of each kind, a font of
 // its own for every area (giveOwnFont), or fonts of their own in a number
-// of faces (giveFewFaces).
+// of faces (giveFewFaces); or a project of clocks (kClockButtons in turn),
+// each in a font of its own and with a text of its own (giveOwnText).
 constexpr int kDefaultFonts = 0;
 constexpr int kFontPerArea = -1;
+constexpr int kClocksOwnText = -2;
 
 // Adds the `a`-th area (counted over the whole project) with the toolbar,
 // a new program first when the last one is full, and places it, in the
-// fonts `fonts` says (kDefaultFonts, kFontPerArea or a number of faces).
+// fonts `fonts` says (kDefaultFonts, kFontPerArea, kClocksOwnText or a
+// number of faces).
 void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFonts)
 {
     const int slot = a % kPerProgram;
@@ -276,15 +345,18 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFo
         program = w.model.tree->SelectedItem();
     }
     w.model.select(program);
-    w.findChild<QAction *>(QLatin1String(kKindButtons[a % 5]))->trigger();
+    const char *button = fonts == kClocksOwnText ? kClockButtons[a % 3] : kKindButtons[a % 5];
+    w.findChild<QAction *>(QLatin1String(button))->trigger();
     const int index = w.model.indexOfArea(w.model.selectedArea());
     if (index < 1)
         return;
     ucLed *area = w.model.selectedArea();
-    if (fonts == kFontPerArea)
+    if (fonts == kFontPerArea || fonts == kClocksOwnText)
         giveOwnFont(*area, a);
     else if (fonts > 0)
         giveFewFaces(*area, a, fonts);
+    if (fonts == kClocksOwnText)
+        giveOwnText(w, *area, a);
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
@@ -303,9 +375,10 @@ QString bigProject(int areas, int fonts = kDefaultFonts)
         return made.value({areas, fonts});
     const QString name = QStringLiteral("Big-%1%2.LED")
                              .arg(areas)
-                             .arg(fonts == kFontPerArea ? QStringLiteral("-fonts")
-                                  : fonts > 0           ? QStringLiteral("-faces%1").arg(fonts)
-                                                        : QString());
+                             .arg(fonts == kFontPerArea     ? QStringLiteral("-fonts")
+                                  : fonts == kClocksOwnText ? QStringLiteral("-clocks")
+                                  : fonts > 0               ? QStringLiteral("-faces%1").arg(fonts)
+                                                            : QString());
     const QString keptFolder = qEnvironmentVariable("ZENTRIX_BENCH_PROJECTS");
     const QString kept = keptFolder + u'/' + name;
     if (!keptFolder.isEmpty() && QFileInfo::exists(kept)) {
@@ -371,6 +444,57 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
     return secs;
 }
 
+// Why the project of clocks at `path` is not what its row measures, as a
+// window opens it: `want` areas, only digital clocks, timers and lunar
+// calendars, as many of each as the turns give, each in a font no other area
+// has, every timer with a title of its own, the first kClockTextCycle
+// digital clocks each with formats of its own and the lunar calendars in the
+// six choices of lines. Empty when it is; `texts` counts the areas' texts
+// that differ (a digital clock's formats, a timer's title, a lunar
+// calendar's lines).
+QString clockProjectFault(const QString &path, int want, int &texts)
+{
+    prepare();
+    auto w = startWindow();
+    int areas = 0, drawn = 0;
+    openOnce(*w, path, areas, drawn);
+    if (areas != want)
+        return QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want);
+    QSet<QString> fonts;
+    QHash<int, QSet<QString>> kindTexts;
+    QHash<int, int> kindAreas;
+    for (int i = 1; i < w->model.areas.size(); ++i) {
+        if (!w->model.isArea(i))
+            continue;
+        const ucLed &a = *w->model.areas[i];
+        const int kind = a.CtrlStyle();
+        if (kind != zx::KindDigitalClock && kind != zx::KindTimer && kind != zx::KindLunar)
+            return QStringLiteral("an area of kind %1").arg(kind);
+        fonts << QStringLiteral("%1|%2|%3%4%5")
+                     .arg(a.FontName())
+                     .arg(a.FontSize())
+                     .arg(a.FontBold())
+                     .arg(a.FontItalic())
+                     .arg(a.FontUnderLine());
+        kindTexts[kind] << (kind == zx::KindTimer ? a.Loc() : a.PrtMsg());
+        ++kindAreas[kind];
+    }
+    if (fonts.size() != std::min(areas, kMostOwnFonts))
+        return QStringLiteral("%1 fonts among %2 areas").arg(fonts.size()).arg(areas);
+    // the turns: the first area a digital clock, then a timer, then a lunar calendar
+    const int turns[3] = {(want + 2) / 3, (want + 1) / 3, want / 3};
+    const int limits[3] = {kClockTextCycle, want, 6};
+    const int kinds[3] = {zx::KindDigitalClock, zx::KindTimer, zx::KindLunar};
+    texts = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int have = int(kindTexts.value(kinds[k]).size());
+        if (kindAreas.value(kinds[k]) != turns[k] || have != std::min(turns[k], limits[k]))
+            return QStringLiteral("%1 areas of kind %2 with %3 texts").arg(kindAreas.value(kinds[k])).arg(kinds[k]).arg(have);
+        texts += have;
+    }
+    return QString();
+}
+
 // File Open of a project of the given number of areas. Prints the areas
 // loaded, those drawn and the processor time per area.
 void BM_OpenProject(benchmark::State &state)
@@ -414,14 +538,17 @@ bool runChild(benchmark::State &state, const QStringList &args, int timeoutMs, Q
 // 6400 areas takes a minute or more), so compare builds over several runs.
 // The fonts are those `fonts` says: a font of its own for every area of 100
 // to 6400 (a face of those installed, a size and a style), or 1,600 areas in
-// 20 faces or in one, each face at sizes of its own (giveFewFaces). Prints
-// ms_per_area, the processor time of the open per area, which should stay
-// flat, and the faces the project has; a label says when fewer faces are
-// installed than the row asks for.
+// 20 faces or in one, each face at sizes of its own (giveFewFaces), or 400
+// digital clocks, timers and lunar calendars each in a font of its own and
+// with a text of its own (giveOwnText; the project is checked as a window
+// opens it before it is measured). Prints ms_per_area, the processor time
+// of the open per area, which should stay flat, the faces the project has
+// and, of the clocks, the texts that differ; a label says when fewer faces
+// are installed than the row asks for.
 void openOwnFonts(benchmark::State &state, int fonts)
 {
     const int want = int(state.range(0));
-    const qsizetype faces = fonts == kFontPerArea ? ownFontFaces().size() : spreadFaces(fonts).size();
+    const qsizetype faces = fonts > 0 ? spreadFaces(fonts).size() : ownFontFaces().size();
     if (faces == 0) {
         state.SkipWithError("no installed face");
         return;
@@ -429,6 +556,15 @@ void openOwnFonts(benchmark::State &state, int fonts)
     if (fonts > 0 && faces < fonts)
         state.SetLabel(QStringLiteral("only %1 faces installed").arg(faces).toStdString());
     const QString path = bigProject(want, fonts);
+    if (fonts == kClocksOwnText) {
+        int texts = 0;
+        const QString fault = clockProjectFault(path, want, texts);
+        if (!fault.isEmpty()) {
+            state.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+        state.counters["texts"] = texts;
+    }
     double ms = 0;
     for (auto _ : state) {
         // "<areas> areas, <drawn> drawn, <ms> ms"
@@ -458,6 +594,7 @@ void BM_OpenProjectOwnFonts(benchmark::State &state) { openOwnFonts(state, kFont
 BENCHMARK(BM_OpenProjectOwnFonts)->Arg(100)->Arg(400)->Arg(1600)->Arg(kMostOwnFonts)->Apply(oneOpenPerRun);
 BENCHMARK_CAPTURE(openOwnFonts, faces20, 20)->Name("BM_OpenProjectOwnFonts/faces20")->Arg(1600)->Apply(oneOpenPerRun);
 BENCHMARK_CAPTURE(openOwnFonts, faces1, 1)->Name("BM_OpenProjectOwnFonts/faces1")->Arg(1600)->Apply(oneOpenPerRun);
+BENCHMARK_CAPTURE(openOwnFonts, clocks, kClocksOwnText)->Name("BM_OpenProjectOwnFonts/clocks")->Arg(400)->Apply(oneOpenPerRun);
 
 // The memory of a program that opens one project 20 times in one window (a
 // program started for it, --zx-open-again): its resident size after the
@@ -731,14 +868,27 @@ int main(int argc, char **argv)
         return openAgainAndReportSize(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
     // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts |
-    // --faces N] (--own-fonts: every area in a font of its own; --faces N:
-    // fonts of their own in N faces, each at sizes of its own)
+    // --faces N | --clocks] (--own-fonts: every area in a font of its own;
+    // --faces N: fonts of their own in N faces, each at sizes of its own;
+    // --clocks: digital clocks, timers and lunar calendars, each in a font
+    // and with a text of its own, checked as a window opens them)
     const bool ownFonts = argc == 5 && QByteArray(argv[4]) == "--own-fonts";
+    const bool clocks = argc == 5 && QByteArray(argv[4]) == "--clocks";
     const bool fewFaces = argc == 6 && QByteArray(argv[4]) == "--faces";
-    if ((argc == 4 || ownFonts || fewFaces) && QByteArray(argv[1]) == "--zx-make") {
+    if ((argc == 4 || ownFonts || clocks || fewFaces) && QByteArray(argv[1]) == "--zx-make") {
         prepare();
-        const int fonts = ownFonts ? kFontPerArea : fewFaces ? QByteArray(argv[5]).toInt() : kDefaultFonts;
-        const QString made = bigProject(QByteArray(argv[2]).toInt(), fonts);
+        const int fonts = ownFonts ? kFontPerArea
+                          : clocks ? kClocksOwnText
+                          : fewFaces ? QByteArray(argv[5]).toInt()
+                                     : kDefaultFonts;
+        const int areas = QByteArray(argv[2]).toInt();
+        const QString made = bigProject(areas, fonts);
+        int texts = 0;
+        const QString fault = clocks ? clockProjectFault(made, areas, texts) : QString();
+        if (!fault.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(fault));
+            return 1;
+        }
         return QFile::copy(made, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
     // For profiling an open alone: --zx-open FILE.LED
