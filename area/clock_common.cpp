@@ -148,12 +148,7 @@ int maxLineWidth(const QFont &font, const QString &text)
     if (font.pixelSize() <= 0)
         return measuredWidth(font, text);
     static zx::fonts::FontSetCache<zx::fonts::TextInFont, int> known(4096);
-    const zx::fonts::TextInFont key(font, text);
-    if (const auto w = known.find(key))
-        return *w;
-    const int w = measuredWidth(font, text);
-    known.insert(key, w);
-    return w;
+    return known.value(zx::fonts::TextInFont(font, text), [&] { return measuredWidth(font, text); });
 }
 
 void drawText(QImage &img, const QFont &font, const QColor &colour, int x, int y, const QString &text)

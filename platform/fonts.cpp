@@ -251,35 +251,33 @@ size_t qHash(const HintingQuery &q, size_t seed = 0)
 QFont::HintingPreference configuredHinting(const QString &family, double pixelSize, bool bold, bool italic)
 {
     static FontSetCache<HintingQuery, QFont::HintingPreference> known(4096);
-    const HintingQuery key{family, pixelSize, bold, italic};
-    if (const auto h = known.find(key))
-        return *h;
-    // The query Qt's own font set-up makes: the face at its pixel size, the
-    // configuration's substitutions and defaults, then the best match; a
-    // match without a hinting style counts as full hinting.
-    QFont::HintingPreference pref = QFont::PreferFullHinting;
-    if (FcPattern *pattern = FcPatternCreate()) {
-        const QByteArray name = family.toUtf8();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
-        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
-            int style = FC_HINT_FULL;
-            if (FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style) != FcResultMatch)
-                style = FC_HINT_FULL;
-            pref = style == FC_HINT_NONE   ? QFont::PreferNoHinting
-                 : style == FC_HINT_SLIGHT ? QFont::PreferVerticalHinting
-                                           : QFont::PreferFullHinting;
-            FcPatternDestroy(match);
+    return known.value(HintingQuery{family, pixelSize, bold, italic}, [&] {
+        // The query Qt's own font set-up makes: the face at its pixel size, the
+        // configuration's substitutions and defaults, then the best match; a
+        // match without a hinting style counts as full hinting.
+        QFont::HintingPreference pref = QFont::PreferFullHinting;
+        if (FcPattern *pattern = FcPatternCreate()) {
+            const QByteArray name = family.toUtf8();
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+            FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+            FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+            FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+                int style = FC_HINT_FULL;
+                if (FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style) != FcResultMatch)
+                    style = FC_HINT_FULL;
+                pref = style == FC_HINT_NONE   ? QFont::PreferNoHinting
+                     : style == FC_HINT_SLIGHT ? QFont::PreferVerticalHinting
+                                               : QFont::PreferFullHinting;
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
         }
-        FcPatternDestroy(pattern);
-    }
-    known.insert(key, pref);
-    return pref;
+        return pref;
+    });
 }
 
 QStringList ledFamilies(const QString &family)
@@ -319,10 +317,7 @@ QFont withHinting(const QFont &f, QFont::HintingPreference h)
     // the areas' are, are kept.
     if (g.pixelSize() <= 0)
         return g;
-    if (const auto k = kept.find(g))
-        return *k;
-    kept.insert(g, g);
-    return g;
+    return kept.value(g, [&] { return g; });
 }
 
 // The family of the face a glyph run of a text layout is drawn in; "" for
@@ -384,16 +379,15 @@ struct FamilyFacts {
 FamilyFacts familyFacts(const QString &family)
 {
     static FontSetCache<QString, FamilyFacts> known(1024);
-    if (const auto facts = known.find(family))
-        return *facts;
-    FamilyFacts facts;
-    facts.drawn = QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty();
-    const QStringList styles = QFontDatabase::styles(family);
-    facts.scalable = !styles.isEmpty() && std::all_of(styles.cbegin(), styles.cend(), [&](const QString &style) {
-        return QFontDatabase::isSmoothlyScalable(family, style);
+    return known.value(family, [&] {
+        FamilyFacts facts;
+        facts.drawn = QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty();
+        const QStringList styles = QFontDatabase::styles(family);
+        facts.scalable = !styles.isEmpty() && std::all_of(styles.cbegin(), styles.cend(), [&](const QString &style) {
+            return QFontDatabase::isSmoothlyScalable(family, style);
+        });
+        return facts;
     });
-    known.insert(family, facts);
-    return facts;
 }
 
 // A face one of a font's families stands for: its family, and the face
@@ -415,16 +409,14 @@ Face foundFace(const QFont &one, bool scalable)
     QFont probe = answerKey(one);
     if (scalable)
         probe.setPixelSize(16);
-    if (const auto found = known.find(probe))
-        return *found;
-    // with no faces to fall back to, Qt finds the face without the list of
-    // those
-    QFont alone = unloadedCopy(probe);
-    alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
-    const QRawFont face = QRawFont::fromFont(alone);
-    const Face found{face.familyName(), face};
-    known.insert(probe, found);
-    return found;
+    return known.value(probe, [&] {
+        // with no faces to fall back to, Qt finds the face without the list
+        // of those
+        QFont alone = unloadedCopy(probe);
+        alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
+        const QRawFont face = QRawFont::fromFont(alone);
+        return Face{face.familyName(), face};
+    });
 }
 
 // The faces f's families stand for, in order (Qt passes over a family that is
@@ -617,6 +609,14 @@ struct Stretch {
     qreal itemLeft = 0, itemRight = 0; // the extent of its item
     bool rightToLeft = false;
     QList<quint32> glyphs;
+    Stretch() = default;
+    // A run's face, glyphs and item; where it starts and ends is worked out
+    // from its neighbours.
+    explicit Stretch(const QGlyphRun &run)
+        : face(run.rawFont()), itemLeft(run.boundingRect().left()), itemRight(run.boundingRect().right()),
+          rightToLeft(run.isRightToLeft()), glyphs(run.glyphIndexes())
+    {
+    }
     bool sameItem(const Stretch &o) const
     {
         return itemLeft == o.itemLeft && itemRight == o.itemRight && rightToLeft == o.rightToLeft;
@@ -638,12 +638,7 @@ QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
     out.reserve(runs.size());
     QVector<bool> afterGlyphs; // whether a stretch of its item before it has glyphs
     for (const QGlyphRun &run : runs) {
-        Stretch s;
-        s.face = run.rawFont();
-        s.itemLeft = run.boundingRect().left();
-        s.itemRight = run.boundingRect().right();
-        s.rightToLeft = run.isRightToLeft();
-        s.glyphs = run.glyphIndexes();
+        Stretch s(run);
         const bool after =
             !out.isEmpty() && out.last().sameItem(s) && (afterGlyphs.last() || !out.last().glyphs.isEmpty());
         s.left = s.itemLeft;
@@ -672,18 +667,13 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
     QVector<Stretch> out;
     qsizetype k = 0;
     for (const QGlyphRun &run : qts) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        Stretch s;
-        s.itemLeft = run.boundingRect().left();
-        s.itemRight = run.boundingRect().right();
-        s.rightToLeft = run.isRightToLeft();
-        s.face = run.rawFont();
+        Stretch s(run);
         const QString family = drawnFamily(s.face);
         // A stretch of glyphs Qt draws as nothing (a soft hyphen within a
         // line) is ours of the same face, or where our next one starts: our
         // layout may give it an item of its own, which has no run. Ours of
         // that kind that Qt's line does not have are passed over.
-        if (glyphs.isEmpty()) {
+        if (s.glyphs.isEmpty()) {
             if (k < ours.size() && ours[k].glyphs.isEmpty() && drawnFamily(ours[k].face) == family) {
                 s.face = ours[k].face;
                 s.left = ours[k].left;
@@ -704,7 +694,7 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
         // glyphs (a right-to-left stretch that our hinting cut comes in its
         // pieces from the left, so the glyphs are compared sorted)
         QList<quint32> held;
-        while (held.size() < glyphs.size()) {
+        while (held.size() < s.glyphs.size()) {
             while (k < ours.size() && ours[k].glyphs.isEmpty())
                 ++k;
             if (k == ours.size() || drawnFamily(ours[k].face) != family)
@@ -718,12 +708,11 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
             s.right = qMax(s.right, ours[k].right);
             held += ours[k++].glyphs;
         }
-        QList<quint32> want = glyphs;
+        QList<quint32> want = s.glyphs;
         std::sort(held.begin(), held.end());
         std::sort(want.begin(), want.end());
         if (held != want)
             return {};
-        s.glyphs = glyphs;
         out.append(s);
     }
     while (k < ours.size() && ours[k].glyphs.isEmpty())

@@ -118,6 +118,18 @@ public:
         m_order.emplace_back(key, value);
         m_index.insert(key, std::prev(m_order.end()));
     }
+    // The answer kept for `key`, or the one `make()` gives, kept from then
+    // on. `make` runs without the lock held (it may ask other stores), so two
+    // threads asking the same at once may both make it.
+    template <typename Make>
+    Value value(const Key &key, Make &&make)
+    {
+        if (std::optional<Value> known = find(key))
+            return std::move(*known);
+        Value made = make();
+        insert(key, made);
+        return made;
+    }
 
 private:
     void renew()

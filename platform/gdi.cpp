@@ -96,12 +96,7 @@ int textWidth(const QFont &font, const QString &text)
     if (font.pixelSize() <= 0 || text.size() > kKeptLine)
         return QFontMetrics(font).horizontalAdvance(text);
     static fonts::FontSetCache<fonts::TextInFont, int> known(4096);
-    const fonts::TextInFont key(font, text);
-    if (const auto w = known.find(key))
-        return *w;
-    const int w = QFontMetrics(font).horizontalAdvance(text);
-    known.insert(key, w);
-    return w;
+    return known.value(fonts::TextInFont(font, text), [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 
 int textHeight(const QFont &font)
@@ -109,12 +104,7 @@ int textHeight(const QFont &font)
     if (font.pixelSize() <= 0)
         return QFontMetrics(font).height();
     static fonts::FontSetCache<QFont, int> known(4096);
-    const QFont key = fonts::answerKey(font);
-    if (const auto h = known.find(key))
-        return *h;
-    const int h = QFontMetrics(font).height();
-    known.insert(key, h);
-    return h;
+    return known.value(fonts::answerKey(font), [&] { return QFontMetrics(font).height(); });
 }
 
 void drawText(QImage &img, const QFont &font, const QColor &color, qreal x, qreal y, const QString &text)

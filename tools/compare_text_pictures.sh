@@ -18,7 +18,8 @@
 # benchmarks). Every program draws the same cases and writes whether each
 # was equal (an earlier commit's results are kept until its program is
 # built anew); this tree's reads the others' and prints the table. Nothing
-# is written outside the build folder. Exits with 3 when a case equal at an
+# is written outside the build folder. CMAKE_BUILD_PARALLEL_LEVEL sets the
+# builds' jobs (default 3). Exits with 3 when a case equal at an
 # earlier commit is not equal now.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,7 +31,7 @@ commits=("$@")
 [ ${#commits[@]} -gt 0 ] || commits=(a90ed46)
 [ -f "$build/CMakeCache.txt" ] || { echo "configure $build first (tools/setup.sh)" >&2; exit 1; }
 
-cmake --build "$build" --parallel 3 --target compare_text_pictures >&2
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-3}" --target compare_text_pictures >&2
 earlier=()
 for commit in "${commits[@]}"; do
   dir="$build/earlier_fonts/$commit"
@@ -39,7 +40,7 @@ for commit in "${commits[@]}"; do
     cmake -S "$here/bench/earlier_fonts" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       "-DZX_FONTS_DIR=$dir/src" > /dev/null
   fi
-  cmake --build "$dir/build" --parallel 3 >&2
+  cmake --build "$dir/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-3}" >&2
   # a commit's results are drawn once for each seed and number of cases
   results="$dir/results-$seed-$cases.txt"
   if [ ! "$results" -nt "$dir/build/compare_text_pictures" ]; then
