@@ -586,8 +586,10 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
 // has a line from the pixel its pen starts in to the one it ends in, with
 // its face's position and thickness, also a stretch of glyphs of no width
 // (a blank of no width, a joiner, a mark of direction, which another face
-// may draw; a soft hyphen within a line, which Qt draws as nothing). The
-// line's origin is on a 64th of a pixel. Text in a rectangle joins
+// may draw; a soft hyphen within a line, which Qt draws as nothing). A line
+// broken at a soft hyphen ends in a hyphen: the last glyph of its item, a
+// stretch of its own where its face is not that of the glyphs before it.
+// The line's origin is on a 64th of a pixel. Text in a rectangle joins
 // underlines: an underline that starts where the one drawn before it ends
 // is one with it, at the lowest of their positions and in the thickest of
 // their thicknesses; text at a point draws each on its own.
@@ -596,7 +598,8 @@ void layOutLine(QTextLayout &layout, const QVector<HintedRun> &runs, Qt::LayoutD
 // hinting changes. So the items and stretches are read from `qts`, the line
 // of Qt's own layout of the text (one format) that holds the same
 // characters, and where their glyphs stand from `line`: the n-th stretch of
-// Qt's line is the glyphs of the same face next in ours.
+// Qt's line is the glyphs of the same face next in ours. Qt's unwrapped
+// line shows no hyphen: the one that ours shows joins its stretch there.
 struct DecorationLine {
     qreal x1, x2, y, width;
 };
@@ -627,9 +630,9 @@ struct Stretch {
 // the left, the stretches of each item from the left, the glyphs of each in
 // the order of the text. A run's bounding rectangle spans its item from
 // left to right, to the pen's positions (its height is the run's face's);
-// within an item a stretch starts at its leftmost glyph (a mark stands over
-// its letter, also one that ends a right-to-left stretch), the first at the
-// item's left end, and ends where the next one starts. A run without glyphs
+// within an item a stretch starts at its leftmost glyph that moves the pen
+// (a mark stands over or under its letter, and may reach out left of it),
+// the first at the item's left end, and ends where the next one starts. A run without glyphs
 // is a stretch of glyphs Qt draws as nothing (a soft hyphen within a line),
 // of no width, where the next one starts.
 QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
@@ -644,9 +647,15 @@ QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
         s.left = s.itemLeft;
         const QList<QPointF> at = run.positions();
         if (after && !at.isEmpty()) {
-            s.left = at.first().x();
-            for (const QPointF &a : at)
-                s.left = qMin(s.left, a.x());
+            // (a stretch of marks alone starts at its leftmost mark)
+            const QList<QPointF> advances = s.face.advancesForGlyphIndexes(s.glyphs);
+            qreal left = qInf(), anyLeft = qInf();
+            for (qsizetype i = 0; i < at.size(); ++i) {
+                anyLeft = qMin(anyLeft, at[i].x());
+                if (i < advances.size() && advances[i].x() > 0)
+                    left = qMin(left, at[i].x());
+            }
+            s.left = qIsInf(left) ? anyLeft : left;
         }
         out.append(s);
         afterGlyphs.append(after);
@@ -660,15 +669,39 @@ QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
     return out;
 }
 
+// The hyphen a line broken at a soft hyphen ends in: Qt draws it there,
+// though its unwrapped line draws nothing for the soft hyphen. `at` is the
+// stretch of ours that holds its glyphs (-1: the line shows none).
+struct ShownHyphen {
+    qsizetype at = -1;
+    QList<quint32> glyphs;
+};
+
 // Qt's stretches of a line, each where ours puts its glyphs, in the order
-// Qt draws them; empty when the two lines do not hold the same glyphs.
-QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRun> &qts)
+// Qt draws them; empty when the two lines do not hold the same glyphs. The
+// shown hyphen is the last glyph of its item in Qt's wrapped line: a
+// stretch of its own where Qt's line has only the soft hyphen's stretch of
+// nothing in its face, else one with the glyphs of its face before it.
+QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRun> &qts, const ShownHyphen &hyphen)
 {
     QVector<Stretch> out;
     qsizetype k = 0;
+    const auto sorted = [](QList<quint32> glyphs) {
+        std::sort(glyphs.begin(), glyphs.end());
+        return glyphs;
+    };
     for (const QGlyphRun &run : qts) {
         Stretch s(run);
         const QString family = drawnFamily(s.face);
+        if (s.glyphs.isEmpty() && k == hyphen.at && drawnFamily(ours[k].face) == family
+            && sorted(ours[k].glyphs) == sorted(hyphen.glyphs)) {
+            s.face = ours[k].face;
+            s.glyphs = ours[k].glyphs;
+            s.left = ours[k].left;
+            s.right = ours[k++].right;
+            out.append(s);
+            continue;
+        }
         // A stretch of glyphs Qt draws as nothing (a soft hyphen within a
         // line) is ours of the same face, or where our next one starts: our
         // layout may give it an item of its own, which has no run. Ours of
@@ -693,12 +726,14 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
         // the stretches of ours that hold its glyphs: the same face, as many
         // glyphs (a right-to-left stretch that our hinting cut comes in its
         // pieces from the left, so the glyphs are compared sorted)
-        QList<quint32> held;
-        while (held.size() < s.glyphs.size()) {
+        QList<quint32> held, want = s.glyphs;
+        while (held.size() < want.size()) {
             while (k < ours.size() && ours[k].glyphs.isEmpty())
                 ++k;
             if (k == ours.size() || drawnFamily(ours[k].face) != family)
                 return {};
+            if (k == hyphen.at)
+                want += hyphen.glyphs;
             if (held.isEmpty()) {
                 s.face = ours[k].face;
                 s.left = ours[k].left;
@@ -708,10 +743,7 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
             s.right = qMax(s.right, ours[k].right);
             held += ours[k++].glyphs;
         }
-        QList<quint32> want = s.glyphs;
-        std::sort(held.begin(), held.end());
-        std::sort(want.begin(), want.end());
-        if (held != want)
+        if (sorted(held) != sorted(want))
             return {};
         out.append(s);
     }
@@ -736,10 +768,28 @@ QVector<Stretch> qtsStretches(const QVector<Stretch> &ours, const QList<QGlyphRu
 // in Qt's own layout: `x` where the line's own origin is on the painter,
 // `baseline` its baseline.
 void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const QTextLine &line, const QTextLine &qts,
-                     int from, int length, bool joined)
+                     int from, int length, bool joined, bool softHyphenEnds = false)
 {
     const QVector<Stretch> ours = stretchesOf(line.glyphRuns(from, length));
-    QVector<Stretch> stretches = qtsStretches(ours, qts.glyphRuns(from, length));
+    // A line that ends in a soft hyphen shows a hyphen there when it was
+    // broken at it: its glyphs in our line, none in Qt's unwrapped one.
+    ShownHyphen hyphen;
+    if (softHyphenEnds) {
+        const QList<QGlyphRun> shown = line.glyphRuns(from + length - 1, 1);
+        const QList<QGlyphRun> unshown = qts.glyphRuns(from + length - 1, 1);
+        if (shown.size() == 1 && !shown.first().glyphIndexes().isEmpty()
+            && std::all_of(unshown.cbegin(), unshown.cend(), [](const QGlyphRun &r) { return r.glyphIndexes().isEmpty(); })) {
+            const QString family = drawnFamily(shown.first().rawFont());
+            const qreal at = shown.first().positions().first().x();
+            hyphen.glyphs = shown.first().glyphIndexes();
+            for (qsizetype k = 0; k < ours.size() && hyphen.at < 0; ++k)
+                if (drawnFamily(ours[k].face) == family && ours[k].left <= at && at <= ours[k].right
+                    && std::all_of(hyphen.glyphs.cbegin(), hyphen.glyphs.cend(),
+                                   [&](quint32 g) { return ours[k].glyphs.contains(g); }))
+                    hyphen.at = k;
+        }
+    }
+    QVector<Stretch> stretches = qtsStretches(ours, qts.glyphRuns(from, length), hyphen);
     if (stretches.isEmpty())
         stretches = ours; // not the same glyphs: each of our stretches on its own
     // Qt puts the line's origin on a 64th of a pixel, cutting off the rest
@@ -1016,7 +1066,8 @@ void drawHintedText(QPainter &p, const QRectF &r, int flags, const QFont &f, con
             // the baseline as Qt puts it: the line's origin on 64ths of a
             // pixel, the rest cut off
             const qreal baseline = std::trunc(origin.y() * 64) / 64 + line.y() + line.ascent();
-            drawDecorations(p, origin.x(), baseline, f, line, qts->lineAt(qtsLine), from, blanks - from, true);
+            drawDecorations(p, origin.x(), baseline, f, line, qts->lineAt(qtsLine), from, blanks - from, true,
+                            blanks > from && t.at(blanks - 1) == QChar::SoftHyphen);
         }
     }
     p.restore();

@@ -5,7 +5,7 @@
 // (its characters come from the shipped face, with another hinting), digits
 // after a script the shipped face cannot shape, a line separator, long lines
 // that differ only after their first 64 characters, and cells that wrap such
-// texts. Also a letter of every script Unicode knows.
+// texts, also at a soft hyphen. Also a letter of every script Unicode knows.
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -43,6 +43,9 @@ inline const QVector<LedTextLine> &ledTextLines()
         // shipped face's hinting after them in the second only
         {"DejaVu Sans", 12, false, "The last train to the airport leaves from platform 4 at 23:30 and the first at 5:10"},
         {"DejaVu Sans", 12, false, "The last train to the airport leaves from platform 4 at 23:30 and 首班车 at 5:10"},
+        // a mark under the letter that ends a right-to-left stretch, standing
+        // out left of it, before a blank of another face
+        {"Noto Sans CJK KR", 8, true, "\u3000 જાતمِ \u202eL"},
     };
     return lines;
 }
@@ -50,13 +53,16 @@ inline const QVector<LedTextLine> &ledTextLines()
 // Texts a table cell wraps, in a Latin face with Chinese and right-to-left
 // words, each in every alignment a cell takes: also right-to-left words
 // that end in blanks, a right-to-left word that runs into two more faces,
-// and digits after scripts only a face with OpenType tables for them draws.
+// digits after scripts only a face with OpenType tables for them draws, and
+// Arabic broken at a soft hyphen, whose line ends in the hyphen of another
+// face.
 inline QStringList ledTextCells()
 {
     return {QStringLiteral("价格¥335"), QStringLiteral("H表x and more 中文 words x表y"),
             QStringLiteral("שלום 中文 עולם abc"), QStringLiteral("مرحبا 中 5 أيام x"),
             QStringLiteral("שלום עולם  "), QStringLiteral("سعر 中 5"),
-            QStringLiteral("മലയാളം 12:34"), QStringLiteral("नमस्ते12:34:56")};
+            QStringLiteral("മലയാളം 12:34"), QStringLiteral("नमस्ते12:34:56"),
+            QStringLiteral("مرحبا\u00ADسعر")};
 }
 
 // The first letter of every script (Unicode's own order), by script. Letters

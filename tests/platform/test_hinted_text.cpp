@@ -139,8 +139,11 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     // a right-to-left line with Chinese after a line feed; a soft hyphen
     // between Chinese, which Qt draws as nothing in the Latin face, with its
     // underline; a line centred left of the cell's edge, whose origin Qt
-    // puts on the 64th to the right. Each in every alignment of the table,
-    // or in the one it names.
+    // puts on the 64th to the right; right-to-left words broken at a soft
+    // hyphen, whose line ends in a hyphen of the shipped face with an
+    // underline of its own, or in the stretch of the shipped face's
+    // punctuation before it (Qt breaks no Hebrew word there). Each in every
+    // alignment of the table, or in the one it names.
     struct OwnCell {
         const char *family;
         int pixels;
@@ -164,6 +167,10 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         {"DejaVu Sans", 16, false, true, false, "价格\u00AD价格", 120},
         {"DejaVu Sans Mono", 15, false, false, true, "\u202D 꾉놷렠틊쇙\u0301땑Th \u2066 𛁭", 81, 24,
          Qt::AlignHCenter | Qt::AlignVCenter},
+        {"WenQuanYi Zen Hei", 24, false, true, false, "مرحبا\u00ADسعر", 90},
+        {"WenQuanYi Zen Hei", 24, false, true, false, "مرحا\u00ADבית", 60},
+        {"WenQuanYi Zen Hei", 24, false, true, false, "مرحبا!\u00ADسعر", 90},
+        {"WenQuanYi Zen Hei", 24, false, true, false, "שלום\u00ADעולם", 90, 54, Qt::AlignLeft | Qt::AlignTop},
     };
     for (const OwnCell &c : ownCells)
         for (int align : alignments)
