@@ -4,14 +4,16 @@
 // line, combining marks, an underline across faces, Chinese in a Latin face
 // (its characters come from the shipped face, with another hinting), digits
 // after a script the shipped face cannot shape, a line separator, long lines
-// that differ only after their first 64 characters, and cells that wrap such
-// texts, also at a soft hyphen. Also a letter of every script Unicode knows.
+// that differ only after their first 64 characters, bold and italic lines,
+// and cells that wrap such texts, also at a soft hyphen. Also a letter of
+// every script Unicode knows.
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <map>
+#include <string>
 
 namespace zxtest {
 
@@ -20,7 +22,27 @@ struct LedTextLine {
     int pixels;
     bool underline;
     const char *text;
+    bool bold = false;
+    bool italic = false;
+    // the width of a clock's character cell; 0: half its height, as an
+    // area's font record gives it
+    int cellWidth = 0;
 };
+
+// A row as a test's trace names it.
+inline std::string describeRow(const LedTextLine &l)
+{
+    std::string s = std::string(l.family) + ' ' + std::to_string(l.pixels) + " px";
+    if (l.bold)
+        s += " bold";
+    if (l.italic)
+        s += " italic";
+    if (l.underline)
+        s += " underlined";
+    if (l.cellWidth > 0)
+        s += ", cells " + std::to_string(l.cellWidth) + " px wide";
+    return s + ": " + l.text;
+}
 
 inline const QVector<LedTextLine> &ledTextLines()
 {
@@ -46,6 +68,15 @@ inline const QVector<LedTextLine> &ledTextLines()
         // a mark under the letter that ends a right-to-left stretch, standing
         // out left of it, before a blank of another face
         {"Noto Sans CJK KR", 8, true, "\u3000 જાતمِ \u202eL"},
+        // a clock's font for each face, cell and style: each row differs
+        // from the one before in one of them (the style, the face, the
+        // cell's height of the same width, its width)
+        {"DejaVu Sans", 17, false, "Mon 12:34"},
+        {"DejaVu Sans", 17, false, "Mon 12:34", false, true},
+        {"DejaVu Sans", 17, false, "Mon 12:34", true, true},
+        {"DejaVu Serif", 17, false, "Mon 12:34", true, true},
+        {"DejaVu Serif", 16, false, "Mon 12:34", true, true},
+        {"DejaVu Serif", 16, false, "Mon 12:34", true, true, 7},
     };
     return lines;
 }

@@ -49,6 +49,18 @@ clocks::AreaFont areaFont(const char *family, int pixels, bool underline)
     return clocks::AreaFont::fromSize(QString::fromUtf8(family), QFontMetrics(f).height(), false, false, underline);
 }
 
+// The clock face of a row: its face one line high, in its style, its cell
+// as wide as the row says.
+clocks::AreaFont areaFont(const zxtest::LedTextLine &l)
+{
+    clocks::AreaFont font = areaFont(l.family, l.pixels, l.underline);
+    font.bold = l.bold;
+    font.italic = l.italic;
+    if (l.cellWidth > 0)
+        font.width = l.cellWidth;
+    return font;
+}
+
 // Qt's own picture: lines of text, each at its top-left corner, on black.
 struct Placed {
     QPoint at;
@@ -142,11 +154,20 @@ TEST(LedText, DISABLED_LinesThroughClockTimerLunarAndTable)
     bool roundsUp = false;
     for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
-        SCOPED_TRACE(l.text);
-        const clocks::AreaFont font = areaFont(l.family, l.pixels, l.underline);
-        // Qt's own pictures in the area's font, underlined as the row says
+        SCOPED_TRACE(zxtest::describeRow(l));
+        const clocks::AreaFont font = areaFont(l);
+        // Qt's own pictures in the area's font, in the face, style and lines
+        // the row says
         QFont qf = font.qfont();
+        qf.setFamilies(fonts::ledFont(QString::fromUtf8(l.family), l.pixels).families());
+        qf.setBold(l.bold);
+        qf.setItalic(l.italic);
         qf.setUnderline(l.underline);
+        // and within the area's cell: its line no higher, a digit no wider
+        // (a font kept for a higher or a wider cell of the same face and
+        // style is neither)
+        EXPECT_LE(QFontMetrics(qf).height(), font.height);
+        EXPECT_LE(qRound(fonts::hintedAdvance(qf, QStringLiteral("0"))), font.width);
 
         const lunar::LunarOutput lunar = lunarLine(font, text);
         ASSERT_TRUE(lunar.drawn);

@@ -19,13 +19,15 @@
 
 namespace {
 
-QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false, bool strikeOut = false)
+QFont ledFace(const char *family, int pixels, bool underline = false, bool bold = false, bool strikeOut = false,
+              bool italic = false)
 {
     QFont f(QString::fromUtf8(family));
     f.setPixelSize(pixels);
     f.setUnderline(underline);
     f.setBold(bold);
     f.setStrikeOut(strikeOut);
+    f.setItalic(italic);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     return zx::fonts::withLedFallback(f);
 }
@@ -77,8 +79,8 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     };
     for (const zxtest::LedTextLine &l : zxtest::ledTextLines()) {
         const QString text = QString::fromUtf8(l.text);
-        SCOPED_TRACE(l.text);
-        const QFont f = ledFace(l.family, l.pixels, l.underline);
+        SCOPED_TRACE(zxtest::describeRow(l));
+        const QFont f = ledFace(l.family, l.pixels, l.underline, l.bold, false, l.italic);
         // room for the whole line, the same on every screen
         const int width = qMax(200, int(text.size()) * l.pixels);
         const bool compared =
