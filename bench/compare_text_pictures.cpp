@@ -16,19 +16,30 @@
 // but Qt and the drawing functions goes into it, so a build of this source
 // against another version of platform/fonts draws the same cases.
 //
-// Prints the share of cases equal to Qt's picture by path and decoration.
-// --results FILE writes whether each case was equal; --earlier NAME=FILE
-// (any number of times) reads such a file of another build, adds its
-// column to the table and lists each case equal there but not here.
+// Prints the share of cases equal to Qt's picture by path and decoration,
+// over the cases of every seed given (--seed, any number of times; 1
+// unless told). --results FILE writes how many pixels differ in each case,
+// each line as soon as the case is drawn, so that the file of a drawing
+// that fails holds the cases it reached. --drawn FILE (any number of times)
+// reads this build's results from such files instead of drawing them.
+// --earlier NAME=FILE (any number of times; the files of one name, one for
+// each seed say, make one build) reads another build's results, adds its
+// column to the table and lists each case equal there but not here. A case
+// a build did not draw counts in none of its shares: the cases each build
+// lost are named, with the line "# failed: ..." of its file that says how
+// its drawing ended.
 //
-//   compare_text_pictures [--cases N] [--seed S] [--results FILE]
-//                         [--earlier NAME=FILE ...] [--list N] [--unequal N]
+//   compare_text_pictures [--cases N] [--seed S ...] [--results FILE]
+//                         [--drawn FILE ...] [--earlier NAME=FILE ...]
+//                         [--list N] [--unequal N]
 //   compare_text_pictures --case I [--seed S] [--pictures FOLDER]
 //
 // --list N lists at most N of the cases equal at an earlier build but not
 // here (200), --unequal N the first N cases that differ from Qt's picture
 // here (none); --case I describes one case and how many pixels differ, and
 // --pictures writes its two pictures (I.ours.png, I.qt.png) into a folder.
+// Exits with 3 when a case equal at an earlier build is not equal here,
+// else with 1 when this build's results lack cases.
 //
 // The pictures are Qt's on an unscaled screen (the variables that scale a
 // screen are cleared before Qt starts), where LED-scale text must be
@@ -43,6 +54,7 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -346,31 +358,78 @@ QString describe(const Case &c)
     return s + QStringLiteral(": \"") + escaped(c.text) + u'"';
 }
 
-struct Earlier {
+// One build's results: how many pixels differ in each case of each seed
+// (-1: not drawn), and how its program ended where it failed.
+struct Drawn {
     QString name;
-    std::vector<int> equal; // per case: 1 equal, 0 not, -1 not measured
+    std::map<quint64, std::vector<int>> diff;
+    std::map<quint64, QString> failed;
+    int at(quint64 seed, int i) const { return diff.at(seed)[size_t(i)]; }
 };
 
-bool readResults(const QString &file, int cases, quint64 seed, std::vector<int> &equal)
+Drawn notDrawn(const QString &name, const std::vector<quint64> &seeds, int cases)
+{
+    Drawn d{name, {}, {}};
+    for (quint64 seed : seeds)
+        d.diff[seed].assign(size_t(cases), -1);
+    return d;
+}
+
+// Reads a file --results wrote (any number of seeds, each from its "# seed"
+// line on) into d: cases of other seeds or beyond `cases` are passed over.
+// A line "# failed: ..." (tools/compare_text_pictures.sh adds one when the
+// program failed) says how the drawing of that seed ended.
+bool readResults(const QString &file, int cases, Drawn &d)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    equal.assign(size_t(cases), -1);
     QTextStream s(&in);
-    const QString head = s.readLine();
-    if (head != QStringLiteral("# seed %1").arg(seed)) {
-        std::fprintf(stderr, "%s: drawn from another seed (%s)\n", qPrintable(file), qPrintable(head));
-        return false;
-    }
+    std::vector<int> *current = nullptr;
+    quint64 seed = 0;
+    bool seeds = false;
     while (!s.atEnd()) {
-        const QStringList f = s.readLine().split(u' ');
-        bool ok = false;
-        const int i = f.value(0).toInt(&ok);
-        if (ok && i >= 0 && i < cases && f.size() >= 2)
-            equal[size_t(i)] = f.at(1) == QStringLiteral("0") ? 1 : 0;
+        const QString line = s.readLine();
+        if (line.startsWith(QStringLiteral("# seed "))) {
+            seed = line.mid(7).toULongLong();
+            const auto it = d.diff.find(seed);
+            current = it == d.diff.end() ? nullptr : &it->second;
+            seeds = true;
+        } else if (line.startsWith(QStringLiteral("# failed: "))) {
+            if (current)
+                d.failed[seed] = line.mid(10);
+        } else if (current) {
+            const QStringList f = line.split(u' ');
+            bool ok = false, okDiff = false;
+            const int i = f.value(0).toInt(&ok);
+            const int n = f.value(1).toInt(&okDiff);
+            if (ok && okDiff && i >= 0 && i < cases)
+                (*current)[size_t(i)] = n;
+        }
     }
-    return true;
+    if (!seeds)
+        std::fprintf(stderr, "%s: no \"# seed\" line\n", qPrintable(file));
+    return seeds;
+}
+
+// The cases of a seed a build did not draw, as ranges ("9431-19999").
+QString undrawn(const std::vector<int> &diff, int *count)
+{
+    QStringList ranges;
+    *count = 0;
+    for (size_t i = 0; i < diff.size();) {
+        if (diff[i] >= 0) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j + 1 < diff.size() && diff[j + 1] < 0)
+            ++j;
+        *count += int(j - i + 1);
+        ranges << (i == j ? QStringLiteral("#%1").arg(i) : QStringLiteral("#%1 to #%2").arg(i).arg(j));
+        i = j + 1;
+    }
+    return ranges.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -392,10 +451,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     int cases = 20000, list = 200, unequal = 0, only = -1;
     QString pictures;
-    quint64 seed = 1;
+    std::vector<quint64> seeds;
     QString resultsFile;
-    std::vector<Earlier> earlier;
-    std::vector<QString> earlierFiles;
+    QStringList drawnFiles;
+    std::vector<std::pair<QString, QString>> earlierFiles; // name, file
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString a = args.at(i), next = args.value(i + 1);
@@ -403,10 +462,14 @@ int main(int argc, char **argv)
             cases = qMax(1, next.toInt());
             ++i;
         } else if (a == QStringLiteral("--seed") && i + 1 < args.size()) {
-            seed = next.toULongLong();
+            if (const quint64 seed = next.toULongLong(); std::find(seeds.begin(), seeds.end(), seed) == seeds.end())
+                seeds.push_back(seed);
             ++i;
         } else if (a == QStringLiteral("--results") && i + 1 < args.size()) {
             resultsFile = next;
+            ++i;
+        } else if (a == QStringLiteral("--drawn") && i + 1 < args.size()) {
+            drawnFiles << next;
             ++i;
         } else if (a == QStringLiteral("--list") && i + 1 < args.size()) {
             list = next.toInt();
@@ -421,111 +484,168 @@ int main(int argc, char **argv)
             pictures = next;
             ++i;
         } else if (a == QStringLiteral("--earlier") && i + 1 < args.size() && next.contains(u'=')) {
-            earlier.push_back({next.section(u'=', 0, 0), {}});
-            earlierFiles.push_back(next.section(u'=', 1));
+            earlierFiles.emplace_back(next.section(u'=', 0, 0), next.section(u'=', 1));
             ++i;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--cases N] [--seed S] [--results FILE] [--earlier NAME=FILE ...] [--list N]"
-                         " [--unequal N]\n       %s --case I [--seed S] [--pictures FOLDER]\n",
+                         "usage: %s [--cases N] [--seed S ...] [--results FILE] [--drawn FILE ...]"
+                         " [--earlier NAME=FILE ...] [--list N] [--unequal N]\n"
+                         "       %s --case I [--seed S] [--pictures FOLDER]\n",
                          argv[0], argv[0]);
             return 2;
         }
     }
-    for (size_t k = 0; k < earlier.size(); ++k)
-        if (!readResults(earlierFiles[k], cases, seed, earlier[k].equal)) {
-            std::fprintf(stderr, "cannot read the results %s\n", qPrintable(earlierFiles[k]));
+    if (seeds.empty())
+        seeds.push_back(1);
+    // the earlier builds, in the order first named; the files of one name
+    // (one for each seed, say) make one build's results
+    std::vector<Drawn> earlier;
+    for (const auto &[name, file] : earlierFiles) {
+        auto it = std::find_if(earlier.begin(), earlier.end(), [&](const Drawn &d) { return d.name == name; });
+        if (it == earlier.end())
+            it = earlier.insert(earlier.end(), notDrawn(name, seeds, cases));
+        if (!readResults(file, cases, *it)) {
+            std::fprintf(stderr, "cannot read the results %s\n", qPrintable(file));
             return 1;
         }
+    }
 
     const QStringList faces = installedFaces();
     if (only >= 0) {
-        const Case c = makeCase(seed, only, faces);
+        const Case c = makeCase(seeds.front(), only, faces);
         std::printf("%s: %d pixels differ\n", qPrintable(describe(c)), differing(c, pictures));
         return 0;
     }
-    std::vector<int> diff(static_cast<size_t>(cases));
-    QFile out(resultsFile);
-    QTextStream results(&out);
-    if (!resultsFile.isEmpty()) {
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // this tree's results: drawn here, or read from the files of a drawing
+    // before
+    Drawn now = notDrawn(QStringLiteral("now"), seeds, cases);
+    if (!drawnFiles.isEmpty()) {
+        for (const QString &file : std::as_const(drawnFiles))
+            if (!readResults(file, cases, now)) {
+                std::fprintf(stderr, "cannot read the results %s\n", qPrintable(file));
+                return 1;
+            }
+    } else {
+        QFile out(resultsFile);
+        if (!resultsFile.isEmpty() && !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(resultsFile));
             return 1;
         }
-        results << "# seed " << seed << '\n';
+        // each case is written once drawn, so that the file of a drawing
+        // that fails holds the cases it reached
+        const auto write = [&](const QByteArray &line) {
+            if (resultsFile.isEmpty())
+                return;
+            out.write(line);
+            out.flush();
+        };
+        for (quint64 seed : seeds) {
+            write("# seed " + QByteArray::number(seed) + '\n');
+            std::vector<int> &diff = now.diff[seed];
+            for (int i = 0; i < cases; ++i) {
+                diff[size_t(i)] = differing(makeCase(seed, i, faces));
+                write(QByteArray::number(i) + ' ' + QByteArray::number(diff[size_t(i)]) + '\n');
+            }
+        }
     }
-    for (int i = 0; i < cases; ++i) {
-        diff[size_t(i)] = differing(makeCase(seed, i, faces));
-        if (!resultsFile.isEmpty())
-            results << i << ' ' << diff[size_t(i)] << '\n';
-    }
-    results.flush();
 
-    // the table: cases and the share equal, per path and decoration
+    // the table: cases and the share equal, per path and decoration, over
+    // the cases each build drew
     struct Tally {
-        int cases = 0, equal = 0;
-        std::vector<int> earlierEqual, earlierCases;
+        int cases = 0;
+        std::vector<int> equal, drawn; // now, then each earlier build
     };
+    std::vector<const Drawn *> builds{&now};
+    for (const Drawn &e : earlier)
+        builds.push_back(&e);
     std::map<std::pair<int, int>, Tally> tallies;
-    const auto count = [&](int path, int decoration, int i) {
+    const auto count = [&](int path, int decoration, quint64 seed, int i) {
         Tally &t = tallies[{path, decoration}];
-        t.earlierEqual.resize(earlier.size());
-        t.earlierCases.resize(earlier.size());
+        t.equal.resize(builds.size());
+        t.drawn.resize(builds.size());
         ++t.cases;
-        t.equal += diff[size_t(i)] == 0;
-        for (size_t k = 0; k < earlier.size(); ++k)
-            if (earlier[k].equal[size_t(i)] >= 0) {
-                ++t.earlierCases[k];
-                t.earlierEqual[k] += earlier[k].equal[size_t(i)];
+        for (size_t k = 0; k < builds.size(); ++k)
+            if (const int n = builds[k]->at(seed, i); n >= 0) {
+                ++t.drawn[k];
+                t.equal[k] += n == 0;
             }
     };
-    for (int i = 0; i < cases; ++i) {
-        const Case c = makeCase(seed, i, faces);
-        count(int(c.path), c.decoration, i);
-        count(int(c.path), 8, i);
-        count(3, 8, i);
-    }
-    std::printf("%d cases from seed %llu, %lld installed faces; the share equal to QPainter::drawText\n", cases,
-                static_cast<unsigned long long>(seed), static_cast<long long>(faces.size()));
-    std::printf("%-13s %-21s %6s %9s", "path", "decoration", "cases", "now");
-    for (const Earlier &e : earlier)
-        std::printf(" %9s", qPrintable(e.name.left(9)));
+    for (quint64 seed : seeds)
+        for (int i = 0; i < cases; ++i) {
+            const Case c = makeCase(seed, i, faces);
+            count(int(c.path), c.decoration, seed, i);
+            count(int(c.path), 8, seed, i);
+            count(3, 8, seed, i);
+        }
+    QStringList seedNames;
+    for (quint64 seed : seeds)
+        seedNames << QString::number(seed);
+    const bool severalSeeds = seeds.size() > 1;
+    std::printf("%d cases from seed%s %s, %lld installed faces; the share equal to QPainter::drawText\n",
+                cases * int(seeds.size()), severalSeeds ? "s" : "", qPrintable(seedNames.join(QStringLiteral(", "))),
+                static_cast<long long>(faces.size()));
+    std::printf("%-13s %-21s %6s", "path", "decoration", "cases");
+    for (const Drawn *b : builds)
+        std::printf(" %9s", qPrintable(b->name.left(9)));
     std::printf("\n");
     for (const auto &[key, t] : tallies) {
         const char *path = key.first == 3 ? "all" : pathName(Path(key.first));
-        std::printf("%-13s %-21s %6d %8.2f%%", path, key.second == 8 ? "all" : decorationName(key.second), t.cases,
-                    100.0 * t.equal / t.cases);
-        for (size_t k = 0; k < earlier.size(); ++k)
-            if (t.earlierCases[k] > 0)
-                std::printf(" %8.2f%%", 100.0 * t.earlierEqual[k] / t.earlierCases[k]);
+        std::printf("%-13s %-21s %6d", path, key.second == 8 ? "all" : decorationName(key.second), t.cases);
+        for (size_t k = 0; k < builds.size(); ++k)
+            if (t.drawn[k] > 0)
+                std::printf(" %8.2f%%", 100.0 * t.equal[k] / t.drawn[k]);
             else
                 std::printf(" %9s", "-");
         std::printf("\n");
     }
+    // the cases a build did not draw, and why
+    bool nowFailed = false;
+    for (const Drawn *b : builds)
+        for (quint64 seed : seeds) {
+            int lost = 0;
+            const QString which = undrawn(b->diff.at(seed), &lost);
+            const auto failed = b->failed.find(seed);
+            if (lost == 0 && failed == b->failed.end())
+                continue;
+            nowFailed = nowFailed || b == &now;
+            std::printf("\n%s, seed %llu: %s; %d cases lost (not drawn)%s%s\n", qPrintable(b->name),
+                        static_cast<unsigned long long>(seed),
+                        failed != b->failed.end() ? qPrintable(failed->second)
+                        : lost == cases            ? "no results"
+                                                   : "its results end early",
+                        lost,
+                        lost ? ": " : "", qPrintable(which));
+        }
+    const auto named = [&](quint64 seed, int i) {
+        const QString d = describe(makeCase(seed, i, faces));
+        return severalSeeds ? QStringLiteral("seed %1 %2").arg(seed).arg(d) : d;
+    };
     if (unequal > 0) {
         std::printf("\nunequal now:\n");
-        for (int i = 0, shown = 0; i < cases && shown < unequal; ++i)
-            if (diff[size_t(i)] != 0) {
-                std::printf("  %s (%d pixels differ)\n", qPrintable(describe(makeCase(seed, i, faces))),
-                            diff[size_t(i)]);
-                ++shown;
-            }
+        int shown = 0;
+        for (quint64 seed : seeds)
+            for (int i = 0; i < cases && shown < unequal; ++i)
+                if (now.at(seed, i) > 0) {
+                    std::printf("  %s (%d pixels differ)\n", qPrintable(named(seed, i)), now.at(seed, i));
+                    ++shown;
+                }
     }
-    int lost = 0;
-    for (const Earlier &e : earlier) {
-        std::vector<int> worse;
-        for (int i = 0; i < cases; ++i)
-            if (e.equal[size_t(i)] == 1 && diff[size_t(i)] != 0)
-                worse.push_back(i);
-        lost += int(worse.size());
+    int worseTotal = 0;
+    for (const Drawn &e : earlier) {
+        std::vector<std::pair<quint64, int>> worse;
+        int gained = 0;
+        for (quint64 seed : seeds)
+            for (int i = 0; i < cases; ++i) {
+                if (e.at(seed, i) == 0 && now.at(seed, i) > 0)
+                    worse.emplace_back(seed, i);
+                gained += e.at(seed, i) > 0 && now.at(seed, i) == 0;
+            }
+        worseTotal += int(worse.size());
         std::printf("\nequal at %s but not now: %zu\n", qPrintable(e.name), worse.size());
         for (size_t k = 0; k < worse.size() && int(k) < list; ++k)
-            std::printf("  %s (%d pixels differ)\n", qPrintable(describe(makeCase(seed, worse[k], faces))),
-                        diff[size_t(worse[k])]);
-        int gained = 0;
-        for (int i = 0; i < cases; ++i)
-            gained += e.equal[size_t(i)] == 0 && diff[size_t(i)] == 0;
+            std::printf("  %s (%d pixels differ)\n", qPrintable(named(worse[k].first, worse[k].second)),
+                        now.at(worse[k].first, worse[k].second));
         std::printf("equal now but not at %s: %d\n", qPrintable(e.name), gained);
     }
-    return lost > 0 ? 3 : 0;
+    return worseTotal > 0 ? 3 : nowFailed ? 1 : 0;
 }
