@@ -640,15 +640,18 @@ QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
     QVector<Stretch> out;
     out.reserve(runs.size());
     QVector<bool> afterGlyphs; // whether a stretch of its item before it has glyphs
+    QVector<bool> marksAlone;  // whether its glyphs all leave the pen where it is
     for (const QGlyphRun &run : runs) {
         Stretch s(run);
         const bool after =
             !out.isEmpty() && out.last().sameItem(s) && (afterGlyphs.last() || !out.last().glyphs.isEmpty());
         s.left = s.itemLeft;
         const QList<QPointF> at = run.positions();
+        bool marks = false;
         if (after && !at.isEmpty()) {
             // (a stretch of marks alone starts at its leftmost mark)
             const QList<QPointF> advances = s.face.advancesForGlyphIndexes(s.glyphs);
+            marks = std::all_of(advances.cbegin(), advances.cend(), [](const QPointF &a) { return a.x() == 0; });
             qreal left = qInf(), anyLeft = qInf();
             for (qsizetype i = 0; i < at.size(); ++i) {
                 anyLeft = qMin(anyLeft, at[i].x());
@@ -659,7 +662,14 @@ QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
         }
         out.append(s);
         afterGlyphs.append(after);
+        marksAlone.append(marks);
     }
+    // Qt gives a stretch the advances of its glyphs: one of marks alone has
+    // no width, and in a left-to-right item the stretch after it starts
+    // where it does, also where its first glyph stands further right.
+    for (qsizetype k = 0; k + 1 < out.size(); ++k)
+        if (marksAlone[k] && !out[k].rightToLeft && out[k + 1].sameItem(out[k]))
+            out[k + 1].left = qMin(out[k + 1].left, out[k].left);
     for (qsizetype k = out.size(); k-- > 0;) {
         const bool last = k + 1 == out.size() || !out[k + 1].sameItem(out[k]);
         out[k].right = last ? out[k].itemRight : out[k + 1].left;

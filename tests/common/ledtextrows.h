@@ -68,6 +68,9 @@ inline const QVector<LedTextLine> &ledTextLines()
         // a mark under the letter that ends a right-to-left stretch, standing
         // out left of it, before a blank of another face
         {"Noto Sans CJK KR", 8, true, "\u3000 જાતمِ \u202eL"},
+        // a mark of the Latin face on letters of another, the letter after
+        // it standing right of where the mark leaves the pen
+        {"DejaVu Sans", 19, true, "삞 𐭔\u0301𐭔𐭅𐭃\u0301𐭋𐭍  👍🏽 st"},
         // a clock's font for each face, cell and style: each row differs
         // from the one before in one of them (the style, the face, the
         // cell's height of the same width, its width)
