@@ -632,9 +632,9 @@ struct Stretch {
 // left to right, to the pen's positions (its height is the run's face's);
 // within an item a stretch starts at its leftmost glyph that moves the pen
 // (a mark stands over or under its letter, and may reach out left of it),
-// the first at the item's left end, and ends where the next one starts. A run without glyphs
-// is a stretch of glyphs Qt draws as nothing (a soft hyphen within a line),
-// of no width, where the next one starts.
+// the first at the item's left end, and ends where the next one starts. A
+// run without glyphs is a stretch of glyphs Qt draws as nothing (a soft
+// hyphen within a line), of no width, where the next one starts.
 QVector<Stretch> stretchesOf(const QList<QGlyphRun> &runs)
 {
     QVector<Stretch> out;
@@ -788,7 +788,8 @@ void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const
         const QList<QGlyphRun> shown = line.glyphRuns(from + length - 1, 1);
         const QList<QGlyphRun> unshown = qts.glyphRuns(from + length - 1, 1);
         if (shown.size() == 1 && !shown.first().glyphIndexes().isEmpty()
-            && std::all_of(unshown.cbegin(), unshown.cend(), [](const QGlyphRun &r) { return r.glyphIndexes().isEmpty(); })) {
+            && std::all_of(unshown.cbegin(), unshown.cend(),
+                           [](const QGlyphRun &r) { return r.glyphIndexes().isEmpty(); })) {
             const QString family = drawnFamily(shown.first().rawFont());
             const qreal at = shown.first().positions().first().x();
             hyphen.glyphs = shown.first().glyphIndexes();
