@@ -778,43 +778,84 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 // The encoding an XML declaration at the start of the file names, among
 // those a file of projects is written in: UTF-8, and the code page by any of
 // its names (GB18030 too: its two-byte characters are those of the code
-// page, a four-byte one is no character of it and told). The declaration is
-// read part by part in the order XML gives them, each a name, "=" and a
-// value in double or single quotes: the version (1.x), then the encoding,
-// then whether it stands alone (yes or no), then the end. So a quote inside
-// one value cannot make another of it: version="1.0 encoding='GBK'" is a
-// version, and not well formed. A declaration that is not well formed, and
-// one of UTF-16 in bytes that are not (as some tools write it), names
-// nothing.
+// page, a four-byte one is no character of it and told). The declaration
+// ("<?xml", a blank, up to the first "?>") is scanned attribute by
+// attribute: a name, blanks, "=", blanks and a value, which is taken whole
+// (up to its matching quote, or the next blank when it has no quotes), so
+// that nothing inside a value is ever taken for a name: in
+// version="1.0 encoding='GBK'" the encoding is part of the version. The
+// attribute `encoding` with a quoted value names the encoding wherever it
+// stands and whatever else of the declaration is wrong (no version, another
+// order, version="1", an unquoted value, no blank after the value before
+// it: each is still an attribute of its own). An encoding whose quotes do
+// not match, one given twice differently, and one of UTF-16 in bytes that
+// are not (as some tools write it) name nothing.
 enum class Declared { Nothing, Utf8, CodePage };
 
 Declared declaredEncoding(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("<?xml"))
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (bytes.size() < 6 || !bytes.startsWith("<?xml") || !blank(bytes[5]))
         return Declared::Nothing;
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return Declared::Nothing;
-    // S, Eq and the three parts of XML's XMLDecl; a value's quotes match.
-    static const QRegularExpression declaration([] {
-        const QString s = QStringLiteral("[ \\t\\r\\n]");
-        const auto part = [&s](const char *name, const char *value) {
-            return s + QStringLiteral("+%1%2*=%2*(?:\"(%3)\"|'(%3)')").arg(QLatin1String(name), s, QLatin1String(value));
-        };
-        return QStringLiteral("\\A<\\?xml") + part("version", "1\\.[0-9]+") + QStringLiteral("(?:")
-               + part("encoding", "[A-Za-z][A-Za-z0-9._-]*") + QStringLiteral(")?(?:") + part("standalone", "yes|no")
-               + QStringLiteral(")?") + s + QStringLiteral("*\\?>\\z");
-    }());
-    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(end + 2)));
-    if (!m.hasMatch())
+    const QByteArrayView d = QByteArrayView(bytes).first(end);
+    const auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'
+            || c == ':';
+    };
+    const auto named = [](QByteArrayView value) {
+        static const char *const codePage[] = {"GB2312", "GBK", "GB18030", "CP936", "WINDOWS-936", "X-GBK", "EUC-CN"};
+        if (value.compare("UTF-8", Qt::CaseInsensitive) == 0 || value.compare("UTF8", Qt::CaseInsensitive) == 0)
+            return Declared::Utf8;
+        for (const char *name : codePage)
+            if (value.compare(name, Qt::CaseInsensitive) == 0)
+                return Declared::CodePage;
         return Declared::Nothing;
-    const QString encoding = (m.captured(3) + m.captured(4)).toUpper();
-    if (encoding == QLatin1String("UTF-8") || encoding == QLatin1String("UTF8"))
-        return Declared::Utf8;
-    static const QStringList codePage = {QStringLiteral("GB2312"), QStringLiteral("GBK"), QStringLiteral("GB18030"),
-                                         QStringLiteral("CP936"), QStringLiteral("WINDOWS-936"), QStringLiteral("X-GBK"),
-                                         QStringLiteral("EUC-CN")};
-    return codePage.contains(encoding) ? Declared::CodePage : Declared::Nothing;
+    };
+    std::optional<Declared> encoding;
+    const auto take = [&](Declared e) { encoding = !encoding || *encoding == e ? e : Declared::Nothing; };
+    qsizetype i = 5;
+    while (i < d.size()) {
+        const char c = d[i];
+        if (c == '"' || c == '\'') { // a value without a name, passed over whole
+            const qsizetype close = d.indexOf(c, i + 1);
+            if (close < 0)
+                break;
+            i = close + 1;
+            continue;
+        }
+        if (!nameChar(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < d.size() && nameChar(d[i]))
+            ++i;
+        const bool isEncoding = d.sliced(start, i - start) == QByteArrayView("encoding");
+        while (i < d.size() && blank(d[i]))
+            ++i;
+        if (i == d.size() || d[i] != '=')
+            continue; // a name without a value
+        ++i;
+        while (i < d.size() && blank(d[i]))
+            ++i;
+        if (i < d.size() && (d[i] == '"' || d[i] == '\'')) {
+            const qsizetype close = d.indexOf(d[i], i + 1);
+            if (close < 0)
+                break; // the value runs to the end: its quotes do not match
+            if (isEncoding)
+                take(named(d.sliced(i + 1, close - i - 1)));
+            i = close + 1;
+        } else {
+            while (i < d.size() && !blank(d[i]))
+                ++i;
+            if (isEncoding)
+                take(Declared::Nothing);
+        }
+    }
+    return encoding.value_or(Declared::Nothing);
 }
 
 // Whether whole UTF-8 reads as text nobody types: a control of C1, an

@@ -214,8 +214,9 @@ struct DamagedBytes {
 // Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
 // UTF-16 without a mark, an encoding an XML declaration names (UTF-8, or
 // the code page by any of its names, GB2312, GBK, GB18030, CP936,
-// windows-936, x-gbk, EUC-CN: read so, never weighed; the declaration's
-// parts are read in order, and one that is not well formed names nothing),
+// windows-936, x-gbk, EUC-CN: read so, never weighed; the attribute
+// `encoding` is taken wherever it stands in the declaration, an encoding
+// inside another attribute's value never),
 // UTF-8, and the ANSI code page (CP936). A file without a declaration that
 // is wholly UTF-8 is read as UTF-8 (Reading::Utf8), unless its bytes are all
 // characters of the code page as well: it is then a guess either way, read

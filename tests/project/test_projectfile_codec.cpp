@@ -184,10 +184,9 @@ void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QSt
 // stays the code page though its bytes are whole UTF-8 too (Вход, read as
 // UTF-8 without a declaration). A declaration of UTF-16 in bytes that are
 // not, or of an encoding no project is written in, names nothing: the
-// bytes are weighed as a file without one. So does a declaration that is
-// not well formed: its parts are read in XML's order (version, encoding,
-// standalone), so an encoding inside the version's value, or out of its
-// place, is none.
+// bytes are weighed as a file without one. The attribute `encoding` is
+// taken wherever it stands in the declaration, whatever else of it is
+// wrong; an encoding inside another value, or not told whole, is none.
 TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -195,6 +194,7 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
     const QByteArray notice = "\xCD\xA8\xD6\xAA";      // 通知 in CP936, U+0368 U+05AA as UTF-8
     const QByteArray entrance = "\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"; // Вход in UTF-8, 袙褏芯写 in CP936
     const QByteArray screen = "\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F"; // 显示屏 in UTF-8, no text of CP936
+    const QByteArray hospital = "\xD2\xBD\xD4\xBA"; // 医院 in CP936, ҽԺ as UTF-8
     const auto file = [](const QByteArray &declaration, const QByteArray &value) {
         return declaration + "<VaDuv>\r\n    <NM0>" + value + "</NM0>\r\n</VaDuv>\r\n";
     };
@@ -228,16 +228,39 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
         {"utf8, marks on nothing", file("<?xml version=\"1.0\" encoding=\"utf8\"?>", notice), QString::fromUtf8("\u0368\u05AA"),
          0, Reading::Utf8},
+        // The encoding is an attribute of its own wherever it stands and
+        // whatever else of the declaration is wrong: 医院 in GBK, ҽԺ as UTF-8.
+        {"no version", file("<?xml encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the encoding before the version", file("<?xml encoding=\"GBK\" version=\"1.0\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"version=\"1\"", file("<?xml version=\"1\" encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"), 0,
+         Reading::CodePage},
+        {"standalone=\"true\"", file("<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"true\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the encoding after standalone", file("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"no blank before the encoding", file("<?xml version=\"1.0\"encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"),
+         0, Reading::CodePage},
+        {"an unquoted value before the encoding", file("<?xml version=1.0 encoding='GBK'?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"a name without a value before the encoding", file("<?xml version=\"1.0\" standalone encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the same encoding twice", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding='gbk'?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        // An encoding that is no attribute of its own, or not told whole,
+        // names nothing: 显示屏 in UTF-8 is no text of the code page.
         {"an encoding inside the version's value", file("<?xml version=\"1.0 encoding='GBK'\"?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
-        {"the encoding before the version", file("<?xml encoding=\"GBK\" version=\"1.0\"?>", screen),
+        {"an encoding inside a value without a name", file("<?xml version=\"1.0\" 'encoding=\"GBK\"'?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
-        {"the encoding after standalone", file("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"GBK\"?>", screen),
+        {"a name that ends in encoding", file("<?xml version=\"1.0\" xencoding=\"GBK\"?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
         {"quotes that do not match", file("<?xml version=\"1.0\" encoding=\"GBK'?>", screen), QString::fromUtf8("显示屏"), 0,
          Reading::Utf8},
-        {"no blank before the encoding", file("<?xml version=\"1.0\"encoding=\"GBK\"?>", screen), QString::fromUtf8("显示屏"), 0,
+        {"the encoding without quotes", file("<?xml version=\"1.0\" encoding=GBK ?>", screen), QString::fromUtf8("显示屏"), 0,
          Reading::Utf8},
+        {"two encodings that differ", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding=\"UTF-8\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
         {"UTF-16 in bytes that are not: weighed", file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
