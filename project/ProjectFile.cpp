@@ -275,21 +275,26 @@ bool wholeUtf8(const QByteArray &bytes)
 // alike in either reading. Damage costs much in both, and by how much
 // damage it takes to explain the bytes: in UTF-8 the fewest bytes replaced,
 // lost or added that leave each stretch of damaged bytes, in CP936 each
-// byte that pairs with nothing. One such byte of CP936 costs a little more
-// than the least damage of UTF-8 (one byte changed): damage is as rare in
+// byte that pairs with nothing. Such a byte of CP936 costs a little more
+// than one byte of UTF-8 replaced, lost or added: damage is as rare in
 // either, and this program writes UTF-8, so a file with one damaged place
 // is this program's file with that damage rather than the code page with
-// its own. The points were set by measuring generated files
+// its own. But a lead of UTF-8 alone before ASCII costs more than either:
+// a character cut after its lead at the end of a value is how texts of the
+// code page were cut (at a count of bytes), while this program never cuts
+// inside a character. The points were set by measuring generated files
 // (bench/measure_file_encoding: the program's texts in GBK, with a byte
 // that pairs with nothing and at the edges of GB2312; characters of GBK
-// whose pairs are whole UTF-8; mixed names in GBK; UTF-8 of Chinese,
-// Cyrillic, Greek, accented Latin, mixed names, the program's texts
-// without Chinese and names of the letters of every script with damaged
-// and lost bytes), damaged UTF-8 first where the two could only gain at
-// each other's cost: the letters of the alphabets of two bytes beyond
-// Greek and Cyrillic (Hebrew, Armenian, Arabic, ...) cost what theirs do,
-// and an archaic letter what a character of the second level of GB2312
-// does, though GBK text read as UTF-8 then makes both a little more often.
+// whose pairs are whole UTF-8, alone and with a byte that pairs with
+// nothing; mixed names in GBK; UTF-8 of Chinese, Cyrillic, Greek, accented
+// Latin, mixed names, the program's texts without Chinese and names of the
+// letters of every script and of every block of Unicode with damaged and
+// lost bytes). Where the readings could only gain at each other's cost the
+// program's own texts came first, Chinese in UTF-8 with damage and in GBK,
+// then damaged UTF-8 of other scripts: a name of one to four letters of
+// two bytes with a byte lost is often the very bytes of a Chinese name of
+// the code page with a character cut after its lead (չ and C3 is 展 and a
+// cut character), and is read as that.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
     // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
@@ -307,40 +312,54 @@ enum Weighed {
     // that pairs with nothing, or a pair that is no character (damage).
     CommonPair, RarePair, GbkPair, AsciiTrailPair, InWordPair, Euro, Unpaired,
     // As UTF-8: a character of three bytes that GBK has (Chinese, the
-    // kana, punctuation and signs of GBK); a letter of two bytes after one
-    // of its script (a Latin letter also next to an ASCII letter), one of
-    // Latin beyond Latin-1 so, or a letter of three bytes; a letter of two
-    // bytes that starts a script (Latin, Greek, Cyrillic, Armenian, Hebrew,
-    // Arabic, Syriac, Thaana, N'Ko: the alphabets whose letters take two
-    // bytes cost alike), one of three bytes so (the pairs of CP936 that
-    // happen to be whole two-byte UTF-8 jump between scripts); an archaic or
-    // phonetic letter, or a Chinese character GBK lacks; a sign of two bytes
-    // (° « » ·), one of three that GBK lacks; a combining mark on a letter
-    // (anywhere else it is damage); a character of four bytes.
-    GbkCharacter, SameScript, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark, FourByte,
+    // kana, punctuation and signs of GBK). A letter continues its alphabet
+    // when the last letter beyond ASCII before it (anything but letters
+    // between) is of its block (of the blocks of the letters of two bytes,
+    // twoByteBlock) or of its script, and a Latin letter also when next to
+    // an ASCII letter: one of two bytes that does (but those of Latin beyond
+    // Latin-1 and the archaic ones); one of Latin beyond Latin-1 or an
+    // archaic one after a letter of its block (ą after ł, ϣ after α: names
+    // are written in the letters of one block); one of Latin beyond Latin-1
+    // after a letter of its script only (ą after é), or one of three bytes
+    // that continues its script. A letter that starts an alphabet: of two
+    // bytes (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Syriac,
+    // Thaana, N'Ko cost alike), of three (the pairs of CP936 that happen to
+    // be whole two-byte UTF-8 jump between alphabets). An archaic or
+    // phonetic letter (rareLetter) not after a letter of its block, or a
+    // Chinese character GBK lacks. A sign of two bytes (° « » ·), one of
+    // three that GBK lacks; a combining mark on a letter (anywhere else it
+    // is damage); a character of four bytes. On top of its kind: a letter
+    // of two bytes right after a letter of another alphabet (ҽԺ, 医院 in
+    // CP936: a word keeps to its alphabet, the pairs of CP936 do not), and
+    // a capital of two bytes right after a small letter of two bytes (ѧУ,
+    // 学校 in CP936).
+    GbkCharacter, SameScript, BlockLetter, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark,
+    FourByte, Jump, CapitalAfterSmall,
     // A stretch of damaged bytes (a control, an unassigned or private
     // character, one above plane 3, are damage too: text does not use them,
     // CP936 pairs form them by chance); each of its first three bytes, a
     // lead and its continuations cut short (as a lost or replaced byte
-    // leaves them) alike; each byte beyond the third, less (one damaged
-    // byte leaves at most three); and, most, each byte that damage must at
-    // least have replaced, lost or added to leave the stretch (utf8Edits):
-    // one for what one lost or replaced byte makes of a character (E8 FF 8C,
-    // 9B B4 without their E7), more for bytes of CP936 that neither begin
-    // nor continue UTF-8 where they stand (B6 FE FF takes three), one for a
-    // whole sequence that is damage; and a little, on top, for a character
-    // no script has (unassigned): damage of this program's UTF-8 makes
-    // combining marks on nothing and controls far oftener than unassigned
-    // characters, which pairs of CP936 make about half as often as marks
-    // (园, D4 B0, is U+0530).
-    Damage, DamagedByte, CutByte, LongDamageByte, DamageEdit, Unassigned,
+    // leaves them) alike, but in a stretch of one byte a continuation
+    // alone (its lead lost) less, and a lead alone before ASCII (its
+    // continuation lost) more (see above); each byte beyond the third, less
+    // (one damaged byte leaves at most three); and, most, each byte that
+    // damage must at least have replaced, lost or added to leave the
+    // stretch (utf8Edits): one for what one lost or replaced byte makes of
+    // a character (E8 FF 8C, 9B B4 without their E7), more for bytes of
+    // CP936 that neither begin nor continue UTF-8 where they stand (B6 FE FF
+    // takes three), one for a whole sequence that is damage; and a little,
+    // on top, for a character no script has (unassigned): damage of this
+    // program's UTF-8 makes combining marks on nothing and controls far
+    // oftener than unassigned characters, which pairs of CP936 make about
+    // half as often as marks (园, D4 B0, is U+0530).
+    Damage, DamagedByte, LoneContinuation, LoneLead, CutByte, LongDamageByte, DamageEdit, Unassigned,
     KindCount
 };
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
-    10, 23, 20, 10, 16, 40, 27,           // CommonPair .. Unpaired
-    13, 1, 11, 10, 20, 23, 10, 13, 1, 17, // GbkCharacter .. FourByte
-    7, 4, 4, 3, 11, 1,                    // Damage .. Unassigned
+    10, 23, 20, 10, 16, 40, 24,                     // CommonPair .. Unpaired
+    13, 1, 4, 11, 11, 20, 23, 10, 13, 1, 17, 14, 3, // GbkCharacter .. CapitalAfterSmall
+    7, 4, 1, 7, 4, 3, 11, 1,                        // Damage .. Unassigned
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
 // Chinese word of the code page can be both) is read as CP936 only when
@@ -397,6 +416,19 @@ char32_t codePoint(const unsigned char *p, qsizetype length)
 }
 
 bool asciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// The block of Unicode a character of two bytes (U+0080..U+07FF) is in, by
+// its number among them: Latin-1 Supplement, Latin Extended-A and -B, IPA
+// Extensions, Spacing Modifier Letters, Combining Diacritical Marks, Greek
+// and Coptic, Cyrillic, Cyrillic Supplement, Armenian, Hebrew, Arabic,
+// Syriac, Arabic Supplement, Thaana, NKo (the blocks of Unicode's
+// Blocks.txt there, and their order).
+int twoByteBlock(char32_t c)
+{
+    static constexpr char32_t next[] = {0x100, 0x180, 0x250, 0x2B0, 0x300, 0x370, 0x400,
+                                        0x500, 0x530, 0x590, 0x600, 0x700, 0x750, 0x780, 0x7C0};
+    return int(std::upper_bound(std::begin(next), std::end(next), c) - std::begin(next));
+}
 
 // Letters of two bytes that signs do not write: the Latin of phonetics and
 // of a few languages (but ơ ư of Vietnamese, ǎ ǐ ǒ ǔ ǖ of pinyin, ș ț of
@@ -551,22 +583,39 @@ Counts utf8Counts(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     Counts counts{};
-    QChar::Script script = QChar::Script_Unknown; // of the last letter beyond ASCII
+    // The last letter beyond ASCII: its script, its block when of two bytes
+    // (else -1), where it ends and whether it is a small letter of two bytes.
+    QChar::Script script = QChar::Script_Unknown;
+    int block = -1;
+    qsizetype letterEnd = -1;
+    bool small = false;
     bool onLetter = false; // the character before is a letter (or a mark on one)
     qsizetype damaged = 0; // bytes of the stretch of damage up to here, 0 after a character
     qsizetype broken = 0;  // of them, the broken sequences since the last whole one
-    // The bytes damage must have changed in the broken sequences before `at`.
+    // The bytes damage must have changed in the broken sequences before
+    // `at`; and at the end of a stretch of damage, a stretch of one byte,
+    // which costs by what it is (`ascii`: ASCII follows, or nothing).
     const auto endBroken = [&](qsizetype at) {
         if (broken > 0)
             counts[DamageEdit] += utf8Edits(p + at - broken, broken);
         broken = 0;
     };
+    const auto endDamage = [&](qsizetype at, bool ascii) {
+        endBroken(at);
+        if (damaged == 1 && p[at - 1] <= 0xBF) {
+            --counts[DamagedByte];
+            ++counts[LoneContinuation];
+        } else if (damaged == 1 && ascii && p[at - 1] >= 0xC2 && p[at - 1] <= 0xF4) {
+            --counts[DamagedByte];
+            ++counts[LoneLead];
+        }
+        damaged = 0;
+    };
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             onLetter = asciiLetter(b);
-            endBroken(i);
-            damaged = 0;
+            endDamage(i, true);
             ++i;
             continue;
         }
@@ -579,8 +628,12 @@ Counts utf8Counts(const QByteArray &bytes)
             const bool letter = category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other;
             if (s.length == 3 && gbk[c]) {
                 kind = GbkCharacter;
-                if (letter)
+                if (letter) {
                     script = sc;
+                    block = -1;
+                    letterEnd = i + s.length;
+                    small = false;
+                }
                 onLetter = letter;
             } else {
                 switch (category) {
@@ -602,16 +655,33 @@ Counts utf8Counts(const QByteArray &bytes)
                 case QChar::Letter_Titlecase:
                 case QChar::Letter_Modifier:
                 case QChar::Letter_Other: {
+                    const bool two = s.length == 2;
+                    const int ownBlock = two ? twoByteBlock(c) : -1;
+                    const bool inBlock = two && ownBlock == block;
                     const bool nextToLatin = onLetter || (i + s.length < n && asciiLetter(p[i + s.length]));
+                    const bool continues = inBlock || sc == script || (sc == QChar::Script_Latin && nextToLatin);
                     if (s.length == 4)
                         kind = FourByte;
-                    else if ((s.length == 2 && rareLetter(c)) || sc == QChar::Script_Han)
+                    else if (sc == QChar::Script_Han)
                         kind = RareLetter;
-                    else if (sc == script || (sc == QChar::Script_Latin && nextToLatin))
-                        kind = s.length == 2 && (c < 0x100 || c >= 0x386) ? SameScript : OtherLetter;
+                    else if (two && rareLetter(c))
+                        kind = inBlock ? BlockLetter : RareLetter;
+                    else if (!continues)
+                        kind = two ? NewScript : NewWideScript;
+                    else if (two && (c < 0x100 || c >= 0x386))
+                        kind = SameScript;
                     else
-                        kind = s.length == 2 ? NewScript : NewWideScript;
+                        kind = inBlock ? BlockLetter : OtherLetter;
+                    if (two && letterEnd == i) {
+                        if (!continues)
+                            ++counts[Jump];
+                        if (small && (category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase))
+                            ++counts[CapitalAfterSmall];
+                    }
                     script = sc;
+                    block = ownBlock;
+                    letterEnd = i + s.length;
+                    small = two && category == QChar::Letter_Lowercase;
                     onLetter = true;
                     break;
                 }
@@ -637,12 +707,11 @@ Counts utf8Counts(const QByteArray &bytes)
             onLetter = false;
         } else {
             ++counts[kind];
-            endBroken(i);
-            damaged = 0;
+            endDamage(i, false);
         }
         i += s.length;
     }
-    endBroken(n);
+    endDamage(n, true);
     return counts;
 }
 

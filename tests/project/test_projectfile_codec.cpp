@@ -391,12 +391,13 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"UTF-8, a character cut right after the root's end",
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
          Reading::DamagedUtf8},
-        // 设备 again, and a lead cut at the very end of the file, after the
-        // root: as UTF-8 the C9 before E8 B1 B8 and the last C9 are two
-        // stretches of damage, each one byte lost; the last is told by the
-        // file's end, not by a byte after it, and costs as much.
-        {"CP936, 设备 and a lead cut at the very end of the file",
-         "<VaDuv><NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>\xC9", "设备", "Arial", 0, {}, Reading::CodePage},
+        // 系统 and a lead cut at the very end of the file, after the root:
+        // as UTF-8 系统 is the whole letters ϵͳ and the last C9 the only
+        // damage, one byte lost, told by the file's end and not by a byte
+        // after it; it costs as much (were it free, the file would read as
+        // UTF-8).
+        {"CP936, 系统 and a lead cut at the very end of the file",
+         "<VaDuv><NM0>\xCF\xB5\xCD\xB3</NM0><T0>Arial</T0></VaDuv>\xC9", "系统", "Arial", 0, {}, Reading::CodePage},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told, as
         // this program's UTF-8 (a byte of the code page that pairs with
@@ -496,7 +497,8 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 // 鏁盃: a pair of trail A0 is no common character). Whole UTF-8 whose
 // bytes all pair as the code page (Вход) is typed text, read as UTF-8 by a
 // guess. A byte of the code page outside every value and a lone surrogate of UTF-16
-// are told too.
+// are told too. 医院 and 学校 in the code page, each alone in its file with a
+// lone lead or FF after it, read as the code page.
 TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -557,6 +559,18 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
         SCOPED_TRACE(c.what);
         expectRead(c.bytes, c.values, c.damaged, c.keys, c.read);
     }
+    // 医院 (D2 BD D4 BA, ҽԺ as UTF-8) and 学校 (D1 A7 D0 A3, ѧУ) in the
+    // code page, each the only text beyond ASCII of its file, followed by
+    // one byte that pairs with nothing: a lead of GB2312 (B0, D1, D2, a
+    // character cut after it) or FF. As UTF-8 each is two letters and one
+    // damaged byte, the letters jumping from Cyrillic to Armenian, or from
+    // a small letter to a capital.
+    for (const auto &[word, chinese] : {std::pair{QByteArray("\xD2\xBD\xD4\xBA"), "医院"}, {QByteArray("\xD1\xA7\xD0\xA3"), "学校"}})
+        for (const char lone : {'\xB0', '\xD1', '\xD2', '\xFF'}) {
+            SCOPED_TRACE(chinese + QByteArray(1, lone).toHex().toStdString());
+            expectRead("<VaDuv><NM0>" + word + lone + "</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8(chinese) + bad}},
+                       1, {"NM0"}, Reading::CodePage);
+        }
 }
 
 // One file for each part of the weighing that decides it (each the only text
@@ -582,11 +596,24 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // or Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
 // first D7 made F7); an unassigned character costs a point more than other
 // damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
-// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of UTF-8
-// that finds how many bytes damage changed takes its steps right: a lead whose
-// continuation was replaced (E8 FA B3: one), the continuations of a replaced
-// lead (殿 with its E6 made B3: one), stray continuations and leads of two
-// bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near readings
+// holding one (U+0530, U+05FC, U+03A2), are the code page. A letter right
+// after one of another alphabet costs more (未注 and a stray B0: δע), as does
+// a capital right after a small letter (学校 and B0, in the near readings:
+// ѧУ); a letter of Latin beyond Latin-1 or an archaic one after a letter of
+// its block is cheap (ĉĝĥĵŝŭ with a byte made F7; ϣϥϧϩϫϭ, the Coptic letters
+// of the Greek block, without a byte), and a Greek letter after a Coptic one
+// of that block and the other way round continue it (αλϣωϢ with a byte made
+// F7), the block ending where Unicode ends it (at Cyrillic). In a stretch of
+// one damaged byte, a lead before ASCII costs more than other damage (展 and a
+// lone C3: 展 and a character cut), one before a letter does not (ϣϬηυ
+// without the B7 of η), and a continuation less (ə and a stray A2, where an
+// archaic letter costs what a character of the second level of GB2312 does).
+// The reader of UTF-8 that finds how many bytes damage changed takes its
+// steps right: a lead whose continuation was replaced (E8 FA B3: one), the
+// continuations of a replaced lead (殿 with its E6 made B3: one), stray
+// continuations and leads of two bytes before leads (級密 and FF, BC 89 C3 DC
+// FF: three), a stretch cut short before ASCII (牛A岗A散A: B8 DA before A
+// takes two). The near readings
 // above hold the files of the rest: the letters of two bytes start cheaper
 // than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
 // GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
@@ -623,6 +650,18 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
         {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
         {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"牛A岗A散A: B8 DA before A takes two changes", "\xC5\xA3" "A\xB8\xDA" "A\xC9\xA2" "A", "牛A岗A散A", 0,
+         Reading::CodePage},
+        {"ə and a stray A2", "\xC9\x99\xA2", "ə\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"展 and a lone lead C3", "\xD5\xB9\xC3", "展\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ĉĝĥĵŝŭ with the 89 of ĉ made F7", "\xC4\xF7\xC4\x9D\xC4\xA5\xC4\xB5\xC5\x9D\xC5\xAD",
+         "\xEF\xBF\xBD\xEF\xBF\xBDĝĥĵŝŭ", 2, Reading::DamagedUtf8},
+        {"未注 and a stray B0", "\xCE\xB4\xD7\xA2\xB0", "未注\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"αλϣωϢ with the CE of α made F7", "\xF7\xB1\xCE\xBB\xCF\xA3\xCF\x89\xCF\xA2", "\xEF\xBF\xBD\xEF\xBF\xBDλϣωϢ", 2,
+         Reading::DamagedUtf8},
+        {"ϣϬηυ without the B7 of η", "\xCF\xA3\xCF\xAC\xCE\xCF\x85", "ϣϬ\xEF\xBF\xBDυ", 1, Reading::DamagedUtf8},
+        {"ϣϥϧϩϫϭ without the A3 of ϣ", "\xCF\xCF\xA5\xCF\xA7\xCF\xA9\xCF\xAB\xCF\xAD", "\xEF\xBF\xBDϥϧϩϫϭ", 1,
+         Reading::DamagedUtf8},
         {"ת and a stray 97", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"עשן after F7 9C, a D7 made F7", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
          Reading::DamagedUtf8},
