@@ -259,8 +259,12 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          Reading::Utf8},
         {"the encoding without quotes", file("<?xml version=\"1.0\" encoding=GBK ?>", screen), QString::fromUtf8("显示屏"), 0,
          Reading::Utf8},
-        {"two encodings that differ", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding=\"UTF-8\"?>", screen),
-         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
+        // Two encodings that differ name neither, first or last: 医院 in
+        // GBK is weighed, whole UTF-8 of typed letters (ҽԺ), a guess.
+        {"GBK, then UTF-8", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding=\"UTF-8\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8OrCodePage},
+        {"UTF-8, then GBK", file("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8OrCodePage},
         {"UTF-16 in bytes that are not: weighed", file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
