@@ -600,12 +600,36 @@ Counts utf8Counts(const QByteArray &bytes)
             counts[DamageEdit] += utf8Edits(p + at - broken, broken);
         broken = 0;
     };
+    // A lead of two bytes whose characters fall in the block of the letter
+    // of two bytes next to it, with only blanks, digits or punctuation
+    // between (not a tag): the next letter of the same word or name with
+    // its continuation lost (ва without the B0 of а, а п without the B0),
+    // which a character of the code page cut after its lead rarely makes.
+    const auto leadOfLetterNear = [&](qsizetype at) {
+        if (p[at] > 0xDF)
+            return false;
+        const char32_t first = char32_t(p[at] & 0x1F) << 6;
+        const auto inBlock = [&](int b) { return b >= 0 && (twoByteBlock(first) == b || twoByteBlock(first | 0x3F) == b); };
+        const auto between = [&](unsigned char c) { return c < 0x80 && c != '<' && c != '>' && !asciiLetter(c); };
+        qsizetype j = at;
+        while (j > 0 && between(p[j - 1]))
+            --j;
+        if (j == letterEnd && inBlock(block))
+            return true;
+        j = at + 1;
+        while (j < n && between(p[j]))
+            ++j;
+        if (j + 1 >= n || p[j] < 0xC2 || p[j] > 0xDF || (p[j + 1] & 0xC0) != 0x80)
+            return false;
+        const char32_t c = (char32_t(p[j] & 0x1F) << 6) | (p[j + 1] & 0x3F);
+        return QChar::isLetter(c) && inBlock(twoByteBlock(c));
+    };
     const auto endDamage = [&](qsizetype at, bool ascii) {
         endBroken(at);
         if (damaged == 1 && p[at - 1] <= 0xBF) {
             --counts[DamagedByte];
             ++counts[LoneContinuation];
-        } else if (damaged == 1 && ascii && p[at - 1] >= 0xC2 && p[at - 1] <= 0xF4) {
+        } else if (damaged == 1 && ascii && p[at - 1] >= 0xC2 && p[at - 1] <= 0xF4 && !leadOfLetterNear(at - 1)) {
             --counts[DamagedByte];
             ++counts[LoneLead];
         }

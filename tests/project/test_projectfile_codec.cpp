@@ -609,8 +609,10 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // of that block and the other way round continue it (αλϣωϢ with a byte made
 // F7), the block ending where Unicode ends it (at Cyrillic). In a stretch of
 // one damaged byte, a lead before ASCII costs more than other damage (展 and a
-// lone C3: 展 and a character cut), one before a letter does not (ϣϬηυ
-// without the B7 of η), and a continuation less (ə and a stray A2, where an
+// lone C3: 展 and a character cut), unless its characters are of the block
+// of the letter next to it, blanks between or none (ва, о е and а п, each
+// without the B0 or B5 of а or е: a word's next letter cut), one before a
+// letter does not (ϣϬηυ without the B7 of η), and a continuation less (ə and a stray A2, where an
 // archaic letter costs what a character of the second level of GB2312 does).
 // The reader of UTF-8 that finds how many bytes damage changed takes its
 // steps right: a lead whose continuation was replaced (E8 FA B3: one), the
@@ -658,6 +660,9 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
          Reading::CodePage},
         {"ə and a stray A2", "\xC9\x99\xA2", "ə\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"展 and a lone lead C3", "\xD5\xB9\xC3", "展\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ва without the B0 of а", "\xD0\xB2\xD0", "в\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"о е without the B5 of е", "\xD0\xBE \xD0", "о \xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"а п without the B0 of а", "\xD0 \xD0\xBF", "\xEF\xBF\xBD п", 1, Reading::DamagedUtf8},
         {"ĉĝĥĵŝŭ with the 89 of ĉ made F7", "\xC4\xF7\xC4\x9D\xC4\xA5\xC4\xB5\xC5\x9D\xC5\xAD",
          "\xEF\xBF\xBD\xEF\xBF\xBDĝĥĵŝŭ", 2, Reading::DamagedUtf8},
         {"未注 and a stray B0", "\xCE\xB4\xD7\xA2\xB0", "未注\xEF\xBF\xBD", 1, Reading::CodePage},
