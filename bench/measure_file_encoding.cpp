@@ -11,6 +11,8 @@
 //    are characters of GBK beyond GB2312);
 //  - files of several values in GBK whose characters are all whole
 //    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
+//    and names of such characters alone (展, 医院), followed by a character
+//    of the program's texts cut after its lead, or by one byte 81..FF;
 //    mixed names of signs (Chinese with Latin letters and digits, 门头LED
 //    96x16) in GBK, 4,000 names of each length band;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
@@ -37,7 +39,11 @@
 //    there, none that NFKC replaces), words of four letters on average
 //    between blanks, 1,000 names of each length band, in UTF-8 with one
 //    byte above ASCII lost or one byte made FF, F7, F8, FE, B0, A1, A0 or
-//    AF (misread as the damaged UTF-8 above).
+//    AF (misread as the damaged UTF-8 above); and the same of the letters
+//    of every block of Unicode that holds any (bench/unicode_blocks.inc,
+//    made by tools/gen_unicode_blocks.py from Unicode's Blocks.txt), so
+//    that a block of a script (Latin Extended-A, the Coptic letters of the
+//    Greek block) is not averaged away in its script.
 // Prints the misread rate of each class, in all and by length of string
 // (of all the values' characters for the files of several values), and
 // how many files were read with a replacement mark the reader did not
@@ -463,6 +469,32 @@ std::map<QChar::Script, std::vector<char32_t>> scriptLetters()
     return all;
 }
 
+// Unicode's blocks, as its Blocks.txt gives them (tools/gen_unicode_blocks.py).
+struct Block {
+    char32_t first, last;
+    const char *name;
+};
+const Block kBlocks[] = {
+#include "unicode_blocks.inc"
+};
+
+// The letters of every block that holds any, as Qt's tables give them (a
+// category of letter, of any script), none that normalization (NFKC)
+// replaces; by the block's index in kBlocks.
+std::map<size_t, std::vector<char32_t>> blockLetters()
+{
+    std::map<size_t, std::vector<char32_t>> all;
+    for (size_t b = 0; b < std::size(kBlocks); ++b)
+        for (char32_t c = kBlocks[b].first; c <= kBlocks[b].last; ++c) {
+            if (!QChar::isLetter(c))
+                continue;
+            const QString s = QString::fromUcs4(&c, 1);
+            if (s.normalized(QString::NormalizationForm_KC) == s)
+                all[b].push_back(c);
+        }
+    return all;
+}
+
 // A name of `length` characters: words of the letters given, one blank
 // after a letter now and then (a word is 4 letters long on average), none
 // at either end.
@@ -637,6 +669,34 @@ bool measure()
             }
         }
         record("GBK look-alikes of UTF-8, one value cut", bands);
+
+        // A name of such characters alone (展, 医院, 学校), then a character
+        // of the program's texts cut after its lead, or one byte 81..FF (a
+        // lead of GBK or FF) that pairs with nothing: the only damage and
+        // the only text beyond ASCII of the file.
+        QString characters;
+        for (const QString &t : simplified + traditional)
+            for (const QChar c : t)
+                if (c.unicode() > 0x7F && zx::ansi::encode(QString(c)).size() == 2)
+                    characters += c;
+        for (const bool cut : {true, false}) {
+            std::mt19937 random(cut ? 0xD2 : 0xD3);
+            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+            Bands bands;
+            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+                for (int file = 0; file < 4000; ++file) {
+                    const int length = low + pick(high - low + 1);
+                    QString s;
+                    while (s.size() < length)
+                        s += words[pick(int(words.size()))].left(length - s.size());
+                    const QByteArray lone = cut ? zx::ansi::encode(QString(characters[pick(int(characters.size()))])).left(1)
+                                                : QByteArray(1, char(0x81 + pick(0xFF - 0x81 + 1)));
+                    const pf::Document d = pf::Document::parse(project(zx::ansi::encode(s) + lone));
+                    judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s + QChar(QChar::ReplacementCharacter));
+                }
+            }
+            record(cut ? "GBK look-alikes of UTF-8, then a character cut" : "GBK look-alikes of UTF-8, then a byte 81..FF", bands);
+        }
     }
     {
         // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length
@@ -790,9 +850,9 @@ bool measure()
         // to the same names.
         constexpr int NamesPerBand = 1000;
         const int damages[] = {-1, 0xFF, 0xF7, 0xF8, 0xFE, 0xB0, 0xA1, 0xA0, 0xAF}; // -1: a byte lost
-        for (const auto &[script, letters] : scriptLetters()) {
+        const auto measureLetters = [&](const std::string &label, const std::vector<char32_t> &letters, unsigned seed) {
             std::vector<std::pair<const char *, std::vector<QString>>> names;
-            std::mt19937 random(0x5C0000 + unsigned(script));
+            std::mt19937 random(0x5C0000 + seed);
             for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
                 names.emplace_back(name, std::vector<QString>());
                 for (int file = 0; file < NamesPerBand; ++file)
@@ -800,7 +860,7 @@ bool measure()
                         letterName(letters, std::uniform_int_distribution<int>(low, high)(random), random));
             }
             for (const int damage : damages) {
-                std::mt19937 random(0x5D0000 + unsigned(script) * 0x100 + unsigned(damage & 0x1FF));
+                std::mt19937 random(0x5D0000 + seed * 0x100 + unsigned(damage & 0x1FF));
                 Bands bands;
                 for (const auto &[name, list] : names)
                     for (const QString &s : list) {
@@ -815,14 +875,22 @@ bool measure()
                         const pf::Document d = pf::Document::parse(project(bytes));
                         judge(bands[name], d, readAsUtf8(d, bytes));
                     }
-                char what[96];
+                char what[128];
                 if (damage < 0)
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", scriptName(script).c_str());
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", label.c_str());
                 else
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", scriptName(script).c_str(), damage);
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", label.c_str(), damage);
                 record(what, bands);
             }
-        }
+        };
+        for (const auto &[script, letters] : scriptLetters())
+            measureLetters(scriptName(script), letters, unsigned(script));
+        // The same of every block of Unicode that holds letters, by its
+        // name: a script's class averages its blocks (the 14 Coptic
+        // letters of the Greek block, Latin Extended-A among the rest of
+        // Latin), a block's does not.
+        for (const auto &[block, letters] : blockLetters())
+            measureLetters("block " + std::string(kBlocks[block].name), letters, 0x1000 + unsigned(block));
     }
     return true;
 }

@@ -275,21 +275,26 @@ bool wholeUtf8(const QByteArray &bytes)
 // alike in either reading. Damage costs much in both, and by how much
 // damage it takes to explain the bytes: in UTF-8 the fewest bytes replaced,
 // lost or added that leave each stretch of damaged bytes, in CP936 each
-// byte that pairs with nothing. One such byte of CP936 costs a little more
-// than the least damage of UTF-8 (one byte changed): damage is as rare in
+// byte that pairs with nothing. Such a byte of CP936 costs a little more
+// than one byte of UTF-8 replaced, lost or added: damage is as rare in
 // either, and this program writes UTF-8, so a file with one damaged place
 // is this program's file with that damage rather than the code page with
-// its own. The points were set by measuring generated files
+// its own. But a lead of UTF-8 alone before ASCII costs more than either:
+// a character cut after its lead at the end of a value is how texts of the
+// code page were cut (at a count of bytes), while this program never cuts
+// inside a character. The points were set by measuring generated files
 // (bench/measure_file_encoding: the program's texts in GBK, with a byte
 // that pairs with nothing and at the edges of GB2312; characters of GBK
-// whose pairs are whole UTF-8; mixed names in GBK; UTF-8 of Chinese,
-// Cyrillic, Greek, accented Latin, mixed names, the program's texts
-// without Chinese and names of the letters of every script with damaged
-// and lost bytes), damaged UTF-8 first where the two could only gain at
-// each other's cost: the letters of the alphabets of two bytes beyond
-// Greek and Cyrillic (Hebrew, Armenian, Arabic, ...) cost what theirs do,
-// and an archaic letter what a character of the second level of GB2312
-// does, though GBK text read as UTF-8 then makes both a little more often.
+// whose pairs are whole UTF-8, alone and with a byte that pairs with
+// nothing; mixed names in GBK; UTF-8 of Chinese, Cyrillic, Greek, accented
+// Latin, mixed names, the program's texts without Chinese and names of the
+// letters of every script and of every block of Unicode with damaged and
+// lost bytes). Where the readings could only gain at each other's cost the
+// program's own texts came first, Chinese in UTF-8 with damage and in GBK,
+// then damaged UTF-8 of other scripts: a name of one to four letters of
+// two bytes with a byte lost is often the very bytes of a Chinese name of
+// the code page with a character cut after its lead (չ and C3 is 展 and a
+// cut character), and is read as that.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
     // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
@@ -307,40 +312,54 @@ enum Weighed {
     // that pairs with nothing, or a pair that is no character (damage).
     CommonPair, RarePair, GbkPair, AsciiTrailPair, InWordPair, Euro, Unpaired,
     // As UTF-8: a character of three bytes that GBK has (Chinese, the
-    // kana, punctuation and signs of GBK); a letter of two bytes after one
-    // of its script (a Latin letter also next to an ASCII letter), one of
-    // Latin beyond Latin-1 so, or a letter of three bytes; a letter of two
-    // bytes that starts a script (Latin, Greek, Cyrillic, Armenian, Hebrew,
-    // Arabic, Syriac, Thaana, N'Ko: the alphabets whose letters take two
-    // bytes cost alike), one of three bytes so (the pairs of CP936 that
-    // happen to be whole two-byte UTF-8 jump between scripts); an archaic or
-    // phonetic letter, or a Chinese character GBK lacks; a sign of two bytes
-    // (° « » ·), one of three that GBK lacks; a combining mark on a letter
-    // (anywhere else it is damage); a character of four bytes.
-    GbkCharacter, SameScript, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark, FourByte,
+    // kana, punctuation and signs of GBK). A letter continues its alphabet
+    // when the last letter beyond ASCII before it (anything but letters
+    // between) is of its block (of the blocks of the letters of two bytes,
+    // twoByteBlock) or of its script, and a Latin letter also when next to
+    // an ASCII letter: one of two bytes that does (but those of Latin beyond
+    // Latin-1 and the archaic ones); one of Latin beyond Latin-1 or an
+    // archaic one after a letter of its block (ą after ł, ϣ after α: names
+    // are written in the letters of one block); one of Latin beyond Latin-1
+    // after a letter of its script only (ą after é), or one of three bytes
+    // that continues its script. A letter that starts an alphabet: of two
+    // bytes (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Syriac,
+    // Thaana, N'Ko cost alike), of three (the pairs of CP936 that happen to
+    // be whole two-byte UTF-8 jump between alphabets). An archaic or
+    // phonetic letter (rareLetter) not after a letter of its block, or a
+    // Chinese character GBK lacks. A sign of two bytes (° « » ·), one of
+    // three that GBK lacks; a combining mark on a letter (anywhere else it
+    // is damage); a character of four bytes. On top of its kind: a letter
+    // of two bytes right after a letter of another alphabet (ҽԺ, 医院 in
+    // CP936: a word keeps to its alphabet, the pairs of CP936 do not), and
+    // a capital of two bytes right after a small letter of two bytes (ѧУ,
+    // 学校 in CP936).
+    GbkCharacter, SameScript, BlockLetter, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark,
+    FourByte, Jump, CapitalAfterSmall,
     // A stretch of damaged bytes (a control, an unassigned or private
     // character, one above plane 3, are damage too: text does not use them,
     // CP936 pairs form them by chance); each of its first three bytes, a
     // lead and its continuations cut short (as a lost or replaced byte
-    // leaves them) alike; each byte beyond the third, less (one damaged
-    // byte leaves at most three); and, most, each byte that damage must at
-    // least have replaced, lost or added to leave the stretch (utf8Edits):
-    // one for what one lost or replaced byte makes of a character (E8 FF 8C,
-    // 9B B4 without their E7), more for bytes of CP936 that neither begin
-    // nor continue UTF-8 where they stand (B6 FE FF takes three), one for a
-    // whole sequence that is damage; and a little, on top, for a character
-    // no script has (unassigned): damage of this program's UTF-8 makes
-    // combining marks on nothing and controls far oftener than unassigned
-    // characters, which pairs of CP936 make about half as often as marks
-    // (园, D4 B0, is U+0530).
-    Damage, DamagedByte, CutByte, LongDamageByte, DamageEdit, Unassigned,
+    // leaves them) alike, but in a stretch of one byte a continuation
+    // alone (its lead lost) less, and a lead alone before ASCII (its
+    // continuation lost) more (see above); each byte beyond the third, less
+    // (one damaged byte leaves at most three); and, most, each byte that
+    // damage must at least have replaced, lost or added to leave the
+    // stretch (utf8Edits): one for what one lost or replaced byte makes of
+    // a character (E8 FF 8C, 9B B4 without their E7), more for bytes of
+    // CP936 that neither begin nor continue UTF-8 where they stand (B6 FE FF
+    // takes three), one for a whole sequence that is damage; and a little,
+    // on top, for a character no script has (unassigned): damage of this
+    // program's UTF-8 makes combining marks on nothing and controls far
+    // oftener than unassigned characters, which pairs of CP936 make about
+    // half as often as marks (园, D4 B0, is U+0530).
+    Damage, DamagedByte, LoneContinuation, LoneLead, CutByte, LongDamageByte, DamageEdit, Unassigned,
     KindCount
 };
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
-    10, 23, 20, 10, 16, 40, 27,           // CommonPair .. Unpaired
-    13, 1, 11, 10, 20, 23, 10, 13, 1, 17, // GbkCharacter .. FourByte
-    7, 4, 4, 3, 11, 1,                    // Damage .. Unassigned
+    10, 23, 20, 10, 16, 40, 24,                     // CommonPair .. Unpaired
+    13, 1, 4, 11, 11, 20, 23, 10, 13, 1, 17, 14, 3, // GbkCharacter .. CapitalAfterSmall
+    7, 4, 1, 7, 4, 3, 11, 1,                        // Damage .. Unassigned
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
 // Chinese word of the code page can be both) is read as CP936 only when
@@ -397,6 +416,19 @@ char32_t codePoint(const unsigned char *p, qsizetype length)
 }
 
 bool asciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// The block of Unicode a character of two bytes (U+0080..U+07FF) is in, by
+// its number among them: Latin-1 Supplement, Latin Extended-A and -B, IPA
+// Extensions, Spacing Modifier Letters, Combining Diacritical Marks, Greek
+// and Coptic, Cyrillic, Cyrillic Supplement, Armenian, Hebrew, Arabic,
+// Syriac, Arabic Supplement, Thaana, NKo (the blocks of Unicode's
+// Blocks.txt there, and their order).
+int twoByteBlock(char32_t c)
+{
+    static constexpr char32_t next[] = {0x100, 0x180, 0x250, 0x2B0, 0x300, 0x370, 0x400,
+                                        0x500, 0x530, 0x590, 0x600, 0x700, 0x750, 0x780, 0x7C0};
+    return int(std::upper_bound(std::begin(next), std::end(next), c) - std::begin(next));
+}
 
 // Letters of two bytes that signs do not write: the Latin of phonetics and
 // of a few languages (but ơ ư of Vietnamese, ǎ ǐ ǒ ǔ ǖ of pinyin, ș ț of
@@ -551,22 +583,63 @@ Counts utf8Counts(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     Counts counts{};
-    QChar::Script script = QChar::Script_Unknown; // of the last letter beyond ASCII
+    // The last letter beyond ASCII: its script, its block when of two bytes
+    // (else -1), where it ends and whether it is a small letter of two bytes.
+    QChar::Script script = QChar::Script_Unknown;
+    int block = -1;
+    qsizetype letterEnd = -1;
+    bool small = false;
     bool onLetter = false; // the character before is a letter (or a mark on one)
     qsizetype damaged = 0; // bytes of the stretch of damage up to here, 0 after a character
     qsizetype broken = 0;  // of them, the broken sequences since the last whole one
-    // The bytes damage must have changed in the broken sequences before `at`.
+    // The bytes damage must have changed in the broken sequences before
+    // `at`; and at the end of a stretch of damage, a stretch of one byte,
+    // which costs by what it is (`ascii`: ASCII follows, or nothing).
     const auto endBroken = [&](qsizetype at) {
         if (broken > 0)
             counts[DamageEdit] += utf8Edits(p + at - broken, broken);
         broken = 0;
     };
+    // A lead of two bytes whose characters fall in the block of the letter
+    // of two bytes next to it, with only blanks, digits or punctuation
+    // between (not a tag): the next letter of the same word or name with
+    // its continuation lost (ва without the B0 of а, а п without the B0),
+    // which a character of the code page cut after its lead rarely makes.
+    const auto leadOfLetterNear = [&](qsizetype at) {
+        if (p[at] > 0xDF)
+            return false;
+        const char32_t first = char32_t(p[at] & 0x1F) << 6;
+        const auto inBlock = [&](int b) { return b >= 0 && (twoByteBlock(first) == b || twoByteBlock(first | 0x3F) == b); };
+        const auto between = [&](unsigned char c) { return c < 0x80 && c != '<' && c != '>' && !asciiLetter(c); };
+        qsizetype j = at;
+        while (j > 0 && between(p[j - 1]))
+            --j;
+        if (j == letterEnd && inBlock(block))
+            return true;
+        j = at + 1;
+        while (j < n && between(p[j]))
+            ++j;
+        if (j + 1 >= n || p[j] < 0xC2 || p[j] > 0xDF || (p[j + 1] & 0xC0) != 0x80)
+            return false;
+        const char32_t c = (char32_t(p[j] & 0x1F) << 6) | (p[j + 1] & 0x3F);
+        return QChar::isLetter(c) && inBlock(twoByteBlock(c));
+    };
+    const auto endDamage = [&](qsizetype at, bool ascii) {
+        endBroken(at);
+        if (damaged == 1 && p[at - 1] <= 0xBF) {
+            --counts[DamagedByte];
+            ++counts[LoneContinuation];
+        } else if (damaged == 1 && ascii && p[at - 1] >= 0xC2 && p[at - 1] <= 0xF4 && !leadOfLetterNear(at - 1)) {
+            --counts[DamagedByte];
+            ++counts[LoneLead];
+        }
+        damaged = 0;
+    };
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             onLetter = asciiLetter(b);
-            endBroken(i);
-            damaged = 0;
+            endDamage(i, true);
             ++i;
             continue;
         }
@@ -579,8 +652,12 @@ Counts utf8Counts(const QByteArray &bytes)
             const bool letter = category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other;
             if (s.length == 3 && gbk[c]) {
                 kind = GbkCharacter;
-                if (letter)
+                if (letter) {
                     script = sc;
+                    block = -1;
+                    letterEnd = i + s.length;
+                    small = false;
+                }
                 onLetter = letter;
             } else {
                 switch (category) {
@@ -602,16 +679,33 @@ Counts utf8Counts(const QByteArray &bytes)
                 case QChar::Letter_Titlecase:
                 case QChar::Letter_Modifier:
                 case QChar::Letter_Other: {
+                    const bool two = s.length == 2;
+                    const int ownBlock = two ? twoByteBlock(c) : -1;
+                    const bool inBlock = two && ownBlock == block;
                     const bool nextToLatin = onLetter || (i + s.length < n && asciiLetter(p[i + s.length]));
+                    const bool continues = inBlock || sc == script || (sc == QChar::Script_Latin && nextToLatin);
                     if (s.length == 4)
                         kind = FourByte;
-                    else if ((s.length == 2 && rareLetter(c)) || sc == QChar::Script_Han)
+                    else if (sc == QChar::Script_Han)
                         kind = RareLetter;
-                    else if (sc == script || (sc == QChar::Script_Latin && nextToLatin))
-                        kind = s.length == 2 && (c < 0x100 || c >= 0x386) ? SameScript : OtherLetter;
+                    else if (two && rareLetter(c))
+                        kind = inBlock ? BlockLetter : RareLetter;
+                    else if (!continues)
+                        kind = two ? NewScript : NewWideScript;
+                    else if (two && (c < 0x100 || c >= 0x386))
+                        kind = SameScript;
                     else
-                        kind = s.length == 2 ? NewScript : NewWideScript;
+                        kind = inBlock ? BlockLetter : OtherLetter;
+                    if (two && letterEnd == i) {
+                        if (!continues)
+                            ++counts[Jump];
+                        if (small && (category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase))
+                            ++counts[CapitalAfterSmall];
+                    }
                     script = sc;
+                    block = ownBlock;
+                    letterEnd = i + s.length;
+                    small = two && category == QChar::Letter_Lowercase;
                     onLetter = true;
                     break;
                 }
@@ -637,12 +731,11 @@ Counts utf8Counts(const QByteArray &bytes)
             onLetter = false;
         } else {
             ++counts[kind];
-            endBroken(i);
-            damaged = 0;
+            endDamage(i, false);
         }
         i += s.length;
     }
-    endBroken(n);
+    endDamage(n, true);
     return counts;
 }
 
@@ -778,43 +871,84 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 // The encoding an XML declaration at the start of the file names, among
 // those a file of projects is written in: UTF-8, and the code page by any of
 // its names (GB18030 too: its two-byte characters are those of the code
-// page, a four-byte one is no character of it and told). The declaration is
-// read part by part in the order XML gives them, each a name, "=" and a
-// value in double or single quotes: the version (1.x), then the encoding,
-// then whether it stands alone (yes or no), then the end. So a quote inside
-// one value cannot make another of it: version="1.0 encoding='GBK'" is a
-// version, and not well formed. A declaration that is not well formed, and
-// one of UTF-16 in bytes that are not (as some tools write it), names
-// nothing.
+// page, a four-byte one is no character of it and told). The declaration
+// ("<?xml", a blank, up to the first "?>") is scanned attribute by
+// attribute: a name, blanks, "=", blanks and a value, which is taken whole
+// (up to its matching quote, or the next blank when it has no quotes), so
+// that nothing inside a value is ever taken for a name: in
+// version="1.0 encoding='GBK'" the encoding is part of the version. The
+// attribute `encoding` with a quoted value names the encoding wherever it
+// stands and whatever else of the declaration is wrong (no version, another
+// order, version="1", an unquoted value, no blank after the value before
+// it: each is still an attribute of its own). An encoding whose quotes do
+// not match, one given twice differently, and one of UTF-16 in bytes that
+// are not (as some tools write it) name nothing.
 enum class Declared { Nothing, Utf8, CodePage };
 
 Declared declaredEncoding(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("<?xml"))
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (bytes.size() < 6 || !bytes.startsWith("<?xml") || !blank(bytes[5]))
         return Declared::Nothing;
     const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return Declared::Nothing;
-    // S, Eq and the three parts of XML's XMLDecl; a value's quotes match.
-    static const QRegularExpression declaration([] {
-        const QString s = QStringLiteral("[ \\t\\r\\n]");
-        const auto part = [&s](const char *name, const char *value) {
-            return s + QStringLiteral("+%1%2*=%2*(?:\"(%3)\"|'(%3)')").arg(QLatin1String(name), s, QLatin1String(value));
-        };
-        return QStringLiteral("\\A<\\?xml") + part("version", "1\\.[0-9]+") + QStringLiteral("(?:")
-               + part("encoding", "[A-Za-z][A-Za-z0-9._-]*") + QStringLiteral(")?(?:") + part("standalone", "yes|no")
-               + QStringLiteral(")?") + s + QStringLiteral("*\\?>\\z");
-    }());
-    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(end + 2)));
-    if (!m.hasMatch())
+    const QByteArrayView d = QByteArrayView(bytes).first(end);
+    const auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'
+            || c == ':';
+    };
+    const auto named = [](QByteArrayView value) {
+        static const char *const codePage[] = {"GB2312", "GBK", "GB18030", "CP936", "WINDOWS-936", "X-GBK", "EUC-CN"};
+        if (value.compare("UTF-8", Qt::CaseInsensitive) == 0 || value.compare("UTF8", Qt::CaseInsensitive) == 0)
+            return Declared::Utf8;
+        for (const char *name : codePage)
+            if (value.compare(name, Qt::CaseInsensitive) == 0)
+                return Declared::CodePage;
         return Declared::Nothing;
-    const QString encoding = (m.captured(3) + m.captured(4)).toUpper();
-    if (encoding == QLatin1String("UTF-8") || encoding == QLatin1String("UTF8"))
-        return Declared::Utf8;
-    static const QStringList codePage = {QStringLiteral("GB2312"), QStringLiteral("GBK"), QStringLiteral("GB18030"),
-                                         QStringLiteral("CP936"), QStringLiteral("WINDOWS-936"), QStringLiteral("X-GBK"),
-                                         QStringLiteral("EUC-CN")};
-    return codePage.contains(encoding) ? Declared::CodePage : Declared::Nothing;
+    };
+    std::optional<Declared> encoding;
+    const auto take = [&](Declared e) { encoding = !encoding || *encoding == e ? e : Declared::Nothing; };
+    qsizetype i = 5;
+    while (i < d.size()) {
+        const char c = d[i];
+        if (c == '"' || c == '\'') { // a value without a name, passed over whole
+            const qsizetype close = d.indexOf(c, i + 1);
+            if (close < 0)
+                break;
+            i = close + 1;
+            continue;
+        }
+        if (!nameChar(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < d.size() && nameChar(d[i]))
+            ++i;
+        const bool isEncoding = d.sliced(start, i - start) == QByteArrayView("encoding");
+        while (i < d.size() && blank(d[i]))
+            ++i;
+        if (i == d.size() || d[i] != '=')
+            continue; // a name without a value
+        ++i;
+        while (i < d.size() && blank(d[i]))
+            ++i;
+        if (i < d.size() && (d[i] == '"' || d[i] == '\'')) {
+            const qsizetype close = d.indexOf(d[i], i + 1);
+            if (close < 0)
+                break; // the value runs to the end: its quotes do not match
+            if (isEncoding)
+                take(named(d.sliced(i + 1, close - i - 1)));
+            i = close + 1;
+        } else {
+            while (i < d.size() && !blank(d[i]))
+                ++i;
+            if (isEncoding)
+                take(Declared::Nothing);
+        }
+    }
+    return encoding.value_or(Declared::Nothing);
 }
 
 // Whether whole UTF-8 reads as text nobody types: a control of C1, an

@@ -211,23 +211,32 @@ struct DamagedBytes {
     qsizetype bytes = 0;
 };
 
-// Turns the bytes of a file into text: byte-order marks of UTF-8 and UTF-16,
-// UTF-16 without a mark, an encoding an XML declaration names (UTF-8, or
-// the code page by any of its names, GB2312, GBK, GB18030, CP936,
-// windows-936, x-gbk, EUC-CN: read so, never weighed; the declaration's
-// parts are read in order, and one that is not well formed names nothing),
-// UTF-8, and the ANSI code page (CP936). A file without a declaration that
-// is wholly UTF-8 is read as UTF-8 (Reading::Utf8), unless its bytes are all
-// characters of the code page as well: it is then a guess either way, read
-// as UTF-8 (Reading::Utf8OrCodePage) unless that reading is text nobody
-// types (marks on nothing, controls, unassigned or private characters) and,
-// as for a file that is not wholly UTF-8 (damaged UTF-8 or text of the code
-// page), both readings are weighed and the likelier taken, UTF-8 given a
-// lead. Characters cost alike in both
-// by how common they are (the first level of GB2312 least); as UTF-8,
-// letters after others of their script cost little, letters that start a
-// script, archaic letters and marks on nothing much; bytes that are no
-// character cost much either way.
+// Turns the bytes of a file into text. These name their encoding, and the
+// file is read in it, never weighed: a byte-order mark of UTF-8 or UTF-16;
+// "<" and a zero byte (UTF-16 without a mark); an XML declaration whose
+// attribute `encoding`, wherever it stands in the declaration (an encoding
+// inside another attribute's value is none), names UTF-8 or the code page
+// by any of its names (GB2312, GBK, GB18030, CP936, windows-936, x-gbk,
+// EUC-CN). Any other file is either UTF-8 or the ANSI code page (CP936):
+//  - wholly UTF-8 and no text of the code page: UTF-8 (Reading::Utf8);
+//  - wholly UTF-8 and all characters of the code page as well: a guess
+//    either way, read as UTF-8 (Reading::Utf8OrCodePage) unless that is
+//    text nobody types (marks on nothing, controls, unassigned or private
+//    characters); then both readings are weighed, and the code page is
+//    taken only when it costs more than WholeUtf8Points fewer points;
+//  - not wholly UTF-8 (damaged UTF-8 or text of the code page): both
+//    readings are weighed and the one that costs fewer points is taken,
+//    the code page when they cost alike.
+// The weighing counts what each reading makes of the bytes. As the code
+// page, a character costs by how common it is (the first level of GB2312
+// least, a pair inside a Latin word more). As UTF-8, a Chinese character
+// of GBK costs a little more than a common one of the code page; a letter
+// that continues its alphabet (after a letter of its block or of its
+// script) costs little; one that starts an alphabet, an archaic letter and
+// a mark on nothing cost much, and a letter right after one of another
+// alphabet more. Bytes that are no character cost much in either: in UTF-8
+// by the fewest bytes lost, replaced or added that leave them, in the code
+// page each byte that pairs with nothing.
 // `damage`, when given, gets each stretch of bytes that is no character of
 // the reading taken (each read as one U+FFFD: a broken sequence of UTF-8, a
 // byte of CP936 in no pair, a surrogate of UTF-16 without its other half).

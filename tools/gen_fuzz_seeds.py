@@ -228,6 +228,31 @@ def texts():
             ('undeclared-latin1-signs.LED',
              b'<VaDuv>\r\n    <CTXT0>TEMP \xc2\xb15\xc2\xb0C</CTXT0>\r\n</VaDuv>\r\n')]:
         put('regress', 'projectfile', name, data)
+    # A declaration whose encoding stands before a version that is not
+    # 1.x (医院 in CP936, ҽԺ as UTF-8). CP936 of characters whose pairs are
+    # whole two-byte UTF-8, each alone with a byte that pairs with nothing
+    # (医院 and B0, 学校 and D1, 展 and C3, 未注 and B0), and 牛A岗A散A, whose
+    # bytes as UTF-8 are damage cut short before ASCII; 系统 and a lead cut
+    # at the very end of the file. UTF-8 of letters of one block with a
+    # byte made F7 or lost (ĉĝĥĵŝŭ, αλϣωϢ, ϣϬηυ) and an archaic letter before
+    # a stray byte (ə and A2).
+    for name, data in [
+            ('declared-gbk-before-version.LED',
+             b'<?xml encoding="GBK" version="1"?>\r\n<VaDuv>\r\n    <CTXT0>\xd2\xbd\xd4\xba</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-look-alikes-lone-byte.LED',
+             b'<VaDuv>\r\n    <NM0>\xd2\xbd\xd4\xba\xb0</NM0>\r\n    <NM1>\xd1\xa7\xd0\xa3\xd1</NM1>\r\n'
+             b'    <NM2>\xd5\xb9\xc3</NM2>\r\n    <CTXT0>\xce\xb4\xd7\xa2\xb0</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-cut-before-ascii.LED',
+             b'<VaDuv>\r\n    <CTXT0>\xc5\xa3A\xb8\xdaA\xc9\xa2A</CTXT0>\r\n</VaDuv>\r\n'),
+            ('cp936-lead-cut-at-file-end.LED',
+             b'<VaDuv><NM0>\xcf\xb5\xcd\xb3</NM0><T0>Arial</T0></VaDuv>\xc9'),
+            ('utf8-block-letters-damaged.LED',
+             b'<VaDuv>\r\n    <NM0>\xc4\xf7\xc4\x9d\xc4\xa5\xc4\xb5\xc5\x9d\xc5\xad</NM0>\r\n'
+             b'    <NM1>\xf7\xb1\xce\xbb\xcf\xa3\xcf\x89\xcf\xa2</NM1>\r\n'
+             b'    <CTXT0>\xcf\xa3\xcf\xac\xce\xcf\x85</CTXT0>\r\n</VaDuv>\r\n'),
+            ('utf8-archaic-letter-stray-byte.LED',
+             b'<VaDuv>\r\n    <CTXT0>\xc9\x99\xa2</CTXT0>\r\n</VaDuv>\r\n')]:
+        put('regress', 'projectfile', name, data)
 
 
 # ---- LED text ---------------------------------------------------------------

@@ -184,10 +184,9 @@ void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QSt
 // stays the code page though its bytes are whole UTF-8 too (Вход, read as
 // UTF-8 without a declaration). A declaration of UTF-16 in bytes that are
 // not, or of an encoding no project is written in, names nothing: the
-// bytes are weighed as a file without one. So does a declaration that is
-// not well formed: its parts are read in XML's order (version, encoding,
-// standalone), so an encoding inside the version's value, or out of its
-// place, is none.
+// bytes are weighed as a file without one. The attribute `encoding` is
+// taken wherever it stands in the declaration, whatever else of it is
+// wrong; an encoding inside another value, or not told whole, is none.
 TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -195,6 +194,7 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
     const QByteArray notice = "\xCD\xA8\xD6\xAA";      // 通知 in CP936, U+0368 U+05AA as UTF-8
     const QByteArray entrance = "\xD0\x92\xD1\x85\xD0\xBE\xD0\xB4"; // Вход in UTF-8, 袙褏芯写 in CP936
     const QByteArray screen = "\xE6\x98\xBE\xE7\xA4\xBA\xE5\xB1\x8F"; // 显示屏 in UTF-8, no text of CP936
+    const QByteArray hospital = "\xD2\xBD\xD4\xBA"; // 医院 in CP936, ҽԺ as UTF-8
     const auto file = [](const QByteArray &declaration, const QByteArray &value) {
         return declaration + "<VaDuv>\r\n    <NM0>" + value + "</NM0>\r\n</VaDuv>\r\n";
     };
@@ -228,16 +228,43 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          QString::fromUtf8("袙褏芯写"), 0, Reading::CodePage},
         {"utf8, marks on nothing", file("<?xml version=\"1.0\" encoding=\"utf8\"?>", notice), QString::fromUtf8("\u0368\u05AA"),
          0, Reading::Utf8},
+        // The encoding is an attribute of its own wherever it stands and
+        // whatever else of the declaration is wrong: 医院 in GBK, ҽԺ as UTF-8.
+        {"no version", file("<?xml encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the encoding before the version", file("<?xml encoding=\"GBK\" version=\"1.0\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"version=\"1\"", file("<?xml version=\"1\" encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"), 0,
+         Reading::CodePage},
+        {"standalone=\"true\"", file("<?xml version=\"1.0\" encoding=\"GBK\" standalone=\"true\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the encoding after standalone", file("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"no blank before the encoding", file("<?xml version=\"1.0\"encoding=\"GBK\"?>", hospital), QString::fromUtf8("医院"),
+         0, Reading::CodePage},
+        {"an unquoted value before the encoding", file("<?xml version=1.0 encoding='GBK'?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"a name without a value before the encoding", file("<?xml version=\"1.0\" standalone encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        {"the same encoding twice", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding='gbk'?>", hospital),
+         QString::fromUtf8("医院"), 0, Reading::CodePage},
+        // An encoding that is no attribute of its own, or not told whole,
+        // names nothing: 显示屏 in UTF-8 is no text of the code page.
         {"an encoding inside the version's value", file("<?xml version=\"1.0 encoding='GBK'\"?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
-        {"the encoding before the version", file("<?xml encoding=\"GBK\" version=\"1.0\"?>", screen),
+        {"an encoding inside a value without a name", file("<?xml version=\"1.0\" 'encoding=\"GBK\"'?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
-        {"the encoding after standalone", file("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"GBK\"?>", screen),
+        {"a name that ends in encoding", file("<?xml version=\"1.0\" xencoding=\"GBK\"?>", screen),
          QString::fromUtf8("显示屏"), 0, Reading::Utf8},
         {"quotes that do not match", file("<?xml version=\"1.0\" encoding=\"GBK'?>", screen), QString::fromUtf8("显示屏"), 0,
          Reading::Utf8},
-        {"no blank before the encoding", file("<?xml version=\"1.0\"encoding=\"GBK\"?>", screen), QString::fromUtf8("显示屏"), 0,
+        {"the encoding without quotes", file("<?xml version=\"1.0\" encoding=GBK ?>", screen), QString::fromUtf8("显示屏"), 0,
          Reading::Utf8},
+        // Two encodings that differ name neither, first or last: 医院 in
+        // GBK is weighed, whole UTF-8 of typed letters (ҽԺ), a guess.
+        {"GBK, then UTF-8", file("<?xml version=\"1.0\" encoding=\"GBK\" encoding=\"UTF-8\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8OrCodePage},
+        {"UTF-8, then GBK", file("<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8OrCodePage},
         {"UTF-16 in bytes that are not: weighed", file("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
@@ -368,12 +395,13 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         {"UTF-8, a character cut right after the root's end",
          "<VaDuv>\r\n    <NM0>\xE5\xB1\x8F" "0</NM0>\r\n    <T0>x</T0>\r\n</VaDuv>\xE5\xA4", "屏0", "x", 0, {},
          Reading::DamagedUtf8},
-        // 设备 again, and a lead cut at the very end of the file, after the
-        // root: as UTF-8 the C9 before E8 B1 B8 and the last C9 are two
-        // stretches of damage, each one byte lost; the last is told by the
-        // file's end, not by a byte after it, and costs as much.
-        {"CP936, 设备 and a lead cut at the very end of the file",
-         "<VaDuv><NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>\xC9", "设备", "Arial", 0, {}, Reading::CodePage},
+        // 系统 and a lead cut at the very end of the file, after the root:
+        // as UTF-8 系统 is the whole letters ϵͳ and the last C9 the only
+        // damage, one byte lost, told by the file's end and not by a byte
+        // after it; it costs as much (were it free, the file would read as
+        // UTF-8).
+        {"CP936, 系统 and a lead cut at the very end of the file",
+         "<VaDuv><NM0>\xCF\xB5\xCD\xB3</NM0><T0>Arial</T0></VaDuv>\xC9", "系统", "Arial", 0, {}, Reading::CodePage},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told, as
         // this program's UTF-8 (a byte of the code page that pairs with
@@ -473,7 +501,8 @@ TEST(ProjectFileReader, StringsAtTheEdgesOfTheWeighing)
 // 鏁盃: a pair of trail A0 is no common character). Whole UTF-8 whose
 // bytes all pair as the code page (Вход) is typed text, read as UTF-8 by a
 // guess. A byte of the code page outside every value and a lone surrogate of UTF-16
-// are told too.
+// are told too. 医院 and 学校 in the code page, each alone in its file with a
+// lone lead or FF after it, read as the code page.
 TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -534,6 +563,18 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
         SCOPED_TRACE(c.what);
         expectRead(c.bytes, c.values, c.damaged, c.keys, c.read);
     }
+    // 医院 (D2 BD D4 BA, ҽԺ as UTF-8) and 学校 (D1 A7 D0 A3, ѧУ) in the
+    // code page, each the only text beyond ASCII of its file, followed by
+    // one byte that pairs with nothing: a lead of GB2312 (B0, D1, D2, a
+    // character cut after it) or FF. As UTF-8 each is two letters and one
+    // damaged byte, the letters jumping from Cyrillic to Armenian, or from
+    // a small letter to a capital.
+    for (const auto &[word, chinese] : {std::pair{QByteArray("\xD2\xBD\xD4\xBA"), "医院"}, {QByteArray("\xD1\xA7\xD0\xA3"), "学校"}})
+        for (const char lone : {'\xB0', '\xD1', '\xD2', '\xFF'}) {
+            SCOPED_TRACE(chinese + QByteArray(1, lone).toHex().toStdString());
+            expectRead("<VaDuv><NM0>" + word + lone + "</NM0><T0>Arial</T0></VaDuv>", {{"NM0", QString::fromUtf8(chinese) + bad}},
+                       1, {"NM0"}, Reading::CodePage);
+        }
 }
 
 // One file for each part of the weighing that decides it (each the only text
@@ -559,11 +600,26 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
 // or Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
 // first D7 made F7); an unassigned character costs a point more than other
 // damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
-// holding one (U+0530, U+05FC, U+03A2), are the code page. The reader of UTF-8
-// that finds how many bytes damage changed takes its steps right: a lead whose
-// continuation was replaced (E8 FA B3: one), the continuations of a replaced
-// lead (殿 with its E6 made B3: one), stray continuations and leads of two
-// bytes before leads (級密 and FF, BC 89 C3 DC FF: three). The near readings
+// holding one (U+0530, U+05FC, U+03A2), are the code page. A letter right
+// after one of another alphabet costs more (未注 and a stray B0: δע), as does
+// a capital right after a small letter (学校 and B0, in the near readings:
+// ѧУ); a letter of Latin beyond Latin-1 or an archaic one after a letter of
+// its block is cheap (ĉĝĥĵŝŭ with a byte made F7; ϣϥϧϩϫϭ, the Coptic letters
+// of the Greek block, without a byte), and a Greek letter after a Coptic one
+// of that block and the other way round continue it (αλϣωϢ with a byte made
+// F7), the block ending where Unicode ends it (at Cyrillic). In a stretch of
+// one damaged byte, a lead before ASCII costs more than other damage (展 and a
+// lone C3: 展 and a character cut), unless its characters are of the block
+// of the letter next to it, blanks between or none (ва, о е and а п, each
+// without the B0 or B5 of а or е: a word's next letter cut), one before a
+// letter does not (ϣϬηυ without the B7 of η), and a continuation less (ə and a stray A2, where an
+// archaic letter costs what a character of the second level of GB2312 does).
+// The reader of UTF-8 that finds how many bytes damage changed takes its
+// steps right: a lead whose continuation was replaced (E8 FA B3: one), the
+// continuations of a replaced lead (殿 with its E6 made B3: one), stray
+// continuations and leads of two bytes before leads (級密 and FF, BC 89 C3 DC
+// FF: three), a stretch cut short before ASCII (牛A岗A散A: B8 DA before A
+// takes two). The near readings
 // above hold the files of the rest: the letters of two bytes start cheaper
 // than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
 // GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
@@ -600,6 +656,21 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
         {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
         {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"牛A岗A散A: B8 DA before A takes two changes", "\xC5\xA3" "A\xB8\xDA" "A\xC9\xA2" "A", "牛A岗A散A", 0,
+         Reading::CodePage},
+        {"ə and a stray A2", "\xC9\x99\xA2", "ə\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"展 and a lone lead C3", "\xD5\xB9\xC3", "展\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ва without the B0 of а", "\xD0\xB2\xD0", "в\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"о е without the B5 of е", "\xD0\xBE \xD0", "о \xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"а п without the B0 of а", "\xD0 \xD0\xBF", "\xEF\xBF\xBD п", 1, Reading::DamagedUtf8},
+        {"ĉĝĥĵŝŭ with the 89 of ĉ made F7", "\xC4\xF7\xC4\x9D\xC4\xA5\xC4\xB5\xC5\x9D\xC5\xAD",
+         "\xEF\xBF\xBD\xEF\xBF\xBDĝĥĵŝŭ", 2, Reading::DamagedUtf8},
+        {"未注 and a stray B0", "\xCE\xB4\xD7\xA2\xB0", "未注\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"αλϣωϢ with the CE of α made F7", "\xF7\xB1\xCE\xBB\xCF\xA3\xCF\x89\xCF\xA2", "\xEF\xBF\xBD\xEF\xBF\xBDλϣωϢ", 2,
+         Reading::DamagedUtf8},
+        {"ϣϬηυ without the B7 of η", "\xCF\xA3\xCF\xAC\xCE\xCF\x85", "ϣϬ\xEF\xBF\xBDυ", 1, Reading::DamagedUtf8},
+        {"ϣϥϧϩϫϭ without the A3 of ϣ", "\xCF\xCF\xA5\xCF\xA7\xCF\xA9\xCF\xAB\xCF\xAD", "\xEF\xBF\xBDϥϧϩϫϭ", 1,
+         Reading::DamagedUtf8},
         {"ת and a stray 97", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
         {"עשן after F7 9C, a D7 made F7", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
          Reading::DamagedUtf8},
