@@ -854,7 +854,13 @@ void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const
 
 } // namespace
 
-QFont answerKey(const QFont &f) { return undecorated(unloadedCopy(f)); }
+QFont answerKey(const QFont &f)
+{
+    // (the last 256 fonts asked about; an older key keeps its own copy)
+    static FontSetCache<QFont, QFont> shared(256);
+    const QFont key = undecorated(unloadedCopy(f));
+    return shared.value(key, [&] { return key; });
+}
 
 QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
 {
