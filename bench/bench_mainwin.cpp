@@ -621,22 +621,13 @@ QString bigProject(int areas, int fonts = kDefaultFonts)
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
     if (!keptFolder.isEmpty()) {
         QFile::copy(path, kept);
-        // the files the areas name, which the save copied beside the project
-        // and named the areas by
+        // the files the areas name, which the save copied into the IMG
+        // folder beside the project under names of its own (those the saved
+        // areas give)
+        const QDir files(QFileInfo(path).absolutePath() + QStringLiteral("/IMG"));
         QDir().mkpath(keptFolder + QStringLiteral("/IMG"));
-        for (int i = 1; i < w->model.areas.size(); ++i) {
-            if (!w->model.isArea(i))
-                continue;
-            const ucLed &area = *w->model.areas[i];
-            QStringList files;
-            if (KindHas(area.CtrlStyle(), &zx::ContentKindInfo::locationIsMedia))
-                files << area.Loc();
-            if (KindHas(area.CtrlStyle(), &zx::ContentKindInfo::contentNamesFiles))
-                files << area.PrtMsg().split(u'|');
-            for (const QString &file : std::as_const(files))
-                if (QFileInfo(file).isFile())
-                    QFile::copy(file, keptFolder + QStringLiteral("/IMG/") + QFileInfo(file).fileName());
-        }
+        for (const QString &file : files.entryList(QDir::Files))
+            QFile::copy(files.filePath(file), keptFolder + QStringLiteral("/IMG/") + file);
     }
     made.insert({areas, fonts}, path);
     return path;
