@@ -104,8 +104,10 @@ QFont cellFont(const QString &face, int height, int width, bool bold, bool itali
 QFont AreaFont::qfont() const
 {
     // made once per face, cell and style while the fonts there are stay the
-    // same, the underline (which changes no measure) put on after: kept, and
-    // handed out, as copies that hold no face (fonts::unloadedCopy)
+    // same, the underline (which changes no measure) put on after: kept as
+    // the key of the answers about it (fonts::answerKey, which the stores of
+    // its measures share), handed out as copies that hold no face
+    // (fonts::unloadedCopy)
     static zx::fonts::FontSetCache<QString, QFont> cache(4096);
     const QString key = QStringLiteral("%1|%2|%3|%4%5").arg(face).arg(height).arg(width).arg(bold).arg(italic);
     QFont f;
@@ -113,7 +115,7 @@ QFont AreaFont::qfont() const
         f = zx::fonts::unloadedCopy(*known);
     } else {
         f = cellFont(face, height, width, bold, italic);
-        cache.insert(key, zx::fonts::unloadedCopy(f));
+        cache.insert(key, zx::fonts::answerKey(f));
     }
     f.setUnderline(underline);
     return f;

@@ -3,9 +3,10 @@
 // to 6400 areas and whether it stays flat per area, also when every area has
 // a font of its own or the areas' fonts are in 20 faces or one, or when the
 // areas are clocks, timers and lunar calendars each in a font and with a
-// text of its own, adding areas
-// one by one, the teardown after an open, the peak memory of a program that
-// opens one and its memory over 20 opens.
+// text of its own (also in 20 faces at many sizes), or those of a sign with
+// tables and rich texts in files of their own, adding areas one by one, the
+// teardown after an open, the peak memory of a program that opens one, and
+// the memory and time of one window opening 20 signs in turn.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
@@ -18,14 +19,19 @@
 #include "platform/serial.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
+#include "app/ContentKind.h"
+#include "ui/editors/GridFile.h"
+#include "ui/editors/TablePicture.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 #include "ui/panels/PanelLists.h"
 #include "peers/DialogDoubles.h"
+#include "common/mappedfonts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +48,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <tuple>
 #include <memory>
 #include <numeric>
 
@@ -271,70 +280,267 @@ void giveFewFaces(ucLed &area, int a, int count)
 // time's 4 on one line or stacked, on cycles of 7, 3 and 8.
 constexpr int kClockTextCycle = 7 * 3 * 8;
 
-// Gives the `a`-th area of a project of clocks (kClockButtons in turn) a
-// text of its own, set through the model as its property panel sets it:
-//  - the n-th digital clock shows its date, weekday and time in formats its
-//    panel's lists offer (the date in one of its formats or not, the weekday
-//    likewise, the time always), on one line or stacked, each taking turns on
-//    its own cycle, so the first kClockTextCycle clocks differ;
-//  - the n-th timer has a title of its own, its number and a phrase;
-//  - a lunar calendar keeps no text of its own in the project file (the
-//    file's reader leaves its own line out, and its panel shows no box for
-//    it), so its lines take turns: the year, the month and day or both, on
-//    one line or stacked.
-void giveOwnText(frmMain &w, ucLed &area, int a)
+// Gives a digital clock the n-th date, weekday and time formats of its
+// panel's lists (the date in one of its formats or not, the weekday
+// likewise, the time always), on one line or stacked, each taking turns on
+// its own cycle, so the first kClockTextCycle clocks differ; set through the
+// model as its property panel sets it.
+void giveClockFormats(frmMain &w, ucLed &area, int n)
 {
     using zx::ui::PanelList;
+    auto item = [&w](PanelList id, int k) { return w.list(id)->itemText(k); };
+    const int dates = w.list(PanelList::DigitalDateFormat)->count();
+    const int weeks = w.list(PanelList::DigitalWeekFormat)->count();
+    const int times = w.list(PanelList::DigitalTimeFormat)->count();
+    zx::settings::DigitalClock d = zx::settings::parseDigitalClock(area.PrtMsg());
+    const int date = n % (dates + 1), week = n % (weeks + 1), time = n % (2 * times);
+    const QString none = QStringLiteral("-1");
+    d.date = date < dates ? item(PanelList::DigitalDateFormat, date) : none;
+    d.week = week < weeks ? item(PanelList::DigitalWeekFormat, week) : none;
+    d.time = item(PanelList::DigitalTimeFormat, time % times);
+    d.oneLine = time < times;
+    w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                     [&](ucLed &x) { x.setPrtMsg(zx::settings::formatDigitalClock(d)); });
+}
+
+// Gives the n-th timer a title of its own: its number and a phrase.
+void giveTimerTitle(frmMain &w, ucLed &area, int n)
+{
+    static const char *const phrases[] = {"距开业还有", "Sale ends in", "距考试还有", "新年倒计时", "活动剩余"};
+    const QString title = QStringLiteral("%1 %2").arg(QString::number(n + 1), QString::fromUtf8(phrases[n % 5]));
+    w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                     [&](ucLed &x) { x.setLoc(zx::settings::timerTitleToStored(title)); });
+    area.Refresh();
+}
+
+// A lunar calendar keeps no text of its own in the project file (the file's
+// reader leaves its own line out, and its panel shows no box for it), so
+// the n-th takes its lines in turn: the year, the month and day or both, on
+// one line or stacked.
+void giveLunarLines(frmMain &w, ucLed &area, int n)
+{
+    zx::settings::LunarSettings l = zx::settings::parseLunar(area.PrtMsg());
+    l.year = n % 3 != 0;
+    l.monthDay = n % 3 != 2;
+    l.oneLine = n % 2 == 0;
+    w.model.editArea(&area, zx::ProjectModel::AreaContent,
+                     [&](ucLed &x) { x.setPrtMsg(zx::settings::formatLunar(l)); });
+}
+
+// Gives the `a`-th area of a project of clocks (kClockButtons in turn) a
+// text of its own: the n-th digital clock, timer or lunar calendar its
+// formats, title or lines.
+void giveOwnText(frmMain &w, ucLed &area, int a)
+{
     const int n = a / 3;
     switch (a % 3) {
-    case 0: {
-        auto item = [&w](PanelList id, int k) { return w.list(id)->itemText(k); };
-        const int dates = w.list(PanelList::DigitalDateFormat)->count();
-        const int weeks = w.list(PanelList::DigitalWeekFormat)->count();
-        const int times = w.list(PanelList::DigitalTimeFormat)->count();
-        zx::settings::DigitalClock d = zx::settings::parseDigitalClock(area.PrtMsg());
-        const int date = n % (dates + 1), week = n % (weeks + 1), time = n % (2 * times);
-        const QString none = QStringLiteral("-1");
-        d.date = date < dates ? item(PanelList::DigitalDateFormat, date) : none;
-        d.week = week < weeks ? item(PanelList::DigitalWeekFormat, week) : none;
-        d.time = item(PanelList::DigitalTimeFormat, time % times);
-        d.oneLine = time < times;
-        w.model.editArea(&area, zx::ProjectModel::AreaContent,
-                         [&](ucLed &x) { x.setPrtMsg(zx::settings::formatDigitalClock(d)); });
+    case 0: giveClockFormats(w, area, n); break;
+    case 1: giveTimerTitle(w, area, n); break;
+    default: giveLunarLines(w, area, n); break;
+    }
+}
+
+// Every family spreadFaces takes, in its order.
+QStringList allFaces() { return spreadFaces(std::numeric_limits<int>::max()); }
+
+// Gives the `a`-th area of a project of clocks in 20 faces a font among
+// them: the faces take turns, the n-th area of a face takes the n-th of the
+// 33 pixel sizes from 8 to 40, and the styles take turns as giveOwnFont's
+// do. So 1,600 such areas have the 660 face-and-size pairs of 20 faces,
+// most of them in two styles.
+void giveClockFaces(ucLed &area, int a)
+{
+    const QStringList faces = spreadFaces(20);
+    if (faces.isEmpty())
+        return;
+    const int face = a % int(faces.size()), n = a / int(faces.size());
+    area.setFontName(faces.at(face));
+    area.setFontSize(qint16(8 + n % kSizesPerFace));
+    const int style = a % 8;
+    area.setFontBold(style & 1);
+    area.setFontItalic(style & 2);
+    area.setFontUnderLine(style & 4);
+}
+
+// Projects such as a sign uses, a folder of 20 of them: subtitles of three
+// messages, digital clocks, tables (a file of six cells and the picture the
+// table editor draws of it), rich texts (a file of four paragraphs, stored
+// without pages, so that the open renders them, in turn by the rich-text
+// and the complex-script editor), timers and lunar calendars in turn, every
+// message, cell and paragraph in a font of its own (signFont) and every area
+// with a text of its own.
+constexpr int kSignProjects = 20;
+const char *const kSignButtons[] = {"tb_zm", "tb_time", "tb_bg", "tb_wb", "tb_djs", "tb_nl"};
+// The fonts an area of each kind of kSignButtons takes, and those of a turn
+// of the six.
+constexpr int kSignFonts[] = {3, 1, 6, 4, 1, 1};
+constexpr int kSignFontsPerTurn = 16;
+
+struct TextFont {
+    QString face;
+    int size = 12;
+    bool bold = false, italic = false, underline = false;
+};
+
+// The font of the n-th message, cell or paragraph of the `project`-th sign
+// project: a sign's texts go through every installed family in turn, as
+// many rounds as they take, each round in a style of its own, the sizes
+// from 8 to 40 taking turns. Each project starts at a place of its own in
+// the families, in a style and at a size of its own, so that every project
+// brings fonts (faces in sizes and styles) that the ones before it did not
+// have, as when a user goes through a folder of signs, and all are alike in
+// their sizes; no two texts of a project share a font (in up to eight
+// rounds).
+TextFont signFont(int project, int n)
+{
+    const QStringList faces = allFaces();
+    if (faces.isEmpty())
+        return {};
+    const int count = int(faces.size());
+    const int style = (n / count + project) % 8;
+    return {faces.at((n + project * std::max(1, count / kSignProjects)) % count),
+            8 + (7 * n + 5 * project) % kSizesPerFace, bool(style & 1), bool(style & 2), bool(style & 4)};
+}
+
+void setAreaFont(ucLed &area, const TextFont &f)
+{
+    area.setFontName(f.face);
+    area.setFontSize(qint16(f.size));
+    area.setFontBold(f.bold);
+    area.setFontItalic(f.italic);
+    area.setFontUnderLine(f.underline);
+}
+
+// Text of a sign: Latin and Chinese, as shops write them.
+QString signPhrase(int n)
+{
+    static const char *const phrases[] = {"欢迎光临 Welcome",  "Open 9:00-21:00 营业中", "今日特价 Today only",
+                                          "Fresh bread 新鲜面包", "请勿吸烟 No smoking",   "Free Wi-Fi 免费上网",
+                                          "Apple 苹果",          "¥12.50",               "库存 36"};
+    return QString::fromUtf8(phrases[n % 9]);
+}
+
+// A text as RTF: characters beyond ASCII as \uN? and the RTF's own
+// characters escaped.
+QByteArray rtfText(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += '\\' + QByteArray(1, char(c.unicode()));
+        else if (c.unicode() < 128)
+            out += char(c.unicode());
+        else
+            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+    }
+    return out;
+}
+
+// The file the `a`-th area of a sign project keeps its table or its rich
+// text in, made in the program folder (the save copies it beside the
+// project).
+QString signFile(int project, int a, const char *suffix)
+{
+    QDir().mkpath(zx::folder::inProgramFolder(QStringLiteral("Signs")));
+    return zx::folder::inProgramFolder(QStringLiteral("Signs/sign%1-%2.%3").arg(project + 1).arg(a).arg(QLatin1String(suffix)));
+}
+
+// Gives the `a`-th area of the `project`-th sign project (kSignButtons in
+// turn) its texts and their fonts.
+void giveSign(frmMain &w, ucLed &area, int a, int project)
+{
+    const int kind = a % 6, turn = a / 6;
+    int first = turn * kSignFontsPerTurn;
+    for (int k = 0; k < kind; ++k)
+        first += kSignFonts[k];
+    const auto font = [&](int k) { return signFont(project, first + k); };
+    switch (kind) {
+    case 0:
+        for (int m = 0; m < kSignFonts[0]; ++m) {
+            const QString text = QStringLiteral("%1 %2").arg(signPhrase(turn * 3 + m)).arg(turn + 1);
+            if (m == 0)
+                w.model.editArea(&area, zx::ProjectModel::AreaContent, [&](ucLed &x) { x.setPrtMsg(text); });
+            else
+                area.AddMsg(text);
+            setAreaFont(area, font(m));
+        }
+        area.ShowMsg(0);
+        break;
+    case 2: {
+        zx::editors::GridTable table(3, 4);
+        for (int k = 0; k < kSignFonts[2]; ++k) {
+            zx::editors::GridCell &cell = table.cell(1 + k / 3, 1 + k % 3);
+            const TextFont f = font(k);
+            cell.text = signPhrase(turn + k);
+            cell.fontName = f.face;
+            cell.fontSize = f.size;
+            cell.bold = f.bold;
+            cell.italic = f.italic;
+            cell.underline = f.underline;
+        }
+        const QString grid = signFile(project, a, "tbl"), picture = signFile(project, a, "bmp");
+        zx::editors::saveGridFile(grid, table);
+        zx::editors::renderTable(table).image.save(picture, "BMP");
+        w.model.editArea(&area, zx::ProjectModel::AreaContent, [&](ucLed &x) {
+            x.setLoc(grid);
+            x.LoadPic(picture);
+        });
         break;
     }
-    case 1: {
-        static const char *const phrases[] = {"距开业还有", "Sale ends in", "距考试还有", "新年倒计时", "活动剩余"};
-        const QString title = QStringLiteral("%1 %2").arg(QString::number(n + 1), QString::fromUtf8(phrases[n % 5]));
-        w.model.editArea(&area, zx::ProjectModel::AreaContent,
-                         [&](ucLed &x) { x.setLoc(zx::settings::timerTitleToStored(title)); });
-        area.Refresh();
+    case 3: {
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
+        for (int k = 0; k < kSignFonts[3]; ++k)
+            rtf += "{\\f" + QByteArray::number(k) + "\\fnil " + font(k).face.toLatin1() + ";}";
+        rtf += "}\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\n";
+        for (int k = 0; k < kSignFonts[3]; ++k) {
+            const TextFont f = font(k);
+            rtf += "\\pard\\plain\\f" + QByteArray::number(k) + "\\fs" + QByteArray::number(2 * f.size) + "\\cf"
+                 + QByteArray::number(1 + k % 2) + (f.bold ? "\\b" : "") + (f.italic ? "\\i" : "")
+                 + (f.underline ? "\\ul" : "") + ' ' + rtfText(signPhrase(turn + k)) + "\\par\n";
+        }
+        rtf += "}\n";
+        const QString path = signFile(project, a, "rtf");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(rtf);
+        file.close();
+        // the rich-text editor for a size, the complex-script one for none
+        area.setFontSize(qint16(turn % 2));
+        w.model.editArea(&area, zx::ProjectModel::AreaContent, [&](ucLed &x) { x.setLoc(path); });
         break;
     }
-    default: {
-        zx::settings::LunarSettings l = zx::settings::parseLunar(area.PrtMsg());
-        l.year = n % 3 != 0;
-        l.monthDay = n % 3 != 2;
-        l.oneLine = n % 2 == 0;
-        w.model.editArea(&area, zx::ProjectModel::AreaContent,
-                         [&](ucLed &x) { x.setPrtMsg(zx::settings::formatLunar(l)); });
+    case 1:
+        setAreaFont(area, font(0));
+        giveClockFormats(w, area, turn);
         break;
-    }
+    case 4:
+        setAreaFont(area, font(0));
+        giveTimerTitle(w, area, turn);
+        break;
+    default:
+        setAreaFont(area, font(0));
+        giveLunarLines(w, area, turn);
+        break;
     }
 }
 
 // The fonts of a project's areas: the default font of each kind, a font of
 // its own for every area (giveOwnFont), or fonts of their own in a number
-// of faces (giveFewFaces); or a project of clocks (kClockButtons in turn),
-// each in a font of its own and with a text of its own (giveOwnText).
+// of faces (giveFewFaces); a project of clocks (kClockButtons in turn),
+// each in a font of its own and with a text of its own (giveOwnText), or
+// with a text of its own in 20 faces (giveClockFaces); or the n-th sign
+// project (kSignFirst - n).
 constexpr int kDefaultFonts = 0;
 constexpr int kFontPerArea = -1;
 constexpr int kClocksOwnText = -2;
+constexpr int kClocksFewFaces = -3;
+constexpr int kSignFirst = -100;
+bool isSign(int fonts) { return fonts <= kSignFirst && fonts > kSignFirst - kSignProjects; }
 
 // Adds the `a`-th area (counted over the whole project) with the toolbar,
 // a new program first when the last one is full, and places it, in the
-// fonts `fonts` says (kDefaultFonts, kFontPerArea, kClocksOwnText or a
-// number of faces).
+// fonts `fonts` says (kDefaultFonts, kFontPerArea, kClocksOwnText,
+// kClocksFewFaces, a sign project or a number of faces).
 void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFonts)
 {
     const int slot = a % kPerProgram;
@@ -345,7 +551,8 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFo
         program = w.model.tree->SelectedItem();
     }
     w.model.select(program);
-    const char *button = fonts == kClocksOwnText ? kClockButtons[a % 3] : kKindButtons[a % 5];
+    const bool clocks = fonts == kClocksOwnText || fonts == kClocksFewFaces;
+    const char *button = clocks ? kClockButtons[a % 3] : isSign(fonts) ? kSignButtons[a % 6] : kKindButtons[a % 5];
     w.findChild<QAction *>(QLatin1String(button))->trigger();
     const int index = w.model.indexOfArea(w.model.selectedArea());
     if (index < 1)
@@ -353,10 +560,14 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFo
     ucLed *area = w.model.selectedArea();
     if (fonts == kFontPerArea || fonts == kClocksOwnText)
         giveOwnFont(*area, a);
+    else if (fonts == kClocksFewFaces)
+        giveClockFaces(*area, a);
     else if (fonts > 0)
         giveFewFaces(*area, a, fonts);
-    if (fonts == kClocksOwnText)
+    if (clocks)
         giveOwnText(w, *area, a);
+    if (isSign(fonts))
+        giveSign(w, *area, a, kSignFirst - fonts);
     const QRect cell((slot % 4) * 128, (slot / 4) * 64, 128, 64);
     // digital clocks, timers and lunar calendars keep the size they take
     const bool sizesItself = area->CtrlStyle() == 4 || area->CtrlStyle() == 6 || area->CtrlStyle() == 7;
@@ -367,7 +578,8 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFo
 // `fonts` says, saved once per process. A folder named by
 // $ZENTRIX_BENCH_PROJECTS keeps the projects made from one run to the next
 // (a project of 6400 areas takes minutes to make), so that the runs of two
-// builds compared open the very same files.
+// builds compared open the very same files; the files a sign project's
+// areas name are kept in its IMG folder.
 QString bigProject(int areas, int fonts = kDefaultFonts)
 {
     static QHash<std::pair<int, int>, QString> made;
@@ -375,10 +587,12 @@ QString bigProject(int areas, int fonts = kDefaultFonts)
         return made.value({areas, fonts});
     const QString name = QStringLiteral("Big-%1%2.LED")
                              .arg(areas)
-                             .arg(fonts == kFontPerArea     ? QStringLiteral("-fonts")
-                                  : fonts == kClocksOwnText ? QStringLiteral("-clocks")
-                                  : fonts > 0               ? QStringLiteral("-faces%1").arg(fonts)
-                                                            : QString());
+                             .arg(fonts == kFontPerArea      ? QStringLiteral("-fonts")
+                                  : fonts == kClocksOwnText  ? QStringLiteral("-clocks")
+                                  : fonts == kClocksFewFaces ? QStringLiteral("-clocks20")
+                                  : isSign(fonts)            ? QStringLiteral("-sign%1").arg(kSignFirst - fonts + 1)
+                                  : fonts > 0                ? QStringLiteral("-faces%1").arg(fonts)
+                                                             : QString());
     const QString keptFolder = qEnvironmentVariable("ZENTRIX_BENCH_PROJECTS");
     const QString kept = keptFolder + u'/' + name;
     if (!keptFolder.isEmpty() && QFileInfo::exists(kept)) {
@@ -390,12 +604,31 @@ QString bigProject(int areas, int fonts = kDefaultFonts)
     TreeNode *program = nullptr;
     for (int a = 0; a < areas; ++a)
         addAreaAsUser(*w, a, program, fonts);
+    // a sign's rich texts are stored without the pages the window rendered
+    // of them, so that the open renders them from their files (not drawn
+    // again here, which would render them anew)
+    const qint16 redraw = zx::NoRedraw;
+    zx::NoRedraw = -1;
+    for (int i = 1; isSign(fonts) && i < w->model.areas.size(); ++i)
+        if (w->model.isArea(i) && w->model.areas[i]->CtrlStyle() == zx::KindRichText) {
+            w->model.areas[i]->setPrtMsg(QString());
+            w->model.areas[i]->setTmpFileMsg(QString());
+        }
+    zx::NoRedraw = redraw;
     const QString path = zx::folder::inProgramFolder(QStringLiteral("Project/") + name);
     zx::ProjectPath = path;
     w->setUnattended(true);
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
-    if (!keptFolder.isEmpty())
+    if (!keptFolder.isEmpty()) {
         QFile::copy(path, kept);
+        // the files the areas name, which the save copied into the IMG
+        // folder beside the project under names of its own (those the saved
+        // areas give)
+        const QDir files(QFileInfo(path).absolutePath() + QStringLiteral("/IMG"));
+        QDir().mkpath(keptFolder + QStringLiteral("/IMG"));
+        for (const QString &file : files.entryList(QDir::Files))
+            QFile::copy(files.filePath(file), keptFolder + QStringLiteral("/IMG/") + file);
+    }
     made.insert({areas, fonts}, path);
     return path;
 }
@@ -446,13 +679,13 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
 
 // Why the project of clocks at `path` is not what its row measures, as a
 // window opens it: `want` areas, only digital clocks, timers and lunar
-// calendars, as many of each as the turns give, each in a font no other area
-// has, every timer with a title of its own, the first kClockTextCycle
+// calendars, as many of each as the turns give, in `wantFonts` fonts (each
+// in a font no other area has where that is `want`), every timer with a title of its own, the first kClockTextCycle
 // digital clocks each with formats of its own and the lunar calendars in the
 // six choices of lines. Empty when it is; `texts` counts the areas' texts
 // that differ (a digital clock's formats, a timer's title, a lunar
 // calendar's lines).
-QString clockProjectFault(const QString &path, int want, int &texts)
+QString clockProjectFault(const QString &path, int want, int wantFonts, int &texts)
 {
     prepare();
     auto w = startWindow();
@@ -479,7 +712,7 @@ QString clockProjectFault(const QString &path, int want, int &texts)
         kindTexts[kind] << (kind == zx::KindTimer ? a.Loc() : a.PrtMsg());
         ++kindAreas[kind];
     }
-    if (fonts.size() != std::min(areas, kMostOwnFonts))
+    if (fonts.size() != wantFonts)
         return QStringLiteral("%1 fonts among %2 areas").arg(fonts.size()).arg(areas);
     // the turns: the first area a digital clock, then a timer, then a lunar calendar
     const int turns[3] = {(want + 2) / 3, (want + 1) / 3, want / 3};
@@ -491,6 +724,50 @@ QString clockProjectFault(const QString &path, int want, int &texts)
         if (kindAreas.value(kinds[k]) != turns[k] || have != std::min(turns[k], limits[k]))
             return QStringLiteral("%1 areas of kind %2 with %3 texts").arg(kindAreas.value(kinds[k])).arg(kinds[k]).arg(have);
         texts += have;
+    }
+    return QString();
+}
+
+// The fonts a project of clocks in `fonts` has among its first `areas`
+// areas (faces, sizes and styles; the underline is a style of its own).
+int clockFonts(int areas, int fonts)
+{
+    if (fonts == kClocksOwnText)
+        return std::min(areas, kMostOwnFonts);
+    const int faces = int(spreadFaces(20).size());
+    std::set<std::tuple<int, int, int>> seen;
+    for (int a = 0; a < areas && faces > 0; ++a)
+        seen.insert({a % faces, a / faces % kSizesPerFace, a % 8});
+    return int(seen.size());
+}
+
+// Why the sign project at `path` is not what its rows measure, as a window
+// opens it: `want` areas, the six kinds in turn, every subtitle with its
+// three messages, every table with its file and picture, every rich text
+// with its file and the pages the open rendered from it. Empty when it is.
+QString signProjectFault(const QString &path, int want)
+{
+    prepare();
+    auto w = startWindow();
+    int areas = 0, drawn = 0;
+    openOnce(*w, path, areas, drawn);
+    if (areas != want)
+        return QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want);
+    const int kinds[6] = {zx::KindSubtitle, zx::KindDigitalClock, zx::KindTable,
+                          zx::KindRichText, zx::KindTimer,        zx::KindLunar};
+    int a = 0;
+    for (int i = 1; i < w->model.areas.size(); ++i) {
+        if (!w->model.isArea(i))
+            continue;
+        ucLed &area = *w->model.areas[i];
+        const int kind = area.CtrlStyle();
+        if (kind != kinds[a++ % 6])
+            return QStringLiteral("area %1 of kind %2").arg(a).arg(kind);
+        const bool files = QFileInfo(area.Loc()).isFile() && QFileInfo(area.PrtMsg().section(u'|', 0, 0)).isFile();
+        if (kind == zx::KindSubtitle && area.GetstrMsgs().size() != kSignFonts[0])
+            return QStringLiteral("a subtitle of %1 messages").arg(area.GetstrMsgs().size());
+        if ((kind == zx::KindTable || kind == zx::KindRichText) && !files)
+            return QStringLiteral("area %1 of kind %2 without its files").arg(a).arg(kind);
     }
     return QString();
 }
@@ -540,48 +817,61 @@ bool runChild(benchmark::State &state, const QStringList &args, int timeoutMs, Q
 // to 6400 (a face of those installed, a size and a style), or 1,600 areas in
 // 20 faces or in one, each face at sizes of its own (giveFewFaces), or 400
 // digital clocks, timers and lunar calendars each in a font of its own and
-// with a text of its own (giveOwnText; the project is checked as a window
-// opens it before it is measured). Prints ms_per_area, the processor time
-// of the open per area, which should stay flat, the faces the project has
-// and, of the clocks, the texts that differ; a label says when fewer faces
-// are installed than the row asks for.
+// with a text of its own (giveOwnText), or 1,600 of them in 20 faces at the
+// sizes 8 to 40 (giveClockFaces), or 400 areas of a sign with tables and
+// rich texts that keep their texts in files of their own (giveSign); the
+// projects of clocks and of the sign are checked as a window opens them
+// before they are measured. Prints ms_per_area, the processor time of the
+// open per area, which should stay flat, peak_MB, the program's peak
+// resident size, the faces the project has and, of the clocks, the texts
+// that differ; a label says when fewer faces are installed than the row
+// asks for.
 void openOwnFonts(benchmark::State &state, int fonts)
 {
     const int want = int(state.range(0));
-    const qsizetype faces = fonts > 0 ? spreadFaces(fonts).size() : ownFontFaces().size();
+    const qsizetype faces = fonts > 0                  ? spreadFaces(fonts).size()
+                          : fonts == kClocksFewFaces ? spreadFaces(20).size()
+                          : isSign(fonts)            ? allFaces().size()
+                                                     : ownFontFaces().size();
     if (faces == 0) {
         state.SkipWithError("no installed face");
         return;
     }
-    if (fonts > 0 && faces < fonts)
+    const int wantFaces = fonts > 0 ? fonts : fonts == kClocksFewFaces ? 20 : isSign(fonts) ? kSignProjects : 0;
+    if (faces < wantFaces)
         state.SetLabel(QStringLiteral("only %1 faces installed").arg(faces).toStdString());
     const QString path = bigProject(want, fonts);
-    if (fonts == kClocksOwnText) {
+    QString fault;
+    if (fonts == kClocksOwnText || fonts == kClocksFewFaces) {
         int texts = 0;
-        const QString fault = clockProjectFault(path, want, texts);
-        if (!fault.isEmpty()) {
-            state.SkipWithError(fault.toStdString().c_str());
-            return;
-        }
+        fault = clockProjectFault(path, want, clockFonts(want, fonts), texts);
         state.counters["texts"] = texts;
+    } else if (isSign(fonts)) {
+        fault = signProjectFault(path, want);
     }
-    double ms = 0;
+    if (!fault.isEmpty()) {
+        state.SkipWithError(fault.toStdString().c_str());
+        return;
+    }
+    double ms = 0, peak = 0;
     for (auto _ : state) {
-        // "<areas> areas, <drawn> drawn, <ms> ms"
+        // "<areas> areas, <drawn> drawn, <ms> ms, <KB> KB peak"
         QList<QByteArray> out;
         if (!runChild(state, {QStringLiteral("--zx-open"), path}, 1200000, out))
             return;
-        if (out.size() != 6 || out[0].toInt() != want) {
+        if (out.size() != 9 || out[0].toInt() != want) {
             state.SkipWithError("the child did not load every area");
             return;
         }
         const double it = out[4].toDouble();
         ms += it;
+        peak = std::max(peak, out[6].toDouble() / 1024.0);
         state.SetIterationTime(it / 1000.0);
     }
     state.counters["areas"] = want;
     state.counters["faces"] = double(faces);
     state.counters["ms_per_area"] = ms / double(state.iterations()) / double(want);
+    state.counters["peak_MB"] = peak;
 }
 
 // One open per run, timed by the child.
@@ -595,41 +885,71 @@ BENCHMARK(BM_OpenProjectOwnFonts)->Arg(100)->Arg(400)->Arg(1600)->Arg(kMostOwnFo
 BENCHMARK_CAPTURE(openOwnFonts, faces20, 20)->Name("BM_OpenProjectOwnFonts/faces20")->Arg(1600)->Apply(oneOpenPerRun);
 BENCHMARK_CAPTURE(openOwnFonts, faces1, 1)->Name("BM_OpenProjectOwnFonts/faces1")->Arg(1600)->Apply(oneOpenPerRun);
 BENCHMARK_CAPTURE(openOwnFonts, clocks, kClocksOwnText)->Name("BM_OpenProjectOwnFonts/clocks")->Arg(400)->Apply(oneOpenPerRun);
+BENCHMARK_CAPTURE(openOwnFonts, clocks20, kClocksFewFaces)
+    ->Name("BM_OpenProjectOwnFonts/clocks20")
+    ->Arg(1600)
+    ->Apply(oneOpenPerRun);
+BENCHMARK_CAPTURE(openOwnFonts, sign, kSignFirst)->Name("BM_OpenProjectOwnFonts/sign")->Arg(400)->Apply(oneOpenPerRun);
 
-// The memory of a program that opens one project 20 times in one window (a
-// program started for it, --zx-open-again): its resident size after the
-// first open and after the last, of 1,600 areas in 20 faces at sizes of their
-// own and of 400 areas each in a font of its own. What the font stores keep
-// must not grow with the opens. Prints first_MB, last_MB and growth_MB.
-void memoryOverOpens(benchmark::State &state, int fonts)
+// The memory and time of a session: one window (a program started for it,
+// --zx-open-session) opens the 20 sign projects of `areas` areas one after
+// another, each in faces the ones before it did not have, as a user going
+// through a folder of signs. What the font stores keep must not grow with
+// the faces met, nor make the later opens slower. Prints peak_MB (VmHWM),
+// the anonymous and file-backed resident memory and the font files mapped
+// after the first open and after the last (first_anon_MB, first_file_MB,
+// first_font_files, last_...), the processor time of the first open and of
+// the last (first_ms, last_ms), that of the last project opened alone in a
+// program of its own (last_alone_ms) and last_ms / last_alone_ms
+// (slowdown: 1 = the session's late opens are as quick as a first one).
+void memoryOverOpens(benchmark::State &state)
 {
     const int want = int(state.range(0));
-    if (spreadFaces(20).isEmpty()) {
+    if (allFaces().isEmpty()) {
         state.SkipWithError("no installed face");
         return;
     }
-    const QString path = bigProject(want, fonts);
-    double first = 0, last = 0;
+    if (allFaces().size() < kSignProjects)
+        state.SetLabel(QStringLiteral("only %1 faces installed").arg(allFaces().size()).toStdString());
+    QStringList args{QStringLiteral("--zx-open-session")};
+    for (int k = 0; k < kSignProjects; ++k)
+        args << bigProject(want, kSignFirst - k);
+    if (const QString fault = signProjectFault(args.last(), want); !fault.isEmpty()) {
+        state.SkipWithError(fault.toStdString().c_str());
+        return;
+    }
+    QList<QByteArray> out, alone;
     for (auto _ : state) {
-        // "<KB after the first open> <KB after the last> <areas>"
-        QList<QByteArray> out;
-        if (!runChild(state, {QStringLiteral("--zx-open-again"), QStringLiteral("20"), path}, 3600000, out))
+        // see openSessionAndReport
+        if (!runChild(state, args, 3600000, out))
             return;
-        if (out.size() != 3 || out[2].toInt() != want) {
+        if (out.size() != 10 || out[0].toInt() != want) {
             state.SkipWithError("the child did not load every area");
             return;
         }
-        first = out[0].toDouble() / 1024.0;
-        last = out[1].toDouble() / 1024.0;
+        if (!runChild(state, {QStringLiteral("--zx-open"), args.last()}, 1200000, alone))
+            return;
+        if (alone.size() != 9 || alone[0].toInt() != want) {
+            state.SkipWithError("the child did not load every area");
+            return;
+        }
     }
-    state.counters["first_MB"] = first;
-    state.counters["last_MB"] = last;
-    state.counters["growth_MB"] = last - first;
+    const auto mb = [&](int k) { return out[k].toDouble() / 1024.0; };
+    state.counters["peak_MB"] = mb(1);
+    state.counters["first_anon_MB"] = mb(2);
+    state.counters["first_file_MB"] = mb(3);
+    state.counters["first_font_files"] = out[4].toDouble();
+    state.counters["last_anon_MB"] = mb(5);
+    state.counters["last_file_MB"] = mb(6);
+    state.counters["last_font_files"] = out[7].toDouble();
+    state.counters["first_ms"] = out[8].toDouble();
+    state.counters["last_ms"] = out[9].toDouble();
+    state.counters["last_alone_ms"] = alone[4].toDouble();
+    state.counters["slowdown"] = out[9].toDouble() / alone[4].toDouble();
 }
 // Opens in a child, one run.
 void childRun(benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->Iterations(1); }
-BENCHMARK_CAPTURE(memoryOverOpens, faces20, 20)->Name("BM_MemoryOver20Opens/faces20")->Arg(1600)->Apply(childRun);
-BENCHMARK_CAPTURE(memoryOverOpens, fonts, kFontPerArea)->Name("BM_MemoryOver20Opens/fonts")->Arg(400)->Apply(childRun);
+BENCHMARK(memoryOverOpens)->Name("BM_MemoryOver20Opens/signs")->Arg(400)->Apply(childRun);
 
 // Whether an open stays flat per area: the same window opens 400 areas and
 // 6400, each twice, and the best processor time per area of each is
@@ -830,20 +1150,29 @@ int openAndReportPeak(const QString &path)
     return 0;
 }
 
-// The child of memoryOverOpens: opens the project `times` times in one
-// window and prints its resident size in KB after the first open and after
-// the last, and the areas loaded.
-int openAgainAndReportSize(int times, const QString &path)
+// The child of memoryOverOpens: opens the files in turn in one window and
+// prints the areas of the last, its peak resident size (VmHWM), the
+// anonymous and file-backed resident sizes and the font files mapped after
+// the first open and after the last (sizes in KB), and the processor time
+// of the first open and of the last in ms.
+int openSessionAndReport(const QStringList &paths)
 {
     auto w = startWindow();
     int areas = 0, drawn = 0;
-    long first = 0;
-    for (int k = 0; k < times; ++k) {
-        openOnce(*w, path, areas, drawn);
-        if (k == 0)
-            first = statusKb("VmRSS");
+    double firstMs = 0, lastMs = 0;
+    long firstAnon = 0, firstFile = 0;
+    int firstFonts = 0;
+    for (qsizetype k = 0; k < paths.size(); ++k) {
+        lastMs = openOnce(*w, paths.at(k), areas, drawn) * 1000.0;
+        if (k == 0) {
+            firstMs = lastMs;
+            firstAnon = statusKb("RssAnon");
+            firstFile = statusKb("RssFile");
+            firstFonts = zxtest::mappedFontFiles();
+        }
     }
-    std::printf("%ld %ld %d\n", first, statusKb("VmRSS"), areas);
+    std::printf("%d %ld %ld %ld %d %ld %ld %d %.1f %.1f\n", areas, statusKb("VmHWM"), firstAnon, firstFile, firstFonts,
+                statusKb("RssAnon"), statusKb("RssFile"), zxtest::mappedFontFiles(), firstMs, lastMs);
     std::fflush(stdout);
     return 0;
 }
@@ -863,33 +1192,54 @@ int main(int argc, char **argv)
         prepare();
         return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
     }
-    if (argc == 4 && QByteArray(argv[1]) == "--zx-open-again") {
+    if (argc >= 3 && QByteArray(argv[1]) == "--zx-open-session") {
         prepare();
-        return openAgainAndReportSize(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+        QStringList paths;
+        for (int k = 2; k < argc; ++k)
+            paths << QString::fromLocal8Bit(argv[k]);
+        return openSessionAndReport(paths);
     }
     // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts |
-    // --faces N | --clocks] (--own-fonts: every area in a font of its own;
-    // --faces N: fonts of their own in N faces, each at sizes of its own;
-    // --clocks: digital clocks, timers and lunar calendars, each in a font
-    // and with a text of its own, checked as a window opens them)
-    const bool ownFonts = argc == 5 && QByteArray(argv[4]) == "--own-fonts";
-    const bool clocks = argc == 5 && QByteArray(argv[4]) == "--clocks";
-    const bool fewFaces = argc == 6 && QByteArray(argv[4]) == "--faces";
-    if ((argc == 4 || ownFonts || clocks || fewFaces) && QByteArray(argv[1]) == "--zx-make") {
+    // --faces N | --clocks | --clocks20 | --sign N] (--own-fonts: every area
+    // in a font of its own; --faces N: fonts of their own in N faces, each at
+    // sizes of its own; --clocks: digital clocks, timers and lunar calendars,
+    // each in a font and with a text of its own; --clocks20: those in 20
+    // faces at the sizes 8 to 40; --sign N: the N-th of the 20 sign projects,
+    // the files of its folder copied into the IMG folder beside OUT.LED; the
+    // clocks and the sign checked as a window opens them)
+    const QByteArray option = argc >= 5 ? QByteArray(argv[4]) : QByteArray();
+    const bool ownFonts = argc == 5 && option == "--own-fonts";
+    const bool clocks = argc == 5 && (option == "--clocks" || option == "--clocks20");
+    const bool fewFaces = argc == 6 && option == "--faces";
+    const int sign = argc == 6 && option == "--sign" ? QByteArray(argv[5]).toInt() : 0;
+    if ((argc == 4 || ownFonts || clocks || fewFaces || (sign >= 1 && sign <= kSignProjects))
+        && QByteArray(argv[1]) == "--zx-make") {
         prepare();
-        const int fonts = ownFonts ? kFontPerArea
-                          : clocks ? kClocksOwnText
-                          : fewFaces ? QByteArray(argv[5]).toInt()
-                                     : kDefaultFonts;
+        const int fonts = ownFonts               ? kFontPerArea
+                          : option == "--clocks" ? kClocksOwnText
+                          : clocks               ? kClocksFewFaces
+                          : fewFaces             ? QByteArray(argv[5]).toInt()
+                          : sign > 0             ? kSignFirst - (sign - 1)
+                                                 : kDefaultFonts;
         const int areas = QByteArray(argv[2]).toInt();
         const QString made = bigProject(areas, fonts);
         int texts = 0;
-        const QString fault = clocks ? clockProjectFault(made, areas, texts) : QString();
+        const QString fault = clocks      ? clockProjectFault(made, areas, clockFonts(areas, fonts), texts)
+                              : sign > 0 ? signProjectFault(made, areas)
+                                         : QString();
         if (!fault.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(fault));
             return 1;
         }
-        return QFile::copy(made, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+        const QFileInfo out(QString::fromLocal8Bit(argv[3]));
+        if (sign > 0) {
+            // (the files of every project made in that folder)
+            const QDir files(QFileInfo(made).absolutePath() + QStringLiteral("/IMG"));
+            QDir().mkpath(out.absolutePath() + QStringLiteral("/IMG"));
+            for (const QString &file : files.entryList(QDir::Files))
+                QFile::copy(files.filePath(file), out.absolutePath() + QStringLiteral("/IMG/") + file);
+        }
+        return QFile::copy(made, out.filePath()) ? 0 : 1;
     }
     // For profiling an open alone: --zx-open FILE.LED
     if (argc == 3 && QByteArray(argv[1]) == "--zx-open") {
@@ -897,7 +1247,7 @@ int main(int argc, char **argv)
         auto w = startWindow();
         int areas = 0, drawn = 0;
         const double secs = openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
-        std::printf("%d areas, %d drawn, %.1f ms\n", areas, drawn, secs * 1000.0);
+        std::printf("%d areas, %d drawn, %.1f ms, %ld KB peak\n", areas, drawn, secs * 1000.0, statusKb("VmHWM"));
         return 0;
     }
     // For profiling a teardown alone: --zx-close FILE.LED (opens, then

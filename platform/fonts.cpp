@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <memory>
 
@@ -304,9 +305,12 @@ double pixelsOf(const QFont &f) { return f.pixelSize() > 0 ? f.pixelSize() : f.p
 // and then looks up again face by face for the next text (with many faces
 // installed, a tenth of a second for a letter no face holds). Only the
 // sixteen drawn last (a screen of areas, each in a face and the shipped
-// Chinese face) are kept: once 256 faces are loaded, Qt goes through all of
-// those in use each time it loads another, so every face kept in use makes
-// each new font dearer (a project whose every area has a font of its own).
+// Chinese face) are kept, and no other store keeps a face loaded (the faces'
+// stores keep what each face holds, not the face): once Qt's cache holds 256
+// faces, Qt goes through all of them each time it loads another and lets go
+// only of those no font holds, so every face kept in use makes each new
+// font dearer and stays in memory with its file (a project whose every area
+// has a font of its own).
 QFont withHinting(const QFont &f, QFont::HintingPreference h)
 {
     static FontSetCache<QFont, QFont> kept(16);
@@ -390,13 +394,57 @@ FamilyFacts familyFacts(const QString &family)
     });
 }
 
-// A face one of a font's families stands for: its family, and the face
-// alone (without falling back to others), which tells the characters it
-// holds. It keeps its face in use (see withHinting).
+// A face one of a font's families stands for: its family, and how to load
+// it to tell the characters it holds (the font of the text for its first
+// face, which Qt finds for that font; `alone`, the face without others to
+// fall back to, for the others). It keeps no face loaded: every face kept
+// loaded makes each face Qt loads after it dearer (see withHinting) and
+// keeps its file mapped, and a project whose areas each have a face of their
+// own meets hundreds. What it holds is kept per block of characters
+// (holds()), tagged by `id`.
 struct Face {
     QString family;
-    QRawFont alone;
+    quint64 id = 0;
+    bool own = false;
+    QFont alone;
 };
+
+quint64 newFaceId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+// The characters of a block of 256 that a face holds.
+struct FaceBlock {
+    quint64 face = 0;
+    char32_t block = 0;
+    bool operator==(const FaceBlock &) const = default;
+};
+
+size_t qHash(const FaceBlock &b, size_t seed = 0) { return qHashMulti(seed, b.face, b.block); }
+
+// Whether `face` holds c, as QRawFont::supportsCharacter() of the face
+// loaded says. The answers for the 256 characters of c's block are had at
+// once and kept (those of the last 8192 blocks asked about), so a face is
+// loaded only for a block not asked about lately, into `loaded` (the face,
+// once loaded, for the other characters of the text: `f` is the font of
+// the text).
+bool holds(const Face &face, char32_t c, std::optional<QRawFont> &loaded, const QFont &f)
+{
+    static FontSetCache<FaceBlock, std::bitset<256>> known(8192);
+    const FaceBlock key{face.id, c >> 8};
+    const std::bitset<256> block = known.value(key, [&] {
+        // (a copy of `alone`, which would hold the face it loads)
+        if (!loaded)
+            loaded = QRawFont::fromFont(face.own ? f : unloadedCopy(face.alone));
+        std::bitset<256> held;
+        for (char32_t k = 0; k < 256; ++k)
+            held[k] = loaded->supportsCharacter(uint((key.block << 8) | k));
+        return held;
+    });
+    return block[c & 0xFF];
+}
 
 // The face Qt finds for a font of one family (for a font none of whose
 // families Qt draws in, the face it falls back to). It follows the family
@@ -411,11 +459,11 @@ Face foundFace(const QFont &one, bool scalable)
         probe.setPixelSize(16);
     return known.value(probe, [&] {
         // with no faces to fall back to, Qt finds the face without the list
-        // of those
+        // of those; loaded here for its family only
         QFont alone = unloadedCopy(probe);
         alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
-        const QRawFont face = QRawFont::fromFont(alone);
-        return Face{face.familyName(), face};
+        const QString family = QRawFont::fromFont(alone).familyName();
+        return Face{family, newFaceId(), false, unloadedCopy(alone)};
     });
 }
 
@@ -449,10 +497,8 @@ QVector<Face> facesOf(const QFont &f)
     };
     for (const auto &[family, facts] : std::as_const(drawn)) {
         if (faces.isEmpty()) {
-            // the first family Qt draws in is the one of f's own first face,
-            // which f has loaded to measure or draw
-            const QRawFont own = QRawFont::fromFont(f);
-            add({own.familyName(), own});
+            // the first family Qt draws in is the one of f's own first face
+            add({QRawFont::fromFont(f).familyName(), newFaceId(), true, QFont()});
         } else {
             QFont one(f);
             one.setFamilies({family});
@@ -481,6 +527,7 @@ struct HintingCut {
 QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString &text)
 {
     const QVector<Face> faces = facesOf(f);
+    QVector<std::optional<QRawFont>> loaded(faces.size());
     // a face's hinting is looked up when a character is drawn in it (the
     // shipped Chinese face's, say, only for a text with Chinese in it)
     const auto hintingOf = [&](const QString &family) {
@@ -497,7 +544,7 @@ QVector<QFont::HintingPreference> characterHinting(const QFont &f, const QString
         const Face *holder = nullptr;
         if (!shapedByOpenType(c) && !(shaped && QChar::script(c) <= QChar::Script_Common))
             for (qsizetype k = 0; k < faces.size() && !holder; ++k)
-                if (faces[k].alone.supportsCharacter(c))
+                if (holds(faces[k], c, loaded[k], f))
                     holder = &faces[k];
         QFont::HintingPreference h = own;
         if (holder) {
@@ -868,7 +915,13 @@ void drawDecorations(QPainter &p, qreal x, qreal baseline, const QFont &f, const
 
 } // namespace
 
-QFont answerKey(const QFont &f) { return undecorated(unloadedCopy(f)); }
+QFont answerKey(const QFont &f)
+{
+    // (the last 256 fonts asked about; an older key keeps its own copy)
+    static FontSetCache<QFont, QFont> shared(256);
+    const QFont key = undecorated(unloadedCopy(f));
+    return shared.value(key, [&] { return key; });
+}
 
 QVector<HintedRun> hintedRuns(const QFont &f, const QString &text)
 {

@@ -71,7 +71,9 @@ QFont unloadedCopy(const QFont &f);
 // f as the key of answers about it: without faces (unloadedCopy) and without
 // the lines under, over and through the text, which change no measure and
 // load no face of their own, so that the fonts of a face, size and style
-// share the answers whatever their lines.
+// share the answers whatever their lines. The keys of one font share one
+// description, however many texts and stores they key (a key is never
+// measured or drawn with, which would load faces into all of them).
 QFont answerKey(const QFont &f);
 // A text in a font as the key of answers about it (a width, where the
 // hinting changes), shared like answerKey's.

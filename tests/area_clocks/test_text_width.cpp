@@ -1,14 +1,17 @@
 // The width a clock, timer or lunar text takes: its widest line in the
 // faces' hinting, whatever was measured before it and whatever fonts were
-// added since.
+// added since; and the fonts kept for clocks keep no face loaded.
 #include "area/clock_common.h"
 
 #include "common/childrun.h"
 #include "common/fontset.h"
+#include "common/mappedfonts.h"
 #include "common/testutil.h"
 #include "platform/fonts.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,4 +108,50 @@ TEST(TextWidth, AgainOnceAFontIsAdded)
         zxtest::runChild(QStringLiteral("TextWidth.DISABLED_AgainOnceAFontIsAdded"),
                          {{QStringLiteral("FONTCONFIG_FILE"), conf}, {QStringLiteral("ZX_ADDED_FACE"), dejavu}});
     EXPECT_TRUE(run.passed()) << run.report();
+}
+
+// A clock's font is kept as the key of the answers about its face, size and
+// style, never measured or drawn with: a kept font that was would hold its
+// faces, and a project of clocks each in a face of its own would keep every
+// face it met loaded with its file mapped. Clocks in 100 installed faces are
+// measured and drawn, then fonts of one face in 500 sizes are measured,
+// which has Qt drop, face by face, those that nothing holds; what stays
+// mapped is what the program holds (the fonts drawn last and their faces).
+// In a child process, whose font files are all its own.
+TEST(TextWidth, DISABLED_ClockFacesMetAreNotKeptLoaded)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of TextWidth.ClockFacesMetAreNotKeptLoaded";
+    constexpr int facesMet = 100, fontFilesKept = 32;
+    const QStringList installed = zx::fonts::installedFamilies();
+    QSet<QString> files;
+    QStringList families;
+    for (qsizetype k = 0; k < facesMet && installed.size() >= facesMet; ++k) {
+        families << installed.at(k * installed.size() / facesMet);
+        files << zxtest::installedFontFile(families.last());
+    }
+    if (files.size() <= 2 * fontFilesKept)
+        GTEST_SKIP() << installed.size() << " families installed, in " << files.size() << " files";
+    QImage picture(240, 40, QImage::Format_RGB32);
+    for (int k = 0; k < facesMet; ++k) {
+        const QFont font = zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont();
+        const QString text = QStringLiteral("%1:%2:%3").arg(k % 24).arg(k % 60).arg(k);
+        EXPECT_GT(maxLineWidth(font, text), 0) << families.at(k).toStdString();
+        zx::clocks::drawText(picture, font, Qt::white, 0, 0, text);
+        // asked again, from the kept font
+        EXPECT_GT(maxLineWidth(zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont(), text), 0);
+    }
+    for (int px = 20; px < 520; ++px) {
+        QFont f(zx::fonts::defaultChineseFace());
+        f.setPixelSize(px);
+        EXPECT_GT(QFontMetrics(f).height(), 0);
+    }
+    EXPECT_LE(zxtest::mappedFontFiles(), fontFilesKept) << "faces met in " << files.size() << " files";
+}
+
+TEST(TextWidth, ClockFacesMetAreNotKeptLoaded)
+{
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("TextWidth.DISABLED_ClockFacesMetAreNotKeptLoaded"), {});
+    EXPECT_TRUE(run.passed()) << run.report();
+    EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << run.report();
 }

@@ -1,12 +1,17 @@
 // Family names as the program lists and stores them, and the face LED-scale
 // text is drawn in. WenQuanYi Zen Hei (fonts-wqy-zenhei) names its families in
 // English, simplified and traditional Chinese; fonts-dejavu-core in English.
+#include "common/childrun.h"
 #include "common/facepicture.h"
+#include "common/fontset.h"
+#include "common/mappedfonts.h"
 #include "platform/fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace zx;
@@ -115,4 +120,59 @@ TEST(FontStores, AKeptFontEqualsItsFontAndSharesNothingWithIt)
         EXPECT_EQ(kept.resolveMask(), f.resolveMask()) << f.toString().toStdString();
         EXPECT_FALSE(kept.isCopyOf(f)) << f.toString().toStdString();
     }
+}
+
+// The faces a project meets are not kept loaded: a face Qt keeps loaded
+// keeps its file mapped, and makes every face Qt loads after it dearer.
+// Text in 100 installed faces (of fonts-noto-core and the others the test
+// scripts install), each in a size and a style and with another of them to
+// fall back to, is measured and drawn, in Latin and Chinese (where the
+// faces' hinting may differ) or in Latin alone;
+// then fonts of one face in 500 sizes are measured, which has Qt drop, face
+// by face, those that nothing holds. What stays mapped is what the program
+// holds (the fonts drawn last and their faces), not one face for each face
+// met. In a child process, whose font files are all its own.
+constexpr int kFacesMet = 100;
+constexpr int kFontFilesKept = 32;
+
+TEST(FontStores, DISABLED_FacesMetAreNotKeptLoaded)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of FontStores.FacesMetAreNotKeptLoaded";
+    const QStringList installed = fonts::installedFamilies();
+    QStringList families;
+    for (qsizetype k = 0; k < kFacesMet && installed.size() >= kFacesMet; ++k)
+        families << installed.at(k * installed.size() / kFacesMet);
+    QSet<QString> files;
+    for (const QString &family : std::as_const(families))
+        files << zxtest::installedFontFile(family);
+    if (files.size() <= 2 * kFontFilesKept)
+        GTEST_SKIP() << installed.size() << " families installed, in " << files.size() << " files";
+    QImage picture(240, 40, QImage::Format_RGB32);
+    QPainter p(&picture);
+    for (int k = 0; k < kFacesMet; ++k) {
+        // with the hinting left to the faces, as the clocks' and the rich
+        // texts' fonts are, whose faces are looked up
+        QFont font = fonts::ledFont(families.at(k), 10 + k % 7, k % 2, k % 3 == 0);
+        font.setFamilies({families.at(k), families.at((k + kFacesMet / 2) % kFacesMet)});
+        font.setHintingPreference(QFont::PreferDefaultHinting);
+        const QString text = k % 2 ? QStringLiteral("Face %1 字体").arg(k) : QStringLiteral("Face %1").arg(k);
+        EXPECT_GT(fonts::hintedAdvance(font, text), 0) << families.at(k).toStdString();
+        fonts::drawHintedLine(p, QPointF(2, 30), font, text);
+    }
+    p.end();
+    const QString flooding = fonts::defaultChineseFace();
+    for (int px = 20; px < 520; ++px) {
+        QFont f(flooding);
+        f.setPixelSize(px);
+        EXPECT_GT(QFontMetrics(f).height(), 0);
+    }
+    EXPECT_LE(zxtest::mappedFontFiles(), kFontFilesKept) << "faces met in " << files.size() << " files";
+}
+
+TEST(FontStores, FacesMetAreNotKeptLoaded)
+{
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("FontStores.DISABLED_FacesMetAreNotKeptLoaded"), {});
+    EXPECT_TRUE(run.passed()) << run.report();
+    EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << run.report();
 }

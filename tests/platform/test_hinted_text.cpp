@@ -277,3 +277,56 @@ TEST(HintedText, HintingAsTheConfigurationSays)
                                                   {{QStringLiteral("FONTCONFIG_FILE"), conf}});
     EXPECT_TRUE(run.passed()) << run.report();
 }
+
+// Each character takes the hinting of the first of the font's faces that
+// holds it, also where the faces hold different characters of one block of
+// 256 (ÿ and Ā, the last of one block and the first of the next; the last
+// hexagram, U+4DFF, that both hold, before 一, U+4E00, that only WenQuanYi
+// Zen Hei holds) and beyond the Basic Multilingual Plane (😀, which only
+// DejaVu Sans holds), in either order of the faces. The child's
+// configuration gives DejaVu Sans full hinting and WenQuanYi Zen Hei none.
+TEST(HintedText, DISABLED_EachCharacterInTheHintingOfItsFace)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "runs in the child process of HintedText.EachCharacterInTheHintingOfItsFace";
+    const QString text = QStringLiteral("Aÿ一Ā䷿中😀");
+    const QFont::HintingPreference dejaVu = QFont::PreferFullHinting, wenQuanYi = QFont::PreferNoHinting;
+    const struct {
+        QStringList families;
+        QVector<std::pair<int, QFont::HintingPreference>> runs; // length, hinting
+    } cases[] = {
+        {{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei")},
+         {{2, dejaVu}, {1, wenQuanYi}, {2, dejaVu}, {1, wenQuanYi}, {2, dejaVu}}},
+        {{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("DejaVu Sans")},
+         {{3, wenQuanYi}, {1, dejaVu}, {2, wenQuanYi}, {2, dejaVu}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.families.join(u',').toStdString());
+        QFont f;
+        f.setFamilies(c.families);
+        f.setPixelSize(16);
+        QVector<std::pair<int, QFont::HintingPreference>> runs;
+        for (const zx::fonts::HintedRun &run : zx::fonts::hintedRuns(f, text))
+            runs.append({run.length, run.font.hintingPreference()});
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+TEST(HintedText, EachCharacterInTheHintingOfItsFace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto hinting = [](const char *family, const char *style) {
+        return QStringLiteral("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
+                              "<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const></edit></match>\n")
+            .arg(QLatin1String(family), QLatin1String(style));
+    };
+    const QString conf = zxtest::writeFontSet(dir,
+                                              {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")),
+                                               zxtest::installedFontFile(QStringLiteral("WenQuanYi Zen Hei"))},
+                                              hinting("DejaVu Sans", "hintfull") + hinting("WenQuanYi Zen Hei", "hintnone"));
+    ASSERT_FALSE(conf.isEmpty()) << "DejaVu Sans or WenQuanYi Zen Hei is not installed";
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_EachCharacterInTheHintingOfItsFace"),
+                                                  {{QStringLiteral("FONTCONFIG_FILE"), conf}});
+    EXPECT_TRUE(run.passed()) << run.report();
+}
