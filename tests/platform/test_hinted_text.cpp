@@ -284,7 +284,9 @@ TEST(HintedText, HintingAsTheConfigurationSays)
 // hexagram, U+4DFF, that both hold, before 一, U+4E00, that only WenQuanYi
 // Zen Hei holds) and beyond the Basic Multilingual Plane (😀, which only
 // DejaVu Sans holds), in either order of the faces. The child's
-// configuration gives DejaVu Sans full hinting and WenQuanYi Zen Hei none.
+// configuration gives DejaVu Sans full hinting and WenQuanYi Zen Hei none,
+// by either of its names: under a Chinese locale Qt names the face by its
+// Chinese name, 文泉驿正黑, and so does the program asking its hinting.
 TEST(HintedText, DISABLED_EachCharacterInTheHintingOfItsFace)
 {
     if (!zxtest::isChild())
@@ -319,12 +321,13 @@ TEST(HintedText, EachCharacterInTheHintingOfItsFace)
     const auto hinting = [](const char *family, const char *style) {
         return QStringLiteral("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
                               "<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const></edit></match>\n")
-            .arg(QLatin1String(family), QLatin1String(style));
+            .arg(QString::fromUtf8(family), QLatin1String(style));
     };
     const QString conf = zxtest::writeFontSet(dir,
                                               {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")),
                                                zxtest::installedFontFile(QStringLiteral("WenQuanYi Zen Hei"))},
-                                              hinting("DejaVu Sans", "hintfull") + hinting("WenQuanYi Zen Hei", "hintnone"));
+                                              hinting("DejaVu Sans", "hintfull") + hinting("WenQuanYi Zen Hei", "hintnone")
+                                                  + hinting("文泉驿正黑", "hintnone"));
     ASSERT_FALSE(conf.isEmpty()) << "DejaVu Sans or WenQuanYi Zen Hei is not installed";
     const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_EachCharacterInTheHintingOfItsFace"),
                                                   {{QStringLiteral("FONTCONFIG_FILE"), conf}});
