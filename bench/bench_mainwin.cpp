@@ -229,6 +229,16 @@ QStringList ownFontFaces()
 // The most areas the fonts of ownFont() tell apart.
 constexpr int kMostOwnFonts = 6400;
 
+// The `a`-th area's style among the eight of bold, italic and underlined,
+// which take turns.
+void giveStyle(ucLed &area, int a)
+{
+    const int style = a % 8;
+    area.setFontBold(style & 1);
+    area.setFontItalic(style & 2);
+    area.setFontUnderLine(style & 4);
+}
+
 // Gives the `a`-th area a font no other area below kMostOwnFonts has: the
 // face, the pixel size (an odd count of them from 10 up) and the style (the
 // eight of bold, italic and underline) each take turns, on cycles of lengths
@@ -245,10 +255,7 @@ void giveOwnFont(ucLed &area, int a)
         ++sizes;
     area.setFontName(faces.at(a % faces.size()));
     area.setFontSize(qint16(10 + a % sizes));
-    const int style = a % 8;
-    area.setFontBold(style & 1);
-    area.setFontItalic(style & 2);
-    area.setFontUnderLine(style & 4);
+    giveStyle(area, a);
 }
 
 // The pixel sizes each face of a project in a few faces takes turns at.
@@ -269,10 +276,7 @@ void giveFewFaces(ucLed &area, int a, int count)
     const int face = a % int(faces.size()), n = a / int(faces.size());
     area.setFontName(faces.at(face));
     area.setFontSize(qint16(10 + face + n % kSizesPerFace));
-    const int style = a % 8;
-    area.setFontBold(style & 1);
-    area.setFontItalic(style & 2);
-    area.setFontUnderLine(style & 4);
+    giveStyle(area, a);
 }
 
 // The digital clocks of a project of clocks whose formats differ (see
@@ -356,10 +360,7 @@ void giveClockFaces(ucLed &area, int a)
     const int face = a % int(faces.size()), n = a / int(faces.size());
     area.setFontName(faces.at(face));
     area.setFontSize(qint16(8 + n % kSizesPerFace));
-    const int style = a % 8;
-    area.setFontBold(style & 1);
-    area.setFontItalic(style & 2);
-    area.setFontUnderLine(style & 4);
+    giveStyle(area, a);
 }
 
 // Projects such as a sign uses, a folder of 20 of them: subtitles of three
@@ -676,6 +677,19 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
     drawn = drawnCount(w);
     return secs;
 }
+// A window that opened the project at `path` for a check of what it holds;
+// none, and `fault` says so, when it did not load `want` areas.
+std::unique_ptr<frmMain> openedToCheck(const QString &path, int want, QString &fault)
+{
+    prepare();
+    auto w = startWindow();
+    int areas = 0, drawn = 0;
+    openOnce(*w, path, areas, drawn);
+    if (areas == want)
+        return w;
+    fault = QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want);
+    return nullptr;
+}
 
 // Why the project of clocks at `path` is not what its row measures, as a
 // window opens it: `want` areas, only digital clocks, timers and lunar
@@ -687,12 +701,10 @@ double openOnce(frmMain &w, const QString &path, int &areas, int &drawn)
 // calendar's lines).
 QString clockProjectFault(const QString &path, int want, int wantFonts, int &texts)
 {
-    prepare();
-    auto w = startWindow();
-    int areas = 0, drawn = 0;
-    openOnce(*w, path, areas, drawn);
-    if (areas != want)
-        return QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want);
+    QString fault;
+    const auto w = openedToCheck(path, want, fault);
+    if (!w)
+        return fault;
     QSet<QString> fonts;
     QHash<int, QSet<QString>> kindTexts;
     QHash<int, int> kindAreas;
@@ -713,7 +725,7 @@ QString clockProjectFault(const QString &path, int want, int wantFonts, int &tex
         ++kindAreas[kind];
     }
     if (fonts.size() != wantFonts)
-        return QStringLiteral("%1 fonts among %2 areas").arg(fonts.size()).arg(areas);
+        return QStringLiteral("%1 fonts among %2 areas").arg(fonts.size()).arg(want);
     // the turns: the first area a digital clock, then a timer, then a lunar calendar
     const int turns[3] = {(want + 2) / 3, (want + 1) / 3, want / 3};
     const int limits[3] = {kClockTextCycle, want, 6};
@@ -747,12 +759,10 @@ int clockFonts(int areas, int fonts)
 // with its file and the pages the open rendered from it. Empty when it is.
 QString signProjectFault(const QString &path, int want)
 {
-    prepare();
-    auto w = startWindow();
-    int areas = 0, drawn = 0;
-    openOnce(*w, path, areas, drawn);
-    if (areas != want)
-        return QStringLiteral("%1 of %2 areas loaded").arg(areas).arg(want);
+    QString fault;
+    const auto w = openedToCheck(path, want, fault);
+    if (!w)
+        return fault;
     const int kinds[6] = {zx::KindSubtitle, zx::KindDigitalClock, zx::KindTable,
                           zx::KindRichText, zx::KindTimer,        zx::KindLunar};
     int a = 0;

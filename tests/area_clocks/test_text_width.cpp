@@ -123,15 +123,10 @@ TEST(TextWidth, DISABLED_ClockFacesMetAreNotKeptLoaded)
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the child process of TextWidth.ClockFacesMetAreNotKeptLoaded";
     constexpr int facesMet = 100, fontFilesKept = 32;
-    const QStringList installed = zx::fonts::installedFamilies();
     QSet<QString> files;
-    QStringList families;
-    for (qsizetype k = 0; k < facesMet && installed.size() >= facesMet; ++k) {
-        families << installed.at(k * installed.size() / facesMet);
-        files << zxtest::installedFontFile(families.last());
-    }
+    const QStringList families = zxtest::spreadFamilies(facesMet, files);
     if (files.size() <= 2 * fontFilesKept)
-        GTEST_SKIP() << installed.size() << " families installed, in " << files.size() << " files";
+        GTEST_SKIP() << "the families spread over those installed are in " << files.size() << " files";
     QImage picture(240, 40, QImage::Format_RGB32);
     for (int k = 0; k < facesMet; ++k) {
         const QFont font = zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont();
@@ -141,11 +136,7 @@ TEST(TextWidth, DISABLED_ClockFacesMetAreNotKeptLoaded)
         // asked again, from the kept font
         EXPECT_GT(maxLineWidth(zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont(), text), 0);
     }
-    for (int px = 20; px < 520; ++px) {
-        QFont f(zx::fonts::defaultChineseFace());
-        f.setPixelSize(px);
-        EXPECT_GT(QFontMetrics(f).height(), 0);
-    }
+    EXPECT_TRUE(zxtest::makeQtDropUnheldFaces());
     EXPECT_LE(zxtest::mappedFontFiles(), fontFilesKept) << "faces met in " << files.size() << " files";
 }
 

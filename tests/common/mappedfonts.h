@@ -1,9 +1,15 @@
 #pragma once
 // The font files this process has mapped: a face Qt keeps loaded keeps its
 // file mapped, so the count tells how many faces are loaded, in files.
+#include "common/fontset.h"
+#include "platform/fonts.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -28,6 +34,33 @@ inline int mappedFontFiles()
             files.insert(file);
     }
     return int(files.size());
+}
+
+// `count` families spread evenly over the installed ones (none when fewer
+// are installed), and in `files` the font files they are in.
+inline QStringList spreadFamilies(int count, QSet<QString> &files)
+{
+    const QStringList installed = zx::fonts::installedFamilies();
+    QStringList families;
+    for (qsizetype k = 0; k < count && installed.size() >= count; ++k) {
+        families << installed.at(k * installed.size() / count);
+        files << installedFontFile(families.last());
+    }
+    return families;
+}
+
+// Measures fonts of the shipped Chinese face in 500 sizes, which has Qt
+// drop, face by face, the faces that no font holds; false when a font
+// measured no height.
+inline bool makeQtDropUnheldFaces()
+{
+    bool measured = true;
+    for (int px = 20; px < 520; ++px) {
+        QFont f(zx::fonts::defaultChineseFace());
+        f.setPixelSize(px);
+        measured = measured && QFontMetrics(f).height() > 0;
+    }
+    return measured;
 }
 
 } // namespace zxtest

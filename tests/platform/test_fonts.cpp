@@ -139,15 +139,10 @@ TEST(FontStores, DISABLED_FacesMetAreNotKeptLoaded)
 {
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the child process of FontStores.FacesMetAreNotKeptLoaded";
-    const QStringList installed = fonts::installedFamilies();
-    QStringList families;
-    for (qsizetype k = 0; k < kFacesMet && installed.size() >= kFacesMet; ++k)
-        families << installed.at(k * installed.size() / kFacesMet);
     QSet<QString> files;
-    for (const QString &family : std::as_const(families))
-        files << zxtest::installedFontFile(family);
+    const QStringList families = zxtest::spreadFamilies(kFacesMet, files);
     if (files.size() <= 2 * kFontFilesKept)
-        GTEST_SKIP() << installed.size() << " families installed, in " << files.size() << " files";
+        GTEST_SKIP() << "the families spread over those installed are in " << files.size() << " files";
     QImage picture(240, 40, QImage::Format_RGB32);
     QPainter p(&picture);
     for (int k = 0; k < kFacesMet; ++k) {
@@ -161,12 +156,7 @@ TEST(FontStores, DISABLED_FacesMetAreNotKeptLoaded)
         fonts::drawHintedLine(p, QPointF(2, 30), font, text);
     }
     p.end();
-    const QString flooding = fonts::defaultChineseFace();
-    for (int px = 20; px < 520; ++px) {
-        QFont f(flooding);
-        f.setPixelSize(px);
-        EXPECT_GT(QFontMetrics(f).height(), 0);
-    }
+    EXPECT_TRUE(zxtest::makeQtDropUnheldFaces());
     EXPECT_LE(zxtest::mappedFontFiles(), kFontFilesKept) << "faces met in " << files.size() << " files";
 }
 
