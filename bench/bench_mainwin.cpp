@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/programfolder.h"
+#include "platform/rtf.h"
 #include "platform/serial.h"
 #include "area/settingsstrings.h"
 #include "area/ucLed.h"
@@ -40,6 +41,8 @@
 #include <QHash>
 #include <QProcess>
 #include <QSet>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -421,22 +424,6 @@ QString signPhrase(int n)
     return QString::fromUtf8(phrases[n % 9]);
 }
 
-// A text as RTF: characters beyond ASCII as \uN? and the RTF's own
-// characters escaped.
-QByteArray rtfText(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'{' || c == u'}')
-            out += '\\' + QByteArray(1, char(c.unicode()));
-        else if (c.unicode() < 128)
-            out += char(c.unicode());
-        else
-            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-    }
-    return out;
-}
-
 // The file the `a`-th area of a sign project keeps its table or its rich
 // text in, made in the program folder (the save copies it beside the
 // project).
@@ -489,21 +476,27 @@ void giveSign(frmMain &w, ucLed &area, int a, int project)
         break;
     }
     case 3: {
-        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
-        for (int k = 0; k < kSignFonts[3]; ++k)
-            rtf += "{\\f" + QByteArray::number(k) + "\\fnil " + font(k).face.toLatin1() + ";}";
-        rtf += "}\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\n";
+        // paragraphs in red and green by turns, as the rich-text editor
+        // writes them
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
         for (int k = 0; k < kSignFonts[3]; ++k) {
             const TextFont f = font(k);
-            rtf += "\\pard\\plain\\f" + QByteArray::number(k) + "\\fs" + QByteArray::number(2 * f.size) + "\\cf"
-                 + QByteArray::number(1 + k % 2) + (f.bold ? "\\b" : "") + (f.italic ? "\\i" : "")
-                 + (f.underline ? "\\ul" : "") + ' ' + rtfText(signPhrase(turn + k)) + "\\par\n";
+            QTextCharFormat format;
+            format.setFontFamilies({f.face});
+            format.setFontPointSize(f.size);
+            format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(f.italic);
+            format.setFontUnderline(f.underline);
+            format.setForeground(k % 2 ? QColor(0, 255, 0) : QColor(255, 0, 0));
+            if (k > 0)
+                cursor.insertBlock();
+            cursor.insertText(signPhrase(turn + k), format);
         }
-        rtf += "}\n";
         const QString path = signFile(project, a, "rtf");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(rtf);
+            file.write(zx::rtf::write(doc));
         file.close();
         // the rich-text editor for a size, the complex-script one for none
         area.setFontSize(qint16(turn % 2));
@@ -575,6 +568,16 @@ void addAreaAsUser(frmMain &w, int a, TreeNode *&program, int fonts = kDefaultFo
     w.model.placeArea(index, sizesItself ? QRect(cell.topLeft(), area->size()) : cell);
 }
 
+// Copies the files of the IMG folder beside the project at `project` (the
+// media its save keeps) into the IMG folder of `folder`.
+void copyMediaFolder(const QString &project, const QString &folder)
+{
+    const QDir files(QFileInfo(project).absolutePath() + QStringLiteral("/IMG"));
+    QDir().mkpath(folder + QStringLiteral("/IMG"));
+    for (const QString &file : files.entryList(QDir::Files))
+        QFile::copy(files.filePath(file), folder + QStringLiteral("/IMG/") + file);
+}
+
 // A project of `areas` areas as addAreaAsUser adds them in the fonts
 // `fonts` says, saved once per process. A folder named by
 // $ZENTRIX_BENCH_PROJECTS keeps the projects made from one run to the next
@@ -621,14 +624,12 @@ QString bigProject(int areas, int fonts = kDefaultFonts)
     w->setUnattended(true);
     w->findChild<QAction *>(QStringLiteral("tb_Save"))->trigger();
     if (!keptFolder.isEmpty()) {
+        QDir().mkpath(keptFolder);
         QFile::copy(path, kept);
         // the files the areas name, which the save copied into the IMG
         // folder beside the project under names of its own (those the saved
         // areas give)
-        const QDir files(QFileInfo(path).absolutePath() + QStringLiteral("/IMG"));
-        QDir().mkpath(keptFolder + QStringLiteral("/IMG"));
-        for (const QString &file : files.entryList(QDir::Files))
-            QFile::copy(files.filePath(file), keptFolder + QStringLiteral("/IMG/") + file);
+        copyMediaFolder(path, keptFolder);
     }
     made.insert({areas, fonts}, path);
     return path;
@@ -1244,10 +1245,7 @@ int main(int argc, char **argv)
         const QFileInfo out(QString::fromLocal8Bit(argv[3]));
         if (sign > 0) {
             // (the files of every project made in that folder)
-            const QDir files(QFileInfo(made).absolutePath() + QStringLiteral("/IMG"));
-            QDir().mkpath(out.absolutePath() + QStringLiteral("/IMG"));
-            for (const QString &file : files.entryList(QDir::Files))
-                QFile::copy(files.filePath(file), out.absolutePath() + QStringLiteral("/IMG/") + file);
+            copyMediaFolder(made, out.absolutePath());
         }
         return QFile::copy(made, out.filePath()) ? 0 : 1;
     }
