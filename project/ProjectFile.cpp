@@ -881,9 +881,12 @@ QString decodeUtf8(const QByteArray &bytes, QVector<DamagedBytes> *damage)
 // stands and whatever else of the declaration is wrong (no version, another
 // order, version="1", an unquoted value, no blank after the value before
 // it: each is still an attribute of its own). An encoding whose quotes do
-// not match, one given twice differently, and one of UTF-16 in bytes that
-// are not (as some tools write it) name nothing.
-enum class Declared { Nothing, Utf8, CodePage };
+// not match names nothing. One given twice differently, one without quotes
+// that is not UTF-8, and any other encoding (UTF-16 in bytes that are not,
+// as some tools write it) name another encoding (Other): a file without a
+// byte-order mark is then weighed as one without a declaration, one with a
+// mark is read as the mark says, but as a guess.
+enum class Declared { Nothing, Utf8, CodePage, Other };
 
 Declared declaredEncoding(const QByteArray &bytes)
 {
@@ -905,10 +908,10 @@ Declared declaredEncoding(const QByteArray &bytes)
         for (const char *name : codePage)
             if (value.compare(name, Qt::CaseInsensitive) == 0)
                 return Declared::CodePage;
-        return Declared::Nothing;
+        return Declared::Other;
     };
     std::optional<Declared> encoding;
-    const auto take = [&](Declared e) { encoding = !encoding || *encoding == e ? e : Declared::Nothing; };
+    const auto take = [&](Declared e) { encoding = !encoding || *encoding == e ? e : Declared::Other; };
     qsizetype i = 5;
     while (i < d.size()) {
         const char c = d[i];
@@ -942,10 +945,11 @@ Declared declaredEncoding(const QByteArray &bytes)
                 take(named(d.sliced(i + 1, close - i - 1)));
             i = close + 1;
         } else {
+            const qsizetype from = i;
             while (i < d.size() && !blank(d[i]))
                 ++i;
             if (isEncoding)
-                take(Declared::Nothing);
+                take(named(d.sliced(from, i - from)) == Declared::Utf8 ? Declared::Nothing : Declared::Other);
         }
     }
     return encoding.value_or(Declared::Nothing);
@@ -1018,8 +1022,17 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
         read(Reading::DamagedUtf8);
         return decodeUtf8(body, damage);
     };
-    if (startsWith({0xEF, 0xBB, 0xBF}))
-        return asUtf8(bytes.mid(3));
+    if (startsWith({0xEF, 0xBB, 0xBF})) {
+        // The mark says UTF-8. A declaration after it that names another
+        // encoding says otherwise: the bytes are read as the mark says, but
+        // that reading is a guess (the first save keeps the original).
+        const QByteArray body = bytes.mid(3);
+        const Declared declared = declaredEncoding(body);
+        QString text = asUtf8(body);
+        if (reading && *reading == Reading::Utf8 && (declared == Declared::CodePage || declared == Declared::Other))
+            *reading = Reading::Utf8ByMark;
+        return text;
+    }
     const bool le = startsWith({0xFF, 0xFE}), be = startsWith({0xFE, 0xFF});
     if (le || be || startsWith({'<', 0x00}) || startsWith({0x00, '<'})) {
         read(Reading::Utf16);
@@ -1034,6 +1047,7 @@ QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage, R
         read(Reading::CodePage);
         return decodeCodePage(bytes, damage);
     case Declared::Nothing:
+    case Declared::Other:
         break;
     }
     if (wholeUtf8(bytes)) {

@@ -80,6 +80,7 @@ QString folderPart(const QString &path);
 enum class Reading {
     Utf8,           // wholly UTF-8, declared or with a byte-order mark, or undeclared and no text of CP936
     Utf8OrCodePage, // undeclared, wholly UTF-8 and all CP936 too, read as UTF-8 (typed text, or so weighed)
+    Utf8ByMark,     // wholly UTF-8 after the byte-order mark of UTF-8, under a declaration naming another encoding
     DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8
     Utf16,          // UTF-16, by its byte-order mark or by "<" and a zero byte
     CodePage,       // the ANSI code page CP936, declared or weighed
@@ -217,7 +218,11 @@ struct DamagedBytes {
 // attribute `encoding`, wherever it stands in the declaration (an encoding
 // inside another attribute's value is none), names UTF-8 or the code page
 // by any of its names (GB2312, GBK, GB18030, CP936, windows-936, x-gbk,
-// EUC-CN). Any other file is either UTF-8 or the ANSI code page (CP936):
+// EUC-CN). A byte-order mark outweighs a declaration after it, but where
+// the two disagree (a mark of UTF-8, a declaration that names the code page
+// or any other encoding) the reading is a guess (Reading::Utf8ByMark for
+// clean UTF-8; UTF-16 and damaged UTF-8 are guesses in any case). Any other
+// file is either UTF-8 or the ANSI code page (CP936):
 //  - wholly UTF-8 and no text of the code page: UTF-8 (Reading::Utf8);
 //  - wholly UTF-8 and all characters of the code page as well: a guess
 //    either way, read as UTF-8 (Reading::Utf8OrCodePage) unless that is

@@ -283,32 +283,44 @@ TEST(HintedText, HintingAsTheConfigurationSays)
 // 256 (ÿ and Ā, the last of one block and the first of the next; the last
 // hexagram, U+4DFF, that both hold, before 一, U+4E00, that only WenQuanYi
 // Zen Hei holds) and beyond the Basic Multilingual Plane (😀, which only
-// DejaVu Sans holds), in either order of the faces. The child's
-// configuration gives DejaVu Sans full hinting and WenQuanYi Zen Hei none,
-// by either of its names: under a Chinese locale Qt names the face by its
-// Chinese name, 文泉驿正黑, and so does the program asking its hinting.
+// DejaVu Sans holds), in either order of the faces; and where what a face
+// holds was learnt for another font: ˪, which DejaVu Sans lacks, and ʪ in
+// DejaVu Sans and WenQuanYi Zen Hei, then Ƞ, of that block, in Noto Sans
+// CJK SC and WenQuanYi Zen Hei, which lack it, and DejaVu Serif, which
+// holds it (each face answers for itself, loaded on its own: not the face
+// loaded first for the text, nor the second of the font). The child's
+// configuration gives DejaVu Sans and Noto Sans CJK SC full hinting, DejaVu
+// Serif slight and WenQuanYi Zen Hei none, each by a rule on the face found
+// (not on the name asked for), which holds under every locale: Qt and the
+// program ask the hinting of a face by the name the locale gives it
+// (文泉驿正黑 under zh_CN, 文泉驛正黑 under zh_TW).
 TEST(HintedText, DISABLED_EachCharacterInTheHintingOfItsFace)
 {
     if (!zxtest::isChild())
         GTEST_SKIP() << "runs in the child process of HintedText.EachCharacterInTheHintingOfItsFace";
     const QString text = QStringLiteral("Aÿ一Ā䷿中😀");
-    const QFont::HintingPreference dejaVu = QFont::PreferFullHinting, wenQuanYi = QFont::PreferNoHinting;
+    const QFont::HintingPreference full = QFont::PreferFullHinting, none = QFont::PreferNoHinting,
+                                   slight = QFont::PreferVerticalHinting;
+    const QString dejaVu = QStringLiteral("DejaVu Sans"), wenQuanYi = QStringLiteral("WenQuanYi Zen Hei"),
+                  serif = QStringLiteral("DejaVu Serif"), noto = QStringLiteral("Noto Sans CJK SC");
     const struct {
         QStringList families;
+        QString text;
         QVector<std::pair<int, QFont::HintingPreference>> runs; // length, hinting
     } cases[] = {
-        {{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei")},
-         {{2, dejaVu}, {1, wenQuanYi}, {2, dejaVu}, {1, wenQuanYi}, {2, dejaVu}}},
-        {{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("DejaVu Sans")},
-         {{3, wenQuanYi}, {1, dejaVu}, {2, wenQuanYi}, {2, dejaVu}}},
+        {{dejaVu, wenQuanYi}, text, {{2, full}, {1, none}, {2, full}, {1, none}, {2, full}}},
+        {{wenQuanYi, dejaVu}, text, {{3, none}, {1, full}, {2, none}, {2, full}}},
+        {{dejaVu, wenQuanYi}, QStringLiteral("˪"), {{1, full}}},
+        {{dejaVu, wenQuanYi}, QStringLiteral("ʪ"), {{1, full}}},
+        {{noto, wenQuanYi, serif}, QStringLiteral("Ƞ"), {{1, slight}}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.families.join(u',').toStdString());
+        SCOPED_TRACE(c.families.join(u',').toStdString() + ": " + c.text.toStdString());
         QFont f;
         f.setFamilies(c.families);
         f.setPixelSize(16);
         QVector<std::pair<int, QFont::HintingPreference>> runs;
-        for (const zx::fonts::HintedRun &run : zx::fonts::hintedRuns(f, text))
+        for (const zx::fonts::HintedRun &run : zx::fonts::hintedRuns(f, c.text))
             runs.append({run.length, run.font.hintingPreference()});
         EXPECT_EQ(runs, c.runs);
     }
@@ -318,17 +330,26 @@ TEST(HintedText, EachCharacterInTheHintingOfItsFace)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // A rule on the font found: its families there are all its names, in
+    // every language, whatever name the query asked for.
     const auto hinting = [](const char *family, const char *style) {
-        return QStringLiteral("<match target=\"pattern\"><test name=\"family\"><string>%1</string></test>"
+        return QStringLiteral("<match target=\"font\"><test name=\"family\"><string>%1</string></test>"
                               "<edit name=\"hintstyle\" mode=\"assign\"><const>%2</const></edit></match>\n")
             .arg(QString::fromUtf8(family), QLatin1String(style));
     };
-    const QString conf = zxtest::writeFontSet(dir,
-                                              {zxtest::installedFontFile(QStringLiteral("DejaVu Sans")),
-                                               zxtest::installedFontFile(QStringLiteral("WenQuanYi Zen Hei"))},
+    const QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei"),
+                                  QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Sans CJK SC")};
+    QStringList files;
+    for (const QString &family : families)
+        files << zxtest::installedFontFile(family);
+    ASSERT_FALSE(files.contains(QString()))
+        << "one of " << families.join(QStringLiteral(", ")).toStdString()
+        << " is not installed (packages fonts-dejavu-core, fonts-wqy-zenhei, fonts-noto-cjk)";
+    const QString conf = zxtest::writeFontSet(dir, files,
                                               hinting("DejaVu Sans", "hintfull") + hinting("WenQuanYi Zen Hei", "hintnone")
-                                                  + hinting("文泉驿正黑", "hintnone"));
-    ASSERT_FALSE(conf.isEmpty()) << "DejaVu Sans or WenQuanYi Zen Hei is not installed";
+                                                  + hinting("DejaVu Serif", "hintslight")
+                                                  + hinting("Noto Sans CJK SC", "hintfull"));
+    ASSERT_FALSE(conf.isEmpty());
     const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("HintedText.DISABLED_EachCharacterInTheHintingOfItsFace"),
                                                   {{QStringLiteral("FONTCONFIG_FILE"), conf}});
     EXPECT_TRUE(run.passed()) << run.report();

@@ -148,6 +148,8 @@ TEST(ProjectFileReader, EncodingsOfFilesFromOtherSystems)
         {body.toUtf8(), Reading::Utf8},
         {QByteArray("\xEF\xBB\xBF") + body.toUtf8(), Reading::Utf8},
         {QByteArray("\xFF\xFE") + QByteArray(le(decl + body)), Reading::Utf16},
+        {QByteArray("\xFE\xFF") + QByteArray(be(QString(decl).replace(QStringLiteral("UTF-16"), QStringLiteral("UTF-8")) + body)),
+         Reading::Utf16},
         {QByteArray(le(body)), Reading::Utf16},
         {QByteArray("\xFE\xFF") + QByteArray(be(body)), Reading::Utf16},
         {QByteArray(be(body)), Reading::Utf16},
@@ -186,7 +188,10 @@ void expectRead(const QByteArray &bytes, const QList<std::pair<const char *, QSt
 // not, or of an encoding no project is written in, names nothing: the
 // bytes are weighed as a file without one. The attribute `encoding` is
 // taken wherever it stands in the declaration, whatever else of it is
-// wrong; an encoding inside another value, or not told whole, is none.
+// wrong; an encoding inside another value, or not told whole, is none. After
+// a byte-order mark of UTF-8 the bytes are UTF-8 whatever the declaration
+// names, but one that names another encoding (with quotes or without, alone
+// or beside UTF-8) makes the reading a guess.
 TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
 {
     const QChar bad = QChar::ReplacementCharacter;
@@ -271,6 +276,28 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          Reading::CodePage},
         {"a processing instruction is no declaration", file("<?xml-stylesheet encoding=\"UTF-8\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
+        // A byte-order mark of UTF-8 outweighs the declaration after it, but
+        // where that names another encoding the reading is a guess.
+        {"the mark of UTF-8, then GBK", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8ByMark},
+        {"the mark of UTF-8, then gb2312 and damage", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding='gb2312'?>", school),
+         QString::fromUtf8("ѧУ") + bad, 1, Reading::DamagedUtf8},
+        {"the mark of UTF-8, then UTF-16", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8ByMark},
+        {"the mark of UTF-8, then ISO-8859-1", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8ByMark},
+        {"the mark of UTF-8, then UTF-8 and GBK", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"GBK\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8ByMark},
+        {"the mark of UTF-8, then GBK without quotes", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=GBK?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8ByMark},
+        {"the mark of UTF-8, then UTF-8", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
+        {"the mark of UTF-8, then utf8 without quotes", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=utf8 ?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
+        {"the mark of UTF-8, then no encoding", file("\xEF\xBB\xBF<?xml version=\"1.0\"?>", hospital), QString::fromUtf8("ҽԺ"),
+         0, Reading::Utf8},
+        {"the mark of UTF-8, then GBK inside the version", file("\xEF\xBB\xBF<?xml version=\"1.0 encoding='GBK'\"?>", hospital),
+         QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -495,8 +495,8 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 }
 
 // Every reading but clean UTF-8 is a guess, and the first save writes UTF-8:
-// that save keeps the original beside it as NAME.LED.bak, the next keeps
-// nothing more. Each file opened with File > Open and as the file a new
+// that save keeps the original beside it as NAME.LED.bak and says so, the
+// next keeps nothing more. Each file opened with File > Open and as the file a new
 // window starts with: the tree shows the screens' names as read, and the box
 // says that a file was read as the code page and names each value holding
 // bytes that are no character of the reading taken (no box for a file of
@@ -510,6 +510,8 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 //    outside every value, told by its number.
 //  - UTF-16 with and without its byte-order mark, in both byte orders; a
 //    surrogate without its other half.
+//  - UTF-8 by its byte-order mark, though the declaration after it names
+//    GBK (医院 in GBK, whose bytes are whole UTF-8: ҽԺ).
 //  - UTF-8: damage after the root element (none to tell); 门头LED 96x16 with the 97 of 门 lost (E9 A8, then 头); 通齋Ơ擊 with one
 //    byte damaged (9F), whose pairing as the code page would have trail A0.
 TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOriginal)
@@ -551,6 +553,8 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
          {QString::fromUtf8("NM0：“{%1}”中有损坏的字节不是 UTF-16 文字，已换成替换符号").arg(QString::fromUtf8("显示") + bad + QString::fromUtf8("屏"))}},
         {"UTF-16 without a mark", QByteArray(le(wide)), {"显示屏"}, {}},
         {"UTF-16 big-endian without a mark", QByteArray(be(wide)), {"显示屏"}, {}},
+        {"UTF-8 by its mark, under a declaration that names GBK",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n" + named("\xD2\xBD\xD4\xBA"), {"ҽԺ"}, {}},
         {"UTF-8, damage after the root element", named("\xE5\xA4\xA7\xE9\x97\xA8") + "\xE5\xA4", {"大门"}, {}},
         {"UTF-8, a mixed name with a byte lost", named("\xE9\xA8\xE5\xA4\xB4LED 96x16"), {bad + QString::fromUtf8("头LED 96x16")},
          {utf8Damage.arg(QStringLiteral("NM0"), bad + QString::fromUtf8("头LED 96x16"))}},
@@ -601,8 +605,10 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
                     EXPECT_EQ(parts[1].split(u'\n'), isolated(c.lines));
                 EXPECT_EQ(parts.last(), Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("read.LED.bak")));
             }
+            boxes.clear();
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
             EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
+            EXPECT_EQ(boxes, QStringList{Own(OwnText::OriginalKept).arg(path + QStringLiteral(".bak"))});
             EXPECT_TRUE(zxtest::readFile(path).contains("<NM0>" + c.screens[0].toUtf8() + "</NM0>"))
                 << zxtest::readFile(path).toStdString();
             zxtest::actionNamed(*w, "mnuFileSave")->trigger();
