@@ -52,6 +52,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <memory>
@@ -1199,77 +1200,119 @@ int main(int argc, char **argv)
     zx::folder::setProgramFolder(home.path());
     QApplication app(argc, argv);
     zx::fonts::installSubstitutions();
-    if (argc == 3 && QByteArray(argv[1]) == "--zx-open-peak") {
-        prepare();
-        return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
-    }
-    if (argc >= 3 && QByteArray(argv[1]) == "--zx-open-session") {
-        prepare();
-        QStringList paths;
-        for (int k = 2; k < argc; ++k)
-            paths << QString::fromLocal8Bit(argv[k]);
-        return openSessionAndReport(paths);
-    }
-    // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts |
-    // --faces N | --clocks | --clocks20 | --sign N] (--own-fonts: every area
-    // in a font of its own; --faces N: fonts of their own in N faces, each at
-    // sizes of its own; --clocks: digital clocks, timers and lunar calendars,
-    // each in a font and with a text of its own; --clocks20: those in 20
-    // faces at the sizes 8 to 40; --sign N: the N-th of the 20 sign projects,
-    // the files of its folder copied into the IMG folder beside OUT.LED; the
-    // clocks and the sign checked as a window opens them)
-    const QByteArray option = argc >= 5 ? QByteArray(argv[4]) : QByteArray();
-    const bool ownFonts = argc == 5 && option == "--own-fonts";
-    const bool clocks = argc == 5 && (option == "--clocks" || option == "--clocks20");
-    const bool fewFaces = argc == 6 && option == "--faces";
-    const int sign = argc == 6 && option == "--sign" ? QByteArray(argv[5]).toInt() : 0;
-    if ((argc == 4 || ownFonts || clocks || fewFaces || (sign >= 1 && sign <= kSignProjects))
-        && QByteArray(argv[1]) == "--zx-make") {
-        prepare();
-        const int fonts = ownFonts               ? kFontPerArea
-                          : option == "--clocks" ? kClocksOwnText
-                          : clocks               ? kClocksFewFaces
-                          : fewFaces             ? QByteArray(argv[5]).toInt()
-                          : sign > 0             ? kSignFirst - (sign - 1)
-                                                 : kDefaultFonts;
-        const int areas = QByteArray(argv[2]).toInt();
-        const QString made = bigProject(areas, fonts);
-        int texts = 0;
-        const QString fault = clocks      ? clockProjectFault(made, areas, clockFonts(areas, fonts), texts)
-                              : sign > 0 ? signProjectFault(made, areas)
+    // The options that profile one step alone start with --zx-; any other
+    // such word, a wrong number of arguments or a number out of range is
+    // refused with the usage, and never starts the benchmarks.
+    const QByteArray mode = argc >= 2 ? QByteArray(argv[1]) : QByteArray();
+    if (mode.startsWith("--zx-")) {
+        const auto refuse = [](const QByteArray &why) {
+            std::fprintf(stderr,
+                         "bench_mainwin: %s\n"
+                         "usage: bench_mainwin [Google Benchmark options]\n"
+                         "       bench_mainwin --zx-make AREAS OUT.LED [--own-fonts | --faces N | --clocks | --clocks20 |"
+                         " --sign N]\n"
+                         "       bench_mainwin --zx-open FILE.LED | --zx-close FILE.LED | --zx-open-peak FILE.LED\n"
+                         "       bench_mainwin --zx-open-session FILE.LED...\n"
+                         "AREAS and the N of --faces are whole numbers from 1, the N of --sign one from 1 to %d\n",
+                         why.constData(), kSignProjects);
+            return 2;
+        };
+        // a whole number from low to high, or nothing
+        const auto number = [](const char *text, int low, int high) -> std::optional<int> {
+            bool ok = false;
+            const int n = QByteArray(text).toInt(&ok);
+            return ok && n >= low && n <= high ? std::optional<int>(n) : std::nullopt;
+        };
+        if (mode == "--zx-open-peak" && argc == 3) {
+            prepare();
+            return openAndReportPeak(QString::fromLocal8Bit(argv[2]));
+        }
+        if (mode == "--zx-open-session" && argc >= 3) {
+            prepare();
+            QStringList paths;
+            for (int k = 2; k < argc; ++k)
+                paths << QString::fromLocal8Bit(argv[k]);
+            return openSessionAndReport(paths);
+        }
+        // For profiling an open alone: --zx-make AREAS OUT.LED [--own-fonts |
+        // --faces N | --clocks | --clocks20 | --sign N] (--own-fonts: every
+        // area in a font of its own; --faces N: fonts of their own in N faces,
+        // each at sizes of its own; --clocks: digital clocks, timers and lunar
+        // calendars, each in a font and with a text of its own; --clocks20:
+        // those in 20 faces at the sizes 8 to 40; --sign N: the N-th of the 20
+        // sign projects, the files of its folder copied into the IMG folder
+        // beside OUT.LED; the clocks and the sign checked as a window opens
+        // them)
+        if (mode == "--zx-make") {
+            if (argc < 4 || argc > 6)
+                return refuse("--zx-make takes AREAS, OUT.LED and at most one option");
+            const std::optional<int> areas = number(argv[2], 1, std::numeric_limits<int>::max());
+            if (!areas)
+                return refuse("AREAS is no whole number from 1: " + QByteArray(argv[2]));
+            const QByteArray option = argc >= 5 ? QByteArray(argv[4]) : QByteArray();
+            const bool ownFonts = option == "--own-fonts";
+            const bool clocks = option == "--clocks" || option == "--clocks20";
+            std::optional<int> faces, sign;
+            if (argc == 5 && (option == "--faces" || option == "--sign"))
+                return refuse(option + " takes a number");
+            if (argc == 5 && !ownFonts && !clocks)
+                return refuse("unknown option of --zx-make: " + option);
+            if (argc == 6) {
+                if (option == "--faces")
+                    faces = number(argv[5], 1, std::numeric_limits<int>::max());
+                else if (option == "--sign")
+                    sign = number(argv[5], 1, kSignProjects);
+                else
+                    return refuse("unknown option of --zx-make: " + option);
+                if (!faces && !sign)
+                    return refuse(option + " takes a number in range, not " + QByteArray(argv[5]));
+            }
+            prepare();
+            const int fonts = ownFonts               ? kFontPerArea
+                              : option == "--clocks" ? kClocksOwnText
+                              : clocks               ? kClocksFewFaces
+                              : faces                ? *faces
+                              : sign                 ? kSignFirst - (*sign - 1)
+                                                     : kDefaultFonts;
+            const QString made = bigProject(*areas, fonts);
+            int texts = 0;
+            const QString fault = clocks ? clockProjectFault(made, *areas, clockFonts(*areas, fonts), texts)
+                                  : sign ? signProjectFault(made, *areas)
                                          : QString();
-        if (!fault.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(fault));
-            return 1;
+            if (!fault.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(fault));
+                return 1;
+            }
+            const QFileInfo out(QString::fromLocal8Bit(argv[3]));
+            if (sign) {
+                // (the files of every project made in that folder)
+                copyMediaFolder(made, out.absolutePath());
+            }
+            return QFile::copy(made, out.filePath()) ? 0 : 1;
         }
-        const QFileInfo out(QString::fromLocal8Bit(argv[3]));
-        if (sign > 0) {
-            // (the files of every project made in that folder)
-            copyMediaFolder(made, out.absolutePath());
+        // For profiling an open alone: --zx-open FILE.LED
+        if (mode == "--zx-open" && argc == 3) {
+            prepare();
+            auto w = startWindow();
+            int areas = 0, drawn = 0;
+            const double secs = openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
+            std::printf("%d areas, %d drawn, %.1f ms, %ld KB peak\n", areas, drawn, secs * 1000.0, statusKb("VmHWM"));
+            return 0;
         }
-        return QFile::copy(made, out.filePath()) ? 0 : 1;
-    }
-    // For profiling an open alone: --zx-open FILE.LED
-    if (argc == 3 && QByteArray(argv[1]) == "--zx-open") {
-        prepare();
-        auto w = startWindow();
-        int areas = 0, drawn = 0;
-        const double secs = openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
-        std::printf("%d areas, %d drawn, %.1f ms, %ld KB peak\n", areas, drawn, secs * 1000.0, statusKb("VmHWM"));
-        return 0;
-    }
-    // For profiling a teardown alone: --zx-close FILE.LED (opens, then
-    // destroys the window and runs the events left for it)
-    if (argc == 3 && QByteArray(argv[1]) == "--zx-close") {
-        prepare();
-        auto w = startWindow();
-        int areas = 0, drawn = 0;
-        openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
-        const double t0 = cpuSeconds();
-        w.reset();
-        QCoreApplication::processEvents();
-        std::printf("%d areas, close %.1f ms\n", areas, (cpuSeconds() - t0) * 1000.0);
-        return 0;
+        // For profiling a teardown alone: --zx-close FILE.LED (opens, then
+        // destroys the window and runs the events left for it)
+        if (mode == "--zx-close" && argc == 3) {
+            prepare();
+            auto w = startWindow();
+            int areas = 0, drawn = 0;
+            openOnce(*w, QString::fromLocal8Bit(argv[2]), areas, drawn);
+            const double t0 = cpuSeconds();
+            w.reset();
+            QCoreApplication::processEvents();
+            std::printf("%d areas, close %.1f ms\n", areas, (cpuSeconds() - t0) * 1000.0);
+            return 0;
+        }
+        return refuse("unknown option, or a wrong number of arguments: " + mode);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -23,7 +23,9 @@
 # signal, an exit status other than 0) is named with how it ended, and its
 # file keeps the cases it reached; the others go on, and the table is
 # printed for every build, each share over the cases that build drew, with
-# the cases each build lost. Nothing is written outside the build folder.
+# the cases each build lost. Results that end in such a failure are not
+# kept: the next run draws them again (a one-off kill is not that build's
+# crash for good). Nothing is written outside the build folder.
 # CMAKE_BUILD_PARALLEL_LEVEL sets the builds' jobs (default 3). Exits with 3
 # when a case equal at an earlier commit is not equal now, and with 1 when
 # this tree's program failed.
@@ -50,11 +52,14 @@ for commit in "${commits[@]}"; do
 done
 
 # draw NAME PROGRAM SEED RESULTS: the results of one program for one seed,
-# unless those of this very program are there. A program that fails leaves
-# the cases it reached and a line that says how it ended.
+# unless whole results of this very program are there. A program that fails
+# leaves the cases it reached and a line that says how it ended, which this
+# run reports and the next one draws again.
 draw() {
   local name="$1" program="$2" seed="$3" results="$4" status=0 how
-  [ "$results" -nt "$program" ] && return 0
+  if [ "$results" -nt "$program" ] && ! grep -q '^# failed:' "$results"; then
+    return 0
+  fi
   echo "drawing the cases of seed $seed with the fonts of $name" >&2
   "$program" --cases "$cases" --seed "$seed" --results "$results.part" > /dev/null || status=$?
   if [ "$status" -ne 0 ]; then

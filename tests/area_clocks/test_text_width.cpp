@@ -114,7 +114,8 @@ TEST(TextWidth, AgainOnceAFontIsAdded)
 // style, never measured or drawn with: a kept font that was would hold its
 // faces, and a project of clocks each in a face of its own would keep every
 // face it met loaded with its file mapped. Clocks in 100 installed faces are
-// measured and drawn, then fonts of one face in 500 sizes are measured,
+// measured and drawn, each twice (the font asked for again comes from what
+// is kept, and must hold no face of it either), then fonts of one face in 500 sizes are measured,
 // which has Qt drop, face by face, those that nothing holds; what stays
 // mapped is what the program holds (the fonts drawn last and their faces).
 // In a child process, whose font files are all its own.
@@ -125,16 +126,18 @@ TEST(TextWidth, DISABLED_ClockFacesMetAreNotKeptLoaded)
     constexpr int facesMet = 100, fontFilesKept = 32;
     QSet<QString> files;
     const QStringList families = zxtest::spreadFamilies(facesMet, files);
-    if (files.size() <= 2 * fontFilesKept)
-        GTEST_SKIP() << "the families spread over those installed are in " << files.size() << " files";
+    if (const QString missing = zxtest::tooFewFonts(facesMet, 2 * fontFilesKept, files); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QImage picture(240, 40, QImage::Format_RGB32);
     for (int k = 0; k < facesMet; ++k) {
         const QFont font = zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont();
         const QString text = QStringLiteral("%1:%2:%3").arg(k % 24).arg(k % 60).arg(k);
         EXPECT_GT(maxLineWidth(font, text), 0) << families.at(k).toStdString();
         zx::clocks::drawText(picture, font, Qt::white, 0, 0, text);
-        // asked again, from the kept font
-        EXPECT_GT(maxLineWidth(zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont(), text), 0);
+        // asked again, from the kept font, and drawn
+        const QFont again = zx::clocks::AreaFont::fromSize(families.at(k), 10 + k % 7, k % 2, k % 3 == 0).qfont();
+        EXPECT_GT(maxLineWidth(again, text), 0);
+        zx::clocks::drawText(picture, again, Qt::white, 0, 0, text);
     }
     EXPECT_TRUE(zxtest::makeQtDropUnheldFaces());
     EXPECT_LE(zxtest::mappedFontFiles(), fontFilesKept) << "faces met in " << files.size() << " files";

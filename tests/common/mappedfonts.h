@@ -49,6 +49,24 @@ inline QStringList spreadFamilies(int count, QSet<QString> &files)
     return families;
 }
 
+// Why the families spread over those installed (spreadFamilies(count, files))
+// cannot tell faces kept loaded from faces let go: fewer than `count`
+// families installed, or those in no more than `minFiles` files. It names
+// what the test needs; "" when they can.
+inline QString tooFewFonts(int count, int minFiles, const QSet<QString> &files)
+{
+    if (files.size() > minFiles)
+        return {};
+    return QStringLiteral("this test needs %1 installed font families in more than %2 files, as the package "
+                          "fonts-noto-core installs (Noto Sans, Noto Serif and the Noto families of the scripts of the "
+                          "world: Noto Sans Arabic, Noto Sans Devanagari, ...); %3 families are installed, and those "
+                          "spread over them are in %4 files")
+        .arg(count)
+        .arg(minFiles)
+        .arg(zx::fonts::installedFamilies().size())
+        .arg(files.size());
+}
+
 // Measures fonts of the shipped Chinese face in 500 sizes, which has Qt
 // drop, face by face, the faces that no font holds; false when a font
 // measured no height.

@@ -126,8 +126,10 @@ TEST(FontStores, AKeptFontEqualsItsFontAndSharesNothingWithIt)
 // keeps its file mapped, and makes every face Qt loads after it dearer.
 // Text in 100 installed faces (of fonts-noto-core and the others the test
 // scripts install), each in a size and a style and with another of them to
-// fall back to, is measured and drawn, in Latin and Chinese (where the
-// faces' hinting may differ) or in Latin alone;
+// fall back to, some with the lines under, over and through the text all
+// set off explicitly (the font's own description then changes nowhere on
+// the way to the faces' stores), is measured and drawn, in Latin and
+// Chinese (where the faces' hinting may differ) or in Latin alone;
 // then fonts of one face in 500 sizes are measured, which has Qt drop, face
 // by face, those that nothing holds. What stays mapped is what the program
 // holds (the fonts drawn last and their faces), not one face for each face
@@ -141,8 +143,8 @@ TEST(FontStores, DISABLED_FacesMetAreNotKeptLoaded)
         GTEST_SKIP() << "runs in the child process of FontStores.FacesMetAreNotKeptLoaded";
     QSet<QString> files;
     const QStringList families = zxtest::spreadFamilies(kFacesMet, files);
-    if (files.size() <= 2 * kFontFilesKept)
-        GTEST_SKIP() << "the families spread over those installed are in " << files.size() << " files";
+    if (const QString missing = zxtest::tooFewFonts(kFacesMet, 2 * kFontFilesKept, files); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QImage picture(240, 40, QImage::Format_RGB32);
     QPainter p(&picture);
     for (int k = 0; k < kFacesMet; ++k) {
@@ -151,6 +153,11 @@ TEST(FontStores, DISABLED_FacesMetAreNotKeptLoaded)
         QFont font = fonts::ledFont(families.at(k), 10 + k % 7, k % 2, k % 3 == 0);
         font.setFamilies({families.at(k), families.at((k + kFacesMet / 2) % kFacesMet)});
         font.setHintingPreference(QFont::PreferDefaultHinting);
+        if (k % 2 == 1) {
+            // every line set off explicitly, as a rich text's run sets them
+            font.setOverline(false);
+            font.setStrikeOut(false);
+        }
         const QString text = k % 2 ? QStringLiteral("Face %1 字体").arg(k) : QStringLiteral("Face %1").arg(k);
         EXPECT_GT(fonts::hintedAdvance(font, text), 0) << families.at(k).toStdString();
         fonts::drawHintedLine(p, QPointF(2, 30), font, text);
