@@ -12,7 +12,10 @@
 //  - files of several values in GBK whose characters are all whole
 //    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
 //    and names of such characters alone (展, 医院), followed by a character
-//    of the program's texts cut after its lead, or by one byte 81..FF;
+//    of the program's texts cut after its lead, or by one byte 81..FF; and
+//    files of two to five such names (2 to 20 characters in all), each a
+//    value of its own, one with a character cut after its lead at its end
+//    or inside it (学校 and 学校 D1);
 //    mixed names of signs (Chinese with Latin letters and digits, 门头LED
 //    96x16) in GBK, 4,000 names of each length band;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
@@ -283,6 +286,16 @@ struct Row {
 };
 std::vector<Row> g_rows;
 
+// The classes measured: those whose names hold one of these (--only), or
+// every class.
+std::vector<std::string> g_only;
+
+bool wanted(const std::string &what)
+{
+    return g_only.empty()
+        || std::any_of(g_only.cbegin(), g_only.cend(), [&](const std::string &o) { return what.find(o) != std::string::npos; });
+}
+
 const char *band(qsizetype length) { return length <= 4 ? "1-4" : length <= 10 ? "5-10" : "11-50"; }
 
 // One file: misread unless `right`; untold when a value of `keys` was read
@@ -533,6 +546,8 @@ bool measure()
     const auto simplifiedGbk = gbkStrings(simplified), traditionalGbk = gbkStrings(traditional);
     for (const auto &[what, list] : {std::pair{"GBK, Simplified Chinese", &simplifiedGbk},
                                      std::pair{"GBK, Traditional Chinese", &traditionalGbk}}) {
+        if (!wanted(what))
+            continue;
         Bands bands;
         for (const auto &[s, gbk] : *list) {
             const pf::Document d = pf::Document::parse(project(gbk));
@@ -545,7 +560,7 @@ bool measure()
         all.insert(all.end(), traditionalGbk.cbegin(), traditionalGbk.cend());
         return all;
     }();
-    {
+    if (wanted("GBK, bytes that are whole UTF-8")) {
         // Every byte both ways: as CP936 and as UTF-8 (通知 is CD A8 D6 AA).
         Bands bands;
         for (const auto &[s, gbk] : allGbk) {
@@ -556,7 +571,7 @@ bool measure()
         }
         record("GBK, bytes that are whole UTF-8", bands);
     }
-    {
+    if (wanted("GBK, one byte FF between characters")) {
         // One byte that pairs with nothing: 0xFF between two characters (or
         // at an end), read as a replacement mark.
         std::mt19937 random(0xFF);
@@ -570,7 +585,7 @@ bool measure()
         }
         record("GBK, one byte FF between characters", bands);
     }
-    {
+    if (wanted("GBK, last character cut after its lead")) {
         // The last character cut after its lead byte (the value's end follows).
         Bands bands;
         for (const auto &[s, gbk] : allGbk) {
@@ -598,6 +613,8 @@ bool measure()
             {"trail A0 (GBK)", gbkCharacters([](int, int t) { return t == 0xA0; })},
         };
         for (const auto &edge : edges) {
+            if (!wanted(std::string("GBK, one character of ") + edge.name))
+                continue;
             std::mt19937 random(0xB0);
             Bands bands;
             for (const auto &[original, gbk] : simplifiedGbk) {
@@ -628,6 +645,8 @@ bool measure()
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         Bands bands;
         for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+            if (!wanted("GBK look-alikes of UTF-8, one value cut"))
+                break;
             for (int file = 0; file < 4000; ++file) {
                 const int length = low + pick(high - low + 1);
                 QStringList values;
@@ -668,7 +687,8 @@ bool measure()
                 judge(bands[name], d, right, keys);
             }
         }
-        record("GBK look-alikes of UTF-8, one value cut", bands);
+        if (wanted("GBK look-alikes of UTF-8, one value cut"))
+            record("GBK look-alikes of UTF-8, one value cut", bands);
 
         // A name of such characters alone (展, 医院, 学校), then a character
         // of the program's texts cut after its lead, or one byte 81..FF (a
@@ -680,6 +700,9 @@ bool measure()
                 if (c.unicode() > 0x7F && zx::ansi::encode(QString(c)).size() == 2)
                     characters += c;
         for (const bool cut : {true, false}) {
+            const char *what = cut ? "GBK look-alikes of UTF-8, then a character cut" : "GBK look-alikes of UTF-8, then a byte 81..FF";
+            if (!wanted(what))
+                continue;
             std::mt19937 random(cut ? 0xD2 : 0xD3);
             const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
             Bands bands;
@@ -695,10 +718,79 @@ bool measure()
                     judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s + QChar(QChar::ReplacementCharacter));
                 }
             }
-            record(cut ? "GBK look-alikes of UTF-8, then a character cut" : "GBK look-alikes of UTF-8, then a byte 81..FF", bands);
+            record(what, bands);
+        }
+
+        // Files of two to five names of such characters (学校, 医院前台),
+        // each a value of its own and nothing else beyond ASCII, one name
+        // with a character cut after its lead: at the name's end (its last
+        // character's trail lost, or a lead after it: 学校 and 学校 D1), or
+        // inside it (the trail of a character before its last lost, or a
+        // lead between two of its characters: 医 D1 院). Right when every
+        // value reads as GBK reads it.
+        for (const bool inside : {false, true}) {
+            const char *what = inside ? "GBK look-alike names, 2 to 5, one cut inside a name"
+                                      : "GBK look-alike names, 2 to 5, one cut at a name's end";
+            if (!wanted(what))
+                continue;
+            std::mt19937 random(inside ? 0xD5 : 0xD4);
+            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+            Bands bands;
+            for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 20}}) {
+                for (int file = 0; file < 4000;) {
+                    const int length = low + pick(high - low + 1);
+                    const int count = 2 + pick(std::min(5, length) - 1);
+                    std::vector<int> sizes(size_t(count), 1);
+                    for (int k = count; k < length; ++k)
+                        ++sizes[size_t(pick(count))];
+                    QStringList names;
+                    for (const int size : sizes) {
+                        QString n;
+                        while (n.size() < size)
+                            n += words[pick(int(words.size()))].left(size - n.size());
+                        names << n;
+                    }
+                    std::vector<int> cuttable;
+                    for (int v = 0; v < count; ++v)
+                        if (!inside || names[v].size() >= 2)
+                            cuttable.push_back(v);
+                    if (cuttable.empty())
+                        continue; // no name of two characters to cut inside
+                    const int cut = cuttable[size_t(pick(int(cuttable.size())))];
+                    std::vector<std::pair<QByteArray, QByteArray>> stored;
+                    for (int v = 0; v < count; ++v) {
+                        QByteArray bytes = zx::ansi::encode(names[v]);
+                        if (v == cut) {
+                            // the character cut: one of the name's (its trail
+                            // lost) or one more (its lead alone)
+                            const int at = inside ? 1 + pick(int(names[v].size()) - 1) : int(names[v].size());
+                            if (pick(2) == 0)
+                                bytes.remove(2 * at - 1, 1);
+                            else
+                                bytes.insert(2 * at, zx::ansi::encode(QString(characters[pick(int(characters.size()))])).left(1));
+                        }
+                        stored.emplace_back("V" + QByteArray::number(v), bytes);
+                    }
+                    QList<QByteArray> keys;
+                    for (const auto &kv : stored)
+                        keys << kv.first;
+                    const pf::Document d = pf::Document::parse(projectOf(stored));
+                    bool right = d.ok();
+                    for (int v = 0; right && v < count; ++v) {
+                        // (as in the file, the value's end tag after it: a
+                        // lead alone at the end is a character of none)
+                        QString gbk = zx::ansi::decode(stored[size_t(v)].second + '<');
+                        gbk.chop(1);
+                        right = d.text(QString::fromLatin1(keys[v])) == gbk;
+                    }
+                    judge(bands[name], d, right, keys);
+                    ++file;
+                }
+            }
+            record(what, bands);
         }
     }
-    {
+    if (wanted("GBK mixed names")) {
         // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length
         // band: Chinese next to Latin letters and digits, whose pairs may
         // take an ASCII byte as trail.
@@ -731,6 +823,8 @@ bool measure()
     for (const auto &language : languages) {
         const QStringList cut = strings(language.texts);
         for (const int damaged : {0, 1, 10}) {
+            if (!wanted("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged"))
+                continue;
             std::mt19937 random(936 + damaged);
             Bands bands;
             for (const QString &s : cut) {
@@ -750,6 +844,8 @@ bool measure()
         }
         // One byte above ASCII lost: a sequence cut short, or a stray
         // continuation left (д о without the B4 of д).
+        if (!wanted("UTF-8 " + std::string(language.name) + ", one byte lost"))
+            continue;
         std::mt19937 random(9360);
         Bands bands;
         for (const QString &s : cut) {
@@ -765,6 +861,10 @@ bool measure()
         // of GB2312, where the code page's pairing of the damaged bytes turns.
         const QStringList cut = strings(simplified + traditional);
         for (const int edge : {0xA0, 0xA1, 0xAF, 0xB0, 0xF7, 0xF8, 0xFE, 0xFF}) {
+            char what[64];
+            std::snprintf(what, sizeof what, "UTF-8 Chinese, one byte made %02X", edge);
+            if (!wanted(what))
+                continue;
             std::mt19937 random(edge);
             Bands bands;
             for (const QString &s : cut) {
@@ -773,8 +873,6 @@ bool measure()
                 const pf::Document d = pf::Document::parse(project(bytes));
                 judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
             }
-            char what[64];
-            std::snprintf(what, sizeof what, "UTF-8 Chinese, one byte made %02X", edge);
             record(what, bands);
         }
     }
@@ -784,6 +882,8 @@ bool measure()
         // of 门), or any byte of the name made another above ASCII.
         const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
         for (const bool lost : {true, false}) {
+            if (!wanted(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced"))
+                continue;
             std::mt19937 random(lost ? 4000 : 4001);
             const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
             Bands bands;
@@ -808,6 +908,8 @@ bool measure()
         // out, and without the writer's XML declaration.
         const QStringList texts = ownTexts();
         for (const bool declared : {true, false}) {
+            if (!wanted(declared ? "own texts without Chinese, as written" : "own texts without Chinese, no declaration"))
+                continue;
             Bands bands;
             for (const QString &s : texts) {
                 const QByteArray bytes = writtenProject(s, declared);
@@ -821,6 +923,8 @@ bool measure()
         // bytes above ASCII lost: damaged files of this program, which the
         // reader must take for UTF-8.
         for (const bool lost : {false, true}) {
+            if (!wanted(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged"))
+                continue;
             std::mt19937 random(lost ? 0xA2 : 0xA1);
             Bands bands;
             for (const QString &s : texts) {
@@ -851,6 +955,16 @@ bool measure()
         constexpr int NamesPerBand = 1000;
         const int damages[] = {-1, 0xFF, 0xF7, 0xF8, 0xFE, 0xB0, 0xA1, 0xA0, 0xAF}; // -1: a byte lost
         const auto measureLetters = [&](const std::string &label, const std::vector<char32_t> &letters, unsigned seed) {
+            const auto className = [&](int damage) {
+                char what[128];
+                if (damage < 0)
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", label.c_str());
+                else
+                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", label.c_str(), damage);
+                return std::string(what);
+            };
+            if (std::none_of(std::begin(damages), std::end(damages), [&](int damage) { return wanted(className(damage)); }))
+                return;
             std::vector<std::pair<const char *, std::vector<QString>>> names;
             std::mt19937 random(0x5C0000 + seed);
             for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
@@ -860,6 +974,8 @@ bool measure()
                         letterName(letters, std::uniform_int_distribution<int>(low, high)(random), random));
             }
             for (const int damage : damages) {
+                if (!wanted(className(damage)))
+                    continue;
                 std::mt19937 random(0x5D0000 + seed * 0x100 + unsigned(damage & 0x1FF));
                 Bands bands;
                 for (const auto &[name, list] : names)
@@ -875,12 +991,7 @@ bool measure()
                         const pf::Document d = pf::Document::parse(project(bytes));
                         judge(bands[name], d, readAsUtf8(d, bytes));
                     }
-                char what[128];
-                if (damage < 0)
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", label.c_str());
-                else
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", label.c_str(), damage);
-                record(what, bands);
+                record(className(damage), bands);
             }
         };
         for (const auto &[script, letters] : scriptLetters())
@@ -975,23 +1086,37 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
 
 } // namespace
 
-// `measure_file_encoding [name...]`: the table, with a column of each
-// other version named (measure_file_encoding_<name> beside this program,
-// run at the same time with --tallies). With --tallies, prints the counts
-// as lines of tab-separated fields (class, band, files, misread, untold)
-// for another version's run to join.
+// `measure_file_encoding [--only TEXT]... [name...]`: the table, with a
+// column of each other version named (measure_file_encoding_<name> beside
+// this program, run at the same time with --tallies and the same --only).
+// With --only, only the classes whose names hold one of the texts are
+// measured (each class draws from its own seeds, so its files are the same
+// as in a whole run). With --tallies, prints the counts as lines of
+// tab-separated fields (class, band, files, misread, untold) for another
+// version's run to join.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList names = app.arguments().mid(1);
     const bool tallies = names.removeAll(QStringLiteral("--tallies")) > 0;
+    // --only TEXT (any number of times): the classes whose names hold TEXT
+    QStringList only;
+    for (qsizetype k = names.indexOf(QStringLiteral("--only")); k >= 0; k = names.indexOf(QStringLiteral("--only"))) {
+        if (k + 1 >= names.size()) {
+            std::fprintf(stderr, "--only takes the text of the classes to measure\n");
+            return 2;
+        }
+        only << QStringLiteral("--only") << names.at(k + 1);
+        g_only.push_back(names.at(k + 1).toStdString());
+        names.remove(k, 2);
+    }
     std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> running;
     if (!tallies)
         for (const QString &name : names) {
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/measure_file_encoding_") + name,
-                           {QStringLiteral("--tallies")});
+                           QStringList{QStringLiteral("--tallies")} + only);
             running.emplace_back(name.toStdString(), std::move(process));
         }
     if (!measure())

@@ -286,11 +286,12 @@ bool wholeUtf8(const QByteArray &bytes)
 // (bench/measure_file_encoding: the program's texts in GBK, with a byte
 // that pairs with nothing and at the edges of GB2312; characters of GBK
 // whose pairs are whole UTF-8, alone and with a byte that pairs with
-// nothing; mixed names in GBK; UTF-8 of Chinese, Cyrillic, Greek, accented
-// Latin, mixed names, the program's texts without Chinese and names of the
-// letters of every script and of every block of Unicode with damaged and
-// lost bytes). Where the readings could only gain at each other's cost the
-// program's own texts came first, Chinese in UTF-8 with damage and in GBK,
+// nothing, and files of two to five names of them, one with a character
+// cut after its lead; mixed names in GBK; UTF-8 of Chinese, Cyrillic,
+// Greek, accented Latin, mixed names, the program's texts without Chinese
+// and names of the letters of every script and of every block of Unicode
+// with damaged and lost bytes). Where the readings could only gain at each
+// other's cost the program's own texts came first, Chinese in UTF-8 with damage and in GBK,
 // then damaged UTF-8 of other scripts: a name of one to four letters of
 // two bytes with a byte lost is often the very bytes of a Chinese name of
 // the code page with a character cut after its lead (չ and C3 is 展 and a
@@ -314,14 +315,18 @@ enum Weighed {
     // As UTF-8: a character of three bytes that GBK has (Chinese, the
     // kana, punctuation and signs of GBK). A letter continues its alphabet
     // when the last letter beyond ASCII before it (anything but letters
-    // between) is of its block (of the blocks of the letters of two bytes,
-    // twoByteBlock) or of its script, and a Latin letter also when next to
-    // an ASCII letter: one of two bytes that does (but those of Latin beyond
-    // Latin-1 and the archaic ones); one of Latin beyond Latin-1 or an
-    // archaic one after a letter of its block (ą after ł, ϣ after α: names
-    // are written in the letters of one block); one of Latin beyond Latin-1
-    // after a letter of its script only (ą after é), or one of three bytes
-    // that continues its script. A letter that starts an alphabet: of two
+    // between) is of its script, or of its block (of the blocks of the
+    // letters of two bytes, twoByteBlock) in the same value (a name is
+    // written in the letters of one block, and each value starts its own:
+    // else the names of several values of CP936 whose pairs are whole UTF-8
+    // would go on in the block of the first, 学校 in one value and 学校 in
+    // the next read as ѧУ and ѧУ, archaic ѧ then cheap), and a Latin letter
+    // also when next to an ASCII letter: one of two bytes that does (but
+    // those of Latin beyond Latin-1 and the archaic ones); one of Latin
+    // beyond Latin-1 or an archaic one after a letter of its block (ą after
+    // ł, ϣ after α); one of Latin beyond Latin-1 after a letter of its
+    // script only (ą after é), or one of three bytes that continues its
+    // script. A letter that starts an alphabet: of two
     // bytes (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Syriac,
     // Thaana, N'Ko cost alike), of three (the pairs of CP936 that happen to
     // be whole two-byte UTF-8 jump between alphabets). An archaic or
@@ -329,19 +334,26 @@ enum Weighed {
     // Chinese character GBK lacks. A sign of two bytes (° « » ·), one of
     // three that GBK lacks; a combining mark on a letter (anywhere else it
     // is damage); a character of four bytes. On top of its kind: a letter
-    // of two bytes right after a letter of another alphabet (ҽԺ, 医院 in
-    // CP936: a word keeps to its alphabet, the pairs of CP936 do not), and
-    // a capital of two bytes right after a small letter of two bytes (ѧУ,
-    // 学校 in CP936).
+    // of two bytes right after a letter of two bytes of another alphabet
+    // (ҽԺ, 医院 in CP936: a word keeps to its alphabet, the pairs of CP936
+    // do not; after a character of three bytes, a letter of two bytes is
+    // as often what damage made of Chinese in UTF-8), or after damage
+    // right after such a letter (less: a word keeps to its alphabet across
+    // a damaged byte too, while a character of CP936 cut inside a name
+    // leaves a byte between letters of two alphabets, Ҳ BF Ļ for 也, a cut
+    // character and 幕), and a capital of two bytes right after a small
+    // letter of two bytes (ѧУ, 学校 in CP936).
     GbkCharacter, SameScript, BlockLetter, OtherLetter, NewScript, NewWideScript, RareLetter, Sign, OtherSign, Mark,
-    FourByte, Jump, CapitalAfterSmall,
+    FourByte, Jump, JumpOverDamage, CapitalAfterSmall,
     // A stretch of damaged bytes (a control, an unassigned or private
     // character, one above plane 3, are damage too: text does not use them,
     // CP936 pairs form them by chance); each of its first three bytes, a
     // lead and its continuations cut short (as a lost or replaced byte
     // leaves them) alike, but in a stretch of one byte a continuation
-    // alone (its lead lost) less, and a lead alone before ASCII (its
-    // continuation lost) more (see above); each byte beyond the third, less
+    // alone (its lead lost) less, unless the letters around it are of two
+    // alphabets (a letter's lead lost leaves its continuation among letters
+    // of its own), and a lead alone before ASCII (its continuation lost)
+    // more (see above); each byte beyond the third, less
     // (one damaged byte leaves at most three); and, most, each byte that
     // damage must at least have replaced, lost or added to leave the
     // stretch (utf8Edits): one for what one lost or replaced byte makes of
@@ -357,9 +369,9 @@ enum Weighed {
 };
 using Counts = std::array<qint64, KindCount>;
 constexpr Counts KindPoints = {
-    10, 23, 20, 10, 16, 40, 24,                     // CommonPair .. Unpaired
-    13, 1, 4, 11, 11, 20, 23, 10, 13, 1, 17, 14, 3, // GbkCharacter .. CapitalAfterSmall
-    7, 4, 1, 7, 4, 3, 11, 1,                        // Damage .. Unassigned
+    10, 23, 20, 10, 16, 40, 24,                         // CommonPair .. Unpaired
+    13, 1, 4, 11, 11, 20, 23, 10, 13, 1, 17, 14, 10, 3, // GbkCharacter .. CapitalAfterSmall
+    7, 4, 1, 7, 4, 3, 11, 1,                            // Damage .. Unassigned
 };
 // A file that is wholly UTF-8 and whose bytes all pair as CP936 (a short
 // Chinese word of the code page can be both) is read as CP936 only when
@@ -588,6 +600,11 @@ Counts utf8Counts(const QByteArray &bytes)
     QChar::Script script = QChar::Script_Unknown;
     int block = -1;
     qsizetype letterEnd = -1;
+    // Where the last letter of two bytes ends, or the damage right after it
+    // (a letter of three bytes clears it); whether the letter after that
+    // damage jumps from its alphabet.
+    qsizetype reach = -1;
+    bool jumpedOver = false;
     bool small = false;
     bool onLetter = false; // the character before is a letter (or a mark on one)
     qsizetype damaged = 0; // bytes of the stretch of damage up to here, 0 after a character
@@ -626,7 +643,7 @@ Counts utf8Counts(const QByteArray &bytes)
     };
     const auto endDamage = [&](qsizetype at, bool ascii) {
         endBroken(at);
-        if (damaged == 1 && p[at - 1] <= 0xBF) {
+        if (damaged == 1 && p[at - 1] <= 0xBF && !jumpedOver) {
             --counts[DamagedByte];
             ++counts[LoneContinuation];
         } else if (damaged == 1 && ascii && p[at - 1] >= 0xC2 && p[at - 1] <= 0xF4 && !leadOfLetterNear(at - 1)) {
@@ -634,12 +651,15 @@ Counts utf8Counts(const QByteArray &bytes)
             ++counts[LoneLead];
         }
         damaged = 0;
+        jumpedOver = false;
     };
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             onLetter = asciiLetter(b);
             endDamage(i, true);
+            if (b == '<') // markup: the next value starts a block of its own
+                block = -1;
             ++i;
             continue;
         }
@@ -656,6 +676,7 @@ Counts utf8Counts(const QByteArray &bytes)
                     script = sc;
                     block = -1;
                     letterEnd = i + s.length;
+                    reach = -1;
                     small = false;
                 }
                 onLetter = letter;
@@ -696,15 +717,17 @@ Counts utf8Counts(const QByteArray &bytes)
                         kind = SameScript;
                     else
                         kind = inBlock ? BlockLetter : OtherLetter;
-                    if (two && letterEnd == i) {
-                        if (!continues)
-                            ++counts[Jump];
-                        if (small && (category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase))
-                            ++counts[CapitalAfterSmall];
+                    if (two && reach == i && !continues) {
+                        ++counts[letterEnd == i ? Jump : JumpOverDamage];
+                        jumpedOver = letterEnd != i;
                     }
+                    if (two && letterEnd == i && small
+                        && (category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase))
+                        ++counts[CapitalAfterSmall];
                     script = sc;
                     block = ownBlock;
                     letterEnd = i + s.length;
+                    reach = two ? letterEnd : -1;
                     small = two && category == QChar::Letter_Lowercase;
                     onLetter = true;
                     break;
@@ -717,6 +740,8 @@ Counts utf8Counts(const QByteArray &bytes)
             }
         }
         if (kind == Damage) {
+            if (reach == i)
+                reach = i + s.length;
             if (damaged == 0)
                 ++counts[Damage];
             for (qsizetype k = 0; k < s.length; ++k)

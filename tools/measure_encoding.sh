@@ -5,6 +5,8 @@
 #
 #   tools/measure_encoding.sh                      # against 163b77d 181b000 a90ed46
 #   tools/measure_encoding.sh 163b77d              # the first commit named is the one compared with
+#   tools/measure_encoding.sh --only look-alike --only "block Cyrillic" a90ed46
+#                                                  # only the classes whose names hold one of those
 #
 # Each commit's project/ProjectFile.h and .cpp are taken with git show into
 # <build>/measure_readers/<commit>/ (a file is rewritten only when it
@@ -19,7 +21,15 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$here/tools/commit_files.sh"
 build="${ZENTRIX_BUILD_DIR:-$here/build}"
-commits=("$@")
+commits=()
+only=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --only) [ $# -ge 2 ] || { echo "--only takes the text of the classes to measure" >&2; exit 2; }
+            only+=(--only "$2"); shift 2 ;;
+    *) commits+=("$1"); shift ;;
+  esac
+done
 [ ${#commits[@]} -gt 0 ] || commits=(163b77d 181b000 a90ed46)
 [ -f "$build/CMakeCache.txt" ] || { echo "configure $build first (tools/setup.sh)" >&2; exit 1; }
 
@@ -38,4 +48,4 @@ cmake -S "$here" -B "$build" "-DZX_MEASURE_READERS=$(IFS=';'; echo "${readers[*]
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-4}" --target "${targets[@]}" >&2
 forget
 trap - EXIT
-"$build/bench/measure_file_encoding" "${commits[@]}"
+"$build/bench/measure_file_encoding" ${only[@]+"${only[@]}"} "${commits[@]}"

@@ -429,6 +429,13 @@ TEST(ProjectFileReader, AFewDamagedBytesInUtf8AreToldAndCodePageFilesReadAsBefor
         // UTF-8).
         {"CP936, 系统 and a lead cut at the very end of the file",
          "<VaDuv><NM0>\xCF\xB5\xCD\xB3</NM0><T0>Arial</T0></VaDuv>\xC9", "系统", "Arial", 0, {}, Reading::CodePage},
+        // 委 is the Greek ί as UTF-8, and the lone DC at the end would be
+        // the lead of its next letter lost: as UTF-8 that costs two points
+        // more than the code page's 委 and a byte that pairs with nothing,
+        // by the lead alone before the end costing what one before ASCII
+        // does (as other damage, the file would read as UTF-8).
+        {"CP936, 委 and a lead cut at the very end of the file",
+         "<VaDuv><NM0>\xCE\xAF</NM0><T0>Arial</T0></VaDuv>\xDC", "委", "Arial", 0, {}, Reading::CodePage},
         {"ASCII", "<VaDuv><NM0>R0</NM0><T0>abc</T0></VaDuv>", "R0", "abc", 0, {}, Reading::Utf8},
         // 0xFF is a character of neither: damage either way, and told, as
         // this program's UTF-8 (a byte of the code page that pairs with
@@ -549,6 +556,19 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
          {{"NM0", QString::fromUtf8("医院前台")}, {"NM1", QString::fromUtf8("学校")}, {"SCRRMK0", QString::fromUtf8("通知")},
           {"C0TXT0", QString::fromUtf8("医院通知")}, {"C1TXT0", QString::fromUtf8("站台")}, {"C2TXT0", QString::fromUtf8("学校") + bad}},
          1, {"C2TXT0"}, Reading::CodePage},
+        // As UTF-8, 学校 is the archaic ѧ and У in each value: the second ѧ
+        // does not go on in the block of the first value's У.
+        {"the code page, 学校 in one value and 学校 with a lone lead in the next",
+         "<VaDuv>\r\n    <NM0>\xD1\xA7\xD0\xA3</NM0>\r\n    <NM1>\xD1\xA7\xD0\xA3\xD1</NM1>\r\n</VaDuv>\r\n",
+         {{"NM0", QString::fromUtf8("学校")}, {"NM1", QString::fromUtf8("学校") + bad}}, 1, {"NM1"}, Reading::CodePage},
+        // 螢幕 with a character cut after its lead (A3) between its two, so
+        // that A3 and the lead of 幕 pair as Ｄ and its trail is left alone;
+        // then 烁. As UTF-8 the cut byte is a stray continuation between the
+        // Greek Ξ and the Latin Ļ: a jump from one alphabet to another over
+        // a damaged byte, which a lost lead does not leave.
+        {"the code page, 螢幕 cut inside and 烁",
+         "<VaDuv>\r\n    <NM0>\xCE\x9E\xA3\xC4\xBB</NM0>\r\n    <NM1>\xCB\xB8</NM1>\r\n</VaDuv>\r\n",
+         {{"NM0", QString::fromUtf8("螢Ｄ") + bad}, {"NM1", QString::fromUtf8("烁")}}, 1, {"NM0"}, Reading::CodePage},
         {"the code page, 欢迎光临 and FF", "<VaDuv><NM0>\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xFF</NM0><T0>Arial</T0></VaDuv>",
          {{"NM0", QString::fromUtf8("欢迎光临") + bad}}, 1, {"NM0"}, Reading::CodePage},
         {"the code page, FF outside every value", "<VaDuv>\xFF<NM0>\xC9\xE8\xB1\xB8</NM0><T0>Arial</T0></VaDuv>",
@@ -712,6 +732,9 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
         {"Σ, whole UTF-8 and 危", "\xCE\xA3", "Σ", 0, Reading::Utf8OrCodePage},
         {"ҽԺ, whole UTF-8 and 医院", "\xD2\xBD\xD4\xBA", "ҽԺ", 0, Reading::Utf8OrCodePage},
+        {"ֱ, a mark on nothing as UTF-8 and 直, by less than the lead of clean UTF-8", "\xD6\xB1", "ֱ", 0,
+         Reading::Utf8OrCodePage},
+        {"丨鞋 and a lone D4: ح, then Ь jumping from Arabic", "\xD8\xAD\xD0\xAC\xD4", "丨鞋\xEF\xBF\xBD", 1, Reading::CodePage},
         {"实时聯系, a control of C1 as UTF-8", "\xCA\xB5\xCA\xB1\xC2\x93\xCF\xB5", "实时聯系", 0, Reading::CodePage},
         {"实时水准, an unassigned character as UTF-8", "\xCA\xB5\xCA\xB1\xCB\xAE\xD7\xBC", "实时水准", 0, Reading::CodePage},
         {"水平实时睿变化, a private character as UTF-8", "\xCB\xAE\xC6\xBD\xCA\xB5\xCA\xB1\xEE\xA3\xB1\xE4\xBB\xAF",
