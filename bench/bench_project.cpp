@@ -6,13 +6,18 @@
 // copies should grow linearly with N too; of N pictures of 1 MB, the first
 // save and the save back, linear in N; and the save after every picture was
 // replaced by another, linear in N; and Save As into a new folder of N
-// pictures of 1 MB after an open, linear in N.
+// pictures of 1 MB after an open, linear in N. And reading the file of such
+// a project as earlier builds and other tools wrote it, without the XML
+// declaration, where both readings are weighed: in GBK, and in UTF-8 with
+// one damaged byte; linear in N.
 #include "app/contentnumbers.h"
 #include "app/globals.h"
 #include "project/ProjectModel.h"
 #include "area/ucLed.h"
 #include "comm/clsSetting.h"
+#include "platform/ansi.h"
 #include "platform/programfolder.h"
+#include "project/ProjectFile.h"
 #include "project/TreeView.h"
 #include "ui/main/frmMain.h"
 #include "peers/NoticeDoubles.h"
@@ -147,6 +152,39 @@ void BM_SaveProject(benchmark::State &state)
         w.model.save(out);
     state.SetComplexityN(state.range(0));
 }
+// The file of a project of n areas without its declaration, its names
+// Chinese (the screens 显示屏一, 显示屏二, the messages 欢迎光临): in GBK
+// (0), or in UTF-8 with one byte 0xFF after the first screen's name (1).
+// Each read is weighed both ways.
+void BM_ReadUndeclaredProject(benchmark::State &state)
+{
+    QFile f(makeProject(int(state.range(0))));
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no project");
+        return;
+    }
+    QString text = QString::fromUtf8(f.readAll());
+    text.remove(0, text.indexOf(QLatin1String("<VaDuv>")));
+    text.replace(QLatin1String("Screen0"), QString::fromUtf8("显示屏一"))
+        .replace(QLatin1String("Screen1"), QString::fromUtf8("显示屏二"))
+        .replace(QLatin1String("second message"), QString::fromUtf8("欢迎光临"));
+    QByteArray bytes = state.range(1) == 0 ? zx::ansi::encode(text) : text.toUtf8();
+    if (state.range(1) == 1)
+        bytes.insert(bytes.indexOf("</NM0>"), '\xFF');
+    const auto wanted = state.range(1) == 0 ? zx::projectfile::Reading::CodePage : zx::projectfile::Reading::DamagedUtf8;
+    for (auto _ : state) {
+        const zx::projectfile::Document d = zx::projectfile::Document::parse(bytes);
+        if (!d.ok() || d.reading() != wanted)
+            state.SkipWithError("not read as written");
+        benchmark::DoNotOptimize(d.elementCount());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadUndeclaredProject)
+    ->ArgsProduct({{100, 400, 1600}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SaveProject)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Complexity();
 
 // File Save, as the user runs it from the menu, of a project of N picture

@@ -144,7 +144,8 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
     // puts on the 64th to the right; right-to-left words broken at a soft
     // hyphen, whose line ends in a hyphen of the shipped face with an
     // underline of its own, or in the stretch of the shipped face's
-    // punctuation before it (Qt breaks no Hebrew word there); a Hebrew
+    // punctuation before it (Qt breaks no Hebrew word there), also after a
+    // blank (the soft hyphen then starts the second word); a Hebrew
     // letter with a mark reaching out left of it, struck through, whose
     // stretch starts at the letter and not at the mark. Each in every
     // alignment of the table, or in the one it names.
@@ -175,6 +176,7 @@ TEST(HintedText, DISABLED_DrawLinesAndCells)
         {"WenQuanYi Zen Hei", 24, false, true, false, "مرحا\u00ADבית", 60},
         {"WenQuanYi Zen Hei", 24, false, true, false, "مرحبا!\u00ADسعر", 90},
         {"WenQuanYi Zen Hei", 24, false, true, false, "שלום\u00ADעולם", 90, 54, Qt::AlignLeft | Qt::AlignTop},
+        {"WenQuanYi Zen Hei", 24, false, true, false, "שלום \u00ADעולם", 90, 54, Qt::AlignLeft | Qt::AlignTop},
         {"Noto Sans Khudawadi", 28, false, false, true, "זּ\u0301 W", 190},
     };
     for (const OwnCell &c : ownCells)

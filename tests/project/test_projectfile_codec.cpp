@@ -624,6 +624,17 @@ TEST(ProjectFileReader, NearReadingsAndTheBytesThatAreNoCharacterOfTheOneTaken)
         }
 }
 
+// A small file whose only text beyond ASCII is `value`: read as `read`
+// (UTF-8), with `damaged` bytes told, in `reading`.
+void expectValueRead(const QByteArray &value, const char *read, qsizetype damaged, Reading reading)
+{
+    const Document d = Document::parse("<VaDuv>\r\n    <NM0>hall</NM0>\r\n    <CTXT0>" + value + "</CTXT0>\r\n</VaDuv>\r\n");
+    ASSERT_TRUE(d.ok()) << d.error().toStdString();
+    EXPECT_EQ(d.text("CTXT0"), QString::fromUtf8(read));
+    EXPECT_EQ(d.damagedBytes(), damaged);
+    EXPECT_EQ(d.reading(), reading);
+}
+
 // One file for each part of the weighing that decides it (each the only text
 // beyond ASCII of a small file), found by planting a fault in the part and
 // keeping a file of the measurement that the fault turns: the first level of
@@ -742,11 +753,278 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Document d = Document::parse("<VaDuv>\r\n    <NM0>hall</NM0>\r\n    <CTXT0>" + c.value + "</CTXT0>\r\n</VaDuv>\r\n");
-        ASSERT_TRUE(d.ok()) << d.error().toStdString();
-        EXPECT_EQ(d.text("CTXT0"), QString::fromUtf8(c.read));
-        EXPECT_EQ(d.damagedBytes(), c.damaged);
-        EXPECT_EQ(d.reading(), c.reading);
+        expectValueRead(c.value, c.read, c.damaged, c.reading);
+    }
+}
+
+// Each weight of the weighing, each boundary of its byte ranges and of its
+// blocks of letters, and the lead of clean UTF-8, at its margin: short
+// values (each the only text beyond ASCII of a small file, as above) whose
+// reading turns when a weight moves by one or two points, up or down, or a
+// boundary by one (a bound that takes its edge or leaves it). They were
+// found by making each such change to the reader and keeping, of the files
+// the measurement makes and of random short strings of bytes, the fewest
+// that every change turns; the rows above and these catch every change that
+// makes any reading differ. Each row names the value as read (U+FFFD for a
+// damaged stretch), its bytes, and the changes it is the one to catch:
+// a weight by its kind and the points it moves, a boundary by what it
+// bounds, its value and which way it moves (B0 -1: one lower; <=→<: the
+// edge left out).
+TEST(ProjectFileReader, EachWeightAndBoundaryOfTheWeighingAtItsMargin)
+{
+    const struct {
+        const char *what;
+        QByteArray value;
+        const char *read; // UTF-8, U+FFFD as EF BF BD
+        qsizetype damaged;
+        Reading reading;
+    } cases[] = {
+        {"\uFFFD\uFFFD\uFFFD\uFFFDLr\uFFFD\uFFFD (F7 FD 80 C5 4C 72 8E CB): RarePair -2 -1, GbkPair -1, "
+         "AsciiTrailPair -2 -1, Euro -2 -1, LongDamageByte +1 +2, the rare pairs (F7 -1; <=→<), ASCII (80 +1; "
+         "<→<=; 80 +1; <→<=), the first three damaged bytes (3 +1), the euro sign (80 -1)",
+         "\xF7\xFD\x80\xC5Lr\x8E\xCB", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDLr\xEF\xBF\xBD\xEF\xBF\xBD", 6, Reading::DamagedUtf8},
+        {"薨脪迉\uFFFD (7F DE B0 C3 92 DE 80 DF): RarePair +1 +2, Unpaired +1 +2, NewScript -1, Jump -2 -1, "
+         "LoneLead -2 -1, the blocks of two-byte letters (7C0 +1), a lead of the letter beside it (1F -1), the "
+         "block of a value (1 -1), ASCII (80 -1)",
+         "\x7F\xDE\xB0\xC3\x92\xDE\x80\xDF", "薨脪迉\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"\uFFFD𰀣\u0758븩 (88 F0 B0 80 A3 DD 98 EB B8 A9): NewWideScript +1 +2, FourByte +1 +2, "
+         "LoneContinuation +1, a pair of ASCII trail (80 +1; <→<=), a character above plane 3 (F0 -1; F0 +1), "
+         "a character of four bytes (4 -1; 4 +1)",
+         "\x88\xF0\xB0\x80\xA3\xDD\x98\xEB\xB8\xA9", "\xEF\xBF\xBD𰀣\xDD\x98븩", 1, Reading::DamagedUtf8},
+        {"a\uFFFD\uFFFDa\uFFFD (61 A9 E8 61 E9): InWordPair -2 -1, LoneLead +1 +2, the rare pairs (A9 -1; "
+         "<=→<), the ASCII letters (>=→>), a pair between ASCII letters (2 +1)",
+         "a\xA9\xE8" "a\xE9", "a\xEF\xBF\xBD\xEF\xBF\xBD" "a\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"\uFFFD ª (C2 20 C2 AA): a lead of the letter beside it (0 +1; >=→>; C2 +1; <→<=; 1 -1; 1 +1; 3F +1)",
+         "\xC2 \xC2\xAA", "\xEF\xBF\xBD ª", 1, Reading::DamagedUtf8},
+        {"\uFFFDĸO\uFFFD (D8 C4 B8 4F F5): OtherLetter +2, the common pairs (D7 +1), the rare pairs (D8 +1; "
+         ">=→>), a lone lead before ASCII (1 -1; 1 +1; F4 +1)",
+         "\xD8\xC4\xB8O\xF5", "\xEF\xBF\xBDĸO\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"\uFFFD\uFFFD\uFFFDх\uFFFD (A4 A1 95 D1 85 BF): the common pairs (A3 +1), the rare pairs (A1 +1; A4 "
+         "+1; >=→>; >=→>), a lone continuation (BF -1; <=→<)",
+         "\xA4\xA1\x95\xD1\x85\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDх\xEF\xBF\xBD", 4, Reading::DamagedUtf8},
+        {"赂么融呁\u20AC (C2 B8 C3 B4 C8 DA 85 CD 80): Euro +1 +2, Sign -2 -1, JumpOverDamage -2 -1, a mark on a "
+         "letter (3 -1)",
+         "\xC2\xB8\xC3\xB4\xC8\xDA\x85\xCD\x80", "赂么融呁\xE2\x82\xAC", 0, Reading::CodePage},
+        {"ժЎ\U00012A86ƞ (D5 AA D0 8E F0 92 AA 86 C6 9E): Jump +1 +2, JumpOverDamage +1 +2, Unassigned +1 +2, "
+         "all pairs of GBK (1 -1)",
+         "\xD5\xAA\xD0\x8E\xF0\x92\xAA\x86\xC6\x9E", "ժЎ\xF0\x92\xAA\x86ƞ", 0, Reading::Utf8OrCodePage},
+        {"Z傡珎\uFFFD (5A 82 EC AB 82 C2): NewWideScript -2 -1, LoneContinuation -1, a lone lead before ASCII "
+         "(C2 +1; >=→>), a letter of two bytes (1 -1)",
+         "Z\x82\xEC\xAB\x82\xC2", "Z傡珎\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"#鄴懒\uFFFD (23 E0 92 C0 C1 B6): the bytes of the least edits (BF +1; C1 -1; DF +1; <=→<; E0 -1; E0 "
+         "+1)",
+         "#\xE0\x92\xC0\xC1\xB6", "#鄴懒\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"銕攫癁ㄚ雌 (E3 8E BE F0 AF 9E A8 DA B4 C6): OtherSign -2 -1, LongDamageByte -2 -1, a sign (3 -1; 3 +1)",
+         "\xE3\x8E\xBE\xF0\xAF\x9E\xA8\xDA\xB4\xC6", "銕攫癁ㄚ雌", 0, Reading::CodePage},
+        {"\uFFFD\uFFFDƯ\u030A (CA D3 C6 AF CC 8A): Mark +2, the archaic letters (1AF -1; 1AF +1), the usual "
+         "marks (30A +1; >=→>)",
+         "\xCA\xD3\xC6\xAF\xCC\x8A", "\xEF\xBF\xBD\xEF\xBF\xBDƯ\xCC\x8A", 2, Reading::DamagedUtf8},
+        {"\uFFFD\uFFFD瓠\uFFFD (DF DD E7 93 A0 C1): GbkCharacter +2, the common pairs (A1 -1), the bytes of the "
+         "least edits (DF -1; <=→<), a lone lead before ASCII (C2 -1)",
+         "\xDF\xDD\xE7\x93\xA0\xC1", "\xEF\xBF\xBD\xEF\xBF\xBD瓠\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"\uFFFDZ\uFFFD \u07CA (81 5A DF 20 DF 8A): a lead of the letter beside it (DF -1; >→>=; DF -1; >→>=; "
+         "1F -1)",
+         "\x81Z\xDF \xDF\x8A", "\xEF\xBF\xBDZ\xEF\xBF\xBD \xDF\x8A", 2, Reading::DamagedUtf8},
+        {"e拆彽\uFFFD (65 B2 F0 8F B5 F3): the bytes of the least edits (8F -1; <=→<; EF +1; F0 -1; F0 +1)",
+         "e\xB2\xF0\x8F\xB5\xF3", "e拆彽\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"鸪畫 峡褷 (F0 B3 AE 8B 20 CF BF D1 A0): the blocks of two-byte letters (400 -1), the archaic letters "
+         "(3FF -1; <=→<; 460 +1; >=→>)",
+         "\xF0\xB3\xAE\x8B \xCF\xBF\xD1\xA0", "鸪畫 峡褷", 0, Reading::CodePage},
+        {"桶 未 蟿\u3001 (CD B0 20 CE B4 20 CF 84 A1 A2): SameScript -1, the common pairs (A1 +1; >=→>), the "
+         "archaic letters (370 +1; >=→>)",
+         "\xCD\xB0 \xCE\xB4 \xCF\x84\xA1\xA2", "桶 未 蟿\xE3\x80\x81", 0, Reading::CodePage},
+        {"遈鸥L (DF 59 C5 B8 4C): InWordPair +1 +2, OtherLetter -2 -1",
+         "\xDFY\xC5\xB8L", "遈鸥L", 0, Reading::CodePage},
+        {"よ岛\uFFFD# (A4 E8 B5 BA F4 23): GbkCharacter -2 -1, a lone lead before ASCII (F4 -1; <=→<)",
+         "\xA4\xE8\xB5\xBA\xF4#", "よ岛\xEF\xBF\xBD#", 1, Reading::CodePage},
+        {"﨣\uFFFD\uFFFD\uFFFD (EF A8 A3 EF F7 8F): the pairs of GBK (FE -1; <=→<), the bytes of the least "
+         "edits (EF -1; <=→<)",
+         "\xEF\xA8\xA3\xEF\xF7\x8F", "﨣\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"荱署潌\uFFFD (C7 55 CA F0 9D 86 8F): FourByte -2 -1, a sign (4 -1; 4 +1)",
+         "\xC7U\xCA\xF0\x9D\x86\x8F", "荱署潌\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"惹屍\u2530\uFFFD (C8 C7 8C C6 A9 D4 BD): RareLetter -1, CapitalAfterSmall -2 -1, the archaic letters "
+         "(1CD -1)",
+         "\xC8\xC7\x8C\xC6\xA9\xD4\xBD", "惹屍\xE2\x94\xB0\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"覐鞇栐瘎饻抱 (D2 8F EC 90 96 D4 AF 84 F0 9C B1 A7): the archaic letters (48F -1; 52F -1; <=→<; <=→<)",
+         "\xD2\x8F\xEC\x90\x96\xD4\xAF\x84\xF0\x9C\xB1\xA7", "覐鞇栐瘎饻抱", 0, Reading::CodePage},
+        {"妣\uFFFD (E5 A6 A3 A9): GbkCharacter +1, the pairs of GBK (FE -1; <=→<)",
+         "\xE5\xA6\xA3\xA9", "妣\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"頎熤 (ED A0 9F D6): the bytes of the least edits (9F +1; ED -1; ED +1)",
+         "\xED\xA0\x9F\xD6", "頎熤", 0, Reading::CodePage},
+        {"ѫ\u0323\uFFFD (D1 AB CC A3 A7): Mark +1, the usual marks (323 -1; 323 +1)",
+         "\xD1\xAB\xCC\xA3\xA7", "ѫ\xCC\xA3\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"r\u0306\uFFFD\uFFFD (72 CC 86 C2 E6): the usual marks (306 +1; >=→>), the bytes of the least edits "
+         "(C1 +1)",
+         "r\xCC\x86\xC2\xE6", "r\xCC\x86\xEF\xBF\xBD\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"蓯\u220F\uFFFD (C9 90 A1 C7 A4): the blocks of two-byte letters (250 +1), the archaic letters (250 "
+         "+1; >=→>)",
+         "\xC9\x90\xA1\xC7\xA4", "蓯\xE2\x88\x8F\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"熏釉\u20AC (D1 AC D3 D4 80): the blocks of two-byte letters (500 +1), the archaic letters (500 +1; "
+         ">=→>)",
+         "\xD1\xAC\xD3\xD4\x80", "熏釉\xE2\x82\xAC", 0, Reading::CodePage},
+        {"\uFFFD\uFFFDΆΆ (BC ED CE 86 CE 86): the archaic letters (385 +1), a letter that goes on cheaply (386 "
+         "+1; >=→>)",
+         "\xBC\xED\xCE\x86\xCE\x86", "\xEF\xBF\xBD\xEF\xBF\xBDΆΆ", 2, Reading::DamagedUtf8},
+        {"\uFFFD履\u0652 (C0 E5 B1 A5 D9 92): the usual marks (652 -1; <=→<), a letter GBK has (<=→<)",
+         "\xC0\xE5\xB1\xA5\xD9\x92", "\xEF\xBF\xBD履\xD9\x92", 1, Reading::DamagedUtf8},
+        {"Ș\uFFFDſ (C8 98 F2 A5 C5 BF): the archaic letters (180 -1; 218 +1; >=→>)",
+         "\xC8\x98\xF2\xA5\xC5\xBF", "Ș\xEF\xBF\xBDſ", 2, Reading::DamagedUtf8},
+        {"ҐƠ\uFFFD (D2 90 C6 A0 E1 95): the archaic letters (1A0 -1; 1A0 +1; 48F +1)",
+         "\xD2\x90\xC6\xA0\xE1\x95", "ҐƠ\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"ɹ\uFFFD\uFFFDơ\u32CB (C9 B9 AB A1 C6 A1 E3 8B 8B): OtherLetter +1, OtherSign +1 +2",
+         "\xC9\xB9\xAB\xA1\xC6\xA1\xE3\x8B\x8B", "ɹ\xEF\xBF\xBD\xEF\xBF\xBDơ\xE3\x8B\x8B", 2, Reading::DamagedUtf8},
+        {"\u05E9\u05D0\u05B0\uFFFD\uFFFD (D7 A9 D7 90 D6 B0 CE E2 7F): the usual marks (5B0 +1; >=→>), ASCII "
+         "(80 -1)",
+         "\xD7\xA9\xD7\x90\xD6\xB0\xCE\xE2\x7F", "\xD7\xA9\xD7\x90\xD6\xB0\xEF\xBF\xBD\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"\u00B7ʽ\u02F3ʱÿ\uFFFD (C2 B7 CA BD CB B3 CA B1 C3 BF DF): Sign +1 +2, a letter that goes on cheaply "
+         "(100 -1)",
+         "\xC2\xB7\xCA\xBD\xCB\xB3\xCA\xB1\xC3\xBF\xDF", "\xC2\xB7ʽ\xCB\xB3ʱÿ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"\uFFFDư (F8 C6 B0): the archaic letters (1B0 -1; 1B0 +1)",
+         "\xF8\xC6\xB0", "\xEF\xBF\xBDư", 1, Reading::DamagedUtf8},
+        {"\uFFFDǍ (C0 C7 8D): the archaic letters (1CD +1; >=→>)",
+         "\xC0\xC7\x8D", "\xEF\xBF\xBDǍ", 1, Reading::DamagedUtf8},
+        {"\uFFFDț (C0 C8 9B): the archaic letters (21B -1; <=→<)",
+         "\xC0\xC8\x9B", "\xEF\xBF\xBDț", 1, Reading::DamagedUtf8},
+        {"\uFFFDǜ (C8 C7 9C): the archaic letters (1DC -1; <=→<)",
+         "\xC8\xC7\x9C", "\xEF\xBF\xBDǜ", 1, Reading::DamagedUtf8},
+        {"菘\uFFFD (DD BF CC): the archaic letters (77F -1; <=→<)",
+         "\xDD\xBF\xCC", "菘\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"蠌\uFFFD (CF 8F FE): the archaic letters (3CF +1; >=→>)",
+         "\xCF\x8F\xFE", "蠌\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"苺\uFFFD (C6 80 C8): the archaic letters (180 +1; >=→>)",
+         "\xC6\x80\xC8", "苺\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"蓮\uFFFD (C9 8F C6): the archaic letters (24F -1; <=→<)",
+         "\xC9\x8F\xC6", "蓮\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"篙\uFFFD (B8 DD 90): the archaic letters (750 +1; >=→>)",
+         "\xB8\xDD\x90", "篙\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"每\uFFFD (C3 BF C4): the blocks of two-byte letters (100 -1; 100 +1)",
+         "\xC3\xBF\xC4", "每\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"\u0D80 (E0 B6 80): all pairs of GBK (80 -1; 80 +1)",
+         "\xE0\xB6\x80", "\xE0\xB6\x80", 0, Reading::Utf8OrCodePage},
+        {"\uFFFD\uFFFD\uFFFD (F3 A2 EA FA): the bytes of the least edits (F3 -1; <=→<)",
+         "\xF3\xA2\xEA\xFA", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 4, Reading::DamagedUtf8},
+        {"\uFFFD \u0770 (DD 20 DD B0): the blocks of two-byte letters (780 -1), a lead of the letter beside it "
+         "(3F +1)",
+         "\xDD \xDD\xB0", "\xEF\xBF\xBD \xDD\xB0", 1, Reading::DamagedUtf8},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD (F4 F2 F4 A8): the bytes of the least edits (F4 -1; F4 +1)",
+         "\xF4\xF2\xF4\xA8", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 4, Reading::DamagedUtf8},
+        {"酂浢 (E0 9F 9B C3): the bytes of the least edits (9F -1; <=→<)",
+         "\xE0\x9F\x9B\xC3", "酂浢", 0, Reading::CodePage},
+        {"魫犩 (F4 90 A0 E0): the bytes of the least edits (8F +1; F3 +1)",
+         "\xF4\x90\xA0\xE0", "魫犩", 0, Reading::CodePage},
+        {"嘖虆 (87 4B CC 85): the usual marks (304 +1; 306 -1)",
+         "\x87K\xCC\x85", "嘖虆", 0, Reading::CodePage},
+        {"\uFFFDr\u030C (CF 72 CC 8C): the usual marks (30C -1; <=→<)",
+         "\xCFr\xCC\x8C", "\xEF\xBF\xBDr\xCC\x8C", 1, Reading::DamagedUtf8},
+        {"\uFFFDa\u064B (EE 61 D9 8B): the usual marks (64B +1; >=→>)",
+         "\xEE" "a\xD9\x8B", "\xEF\xBF\xBD" "a\xD9\x8B", 1, Reading::DamagedUtf8},
+        {"\uFFFD揖虊 (AA D2 BE CC 89): the usual marks (308 +1; 30A -1)",
+         "\xAA\xD2\xBE\xCC\x89", "\xEF\xBF\xBD揖虊", 1, Reading::CodePage},
+        {"Z\u0327\uFFFD\uFFFD (5A CC A7 8C 88): the usual marks (327 -1; 327 +1)",
+         "Z\xCC\xA7\x8C\x88", "Z\xCC\xA7\xEF\xBF\xBD\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"r膧踕 (72 C4 80 DB 64): a letter that goes on cheaply (100 +1; <→<=)",
+         "r\xC4\x80\xDB" "d", "r膧踕", 0, Reading::CodePage},
+        {"r\u0300\uFFFD\uFFFD (72 CC 80 85 81): the usual marks (300 +1; >=→>)",
+         "r\xCC\x80\x85\x81", "r\xCC\x80\xEF\xBF\xBD\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"\uFFFDν\u0308 (EB CE BD CC 88): the usual marks (308 -1; <=→<)",
+         "\xEB\xCE\xBD\xCC\x88", "\xEF\xBF\xBDν\xCC\x88", 1, Reading::DamagedUtf8},
+        {"\uFFFDǵ\u0304 (EF C7 B5 CC 84): the usual marks (304 -1; <=→<)",
+         "\xEF\xC7\xB5\xCC\x84", "\xEF\xBF\xBDǵ\xCC\x84", 1, Reading::DamagedUtf8},
+        {"ʨ\u0710 (CA A8 DC 90 7F): all pairs of GBK (80 -1), ASCII (80 -1)",
+         "\xCA\xA8\xDC\x90\x7F", "ʨ\xDC\x90", 0, Reading::Utf8OrCodePage},
+        {"\uFFFDa\u0328\uFFFD (20 FB 61 CC A8 AF): the usual marks (328 -1; 328 +1)",
+         " \xFB" "a\xCC\xA8\xAF", " \xEF\xBF\xBD" "a\xCC\xA8\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"\uFFFDP\U000630BC (8B 50 F1 A3 82 BC): a character above plane 3 (4 +1; <→<=)",
+         "\x8BP\xF1\xA3\x82\xBC", "\xEF\xBF\xBDP\xF1\xA3\x82\xBC", 1, Reading::DamagedUtf8},
+        {"\uFFFDџ仸 (9F D1 9F E4 BB B8): the pairs of GBK (81 +1), the archaic letters (460 -1)",
+         "\x9F\xD1\x9F\xE4\xBB\xB8", "\xEF\xBF\xBDџ仸", 1, Reading::DamagedUtf8},
+        {"\uFFFD\uFFFDЀ Ѯ (AF 88 D0 80 20 D1 AE): the blocks of two-byte letters (400 +1), the archaic letters "
+         "(3FF +1)",
+         "\xAF\x88\xD0\x80 \xD1\xAE", "\xEF\xBF\xBD\xEF\xBF\xBDЀ Ѯ", 2, Reading::DamagedUtf8},
+        {"\u05D4\u05C2P\uFFFD\uFFFD (D7 94 D7 82 50 B8 95): the usual marks (5C2 -1; <=→<)",
+         "\xD7\x94\xD7\x82P\xB8\x95", "\xD7\x94\xD7\x82P\xEF\xBF\xBD\xEF\xBF\xBD", 2, Reading::DamagedUtf8},
+        {"愛恐\uFFFD輳莺 (90 DB BF D6 AF DD 8F DD BA): the blocks of two-byte letters (700 -1; 750 -1)",
+         "\x90\xDB\xBF\xD6\xAF\xDD\x8F\xDD\xBA", "愛恐\xEF\xBF\xBD輳莺", 1, Reading::CodePage},
+        {"N XYz\uFFFDvAT (4E 20 58 59 7A A0 76 41 54): the ASCII letters (>=→>; <=→<)",
+         "N XYz\xA0vAT", "N XYz\xEF\xBF\xBDvAT", 1, Reading::DamagedUtf8},
+        {"\uFFFDӿ (FE D3 BF): the archaic letters (500 -1)",
+         "\xFE\xD3\xBF", "\xEF\xBF\xBDӿ", 1, Reading::DamagedUtf8},
+        {"\uFFFD\u074F (C5 DD 8F): the archaic letters (750 -1)",
+         "\xC5\xDD\x8F", "\xEF\xBF\xBD\xDD\x8F", 1, Reading::DamagedUtf8},
+        {"\uFFFDώ (CF CF 8E): the archaic letters (3CF -1)",
+         "\xCF\xCF\x8E", "\xEF\xBF\xBDώ", 1, Reading::DamagedUtf8},
+        {"茛\uFFFD (DD A2 DE): the blocks of two-byte letters (780 +1)",
+         "\xDD\xA2\xDE", "茛\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"蠘\uFFFD (CF 98 C0): a lone continuation (BF +1)",
+         "\xCF\x98\xC0", "蠘\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"葪\uFFFD (C8 97 C6): the archaic letters (218 -1)",
+         "\xC8\x97\xC6", "葪\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"登\uFFFD (B5 C7 9D): the archaic letters (1DC +1)",
+         "\xB5\xC7\x9D", "登\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"默\uFFFD (C4 AC C6): the blocks of two-byte letters (180 +1)",
+         "\xC4\xAC\xC6", "默\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"葴\uFFFD (C8 9C C4): the archaic letters (21B +1)",
+         "\xC8\x9C\xC4", "葴\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"装\uFFFD (D7 B0 D8): the blocks of two-byte letters (600 +1)",
+         "\xD7\xB0\xD8", "装\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"么\uFFFD (C3 B4 E0): a lead of the letter beside it (DF +1)",
+         "\xC3\xB4\xE0", "么\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"\u0780\uFFFD (DE 80 C5): the archaic letters (77F +1)",
+         "\xDE\x80\xC5", "\xDE\x80\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"ն\uFFFD (D5 B6 7F D6): a lead of the letter beside it (80 -1)",
+         "\xD5\xB6\x7F\xD6", "ն\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"榬台 (98 72 CC A8): Mark -1",
+         "\x98r\xCC\xA8", "榬台", 0, Reading::CodePage},
+        {"鉮虓 (E3 68 CC 8D): the usual marks (30C +1)",
+         "\xE3h\xCC\x8D", "鉮虓", 0, Reading::CodePage},
+        {"\uFFFD螥 (E4 E8 9E A5): the pairs of GBK (40 +1)",
+         "\xE4\xE8\x9E\xA5", "\xEF\xBF\xBD螥", 1, Reading::DamagedUtf8},
+        {"\uFFFDԯԀ (D4 D4 AF D4 80): the blocks of two-byte letters (530 -1)",
+         "\xD4\xD4\xAF\xD4\x80", "\xEF\xBF\xBDԯԀ", 1, Reading::DamagedUtf8},
+        {"\uFFFDɏƁ (C6 C9 8F C6 81): the blocks of two-byte letters (250 -1)",
+         "\xC6\xC9\x8F\xC6\x81", "\xEF\xBF\xBDɏƁ", 1, Reading::DamagedUtf8},
+        {"δͰ\uFFFD (CE B4 CD B0 D2): the blocks of two-byte letters (370 +1)",
+         "\xCE\xB4\xCD\xB0\xD2", "δͰ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"褻缨Z (D2 43 D3 A7 5A): a lead of the letter beside it (1 +1)",
+         "\xD2" "C\xD3\xA7Z", "褻缨Z", 0, Reading::CodePage},
+        {"蓷囀\uFFFD (C9 97 87 CA B0): the blocks of two-byte letters (2B0 +1)",
+         "\xC9\x97\x87\xCA\xB0", "蓷囀\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"樫举\uFFFD (98 D9 BE D9 93): the usual marks (652 +1)",
+         "\x98\xD9\xBE\xD9\x93", "樫举\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ʜ\uFFFDʯ (CA 9C C9 CA AF): the blocks of two-byte letters (2B0 -1)",
+         "\xCA\x9C\xC9\xCA\xAF", "ʜ\xEF\xBF\xBDʯ", 1, Reading::DamagedUtf8},
+        {"\u0759\uFFFD\u0750 (DD 99 A1 DD 90): the blocks of two-byte letters (750 +1)",
+         "\xDD\x99\xA1\xDD\x90", "\xDD\x99\xEF\xBF\xBD\xDD\x90", 1, Reading::DamagedUtf8},
+        {"\uFFFD3#趴 (C9 33 23 C5 BF): the blocks of two-byte letters (180 -1)",
+         "\xC9" "3#\xC5\xBF", "\xEF\xBF\xBD" "3#趴", 1, Reading::CodePage},
+        {"爪织\uFFFD (D7 A6 D6 AF FC): the usual marks (5B0 -1)",
+         "\xD7\xA6\xD6\xAF\xFC", "爪织\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"Z\u20EB\uFFFD (5A E2 83 AB 80): a mark on a letter (3 +1)",
+         "Z\xE2\x83\xAB\x80", "Z\xE2\x83\xAB\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"瀹肝毛 (E5 AE B8 CE C3 AB): the block of a value (1 -1)",
+         "\xE5\xAE\xB8\xCE\xC3\xAB", "瀹肝毛", 0, Reading::CodePage},
+        {"诮\uFFFD#﨟 (DA BD D7 23 FE 48): the blocks of two-byte letters (600 -1)",
+         "\xDA\xBD\xD7#\xFEH", "诮\xEF\xBF\xBD#﨟", 1, Reading::CodePage},
+        {"\uFFFD \uFFFD 羴 (BC 20 C2 20 C1 81): a lead of the letter beside it (C2 -1)",
+         "\xBC \xC2 \xC1\x81", "\xEF\xBF\xBD \xEF\xBF\xBD 羴", 2, Reading::CodePage},
+        {"乜躻\uFFFD蹡 (D8 BF DC 77 FA DB 96): the blocks of two-byte letters (700 +1)",
+         "\xD8\xBF\xDCw\xFA\xDB\x96", "乜躻\xEF\xBF\xBD蹡", 1, Reading::CodePage},
+        {"襻揿\uFFFD鹈 (F1 E1 DE EC FB F0 C3): the bytes of the least edits (8 +1)",
+         "\xF1\xE1\xDE\xEC\xFB\xF0\xC3", "襻揿\xEF\xBF\xBD鹈", 1, Reading::CodePage},
+        {"闋ポ 輩 (E9 A0 A5 DD 20 DD 85): the rare pairs (A1 -1)",
+         "\xE9\xA0\xA5\xDD \xDD\x85", "闋ポ 輩", 0, Reading::CodePage},
+        {"职涌豫 (D6 B0 7F D3 BF D4 A5): the blocks of two-byte letters (500 -1)",
+         "\xD6\xB0\x7F\xD3\xBF\xD4\xA5", "职涌豫", 0, Reading::CodePage},
+        {"\uFFFDжＡé (DE D0 B6 EF BC A1 C3 A9): a letter GBK has (>=→>)",
+         "\xDE\xD0\xB6\xEF\xBC\xA1\xC3\xA9", "\xEF\xBF\xBDжＡé", 1, Reading::DamagedUtf8},
+        {"鍡煌屵マ (E5 97 BB CD 8C DF A5 DE): the blocks of two-byte letters (7C0 -1)",
+         "\xE5\x97\xBB\xCD\x8C\xDF\xA5\xDE", "鍡煌屵マ", 0, Reading::CodePage},
+        {"\uFFFD µ (C2 20 C2 B5): a lead of the letter beside it (3F -1)",
+         "\xC2 \xC2\xB5", "\xEF\xBF\xBD µ", 1, Reading::DamagedUtf8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectValueRead(c.value, c.read, c.damaged, c.reading);
     }
 }
 

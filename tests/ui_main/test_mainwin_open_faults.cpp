@@ -505,7 +505,8 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 //    then a whole three-byte one); characters whose pairs are whole two-byte
 //    UTF-8 (screens 医院前台 D2 BD D4 BA C7 B0 CC A8 and 学校 D1 A7 D0 A3,
 //    the remark 通知 CD A8 D6 AA, texts 医院通知, 站台 D5 BE CC A8, and 学校
-//    followed by a lone lead D1); 欢迎光临 followed by FF, which pairs with
+//    followed by a lone lead D1), and 学校 the name of two screens, the
+//    second's cut after a lead; 欢迎光临 followed by FF, which pairs with
 //    nothing; 通知3#, whose bytes are whole UTF-8 as well; a byte FF
 //    outside every value, told by its number.
 //  - UTF-16 with and without its byte-order mark, in both byte orders; a
@@ -530,6 +531,10 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
                                         "    <NM1>\xD1\xA7\xD0\xA3</NM1>\r\n    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <SPK1>R1</SPK1>")
             .replace("</VaDuv>", "    <C0TXT0>\xD2\xBD\xD4\xBA\xCD\xA8\xD6\xAA</C0TXT0>\r\n    <C1TXT0>\xD5\xBE\xCC\xA8</C1TXT0>\r\n"
                                  "    <C2TXT0>\xD1\xA7\xD0\xA3\xD1</C2TXT0>\r\n</VaDuv>");
+    // 学校 the name of two screens, the second's cut after a lead (D1)
+    const QByteArray schools =
+        QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>\xD1\xA7\xD0\xA3</NM0>\r\n    <NM1>\xD1\xA7\xD0\xA3\xD1</NM1>\r\n"
+                                                  "    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <SPK1>R1</SPK1>");
     const QString bad(QChar::ReplacementCharacter);
     const QString gbkDamage = QString::fromUtf8("%1：“{%2}”中有损坏的字节不是 GBK (CP936) 文字，已换成替换符号");
     const QString utf8Damage = QString::fromUtf8("%1：“{%2}”中有损坏的字节不是 UTF-8 文字，已换成替换符号");
@@ -542,6 +547,8 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
         {"the code page, 设备", named("\xC9\xE8\xB1\xB8"), {"设备"}, {}},
         {"the code page, characters whose pairs are whole UTF-8, a lone lead", lookAlikes, {"医院前台", "学校"},
          {gbkDamage.arg(QStringLiteral("C2TXT0"), QString::fromUtf8("学校") + bad)}},
+        {"the code page, names whose pairs are whole UTF-8 in two screens, one cut after a lead", schools,
+         {"学校", QString::fromUtf8("学校") + bad}, {gbkDamage.arg(QStringLiteral("NM1"), QString::fromUtf8("学校") + bad)}},
         {"the code page, a byte that pairs with nothing", named("\xBB\xB6\xD3\xAD\xB9\xE2\xC1\xD9\xFF"),
          {QString::fromUtf8("欢迎光临") + bad}, {gbkDamage.arg(QStringLiteral("NM0"), QString::fromUtf8("欢迎光临") + bad)}},
         {"the code page, bytes that are whole UTF-8 too", named("\xCD\xA8\xD6\xAA" "3#"), {"通知3#"}, {}},
