@@ -334,6 +334,23 @@ bool readAsUtf8(const pf::Document &d, const QByteArray &bytes, const char *key 
     return d.ok() && withoutMarks(d.text(QString::fromLatin1(key))) == withoutMarks(QString::fromUtf8(bytes));
 }
 
+// A small project of the values V0, V1, ... (their bytes): judged right when
+// each value reads as `expected` says.
+void judgeValues(Tally &t, const std::vector<QByteArray> &values, const QStringList &expected)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> stored;
+    QList<QByteArray> keys;
+    for (size_t v = 0; v < values.size(); ++v) {
+        keys << "V" + QByteArray::number(qsizetype(v));
+        stored.emplace_back(keys.back(), values[v]);
+    }
+    const pf::Document d = pf::Document::parse(projectOf(stored));
+    bool right = d.ok();
+    for (qsizetype v = 0; right && v < keys.size(); ++v)
+        right = d.text(QString::fromLatin1(keys[v])) == expected[v];
+    judge(t, d, right, keys);
+}
+
 // The characters of GBK (one pair each) whose bytes `fits`.
 template <typename Fits>
 QString gbkCharacters(Fits fits)
@@ -641,54 +658,46 @@ bool measure()
         };
         const QStringList words = runsOf(simplified + traditional, lookAlike);
         const QString leads = gbkCharacters([](int l, int t) { return l >= 0xC2 && l <= 0xDF && t >= 0xA1 && t <= 0xBF; });
-        std::mt19937 random(0xD1);
-        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        Bands bands;
-        for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-            if (!wanted("GBK look-alikes of UTF-8, one value cut"))
-                break;
-            for (int file = 0; file < 4000; ++file) {
-                const int length = low + pick(high - low + 1);
-                QStringList values;
-                int total = 0;
-                while (total < length) {
-                    const QString w = words[pick(int(words.size()))].left(length - total);
-                    if (values.isEmpty() || values.size() >= 6 || pick(2) == 0)
-                        values << w;
-                    else
-                        values.back() += w;
-                    total += int(w.size());
-                }
-                std::vector<std::pair<QByteArray, QByteArray>> stored;
-                QStringList expected;
-                const int cut = pick(int(values.size()));
-                for (int v = 0; v < values.size(); ++v) {
-                    QByteArray bytes = zx::ansi::encode(values[v]);
-                    QString read = values[v];
-                    if (v == cut) {
-                        if (pick(2) == 0) {
-                            bytes.chop(1);
-                            read.chop(1);
-                        } else {
-                            bytes += zx::ansi::encode(QString(leads[pick(int(leads.size()))])).left(1);
-                        }
-                        read += QChar(QChar::ReplacementCharacter);
+        if (wanted("GBK look-alikes of UTF-8, one value cut")) {
+            std::mt19937 random(0xD1);
+            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+            Bands bands;
+            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
+                for (int file = 0; file < 4000; ++file) {
+                    const int length = low + pick(high - low + 1);
+                    QStringList values;
+                    int total = 0;
+                    while (total < length) {
+                        const QString w = words[pick(int(words.size()))].left(length - total);
+                        if (values.isEmpty() || values.size() >= 6 || pick(2) == 0)
+                            values << w;
+                        else
+                            values.back() += w;
+                        total += int(w.size());
                     }
-                    stored.emplace_back("V" + QByteArray::number(v), bytes);
-                    expected << read;
+                    std::vector<QByteArray> stored;
+                    QStringList expected;
+                    const int cut = pick(int(values.size()));
+                    for (int v = 0; v < values.size(); ++v) {
+                        QByteArray bytes = zx::ansi::encode(values[v]);
+                        QString read = values[v];
+                        if (v == cut) {
+                            if (pick(2) == 0) {
+                                bytes.chop(1);
+                                read.chop(1);
+                            } else {
+                                bytes += zx::ansi::encode(QString(leads[pick(int(leads.size()))])).left(1);
+                            }
+                            read += QChar(QChar::ReplacementCharacter);
+                        }
+                        stored.push_back(bytes);
+                        expected << read;
+                    }
+                    judgeValues(bands[name], stored, expected);
                 }
-                QList<QByteArray> keys;
-                for (const auto &kv : stored)
-                    keys << kv.first;
-                const pf::Document d = pf::Document::parse(projectOf(stored));
-                bool right = d.ok();
-                for (int v = 0; right && v < values.size(); ++v)
-                    right = d.text(QString::fromLatin1(keys[v])) == expected[v];
-                judge(bands[name], d, right, keys);
             }
-        }
-        if (wanted("GBK look-alikes of UTF-8, one value cut"))
             record("GBK look-alikes of UTF-8, one value cut", bands);
+        }
 
         // A name of such characters alone (展, 医院, 学校), then a character
         // of the program's texts cut after its lead, or one byte 81..FF (a
@@ -757,7 +766,8 @@ bool measure()
                     if (cuttable.empty())
                         continue; // no name of two characters to cut inside
                     const int cut = cuttable[size_t(pick(int(cuttable.size())))];
-                    std::vector<std::pair<QByteArray, QByteArray>> stored;
+                    std::vector<QByteArray> stored;
+                    QStringList expected;
                     for (int v = 0; v < count; ++v) {
                         QByteArray bytes = zx::ansi::encode(names[v]);
                         if (v == cut) {
@@ -769,21 +779,15 @@ bool measure()
                             else
                                 bytes.insert(2 * at, zx::ansi::encode(QString(characters[pick(int(characters.size()))])).left(1));
                         }
-                        stored.emplace_back("V" + QByteArray::number(v), bytes);
-                    }
-                    QList<QByteArray> keys;
-                    for (const auto &kv : stored)
-                        keys << kv.first;
-                    const pf::Document d = pf::Document::parse(projectOf(stored));
-                    bool right = d.ok();
-                    for (int v = 0; right && v < count; ++v) {
-                        // (as in the file, the value's end tag after it: a
-                        // lead alone at the end is a character of none)
-                        QString gbk = zx::ansi::decode(stored[size_t(v)].second + '<');
+                        stored.push_back(bytes);
+                        // as GBK reads it in the file, the value's end tag
+                        // after it (a lead alone at the end is a character
+                        // of none)
+                        QString gbk = zx::ansi::decode(bytes + '<');
                         gbk.chop(1);
-                        right = d.text(QString::fromLatin1(keys[v])) == gbk;
+                        expected << gbk;
                     }
-                    judge(bands[name], d, right, keys);
+                    judgeValues(bands[name], stored, expected);
                     ++file;
                 }
             }

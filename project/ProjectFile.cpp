@@ -291,11 +291,11 @@ bool wholeUtf8(const QByteArray &bytes)
 // Greek, accented Latin, mixed names, the program's texts without Chinese
 // and names of the letters of every script and of every block of Unicode
 // with damaged and lost bytes). Where the readings could only gain at each
-// other's cost the program's own texts came first, Chinese in UTF-8 with damage and in GBK,
-// then damaged UTF-8 of other scripts: a name of one to four letters of
-// two bytes with a byte lost is often the very bytes of a Chinese name of
-// the code page with a character cut after its lead (չ and C3 is 展 and a
-// cut character), and is read as that.
+// other's cost the program's own texts came first, Chinese in UTF-8 with
+// damage and in GBK, then damaged UTF-8 of other scripts: a name of one to
+// four letters of two bytes with a byte lost is often the very bytes of a
+// Chinese name of the code page with a character cut after its lead (չ and
+// C3 is 展 and a cut character), and is read as that.
 enum Weighed {
     // As CP936: a pair of the common characters of GB2312 (its first level,
     // B0..D7, and its rows of punctuation, numbers and full-width ASCII,
@@ -326,10 +326,10 @@ enum Weighed {
     // beyond Latin-1 or an archaic one after a letter of its block (ą after
     // ł, ϣ after α); one of Latin beyond Latin-1 after a letter of its
     // script only (ą after é), or one of three bytes that continues its
-    // script. A letter that starts an alphabet: of two
-    // bytes (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, Syriac,
-    // Thaana, N'Ko cost alike), of three (the pairs of CP936 that happen to
-    // be whole two-byte UTF-8 jump between alphabets). An archaic or
+    // script. A letter that starts an alphabet: of two bytes (Latin, Greek,
+    // Cyrillic, Armenian, Hebrew, Arabic, Syriac, Thaana, N'Ko cost alike),
+    // of three (the pairs of CP936 that happen to be whole two-byte UTF-8
+    // jump between alphabets). An archaic or
     // phonetic letter (rareLetter) not after a letter of its block, or a
     // Chinese character GBK lacks. A sign of two bytes (° « » ·), one of
     // three that GBK lacks; a combining mark on a letter (anywhere else it
@@ -353,8 +353,8 @@ enum Weighed {
     // alone (its lead lost) less, unless the letters around it are of two
     // alphabets (a letter's lead lost leaves its continuation among letters
     // of its own), and a lead alone before ASCII (its continuation lost)
-    // more (see above); each byte beyond the third, less
-    // (one damaged byte leaves at most three); and, most, each byte that
+    // more (see above); each byte beyond the third, less (one damaged byte
+    // leaves at most three); and, most, each byte that
     // damage must at least have replaced, lost or added to leave the
     // stretch (utf8Edits): one for what one lost or replaced byte makes of
     // a character (E8 FF 8C, 9B B4 without their E7), more for bytes of

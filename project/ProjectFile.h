@@ -78,7 +78,7 @@ QString folderPart(const QString &path);
 // first save, which writes UTF-8 with its declaration, changes such a file
 // beyond its values.
 enum class Reading {
-    Utf8,           // wholly UTF-8, declared or with a byte-order mark, or undeclared and no text of CP936
+    Utf8,           // wholly UTF-8, declared, or after a byte-order mark no declaration gainsays, or undeclared and no text of CP936
     Utf8OrCodePage, // undeclared, wholly UTF-8 and all CP936 too, read as UTF-8 (typed text, or so weighed)
     Utf8ByMark,     // wholly UTF-8 after the byte-order mark of UTF-8, under a declaration naming another encoding
     DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8

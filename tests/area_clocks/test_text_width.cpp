@@ -115,10 +115,11 @@ TEST(TextWidth, AgainOnceAFontIsAdded)
 // faces, and a project of clocks each in a face of its own would keep every
 // face it met loaded with its file mapped. Clocks in 100 installed faces are
 // measured and drawn, each twice (the font asked for again comes from what
-// is kept, and must hold no face of it either), then fonts of one face in 500 sizes are measured,
-// which has Qt drop, face by face, those that nothing holds; what stays
-// mapped is what the program holds (the fonts drawn last and their faces).
-// In a child process, whose font files are all its own.
+// is kept, and must hold no face of it either), then fonts of one face in
+// 500 sizes are measured, which has Qt drop, face by face, those that
+// nothing holds; what stays mapped is what the program holds (the fonts
+// drawn last and their faces). In a child process, whose font files are all
+// its own.
 TEST(TextWidth, DISABLED_ClockFacesMetAreNotKeptLoaded)
 {
     if (!zxtest::isChild())

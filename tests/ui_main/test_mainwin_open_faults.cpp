@@ -496,11 +496,11 @@ TEST_F(MainWin, ADamagedValueAsLongAsTheFileIsReportedInAFewLines)
 
 // Every reading but clean UTF-8 is a guess, and the first save writes UTF-8:
 // that save keeps the original beside it as NAME.LED.bak and says so, the
-// next keeps nothing more. Each file opened with File > Open and as the file a new
-// window starts with: the tree shows the screens' names as read, and the box
-// says that a file was read as the code page and names each value holding
-// bytes that are no character of the reading taken (no box for a file of
-// another reading that has none).
+// next keeps nothing more. Each file opened with File > Open and as the
+// file a new window starts with: the tree shows the screens' names as read,
+// and the box says that a file was read as the code page and names each
+// value holding bytes that are no character of the reading taken (no box for
+// a file of another reading that has none).
 //  - The code page: 设备 (C9 E8 B1 B8, a byte that begins no UTF-8 sequence,
 //    then a whole three-byte one); characters whose pairs are whole two-byte
 //    UTF-8 (screens 医院前台 D2 BD D4 BA C7 B0 CC A8 and 学校 D1 A7 D0 A3,
