@@ -3,6 +3,8 @@
 // writer that lays out one element per value, the reader that parses a file
 // once and answers key look-ups through an index, and the value codings.
 //
+// The encoding of a file read is decided in FileEncoding.h.
+//
 // Layout written: UTF-8 without byte-order mark, named by an XML declaration,
 //   <?xml version="1.0" encoding="UTF-8"?>CR LF
 //   <VaDuv>CR LF
@@ -10,6 +12,8 @@
 //   </VaDuv>CR LF
 // Text escapes: & < > as entities, CR as &#13; (so it survives parsing);
 // characters XML cannot carry are left out.
+#include "project/FileEncoding.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -73,19 +77,6 @@ QString fileNamePart(const QString &path);
 QString folderPart(const QString &path);
 
 // ---- reading --------------------------------------------------------------
-// How the bytes of a file were turned into text (decodeFileText). Only
-// Utf8 is certain: every other reading is a guess or holds damage, and the
-// first save, which writes UTF-8 with its declaration, changes such a file
-// beyond its values.
-enum class Reading {
-    Utf8,           // wholly UTF-8, declared, or after a byte-order mark no declaration gainsays, or undeclared and no text of CP936
-    Utf8OrCodePage, // undeclared, wholly UTF-8 and all CP936 too, read as UTF-8 (typed text, or so weighed)
-    Utf8ByMark,     // wholly UTF-8 after the byte-order mark of UTF-8, under a declaration naming another encoding
-    DamagedUtf8,    // UTF-8 holding bytes that are not UTF-8
-    Utf16,          // UTF-16, by its byte-order mark or by "<" and a zero byte
-    CodePage,       // the ANSI code page CP936, declared or weighed
-};
-
 class Document {
 public:
     enum Status { Ok, NoDocument, WrongRoot };
@@ -204,51 +195,5 @@ T readReported(const Document &doc, const QString &key, const QString &dflt, QSt
         report << invalidValueLine(key, doc.text(key, dflt), dflt);
     return v;
 }
-
-// A stretch of bytes that is no character of the reading taken: where its
-// replacement mark (U+FFFD) stands in the text and how many bytes it was.
-struct DamagedBytes {
-    qsizetype at = 0;
-    qsizetype bytes = 0;
-};
-
-// Turns the bytes of a file into text. These name their encoding, and the
-// file is read in it, never weighed: a byte-order mark of UTF-8 or UTF-16;
-// "<" and a zero byte (UTF-16 without a mark); an XML declaration whose
-// attribute `encoding`, wherever it stands in the declaration (an encoding
-// inside another attribute's value is none), names UTF-8 or the code page
-// by any of its names (GB2312, GBK, GB18030, CP936, windows-936, x-gbk,
-// EUC-CN). A byte-order mark outweighs a declaration after it, but where
-// the two disagree (a mark of UTF-8, a declaration that names the code page
-// or any other encoding) the reading is a guess (Reading::Utf8ByMark for
-// clean UTF-8; UTF-16 and damaged UTF-8 are guesses in any case). Any other
-// file is either UTF-8 or the ANSI code page (CP936):
-//  - wholly UTF-8 and no text of the code page: UTF-8 (Reading::Utf8);
-//  - wholly UTF-8 and all characters of the code page as well: a guess
-//    either way, read as UTF-8 (Reading::Utf8OrCodePage) unless that is
-//    text nobody types (marks on nothing, controls, unassigned or private
-//    characters); then both readings are weighed, and the code page is
-//    taken only when it costs more than WholeUtf8Points fewer points;
-//  - not wholly UTF-8 (damaged UTF-8 or text of the code page): both
-//    readings are weighed and the one that costs fewer points is taken,
-//    the code page when they cost alike.
-// The weighing counts what each reading makes of the bytes. As the code
-// page, a character costs by how common it is (the first level of GB2312
-// least, a pair inside a Latin word more). As UTF-8, a Chinese character
-// of GBK costs a little more than a common one of the code page; a letter
-// that continues its alphabet (after a letter of its block or of its
-// script) costs little; one that starts an alphabet, an archaic letter and
-// a mark on nothing cost much, and a letter right after one of another
-// alphabet more. Bytes that are no character cost much in either: in UTF-8
-// by the fewest bytes lost, replaced or added that leave them, in the code
-// page each byte that pairs with nothing.
-// `damage`, when given, gets each stretch of bytes that is no character of
-// the reading taken (each read as one U+FFFD: a broken sequence of UTF-8, a
-// byte of CP936 in no pair, a surrogate of UTF-16 without its other half).
-// `reading`, when given, gets how the bytes were read.
-QString decodeFileText(const QByteArray &bytes, QVector<DamagedBytes> *damage = nullptr, Reading *reading = nullptr);
-// The name reports give the encoding of a reading: "GBK (CP936)", "UTF-16";
-// "" for the readings of UTF-8, which reports tell in their own words.
-QString encodingName(Reading reading);
 
 } // namespace zx::projectfile

@@ -13,6 +13,22 @@
 
 using namespace zx::projectfile;
 
+namespace zx::projectfile {
+// A reading by its name, so that a failed comparison says which it was.
+void PrintTo(Reading reading, std::ostream *os)
+{
+    switch (reading) {
+    case Reading::Utf8: *os << "Reading::Utf8"; return;
+    case Reading::Utf8OrCodePage: *os << "Reading::Utf8OrCodePage"; return;
+    case Reading::Utf8ByMark: *os << "Reading::Utf8ByMark"; return;
+    case Reading::DamagedUtf8: *os << "Reading::DamagedUtf8"; return;
+    case Reading::Utf16: *os << "Reading::Utf16"; return;
+    case Reading::CodePage: *os << "Reading::CodePage"; return;
+    }
+    *os << "Reading(" << int(reading) << ")";
+}
+} // namespace zx::projectfile
+
 namespace {
 
 TEST(ProjectFileWriter, LayoutEscapesAndEmptyValues)
@@ -294,6 +310,8 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
         {"the mark of UTF-8, then utf8 without quotes", file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=utf8 ?>", hospital),
          QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
+        {"the mark of UTF-8, then utf8 without quotes right before ?>",
+         file("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=utf8?>", hospital), QString::fromUtf8("ҽԺ"), 0, Reading::Utf8},
         {"the mark of UTF-8, then no encoding", file("\xEF\xBB\xBF<?xml version=\"1.0\"?>", hospital), QString::fromUtf8("ҽԺ"),
          0, Reading::Utf8},
         {"the mark of UTF-8, then GBK inside the version", file("\xEF\xBB\xBF<?xml version=\"1.0 encoding='GBK'\"?>", hospital),
@@ -635,60 +653,10 @@ void expectValueRead(const QByteArray &value, const char *read, qsizetype damage
     EXPECT_EQ(d.reading(), reading);
 }
 
-// One file for each part of the weighing that decides it (each the only text
-// beyond ASCII of a small file), found by planting a fault in the part and
-// keeping a file of the measurement that the fault turns: the first level of
-// GB2312 begins at lead B0 and ends at D7, and its trails (as those of the
-// signs) begin at A1 (板節; 总 and ！ before a byte FF, whose three bytes as UTF-8
-// take two changes to mend, not one); a pair of GBK with lead 81 is no euro
-// sign (佔); a combining mark on nothing is damage, whole as its bytes are (短
-// cut: CC A3 would be U+0323); ơ is a letter of Vietnamese, cheaper than an
-// archaic one (列 and ơ of 列表 with the E8 of 表 made C6); an accented letter
-// next to an ASCII letter, after it (Chà with its C made D0) or before it
-// (Écra with its r made E7), is of its word; the first three damaged bytes in
-// a row cost alike, and more than those after them (線沒, as UTF-8 three stray
-// continuations); a pair of GBK beyond GB2312 costs less than one of its
-// second level (線沒, 級密); an Arabic letter of the supplement (DD 94) is an
-// archaic one (請輸入, as UTF-8 Ո, ݔ and damage); a pair between two ASCII
-// letters is rare, whether its trail is ASCII (Hôtel without the C3 of ô) or
-// not (Zürich with the C3 of ü made E5, E5 BC between Z and r), one after a
-// letter only is not (B類); the letters of every alphabet of two bytes start a
-// script as cheaply as Greek and Cyrillic do (ת and a stray byte) and follow
-// one of their script as cheaply (Երևան with the 80 of ր made F7), so a Hebrew
-// or Armenian name with a byte lost or replaced is UTF-8 (עשן after F7 9C, its
-// first D7 made F7); an unassigned character costs a point more than other
-// damage, so the code page's 园, 准, 微 and 校园, whose bytes are whole UTF-8
-// holding one (U+0530, U+05FC, U+03A2), are the code page. A letter right
-// after one of another alphabet costs more (未注 and a stray B0: δע), as does
-// a capital right after a small letter (学校 and B0, in the near readings:
-// ѧУ); a letter of Latin beyond Latin-1 or an archaic one after a letter of
-// its block is cheap (ĉĝĥĵŝŭ with a byte made F7; ϣϥϧϩϫϭ, the Coptic letters
-// of the Greek block, without a byte), and a Greek letter after a Coptic one
-// of that block and the other way round continue it (αλϣωϢ with a byte made
-// F7), the block ending where Unicode ends it (at Cyrillic). In a stretch of
-// one damaged byte, a lead before ASCII costs more than other damage (展 and a
-// lone C3: 展 and a character cut), unless its characters are of the block
-// of the letter next to it, blanks between or none (ва, о е and а п, each
-// without the B0 or B5 of а or е: a word's next letter cut), one before a
-// letter does not (ϣϬηυ without the B7 of η), and a continuation less (ə and a stray A2, where an
-// archaic letter costs what a character of the second level of GB2312 does).
-// The reader of UTF-8 that finds how many bytes damage changed takes its
-// steps right: a lead whose continuation was replaced (E8 FA B3: one), the
-// continuations of a replaced lead (殿 with its E6 made B3: one), stray
-// continuations and leads of two bytes before leads (級密 and FF, BC 89 C3 DC
-// FF: three), a stretch cut short before ASCII (牛A岗A散A: B8 DA before A
-// takes two). The near readings
-// above hold the files of the rest: the letters of two bytes start cheaper
-// than those of three (λή), the kana, Greek, Cyrillic, pinyin and box rows of
-// GB2312 are no common characters (门头LED 64x32), nor a pair of trail A0 (数 and
-// A0). Whole UTF-8 of typed text is never weighed, though its bytes are GBK
-// too: the Hebrew ס (住), ơ of Vietnamese (啤), the sign ×, and Σ (危) and ҽԺ
-// (医院), which would weigh as GBK; each is read as UTF-8, a guess. Whole UTF-8
-// whose bytes are GBK too is weighed for one character nobody types, the only
-// one of the file, of each kind: a control of C1 (实时聯系: 聯 is C2 93, U+0093),
-// an unassigned character (实时水准: 准 is D7 BC, U+05FC) and one of private use
-// (水平实时睿变化: 睿变 are EE A3 B1, U+E8F1, and 化 with the E4 BB of 变 is 仯); and each
-// of these, strongly Chinese, weighs as GBK.
+// One file for each part of the weighing that decides it, each the only text
+// beyond ASCII of a small file, found by planting a fault in that part and
+// keeping a file of the measurement that the fault turns. Each row names the
+// text as it stands in the file, its damage, and the part that decides it.
 TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
 {
     const struct {
@@ -699,46 +667,46 @@ TEST(ProjectFileReader, EachPartOfTheWeighingDecidesAFile)
         Reading reading;
     } cases[] = {
         {"板節: leads B0 and B9", "\xB0\xE5\xB9\x9D", "板節", 0, Reading::CodePage},
-        {"总 and FF: lead D7", "\xD7\xDC\xFF", "总\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"！ and FF: trail A1", "\xA3\xA1\xFF", "！\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"佔: lead 81", "\x81\xD7", "佔", 0, Reading::CodePage},
-        {"短 and a lone lead A3", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"列ơ and a stray byte", "\xE5\x88\x97\xC6\xA1\xA8", "列ơ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"Chà with its C made D0", "\xD0h\xC3\xA0", "\xEF\xBF\xBDhà", 1, Reading::DamagedUtf8},
-        {"Écra with its r made E7", "\xC3\x89" "c\xE7" "a", "Éc\xEF\xBF\xBD" "a", 1, Reading::DamagedUtf8},
-        {"線沒", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
-        {"請輸入", "\xD5\x88\xDD\x94\xC8\xEB", "請輸入", 0, Reading::CodePage},
-        {"Hôtel without the C3 of ô", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
-        {"Zürich with the C3 of ü made E5", "Z\xE5\xBCrich", "Z\xEF\xBF\xBDrich", 2, Reading::DamagedUtf8},
-        {"B類", "B\xEE\x90", "B類", 0, Reading::CodePage},
-        {"E8 FA B3 and U", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
-        {"殿 with its E6 made B3", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
-        {"級密 and FF", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"总 and FF: the first level of GB2312 ends at lead D7 (as UTF-8, D7 DC FF takes two changes)", "\xD7\xDC\xFF", "总\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"！ and FF: the trails of the common pairs begin at A1", "\xA3\xA1\xFF", "！\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"佔: a pair of lead 81 is no euro sign", "\x81\xD7", "佔", 0, Reading::CodePage},
+        {"短 and a lone lead A3: a combining mark on nothing is damage, whole as its bytes are (CC A3)", "\xB6\xCC\xA3", "短\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"列ơ and a stray byte: ơ is a letter of Vietnamese, cheaper than an archaic one", "\xE5\x88\x97\xC6\xA1\xA8", "列ơ\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"Chà with its C made D0: an accented letter after an ASCII letter is of its word", "\xD0h\xC3\xA0", "\xEF\xBF\xBDhà", 1, Reading::DamagedUtf8},
+        {"Écra with its r made E7: an accented letter before an ASCII letter is of its word", "\xC3\x89" "c\xE7" "a", "Éc\xEF\xBF\xBD" "a", 1, Reading::DamagedUtf8},
+        {"線沒, three stray continuations as UTF-8: the first three damaged bytes cost more than later ones", "\xBE\x80\x9B]", "線沒", 0, Reading::CodePage},
+        {"請輸入, Ո ݔ and damage as UTF-8: a letter of the Arabic supplement is archaic", "\xD5\x88\xDD\x94\xC8\xEB", "請輸入", 0, Reading::CodePage},
+        {"Hôtel without the C3 of ô: a pair between two ASCII letters is rare", "H\xB4tel", "H\xEF\xBF\xBDtel", 1, Reading::DamagedUtf8},
+        {"Zürich with the C3 of ü made E5: a pair between ASCII letters, its trail not ASCII, is rare", "Z\xE5\xBCrich", "Z\xEF\xBF\xBDrich", 2, Reading::DamagedUtf8},
+        {"B類: a pair after an ASCII letter only is no pair inside a word", "B\xEE\x90", "B類", 0, Reading::CodePage},
+        {"E8 FA B3 and U: a lead whose continuation was replaced takes one change", "\xE8\xFA\xB3U", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDU", 3, Reading::DamagedUtf8},
+        {"殿 with its E6 made B3: the continuations of a replaced lead take one change", "\xB3\xAE\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 3, Reading::DamagedUtf8},
+        {"級密 and FF: stray continuations and leads of two bytes before leads take three changes", "\xBC\x89\xC3\xDC\xFF", "級密\xEF\xBF\xBD", 1, Reading::CodePage},
         {"牛A岗A散A: B8 DA before A takes two changes", "\xC5\xA3" "A\xB8\xDA" "A\xC9\xA2" "A", "牛A岗A散A", 0,
          Reading::CodePage},
-        {"ə and a stray A2", "\xC9\x99\xA2", "ə\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"展 and a lone lead C3", "\xD5\xB9\xC3", "展\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"ва without the B0 of а", "\xD0\xB2\xD0", "в\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"о е without the B5 of е", "\xD0\xBE \xD0", "о \xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"а п without the B0 of а", "\xD0 \xD0\xBF", "\xEF\xBF\xBD п", 1, Reading::DamagedUtf8},
-        {"ĉĝĥĵŝŭ with the 89 of ĉ made F7", "\xC4\xF7\xC4\x9D\xC4\xA5\xC4\xB5\xC5\x9D\xC5\xAD",
+        {"ə and a stray A2: a continuation alone costs less than other damage", "\xC9\x99\xA2", "ə\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"展 and a lone lead C3: a lead alone before ASCII costs more than other damage", "\xD5\xB9\xC3", "展\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"ва without the B0 of а: a lead alone that begins a letter of the block before it is a word cut", "\xD0\xB2\xD0", "в\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"о е without the B5 of е: so with a blank between", "\xD0\xBE \xD0", "о \xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"а п without the B0 of а: so with the letter of the block after it", "\xD0 \xD0\xBF", "\xEF\xBF\xBD п", 1, Reading::DamagedUtf8},
+        {"ĉĝĥĵŝŭ with the 89 of ĉ made F7: a letter beyond Latin-1 after one of its block is cheap", "\xC4\xF7\xC4\x9D\xC4\xA5\xC4\xB5\xC5\x9D\xC5\xAD",
          "\xEF\xBF\xBD\xEF\xBF\xBDĝĥĵŝŭ", 2, Reading::DamagedUtf8},
-        {"未注 and a stray B0", "\xCE\xB4\xD7\xA2\xB0", "未注\xEF\xBF\xBD", 1, Reading::CodePage},
-        {"αλϣωϢ with the CE of α made F7", "\xF7\xB1\xCE\xBB\xCF\xA3\xCF\x89\xCF\xA2", "\xEF\xBF\xBD\xEF\xBF\xBDλϣωϢ", 2,
+        {"未注 and a stray B0, δע as UTF-8: a letter right after one of another alphabet costs more", "\xCE\xB4\xD7\xA2\xB0", "未注\xEF\xBF\xBD", 1, Reading::CodePage},
+        {"αλϣωϢ with the CE of α made F7: Greek and the Coptic of the Greek block continue each other", "\xF7\xB1\xCE\xBB\xCF\xA3\xCF\x89\xCF\xA2", "\xEF\xBF\xBD\xEF\xBF\xBDλϣωϢ", 2,
          Reading::DamagedUtf8},
-        {"ϣϬηυ without the B7 of η", "\xCF\xA3\xCF\xAC\xCE\xCF\x85", "ϣϬ\xEF\xBF\xBDυ", 1, Reading::DamagedUtf8},
-        {"ϣϥϧϩϫϭ without the A3 of ϣ", "\xCF\xCF\xA5\xCF\xA7\xCF\xA9\xCF\xAB\xCF\xAD", "\xEF\xBF\xBDϥϧϩϫϭ", 1,
+        {"ϣϬηυ without the B7 of η: a lead alone before a letter costs as other damage", "\xCF\xA3\xCF\xAC\xCE\xCF\x85", "ϣϬ\xEF\xBF\xBDυ", 1, Reading::DamagedUtf8},
+        {"ϣϥϧϩϫϭ without the A3 of ϣ: an archaic letter after one of its block is cheap", "\xCF\xCF\xA5\xCF\xA7\xCF\xA9\xCF\xAB\xCF\xAD", "\xEF\xBF\xBDϥϧϩϫϭ", 1,
          Reading::DamagedUtf8},
-        {"ת and a stray 97", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
-        {"עשן after F7 9C, a D7 made F7", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
+        {"ת and a stray 97: Hebrew starts a script as cheaply as Greek and Cyrillic do", "\xD7\xAA\x97", "ת\xEF\xBF\xBD", 1, Reading::DamagedUtf8},
+        {"עשן after F7 9C, a D7 made F7: a Hebrew name with a byte replaced is UTF-8", "\xF7\x9C\xD7\xA2\xD7\xA9\xD7\x9F", "\xEF\xBF\xBD\xEF\xBF\xBDעשן", 2,
          Reading::DamagedUtf8},
-        {"Երևան with the 80 of ր made F7", "\xD4\xB5\xD6\xF7\xD6\x87\xD5\xA1\xD5\xB6",
+        {"Երևան with the 80 of ր made F7: Armenian follows its script as cheaply as Greek does", "\xD4\xB5\xD6\xF7\xD6\x87\xD5\xA1\xD5\xB6",
          "Ե\xEF\xBF\xBD\xEF\xBF\xBDևան", 2, Reading::DamagedUtf8},
-        {"园, U+0530 as UTF-8", "\xD4\xB0", "园", 0, Reading::CodePage},
+        {"园, U+0530 as UTF-8: an unassigned character costs more than other damage", "\xD4\xB0", "园", 0, Reading::CodePage},
         {"准, U+05FC as UTF-8", "\xD7\xBC", "准", 0, Reading::CodePage},
         {"微, U+03A2 as UTF-8", "\xCE\xA2", "微", 0, Reading::CodePage},
         {"校园, У and U+0530 as UTF-8", "\xD0\xA3\xD4\xB0", "校园", 0, Reading::CodePage},
-        {"ס, whole UTF-8 and 住", "\xD7\xA1", "ס", 0, Reading::Utf8OrCodePage},
+        {"ס, whole UTF-8 and 住: whole UTF-8 of typed text is not weighed", "\xD7\xA1", "ס", 0, Reading::Utf8OrCodePage},
         {"ơ, whole UTF-8 and 啤", "\xC6\xA1", "ơ", 0, Reading::Utf8OrCodePage},
         {"×, whole UTF-8 and GBK", "\xC3\x97", "×", 0, Reading::Utf8OrCodePage},
         {"Σ, whole UTF-8 and 危", "\xCE\xA3", "Σ", 0, Reading::Utf8OrCodePage},
