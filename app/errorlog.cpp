@@ -126,9 +126,8 @@ void AppendErrorLog(const QString &text) { AppendErrorLog(QStringList{text}); }
 void AppendErrorLog(const QStringList &texts)
 {
     const QDateTime now = clock::now();
-    const QLocale loc = QLocale::system();
-    const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '
-                          + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ");
+    const QString stamp = ansi::shortDate(now.date()) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"))
+                          + QStringLiteral("   ");
     QByteArray lines;
     for (QString text : texts) {
         // The isolates that set a value apart on screen (U+2066..U+2069)

@@ -42,8 +42,9 @@ QString PictureRefusal(const QString &shown, const QString &file);
 // thousands.
 QString PictureTooLargeText(const QString &shown, QSize size);
 
-// Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text),
-// the direction isolates U+2066..U+2069 left out.
+// Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text):
+// the date in the system's short form with ASCII digits (ansi::shortDate),
+// and the direction isolates U+2066..U+2069 left out.
 void AppendErrorLog(const QString &text);
 // Appends every text as such a line, all with one time, in one write: the
 // lines of one event stand together in the log.
