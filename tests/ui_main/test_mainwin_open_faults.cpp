@@ -636,6 +636,49 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
     }
 }
 
+// A file of the code page opened while NAME.LED.bak holds other bytes (an
+// older copy, never overwritten): the box at the open names the copy the
+// first save makes, NAME.LED_1.bak, and that save writes exactly that file,
+// byte for byte the original, says so, and leaves the older copy as it was.
+// The same file opened once more: the box names the copy already there,
+// and the save makes no other. Opened with File > Open and as the file a
+// new window starts with.
+TEST_F(MainWin, TheBoxAtTheOpenNamesTheCopyTheFirstSaveMakes)
+{
+    open();
+    const QByteArray original = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                              {"CW", "32"}, {"CFN", "Arial"}}})
+                                    .replace("<NM0>hall</NM0>", "<NM0>\xC9\xE8\xB1\xB8</NM0>"); // 设备
+    const QByteArray older("an older copy");
+    const QString path = pf(QStringLiteral("kept.LED"));
+    const QStringList copies{QStringLiteral("kept.LED.bak"), QStringLiteral("kept.LED_1.bak")};
+    using enum OpenWay;
+    for (const OpenWay way : {FileOpen, NewWindow}) {
+        SCOPED_TRACE(way == FileOpen ? "File > Open" : "a new window");
+        for (const QString &f : QDir(pf(QString())).entryList({QStringLiteral("kept.LED*.bak")}, QDir::Files))
+            QFile::remove(pf(f));
+        ASSERT_TRUE(zxtest::writeFile(path + QStringLiteral(".bak"), older));
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "opened again" : "opened first");
+            ASSERT_TRUE(zxtest::writeFile(path, original));
+            boxes.clear();
+            openAs(way, path);
+            if (way == NewWindow)
+                ASSERT_TRUE(zxtest::waitFor([this] { return w->isVisible() && !boxes.isEmpty(); }, 5000));
+            boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].split(QStringLiteral("\n\n")).last(), Own(OwnText::OriginalWillBeKept).arg(copies[1]));
+
+            boxes.clear();
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_EQ(boxes, QStringList{Own(OwnText::OriginalKept).arg(pf(copies[1]))});
+            EXPECT_EQ(zxtest::readFile(pf(copies[1])), original);
+            EXPECT_EQ(zxtest::readFile(pf(copies[0])), older);
+            EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("kept.LED*.bak")}, QDir::Files), copies);
+        }
+    }
+}
+
 // A value with damaged bytes shows the replacement character in the box
 // (学校�); Error.log, in the code page, which has no such character, holds
 // it in its GB18030 bytes 84 31 A4 37, so the log reads as the box did and
