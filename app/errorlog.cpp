@@ -20,6 +20,21 @@ namespace zx {
 namespace {
 StatusView *g_statusSink = nullptr;
 
+// A line of Error.log in the code page. The code page has no replacement
+// character (U+FFFD), which the program shows in place of damaged bytes
+// (学校� in the box): it is written in GB18030, the superset of the code
+// page that holds every character, as its four bytes 84 31 A4 37, so that
+// the log shows what the box showed and not a '?'. Every other character is
+// written as the code page has it.
+QByteArray logLine(const QString &line)
+{
+    const QStringList parts = line.split(QChar::ReplacementCharacter);
+    QByteArray out = ansi::encode(parts.first());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        out += QByteArrayLiteral("\x84\x31\xA4\x37") + ansi::encode(parts[i]);
+    return out;
+}
+
 // The run-time error numbers that have a text of their own, in the order of
 // their texts from ptext::ErrorNumberFirst, and those described later, in
 // the order of their texts from ptext::ErrorNumberMore.
@@ -126,15 +141,14 @@ void AppendErrorLog(const QString &text) { AppendErrorLog(QStringList{text}); }
 void AppendErrorLog(const QStringList &texts)
 {
     const QDateTime now = clock::now();
-    const QLocale loc = QLocale::system();
-    const QString stamp = loc.toString(now.date(), QLocale::ShortFormat) + u' '
-                          + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("   ");
+    const QString stamp = ansi::shortDate(now.date()) + u' ' + now.time().toString(QStringLiteral("HH:mm:ss"))
+                          + QStringLiteral("   ");
     QByteArray lines;
     for (QString text : texts) {
         // The isolates that set a value apart on screen (U+2066..U+2069)
         // are left out: the code page has none, they would each be a "?".
         text.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
-        lines += ansi::encode(stamp + text) + "\r\n";
+        lines += logLine(stamp + text) + "\r\n";
     }
     QFile f(ErrorLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -42,8 +42,11 @@ QString PictureRefusal(const QString &shown, const QString &file);
 // thousands.
 QString PictureTooLargeText(const QString &shown, QSize size);
 
-// Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text),
-// the direction isolates U+2066..U+2069 left out.
+// Appends "<date> <time>   <text>" CR LF in GBK to Error.log (no status text):
+// the date in the system's short form with ASCII digits (ansi::shortDate),
+// the direction isolates U+2066..U+2069 left out, and the replacement
+// character U+FFFD in its GB18030 bytes (84 31 A4 37), which the code page
+// lacks.
 void AppendErrorLog(const QString &text);
 // Appends every text as such a line, all with one time, in one write: the
 // lines of one event stand together in the log.

@@ -27,7 +27,7 @@ QString Own(OwnText id)
          "The capability file gives this module no width or height."},
         {"该窗口尚不可用。", "該窗口尚不可用。", "This window is not available yet."},
         {"请先配置计算机IP地址", "請先配置計算機IP地址", "Please give this computer an IP address first."},
-        {"文件 %1 中有些内容无法使用，已改用默认值或略去：", "檔案 %1 中有些內容無法使用，已改用默認值或略去：",
+        {"文件 %1 中有些内容无法使用，已改用默认值或略去：", "檔案 %1 中有些內容無法使用，已改用預設值或略去：",
          "Some of the file %1 could not be used; defaults were taken or the parts left out:"},
         {"……另有 %1 条，全部记录在 Error.log 中。", "……另有 %1 條，全部記錄在 Error.log 中。",
          "... and %1 more; all of them are in Error.log."},

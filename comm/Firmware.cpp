@@ -23,7 +23,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <cmath>
 
 namespace zx {
@@ -375,8 +374,7 @@ void AppendUpdateLog(const QString &text)
 {
     QFile f(UpdateLogPath());
     if (f.open(QIODevice::Append))
-        f.write(ansi::encode(QLocale::system().toString(zx::clock::now().date(), QLocale::ShortFormat) + u'\t' + text
-                             + QStringLiteral("\r\n")));
+        f.write(ansi::encode(ansi::shortDate(zx::clock::now().date()) + u'\t' + text + QStringLiteral("\r\n")));
 }
 
 void UpdateController(const ScreenRecord &screen, const QString &address)

@@ -1,5 +1,7 @@
 #include "platform/ansi.h"
 
+#include <QLocale>
+
 #include <iconv.h>
 #include <cerrno>
 #include <mutex>
@@ -152,6 +154,18 @@ int byteLength(const QString &text)
     if (n == text.size())
         return n;
     return int(encode(text).size());
+}
+
+QString shortDate(const QDate &date)
+{
+    // The system's form, written by the C locale: its digits are ASCII.
+    QString text = QLocale::c().toString(date, QLocale::system().dateFormat(QLocale::ShortFormat));
+    // What the code page has no bytes for would be a '?' each: the marks
+    // that keep a right-to-left date in order (U+200F), and any other.
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Format || (c.unicode() >= 0x80 && encode(QString(c)) == "?");
+    });
+    return text;
 }
 
 } // namespace zx::ansi

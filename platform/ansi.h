@@ -3,6 +3,7 @@
 // Every text that goes to a file in ANSI, to a card or a relay server, and
 // every byte-length check, goes through here.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace zx::ansi {
@@ -18,5 +19,14 @@ QString decode(const QByteArray &bytes);
 bool isPair(unsigned char lead, unsigned char trail);
 // Length of the text in bytes of the code page.
 int byteLength(const QString &text);
+
+// The date in the system's short date form (its order of day, month and
+// year, its separators) as a file in the code page can hold it under any
+// locale: ASCII digits (a locale's own digits, as the Arabic-Indic ones,
+// have no bytes there), names in English where the form names the month,
+// and no character the code page lacks (the direction marks of a
+// right-to-left locale are left out). For dates written into GBK files:
+// LedCfg.ini, Error.log, the update log.
+QString shortDate(const QDate &date);
 
 } // namespace zx::ansi

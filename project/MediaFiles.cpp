@@ -86,6 +86,28 @@ QString copyInto(const QString &src, const QString &dir, const QString &name, bo
     return FolderCopies(dir).copy(src, name, created);
 }
 
+QString numberedName(const QString &name, int n)
+{
+    if (n == 0)
+        return name;
+    const QFileInfo fi(name);
+    const QString ext = fi.suffix();
+    return fi.completeBaseName() + u'_' + QString::number(n) + (ext.isEmpty() ? QString() : u'.' + ext);
+}
+
+QString copyTarget(const QString &src, const QString &dir, const QString &name)
+{
+    const QString sourcePath = QFileInfo(src).absoluteFilePath();
+    for (int n = 0;; ++n) {
+        const QString target = dir + u'/' + numberedName(name, n);
+        const QFileInfo t(target);
+        if (!t.exists() && !t.isSymLink())
+            return target;
+        if (t.absoluteFilePath() == sourcePath || sameBytes(src, target))
+            return target;
+    }
+}
+
 QString FolderCopies::copy(const QString &src, const QString &name, bool *created)
 {
     if (created)
@@ -137,12 +159,8 @@ QString FolderCopies::copy(const QString &src, const QString &name, bool *create
                 return *it;
     }
 
-    const QFileInfo fi(name);
-    const QString base = fi.completeBaseName(), ext = fi.suffix();
     for (int n = known.next;; ++n) {
-        const QString candidate = n == 0 ? name
-                                         : base + u'_' + QString::number(n) + (ext.isEmpty() ? QString() : u'.' + ext);
-        const QString target = m_dir + u'/' + candidate;
+        const QString target = m_dir + u'/' + numberedName(name, n);
         const QFileInfo t(target);
         if (t.absoluteFilePath() == sourcePath || (m_make == Make::Link && sameFile(target, src))) {
             known.next = n + 1;

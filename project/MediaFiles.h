@@ -29,6 +29,14 @@ bool sameBytes(const QString &a, const QString &b);
 // of the system's reason, about the file that failed, and leaves no part of
 // the copy behind.
 QString copyInto(const QString &src, const QString &dir, const QString &name, bool *created = nullptr);
+// The n-th name copyInto tries for `name`: the name itself for 0, else "_n"
+// before the extension ("a.png", "a_1.png"; "X.LED.bak", "X.LED_1.bak").
+QString numberedName(const QString &name, int n);
+// The path copyInto(src, dir, name) gives when called now, found without a
+// copy: the first of the names it tries that is free or holds src's bytes
+// (or is src itself). What names a copy before it is made (a message that
+// promises it) takes the name from here, and the copy is then made under it.
+QString copyTarget(const QString &src, const QString &dir, const QString &name);
 
 // The copies of one piece of work (a save) into one media folder, made as
 // copyInto makes them. It keeps what it learnt of the folder: for each name

@@ -9,6 +9,7 @@
 #include "app/mdlLan.h"
 #include "app/owntexts.h"
 #include "app/textids.h"
+#include "platform/ansi.h"
 #include "platform/clock.h"
 #include "platform/objectnames.h"
 
@@ -43,9 +44,10 @@ frmGPRS::frmGPRS(LegacyHost &host, qint16 mode, QWidget *parent) : QDialog(paren
     // Keys of other features of the relay server, written when missing.
     if (ReadIni(legacywin::kComm, QStringLiteral("City")).isEmpty())
         WriteIni(legacywin::kComm, QStringLiteral("City"), QStringLiteral("北京"));
+    // SendDate: yesterday in the system's short date form, as the GBK file
+    // can hold it under any locale (ASCII digits, no direction marks).
     if (ReadIni(legacywin::kComm, QStringLiteral("SendDate")).isEmpty())
-        WriteIni(legacywin::kComm, QStringLiteral("SendDate"),
-                 QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat));
+        WriteIni(legacywin::kComm, QStringLiteral("SendDate"), ansi::shortDate(clock::now().date().addDays(-1)));
     if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGYC"))) == 0)
         WriteIni(legacywin::kComm, QStringLiteral("JGYC"), QStringLiteral("5"));
     if (ToInt(ReadIni(legacywin::kComm, QStringLiteral("JGLX"))) == 0)

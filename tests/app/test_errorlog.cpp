@@ -4,42 +4,85 @@
 #include "app/errorlog.h"
 #include "platform/ansi.h"
 #include "platform/errors.h"
+#include "common/childrun.h"
+#include "common/codepagedate.h"
+#include "common/madelocale.h"
 #include "common/testutil.h"
 #include "peers/ErrorSinkDoubles.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 using namespace zx;
 
-class ErrorLog : public AppTest {};
+class ErrorLog : public AppTest {
+protected:
+    // Three errors logged at 2026-03-04 05:06:07: the status texts and the
+    // lines of Error.log. Each line: the date in the system's short form,
+    // whatever the locale, as bytes the code page holds (codepagedate.h),
+    // then the time and the text; all three carry one date, which is given
+    // back.
+    QByteArray logsThreeErrors()
+    {
+        const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7));
+        clock::Source s;
+        s.now = [t] { return t; };
+        clock::install(s);
+        QStringList shown;
+        zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &colour) { shown << colour + u':' + text; });
+        SetErrorStatusSink(&sink);
 
-TEST_F(ErrorLog, StatusTextAndLogLines)
+        EXPECT_FALSE(QFile::exists(ErrorLogPath()));
+        LogError(QStringLiteral("070"), 9, QStringLiteral("Subscript out of range"));
+        LogError(QStringLiteral("013"), -5, QStringLiteral("文件损坏"));
+        LogError(QStringLiteral("004"), -2147221504, QStringLiteral("x"));
+        SetErrorStatusSink(nullptr);
+
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("R:070-00000009  Subscript out of range"),
+                                      QStringLiteral("R:013--00000005  文件损坏"), QStringLiteral("R:004--2147221504  x")}));
+        const QList<QByteArray> lines = zxtest::readFile(ErrorLogPath()).split('\n');
+        const QByteArray texts[] = {" 05:06:07   070-00000009  Subscript out of range\r",
+                                    " 05:06:07   013--00000005  \xce\xc4\xbc\xfe\xcb\xf0\xbb\xb5\r",
+                                    " 05:06:07   004--2147221504  x\r", ""};
+        EXPECT_EQ(lines.size(), 4);
+        const QByteArray date = lines[0].left(lines[0].indexOf(" 05:06:07"));
+        EXPECT_TRUE(zxtest::holdsDate(date, t.date()));
+        for (int i = 0; i < std::min<int>(4, int(lines.size())); ++i)
+            EXPECT_EQ(lines[i], i < 3 ? date + texts[i] : QByteArray()) << i;
+        return date;
+    }
+};
+
+TEST_F(ErrorLog, StatusTextAndLogLines) { logsThreeErrors(); }
+
+// The same under the locale the child was given, the date of the log handed
+// back. The locale must be in force: its own short date holds no ASCII digit.
+TEST_F(ErrorLog, DISABLED_LogLinesUnderTheDesktopsLocale)
 {
-    const QDateTime t(QDate(2026, 3, 4), QTime(5, 6, 7));
-    clock::Source s;
-    s.now = [t] { return t; };
-    clock::install(s);
-    QStringList shown;
-    zxpeer::ErrorSinkStandIn sink([&](const QString &text, const QString &colour) { shown << colour + u':' + text; });
-    SetErrorStatusSink(&sink);
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "run by ArabicDesktopStampsTheDateInAsciiDigits";
+    ASSERT_EQ(QLocale::system().language(), QLocale::Arabic);
+    ASSERT_FALSE(QLocale::system().toString(QDate(2026, 3, 4), QLocale::ShortFormat).contains(QRegularExpression("[0-9]")));
+    ASSERT_TRUE(zxtest::handBack(QStringLiteral("date"), logsThreeErrors()));
+}
 
-    EXPECT_FALSE(QFile::exists(ErrorLogPath()));
-    LogError(QStringLiteral("070"), 9, QStringLiteral("Subscript out of range"));
-    LogError(QStringLiteral("013"), -5, QStringLiteral("文件损坏"));
-    LogError(QStringLiteral("004"), -2147221504, QStringLiteral("x"));
-    SetErrorStatusSink(nullptr);
-
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[0], QStringLiteral("R:070-00000009  Subscript out of range"));
-    EXPECT_EQ(shown[1], QStringLiteral("R:013--00000005  文件损坏"));
-    EXPECT_EQ(shown[2], QStringLiteral("R:004--2147221504  x"));
-
-    const QString stamp = QLocale::system().toString(t.date(), QLocale::ShortFormat) + QStringLiteral(" 05:06:07");
-    const QByteArray want = ansi::encode(stamp + QStringLiteral("   070-00000009  Subscript out of range")) + "\r\n"
-                            + ansi::encode(stamp) + "   013--00000005  \xce\xc4\xbc\xfe\xcb\xf0\xbb\xb5\r\n"
-                            + ansi::encode(stamp) + "   004--2147221504  x\r\n";
-    EXPECT_EQ(zxtest::readFile(ErrorLogPath()), want);
+// Under an Arabic desktop the system's short date of 2026-03-04 is day,
+// month and year in Arabic-Indic digits, a right-to-left mark after the day
+// and after the month, none of which the code page holds: the log says
+// 4/3/2026, the same order and separators in ASCII digits. Run in a child
+// under ar_EG.UTF-8, the locale made for it.
+TEST(ErrorLogLocale, ArabicDesktopStampsTheDateInAsciiDigits)
+{
+    QString why;
+    const QString locales = zxtest::madeLocale(QStringLiteral("ar_EG"), why);
+    if (locales.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("ErrorLog.DISABLED_LogLinesUnderTheDesktopsLocale"),
+                                                  zxtest::localeEnvironment(QStringLiteral("ar_EG.UTF-8"), locales));
+    ASSERT_TRUE(run.passed()) << run.report();
+    EXPECT_EQ(run.file(QStringLiteral("date")), QByteArray("4/3/2026"));
 }
 
 // A trapped error keeps its location and number; its description is the

@@ -212,6 +212,31 @@ TEST_F(Texts, TheOpensBoxAndTheKeptOriginalCallAFileByOneWordInTraditionalChines
     }
 }
 
+// Traditional Chinese desktops call a default value 預設值; 默認 is the
+// mainland word. The heading of what an open could not use says so, and no
+// Traditional text of the program (the numbered tables and their lists, the
+// program's texts and its own messages) uses the mainland word.
+TEST_F(Texts, TraditionalChineseSaysDefaultAsItsDesktopsDo)
+{
+    LanIndex = 1;
+    EXPECT_EQ(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("a.LED")),
+              QString::fromUtf8("檔案 a.LED 中有些內容無法使用，已改用預設值或略去："));
+    const QString mainland = QString::fromUtf8("默認");
+    QStringList texts;
+    for (int n = 0; n < TextCount; ++n)
+        texts << TextOf(1, n);
+    for (int n = ProgramTextBase; n < ProgramTextBase + 1000; ++n)
+        texts << TextOf(1, n);
+    for (const QString &list : OptionLists[1])
+        texts << list;
+    for (const QString &name : ContentKindNames[1])
+        texts << name;
+    for (int id = 0; id <= int(OwnText::VersionCaption); ++id)
+        texts << Own(OwnText(id));
+    for (const QString &t : std::as_const(texts))
+        EXPECT_FALSE(t.contains(mainland)) << t.toStdString();
+}
+
 // Every text slot of the three built-in languages against the slot rules of
 // the catalogue: the numbers it lists, the two that exist in both Chinese
 // slots only, and 567, listed but empty. The runs the catalogue gives in

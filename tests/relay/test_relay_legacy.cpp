@@ -9,6 +9,9 @@
 #include "platform/msgbox.h"
 #include "ui_main/mainwin.h"
 
+#include "common/childrun.h"
+#include "common/codepagedate.h"
+#include "common/madelocale.h"
 #include "common/testutil.h"
 #include "common/useractions.h"
 #include "common/windowcaptions.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <QScopeGuard>
@@ -176,6 +180,15 @@ protected:
         QHeaderView *h = f->moduleList->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(h->sectionViewportPosition(column) + 4, h->height() / 2));
+    }
+
+    // The bytes of SendDate as LedCfg.ini, a file in the code page, holds them.
+    static QByteArray storedSendDate()
+    {
+        for (QByteArray line : zxtest::readFile(LedCfgPath()).split('\n'))
+            if (line.startsWith("SendDate="))
+                return line.mid(9).chopped(line.endsWith('\r') ? 1 : 0);
+        return {};
     }
 
     LegacyRelay server;
@@ -824,8 +837,9 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     ASSERT_TRUE(waitFor([&] { return f->moduleList->topLevelItemCount() == 3; }));
     // Keys of other relay features written when missing.
     EXPECT_FALSE(ReadIni(QStringLiteral("Comm"), QStringLiteral("City")).isEmpty());
-    EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("SendDate")),
-              QLocale().toString(clock::now().date().addDays(-1), QLocale::ShortFormat)) << "yesterday";
+    // SendDate: yesterday in the system's short form, in bytes the file
+    // holds under any locale (codepagedate.h).
+    EXPECT_TRUE(zxtest::holdsDate(storedSendDate(), clock::now().date().addDays(-1)));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGYC")), QStringLiteral("5"));
     EXPECT_EQ(ReadIni(QStringLiteral("Comm"), QStringLiteral("JGLX")), QStringLiteral("20"));
 
@@ -883,6 +897,44 @@ TEST_F(LegacyRelayWindow, HideDisconnectAndExitButtons)
     press(f->cmdClose);
     EXPECT_EQ(boxes, QStringList{TextOf(0, 265)});
     EXPECT_TRUE(waitFor([&] { return !zxtest::openWindow<zx::relay::frmGPRS>(); }));
+}
+
+// SendDate written by the window under the locale the child was given, and
+// the day before the child's, handed back. The locale must be in force: its
+// own short date holds no ASCII digit.
+TEST_F(LegacyRelayWindow, DISABLED_SendDateUnderTheDesktopsLocale)
+{
+    if (!zxtest::isChild())
+        GTEST_SKIP() << "run by SendDateOfAnArabicDesktopIsWrittenInAsciiDigits";
+    ASSERT_EQ(QLocale::system().language(), QLocale::Arabic);
+    ASSERT_FALSE(QLocale::system().toString(QDate(2026, 3, 4), QLocale::ShortFormat).contains(QRegularExpression("[0-9]")));
+    logins = {{QStringLiteral("u1"), QStringLiteral("pw")}};
+    const QDate before = clock::now().date().addDays(-1);
+    ASSERT_TRUE(openWindow());
+    const QDate after = clock::now().date().addDays(-1);
+    ASSERT_EQ(before, after) << "midnight passed while the window opened";
+    ASSERT_TRUE(zxtest::handBack(QStringLiteral("SendDate"), storedSendDate()));
+    ASSERT_TRUE(zxtest::handBack(QStringLiteral("yesterday"), after.toString(Qt::ISODate).toLatin1()));
+}
+
+// Under an Arabic desktop the system's short date is day, month and year in
+// Arabic-Indic digits with a right-to-left mark after the day and after the
+// month, none of which LedCfg.ini (GBK) holds: SendDate is written as D/M/YYYY,
+// the same order and separators in ASCII digits. Run in a child under
+// ar_EG.UTF-8, the locale made for it.
+TEST(LegacyRelayLocale, SendDateOfAnArabicDesktopIsWrittenInAsciiDigits)
+{
+    QString why;
+    const QString locales = zxtest::madeLocale(QStringLiteral("ar_EG"), why);
+    if (locales.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const zxtest::ChildRun run = zxtest::runChild(QStringLiteral("LegacyRelayWindow.DISABLED_SendDateUnderTheDesktopsLocale"),
+                                                  zxtest::localeEnvironment(QStringLiteral("ar_EG.UTF-8"), locales));
+    ASSERT_TRUE(run.passed()) << run.report();
+    const QDate yesterday = QDate::fromString(QString::fromLatin1(run.file(QStringLiteral("yesterday"))), Qt::ISODate);
+    ASSERT_TRUE(yesterday.isValid());
+    EXPECT_EQ(run.file(QStringLiteral("SendDate")),
+              QStringLiteral("%1/%2/%3").arg(yesterday.day()).arg(yesterday.month()).arg(yesterday.year()).toLatin1());
 }
 
 TEST_F(LegacyRelayWindow, LoginResultThreeAsksForANewAccessPassword)

@@ -9,6 +9,7 @@
 #include "comm/commhost.h"
 #include "peers/CommUiDoubles.h"
 #include "comm/commutil.h"
+#include "common/codepagedate.h"
 #include "platform/ansi.h"
 
 #include <QTemporaryDir>
@@ -93,6 +94,11 @@ TEST_F(FirmwareMenu, SerialUpgradeLogsItsStepsAndRefusesOtherCommandsMeanwhile)
     ASSERT_GE(l.size(), 2);
     EXPECT_TRUE(l[0].endsWith(QStringLiteral("发送升级命令")));
     EXPECT_TRUE(l[1].endsWith(QStringLiteral(",大小为:10020,发送19次,每次512大小")));
+    // Each line starts with the date in the system's short form, in bytes
+    // the code page holds under any locale, and a tab.
+    for (const QByteArray &line : zxtest::readFile(UpdateLogPath()).split('\n'))
+        if (!line.isEmpty())
+            EXPECT_TRUE(zxtest::holdsDate(line.left(line.indexOf('\t')), QDate(2024, 3, 4)));
     EXPECT_EQ(boxes.last(), QStringLiteral("升级完成"));
     EXPECT_FALSE(Serial().PortOpen());
 }

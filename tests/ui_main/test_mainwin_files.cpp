@@ -360,7 +360,8 @@ TEST_F(MainWin, DamagedProjectIsReportedAndItsOriginalKeptBeforeTheFirstSave)
     const QString box = boxes.last();
     EXPECT_TRUE(box.startsWith(Own(OwnText::LoadedWithLosses).arg(QStringLiteral("Damaged.LED")))) << box.toStdString();
     EXPECT_TRUE(box.contains(zxtest::isolated("W0: \"{wide}\" is not valid; 768 used"))) << box.toStdString();
-    EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED.bak"))));
+    // The box names the copy the save makes, beside the older one.
+    EXPECT_TRUE(box.contains(Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Damaged.LED_1.bak")))) << box.toStdString();
     ASSERT_GT(w->loadReport().size(), 10); // ten lines shown, the rest counted
     EXPECT_TRUE(box.contains(Own(OwnText::MoreInErrorLog).arg(w->loadReport().size() - 10))) << box.toStdString();
     const QString log = errorLog();

@@ -104,17 +104,24 @@ TEST_F(MainWin, FailedOpenLeavesTheOpenProjectAndItsUnsavedChanges)
 
 // At start the window shows first; then a warning names the file and its
 // fault in the user's language. A damaged Last.LED is kept aside before the
-// first save over it.
+// first save over it, under the name the warning gives: Last.LED.bak, or
+// Last.LED_1.bak when an older Last.LED.bak holds other bytes (that one
+// stays as it was).
 TEST_F(MainWin, UnreadableStartProjectIsNamedOverTheShownWindow)
 {
     const QByteArray cut = handProjectCutShort();
     bool shownAtBox = false;
-    for (const bool givenOnCommandLine : {true, false}) {
-        SCOPED_TRACE(givenOnCommandLine ? "command line" : "Last.LED");
+    const QByteArray older("an older copy");
+    for (const int way : {0, 1, 2}) {
+        const bool givenOnCommandLine = way == 0, olderCopy = way == 2;
+        SCOPED_TRACE(givenOnCommandLine ? "command line" : olderCopy ? "Last.LED, an older Last.LED.bak" : "Last.LED");
         QDir(pf(QStringLiteral("Project"))).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(pf(QStringLiteral("Project"))));
         const QString damaged = givenOnCommandLine ? pf(QStringLiteral("damaged.LED")) : lastLed();
         ASSERT_TRUE(zxtest::writeFile(damaged, cut));
+        if (olderCopy)
+            ASSERT_TRUE(zxtest::writeFile(lastLed() + QStringLiteral(".bak"), older));
+        const QString keptName = olderCopy ? QStringLiteral("Last.LED_1.bak") : QStringLiteral("Last.LED.bak");
         shownAtBox = false;
         boxes.clear();
         icons.clear();
@@ -135,7 +142,7 @@ TEST_F(MainWin, UnreadableStartProjectIsNamedOverTheShownWindow)
         ASSERT_TRUE(zxtest::waitFor([this] { return !boxes.isEmpty(); }, 5000));
         EXPECT_TRUE(shownAtBox);
         ASSERT_EQ(boxes.size(), 1);
-        const QString note = givenOnCommandLine ? QString() : Own(OwnText::OriginalWillBeKept).arg(QStringLiteral("Last.LED.bak"));
+        const QString note = givenOnCommandLine ? QString() : Own(OwnText::OriginalWillBeKept).arg(keptName);
         QString expected = unreadableBox(damaged, cutShortReason(cut), note);
         if (note.isEmpty())
             expected.chop(2);
@@ -159,8 +166,10 @@ TEST_F(MainWin, UnreadableStartProjectIsNamedOverTheShownWindow)
         boxes.clear();
         EXPECT_TRUE(w->close());
         EXPECT_TRUE(projectfile::Document::load(lastLed()).ok());
-        const QString kept = givenOnCommandLine ? damaged : lastLed() + QStringLiteral(".bak");
+        const QString kept = givenOnCommandLine ? damaged : pf(QStringLiteral("Project/") + keptName);
         EXPECT_EQ(zxtest::readFile(kept), cut);
+        if (olderCopy)
+            EXPECT_EQ(zxtest::readFile(lastLed() + QStringLiteral(".bak")), older);
         w.reset();
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 
 #include <QImage>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 using namespace zx;
@@ -25,7 +26,9 @@ using zxtest::MainWin;
 
 namespace {
 
-QString openFaultsLog() { return zx::ansi::decode(zxtest::readFile(zx::ErrorLogPath())); }
+// Error.log read as GB18030: the code page, and the replacement character
+// in its four bytes.
+QString openFaultsLog() { return QStringDecoder("GB18030")(zxtest::readFile(zx::ErrorLogPath())); }
 
 using zxtest::isolated;
 // Report lines written with "{" and "}" for the isolates of their values.
@@ -36,9 +39,16 @@ QStringList isolated(const QStringList &lines)
         out << zxtest::isolated(l);
     return out;
 }
-// The same line in Error.log: no isolates (the code page has none), and a
-// character the code page lacks as "?".
-QString logged(const QString &boxLine) { return zx::ansi::decode(zx::ansi::encode(zxtest::withoutIsolates(boxLine))); }
+// The same line in Error.log: no isolates (the code page has none), the
+// replacement character as itself, and any other character the code page
+// lacks as "?".
+QString logged(const QString &boxLine)
+{
+    QStringList parts = zxtest::withoutIsolates(boxLine).split(QChar::ReplacementCharacter);
+    for (QString &part : parts)
+        part = zx::ansi::decode(zx::ansi::encode(part));
+    return parts.join(QChar::ReplacementCharacter);
+}
 
 // A project of one screen (`w` x `h`) with program slot 0 and the area
 // elements `areas`, each a list of key=value pairs whose keys get the
@@ -623,6 +633,98 @@ TEST_F(MainWin, EveryReadingButCleanUtf8ShowsItsTextTellsItsDamageAndKeepsTheOri
                       QStringList{QStringLiteral("read.LED.bak")});
             EXPECT_EQ(zxtest::readFile(path + QStringLiteral(".bak")), c.bytes);
         }
+    }
+}
+
+// A file of the code page opened while NAME.LED.bak holds other bytes (an
+// older copy, never overwritten): the box at the open names the copy the
+// first save makes, NAME.LED_1.bak, and that save writes exactly that file,
+// byte for byte the original, says so, and leaves the older copy as it was.
+// The same file opened once more: the box names the copy already there,
+// and the save makes no other. Opened with File > Open and as the file a
+// new window starts with.
+TEST_F(MainWin, TheBoxAtTheOpenNamesTheCopyTheFirstSaveMakes)
+{
+    open();
+    const QByteArray original = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                              {"CW", "32"}, {"CFN", "Arial"}}})
+                                    .replace("<NM0>hall</NM0>", "<NM0>\xC9\xE8\xB1\xB8</NM0>"); // 设备
+    const QByteArray older("an older copy");
+    const QString path = pf(QStringLiteral("kept.LED"));
+    const QStringList copies{QStringLiteral("kept.LED.bak"), QStringLiteral("kept.LED_1.bak")};
+    using enum OpenWay;
+    for (const OpenWay way : {FileOpen, NewWindow}) {
+        SCOPED_TRACE(way == FileOpen ? "File > Open" : "a new window");
+        for (const QString &f : QDir(pf(QString())).entryList({QStringLiteral("kept.LED*.bak")}, QDir::Files))
+            QFile::remove(pf(f));
+        ASSERT_TRUE(zxtest::writeFile(path + QStringLiteral(".bak"), older));
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "opened again" : "opened first");
+            ASSERT_TRUE(zxtest::writeFile(path, original));
+            boxes.clear();
+            openAs(way, path);
+            if (way == NewWindow)
+                ASSERT_TRUE(zxtest::waitFor([this] { return w->isVisible() && !boxes.isEmpty(); }, 5000));
+            boxes.removeAll(Text(txt::SaveProgramQuestion)); // asked before the open
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].split(QStringLiteral("\n\n")).last(), Own(OwnText::OriginalWillBeKept).arg(copies[1]));
+
+            boxes.clear();
+            zxtest::actionNamed(*w, "mnuFileSave")->trigger();
+            EXPECT_EQ(boxes, QStringList{Own(OwnText::OriginalKept).arg(pf(copies[1]))});
+            EXPECT_EQ(zxtest::readFile(pf(copies[1])), original);
+            EXPECT_EQ(zxtest::readFile(pf(copies[0])), older);
+            EXPECT_EQ(QDir(pf(QString())).entryList({QStringLiteral("kept.LED*.bak")}, QDir::Files), copies);
+        }
+    }
+}
+
+// A value with damaged bytes shows the replacement character in the box
+// (学校�); Error.log, in the code page, which has no such character, holds
+// it in its GB18030 bytes 84 31 A4 37, so the log reads as the box did and
+// every other byte of the line is the code page's. Opened with File > Open:
+// the code page with 学校 the name of two screens, the second's cut after a
+// lead, and UTF-8 with the first byte of 门 lost.
+TEST_F(MainWin, ADamagedValueIsLoggedWithTheReplacementCharacterTheBoxShows)
+{
+    open();
+    const QByteArray plain = handProject({{{"CT", "2"}, {"CPK", "cR00"}, {"CTP", "0"}, {"CLFT", "0"}, {"CH", "16"},
+                                           {"CW", "32"}, {"CFN", "Arial"}}});
+    const QByteArray replacement("\x84\x31\xA4\x37"); // U+FFFD in GB18030
+    const struct {
+        const char *what;
+        QByteArray file;
+        const char *key, *encoding;
+        QByteArray value; // the value as Error.log holds it
+    } cases[] = {
+        {"the code page, 学校 cut after a lead",
+         QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>\xD1\xA7\xD0\xA3</NM0>\r\n    <NM1>\xD1\xA7\xD0\xA3\xD1</NM1>\r\n"
+                                                      "    <H1>16</H1>\r\n    <W1>64</W1>\r\n    <SPK1>R1</SPK1>"),
+         "NM1", "GBK (CP936)", "\xD1\xA7\xD0\xA3" + replacement},
+        {"UTF-8, a byte of 门 lost", QByteArray(plain).replace("<NM0>hall</NM0>", "<NM0>\xE9\xA8\xE5\xA4\xB4LED 96x16</NM0>"), "NM0",
+         "UTF-8", replacement + "\xCD\xB7LED 96x16"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = pf(QStringLiteral("damaged value.LED"));
+        ASSERT_TRUE(zxtest::writeFile(path, c.file));
+        QFile::remove(ErrorLogPath());
+        boxes.clear();
+        openAs(OpenWay::FileOpen, path);
+        boxes.removeAll(Text(txt::SaveProgramQuestion));
+        ASSERT_EQ(boxes.size(), 1);
+        const QString before = QString::fromUtf8("%1：“").arg(QLatin1String(c.key));
+        const QString after = QString::fromUtf8("”中有损坏的字节不是 %1 文字，已换成替换符号").arg(QLatin1String(c.encoding));
+        const QByteArray log = zxtest::readFile(ErrorLogPath());
+        EXPECT_TRUE(log.contains("   013-00000000  " + ansi::encode(before) + c.value + ansi::encode(after) + "\r\n"))
+            << log.toHex(' ').toStdString();
+        // Read as GB18030, the log's line is the box's, without the isolates.
+        const QString boxLine = boxes[0].split(u'\n').filter(QLatin1String(c.key)).value(0);
+        ASSERT_TRUE(boxLine.contains(QChar::ReplacementCharacter)) << boxes[0].toStdString();
+        QStringDecoder gb18030("GB18030");
+        ASSERT_TRUE(gb18030.isValid());
+        EXPECT_TRUE(QString(gb18030(log)).contains(QStringLiteral("013-00000000  ") + zxtest::withoutIsolates(boxLine)))
+            << log.toHex(' ').toStdString();
     }
 }
 

@@ -373,8 +373,9 @@ private:
     // Project files (absolute paths) that loaded with losses, were not read
     // as certain UTF-8 (a guess too) or could not be used at start and have
     // not been copied aside yet: whatever writes over one first (a save, the
-    // copy to Last.LED) keeps the original as "<name>.bak". Opening another
-    // project keeps the promise.
+    // copy to Last.LED) keeps the original as "<name>.bak", or as the first
+    // free "<name>_1.bak", ... when that holds other bytes (the box at the
+    // open names the same file). Opening another project keeps the promise.
     QStringList LossyProjects;
 public:
 

@@ -52,6 +52,17 @@ QString withProjectExtension(const QString &chosen)
     return chosen + QStringLiteral(".LED");
 }
 
+// Where the first write over a project file keeps its original: NAME.bak
+// beside it, or, when a file of that name holds other bytes (an older copy,
+// never overwritten), the first NAME_1.bak, NAME_2.bak, ... that is free or
+// holds them. The box at the open names this file and the copy is made
+// under it, so the box names the file the save writes.
+QString keptOriginal(const QString &path)
+{
+    const QFileInfo file(path);
+    return zx::media::copyTarget(file.absoluteFilePath(), file.absolutePath(), file.fileName() + QStringLiteral(".bak"));
+}
+
 // Marks a project file whose original the first write over it keeps.
 void markLossy(QStringList &lossy, const QString &path)
 {
@@ -204,7 +215,7 @@ void frmMain::reportLoad(const QString &path, const QString &readAs)
             losses += u'\n' + Own(OwnText::MoreInErrorLog).arg(LoadReport.size() - shown);
         parts << losses;
     }
-    parts << Own(OwnText::OriginalWillBeKept).arg(name + QStringLiteral(".bak"));
+    parts << Own(OwnText::OriginalWillBeKept).arg(QFileInfo(keptOriginal(path)).fileName());
     const QString text = parts.join(QStringLiteral("\n\n"));
     // The project opened at start is reported once the main window shows.
     if (AutoProjectIO && !isVisible()) {
@@ -223,9 +234,9 @@ void frmMain::showPendingLoadReport()
 }
 
 // Before a save replaces a file that loaded with losses or was not read as
-// certain UTF-8 (Reading::Utf8), the original is copied beside it (an older
-// copy with other bytes is never overwritten); a copy that fails stops the
-// save.
+// certain UTF-8 (Reading::Utf8), the original is copied beside it under the
+// name keptOriginal gives (an older copy with other bytes is never
+// overwritten); a copy that fails stops the save.
 void frmMain::keepLossyOriginal(const QString &path)
 {
     const QFileInfo target(path);
@@ -235,8 +246,8 @@ void frmMain::keepLossyOriginal(const QString &path)
         LossyProjects.removeAll(target.absoluteFilePath()); // nothing left to keep
         return;
     }
-    const QString kept = zx::media::copyInto(target.absoluteFilePath(), target.absolutePath(),
-                                             target.fileName() + QStringLiteral(".bak"));
+    const QFileInfo copy(keptOriginal(path));
+    const QString kept = zx::media::copyInto(target.absoluteFilePath(), copy.absolutePath(), copy.fileName());
     LossyProjects.removeAll(target.absoluteFilePath());
     const QString text = Own(OwnText::OriginalKept).arg(kept);
     AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
@@ -312,7 +323,7 @@ void frmMain::openCommand()
                 QString note;
                 if (failed.toUpper() == lastLed().toUpper() && QFileInfo(failed).isFile()) {
                     markLossy(LossyProjects, failed);
-                    note = Own(OwnText::OriginalWillBeKept).arg(QFileInfo(failed).fileName() + QStringLiteral(".bak"));
+                    note = Own(OwnText::OriginalWillBeKept).arg(QFileInfo(keptOriginal(failed)).fileName());
                 }
                 reportUnreadable(*doc, failed, note);
                 doc.reset();
@@ -329,11 +340,12 @@ void frmMain::openCommand()
                 OpenFailed = 0;
                 unsetCursor();
                 // A file not read as certain UTF-8 (the code page, damaged
-                // UTF-8, UTF-16, or undeclared UTF-8 whose bytes are the code
-                // page too: a guess either way) is written in other bytes by
-                // the first save: that save keeps the original. One read as
-                // the code page is told now, so its texts are looked at
-                // before that save.
+                // UTF-8, UTF-16, undeclared UTF-8 whose bytes are the code
+                // page too, or UTF-8 by its byte-order mark under a
+                // declaration that names another encoding: a guess either
+                // way) is written in other bytes by the first save: that save
+                // keeps the original. One read as the code page is told now,
+                // so its texts are looked at before that save.
                 if (doc->reading() != pf::Reading::Utf8)
                     markLossy(LossyProjects, ProjectPath);
                 const QString readAs = doc->reading() == pf::Reading::CodePage
