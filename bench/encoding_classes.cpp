@@ -1135,6 +1135,14 @@ const struct {
     {"letters of blocks", blockLetterClasses},
 };
 
+// The blocks whose letters all take two bytes in UTF-8, where the pairs of
+// CP936 whose bytes are whole UTF-8 fall; their classes are guarded.
+const char *const kGuardedBlocks[] = {
+    "Latin-1 Supplement", "Latin Extended-A", "Latin Extended-B", "IPA Extensions", "Spacing Modifier Letters",
+    "Greek and Coptic", "Cyrillic", "Cyrillic Supplement", "Armenian", "Hebrew", "Arabic", "Syriac",
+    "Arabic Supplement", "Thaana", "NKo",
+};
+
 } // namespace
 
 const std::vector<std::string> &families()
@@ -1146,6 +1154,29 @@ const std::vector<std::string> &families()
         return out;
     }();
     return names;
+}
+
+bool guarded(const std::string &what)
+{
+    const std::string letters = "UTF-8 letters of ";
+    if (what.rfind(letters, 0) != 0)
+        return true;
+    return std::any_of(std::begin(kGuardedBlocks), std::end(kGuardedBlocks), [&](const char *block) {
+        return what.rfind(letters + "block " + block + ", ", 0) == 0;
+    });
+}
+
+std::vector<std::string> classes(const Wanted &wanted, const std::string &family)
+{
+    Material material;
+    Jobs jobs;
+    for (const auto &f : kFamilies)
+        if (family.empty() || family == f.name)
+            f.add(material, wanted, jobs);
+    std::vector<std::string> out;
+    for (const Job &job : jobs)
+        out.insert(out.end(), job.classes.cbegin(), job.classes.cend());
+    return out;
 }
 
 bool measure(const Wanted &wanted, std::vector<Row> &rows, int threads, const std::string &family)

@@ -2,7 +2,8 @@
 // The classes of generated files on which the project file reader's choice
 // of encoding is measured (see encoding_classes.cpp for what each holds),
 // and the counts of a measure. bench/measure_file_encoding prints the table
-// of any of them.
+// of any of them; tests/project_encoding runs the guard's classes and
+// compares them with the tally kept beside it.
 //
 // Each class draws from seeds of its own, so its files are the same
 // whichever other classes are measured with it, and in whatever order or
@@ -47,6 +48,18 @@ const std::vector<std::string> &families();
 // once; false (and a message on stderr) when the program's texts are not
 // found.
 bool measure(const Wanted &wanted, std::vector<Row> &rows, int threads = 1, const std::string &family = {});
+
+// The names of the classes of `family` (every family when empty) that
+// `wanted` names and a measure would give rows of, without measuring them.
+std::vector<std::string> classes(const Wanted &wanted, const std::string &family = {});
+
+// Whether the guard test (tests/project_encoding) runs the class `what`:
+// every class but those of the letters of scripts (named after Qt's
+// header, which a build without the benchmarks does not read) and of the
+// blocks other than those whose letters take two bytes in UTF-8 (Latin-1
+// Supplement to NKo), where the pairs of CP936 whose bytes are whole UTF-8
+// fall.
+bool guarded(const std::string &what);
 
 // The counts of a measure by class and band.
 using Tallies = std::map<std::pair<std::string, std::string>, Tally>;

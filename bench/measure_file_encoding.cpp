@@ -95,19 +95,22 @@ void printTable(const std::vector<Row> &rows, const std::vector<std::pair<std::s
 
 } // namespace
 
-// `measure_file_encoding [--only TEXT]... [name...]`: the table, with a
-// column of each other version named (measure_file_encoding_<name> beside
-// this program, run at the same time with --tallies and the same --only).
-// With --only, only the classes whose names hold one of the texts are
-// measured (each class draws from its own seeds, so its files are the same
-// as in a whole run). With --tallies, prints the counts as lines of
-// tab-separated fields (class, band, files, misread, untold) for another
-// version's run to join.
+// `measure_file_encoding [--only TEXT]... [--guard] [name...]`: the table,
+// with a column of each other version named (measure_file_encoding_<name>
+// beside this program, run at the same time with --tallies and the same
+// --only and --guard). With --only, only the classes whose names hold one
+// of the texts are measured; with --guard, only those the guard test runs
+// (tests/project_encoding; both: the guard's classes that hold a text).
+// Each class draws from its own seeds, so its files are the same as in a
+// whole run. With --tallies, prints the counts as lines of tab-separated
+// fields (class, band, files, misread, untold) for another version's run
+// to join; `--guard --tallies` writes the guard's tally.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList names = app.arguments().mid(1);
     const bool tallies = names.removeAll(QStringLiteral("--tallies")) > 0;
+    const bool guard = names.removeAll(QStringLiteral("--guard")) > 0;
     // --only TEXT (any number of times): the classes whose names hold TEXT
     QStringList passed;
     std::vector<std::string> only;
@@ -120,9 +123,11 @@ int main(int argc, char **argv)
         only.push_back(names.at(k + 1).toStdString());
         names.remove(k, 2);
     }
-    const Wanted wanted = [only](const std::string &what) {
-        return only.empty()
-            || std::any_of(only.cbegin(), only.cend(), [&](const std::string &o) { return what.find(o) != std::string::npos; });
+    if (guard)
+        passed << QStringLiteral("--guard");
+    const Wanted wanted = [only, guard](const std::string &what) {
+        return (!guard || guarded(what))
+            && (only.empty() || std::any_of(only.cbegin(), only.cend(), [&](const std::string &o) { return what.find(o) != std::string::npos; }));
     };
     std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> running;
     if (!tallies)
