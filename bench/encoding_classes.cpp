@@ -15,7 +15,10 @@
 //    of the program's texts cut after its lead, or by one byte 81..FF; and
 //    files of two to five such names (2 to 20 characters in all), each a
 //    value of its own, one with a character cut after its lead at its end
-//    or inside it (学校 and 学校 D1);
+//    or inside it (学校 and 学校 D1); and the same of names that signs
+//    carry (一楼, 东门, 1号站台, 前台, 会议室, 医院; kSignNames), those of
+//    look-alikes alone and all of them, 4,000 files of each number of
+//    names;
 //    mixed names of signs (Chinese with Latin letters and digits, 门头LED
 //    96x16) in GBK, 4,000 names of each length band;
 //  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
@@ -136,6 +139,32 @@ const char *const kOtherScripts[] = {
     "✓ OK", "★★★", "→ Exit", "← 入口", "♥ Love", "☎ 110", "℃", "€ 5", "™", "• item", "…", "— end —", "“Hi”", "‘a’",
     "※ note", "☀ sunny", "♪ music", "✈ Gate 3", "⚠ Danger", "№ 7", "∞", "≈ 5", "≤ 10", "√2", "π", "Ω", "μ",
     "😀", "🎉 Party", "👍", "❤️", "🔥 Hot", "⚡ 220V", "👨‍👩‍👧", "🇨🇳", "👋🏽 Hi", "🍕 Pizza", "🚗 P", "☕ Coffee",
+};
+
+// Names that signs carry, as a hall, a station, a hospital or a school
+// shows them over a door or a counter, each shown by a screen of its own:
+// floors, gates, platforms, counters, rooms and places, Simplified and
+// Traditional. About a quarter of them are of characters whose GBK pairs
+// are whole two-byte UTF-8 (医院 D2 BD D4 BA, 一楼 D2 BB C2 A5, 学校, 站台,
+// 前台).
+const char *const kSignNames[] = {
+    // floors
+    "一楼", "二楼", "三楼", "五楼", "十楼", "顶楼", "1楼", "B1层", "B2层", "地下一层", "负一楼", "夹层",
+    // gates
+    "东门", "南门", "北门", "西门", "正门", "侧门", "后门", "大门", "东大门", "校门",
+    // platforms and stations
+    "站台", "1号站台", "2号站台", "月台", "车站", "候车室", "检票口", "售票处", "血站",
+    // counters
+    "前台", "收银台", "服务台", "问询处", "咨询台", "挂号处", "收费处", "取药处", "取药", "取票", "总服务台", "展台",
+    // rooms
+    "会议室", "办公室", "101室", "医务室", "值班室", "休息室", "阅览室", "实验室", "财务室", "母婴室", "更衣室", "配电室", "机房",
+    // places, shops and buildings
+    "医院", "学校", "食堂", "出口", "入口", "电梯", "楼梯", "卫生间", "洗手间", "停车场", "超市", "药店", "银行", "餐厅", "图书馆", "体育馆", "广场", "公园",
+    "宿舍", "操场", "安全出口", "门诊", "急诊", "住院部", "药房", "小学", "学院", "医学院", "影院", "戏院", "庭院", "校园", "校医院", "平台", "山庄", "农庄",
+    "庄园", "食品", "药品", "童装", "女装", "洗浴", "住宅",
+    // the same kinds in Traditional characters
+    "醫院", "學校", "車站", "站臺", "前臺", "服務臺", "詢問處", "收銀臺", "會議室", "辦公室", "電梯", "樓梯", "衛生間", "洗手間", "東門", "南門", "北門",
+    "西門", "停車場", "圖書館", "餐廳", "一樓", "二樓", "售票處", "候車室", "醫務室", "藥房", "掛號處", "取藥",
 };
 
 template <size_t N>
@@ -892,6 +921,49 @@ void lookAlikeNames(Material &m, const Wanted &wanted, Jobs &jobs)
                  });
 }
 
+// Files of two to five names that signs carry (kSignNames, not drawn from
+// the program's texts), 4,000 of each number of names, each name a value of
+// its own (a screen's), one cut after a lead at its end or inside it as
+// judgeNamesCutOnce does, with a lead of a character of the list: of those
+// names whose every character is a look-alike (医院, 学校, 站台, 前台, 一楼:
+// read as UTF-8 their pairs are letters, 站 D5 BE Armenian վ, 小 D0 A1
+// Cyrillic С, which a cut in another value may tip the reading to), and
+// of every name of the list. Banded by the characters of all the names.
+void signNames(Material &, const Wanted &wanted, Jobs &jobs)
+{
+    const QStringList all = phrases(kSignNames);
+    QStringList lookAlikes;
+    QString characters;
+    for (const QString &name : all) {
+        if (std::all_of(name.cbegin(), name.cend(), lookAlike))
+            lookAlikes << name;
+        for (const QChar c : name)
+            if (c.unicode() > 0x7F)
+                characters += c;
+    }
+    for (const bool onlyLookAlikes : {true, false})
+        for (const bool inside : {false, true}) {
+            const std::string what = std::string(onlyLookAlikes ? "GBK look-alike sign names" : "GBK sign names") + ", 2 to 5, "
+                + (inside ? "one cut inside a name" : "one cut at a name's end");
+            const QStringList names = onlyLookAlikes ? lookAlikes : all;
+            addClass(jobs, wanted, what, [names, characters, inside, seed = 0xD6 + 2 * !onlyLookAlikes + inside](Bands &bands) {
+                std::mt19937 random(seed);
+                const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+                for (int count = 2; count <= 5; ++count)
+                    for (int file = 0; file < 4000;) {
+                        QStringList screens;
+                        int length = 0;
+                        for (int k = 0; k < count; ++k) {
+                            screens << names[pick(int(names.size()))];
+                            length += int(screens.back().size());
+                        }
+                        if (judgeNamesCutOnce(bands[band(length)], screens, inside, characters, pick))
+                            ++file;
+                    }
+            });
+        }
+}
+
 // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length band:
 // Chinese next to Latin letters and digits, whose pairs may take an ASCII
 // byte as trail.
@@ -1126,6 +1198,7 @@ const struct {
     {"GBK edges", gbkEdges},
     {"look-alike values", lookAlikeValues},
     {"look-alike names", lookAlikeNames},
+    {"sign names", signNames},
     {"GBK mixed names", gbkMixedNames},
     {"UTF-8 languages", utf8Languages},
     {"UTF-8 Chinese edges", utf8ChineseEdges},

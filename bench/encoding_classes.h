@@ -38,7 +38,7 @@ using Wanted = std::function<bool(const std::string &what)>;
 
 // The families of classes, in the order of a whole run: the program's
 // Chinese texts in GBK, characters at the edges of GB2312, look-alikes of
-// UTF-8, names of several values, mixed names in GBK, UTF-8 of
+// UTF-8, names of several values, sign names, mixed names in GBK, UTF-8 of
 // languages, UTF-8 of Chinese at the edges, mixed names in UTF-8, the own
 // texts without Chinese, letters of scripts, letters of blocks.
 const std::vector<std::string> &families();

@@ -1,8 +1,8 @@
 // The project file reader's choice of encoding, guarded by its measure: the
 // classes of bench/encoding_classes.cpp that the guard runs (guarded: the
-// program's texts in GBK, look-alikes of UTF-8, mixed names, damaged UTF-8
-// of Chinese and of the other alphabets' phrases, the own texts without
-// Chinese, the letters of the blocks of two bytes) are
+// program's texts in GBK, look-alikes of UTF-8 and sign names, mixed
+// names, damaged UTF-8 of Chinese and of the other alphabets' phrases, the
+// own texts without Chinese, the letters of the blocks of two bytes) are
 // measured, a family of classes at a time on two threads, and each row
 // (class and length band, and the class in all) is compared with the tally
 // kept beside this file. A row read wrong more often than its tally by
