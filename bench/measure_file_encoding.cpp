@@ -8,7 +8,8 @@
 // count as damage (untold: the user is not told of it).
 //
 // Other versions of the reader are measured by building this program
-// against their project/ProjectFile.h and .cpp (bench/CMakeLists.txt,
+// against their project/ProjectFile.h and .cpp, and project/FileEncoding.h
+// and .cpp where the version has them (bench/CMakeLists.txt,
 // ZX_MEASURE_READERS; tools/measure_encoding.sh takes them from earlier
 // commits). Given their names (measure_file_encoding 163b77d a90ed46), it
 // runs those programs beside it too (each with --tallies, which prints its
