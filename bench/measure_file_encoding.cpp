@@ -1,1042 +1,48 @@
 // How often the project file reader takes a file's encoding wrongly, on
-// generated files (a plain program, not a timed benchmark):
-//  - the program's own Chinese texts (Simplified and Traditional) in GBK,
-//    cut into strings of 1 to 50 characters, each the only text beyond
-//    ASCII of a small project file; misread when the value reads back as
-//    anything but its string. Also the strings whose GBK bytes are whole
-//    UTF-8, strings with one byte 0xFF put between two characters, strings
-//    whose last character is cut after its lead byte, and strings with one
-//    character taken from the edges of GB2312 (leads B0 and F7, trails A1
-//    and FE) or from just outside them (leads AF and F8, trail A0, which
-//    are characters of GBK beyond GB2312);
-//  - files of several values in GBK whose characters are all whole
-//    two-byte UTF-8 by chance (通知, 学校), one value cut after a lead byte;
-//    and names of such characters alone (展, 医院), followed by a character
-//    of the program's texts cut after its lead, or by one byte 81..FF; and
-//    files of two to five such names (2 to 20 characters in all), each a
-//    value of its own, one with a character cut after its lead at its end
-//    or inside it (学校 and 学校 D1);
-//    mixed names of signs (Chinese with Latin letters and digits, 门头LED
-//    96x16) in GBK, 4,000 names of each length band;
-//  - UTF-8 of Chinese (the same texts), Cyrillic, accented Latin and Greek
-//    (the phrases below), cut the same way, with 0, 1 and 10 bytes of the
-//    string made other bytes above ASCII at seeded random places, or one
-//    of its bytes above ASCII lost, and Chinese with one byte made a byte
-//    at or just outside an edge of GB2312; misread when the value read,
-//    replacement marks aside, differs from the damaged bytes read as UTF-8
-//    (the reader took the code page, or lost more than the damaged
-//    characters);
-//  - the same kind of mixed names in UTF-8 with one byte of a Chinese
-//    character lost, or one byte of the name made another above ASCII,
-//    4,000 names of each length band;
-//  - the program's own texts without Chinese (Latin-1 signs, Latin-1 mixed
-//    with ASCII at random, accented words, Greek, Cyrillic, kana, hangul,
-//    symbols, emoji), each the only text beyond ASCII of a project that
-//    the reader's own writer lays out, read back whole; as written, and
-//    without the writer's XML declaration (as earlier versions wrote); and
-//    without it with one byte of the text made another above ASCII, or
-//    one of its bytes above ASCII lost (misread as the damaged UTF-8 above);
-//  - names of the letters of every script Unicode gives letters to, as
-//    Qt's tables tell them (QChar::script and QChar::category over every
-//    code point; the letters of the basic plane where the script has any
-//    there, none that NFKC replaces), words of four letters on average
-//    between blanks, 1,000 names of each length band, in UTF-8 with one
-//    byte above ASCII lost or one byte made FF, F7, F8, FE, B0, A1, A0 or
-//    AF (misread as the damaged UTF-8 above); and the same of the letters
-//    of every block of Unicode that holds any (bench/unicode_blocks.inc,
-//    made by tools/gen_unicode_blocks.py from Unicode's Blocks.txt), so
-//    that a block of a script (Latin Extended-A, the Coptic letters of the
-//    Greek block) is not averaged away in its script.
+// generated files (a plain program, not a timed benchmark): the classes of
+// encoding_classes.cpp, from the program's Chinese texts in GBK to the
+// letters of every block of Unicode in damaged UTF-8.
 // Prints the misread rate of each class, in all and by length of string
 // (of all the values' characters for the files of several values), and
 // how many files were read with a replacement mark the reader did not
 // count as damage (untold: the user is not told of it).
 //
 // Other versions of the reader are measured by building this program
-// against their project/ProjectFile.h and .cpp (bench/CMakeLists.txt,
+// against their project/ProjectFile.h and .cpp, and project/FileEncoding.h
+// and .cpp where the version has them (bench/CMakeLists.txt,
 // ZX_MEASURE_READERS; tools/measure_encoding.sh takes them from earlier
-// commits); it uses only Writer, Document::parse, Document::text and
-// Document::damagedBytes. Given their names (measure_file_encoding 163b77d
-// a90ed46), it runs those programs beside it too (each with --tallies,
-// which prints its counts as lines of tab-separated fields) and prints one
-// table with a column of each version, the last column the difference to
-// the first other version in standard errors.
-#include "platform/ansi.h"
-#include "project/ProjectFile.h"
+// commits). Given their names (measure_file_encoding 163b77d a90ed46), it
+// runs those programs beside it too (each with --tallies, which prints its
+// counts as lines of tab-separated fields) and prints one table with a
+// column of each version, the last column the difference to the first
+// other version in standard errors.
+#include "encoding_classes.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
-namespace pf = zx::projectfile;
-
-// Sign texts as a shop, a station or a hall shows them.
-const char *const kCyrillic[] = {
-    "Добро пожаловать в наш магазин!", "Открыто ежедневно с 9 до 21 часа", "Скидки до 50% на всю обувь",
-    "Свежий хлеб каждое утро", "Осторожно, скользкий пол", "Касса номер три не работает",
-    "Приятного аппетита и хорошего дня", "Внимание! Поезд прибывает на первый путь", "Аптека работает круглосуточно",
-    "Новая коллекция уже в продаже", "Бесплатная доставка при заказе от 1000 рублей", "Экран",
-    "Температура воздуха +18 градусов", "Выход", "Вход только по пропускам", "Спасибо за покупку, приходите ещё",
-    "Распродажа зимних курток", "Парковка для посетителей", "Обеденный перерыв с 13 до 14",
-    "Ласкаво просимо до нашого міста", "Зачинено на обідню перерву", "Київ - Львів, відправлення о 7:45",
-    "Добре дошли в Пловдив", "Часовете за посещение са от 10 до 18", "Добродошли у Београд",
-    "ГОРЯЧИЕ ПИРОЖКИ И ЧАЙ", "Следующая остановка: Театральная площадь", "Мест нет",
-};
-const char *const kGreek[] = {
-    "Καλώς ήρθατε στο κατάστημά μας", "Ανοιχτά καθημερινά από τις 9 το πρωί", "Εκπτώσεις έως 50% σε όλα τα παπούτσια",
-    "Φρέσκο ψωμί κάθε πρωί", "Προσοχή, ολισθηρό δάπεδο", "Καλή όρεξη και καλή σας μέρα",
-    "Προσοχή! Το τρένο φτάνει στην πλατφόρμα 1", "Φαρμακείο ανοιχτό όλο το εικοσιτετράωρο",
-    "Νέα συλλογή τώρα στα καταστήματα", "Δωρεάν αποστολή για παραγγελίες άνω των 30 ευρώ", "Οθόνη",
-    "Θερμοκρασία αέρα 18 βαθμοί", "Έξοδος", "Είσοδος μόνο για το προσωπικό", "Ευχαριστούμε για την αγορά σας",
-    "ΠΡΟΣΦΟΡΑ ΤΗΣ ΕΒΔΟΜΑΔΑΣ", "Χώρος στάθμευσης επισκεπτών", "Διάλειμμα από 14:00 έως 15:00",
-    "Αθήνα - Θεσσαλονίκη, αναχώρηση 7:45", "Ζεστός καφές και σπιτικά γλυκά", "Επόμενη στάση: Σύνταγμα",
-    "Κλειστό την Κυριακή",
-};
-const char *const kLatin[] = {
-    "Écran Café", "Bienvenue à la boulangerie", "Fermé le lundi", "Prochain départ à 14 h 30",
-    "Soldes d'été : jusqu'à 50 % de réduction", "Crème brûlée maison", "Où est la gare ?",
-    "Hôtel de ville, rue de l'Église", "Willkommen in Müllers Bäckerei", "Öffnungszeiten: Mo–Fr 8–18 Uhr",
-    "Frühstück für 4,50 €", "Straße gesperrt, bitte Umleitung beachten", "Schöne Grüße aus München",
-    "¡Bienvenidos a nuestra tienda!", "Mañana cerrado por inventario", "Próxima salida: andén 3",
-    "Atención al cliente en la planta baja", "Promoção de verão em todas as lojas", "Não fumar",
-    "Informações ao público", "Pão quente a toda a hora", "Zapraszamy do środka", "Uwaga! Śliska nawierzchnia",
-    "Łódź Fabryczna, odjazd 12:15", "Gorąca kawa i świeże pączki", "Vítejte v Praze", "Příjezd vlaku na kolej č. 2",
-    "Teplota vzduchu 18 °C", "Hoş geldiniz, bugün açığız", "İndirimli ürünler, çıkış sağda",
-    "Üdvözöljük, nyitva hétfőtől péntekig", "Chào mừng quý khách", "Giảm giá cuối tuần",
-};
-
-// Texts of the program's users without Chinese: Latin-1 signs in short
-// texts, accented words of several languages, kana, hangul, symbols and
-// emoji (Greek and Cyrillic come from the phrases above).
-const char *const kLatin1Signs[] = {
-    "TEMP ±5°C", "Welcome to 10µs", "«Hi» ©®", "Price: °°", "§ 4", "½ price", "¼ off", "x² + y³", "Nº 5", "1ª planta",
-    "25 °C", "±0.5 mm", "© 2024 Shop", "®", "«Sale»", "5 µA", "°", "¾", "Room ²", "3º piso", "«»", "±", "µs", "©",
-    "¡Oferta!", "¿Qué?", "Total: 9,99 £", "¥ 500", "¢ 25", "× 2", "÷ 3", "¬", "¶ 2", "· · ·", "Mon–Fri ¦ 9–18",
-    "¹ note", "Open 24 h ª", "-5 °F", "±10 %", "Km² 12",
-};
-const char *const kAccentedWords[] = {
-    "Café", "crème", "brûlée", "Hôtel", "Noël", "façade", "naïve", "Müller", "Straße", "Grüße", "Bäckerei", "Öl",
-    "mañana", "niño", "Año", "Perú", "jalapeño", "São Paulo", "Não", "ação", "Informações", "Łódź", "źródło",
-    "Kraków", "Gdańsk", "Příjezd", "čaj", "Brno–Praha", "Ústí", "hétfő", "Győr", "İstanbul", "açık", "çıkış", "Göteborg",
-    "smörgås", "Ærø", "Øresund", "København", "Þórsmörk", "Reykjavík", "Chào", "Việt Nam", "Hà Nội", "Tiếng Việt",
-    "Ștefan", "Brașov", "Šibenik", "Đakovo", "Žilina", "Tallinn–Tõnu", "Jūrmala", "Vilnius–Kaunas", "Ärztin", "élève",
-};
-const char *const kOtherScripts[] = {
-    "こんにちは", "ようこそ", "カタカナ", "セール", "ありがとう", "ラーメン", "メニュー", "おはよう", "テスト", "エレベーター",
-    "안녕하세요", "환영합니다", "서울", "영업중", "할인", "감사합니다", "출구", "입구", "화장실", "커피",
-    "✓ OK", "★★★", "→ Exit", "← 入口", "♥ Love", "☎ 110", "℃", "€ 5", "™", "• item", "…", "— end —", "“Hi”", "‘a’",
-    "※ note", "☀ sunny", "♪ music", "✈ Gate 3", "⚠ Danger", "№ 7", "∞", "≈ 5", "≤ 10", "√2", "π", "Ω", "μ",
-    "😀", "🎉 Party", "👍", "❤️", "🔥 Hot", "⚡ 220V", "👨‍👩‍👧", "🇨🇳", "👋🏽 Hi", "🍕 Pizza", "🚗 P", "☕ Coffee",
-};
-
-template <size_t N>
-QStringList phrases(const char *const (&list)[N])
-{
-    QStringList out;
-    for (const char *p : list)
-        out << QString::fromUtf8(p);
-    return out;
-}
-
-// The Simplified (0) or Traditional (1) Chinese texts of the program: the
-// interface texts, their lists and kinds, and the texts of the links.
-QStringList chineseTexts(int which)
-{
-    QStringList out;
-    QFile json(QStringLiteral(ZX_SOURCE_DIR "/resources/texts/texts.json"));
-    if (json.open(QIODevice::ReadOnly)) {
-        const QJsonObject o = QJsonDocument::fromJson(json.readAll()).object();
-        for (const QJsonValue &v : o.value(QStringLiteral("texts")).toArray().at(which).toArray())
-            out << v.toString();
-        for (const QJsonValue &v : o.value(QStringLiteral("lists")).toArray().at(which).toArray())
-            out << v.toString().split(u',');
-        for (const QJsonValue &v : o.value(QStringLiteral("kinds")).toArray().at(which).toArray())
-            out << v.toString();
-    }
-    QFile tsv(QStringLiteral(ZX_SOURCE_DIR "/resources/texts/program_texts.tsv"));
-    if (tsv.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : tsv.readAll().split('\n')) {
-            if (line.startsWith('#'))
-                continue;
-            const QList<QByteArray> cells = line.split('\t');
-            if (cells.size() >= 3)
-                out << QString::fromUtf8(cells[1 + which]);
-        }
-    }
-    return out;
-}
-
-// Every text cut into strings of 1 to 50 characters (consecutive, the last
-// shorter one left out), those that hold a character beyond ASCII and none
-// that XML escapes.
-QStringList strings(const QStringList &texts)
-{
-    QStringList out;
-    for (int length = 1; length <= 50; ++length) {
-        for (QString t : texts) {
-            t.remove(u'\r').replace(u'\n', u' ');
-            for (qsizetype at = 0; at + length <= t.size(); at += length) {
-                const QString s = t.mid(at, length);
-                const bool wide = std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0x7F; });
-                const bool escaped = s.contains(u'&') || s.contains(u'<') || s.contains(u'>');
-                if (wide && !escaped)
-                    out << s;
-            }
-        }
-    }
-    return out;
-}
-
-// The ASCII values of a small project: one screen, one program, one text.
-const std::pair<const char *, const char *> kProjectValues[] = {
-    {"VERSION", "3.1"}, {"Scs", "1"}, {"NM0", "hall"}, {"H0", "32"}, {"W0", "128"},
-    {"SPK0", "R0"}, {"CT0", "1"}, {"CPK0", "cR00"}, {"CFN0", "Arial"},
-};
-
-// A small project whose texts beyond ASCII are the `values` (key, bytes).
-QByteArray projectOf(const std::vector<std::pair<QByteArray, QByteArray>> &values)
-{
-    QByteArray b = "<VaDuv>\r\n";
-    for (const auto &[key, value] : kProjectValues)
-        b += "    <" + QByteArray(key) + ">" + value + "</" + key + ">\r\n";
-    for (const auto &[key, value] : values)
-        b += "    <" + key + ">" + value + "</" + key + ">\r\n";
-    return b + "    <CMSGC>1</CMSGC>\r\n</VaDuv>\r\n";
-}
-
-// The same project as the reader's own writer lays it out, `text` its
-// only text beyond ASCII; without `declared`, without the writer's XML
-// declaration (as earlier versions wrote).
-QByteArray writtenProject(const QString &text, bool declared = true)
-{
-    pf::Writer w;
-    for (const auto &[key, value] : kProjectValues)
-        w.add(QString::fromLatin1(key), QString::fromLatin1(value));
-    w.add(QStringLiteral("CTXT0"), text);
-    w.add(QStringLiteral("CMSGC"), QStringLiteral("1"));
-    QByteArray bytes = w.bytes();
-    if (!declared && bytes.startsWith("<?xml"))
-        bytes.remove(0, bytes.indexOf('\n') + 1);
-    return bytes;
-}
-
-// The byte at `at` made another byte above ASCII, picked at random.
-void replaceWithWideByte(QByteArray &bytes, int at, std::mt19937 &random)
-{
-    const char old = bytes[at];
-    while (bytes[at] == old)
-        bytes[at] = char(std::uniform_int_distribution<int>(0x80, 0xFF)(random));
-}
-
-// The bytes with one of their bytes above ASCII, picked at random, lost.
-void loseWideByte(QByteArray &bytes, std::mt19937 &random)
-{
-    std::vector<int> wide;
-    for (int i = 0; i < int(bytes.size()); ++i)
-        if (quint8(bytes[i]) >= 0x80)
-            wide.push_back(i);
-    bytes.remove(wide[std::uniform_int_distribution<int>(0, int(wide.size()) - 1)(random)], 1);
-}
-
-// The bytes with one of their bytes other than `value`, picked at random,
-// made `value`; false when every byte is `value` already.
-bool makeOneByte(QByteArray &bytes, int value, std::mt19937 &random)
-{
-    std::vector<int> places;
-    for (int i = 0; i < int(bytes.size()); ++i)
-        if (quint8(bytes[i]) != value)
-            places.push_back(i);
-    if (places.empty())
-        return false;
-    bytes[places[std::uniform_int_distribution<int>(0, int(places.size()) - 1)(random)]] = char(value);
-    return true;
-}
-
-// A small project whose only text beyond ASCII is `value`.
-QByteArray project(const QByteArray &value) { return projectOf({{"CTXT0", value}}); }
-
-QString withoutMarks(QString s) { return s.remove(QChar::ReplacementCharacter); }
-
-struct Tally {
-    long files = 0, misread = 0, untold = 0;
-};
-using Bands = std::map<std::string, Tally>;
-
-// One line of the table: a class and a length band ("all" for the class).
-struct Row {
-    std::string what, chars;
-    Tally tally;
-};
-std::vector<Row> g_rows;
-
-// The classes measured: those whose names hold one of these (--only), or
-// every class.
-std::vector<std::string> g_only;
-
-bool wanted(const std::string &what)
-{
-    return g_only.empty()
-        || std::any_of(g_only.cbegin(), g_only.cend(), [&](const std::string &o) { return what.find(o) != std::string::npos; });
-}
-
-const char *band(qsizetype length) { return length <= 4 ? "1-4" : length <= 10 ? "5-10" : "11-50"; }
-
-// One file: misread unless `right`; untold when a value of `keys` was read
-// with a replacement mark and the reader counted no damaged byte.
-void judge(Tally &t, const pf::Document &d, bool right, const QList<QByteArray> &keys = {"CTXT0"})
-{
-    ++t.files;
-    if (!right)
-        ++t.misread;
-    const bool marked = std::any_of(keys.cbegin(), keys.cend(), [&](const QByteArray &k) {
-        return d.text(QString::fromLatin1(k)).contains(QChar::ReplacementCharacter);
-    });
-    if (d.ok() && marked && d.damagedBytes() == 0)
-        ++t.untold;
-}
-
-// The class's lines: all its files, then each length band.
-void record(const std::string &what, const Bands &bands)
-{
-    Tally all;
-    for (const auto &[name, t] : bands) {
-        all.files += t.files;
-        all.misread += t.misread;
-        all.untold += t.untold;
-    }
-    g_rows.push_back({what, "all", all});
-    for (const char *b : {"1-4", "5-10", "11-50"})
-        if (bands.count(b))
-            g_rows.push_back({what, b, bands.at(b)});
-}
-
-// The UTF-8 reading a damaged value must get: the damaged bytes read as
-// UTF-8, replacement marks aside.
-bool readAsUtf8(const pf::Document &d, const QByteArray &bytes, const char *key = "CTXT0")
-{
-    return d.ok() && withoutMarks(d.text(QString::fromLatin1(key))) == withoutMarks(QString::fromUtf8(bytes));
-}
-
-// A small project of the values V0, V1, ... (their bytes): judged right when
-// each value reads as `expected` says.
-void judgeValues(Tally &t, const std::vector<QByteArray> &values, const QStringList &expected)
-{
-    std::vector<std::pair<QByteArray, QByteArray>> stored;
-    QList<QByteArray> keys;
-    for (size_t v = 0; v < values.size(); ++v) {
-        keys << "V" + QByteArray::number(qsizetype(v));
-        stored.emplace_back(keys.back(), values[v]);
-    }
-    const pf::Document d = pf::Document::parse(projectOf(stored));
-    bool right = d.ok();
-    for (qsizetype v = 0; right && v < keys.size(); ++v)
-        right = d.text(QString::fromLatin1(keys[v])) == expected[v];
-    judge(t, d, right, keys);
-}
-
-// The characters of GBK (one pair each) whose bytes `fits`.
-template <typename Fits>
-QString gbkCharacters(Fits fits)
-{
-    QString out;
-    for (int lead = 0x81; lead <= 0xFE; ++lead)
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F || !fits(lead, trail))
-                continue;
-            const char pair[2] = {char(lead), char(trail)};
-            const QString c = zx::ansi::decode(QByteArray(pair, 2));
-            if (c.size() == 1 && c != QChar(QChar::ReplacementCharacter))
-                out += c;
-        }
-    return out;
-}
-
-bool ideograph(QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }
-
-// The runs of Chinese characters in the texts that `keep` accepts one by one.
-template <typename Keep>
-QStringList runsOf(const QStringList &texts, Keep keep)
-{
-    std::set<QString> runs;
-    for (const QString &t : texts) {
-        QString run;
-        for (const QChar c : t) {
-            if (ideograph(c) && keep(c)) {
-                run += c;
-            } else {
-                if (!run.isEmpty())
-                    runs.insert(run);
-                run.clear();
-            }
-        }
-        if (!run.isEmpty())
-            runs.insert(run);
-    }
-    return QStringList(runs.cbegin(), runs.cend());
-}
-
-// Latin letters and digits as signs mix them with Chinese.
-const char *const kSignTokens[] = {
-    "LED", "P10", "P4.75", "96x16", "128x32", "64x32", "RGB", "A", "B1", "3#", "No.5", "Wi-Fi", "KTV", "VIP",
-    "ATM", "24H", "OPEN", "SALE", "5F", "2", "08", "B2", "1F", "T3", "G7", "x", "2024", "CEO", "OK", "DIY",
-    "7-11", "M", "S", "Tel:", "0571-88", "PM2.5", "30%", "NO.1", "4S", "Q3", "A/B", "USB", "IC",
-};
-
-// A name of `length` characters that mixes Chinese (runs of `words`) with
-// Latin letters and digits, blanks between some of the parts; at least one
-// of each kind.
-QString mixedName(const QStringList &words, int length, std::mt19937 &random)
-{
-    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    for (;;) {
-        QString name;
-        bool chinese = pick(2) == 0;
-        while (name.size() < length) {
-            if (chinese) {
-                const QString &w = words[pick(int(words.size()))];
-                const int n = 1 + pick(int(std::min<qsizetype>(w.size(), 6)));
-                const int at = pick(int(w.size()) - n + 1);
-                name += w.mid(at, n);
-            } else {
-                name += QString::fromLatin1(kSignTokens[pick(int(std::size(kSignTokens)))]);
-            }
-            if (pick(3) == 0)
-                name += u' ';
-            chinese = !chinese;
-        }
-        name.truncate(length);
-        const bool hasChinese = std::any_of(name.cbegin(), name.cend(), ideograph);
-        const bool hasLatin = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
-        if (hasChinese && hasLatin && !name.endsWith(u' '))
-            return name;
-    }
-}
-
-// The program's own texts without Chinese: the sign texts, accented words
-// and phrases, Greek and Cyrillic phrases and their words, kana, hangul,
-// symbols and emoji, and 2,000 seeded strings of 1 to 12 characters that
-// mix Latin-1 beyond ASCII with ASCII (at least one of Latin-1).
-QStringList ownTexts()
-{
-    QStringList out = phrases(kLatin1Signs) + phrases(kAccentedWords) + phrases(kLatin) + phrases(kOtherScripts);
-    for (const QString &p : phrases(kGreek) + phrases(kCyrillic)) {
-        out << p;
-        for (const QString &w : p.split(u' ', Qt::SkipEmptyParts))
-            if (std::any_of(w.cbegin(), w.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
-                out << w;
-    }
-    std::mt19937 random(0xA0);
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int k = 0; k < 2000; ++k) {
-        QString s;
-        const int length = pick(1, 12);
-        for (int i = 0; i < length; ++i)
-            s += QChar(pick(0, 1) ? pick(0x20, 0x7E) : pick(0xA0, 0xFF));
-        if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0x7F; }))
-            s[pick(0, length - 1)] = QChar(pick(0xA0, 0xFF));
-        out << s;
-    }
-    return out;
-}
-
-// The name of a script of QChar (the enum's name in Qt's header, its words
-// apart: OldItalic is "Old Italic"), or its number where the header was
-// not read.
-std::string scriptName(QChar::Script script)
-{
-    static const char *const names[] = {
-#if __has_include("qchar_scripts.inc")
-#include "qchar_scripts.inc"
-#endif
-        nullptr};
-    if (std::size(names) != size_t(QChar::ScriptCount) + 1)
-        return "script " + std::to_string(int(script));
-    std::string out;
-    for (const char *c = names[script]; *c; ++c) {
-        if (!out.empty() && std::isupper(uchar(*c)) && std::islower(uchar(c[-1])))
-            out += ' ';
-        out += *c;
-    }
-    return out;
-}
-
-// The letters of every script, as Qt's tables give them (a category of
-// letter; the scripts Common, Inherited and Unknown are none): of the
-// basic plane where the script has any there (its other letters are
-// seldom written), none that normalization (NFKC) replaces (presentation
-// forms, full-width and compatibility letters).
-std::map<QChar::Script, std::vector<char32_t>> scriptLetters()
-{
-    std::map<QChar::Script, std::vector<char32_t>> all;
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        const QChar::Script script = QChar::script(c);
-        if (!QChar::isLetter(c) || script <= QChar::Script_Common)
-            continue;
-        const QString s = QString::fromUcs4(&c, 1);
-        if (s.normalized(QString::NormalizationForm_KC) == s)
-            all[script].push_back(c);
-    }
-    for (auto &[script, letters] : all)
-        if (letters.front() <= 0xFFFF)
-            letters.erase(std::find_if(letters.begin(), letters.end(), [](char32_t c) { return c > 0xFFFF; }), letters.end());
-    return all;
-}
-
-// Unicode's blocks, as its Blocks.txt gives them (tools/gen_unicode_blocks.py).
-struct Block {
-    char32_t first, last;
-    const char *name;
-};
-const Block kBlocks[] = {
-#include "unicode_blocks.inc"
-};
-
-// The letters of every block that holds any, as Qt's tables give them (a
-// category of letter, of any script), none that normalization (NFKC)
-// replaces; by the block's index in kBlocks.
-std::map<size_t, std::vector<char32_t>> blockLetters()
-{
-    std::map<size_t, std::vector<char32_t>> all;
-    for (size_t b = 0; b < std::size(kBlocks); ++b)
-        for (char32_t c = kBlocks[b].first; c <= kBlocks[b].last; ++c) {
-            if (!QChar::isLetter(c))
-                continue;
-            const QString s = QString::fromUcs4(&c, 1);
-            if (s.normalized(QString::NormalizationForm_KC) == s)
-                all[b].push_back(c);
-        }
-    return all;
-}
-
-// A name of `length` characters: words of the letters given, one blank
-// after a letter now and then (a word is 4 letters long on average), none
-// at either end.
-QString letterName(const std::vector<char32_t> &letters, int length, std::mt19937 &random)
-{
-    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    std::u32string name;
-    while (int(name.size()) < length) {
-        if (!name.empty() && name.back() != U' ' && int(name.size()) < length - 1 && pick(4) == 0)
-            name += U' ';
-        else
-            name += letters[size_t(pick(int(letters.size())))];
-    }
-    return QString::fromStdU32String(name);
-}
-
-// Measures every class into g_rows; false when the program's texts are
-// not found.
-bool measure()
-{
-    const QStringList simplified = chineseTexts(0), traditional = chineseTexts(1);
-    if (simplified.isEmpty() || traditional.isEmpty()) {
-        std::fprintf(stderr, "the program's texts are not found under %s\n", ZX_SOURCE_DIR);
-        return false;
-    }
-    // The strings of the texts that GBK holds whole, with their bytes.
-    const auto gbkStrings = [](const QStringList &texts) {
-        std::vector<std::pair<QString, QByteArray>> out;
-        for (const QString &s : strings(texts)) {
-            const QByteArray gbk = zx::ansi::encode(s);
-            if (zx::ansi::decode(gbk) == s)
-                out.emplace_back(s, gbk);
-        }
-        return out;
-    };
-    const auto simplifiedGbk = gbkStrings(simplified), traditionalGbk = gbkStrings(traditional);
-    for (const auto &[what, list] : {std::pair{"GBK, Simplified Chinese", &simplifiedGbk},
-                                     std::pair{"GBK, Traditional Chinese", &traditionalGbk}}) {
-        if (!wanted(what))
-            continue;
-        Bands bands;
-        for (const auto &[s, gbk] : *list) {
-            const pf::Document d = pf::Document::parse(project(gbk));
-            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
-        }
-        record(what, bands);
-    }
-    const auto allGbk = [&] {
-        auto all = simplifiedGbk;
-        all.insert(all.end(), traditionalGbk.cbegin(), traditionalGbk.cend());
-        return all;
-    }();
-    if (wanted("GBK, bytes that are whole UTF-8")) {
-        // Every byte both ways: as CP936 and as UTF-8 (通知 is CD A8 D6 AA).
-        Bands bands;
-        for (const auto &[s, gbk] : allGbk) {
-            if (!QByteArrayView(gbk).isValidUtf8())
-                continue;
-            const pf::Document d = pf::Document::parse(project(gbk));
-            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
-        }
-        record("GBK, bytes that are whole UTF-8", bands);
-    }
-    if (wanted("GBK, one byte FF between characters")) {
-        // One byte that pairs with nothing: 0xFF between two characters (or
-        // at an end), read as a replacement mark.
-        std::mt19937 random(0xFF);
-        Bands bands;
-        for (const auto &[s, gbk] : allGbk) {
-            const int at = std::uniform_int_distribution<int>(0, int(s.size()))(random);
-            const QByteArray bytes = zx::ansi::encode(s.left(at)) + '\xFF' + zx::ansi::encode(s.mid(at));
-            const QString expected = s.left(at) + QChar(QChar::ReplacementCharacter) + s.mid(at);
-            const pf::Document d = pf::Document::parse(project(bytes));
-            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
-        }
-        record("GBK, one byte FF between characters", bands);
-    }
-    if (wanted("GBK, last character cut after its lead")) {
-        // The last character cut after its lead byte (the value's end follows).
-        Bands bands;
-        for (const auto &[s, gbk] : allGbk) {
-            if (s.back().unicode() < 0x80)
-                continue;
-            const QString expected = s.left(s.size() - 1) + QChar(QChar::ReplacementCharacter);
-            const pf::Document d = pf::Document::parse(project(gbk.left(gbk.size() - 1)));
-            judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == expected);
-        }
-        record("GBK, last character cut after its lead", bands);
-    }
-    {
-        // One character made one at an edge of GB2312, or just outside it.
-        const auto inGb2312 = [](int lead) { return (lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7); };
-        const struct {
-            const char *name;
-            QString characters;
-        } edges[] = {
-            {"lead B0", gbkCharacters([](int l, int t) { return l == 0xB0 && t >= 0xA1; })},
-            {"lead F7", gbkCharacters([](int l, int t) { return l == 0xF7 && t >= 0xA1; })},
-            {"trail A1", gbkCharacters([&](int l, int t) { return inGb2312(l) && t == 0xA1; })},
-            {"trail FE", gbkCharacters([&](int l, int t) { return inGb2312(l) && t == 0xFE; })},
-            {"lead AF (GBK)", gbkCharacters([](int l, int) { return l == 0xAF; })},
-            {"lead F8 (GBK)", gbkCharacters([](int l, int) { return l == 0xF8; })},
-            {"trail A0 (GBK)", gbkCharacters([](int, int t) { return t == 0xA0; })},
-        };
-        for (const auto &edge : edges) {
-            if (!wanted(std::string("GBK, one character of ") + edge.name))
-                continue;
-            std::mt19937 random(0xB0);
-            Bands bands;
-            for (const auto &[original, gbk] : simplifiedGbk) {
-                QString s = original;
-                std::vector<int> wide;
-                for (int i = 0; i < int(s.size()); ++i)
-                    if (s[i].unicode() >= 0x80)
-                        wide.push_back(i);
-                const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-                s[wide[pick(int(wide.size()))]] = edge.characters[pick(int(edge.characters.size()))];
-                const pf::Document d = pf::Document::parse(project(zx::ansi::encode(s)));
-                judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
-            }
-            record(std::string("GBK, one character of ") + edge.name, bands);
-        }
-    }
-    {
-        // Several values of characters whose GBK pairs are whole two-byte
-        // UTF-8 (lead C2..DF, trail 80..BF), one value cut after a lead
-        // byte: its last character's trail lost, or one more lead after it.
-        const auto lookAlike = [](QChar c) {
-            const QByteArray b = zx::ansi::encode(QString(c));
-            return b.size() == 2 && quint8(b[0]) >= 0xC2 && quint8(b[0]) <= 0xDF && quint8(b[1]) >= 0x80 && quint8(b[1]) <= 0xBF;
-        };
-        const QStringList words = runsOf(simplified + traditional, lookAlike);
-        const QString leads = gbkCharacters([](int l, int t) { return l >= 0xC2 && l <= 0xDF && t >= 0xA1 && t <= 0xBF; });
-        if (wanted("GBK look-alikes of UTF-8, one value cut")) {
-            std::mt19937 random(0xD1);
-            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-            Bands bands;
-            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-                for (int file = 0; file < 4000; ++file) {
-                    const int length = low + pick(high - low + 1);
-                    QStringList values;
-                    int total = 0;
-                    while (total < length) {
-                        const QString w = words[pick(int(words.size()))].left(length - total);
-                        if (values.isEmpty() || values.size() >= 6 || pick(2) == 0)
-                            values << w;
-                        else
-                            values.back() += w;
-                        total += int(w.size());
-                    }
-                    std::vector<QByteArray> stored;
-                    QStringList expected;
-                    const int cut = pick(int(values.size()));
-                    for (int v = 0; v < values.size(); ++v) {
-                        QByteArray bytes = zx::ansi::encode(values[v]);
-                        QString read = values[v];
-                        if (v == cut) {
-                            if (pick(2) == 0) {
-                                bytes.chop(1);
-                                read.chop(1);
-                            } else {
-                                bytes += zx::ansi::encode(QString(leads[pick(int(leads.size()))])).left(1);
-                            }
-                            read += QChar(QChar::ReplacementCharacter);
-                        }
-                        stored.push_back(bytes);
-                        expected << read;
-                    }
-                    judgeValues(bands[name], stored, expected);
-                }
-            }
-            record("GBK look-alikes of UTF-8, one value cut", bands);
-        }
-
-        // A name of such characters alone (展, 医院, 学校), then a character
-        // of the program's texts cut after its lead, or one byte 81..FF (a
-        // lead of GBK or FF) that pairs with nothing: the only damage and
-        // the only text beyond ASCII of the file.
-        QString characters;
-        for (const QString &t : simplified + traditional)
-            for (const QChar c : t)
-                if (c.unicode() > 0x7F && zx::ansi::encode(QString(c)).size() == 2)
-                    characters += c;
-        for (const bool cut : {true, false}) {
-            const char *what = cut ? "GBK look-alikes of UTF-8, then a character cut" : "GBK look-alikes of UTF-8, then a byte 81..FF";
-            if (!wanted(what))
-                continue;
-            std::mt19937 random(cut ? 0xD2 : 0xD3);
-            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-            Bands bands;
-            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-                for (int file = 0; file < 4000; ++file) {
-                    const int length = low + pick(high - low + 1);
-                    QString s;
-                    while (s.size() < length)
-                        s += words[pick(int(words.size()))].left(length - s.size());
-                    const QByteArray lone = cut ? zx::ansi::encode(QString(characters[pick(int(characters.size()))])).left(1)
-                                                : QByteArray(1, char(0x81 + pick(0xFF - 0x81 + 1)));
-                    const pf::Document d = pf::Document::parse(project(zx::ansi::encode(s) + lone));
-                    judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s + QChar(QChar::ReplacementCharacter));
-                }
-            }
-            record(what, bands);
-        }
-
-        // Files of two to five names of such characters (学校, 医院前台),
-        // each a value of its own and nothing else beyond ASCII, one name
-        // with a character cut after its lead: at the name's end (its last
-        // character's trail lost, or a lead after it: 学校 and 学校 D1), or
-        // inside it (the trail of a character before its last lost, or a
-        // lead between two of its characters: 医 D1 院). Right when every
-        // value reads as GBK reads it.
-        for (const bool inside : {false, true}) {
-            const char *what = inside ? "GBK look-alike names, 2 to 5, one cut inside a name"
-                                      : "GBK look-alike names, 2 to 5, one cut at a name's end";
-            if (!wanted(what))
-                continue;
-            std::mt19937 random(inside ? 0xD5 : 0xD4);
-            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-            Bands bands;
-            for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 20}}) {
-                for (int file = 0; file < 4000;) {
-                    const int length = low + pick(high - low + 1);
-                    const int count = 2 + pick(std::min(5, length) - 1);
-                    std::vector<int> sizes(size_t(count), 1);
-                    for (int k = count; k < length; ++k)
-                        ++sizes[size_t(pick(count))];
-                    QStringList names;
-                    for (const int size : sizes) {
-                        QString n;
-                        while (n.size() < size)
-                            n += words[pick(int(words.size()))].left(size - n.size());
-                        names << n;
-                    }
-                    std::vector<int> cuttable;
-                    for (int v = 0; v < count; ++v)
-                        if (!inside || names[v].size() >= 2)
-                            cuttable.push_back(v);
-                    if (cuttable.empty())
-                        continue; // no name of two characters to cut inside
-                    const int cut = cuttable[size_t(pick(int(cuttable.size())))];
-                    std::vector<QByteArray> stored;
-                    QStringList expected;
-                    for (int v = 0; v < count; ++v) {
-                        QByteArray bytes = zx::ansi::encode(names[v]);
-                        if (v == cut) {
-                            // the character cut: one of the name's (its trail
-                            // lost) or one more (its lead alone)
-                            const int at = inside ? 1 + pick(int(names[v].size()) - 1) : int(names[v].size());
-                            if (pick(2) == 0)
-                                bytes.remove(2 * at - 1, 1);
-                            else
-                                bytes.insert(2 * at, zx::ansi::encode(QString(characters[pick(int(characters.size()))])).left(1));
-                        }
-                        stored.push_back(bytes);
-                        // as GBK reads it in the file, the value's end tag
-                        // after it (a lead alone at the end is a character
-                        // of none)
-                        QString gbk = zx::ansi::decode(bytes + '<');
-                        gbk.chop(1);
-                        expected << gbk;
-                    }
-                    judgeValues(bands[name], stored, expected);
-                    ++file;
-                }
-            }
-            record(what, bands);
-        }
-    }
-    if (wanted("GBK mixed names")) {
-        // Mixed names of signs (门头LED 96x16) in GBK, 4,000 of each length
-        // band: Chinese next to Latin letters and digits, whose pairs may
-        // take an ASCII byte as trail.
-        const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
-        std::mt19937 random(4002);
-        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        Bands bands;
-        for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-            for (int file = 0; file < 4000;) {
-                const QString s = mixedName(words, low + pick(high - low + 1), random);
-                const QByteArray gbk = zx::ansi::encode(s);
-                if (zx::ansi::decode(gbk) != s)
-                    continue;
-                const pf::Document d = pf::Document::parse(project(gbk));
-                judge(bands[name], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
-                ++file;
-            }
-        }
-        record("GBK mixed names", bands);
-    }
-    const struct {
-        const char *name;
-        QStringList texts;
-    } languages[] = {
-        {"Chinese", simplified + traditional},
-        {"Cyrillic", phrases(kCyrillic)},
-        {"accented Latin", phrases(kLatin)},
-        {"Greek", phrases(kGreek)},
-    };
-    for (const auto &language : languages) {
-        const QStringList cut = strings(language.texts);
-        for (const int damaged : {0, 1, 10}) {
-            if (!wanted("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged"))
-                continue;
-            std::mt19937 random(936 + damaged);
-            Bands bands;
-            for (const QString &s : cut) {
-                QByteArray bytes = s.toUtf8();
-                if (bytes.size() < damaged)
-                    continue;
-                std::vector<int> places(bytes.size());
-                for (int i = 0; i < int(places.size()); ++i)
-                    places[i] = i;
-                std::shuffle(places.begin(), places.end(), random);
-                for (int k = 0; k < damaged; ++k)
-                    replaceWithWideByte(bytes, places[k], random);
-                const pf::Document d = pf::Document::parse(project(bytes));
-                judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
-            }
-            record("UTF-8 " + std::string(language.name) + ", " + std::to_string(damaged) + " damaged", bands);
-        }
-        // One byte above ASCII lost: a sequence cut short, or a stray
-        // continuation left (д о without the B4 of д).
-        if (!wanted("UTF-8 " + std::string(language.name) + ", one byte lost"))
-            continue;
-        std::mt19937 random(9360);
-        Bands bands;
-        for (const QString &s : cut) {
-            QByteArray bytes = s.toUtf8();
-            loseWideByte(bytes, random);
-            const pf::Document d = pf::Document::parse(project(bytes));
-            judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
-        }
-        record("UTF-8 " + std::string(language.name) + ", one byte lost", bands);
-    }
-    {
-        // Chinese in UTF-8 with one byte made one at or just outside an edge
-        // of GB2312, where the code page's pairing of the damaged bytes turns.
-        const QStringList cut = strings(simplified + traditional);
-        for (const int edge : {0xA0, 0xA1, 0xAF, 0xB0, 0xF7, 0xF8, 0xFE, 0xFF}) {
-            char what[64];
-            std::snprintf(what, sizeof what, "UTF-8 Chinese, one byte made %02X", edge);
-            if (!wanted(what))
-                continue;
-            std::mt19937 random(edge);
-            Bands bands;
-            for (const QString &s : cut) {
-                QByteArray bytes = s.toUtf8();
-                makeOneByte(bytes, edge, random);
-                const pf::Document d = pf::Document::parse(project(bytes));
-                judge(bands[band(s.size())], d, readAsUtf8(d, bytes));
-            }
-            record(what, bands);
-        }
-    }
-    {
-        // Mixed names of signs, 4,000 of each length band, one byte damaged:
-        // a byte of a Chinese character lost (门头LED 96x16 without the 97
-        // of 门), or any byte of the name made another above ASCII.
-        const QStringList words = runsOf(simplified + traditional, [](QChar) { return true; });
-        for (const bool lost : {true, false}) {
-            if (!wanted(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced"))
-                continue;
-            std::mt19937 random(lost ? 4000 : 4001);
-            const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-            Bands bands;
-            for (const auto &[name, low, high] : {std::tuple{"1-4", 2, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-                for (int file = 0; file < 4000; ++file) {
-                    const QString s = mixedName(words, low + pick(high - low + 1), random);
-                    QByteArray bytes = s.toUtf8();
-                    if (lost) {
-                        loseWideByte(bytes, random);
-                    } else {
-                        replaceWithWideByte(bytes, pick(int(bytes.size())), random);
-                    }
-                    const pf::Document d = pf::Document::parse(project(bytes));
-                    judge(bands[name], d, readAsUtf8(d, bytes));
-                }
-            }
-            record(lost ? "UTF-8 mixed names, one byte lost" : "UTF-8 mixed names, one byte replaced", bands);
-        }
-    }
-    {
-        // The program's own texts without Chinese as its writer lays them
-        // out, and without the writer's XML declaration.
-        const QStringList texts = ownTexts();
-        for (const bool declared : {true, false}) {
-            if (!wanted(declared ? "own texts without Chinese, as written" : "own texts without Chinese, no declaration"))
-                continue;
-            Bands bands;
-            for (const QString &s : texts) {
-                const QByteArray bytes = writtenProject(s, declared);
-                const pf::Document d = pf::Document::parse(bytes);
-                judge(bands[band(s.size())], d, d.ok() && d.text(QStringLiteral("CTXT0")) == s);
-            }
-            record(declared ? "own texts without Chinese, as written" : "own texts without Chinese, no declaration", bands);
-        }
-        // The same without the declaration (as earlier versions wrote),
-        // one byte of the text made another above ASCII, or one of its
-        // bytes above ASCII lost: damaged files of this program, which the
-        // reader must take for UTF-8.
-        for (const bool lost : {false, true}) {
-            if (!wanted(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged"))
-                continue;
-            std::mt19937 random(lost ? 0xA2 : 0xA1);
-            Bands bands;
-            for (const QString &s : texts) {
-                QByteArray value = s.toUtf8();
-                QByteArray bytes = writtenProject(s, false);
-                const qsizetype at = bytes.indexOf("<CTXT0>" + value + "</CTXT0>");
-                if (at < 0)
-                    continue; // a text the writer escapes
-                if (lost) {
-                    loseWideByte(value, random);
-                } else {
-                    replaceWithWideByte(value, std::uniform_int_distribution<int>(0, int(value.size()) - 1)(random), random);
-                }
-                bytes.replace(at + 7, s.toUtf8().size(), value);
-                const pf::Document d = pf::Document::parse(bytes);
-                judge(bands[band(s.size())], d, readAsUtf8(d, value));
-            }
-            record(lost ? "own texts without Chinese, one byte lost" : "own texts without Chinese, one byte damaged", bands);
-        }
-    }
-    {
-        // Names of the letters of every script (scriptLetters), 1,000 of
-        // each length band, in UTF-8 with one byte above ASCII lost, or one
-        // byte made one at or beyond an edge of GB2312 (FF, F7, F8, FE, B0,
-        // A1, A0, AF: the lead and trail bytes where the code page's
-        // pairing of the damaged bytes turns). Each kind of damage is done
-        // to the same names.
-        constexpr int NamesPerBand = 1000;
-        const int damages[] = {-1, 0xFF, 0xF7, 0xF8, 0xFE, 0xB0, 0xA1, 0xA0, 0xAF}; // -1: a byte lost
-        const auto measureLetters = [&](const std::string &label, const std::vector<char32_t> &letters, unsigned seed) {
-            const auto className = [&](int damage) {
-                char what[128];
-                if (damage < 0)
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte lost", label.c_str());
-                else
-                    std::snprintf(what, sizeof what, "UTF-8 letters of %s, one byte made %02X", label.c_str(), damage);
-                return std::string(what);
-            };
-            if (std::none_of(std::begin(damages), std::end(damages), [&](int damage) { return wanted(className(damage)); }))
-                return;
-            std::vector<std::pair<const char *, std::vector<QString>>> names;
-            std::mt19937 random(0x5C0000 + seed);
-            for (const auto &[name, low, high] : {std::tuple{"1-4", 1, 4}, std::tuple{"5-10", 5, 10}, std::tuple{"11-50", 11, 50}}) {
-                names.emplace_back(name, std::vector<QString>());
-                for (int file = 0; file < NamesPerBand; ++file)
-                    names.back().second.push_back(
-                        letterName(letters, std::uniform_int_distribution<int>(low, high)(random), random));
-            }
-            for (const int damage : damages) {
-                if (!wanted(className(damage)))
-                    continue;
-                std::mt19937 random(0x5D0000 + seed * 0x100 + unsigned(damage & 0x1FF));
-                Bands bands;
-                for (const auto &[name, list] : names)
-                    for (const QString &s : list) {
-                        QByteArray bytes = s.toUtf8();
-                        if (damage < 0) {
-                            if (std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return quint8(b) < 0x80; }))
-                                continue; // a name of ASCII letters has no byte above ASCII to lose
-                            loseWideByte(bytes, random);
-                        } else if (!makeOneByte(bytes, damage, random)) {
-                            continue;
-                        }
-                        const pf::Document d = pf::Document::parse(project(bytes));
-                        judge(bands[name], d, readAsUtf8(d, bytes));
-                    }
-                record(className(damage), bands);
-            }
-        };
-        for (const auto &[script, letters] : scriptLetters())
-            measureLetters(scriptName(script), letters, unsigned(script));
-        // The same of every block of Unicode that holds letters, by its
-        // name: a script's class averages its blocks (the 14 Coptic
-        // letters of the Greek block, Latin Extended-A among the rest of
-        // Latin), a block's does not.
-        for (const auto &[block, letters] : blockLetters())
-            measureLetters("block " + std::string(kBlocks[block].name), letters, 0x1000 + unsigned(block));
-    }
-    return true;
-}
-
-using Column = std::map<std::pair<std::string, std::string>, Tally>;
-
-// The lines --tallies prints: class, band, files, misread, untold.
-Column readTallies(const QByteArray &out)
-{
-    Column column;
-    for (const QByteArray &line : out.split('\n')) {
-        const QList<QByteArray> f = line.split('\t');
-        if (f.size() == 5)
-            column[{f[0].toStdString(), f[1].toStdString()}] = {f[2].toLong(), f[3].toLong(), f[4].toLong()};
-    }
-    return column;
-}
-
-double rate(const Tally &t) { return t.files ? double(t.misread) / double(t.files) : 0.0; }
+using namespace zx::encodingclasses;
 
 // One table: the misread rate of each version in % (this one as "now"),
 // the files untold by each, and how far this version's rate lies above the
 // first other's in standard errors of the difference ("!" beyond two).
-void printTable(const std::vector<std::pair<std::string, Column>> &others)
+void printTable(const std::vector<Row> &rows, const std::vector<std::pair<std::string, Tallies>> &others)
 {
     std::string names = "untold now";
     for (const auto &[name, column] : others)
         names += "/" + name;
     const int untoldWidth = int(std::max<size_t>(names.size(), 6 + others.size() * 7));
     size_t labels = 44;
-    for (const Row &row : g_rows)
+    for (const Row &row : rows)
         labels = std::max(labels, row.what.size());
     const int width = int(labels);
     std::printf("| %-*s | chars | files  |     now ", width, "class");
@@ -1053,7 +59,7 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
         std::printf("|---------------");
     std::printf("|\n");
     bool otherFiles = false;
-    for (const Row &row : g_rows) {
+    for (const Row &row : rows) {
         std::printf("| %-*s | %-5s | %6ld | %7.2f ", width, row.what.c_str(), row.chars.c_str(), row.tally.files,
                     100.0 * rate(row.tally));
         std::string untold = std::to_string(row.tally.untold);
@@ -1073,8 +79,8 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
         }
         std::printf("| %-*s ", untoldWidth, untold.c_str());
         if (!others.empty()) {
-            const double a = rate(row.tally), b = first ? rate(*first) : 0.0, n = double(std::max(1L, row.tally.files));
-            const double se = std::sqrt((a * (1 - a) + b * (1 - b)) / n);
+            const double a = rate(row.tally), b = first ? rate(*first) : 0.0;
+            const double se = standardError(a, b, row.tally.files);
             if (!first)
                 std::printf("| %13s ", "-");
             else if (se == 0)
@@ -1090,48 +96,59 @@ void printTable(const std::vector<std::pair<std::string, Column>> &others)
 
 } // namespace
 
-// `measure_file_encoding [--only TEXT]... [name...]`: the table, with a
-// column of each other version named (measure_file_encoding_<name> beside
-// this program, run at the same time with --tallies and the same --only).
-// With --only, only the classes whose names hold one of the texts are
-// measured (each class draws from its own seeds, so its files are the same
-// as in a whole run). With --tallies, prints the counts as lines of
-// tab-separated fields (class, band, files, misread, untold) for another
-// version's run to join.
+// `measure_file_encoding [--only TEXT]... [--guard] [name...]`: the table,
+// with a column of each other version named (measure_file_encoding_<name>
+// beside this program, run at the same time with --tallies and the same
+// --only and --guard). With --only, only the classes whose names hold one
+// of the texts are measured; with --guard, only those the guard test runs
+// (tests/project_encoding; both: the guard's classes that hold a text).
+// Each class draws from its own seeds, so its files are the same as in a
+// whole run. With --tallies, prints the counts as lines of tab-separated
+// fields (class, band, files, misread, untold) for another version's run
+// to join; `--guard --tallies` writes the guard's tally.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList names = app.arguments().mid(1);
     const bool tallies = names.removeAll(QStringLiteral("--tallies")) > 0;
+    const bool guard = names.removeAll(QStringLiteral("--guard")) > 0;
     // --only TEXT (any number of times): the classes whose names hold TEXT
-    QStringList only;
+    QStringList passed;
+    std::vector<std::string> only;
     for (qsizetype k = names.indexOf(QStringLiteral("--only")); k >= 0; k = names.indexOf(QStringLiteral("--only"))) {
         if (k + 1 >= names.size()) {
             std::fprintf(stderr, "--only takes the text of the classes to measure\n");
             return 2;
         }
-        only << QStringLiteral("--only") << names.at(k + 1);
-        g_only.push_back(names.at(k + 1).toStdString());
+        passed << QStringLiteral("--only") << names.at(k + 1);
+        only.push_back(names.at(k + 1).toStdString());
         names.remove(k, 2);
     }
+    if (guard)
+        passed << QStringLiteral("--guard");
+    const Wanted wanted = [only, guard](const std::string &what) {
+        return (!guard || guarded(what))
+            && (only.empty() || std::any_of(only.cbegin(), only.cend(), [&](const std::string &o) { return what.find(o) != std::string::npos; }));
+    };
     std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> running;
     if (!tallies)
         for (const QString &name : names) {
             auto process = std::make_unique<QProcess>();
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/measure_file_encoding_") + name,
-                           QStringList{QStringLiteral("--tallies")} + only);
+                           QStringList{QStringLiteral("--tallies")} + passed);
             running.emplace_back(name.toStdString(), std::move(process));
         }
-    if (!measure())
+    std::vector<Row> rows;
+    if (!measure(wanted, rows))
         return 1;
     if (tallies) {
-        for (const Row &r : g_rows)
+        for (const Row &r : rows)
             std::printf("%s\t%s\t%ld\t%ld\t%ld\n", r.what.c_str(), r.chars.c_str(), r.tally.files, r.tally.misread,
                         r.tally.untold);
         return 0;
     }
-    std::vector<std::pair<std::string, Column>> others;
+    std::vector<std::pair<std::string, Tallies>> others;
     for (const auto &[name, process] : running) {
         if (!process->waitForFinished(-1) || process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
             std::fprintf(stderr, "measure_file_encoding_%s did not run: %s\n", name.c_str(),
@@ -1140,6 +157,6 @@ int main(int argc, char **argv)
         }
         others.emplace_back(name, readTallies(process->readAllStandardOutput()));
     }
-    printTable(others);
+    printTable(rows, others);
     return 0;
 }

@@ -8,9 +8,11 @@
 #   tools/measure_encoding.sh --only look-alike --only "block Cyrillic" a90ed46
 #                                                  # only the classes whose names hold one of those
 #
-# Each commit's project/ProjectFile.h and .cpp are taken with git show into
-# <build>/measure_readers/<commit>/ (a file is rewritten only when it
-# changed), the build folder (default build/, or $ZENTRIX_BUILD_DIR, already
+# Each commit's files of the reader (project/ProjectFile.h and .cpp, and
+# project/FileEncoding.h and .cpp where the commit has them, as git ls-tree
+# finds them) are taken with git show into <build>/measure_readers/<commit>/
+# (a file is rewritten only when it changed, and one the commit lacks is
+# taken away), the build folder (default build/, or $ZENTRIX_BUILD_DIR, already
 # configured) is given them as ZX_MEASURE_READERS just for the build of
 # their programs, and the programs are run. The variable is taken out of
 # the folder's cache again before the run (and when the build fails), so a
@@ -35,9 +37,17 @@ done
 
 readers=()
 targets=(measure_file_encoding)
+# The files the reader may consist of; bench/CMakeLists.txt compiles the
+# .cpp files of those a commit has.
+reader_files=(project/ProjectFile.h project/ProjectFile.cpp project/FileEncoding.h project/FileEncoding.cpp)
 for commit in "${commits[@]}"; do
   dir="$build/measure_readers/$commit"
-  commit_files "$here" "$commit" "$dir" project/ProjectFile.h project/ProjectFile.cpp
+  git -C "$here" rev-parse -q --verify "$commit^{commit}" > /dev/null || { echo "no commit $commit" >&2; exit 1; }
+  mapfile -t present < <(git -C "$here" ls-tree --name-only "$commit" -- "${reader_files[@]}")
+  for path in "${reader_files[@]}"; do
+    case " ${present[*]} " in *" $path "*) ;; *) rm -f "$dir/$path" ;; esac
+  done
+  commit_files "$here" "$commit" "$dir" "${present[@]}"
   readers+=("$commit=$dir")
   targets+=("measure_file_encoding_$commit")
 done
