@@ -290,6 +290,8 @@ TEST(ProjectFileReader, ADeclaredEncodingIsTaken)
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         {"no encoding named: weighed", file("<?xml version=\"1.0\"?>", notice), QString::fromUtf8("通知"), 0,
          Reading::CodePage},
+        {"ISO-8859-1, no encoding of projects: weighed", file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", screen),
+         QString::fromUtf8("显示屏"), 0, Reading::Utf8},
         {"a processing instruction is no declaration", file("<?xml-stylesheet encoding=\"UTF-8\"?>", notice),
          QString::fromUtf8("通知"), 0, Reading::CodePage},
         // A byte-order mark of UTF-8 outweighs the declaration after it, but
