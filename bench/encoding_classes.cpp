@@ -80,8 +80,6 @@ namespace {
 
 namespace pf = zx::projectfile;
 
-namespace pf = zx::projectfile;
-
 // Sign texts as a shop, a station or a hall shows them.
 const char *const kCyrillic[] = {
     "Добро пожаловать в наш магазин!", "Открыто ежедневно с 9 до 21 часа", "Скидки до 50% на всю обувь",

@@ -185,12 +185,25 @@ bool wholeUtf8(const QByteArray &bytes)
 // way into each of its states costing the bytes it takes as changed.
 namespace edits {
 
-// The reader's states: 0 between characters; 1..3 that many continuations
-// wanted; 4..7 as many as a lead of Narrow asks for, whose first is
-// narrower (after E0, ED, F0, F4). The cost of reaching each.
-using Costs = std::array<int, 8>;
+// The reader's states: 0 between characters; 1..3 (Wide) that many
+// continuations wanted; then one for each lead of Narrow, as many wanted as
+// it asks for but the first of them narrower (after E0, ED, F0, F4). The
+// cost of reaching each.
+constexpr int Wide = 3;
 constexpr Utf8Byte Narrow[] = {Utf8Byte::LeadE0, Utf8Byte::LeadED, Utf8Byte::LeadF0, Utf8Byte::LeadF4};
-constexpr int FirstNarrowState = 4;
+constexpr int FirstNarrowState = Wide + 1;
+using Costs = std::array<int, FirstNarrowState + std::size(Narrow)>;
+
+// A narrow state and how many continuations it wants.
+struct NarrowState {
+    int state, wanted;
+};
+constexpr std::array<NarrowState, std::size(Narrow)> NarrowStates = [] {
+    std::array<NarrowState, std::size(Narrow)> out{};
+    for (size_t k = 0; k < std::size(Narrow); ++k)
+        out[k] = {FirstNarrowState + int(k), Sequences[int(Narrow[k])].continuations};
+    return out;
+}();
 
 // The state a lead leaves the reader in.
 int afterLead(Utf8Byte lead)
@@ -205,12 +218,12 @@ int afterLead(Utf8Byte lead)
 // wanted, each one byte.
 void putBack(Costs &c)
 {
-    c[1] = std::min(c[1], c[0] + 1);
-    c[2] = std::min({c[2], c[0] + 1, c[6] + 1, c[7] + 1});
-    c[3] = std::min(c[3], c[0] + 1);
-    c[2] = std::min(c[2], c[3] + 1);
-    c[1] = std::min({c[1], c[2] + 1, c[4] + 1, c[5] + 1});
-    c[0] = std::min(c[0], c[1] + 1);
+    for (int wanted = 1; wanted <= Wide; ++wanted)
+        c[wanted] = std::min(c[wanted], c[0] + 1);
+    for (const NarrowState &s : NarrowStates)
+        c[s.wanted - 1] = std::min(c[s.wanted - 1], c[s.state] + 1);
+    for (int wanted = Wide - 1; wanted >= 0; --wanted)
+        c[wanted] = std::min(c[wanted], c[wanted + 1] + 1);
 }
 
 // One byte of the class read: added (left out), replaced (by ASCII or a lead
@@ -220,21 +233,23 @@ Costs step(Costs c, Utf8Byte kind)
 {
     putBack(c);
     const int replaced = c[0] + 1;
-    Costs n = {std::min(replaced, c[1] + 1),
-               std::min({c[1] + 1, replaced, c[2] + 1, c[4] + 1, c[5] + 1}),
-               std::min({c[2] + 1, replaced, c[3] + 1, c[6] + 1, c[7] + 1}),
-               std::min(c[3] + 1, replaced),
-               c[4] + 1,
-               c[5] + 1,
-               c[6] + 1,
-               c[7] + 1};
+    Costs n;
+    for (size_t state = 0; state < n.size(); ++state) // the byte added
+        n[state] = c[state] + 1;
+    n[0] = replaced;
+    for (int wanted = 1; wanted <= Wide; ++wanted) // in place of a lead
+        n[wanted] = std::min(n[wanted], replaced);
+    for (int wanted = 0; wanted < Wide; ++wanted) // in place of a continuation
+        n[wanted] = std::min(n[wanted], c[wanted + 1] + 1);
+    for (const NarrowState &s : NarrowStates)
+        n[s.wanted - 1] = std::min(n[s.wanted - 1], c[s.state] + 1);
     const auto keep = [&](int to, int from) { n[to] = std::min(n[to], c[from]); };
     if (isContinuation(kind)) {
-        for (int wanted = 1; wanted <= 3; ++wanted)
+        for (int wanted = 1; wanted <= Wide; ++wanted)
             keep(wanted - 1, wanted);
-        for (int k = 0; k < int(std::size(Narrow)); ++k)
+        for (size_t k = 0; k < std::size(Narrow); ++k)
             if ((sequenceOf(Narrow[k]).first & bit(kind)) != 0)
-                keep(sequenceOf(Narrow[k]).continuations - 1, FirstNarrowState + k);
+                keep(NarrowStates[k].wanted - 1, NarrowStates[k].state);
     } else if (isLead(kind)) {
         keep(afterLead(kind), 0);
     }
@@ -242,9 +257,9 @@ Costs step(Costs c, Utf8Byte kind)
 }
 
 // The costs, lost bytes put back, less their least take few forms: every
-// state is then at most four bytes from the cheapest, and a narrower state
-// that costs no less than the wider one (4 and 5 than 2, 6 and 7 than 3)
-// is of no more use. Each form and class of byte lead to a form and to what
+// state is then at most four bytes from the cheapest, and a narrow state
+// that costs no less than the wide one of as many continuations wanted is
+// of no more use. Each form and class of byte lead to a form and to what
 // the least cost grows by; found once, from the first form.
 struct Machine {
     static constexpr int Useless = 5;
@@ -261,9 +276,9 @@ struct Machine {
         std::vector<Costs> forms;
         const auto formOf = [&](Costs c) {
             putBack(c);
-            for (const auto [narrow, wide] : {std::pair{4, 2}, {5, 2}, {6, 3}, {7, 3}})
-                if (c[narrow] >= c[wide])
-                    c[narrow] = c[wide] + Useless;
+            for (const NarrowState &s : NarrowStates)
+                if (c[s.state] >= c[s.wanted])
+                    c[s.state] = c[s.wanted] + Useless;
             const int least = *std::min_element(c.cbegin(), c.cend());
             for (int &x : c)
                 x = std::min(x - least, Useless);
@@ -272,7 +287,10 @@ struct Machine {
                 forms.push_back(c);
             return Next{quint8(it->second), quint8(least)};
         };
-        formOf({0, Useless, Useless, Useless, Useless, Useless, Useless, Useless});
+        Costs first;
+        first.fill(Useless);
+        first[0] = 0;
+        formOf(first);
         for (size_t f = 0; f < forms.size(); ++f) {
             std::array<Next, DamageClasses> row;
             for (int k = 0; k < DamageClasses; ++k)

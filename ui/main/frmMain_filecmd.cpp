@@ -55,8 +55,8 @@ QString withProjectExtension(const QString &chosen)
 // Where the first write over a project file keeps its original: NAME.bak
 // beside it, or, when a file of that name holds other bytes (an older copy,
 // never overwritten), the first NAME_1.bak, NAME_2.bak, ... that is free or
-// holds them. The box at the open names this file and the copy is made
-// under it, so the box names the file the save writes.
+// holds them: the file copyInto makes of NAME.bak (media::copyTarget), so
+// that the box at the open names the file the save writes.
 QString keptOriginal(const QString &path)
 {
     const QFileInfo file(path);
@@ -234,9 +234,10 @@ void frmMain::showPendingLoadReport()
 }
 
 // Before a save replaces a file that loaded with losses or was not read as
-// certain UTF-8 (Reading::Utf8), the original is copied beside it under the
-// name keptOriginal gives (an older copy with other bytes is never
-// overwritten); a copy that fails stops the save.
+// certain UTF-8 (Reading::Utf8), the original is copied beside it as
+// NAME.bak, or the first free NAME_1.bak, ... (the file keptOriginal names:
+// an older copy with other bytes is never overwritten); a copy that fails
+// stops the save.
 void frmMain::keepLossyOriginal(const QString &path)
 {
     const QFileInfo target(path);
@@ -246,8 +247,8 @@ void frmMain::keepLossyOriginal(const QString &path)
         LossyProjects.removeAll(target.absoluteFilePath()); // nothing left to keep
         return;
     }
-    const QFileInfo copy(keptOriginal(path));
-    const QString kept = zx::media::copyInto(target.absoluteFilePath(), copy.absolutePath(), copy.fileName());
+    const QString kept = zx::media::copyInto(target.absoluteFilePath(), target.absolutePath(),
+                                             target.fileName() + QStringLiteral(".bak"));
     LossyProjects.removeAll(target.absoluteFilePath());
     const QString text = Own(OwnText::OriginalKept).arg(kept);
     AppendErrorLog(ErrorStatusText(QStringLiteral("014"), 0, text));
